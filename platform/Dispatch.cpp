@@ -1,0 +1,137 @@
+#include "platform/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QMutex>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWaitCondition>
+
+#include <atomic>
+
+namespace platform {
+
+bool isMainThread()
+{
+    auto *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void dispatchMain(std::function<void()> block)
+{
+    auto *app = QCoreApplication::instance();
+    Q_ASSERT(app);
+    QMetaObject::invokeMethod(app, std::move(block), Qt::QueuedConnection);
+}
+
+void dispatchMainAfter(std::chrono::milliseconds delay, std::function<void()> block)
+{
+    auto *app = QCoreApplication::instance();
+    Q_ASSERT(app);
+    if (isMainThread()) {
+        QTimer::singleShot(delay, app, std::move(block));
+        return;
+    }
+    // A timer must be started on the thread that owns it: hand the start to the main thread.
+    const auto start = std::chrono::steady_clock::now();
+    dispatchMain([delay, start, block = std::move(block)]() mutable {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        QTimer::singleShot(std::max(delay - elapsed, std::chrono::milliseconds(0)),
+                           QCoreApplication::instance(), std::move(block));
+    });
+}
+
+void dispatchMainSync(const std::function<void()> &block)
+{
+    if (isMainThread() || !QCoreApplication::instance()) {
+        block();
+        return;
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), block, Qt::BlockingQueuedConnection);
+}
+
+void dispatchGlobal(std::function<void()> block)
+{
+    QThreadPool::globalInstance()->start(std::move(block));
+}
+
+class SerialQueue::Private
+{
+public:
+    QString label;
+    QThreadPool pool;
+    mutable QMutex mutex;
+    QWaitCondition idle;
+    int pending = 0;
+    std::atomic<QThread *> runningThread{nullptr};
+};
+
+SerialQueue::SerialQueue(QString label)
+    : d(std::make_unique<Private>())
+{
+    d->label = std::move(label);
+    // One worker makes the pool a FIFO serial queue.
+    d->pool.setMaxThreadCount(1);
+    d->pool.setObjectName(d->label);
+}
+
+SerialQueue::~SerialQueue()
+{
+    d->pool.waitForDone();
+}
+
+QString SerialQueue::label() const
+{
+    return d->label;
+}
+
+void SerialQueue::async(std::function<void()> block)
+{
+    {
+        QMutexLocker lock(&d->mutex);
+        ++d->pending;
+    }
+    Private *p = d.get();
+    d->pool.start([p, block = std::move(block)] {
+        p->runningThread = QThread::currentThread();
+        block();
+        p->runningThread = nullptr;
+        QMutexLocker lock(&p->mutex);
+        if (--p->pending == 0)
+            p->idle.wakeAll();
+    });
+}
+
+void SerialQueue::sync(const std::function<void()> &block)
+{
+    Q_ASSERT(!isCurrent());
+    QSemaphore done;
+    async([&] {
+        block();
+        done.release();
+    });
+    done.acquire();
+}
+
+bool SerialQueue::isCurrent() const
+{
+    return d->runningThread.load() == QThread::currentThread();
+}
+
+void SerialQueue::waitUntilIdle()
+{
+    QMutexLocker lock(&d->mutex);
+    while (d->pending > 0)
+        d->idle.wait(&d->mutex);
+}
+
+int SerialQueue::pendingCount() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->pending;
+}
+
+} // namespace platform

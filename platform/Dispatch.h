@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// The main thread is the Qt GUI thread; the "main queue" is its event loop.
+bool isMainThread();
+
+// Runs the block on the main thread on a later pass of its event loop, in the order of
+// submission. Safe from any thread.
+void dispatchMain(std::function<void()> block);
+
+// Runs the block on the main thread after the delay. Safe from any thread.
+void dispatchMainAfter(std::chrono::milliseconds delay, std::function<void()> block);
+
+// Runs the block at once when called on the main thread, otherwise on the main thread
+// while the caller waits.
+void dispatchMainSync(const std::function<void()> &block);
+
+// Runs the block on the application-wide thread pool (the "global queue").
+void dispatchGlobal(std::function<void()> block);
+
+// A queue that runs its blocks one at a time, in submission order, on a worker thread
+// of its own. Destroying the queue waits for the blocks already submitted.
+class SerialQueue
+{
+public:
+    explicit SerialQueue(QString label);
+    ~SerialQueue();
+    SerialQueue(const SerialQueue &) = delete;
+    SerialQueue &operator=(const SerialQueue &) = delete;
+
+    QString label() const;
+    void async(std::function<void()> block);
+    // Runs the block on the queue and waits for it. Must not be called from the queue itself.
+    void sync(const std::function<void()> &block);
+    // True on the queue's own worker thread, while it runs one of the queue's blocks.
+    bool isCurrent() const;
+    // Waits until every block submitted so far has run.
+    void waitUntilIdle();
+    // The number of blocks submitted and not yet finished.
+    int pendingCount() const;
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace platform
