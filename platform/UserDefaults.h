@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace platform {
+
+// The user's settings: a typed key-value store with a layer of registered defaults.
+//
+// Values are what QVariant holds for strings, byte arrays, 64-bit integers, doubles,
+// Booleans, lists and maps of those; they are kept in a JSON file of our own under
+// $XDG_CONFIG_HOME/<bundle identifier>/ with enough type information that every value
+// reads back with the type it was written with (an INI file would lose that). Writes are
+// atomic. Registered defaults are seen by every read while the user has no value of their
+// own, and are never persisted.
+class UserDefaults : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The store of the program, in the standard location, made on first use (main thread).
+    static UserDefaults &standard();
+
+    // A store kept in the given file (tests, other suites).
+    explicit UserDefaults(const QString &filePath, QObject *parent = nullptr);
+    ~UserDefaults() override;
+
+    QString filePath() const;
+
+    // The user's value, else the registered default, else an invalid QVariant.
+    QVariant value(const QString &key) const;
+    // True when the user has a value of their own under the key (defaults do not count).
+    bool hasUserValue(const QString &key) const;
+    // Stores the value; an invalid QVariant removes the user's value, so that the
+    // registered default shows again.
+    void setValue(const QString &key, const QVariant &value);
+    void removeValue(const QString &key);
+
+    // Adds to the registered defaults (a later registration of a key replaces the earlier).
+    void registerDefaults(const QVariantMap &defaults);
+    QVariant registeredDefault(const QString &key) const;
+
+    // Writes pending changes to disk now; answers false (and logs) when writing failed.
+    bool synchronize();
+
+Q_SIGNALS:
+    // The effective value of a key changed (user value or default). Emitted on the thread
+    // that made the change, once per change, with the effective values before and after;
+    // an invalid QVariant stands for "no value".
+    void valueChanged(const QString &key, const QVariant &oldValue, const QVariant &newValue);
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace platform
