@@ -20,7 +20,7 @@ class DefaultsBinding : public QObject
 
 public:
     DefaultsBinding(QObject *target, const QMetaProperty &property, const QString &key,
-                    const DefaultsBindingOptions &options, platform::UserDefaults &store)
+        const DefaultsBindingOptions &options, platform::UserDefaults &store)
         : QObject(target)
         , m_target(target)
         , m_property(property)
@@ -31,10 +31,10 @@ public:
         setObjectName(bindingName(property.name()));
         // Context object: a change made on another thread reaches the property on its own.
         connect(&store, &platform::UserDefaults::valueChanged, this,
-                [this](const QString &name, const QVariant &, const QVariant &newValue) {
-                    if (name == m_key)
-                        applyToProperty(newValue);
-                });
+            [this](const QString &name, const QVariant &, const QVariant &newValue) {
+                if (name == m_key)
+                    applyToProperty(newValue);
+            });
         if (property.hasNotifySignal()) {
             const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("propertyDidChange()"));
             connect(target, property.notifySignal(), this, slot);
@@ -83,7 +83,7 @@ private:
 } // namespace
 
 bool bindDefaults(QObject *object, const char *propertyName, const QString &defaultsKey,
-                  const DefaultsBindingOptions &options, platform::UserDefaults &store)
+    const DefaultsBindingOptions &options, platform::UserDefaults &store)
 {
     if (!object || !propertyName)
         return false;
@@ -102,7 +102,8 @@ void unbindDefaults(QObject *object, const char *propertyName)
 {
     if (!object || !propertyName)
         return;
-    const auto bindings = object->findChildren<DefaultsBinding *>(bindingName(propertyName), Qt::FindDirectChildrenOnly);
+    const auto bindings
+        = object->findChildren<DefaultsBinding *>(bindingName(propertyName), Qt::FindDirectChildrenOnly);
     for (DefaultsBinding *binding : bindings)
         delete binding;
 }

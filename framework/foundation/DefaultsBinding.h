@@ -27,13 +27,12 @@ struct DefaultsBindingOptions
 // property again replaces the earlier binding; the binding ends with the object.
 // Answers false when the object has no such writable property.
 bool bindDefaults(QObject *object, const char *propertyName, const QString &defaultsKey,
-                  const DefaultsBindingOptions &options = {},
-                  platform::UserDefaults &store = platform::UserDefaults::standard());
+    const DefaultsBindingOptions &options = {}, platform::UserDefaults &store = platform::UserDefaults::standard());
 
 // The key's bare raw value names the setting: a controller's key suffix plays no part.
-template <UserDefaultsKey K>
+template<UserDefaultsKey K>
 bool bindDefaults(QObject *object, const char *propertyName, K key, const DefaultsBindingOptions &options = {},
-                  platform::UserDefaults &store = platform::UserDefaults::standard())
+    platform::UserDefaults &store = platform::UserDefaults::standard())
 {
     return bindDefaults(object, propertyName, rawValue(key), options, store);
 }

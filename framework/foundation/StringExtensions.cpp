@@ -543,15 +543,12 @@ std::optional<QString> firstMatchRegEx(const QString &text, const QString &patte
         const QRegularExpressionMatch match = expression.match(text);
         return match.hasMatch() ? std::optional<QString>(match.captured(0)) : std::nullopt;
     }
-    for (qsizetype offset = text.size(); offset >= 0; --offset) {
-        if (offset < text.size() && text.at(offset).isLowSurrogate())
-            continue;
-        const QRegularExpressionMatch match = expression.match(
-            text, offset, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-        if (match.hasMatch())
-            return match.captured(0);
-    }
-    return std::nullopt;
+    // Backwards: the last of the matches a forward search finds one after the other.
+    std::optional<QString> last;
+    QRegularExpressionMatchIterator it = expression.globalMatch(text);
+    while (it.hasNext())
+        last = it.next().captured(0);
+    return last;
 }
 
 QList<QList<RegexGroupMatch>> allFullMatchesWithRanges(

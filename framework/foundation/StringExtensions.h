@@ -97,8 +97,9 @@ bool matchesRegex(const QString &text, const QString &pattern);
 // True for the empty text; otherwise true when the receiver contains it, ignoring case and
 // diacritics.
 bool matchesText(const QString &text, const QString &search);
-// The text of the first match, searching forwards, or of the match that starts last,
-// searching backwards. Nothing for the empty or an invalid expression, or no match.
+// The text of the first match, searching forwards, or of the last one, searching backwards
+// (the last of the matches that a forward search finds one after the other). Nothing for the empty or an invalid
+// expression, or no match.
 std::optional<QString> firstMatchRegEx(const QString &text, const QString &pattern, bool forwardsSearch);
 // Every match in order, each as one record per capture group (group 0 first). Empty for
 // the empty or an invalid expression.

@@ -15,23 +15,23 @@
 // another form (geometry values as dictionaries, enumeration cases as texts) are converted
 // as the controller's reads convert them. The report runs on the thread that changed the
 // setting.
-template <UserDefaultsValue T, UserDefaultsKey K>
+template<UserDefaultsValue T, UserDefaultsKey K>
 class UserDefaultsObservation
 {
 public:
     using Callback = std::function<void(const T &)>;
 
-    UserDefaultsObservation(K key, QString keySuffix, Callback onUpdate,
-                            platform::UserDefaults &store = platform::UserDefaults::standard())
+    UserDefaultsObservation(
+        K key, QString keySuffix, Callback onUpdate, platform::UserDefaults &store = platform::UserDefaults::standard())
         : m_key(key)
         , m_keySuffix(std::move(keySuffix))
         , m_observedName(rawValue(key) + m_keySuffix)
         , m_onUpdate(std::move(onUpdate))
     {
         m_connection = QObject::connect(&store, &platform::UserDefaults::valueChanged,
-                                        [this](const QString &name, const QVariant &oldValue, const QVariant &newValue) {
-                                            deliver(name, oldValue, newValue);
-                                        });
+            [this](const QString &name, const QVariant &oldValue, const QVariant &newValue) {
+                deliver(name, oldValue, newValue);
+            });
     }
     ~UserDefaultsObservation() { invalidate(); }
     UserDefaultsObservation(const UserDefaultsObservation &) = delete;

@@ -105,10 +105,8 @@ std::optional<bool> boolFromStored(const QVariant &stored)
 
 QVariantMap dictionaryRepresentation(const QRect &rect)
 {
-    return {{XKey, qint64(rect.x())},
-            {YKey, qint64(rect.y())},
-            {WidthKey, qint64(rect.width())},
-            {HeightKey, qint64(rect.height())}};
+    return {{XKey, qint64(rect.x())}, {YKey, qint64(rect.y())}, {WidthKey, qint64(rect.width())},
+        {HeightKey, qint64(rect.height())}};
 }
 
 QVariantMap dictionaryRepresentation(const QRectF &rect)
@@ -196,7 +194,7 @@ QVariant storableValue(const QVariant &value)
 
 namespace {
 
-template <typename T>
+template<typename T>
 QVariant wrapped(const std::optional<T> &value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();

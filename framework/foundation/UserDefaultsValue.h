@@ -30,20 +30,27 @@
 // maps with the members X, Y, Width, Height), and every UserDefaultsEnum (kept as its raw
 // text). A stored number reads back as any numeric type that holds it exactly; a text
 // reads back only as a text or an enumeration case.
-template <typename T>
+template<typename T>
 struct UserDefaultsValueTraits
 {
 };
 
-template <typename T>
-concept UserDefaultsValue = requires(const T &value, const QVariant &stored, const QString &text) {
-    { UserDefaultsValueTraits<T>::userDefaultsValue(value) } -> std::convertible_to<QVariant>;
-    { UserDefaultsValueTraits<T>::fromStored(stored) } -> std::same_as<std::optional<T>>;
-    { UserDefaultsValueTraits<T>::convertedFromString(text) } -> std::same_as<std::optional<T>>;
+template<typename T>
+concept UserDefaultsValue = requires(const T &value, const QVariant &stored, const QString &text)
+{
+    {
+        UserDefaultsValueTraits<T>::userDefaultsValue(value)
+        } -> std::convertible_to<QVariant>;
+    {
+        UserDefaultsValueTraits<T>::fromStored(stored)
+        } -> std::same_as<std::optional<T>>;
+    {
+        UserDefaultsValueTraits<T>::convertedFromString(text)
+        } -> std::same_as<std::optional<T>>;
 };
 
 // An enumeration kept as the raw text of its case (see StringEnum.h for how it declares them).
-template <typename E>
+template<typename E>
 concept UserDefaultsEnum = StringEnum<E>;
 
 namespace UserDefaultsConversion {
@@ -77,7 +84,7 @@ QVariant valueForType(const QVariant &stored, QMetaType type);
 
 // Reads a stored value as T: the value itself when it is (or bridges to) a T, else, for a
 // stored text, T's conversion from text. Nothing for no value or one of another kind.
-template <UserDefaultsValue T>
+template<UserDefaultsValue T>
 std::optional<T> userDefaultsValueFromStored(const QVariant &stored)
 {
     if (!stored.isValid())
@@ -93,15 +100,13 @@ std::optional<T> userDefaultsValueFromStored(const QVariant &stored)
 class AnyUserDefaultsValue
 {
 public:
-    template <UserDefaultsValue T>
+    template<UserDefaultsValue T>
     AnyUserDefaultsValue(const T &value)
         : m_stored(UserDefaultsValueTraits<T>::userDefaultsValue(value))
-    {
-    }
+    { }
     AnyUserDefaultsValue(const char *utf8)
         : m_stored(QString::fromUtf8(utf8))
-    {
-    }
+    { }
 
     const QVariant &userDefaultsValue() const { return m_stored; }
 
@@ -111,13 +116,13 @@ private:
 
 // --- the provided types ---
 
-template <typename T>
+template<typename T>
 struct UserDefaultsValueTraitsBase
 {
     static std::optional<T> convertedFromString(const QString &) { return std::nullopt; }
 };
 
-template <>
+template<>
 struct UserDefaultsValueTraits<QString> : UserDefaultsValueTraitsBase<QString>
 {
     static QVariant userDefaultsValue(const QString &value) { return value; }
@@ -129,7 +134,7 @@ struct UserDefaultsValueTraits<QString> : UserDefaultsValueTraitsBase<QString>
     }
 };
 
-template <>
+template<>
 struct UserDefaultsValueTraits<QByteArray> : UserDefaultsValueTraitsBase<QByteArray>
 {
     static QVariant userDefaultsValue(const QByteArray &value) { return value; }
@@ -141,17 +146,21 @@ struct UserDefaultsValueTraits<QByteArray> : UserDefaultsValueTraitsBase<QByteAr
     }
 };
 
-template <>
+template<>
 struct UserDefaultsValueTraits<bool> : UserDefaultsValueTraitsBase<bool>
 {
     static QVariant userDefaultsValue(bool value) { return value; }
-    static std::optional<bool> fromStored(const QVariant &stored) { return UserDefaultsConversion::boolFromStored(stored); }
+    static std::optional<bool> fromStored(const QVariant &stored)
+    {
+        return UserDefaultsConversion::boolFromStored(stored);
+    }
 };
 
 // Every integer type whose values all fit a 64-bit signed integer.
-template <std::integral T>
-    requires(!std::same_as<T, bool> && (std::is_signed_v<T> || sizeof(T) < sizeof(qint64)))
-struct UserDefaultsValueTraits<T> : UserDefaultsValueTraitsBase<T>
+template<std::integral T>
+requires(
+    !std::same_as<T, bool> && (std::is_signed_v<T> || sizeof(T) < sizeof(qint64))) struct UserDefaultsValueTraits<T>
+    : UserDefaultsValueTraitsBase<T>
 {
     static QVariant userDefaultsValue(T value) { return QVariant(qint64(value)); }
     static std::optional<T> fromStored(const QVariant &stored)
@@ -163,7 +172,7 @@ struct UserDefaultsValueTraits<T> : UserDefaultsValueTraitsBase<T>
     }
 };
 
-template <std::floating_point T>
+template<std::floating_point T>
 struct UserDefaultsValueTraits<T> : UserDefaultsValueTraitsBase<T>
 {
     static QVariant userDefaultsValue(T value) { return QVariant(double(value)); }
@@ -176,17 +185,26 @@ struct UserDefaultsValueTraits<T> : UserDefaultsValueTraitsBase<T>
     }
 };
 
-template <>
+template<>
 struct UserDefaultsValueTraits<QRectF> : UserDefaultsValueTraitsBase<QRectF>
 {
-    static QVariant userDefaultsValue(const QRectF &value) { return UserDefaultsConversion::dictionaryRepresentation(value); }
-    static std::optional<QRectF> fromStored(const QVariant &stored) { return UserDefaultsConversion::rectFromDictionary(stored); }
+    static QVariant userDefaultsValue(const QRectF &value)
+    {
+        return UserDefaultsConversion::dictionaryRepresentation(value);
+    }
+    static std::optional<QRectF> fromStored(const QVariant &stored)
+    {
+        return UserDefaultsConversion::rectFromDictionary(stored);
+    }
 };
 
-template <>
+template<>
 struct UserDefaultsValueTraits<QRect> : UserDefaultsValueTraitsBase<QRect>
 {
-    static QVariant userDefaultsValue(const QRect &value) { return UserDefaultsConversion::dictionaryRepresentation(value); }
+    static QVariant userDefaultsValue(const QRect &value)
+    {
+        return UserDefaultsConversion::dictionaryRepresentation(value);
+    }
     static std::optional<QRect> fromStored(const QVariant &stored)
     {
         const auto rect = UserDefaultsConversion::rectFromDictionary(stored);
@@ -196,17 +214,26 @@ struct UserDefaultsValueTraits<QRect> : UserDefaultsValueTraitsBase<QRect>
     }
 };
 
-template <>
+template<>
 struct UserDefaultsValueTraits<QSizeF> : UserDefaultsValueTraitsBase<QSizeF>
 {
-    static QVariant userDefaultsValue(const QSizeF &value) { return UserDefaultsConversion::dictionaryRepresentation(value); }
-    static std::optional<QSizeF> fromStored(const QVariant &stored) { return UserDefaultsConversion::sizeFromDictionary(stored); }
+    static QVariant userDefaultsValue(const QSizeF &value)
+    {
+        return UserDefaultsConversion::dictionaryRepresentation(value);
+    }
+    static std::optional<QSizeF> fromStored(const QVariant &stored)
+    {
+        return UserDefaultsConversion::sizeFromDictionary(stored);
+    }
 };
 
-template <>
+template<>
 struct UserDefaultsValueTraits<QSize> : UserDefaultsValueTraitsBase<QSize>
 {
-    static QVariant userDefaultsValue(const QSize &value) { return UserDefaultsConversion::dictionaryRepresentation(value); }
+    static QVariant userDefaultsValue(const QSize &value)
+    {
+        return UserDefaultsConversion::dictionaryRepresentation(value);
+    }
     static std::optional<QSize> fromStored(const QVariant &stored)
     {
         const auto size = UserDefaultsConversion::sizeFromDictionary(stored);
@@ -216,17 +243,26 @@ struct UserDefaultsValueTraits<QSize> : UserDefaultsValueTraitsBase<QSize>
     }
 };
 
-template <>
+template<>
 struct UserDefaultsValueTraits<QPointF> : UserDefaultsValueTraitsBase<QPointF>
 {
-    static QVariant userDefaultsValue(const QPointF &value) { return UserDefaultsConversion::dictionaryRepresentation(value); }
-    static std::optional<QPointF> fromStored(const QVariant &stored) { return UserDefaultsConversion::pointFromDictionary(stored); }
+    static QVariant userDefaultsValue(const QPointF &value)
+    {
+        return UserDefaultsConversion::dictionaryRepresentation(value);
+    }
+    static std::optional<QPointF> fromStored(const QVariant &stored)
+    {
+        return UserDefaultsConversion::pointFromDictionary(stored);
+    }
 };
 
-template <>
+template<>
 struct UserDefaultsValueTraits<QPoint> : UserDefaultsValueTraitsBase<QPoint>
 {
-    static QVariant userDefaultsValue(const QPoint &value) { return UserDefaultsConversion::dictionaryRepresentation(value); }
+    static QVariant userDefaultsValue(const QPoint &value)
+    {
+        return UserDefaultsConversion::dictionaryRepresentation(value);
+    }
     static std::optional<QPoint> fromStored(const QVariant &stored)
     {
         const auto point = UserDefaultsConversion::pointFromDictionary(stored);
@@ -236,7 +272,7 @@ struct UserDefaultsValueTraits<QPoint> : UserDefaultsValueTraitsBase<QPoint>
     }
 };
 
-template <UserDefaultsEnum E>
+template<UserDefaultsEnum E>
 struct UserDefaultsValueTraits<E>
 {
     static QVariant userDefaultsValue(E value) { return rawValue(value); }
