@@ -26,7 +26,7 @@
 // affect later notifications only. A notification in flight holds shared-owned members
 // strongly; a QObject member destroyed before its queued call runs is skipped (a QObject
 // cannot be kept alive from outside).
-template<typename T>
+template <typename T>
 class DelegateCollection
 {
 public:
@@ -46,7 +46,7 @@ public:
         QMutexLocker lock(&m_mutex);
         pruneLocked();
         if (findLocked(delegate) == m_members.end())
-            m_members.push_back(Member {delegate, object, {}});
+            m_members.push_back(Member{delegate, object, {}});
     }
 
     // Adds an object owned elsewhere by a shared pointer; it is held weakly.
@@ -57,7 +57,7 @@ public:
         QMutexLocker lock(&m_mutex);
         pruneLocked();
         if (findLocked(delegate.get()) == m_members.end())
-            m_members.push_back(Member {delegate.get(), {}, delegate});
+            m_members.push_back(Member{delegate.get(), {}, delegate});
     }
 
     void remove(const T *delegate)
@@ -132,8 +132,7 @@ private:
 
     typename std::vector<Member>::iterator findLocked(const T *delegate)
     {
-        return std::find_if(
-            m_members.begin(), m_members.end(), [delegate](const Member &m) { return m.raw == delegate; });
+        return std::find_if(m_members.begin(), m_members.end(), [delegate](const Member &m) { return m.raw == delegate; });
     }
 
     void pruneLocked()
@@ -148,9 +147,9 @@ private:
         result.reserve(m_members.size());
         for (const Member &m : m_members) {
             if (m.object)
-                result.push_back(Strong {m.raw, m.object, {}});
+                result.push_back(Strong{m.raw, m.object, {}});
             else if (auto strong = m.owned.lock())
-                result.push_back(Strong {m.raw, {}, std::move(strong)});
+                result.push_back(Strong{m.raw, {}, std::move(strong)});
         }
         return result;
     }

@@ -19,34 +19,30 @@ class Error
 public:
     Error() = default;
     Error(QString domain, int code, QString description)
-        : m_domain(std::move(domain))
-        , m_code(code)
-        , m_description(std::move(description))
-    { }
-
-    template<typename E>
-    requires std::is_enum_v<E> && requires(E e)
+        : m_domain(std::move(domain)), m_code(code), m_description(std::move(description))
     {
-        {
-            errorDomain(e)
-            } -> std::convertible_to<QString>;
-        {
-            localizedDescription(e)
-            } -> std::convertible_to<QString>;
     }
+
+    template <typename E>
+        requires std::is_enum_v<E> && requires(E e) {
+            { errorDomain(e) } -> std::convertible_to<QString>;
+            { localizedDescription(e) } -> std::convertible_to<QString>;
+        }
     Error(E e)
-        : m_domain(errorDomain(e))
-        , m_code(static_cast<int>(e))
-        , m_description(localizedDescription(e))
-    { }
+        : m_domain(errorDomain(e)), m_code(static_cast<int>(e)), m_description(localizedDescription(e))
+    {
+    }
 
     const QString &domain() const { return m_domain; }
     int code() const { return m_code; }
     const QString &localizedDescription() const { return m_description; }
 
-    template<typename E>
-    requires std::is_enum_v<E>
-    bool is(E e) const { return m_domain == errorDomain(e) && m_code == static_cast<int>(e); }
+    template <typename E>
+        requires std::is_enum_v<E>
+    bool is(E e) const
+    {
+        return m_domain == errorDomain(e) && m_code == static_cast<int>(e);
+    }
 
     bool operator==(const Error &) const = default;
 
@@ -57,7 +53,7 @@ private:
 };
 
 // The result of an operation that can fail.
-template<typename T = void>
+template <typename T = void>
 using Result = std::expected<T, Error>;
 
 inline std::unexpected<Error> failure(Error error)
