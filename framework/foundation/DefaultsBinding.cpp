@@ -50,13 +50,16 @@ private Q_SLOTS:
         QVariant value = m_property.read(m_target);
         if (m_options.toDefaults)
             value = m_options.toDefaults(value);
+        // The store's change signal comes straight back; the property already holds it.
+        m_applying = true;
         m_store->setValue(m_key, UserDefaultsConversion::storableValue(value));
+        m_applying = false;
     }
 
 private:
     void applyToProperty(const QVariant &stored)
     {
-        if (!m_target)
+        if (m_applying || !m_target)
             return;
         QVariant value = stored.isValid() ? stored : m_options.nullPlaceholder;
         if (m_options.toProperty)
