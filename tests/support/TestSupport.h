@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <functional>
-#include <ostream>
 
 namespace testing_support {
 
@@ -27,9 +26,3 @@ inline QString fixturePath(const QString &relative)
 #endif
 
 } // namespace testing_support
-
-// Readable QString values in GoogleTest's failure messages (found by argument-dependent lookup).
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/ArrayOperations.h"
 #include "framework/foundation/GeneratedValueCache.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
 
 #include <QSet>
 

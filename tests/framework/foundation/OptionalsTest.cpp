@@ -2,6 +2,7 @@
 
 #include "framework/foundation/RandomMessageController.h"
 #include "framework/foundation/Tree.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
 
 #include <QSet>
 

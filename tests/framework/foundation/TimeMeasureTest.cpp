@@ -1,5 +1,7 @@
 #include "framework/foundation/TimeMeasure.h"
 
+#include "tests/framework/foundation/data/QtPrinters.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 

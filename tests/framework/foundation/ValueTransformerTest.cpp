@@ -137,3 +137,4 @@ TEST(Builder, ConfiguresAFreshValue)
 }
 
 #include "ValueTransformerTest.moc"
+#include "tests/framework/foundation/data/QtPrinters.h"
