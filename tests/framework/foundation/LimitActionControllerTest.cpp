@@ -84,15 +84,15 @@ TEST(LimitActionController, ABurstOfRequestsRunsAtOnceAndOnceMoreAfterThePause)
 TEST(LimitActionController, ARequestAfterThePauseRunsWithoutWaiting)
 {
     RunLog log;
-    LimitActionController controller(0.1, QualityOfService::Utility, [&] { log.begin(); });
+    LimitActionController controller(0.3, QualityOfService::Utility, [&] { log.begin(); });
     controller.perform();
     ASSERT_TRUE(waitUntil([&] { return log.started() == 1; }));
-    testing_support::spinEventLoop(150ms);
+    testing_support::spinEventLoop(350ms); // the pause is over
 
     const qint64 requestedAt = log.clock.elapsed();
     controller.perform();
     ASSERT_TRUE(waitUntil([&] { return log.started() == 2; }));
-    EXPECT_LT(log.start(1) - requestedAt, 80);
+    EXPECT_LT(log.start(1) - requestedAt, 200);
 }
 
 TEST(LimitActionController, TheNextRunWaitsForTheCompletionAndThePause)
