@@ -39,21 +39,18 @@ QStringList PropertyObserverCache::keyPaths(const QObject *object)
     const QString className = QString::fromLatin1(object->metaObject()->className());
     {
         QMutexLocker lock(&m_mutex);
-        auto it = m_cache.constFind(className);
-        if (it != m_cache.constEnd())
-            return it.value();
+        if (auto cached = m_cache.value(className))
+            return *cached;
     }
     // Found outside the lock: reading properties runs the object's own code.
     const QStringList found = KeyPathsFinder().find(object);
     QMutexLocker lock(&m_mutex);
-    return *m_cache.insert(className, m_cache.value(className, found));
+    // Another thread may have found the list meanwhile: the first one stays.
+    return m_cache.value(className, [&](const QString &) { return found; });
 }
 
 std::optional<QStringList> PropertyObserverCache::cachedKeyPaths(const QString &className) const
 {
     QMutexLocker lock(&m_mutex);
-    auto it = m_cache.constFind(className);
-    if (it == m_cache.constEnd())
-        return std::nullopt;
-    return it.value();
+    return m_cache.value(className);
 }

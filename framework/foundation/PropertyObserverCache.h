@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "framework/foundation/Cache.h"
+
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -26,5 +27,5 @@ public:
 
 private:
     mutable QMutex m_mutex;
-    QHash<QString, QStringList> m_cache;
+    Cache<QString, QStringList> m_cache;
 };
