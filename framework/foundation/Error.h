@@ -14,6 +14,16 @@
 //
 // and then converts to Error implicitly, keeping its domain and case so that callers can
 // still ask which error it was: `if (error.is(MyError::NotFound))`.
+namespace error_detail {
+// Called from namespace scope: inside Error, the member localizedDescription() would hide
+// the enumeration's function from argument-dependent lookup.
+template <typename E>
+QString describe(E e)
+{
+    return localizedDescription(e);
+}
+} // namespace error_detail
+
 class Error
 {
 public:
@@ -29,7 +39,7 @@ public:
             { localizedDescription(e) } -> std::convertible_to<QString>;
         }
     Error(E e)
-        : m_domain(errorDomain(e)), m_code(static_cast<int>(e)), m_description(localizedDescription(e))
+        : m_domain(errorDomain(e)), m_code(static_cast<int>(e)), m_description(error_detail::describe(e))
     {
     }
 
