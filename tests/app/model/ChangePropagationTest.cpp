@@ -186,7 +186,7 @@ TEST(ChangePropagation, LaunchAssignmentsAlwaysPostTheAutomaticObservation)
 TEST(ChangePropagation, KindUpdatesAndNewKindsBelongToTheResource)
 {
     Fixture f;
-    auto *kind = static_cast<TestActionType *>(f.first->type().get());
+    const auto kind = std::static_pointer_cast<TestActionType>(f.first->type());
     kind->setTarget(QStringLiteral("elsewhere"));
     EXPECT_EQ(f.store.keys(), QStringList({"type"}));
 
