@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,11 +104,20 @@ struct Data
     Data()
     {
         ActionTypeStore::registerActionType(std::make_shared<BenchKindClass>());
-        bytes = generatedFile();
         path = folder.path() + QStringLiteral("/workspaces.json");
+        // The file is made by a child process, so that the memory of making it does not
+        // count in this process's peak.
+        const pid_t child = fork();
+        if (child == 0) {
+            QFile file(path);
+            const bool written = file.open(QIODevice::WriteOnly) && file.write(generatedFile()) > 0;
+            _exit(written ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
         QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
     }
 };
 
@@ -130,7 +141,8 @@ void BM_BareParse(benchmark::State &state)
         QJsonDocument document = QJsonDocument::fromJson(bytes);
         benchmark::DoNotOptimize(document);
     }
-    state.counters["MB"] = double(bytes.size()) / 1e6;
+    state.counters["file_MB"] = double(bytes.size()) / 1e6;
+    state.counters["peak_MB"] = peakMegabytes();
 }
 
 void BM_Load(benchmark::State &state)
@@ -167,8 +179,10 @@ void BM_SaveWrite(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+// Load first: its peak_MB is the peak of the process up to the end of loading (the raw
+// bytes, the parsed document and the objects); later peaks include the other steps.
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveWrite)->Unit(benchmark::kMillisecond);
 
