@@ -44,10 +44,10 @@ TEST(DelayedLaunch, TheWaitingProcessHoldsNoneOfOurOpenFiles)
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const QString program = QStandardPaths::findExecutable(QStringLiteral("true"));
-    ASSERT_TRUE(platform::startDetachedAfterDelay(program, {}, 5s));
+    ASSERT_TRUE(platform::startDetachedAfterDelay(program, {}, 1500ms));
     ::close(fds[1]);
     pollfd readEnd{fds[0], POLLIN, 0};
-    EXPECT_EQ(::poll(&readEnd, 1, 2000), 1) << "the waiting process still holds the pipe";
+    EXPECT_EQ(::poll(&readEnd, 1, 1000), 1) << "the waiting process still holds the pipe";
     char byte = 0;
     EXPECT_EQ(::read(fds[0], &byte, 1), 0);
     ::close(fds[0]);
