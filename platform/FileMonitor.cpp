@@ -83,7 +83,8 @@ public:
     void evaluate(bool itemChanged)
     {
         const std::optional<Identity> current = identityOf(path);
-        if (current && identity && *current == *identity) {
+        // A removed item that comes back may well get the same inode again: "gone" decides.
+        if (current && identity && *current == *identity && !gone) {
             addWatch(path); // inotify drops a watch on some replacements: keep it
             if (itemChanged)
                 Q_EMIT q->changed();
