@@ -63,21 +63,30 @@ public:
             m_roots.push_back(it.data->root);
         loadKeyboard();
         QCoreApplication::instance()->installNativeEventFilter(this);
+        // The connection belongs to the application and ends with it; a grab kept past it
+        // (a shared monitor destroyed at exit) must not touch it. The server drops the grabs.
+        connect(QCoreApplication::instance(), &QObject::destroyed, this, [this] {
+            m_connection = nullptr;
+            m_grabs.clear();
+        });
     }
 
     ~X11KeyGrab() override
     {
-        if (QCoreApplication::instance())
-            QCoreApplication::instance()->removeNativeEventFilter(this);
+        if (!m_connection)
+            return;
+        QCoreApplication::instance()->removeNativeEventFilter(this);
         for (const Grab &grab : m_grabs)
             ungrabKey(grab);
         xcb_flush(m_connection);
     }
 
-    bool isAvailable() const override { return true; }
+    bool isAvailable() const override { return m_connection != nullptr; }
 
     bool grab(const KeyChord &chord) override
     {
+        if (!m_connection)
+            return false;
         const std::optional<quint16> mask = KeyMap::x11Mask(chord.modifierFlags);
         if (!mask) {
             qCWarning(lcKeys) << "The Function modifier cannot be grabbed; the shortcut stays off";
@@ -104,6 +113,8 @@ public:
 
     void ungrab(const KeyChord &chord) override
     {
+        if (!m_connection)
+            return;
         std::erase_if(m_grabs, [&](const Grab &grab) {
             if (!(grab.chord == chord))
                 return false;
