@@ -11,7 +11,6 @@
 #include <QMutex>
 
 #include <optional>
-
 #include <sys/stat.h>
 
 namespace platform {
@@ -31,10 +30,12 @@ struct Identity
 
 std::optional<Identity> identityOf(const QString &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return Identity{quint64(info.st_dev), quint64(info.st_ino)};
+    return Identity {quint64(info.st_dev), quint64(info.st_ino)};
 }
 
 struct Record
@@ -104,11 +105,11 @@ std::expected<Bookmark::Resolved, Bookmark::Error> Bookmark::resolve(const QByte
         return std::unexpected(Error::InvalidData);
     const std::optional<Identity> current = identityOf(record->path);
     if (current && *current == record->identity)
-        return Resolved{record->path, false};
+        return Resolved {record->path, false};
     if (const std::optional<QString> renamed = findRenamed(record->path, record->identity))
-        return Resolved{*renamed, true};
+        return Resolved {*renamed, true};
     if (current)
-        return Resolved{record->path, true};
+        return Resolved {record->path, true};
     return std::unexpected(Error::FileNotFound);
 }
 

@@ -34,8 +34,8 @@ public:
 
     enum class Error {
         FileNotFound = 1, // nothing at the path (creating), the item is gone (resolving)
-        InvalidPath,      // not an absolute path
-        InvalidData,      // not bookmark data of ours, or of a later format
+        InvalidPath, // not an absolute path
+        InvalidData, // not bookmark data of ours, or of a later format
     };
 
     struct Resolved

@@ -6,10 +6,9 @@
 
 #include <cerrno>
 #include <ctime>
-#include <vector>
-
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -37,7 +36,7 @@ bool startDetachedAfterDelay(const QString &program, const QStringList &argument
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     const auto count = std::max<qint64>(0, delay.count());
-    const timespec wait{time_t(count / 1000), long(count % 1000) * 1000000L};
+    const timespec wait {time_t(count / 1000), long(count % 1000) * 1000000L};
 
     const pid_t child = ::fork();
     if (child < 0)
@@ -49,14 +48,12 @@ bool startDetachedAfterDelay(const QString &program, const QStringList &argument
             ::_exit(grandchild < 0 ? 1 : 0);
         ::close_range(3, ~0U, 0);
         timespec remaining = wait;
-        while (::nanosleep(&remaining, &remaining) == -1 && errno == EINTR) {
-        }
+        while (::nanosleep(&remaining, &remaining) == -1 && errno == EINTR) { }
         ::execv(path.constData(), argv.data());
         ::_exit(127);
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) == -1 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) == -1 && errno == EINTR) { }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -154,14 +154,14 @@ EventMonitor::Token EventMonitor::addLocalMonitor(EventMask mask, LocalHandler h
 {
     if (!handler || !QCoreApplication::instance())
         return 0;
-    return Dispatcher::instance().add(Monitor{mask, std::move(handler), {}});
+    return Dispatcher::instance().add(Monitor {mask, std::move(handler), {}});
 }
 
 EventMonitor::Token EventMonitor::addGlobalMonitor(EventMask mask, GlobalHandler handler)
 {
     if (!handler || !(mask & globalEventMask()) || !QCoreApplication::instance())
         return 0;
-    return Dispatcher::instance().add(Monitor{mask, {}, std::move(handler)});
+    return Dispatcher::instance().add(Monitor {mask, {}, std::move(handler)});
 }
 
 void EventMonitor::removeMonitor(Token token)
@@ -215,8 +215,8 @@ std::optional<Event> EventMonitor::translate(QObject *receiver, QEvent *event)
         result.locationInWindow = result.window ? wheel.position() : wheel.globalPosition();
         result.modifierFlags = KeyMap::modifierFlags(wheel.modifiers());
         // Touchpads report pixels; a wheel reports eighths of a degree, 15 degrees a notch.
-        const QPointF delta = wheel.pixelDelta().isNull() ? QPointF(wheel.angleDelta()) / 8.0
-                                                          : QPointF(wheel.pixelDelta());
+        const QPointF delta
+            = wheel.pixelDelta().isNull() ? QPointF(wheel.angleDelta()) / 8.0 : QPointF(wheel.pixelDelta());
         result.scrollingDeltaX = delta.x();
         result.scrollingDeltaY = delta.y();
         return result;

@@ -7,7 +7,6 @@
 #include <QFileSystemWatcher>
 
 #include <optional>
-
 #include <sys/stat.h>
 
 namespace platform {
@@ -23,10 +22,12 @@ struct Identity
 
 std::optional<Identity> identityOf(const QString &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return Identity{quint64(info.st_dev), quint64(info.st_ino)};
+    return Identity {quint64(info.st_dev), quint64(info.st_ino)};
 }
 
 QString parentOf(const QString &path)
@@ -132,8 +133,7 @@ FileMonitor::FileMonitor(const QString &path, QObject *parent)
     d->q = this;
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     connect(&d->watcher, &QFileSystemWatcher::fileChanged, this, [this](const QString &p) { d->itemSignal(p); });
-    connect(&d->watcher, &QFileSystemWatcher::directoryChanged, this,
-            [this](const QString &p) { d->itemSignal(p); });
+    connect(&d->watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &p) { d->itemSignal(p); });
     d->watch(absolute);
 }
 

@@ -9,7 +9,6 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <vector>
-
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -94,12 +93,13 @@ public:
         }
         const std::vector<xcb_keycode_t> keycodes = keycodesFor(chord);
         if (keycodes.empty()) {
-            qCWarning(lcKeys) << "No key of this keyboard makes the shortcut" << chord.character << chord.keyCode.value_or(-1);
+            qCWarning(lcKeys) << "No key of this keyboard makes the shortcut" << chord.character
+                              << chord.keyCode.value_or(-1);
             return false;
         }
         bool all = true;
         for (xcb_keycode_t keycode : keycodes) {
-            Grab grab{chord, keycode, *mask};
+            Grab grab {chord, keycode, *mask};
             if (!grabKey(grab)) {
                 ungrabKey(grab);
                 all = false;
@@ -141,9 +141,8 @@ public:
         if (std::find(m_roots.begin(), m_roots.end(), press->event) == m_roots.end())
             return false;
         const quint16 state = press->state & ~(lockMask | m_numLockMask);
-        const bool grabbed = std::any_of(m_grabs.begin(), m_grabs.end(), [&](const Grab &grab) {
-            return grab.keycode == press->detail && grab.mask == (state & 0xff);
-        });
+        const bool grabbed = std::any_of(m_grabs.begin(), m_grabs.end(),
+            [&](const Grab &grab) { return grab.keycode == press->detail && grab.mask == (state & 0xff); });
         if (!grabbed)
             return false;
         Q_EMIT keyPressed(eventFor(press->detail, press->state));
@@ -161,7 +160,7 @@ private:
     // The states the X server reports: Caps Lock and Num Lock must not stop the shortcut.
     std::vector<quint16> lockVariants() const
     {
-        std::vector<quint16> variants{0, lockMask};
+        std::vector<quint16> variants {0, lockMask};
         if (m_numLockMask != 0) {
             variants.push_back(m_numLockMask);
             variants.push_back(quint16(m_numLockMask | lockMask));
@@ -174,9 +173,8 @@ private:
         bool ok = true;
         for (xcb_window_t root : m_roots) {
             for (quint16 variant : lockVariants()) {
-                const xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, root, quint16(grab.mask | variant),
-                                                                      grab.keycode, XCB_GRAB_MODE_ASYNC,
-                                                                      XCB_GRAB_MODE_ASYNC);
+                const xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, root,
+                    quint16(grab.mask | variant), grab.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
                 if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
                     if (ok)
                         qCWarning(lcKeys) << "Another program holds the key" << grab.keycode << "with modifiers"
@@ -213,7 +211,8 @@ private:
             free(reply);
         }
         m_numLockMask = XCB_MOD_MASK_2;
-        if (auto *reply = xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr)) {
+        if (auto *reply
+            = xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr)) {
             const xcb_keycode_t *keycodes = xcb_get_modifier_mapping_keycodes(reply);
             const int perModifier = reply->keycodes_per_modifier;
             for (int modifier = 0; modifier < 8; ++modifier) {
@@ -321,7 +320,8 @@ std::unique_ptr<GlobalKeyGrab> GlobalKeyGrab::create(QObject *parent)
     if (!logged) {
         logged = true;
         qCInfo(lcKeys).noquote() << "Global keyboard shortcuts are off: this session"
-                                 << (platform.isEmpty() ? QStringLiteral("(no display)") : QStringLiteral("(%1)").arg(platform))
+                                 << (platform.isEmpty() ? QStringLiteral("(no display)")
+                                                        : QStringLiteral("(%1)").arg(platform))
                                  << "gives no way to grab keys";
     }
     return std::make_unique<NoKeyGrab>(parent);

@@ -19,6 +19,7 @@ constexpr char32_t homeKey = 0xF729, endKey = 0xF72B, pageUpKey = 0xF72C, pageDo
                    forwardDeleteKey = 0xF728, helpKey = 0xF746;
 
 // keyCode, evdev, Qt key, character, shifted, carries Function, keypad
+// clang-format off
 constexpr std::array keyTable{
     Key{0, 30, Qt::Key_A, U'a', U'A', false, false},
     Key{1, 31, Qt::Key_S, U's', U'S', false, false},
@@ -116,16 +117,17 @@ constexpr std::array keyTable{
     Key{125, 108, Qt::Key_Down, downArrow, 0, true, false},
     Key{126, 103, Qt::Key_Up, upArrow, 0, true, false},
 };
+// clang-format on
 
 // X11: ShiftMask 1, ControlMask 4, Mod1Mask (Alt) 8, Mod4Mask (Super) 64.
-constexpr std::array modifierTable{
-    Modifier{ModifierFlag::Shift, Qt::ShiftModifier, 1},
-    Modifier{ModifierFlag::Command, Qt::ControlModifier, 4},
-    Modifier{ModifierFlag::Option, Qt::AltModifier, 8},
-    Modifier{ModifierFlag::Control, Qt::MetaModifier, 64},
+constexpr std::array modifierTable {
+    Modifier {ModifierFlag::Shift, Qt::ShiftModifier, 1},
+    Modifier {ModifierFlag::Command, Qt::ControlModifier, 4},
+    Modifier {ModifierFlag::Option, Qt::AltModifier, 8},
+    Modifier {ModifierFlag::Control, Qt::MetaModifier, 64},
 };
 
-template <typename Predicate>
+template<typename Predicate>
 std::optional<Key> find(Predicate predicate)
 {
     for (const Key &key : keyTable) {

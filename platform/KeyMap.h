@@ -23,20 +23,20 @@ namespace KeyMap {
 
 struct Key
 {
-    int keyCode;            // the original platform's virtual key code
-    int evdevCode;          // Linux input scan code (X11 and Wayland keycodes are this + 8)
-    int qtKey;              // Qt::Key
-    char32_t character;     // what the key types on a US layout, or the original's function-key character
-    char32_t shifted;       // the same with Shift, 0 when it types nothing else
-    bool carriesFunction;   // events of this key carry the Function flag
-    bool isKeypad;          // a key of the numeric pad
+    int keyCode; // the original platform's virtual key code
+    int evdevCode; // Linux input scan code (X11 and Wayland keycodes are this + 8)
+    int qtKey; // Qt::Key
+    char32_t character; // what the key types on a US layout, or the original's function-key character
+    char32_t shifted; // the same with Shift, 0 when it types nothing else
+    bool carriesFunction; // events of this key carry the Function flag
+    bool isKeypad; // a key of the numeric pad
 };
 
 struct Modifier
 {
-    quint64 flag;             // ModifierFlag
-    Qt::KeyboardModifier qt;  // Qt's modifier
-    quint16 x11Mask;          // the X11 modifier mask that is grabbed for it
+    quint64 flag; // ModifierFlag
+    Qt::KeyboardModifier qt; // Qt's modifier
+    quint16 x11Mask; // the X11 modifier mask that is grabbed for it
 };
 
 std::span<const Key> keys();

@@ -9,6 +9,6 @@ QString createURLString(const QString &text, const QString &highlightedPart, con
         return text.toHtmlEscaped();
     const QString href = QString::fromUtf8(url.toEncoded()).toHtmlEscaped();
     return text.left(start).toHtmlEscaped() + QStringLiteral("<a href=\"") + href + QStringLiteral("\">")
-           + highlightedPart.toHtmlEscaped() + QStringLiteral("</a>")
-           + text.mid(start + highlightedPart.size()).toHtmlEscaped();
+        + highlightedPart.toHtmlEscaped() + QStringLiteral("</a>")
+        + text.mid(start + highlightedPart.size()).toHtmlEscaped();
 }

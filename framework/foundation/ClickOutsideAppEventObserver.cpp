@@ -8,10 +8,10 @@ ClickOutsideAppEventObserver::~ClickOutsideAppEventObserver()
 void ClickOutsideAppEventObserver::start(std::function<void()> action)
 {
     m_eventObserver.start(platform::eventMask(platform::EventType::LeftMouseDown),
-                          [action = std::move(action)](const platform::Event &event, const QPointF &) {
-                              if (!event.window && action)
-                                  action();
-                          });
+        [action = std::move(action)](const platform::Event &event, const QPointF &) {
+            if (!event.window && action)
+                action();
+        });
 }
 
 void ClickOutsideAppEventObserver::stop()

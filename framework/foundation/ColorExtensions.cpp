@@ -43,7 +43,7 @@ QColor fromPairs(const QString &text, qsizetype pairs, std::optional<double> alp
     auto channel = [&](qsizetype index) { return readPair(QStringView(text).mid(1 + 2 * index, 2)) / 255.0; };
     QColor color;
     color.setRgbF(float(channel(0)), float(channel(1)), float(channel(2)),
-                  float(alpha ? *alpha : (pairs == 4 ? channel(3) : 1.0)));
+        float(alpha ? *alpha : (pairs == 4 ? channel(3) : 1.0)));
     return color;
 }
 

@@ -11,8 +11,7 @@ struct EventObserver::State
 
 EventObserver::EventObserver()
     : m_state(std::make_shared<State>())
-{
-}
+{ }
 
 EventObserver::~EventObserver()
 {

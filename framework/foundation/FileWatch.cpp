@@ -51,8 +51,8 @@ FileWatch::FileWatch(const QUrl &url)
     platform::dispatchMainSync([p, path = url.toLocalFile()] {
         p->monitor = new platform::FileMonitor(path);
         QObject::connect(p->monitor, &platform::FileMonitor::changed, p->monitor, [p] { p->changed(); });
-        QObject::connect(p->monitor, &platform::FileMonitor::moved, p->monitor,
-                         [p](const QString &newPath) { p->moved(newPath); });
+        QObject::connect(
+            p->monitor, &platform::FileMonitor::moved, p->monitor, [p](const QString &newPath) { p->moved(newPath); });
     });
 }
 

@@ -14,8 +14,7 @@ struct MouseMoveObserver::State
 
 MouseMoveObserver::MouseMoveObserver()
     : m_state(std::make_shared<State>())
-{
-}
+{ }
 
 MouseMoveObserver::~MouseMoveObserver()
 {

@@ -10,7 +10,7 @@ bool rectContainsPoint(const QRectF &rect, const QPointF &point)
 {
     const QRectF r = rect.normalized();
     return point.x() >= r.left() && point.x() < r.left() + r.width() && point.y() >= r.top()
-           && point.y() < r.top() + r.height();
+        && point.y() < r.top() + r.height();
 }
 
 bool isInAnyFrame(const QPointF &point, const QList<QRectF> &frames)
@@ -48,7 +48,7 @@ bool isInAnyCorner(const QPointF &point, const QList<QRectF> &screenFrames)
     for (const QRectF &frame : screenFrames) {
         const double minX = frame.left(), maxX = frame.left() + frame.width();
         const double minY = frame.top(), maxY = frame.top() + frame.height();
-        const std::array corners{QPointF(minX, minY), QPointF(maxX, minY), QPointF(minX, maxY), QPointF(maxX, maxY)};
+        const std::array corners {QPointF(minX, minY), QPointF(maxX, minY), QPointF(minX, maxY), QPointF(maxX, maxY)};
         for (const QPointF &corner : corners) {
             if (isCloseTo(point, corner, cornerDistance))
                 return true;

@@ -9,7 +9,7 @@ namespace {
 bool isArrowKey(int keyCode)
 {
     return keyCode == int(Key::Up) || keyCode == int(Key::Down) || keyCode == int(Key::Left)
-           || keyCode == int(Key::Right);
+        || keyCode == int(Key::Right);
 }
 
 bool sameText(const QString &a, const QString &b)
@@ -21,9 +21,8 @@ bool sameText(const QString &a, const QString &b)
 
 std::optional<Key> keyFromRawValue(int rawValue)
 {
-    static constexpr std::array all{Key::Return,    Key::Escape, Key::Up,    Key::Down,
-                                    Key::Left,      Key::Right,  Key::Backspace, Key::Space,
-                                    Key::LeftSquareBracket, Key::RightSquareBracket, Key::Tab};
+    static constexpr std::array all {Key::Return, Key::Escape, Key::Up, Key::Down, Key::Left, Key::Right,
+        Key::Backspace, Key::Space, Key::LeftSquareBracket, Key::RightSquareBracket, Key::Tab};
     for (Key key : all) {
         if (int(key) == rawValue)
             return key;
@@ -33,8 +32,7 @@ std::optional<Key> keyFromRawValue(int rawValue)
 
 Shortcut::Shortcut(Key key, bool cmd, bool fn, bool ctrl, bool alt, bool shift)
     : Shortcut(int(key), cmd, fn, ctrl, alt, shift)
-{
-}
+{ }
 
 Shortcut::Shortcut(const QString &character, bool cmd, bool fn, bool ctrl, bool alt, bool shift)
     : cmd(cmd)
@@ -43,8 +41,7 @@ Shortcut::Shortcut(const QString &character, bool cmd, bool fn, bool ctrl, bool 
     , alt(alt)
     , shift(shift)
     , character(character)
-{
-}
+{ }
 
 Shortcut::Shortcut(int keyCode, bool cmd, bool fn, bool ctrl, bool alt, bool shift)
     : cmd(cmd)
@@ -53,8 +50,7 @@ Shortcut::Shortcut(int keyCode, bool cmd, bool fn, bool ctrl, bool alt, bool shi
     , alt(alt)
     , shift(shift)
     , keyCode(keyCode)
-{
-}
+{ }
 
 bool Shortcut::validateEvent(const platform::Event &event) const
 {

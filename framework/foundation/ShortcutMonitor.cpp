@@ -15,8 +15,7 @@ std::shared_ptr<ShortcutMonitor> &sharedMonitor()
 
 ShortcutHandlers::ShortcutHandlers(Shortcut shortcut)
     : shortcut(std::move(shortcut))
-{
-}
+{ }
 
 void ShortcutHandlers::addHandler(std::function<void()> handler)
 {
@@ -41,7 +40,7 @@ ShortcutMonitor::ShortcutMonitor(std::unique_ptr<platform::GlobalKeyGrab> keyGra
 {
     if (m_keyGrab) {
         QObject::connect(m_keyGrab.get(), &platform::GlobalKeyGrab::keyPressed, m_keyGrab.get(),
-                         [this](const platform::Event &event) { dispatchGlobalEvent(event); });
+            [this](const platform::Event &event) { dispatchGlobalEvent(event); });
     }
 }
 
@@ -69,9 +68,8 @@ bool ShortcutMonitor::handleGlobalShortcut(const Shortcut &shortcut, std::functi
 void ShortcutMonitor::handleLocalShortcut(const Shortcut &shortcut, std::function<bool()> handler)
 {
     platform::EventMonitor::addLocalMonitor(platform::eventMask(platform::EventType::KeyDown),
-                                            [shortcut, handler = std::move(handler)](const platform::Event &event) {
-                                                return shortcut.validateEvent(event) && handler && handler();
-                                            });
+        [shortcut, handler = std::move(handler)](
+            const platform::Event &event) { return shortcut.validateEvent(event) && handler && handler(); });
 }
 
 void ShortcutMonitor::dispatchGlobalEvent(const platform::Event &event)

@@ -16,9 +16,9 @@ struct SizeRatio
     double widthForHeight(double height) const { return height * width / this->height; }
 };
 
-inline constexpr SizeRatio SizeRatio::square{1, 1};
-inline constexpr SizeRatio SizeRatio::golden{233, 144};
-inline constexpr SizeRatio SizeRatio::panoramic{16, 9};
+inline constexpr SizeRatio SizeRatio::square {1, 1};
+inline constexpr SizeRatio SizeRatio::golden {233, 144};
+inline constexpr SizeRatio SizeRatio::panoramic {16, 9};
 
 inline QSizeF sizeWithWidth(double width, const SizeRatio &ratio)
 {

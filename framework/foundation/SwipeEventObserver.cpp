@@ -7,8 +7,7 @@
 
 SwipeEventObserver::SwipeEventObserver()
     : m_threshold(std::make_shared<double>(5.0))
-{
-}
+{ }
 
 SwipeEventObserver::~SwipeEventObserver()
 {
@@ -30,18 +29,17 @@ void SwipeEventObserver::start(QWindow *window, std::vector<Direction> direction
     const QPointer<QWindow> weakWindow = window;
     const std::weak_ptr<double> weakThreshold = m_threshold;
     m_eventObserver.start(platform::eventMask(platform::EventType::ScrollWheel),
-                          [weakWindow, weakThreshold, directions = std::move(directions),
-                           action = std::move(action)](const platform::Event &event, const QPointF &mouse) {
-                              const std::shared_ptr<double> threshold = weakThreshold.lock();
-                              if (!weakWindow || !threshold || !weakWindow->isVisible())
-                                  return;
-                              if (!rectContainsPoint(QRectF(weakWindow->frameGeometry()), mouse))
-                                  return;
-                              const std::optional<Direction> direction = directionFor(event, *threshold);
-                              if (direction && std::ranges::find(directions, *direction) != directions.end()
-                                  && action)
-                                  action();
-                          });
+        [weakWindow, weakThreshold, directions = std::move(directions), action = std::move(action)](
+            const platform::Event &event, const QPointF &mouse) {
+            const std::shared_ptr<double> threshold = weakThreshold.lock();
+            if (!weakWindow || !threshold || !weakWindow->isVisible())
+                return;
+            if (!rectContainsPoint(QRectF(weakWindow->frameGeometry()), mouse))
+                return;
+            const std::optional<Direction> direction = directionFor(event, *threshold);
+            if (direction && std::ranges::find(directions, *direction) != directions.end() && action)
+                action();
+        });
 }
 
 void SwipeEventObserver::stop()
@@ -62,8 +60,8 @@ std::optional<SwipeEventObserver::Direction> SwipeEventObserver::directionFor(do
     return std::nullopt;
 }
 
-std::optional<SwipeEventObserver::Direction> SwipeEventObserver::directionFor(const platform::Event &event,
-                                                                              double threshold)
+std::optional<SwipeEventObserver::Direction> SwipeEventObserver::directionFor(
+    const platform::Event &event, double threshold)
 {
     return directionFor(event.scrollingDeltaX, event.scrollingDeltaY, threshold);
 }

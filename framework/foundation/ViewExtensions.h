@@ -9,4 +9,4 @@ class QWidget;
 // alone. Top-level windows fade through their window opacity, other widgets through an
 // opacity effect (one that has another graphics effect switches at once). Main thread.
 void animateHidden(QWidget *view, bool isHidden, double duration,
-                   const QEasingCurve &timingFunction = QEasingCurve(QEasingCurve::InOutQuad));
+    const QEasingCurve &timingFunction = QEasingCurve(QEasingCurve::InOutQuad));

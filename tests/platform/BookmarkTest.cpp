@@ -1,5 +1,6 @@
-#include "framework/foundation/Error.h"
 #include "platform/Bookmark.h"
+
+#include "framework/foundation/Error.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

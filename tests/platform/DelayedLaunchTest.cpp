@@ -1,4 +1,5 @@
 #include "platform/DelayedLaunch.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -7,7 +8,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <unistd.h>
 
@@ -46,7 +46,7 @@ TEST(DelayedLaunch, TheWaitingProcessHoldsNoneOfOurOpenFiles)
     const QString program = QStandardPaths::findExecutable(QStringLiteral("true"));
     ASSERT_TRUE(platform::startDetachedAfterDelay(program, {}, 1500ms));
     ::close(fds[1]);
-    pollfd readEnd{fds[0], POLLIN, 0};
+    pollfd readEnd {fds[0], POLLIN, 0};
     EXPECT_EQ(::poll(&readEnd, 1, 1000), 1) << "the waiting process still holds the pipe";
     char byte = 0;
     EXPECT_EQ(::read(fds[0], &byte, 1), 0);

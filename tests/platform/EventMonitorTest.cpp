@@ -1,4 +1,5 @@
 #include "platform/EventMonitor.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <QGuiApplication>
@@ -7,7 +8,6 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using platform::Event;
@@ -65,15 +65,15 @@ TEST_F(EventMonitorTest, ALocalMonitorSeesEachKeyOnceAndMayConsumeIt)
 TEST_F(EventMonitorTest, ALocalMonitorSeesOnlyItsMask)
 {
     std::vector<EventType> seen;
-    tokens.push_back(EventMonitor::addLocalMonitor(platform::eventMask(EventType::LeftMouseDown),
-                                                   [&](const Event &event) {
-                                                       seen.push_back(event.type);
-                                                       return false;
-                                                   }));
+    tokens.push_back(
+        EventMonitor::addLocalMonitor(platform::eventMask(EventType::LeftMouseDown), [&](const Event &event) {
+            seen.push_back(event.type);
+            return false;
+        }));
     QTest::keyClick(edit.windowHandle(), Qt::Key_A);
     QTest::mouseClick(edit.windowHandle(), Qt::RightButton, {}, QPoint(5, 5));
     QTest::mouseClick(edit.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(seen, std::vector<EventType>{EventType::LeftMouseDown});
+    EXPECT_EQ(seen, std::vector<EventType> {EventType::LeftMouseDown});
 }
 
 TEST_F(EventMonitorTest, GlobalMonitorsAreInstalledOnlyForWhatCanBeSeenOfOtherApplications)

@@ -44,14 +44,14 @@ TEST(KeyMap, QtKeyEventsTranslateToKeyCodesFlagsAndCharacters)
         quint64 flags;
         QString charactersIgnoringModifiers;
     };
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         {"Ctrl-W is Command-W", Qt::Key_W, Qt::ControlModifier, QStringLiteral("\x17"), 13, Flag::Command,
-         QStringLiteral("w")},
+            QStringLiteral("w")},
         {"Shift-W types W", Qt::Key_W, Qt::ShiftModifier, QStringLiteral("W"), 13, Flag::Shift, QStringLiteral("W")},
         {"Shift-1 is the 1 key typing !", Qt::Key_Exclam, Qt::ShiftModifier, QStringLiteral("!"), 18, Flag::Shift,
-         QStringLiteral("!")},
+            QStringLiteral("!")},
         {"arrows carry Function", Qt::Key_Left, Qt::MetaModifier, QString(), 123, Flag::Control | Flag::Function,
-         QString(QChar(0xF702))},
+            QString(QChar(0xF702))},
         {"F keys carry Function", Qt::Key_F1, Qt::NoModifier, QString(), 122, Flag::Function, QString(QChar(0xF704))},
         {"Return", Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), 36, 0, QStringLiteral("\r")},
         {"Escape", Qt::Key_Escape, Qt::AltModifier, QStringLiteral("\x1b"), 53, Flag::Option, QStringLiteral("\x1b")},

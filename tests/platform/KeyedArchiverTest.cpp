@@ -6,7 +6,7 @@ using platform::KeyedArchiver;
 
 TEST(KeyedArchiver, DataListRoundTripsInOrder)
 {
-    const QList<QByteArray> list{QByteArray("one"), QByteArray(), QByteArray("\x00\xff", 2)};
+    const QList<QByteArray> list {QByteArray("one"), QByteArray(), QByteArray("\x00\xff", 2)};
     const std::optional<QByteArray> archive = KeyedArchiver::archivedDataList(list);
     ASSERT_TRUE(archive);
     EXPECT_EQ(KeyedArchiver::unarchivedDataList(*archive), list);
@@ -14,7 +14,7 @@ TEST(KeyedArchiver, DataListRoundTripsInOrder)
 
 TEST(KeyedArchiver, ForeignTruncatedOrMistypedArchivesReadAsNothing)
 {
-    const QByteArray texts = *KeyedArchiver::archivedData(QVariantList{QStringLiteral("a"), QStringLiteral("b")});
+    const QByteArray texts = *KeyedArchiver::archivedData(QVariantList {QStringLiteral("a"), QStringLiteral("b")});
     const QByteArray data = *KeyedArchiver::archivedDataList({QByteArray("x")});
     EXPECT_TRUE(KeyedArchiver::unarchivedObject(texts));
     EXPECT_FALSE(KeyedArchiver::unarchivedDataList(texts)) << "a list of texts is not a list of data";

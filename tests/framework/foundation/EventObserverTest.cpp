@@ -1,5 +1,6 @@
-#include "framework/foundation/ClickOutsideAppEventObserver.h"
 #include "framework/foundation/EventObserver.h"
+
+#include "framework/foundation/ClickOutsideAppEventObserver.h"
 #include "framework/foundation/MouseMoveObserver.h"
 #include "framework/foundation/SwipeEventObserver.h"
 #include "platform/EventMonitor.h"
@@ -33,7 +34,7 @@ struct WindowFixture : ::testing::Test
     {
         const QPointF inside(10, 10);
         QWheelEvent event(inside, window.windowHandle()->mapToGlobal(inside), QPoint(int(dx), int(dy)), QPoint(),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(window.windowHandle(), &event);
     }
 
@@ -51,16 +52,16 @@ TEST_F(EventObserverTest, StartingAgainLeavesOnePairOfMonitorsAndOnlyTheNewActio
     {
         EventObserver observer;
         observer.start(platform::eventMask(EventType::LeftMouseDown) | platform::eventMask(EventType::KeyDown),
-                       [&](const platform::Event &, const QPointF &) { calls.push_back("first"); });
+            [&](const platform::Event &, const QPointF &) { calls.push_back("first"); });
         observer.start(platform::eventMask(EventType::KeyDown),
-                       [&](const platform::Event &, const QPointF &) { calls.push_back("second"); });
+            [&](const platform::Event &, const QPointF &) { calls.push_back("second"); });
         EXPECT_TRUE(observer.hasLocalMonitor());
         EXPECT_FALSE(observer.hasGlobalMonitor()) << "no global key monitor is possible";
         EXPECT_EQ(platform::EventMonitor::monitorCount(), before + 1);
 
         QTest::keyClick(window.windowHandle(), Qt::Key_A);
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
-        EXPECT_EQ(calls, std::vector<std::string>{"second"});
+        EXPECT_EQ(calls, std::vector<std::string> {"second"});
 
         observer.stop();
         observer.stop();
@@ -90,10 +91,17 @@ TEST(SwipeEventObserver, DirectionsNeedTheLargerDeltaBeyondTheThreshold)
         double dx, dy;
         std::optional<Direction> direction;
     };
-    const std::vector<Case> cases{
-        {12, 3, Direction::Right}, {-12, 3, Direction::Left}, {1, 8, Direction::Down}, {1, -8, Direction::Up},
-        {5, 0, std::nullopt},      {0, -5, std::nullopt},     {8, 8, std::nullopt},    {-8, 8, std::nullopt},
-        {5.01, 0, Direction::Right}, {0, 0, std::nullopt},
+    const std::vector<Case> cases {
+        {12, 3, Direction::Right},
+        {-12, 3, Direction::Left},
+        {1, 8, Direction::Down},
+        {1, -8, Direction::Up},
+        {5, 0, std::nullopt},
+        {0, -5, std::nullopt},
+        {8, 8, std::nullopt},
+        {-8, 8, std::nullopt},
+        {5.01, 0, Direction::Right},
+        {0, 0, std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(SwipeEventObserver::directionFor(c.dx, c.dy, 5.0), c.direction) << c.dx << ", " << c.dy;

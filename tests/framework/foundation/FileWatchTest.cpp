@@ -1,4 +1,5 @@
 #include "framework/foundation/FileWatch.h"
+
 #include "platform/Dispatch.h"
 #include "tests/support/TestSupport.h"
 
@@ -7,9 +8,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace std::chrono_literals;

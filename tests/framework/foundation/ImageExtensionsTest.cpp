@@ -66,11 +66,11 @@ TEST(ImageExtensions, ThumbnailsHaveTheWidthAndCentreTheImageWithoutEnlargingIt)
         QSize result;
         int drawnLeft, drawnWidth;
     };
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         {QSizeF(200, 200), QSize(200, 50), 50, 100}, // never enlarged
-        {QSizeF(50, 10), QSize(50, 10), 15, 20},     // height-bound
-        {QSizeF(50, 100), QSize(50, 25), 0, 50},     // width-bound
-        {QSizeF(100, 50), QSize(100, 50), 0, 100},   // its own size
+        {QSizeF(50, 10), QSize(50, 10), 15, 20}, // height-bound
+        {QSizeF(50, 100), QSize(50, 25), 0, 50}, // width-bound
+        {QSizeF(100, 50), QSize(100, 50), 0, 100}, // its own size
     };
     const QImage image = solid(100, 50, Qt::red);
     for (const Case &c : cases) {

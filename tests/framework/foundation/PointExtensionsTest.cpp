@@ -1,4 +1,5 @@
 #include "framework/foundation/PointExtensions.h"
+
 #include "framework/foundation/ScreenWithMouse.h"
 #include "framework/foundation/SizeRatio.h"
 #include "tests/support/TestSupport.h"
@@ -13,16 +14,22 @@
 
 TEST(PointExtensions, CornersAreFiftyPointsWideInBothDirections)
 {
-    const QList<QRectF> screens{QRectF(0, 0, 1280, 1024), QRectF(1280, 0, 800, 600)};
+    const QList<QRectF> screens {QRectF(0, 0, 1280, 1024), QRectF(1280, 0, 800, 600)};
     struct Case
     {
         QPointF point;
         bool inCorner;
     };
-    const std::vector<Case> cases{
-        {QPointF(50, 50), true},        {QPointF(50.5, 50), false},   {QPointF(50, 50.5), false},
-        {QPointF(1230, 974), true},     {QPointF(1280, 1024), true},  {QPointF(1300, 580), true},
-        {QPointF(640, 0), false},       {QPointF(2080 + 50, -50), true}, {QPointF(2080 + 50.5, 0), false},
+    const std::vector<Case> cases {
+        {QPointF(50, 50), true},
+        {QPointF(50.5, 50), false},
+        {QPointF(50, 50.5), false},
+        {QPointF(1230, 974), true},
+        {QPointF(1280, 1024), true},
+        {QPointF(1300, 580), true},
+        {QPointF(640, 0), false},
+        {QPointF(2080 + 50, -50), true},
+        {QPointF(2080 + 50.5, 0), false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(isInAnyCorner(c.point, screens), c.inCorner) << c.point.x() << ", " << c.point.y();
@@ -68,14 +75,14 @@ TEST(PointExtensions, WindowTestsLookAtVisibleWindowsOnly)
 
 TEST(ScreenWithMouse, TheFirstScreenWhoseClosedFrameHoldsThePoint)
 {
-    const QList<QRectF> sideBySide{QRectF(0, 0, 1280, 1024), QRectF(1280, 0, 1920, 1080)};
+    const QList<QRectF> sideBySide {QRectF(0, 0, 1280, 1024), QRectF(1280, 0, 1920, 1080)};
     struct Case
     {
         const char *name;
         QPointF point;
         std::optional<qsizetype> screen;
     };
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         {"inside the first", QPointF(10, 10), 0},
         {"inside the second", QPointF(2000, 1000), 1},
         {"on the first's far edges", QPointF(1000, 1024), 0},

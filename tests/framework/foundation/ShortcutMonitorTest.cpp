@@ -6,7 +6,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace Flag = platform::ModifierFlag;
@@ -57,15 +56,15 @@ using ShortcutMonitorTest = Fixture;
 
 TEST_F(ShortcutMonitorTest, EqualGlobalShortcutsShareOneEntryAndRunInOrder)
 {
-    EXPECT_TRUE(monitor->handleGlobalShortcut(Shortcut(QStringLiteral("k"), true, false, false, true, false),
-                                              [&] { ran.push_back("first"); }));
-    EXPECT_TRUE(monitor->handleGlobalShortcut(Shortcut(QStringLiteral("k"), true, false, false, true, false),
-                                              [&] { ran.push_back("second"); }));
+    EXPECT_TRUE(monitor->handleGlobalShortcut(
+        Shortcut(QStringLiteral("k"), true, false, false, true, false), [&] { ran.push_back("first"); }));
+    EXPECT_TRUE(monitor->handleGlobalShortcut(
+        Shortcut(QStringLiteral("k"), true, false, false, true, false), [&] { ran.push_back("second"); }));
     EXPECT_EQ(monitor->globalShortcutHandlers().size(), 1u);
     EXPECT_EQ(keys->grabs.size(), 1u) << "one grab for one shortcut";
 
     keys->press(40, QStringLiteral("k"), Flag::Command | Flag::Option);
-    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(ran, (std::vector<std::string> {"first", "second"}));
     keys->press(40, QStringLiteral("k"), Flag::Command);
     EXPECT_EQ(ran.size(), 2u);
 }
@@ -75,17 +74,17 @@ TEST_F(ShortcutMonitorTest, DifferentKeysKeepTheirOwnEntriesAndOnlyTheFirstMatch
     monitor->handleGlobalShortcut(Shortcut(1, true, false, false, false, false), [&] { ran.push_back("one"); });
     monitor->handleGlobalShortcut(Shortcut(2, true, false, false, false, false), [&] { ran.push_back("two"); });
     // Matches the same key as the first entry, by its character.
-    monitor->handleGlobalShortcut(Shortcut(QStringLiteral("s"), true, false, false, false, false),
-                                  [&] { ran.push_back("s"); });
+    monitor->handleGlobalShortcut(
+        Shortcut(QStringLiteral("s"), true, false, false, false, false), [&] { ran.push_back("s"); });
     EXPECT_EQ(monitor->globalShortcutHandlers().size(), 3u);
     ASSERT_EQ(keys->grabs.size(), 3u);
     EXPECT_EQ(keys->grabs[0].keyCode, 1);
     EXPECT_EQ(keys->grabs[0].modifierFlags, Flag::Command);
 
     keys->press(2, QStringLiteral("d"), Flag::Command);
-    EXPECT_EQ(ran, std::vector<std::string>{"two"});
+    EXPECT_EQ(ran, std::vector<std::string> {"two"});
     keys->press(1, QStringLiteral("s"), Flag::Command);
-    EXPECT_EQ(ran, (std::vector<std::string>{"two", "one"})) << "later entries are not consulted";
+    EXPECT_EQ(ran, (std::vector<std::string> {"two", "one"})) << "later entries are not consulted";
 }
 
 TEST_F(ShortcutMonitorTest, LocalShortcutsConsumeTheKeyOnlyWhenTheHandlerSaysSo)

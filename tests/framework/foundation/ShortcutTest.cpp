@@ -28,8 +28,8 @@ TEST(Shortcut, ValidatesKeyEventsFlagByFlag)
     const Shortcut commandW(QStringLiteral("w"), true, false, false, false, false);
     const Shortcut commandLeft(Key::Left, true, false, false, false, false);
     const Shortcut commandF(3, true, false, false, false, false);
-    const QString e = QStringLiteral("e\u0301");        // e + combining acute
-    const QString eAcute = QStringLiteral("\u00e9");    // precomposed
+    const QString e = QStringLiteral("e\u0301"); // e + combining acute
+    const QString eAcute = QStringLiteral("\u00e9"); // precomposed
     const Shortcut optionEAcute(eAcute, false, false, false, true, false);
 
     struct Case
@@ -39,7 +39,7 @@ TEST(Shortcut, ValidatesKeyEventsFlagByFlag)
         platform::Event event;
         bool accepted;
     };
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         {"Command-W", commandW, keyDown(13, QStringLiteral("w"), Flag::Command), true},
         {"W alone", commandW, keyDown(13, QStringLiteral("w"), 0), false},
         {"Command-Shift-W", commandW, keyDown(13, QStringLiteral("W"), Flag::Command | Flag::Shift), false},
@@ -47,8 +47,7 @@ TEST(Shortcut, ValidatesKeyEventsFlagByFlag)
         {"Command-Control-W", commandW, keyDown(13, QStringLiteral("w"), Flag::Command | Flag::Control), false},
         {"Caps Lock is ignored", commandW, keyDown(13, QStringLiteral("w"), Flag::Command | Flag::CapsLock), true},
         {"the character decides, not the key", commandW, keyDown(6, QStringLiteral("w"), Flag::Command), true},
-        {"Command-Left with Function", commandLeft, keyDown(123, QChar(0xF702), Flag::Command | Flag::Function),
-         true},
+        {"Command-Left with Function", commandLeft, keyDown(123, QChar(0xF702), Flag::Command | Flag::Function), true},
         {"Command-Left without Function", commandLeft, keyDown(123, QChar(0xF702), Flag::Command), true},
         {"Command-Right", commandLeft, keyDown(124, QChar(0xF703), Flag::Command | Flag::Function), false},
         {"Command-F", commandF, keyDown(3, QStringLiteral("f"), Flag::Command), true},
@@ -84,10 +83,12 @@ TEST(Shortcut, EqualityNeedsTheSameKindKeyAndFlags)
     EXPECT_NE(one, Shortcut(2, true, false, false, false, false));
     EXPECT_NE(one, Shortcut(1, true, false, false, false, true));
     EXPECT_NE(Shortcut(QStringLiteral("a"), true, false, false, false, false),
-              Shortcut(QStringLiteral("b"), true, false, false, false, false));
-    EXPECT_NE(Shortcut(QStringLiteral("s"), true, false, false, false, false), Shortcut(1, true, false, false, false, false))
+        Shortcut(QStringLiteral("b"), true, false, false, false, false));
+    EXPECT_NE(
+        Shortcut(QStringLiteral("s"), true, false, false, false, false), Shortcut(1, true, false, false, false, false))
         << "a character and a key code differ even for the same key";
-    EXPECT_EQ(Shortcut(Key::Return, false, false, false, false, false), Shortcut(36, false, false, false, false, false));
+    EXPECT_EQ(
+        Shortcut(Key::Return, false, false, false, false, false), Shortcut(36, false, false, false, false, false));
 }
 
 TEST(Shortcut, KeysFromRawValues)
@@ -102,7 +103,7 @@ TEST(Shortcut, ChordsDropTheFunctionFlagOnlyWhereTheKeyCarriesIt)
     EXPECT_EQ(Shortcut(Key::Left, true, true, false, false, false).keyChord().modifierFlags, Flag::Command);
     EXPECT_EQ(Shortcut(122, false, true, false, true, false).keyChord().modifierFlags, Flag::Option); // F1
     EXPECT_EQ(Shortcut(QStringLiteral("k"), true, true, false, false, false).keyChord().modifierFlags,
-              Flag::Command | Flag::Function);
+        Flag::Command | Flag::Function);
     const platform::KeyChord chord = Shortcut(QStringLiteral("k"), true, false, true, true, true).keyChord();
     EXPECT_EQ(chord.character, QStringLiteral("k"));
     EXPECT_FALSE(chord.keyCode);

@@ -1,6 +1,7 @@
+#include "framework/foundation/ViewExtensions.h"
+
 #include "framework/foundation/AttributedStringExtensions.h"
 #include "framework/foundation/LayerExtensions.h"
-#include "framework/foundation/ViewExtensions.h"
 #include "tests/support/TestSupport.h"
 
 #include <QColor>
@@ -99,14 +100,15 @@ TEST(LayerColor, AnimatesToTheNewColourUnlessItIsThere)
 
 TEST(AttributedString, LinksTheFirstOccurrenceAndEscapesEverything)
 {
-    EXPECT_EQ(createURLString(QStringLiteral("Visit kivora.example or kivora.example"), QStringLiteral("kivora.example"),
-                              QUrl(QStringLiteral("https://kivora.example/"))),
-              QStringLiteral("Visit <a href=\"https://kivora.example/\">kivora.example</a> or kivora.example"));
+    EXPECT_EQ(createURLString(QStringLiteral("Visit kivora.example or kivora.example"),
+                  QStringLiteral("kivora.example"), QUrl(QStringLiteral("https://kivora.example/"))),
+        QStringLiteral("Visit <a href=\"https://kivora.example/\">kivora.example</a> or kivora.example"));
     EXPECT_EQ(createURLString(QStringLiteral("a <b> & c"), QStringLiteral("c"),
-                              QUrl(QStringLiteral("https://x.example/?q=\"><script>"))),
-              QStringLiteral("a &lt;b&gt; &amp; <a href=\"https://x.example/?q=%22%3E%3Cscript%3E\">c</a>"));
-    EXPECT_EQ(createURLString(QStringLiteral("no <link>"), QStringLiteral("absent"), QUrl(QStringLiteral("https://x/"))),
-              QStringLiteral("no &lt;link&gt;"));
+                  QUrl(QStringLiteral("https://x.example/?q=\"><script>"))),
+        QStringLiteral("a &lt;b&gt; &amp; <a href=\"https://x.example/?q=%22%3E%3Cscript%3E\">c</a>"));
+    EXPECT_EQ(
+        createURLString(QStringLiteral("no <link>"), QStringLiteral("absent"), QUrl(QStringLiteral("https://x/"))),
+        QStringLiteral("no &lt;link&gt;"));
 }
 
 #include "ViewExtensionsTest.moc"

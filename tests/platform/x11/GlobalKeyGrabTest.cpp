@@ -1,4 +1,5 @@
 #include "platform/GlobalKeyGrab.h"
+
 #include "platform/KeyMap.h"
 #include "tests/support/TestSupport.h"
 
@@ -6,7 +7,6 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace Flag = platform::ModifierFlag;
@@ -31,8 +31,8 @@ TEST(GlobalKeyGrab, AGrabbedChordPressedElsewhereArrivesAsAKeyDown)
     const auto grab = platform::GlobalKeyGrab::create();
     ASSERT_TRUE(grab->isAvailable());
     std::vector<platform::Event> seen;
-    QObject::connect(grab.get(), &platform::GlobalKeyGrab::keyPressed,
-                     [&](const platform::Event &event) { seen.push_back(event); });
+    QObject::connect(
+        grab.get(), &platform::GlobalKeyGrab::keyPressed, [&](const platform::Event &event) { seen.push_back(event); });
 
     ASSERT_TRUE(grab->grab({std::nullopt, QStringLiteral("k"), Flag::Command | Flag::Option}));
     press(QStringLiteral("ctrl+alt+k"));
@@ -41,7 +41,7 @@ TEST(GlobalKeyGrab, AGrabbedChordPressedElsewhereArrivesAsAKeyDown)
     EXPECT_EQ(seen[0].charactersIgnoringModifiers, QStringLiteral("k"));
     EXPECT_EQ(seen[0].keyCode, 40);
     EXPECT_EQ(seen[0].modifierFlags & (Flag::Command | Flag::Option | Flag::Shift | Flag::Control),
-              Flag::Command | Flag::Option);
+        Flag::Command | Flag::Option);
     EXPECT_EQ(seen[0].window, nullptr);
 
     // Other modifiers are another chord; after ungrab the chord is free again.
@@ -56,8 +56,8 @@ TEST(GlobalKeyGrab, KeysGrabbedByCodeAndWithCapsLockOnStillArrive)
 {
     const auto grab = platform::GlobalKeyGrab::create();
     std::vector<platform::Event> seen;
-    QObject::connect(grab.get(), &platform::GlobalKeyGrab::keyPressed,
-                     [&](const platform::Event &event) { seen.push_back(event); });
+    QObject::connect(
+        grab.get(), &platform::GlobalKeyGrab::keyPressed, [&](const platform::Event &event) { seen.push_back(event); });
     // F1 by its key code with Option held (Alt here).
     ASSERT_TRUE(grab->grab({122, QString(), Flag::Option}));
     press(QStringLiteral("Caps_Lock"));

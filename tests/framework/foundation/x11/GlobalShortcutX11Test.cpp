@@ -29,15 +29,15 @@ TEST(GlobalShortcutX11, APressWhileAnotherApplicationIsActiveRunsTheHandlers)
     ASSERT_TRUE(monitor.hasGlobalMonitor());
     std::vector<std::string> ran;
     // Command-Shift-Space: Ctrl+Shift+Space here.
-    ASSERT_TRUE(monitor.handleGlobalShortcut(Shortcut(Key::Space, true, false, false, false, true),
-                                             [&] { ran.push_back("search"); }));
-    ASSERT_TRUE(monitor.handleGlobalShortcut(Shortcut(QStringLiteral("e"), true, false, false, true, false),
-                                             [&] { ran.push_back("editor"); }));
+    ASSERT_TRUE(monitor.handleGlobalShortcut(
+        Shortcut(Key::Space, true, false, false, false, true), [&] { ran.push_back("search"); }));
+    ASSERT_TRUE(monitor.handleGlobalShortcut(
+        Shortcut(QStringLiteral("e"), true, false, false, true, false), [&] { ran.push_back("editor"); }));
     press(QStringLiteral("ctrl+shift+space"));
     ASSERT_TRUE(testing_support::waitUntil([&] { return !ran.empty(); }));
     press(QStringLiteral("ctrl+alt+e"));
     ASSERT_TRUE(testing_support::waitUntil([&] { return ran.size() == 2; }));
-    EXPECT_EQ(ran, (std::vector<std::string>{"search", "editor"}));
+    EXPECT_EQ(ran, (std::vector<std::string> {"search", "editor"}));
 }
 
 TEST(ClickOutsideX11, LeavingTheApplicationCountsAsAClickOutside)
