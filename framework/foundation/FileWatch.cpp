@@ -47,6 +47,8 @@ FileWatch::FileWatch(const QUrl &url)
     d->url = url;
     // The monitor is made, used and destroyed on the main thread, so that every report
     // arrives there whichever thread owns the watch.
+    if (!url.isLocalFile() || url.toLocalFile().isEmpty())
+        return; // nothing on disk to watch
     Private *p = d.get();
     platform::dispatchMainSync([p, path = url.toLocalFile()] {
         p->monitor = new platform::FileMonitor(path);

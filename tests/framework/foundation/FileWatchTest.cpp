@@ -150,6 +150,8 @@ TEST_F(FileWatchTest, NothingIsReportedAfterStopOrDestructionOrWithoutClosures)
     auto destroyed = watchCounting(folder);
     destroyed.reset();
     FileWatch silent(QUrl::fromLocalFile(folder));
+    FileWatch remote(QUrl(QStringLiteral("https://example.com/folder")));
+    remote.setDidUpdate([&] { ++updates; });
 
     // A watch that is still running tells when the changes have been delivered.
     int witnessed = 0;
