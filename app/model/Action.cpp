@@ -4,10 +4,9 @@
 #include "app/model/JsonStoreError.h"
 #include "app/model/StatisticsStore.h"
 #include "platform/Dispatch.h"
+#include "platform/KeyedArchiver.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
-#include <QIODevice>
 #include <QJsonDocument>
 #include <QTimer>
 #include <QUuid>
@@ -17,10 +16,6 @@
 #include <cmath>
 
 namespace {
-
-// The archive's first four bytes and its layout version.
-constexpr quint32 kArchiveMagic = 0x51594143; // "QYAC"
-constexpr quint32 kArchiveVersion = 1;
 
 QString newIdentifier()
 {
@@ -173,27 +168,15 @@ QByteArray Action::archive() const
         map.insert(QStringLiteral("type"), QJsonDocument(m_type->jsonObject()).toJson(QJsonDocument::Compact));
     map.insert(QStringLiteral("numberOfRuns"), m_numberOfRuns);
     map.insert(QStringLiteral("launchDelay"), m_launchDelay ? QVariant(*m_launchDelay) : QVariant());
-
-    QByteArray data;
-    QDataStream stream(&data, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_6_4);
-    stream << kArchiveMagic << kArchiveVersion << map;
-    return data;
+    return platform::KeyedArchiver::archivedData(map).value_or(QByteArray());
 }
 
 std::shared_ptr<Action> Action::fromArchive(const QByteArray &data)
 {
-    QDataStream stream(data);
-    stream.setVersion(QDataStream::Qt_6_4);
-    quint32 magic = 0;
-    quint32 version = 0;
-    QVariantMap map;
-    stream >> magic >> version;
-    if (magic != kArchiveMagic || version < 1)
+    const std::optional<QVariant> root = platform::KeyedArchiver::unarchivedObject(data);
+    if (!root || root->typeId() != QMetaType::QVariantMap)
         return nullptr;
-    stream >> map;
-    if (stream.status() != QDataStream::Ok)
-        return nullptr;
+    const QVariantMap map = root->toMap();
 
     const auto text = [&map](const char *key) -> std::optional<QString> {
         const QVariant value = map.value(QLatin1String(key));

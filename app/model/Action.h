@@ -32,7 +32,7 @@ public:
     static QString elementTypeIdentifier() { return QStringLiteral("action"); }
     static Result<std::shared_ptr<Action>> fromJson(const QJsonObject &dictionary);
 
-    // The archived form that drags and copies between lists carry (versioned, keyed).
+    // The archived form that drags and copies between lists carry (a keyed archive).
     QByteArray archive() const;
     // None when the name, id, kind or launch text is missing or of another type.
     static std::shared_ptr<Action> fromArchive(const QByteArray &data);
