@@ -14,6 +14,23 @@
 //
 // and then converts to Error implicitly, keeping its domain and case so that callers can
 // still ask which error it was: `if (error.is(MyError::NotFound))`.
+class Error;
+
+namespace error_detail {
+// Looked up from namespace scope: inside Error, the member functions of the same names
+// would hide the enumeration's own functions from argument-dependent lookup.
+template <typename E>
+QString domainOf(E e)
+{
+    return errorDomain(e);
+}
+template <typename E>
+QString descriptionOf(E e)
+{
+    return localizedDescription(e);
+}
+} // namespace error_detail
+
 class Error
 {
 public:
@@ -29,7 +46,7 @@ public:
             { localizedDescription(e) } -> std::convertible_to<QString>;
         }
     Error(E e)
-        : m_domain(errorDomain(e)), m_code(static_cast<int>(e)), m_description(localizedDescription(e))
+        : m_domain(error_detail::domainOf(e)), m_code(static_cast<int>(e)), m_description(error_detail::descriptionOf(e))
     {
     }
 
@@ -41,7 +58,7 @@ public:
         requires std::is_enum_v<E>
     bool is(E e) const
     {
-        return m_domain == errorDomain(e) && m_code == static_cast<int>(e);
+        return m_domain == error_detail::domainOf(e) && m_code == static_cast<int>(e);
     }
 
     bool operator==(const Error &) const = default;
