@@ -78,11 +78,14 @@ QString desktopIdForFile(const QString &path)
 
 struct DesktopApplicationFactory
 {
-    // Takes over the reference of the GDesktopAppInfo.
-    static DesktopApplication make(GDesktopAppInfo *info)
+    // Takes over the reference of the GDesktopAppInfo. An entry found in the registry has
+    // GIO's id; one read from a file has the id that its place gives it, if any (GIO names
+    // an entry outside the applications folders after its file).
+    static DesktopApplication make(GDesktopAppInfo *info, bool fromRegistry = true)
     {
         const char *gioId = g_app_info_get_id(G_APP_INFO(info));
-        QString id = gioId ? QString::fromUtf8(gioId) : desktopIdForFile(fromUtf8(g_desktop_app_info_get_filename(info)));
+        QString id = fromRegistry && gioId ? QString::fromUtf8(gioId)
+                                           : desktopIdForFile(fromUtf8(g_desktop_app_info_get_filename(info)));
         return DesktopApplication(std::make_shared<DesktopApplication::Private>(info, std::move(id)));
     }
 
@@ -144,7 +147,7 @@ std::optional<DesktopApplication> DesktopApplication::fromFile(const QString &pa
     GDesktopAppInfo *info = g_desktop_app_info_new_from_filename(QFile::encodeName(file.absoluteFilePath()).constData());
     if (!info)
         return std::nullopt;
-    return DesktopApplicationFactory::make(info);
+    return DesktopApplicationFactory::make(info, false);
 }
 
 std::optional<DesktopApplication> DesktopApplication::defaultForUriScheme(const QString &scheme)
@@ -174,7 +177,19 @@ QList<DesktopApplication> DesktopApplication::allForContentType(const QString &c
 {
     if (contentType.isEmpty())
         return {};
-    return DesktopApplicationFactory::makeAll(g_app_info_get_all_for_type(contentType.toUtf8().constData()), false);
+    QList<DesktopApplication> all =
+        DesktopApplicationFactory::makeAll(g_app_info_get_all_for_type(contentType.toUtf8().constData()), false);
+    // GIO lists the recommended applications first but not always the default among them
+    // first; an open-with list starts with the default.
+    if (const auto preferred = defaultForContentType(contentType)) {
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all.at(i).filePath() == preferred->filePath()) {
+                all.move(i, 0);
+                break;
+            }
+        }
+    }
+    return all;
 }
 
 QList<DesktopApplication> DesktopApplication::allForUrl(const QUrl &url)
