@@ -4,10 +4,12 @@
 #include "platform/DesktopApplication.h"
 #include "platform/Dispatch.h"
 #include "platform/ProgramLauncher.h"
+#include "platform/WindowTracker.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcLaunch, "quillary.launch")
 
@@ -35,6 +37,20 @@ struct AppRunner::State
     std::optional<RunningApplication> launchedApplication;
     std::optional<RunningApplication> appForHiding;
     std::function<void()> onStarted;
+    // The window tracker's notices, followed from the first run on (runs happen on the
+    // main thread, where the tracker lives).
+    QList<QMetaObject::Connection> connections;
+
+    ~State()
+    {
+        for (const auto &connection : std::as_const(connections))
+            QObject::disconnect(connection);
+    }
+
+    bool isKeptHidden(qint64 pid) const
+    {
+        return appForHiding && appForHiding->processIdentifier > 0 && appForHiding->processIdentifier == pid;
+    }
 };
 
 namespace {
@@ -100,6 +116,28 @@ AppRunner::AppRunner()
 
 AppRunner::~AppRunner() = default;
 
+void AppRunner::followWindows()
+{
+    if (!m_state->connections.isEmpty())
+        return;
+    auto &tracker = platform::WindowTracker::shared();
+    const std::weak_ptr<State> weakState = m_state;
+    // While a hidden run's application is kept in the background, a window it shows is
+    // minimised again, and when it makes itself active this program takes the focus back.
+    m_state->connections << QObject::connect(&tracker, &platform::WindowTracker::applicationUnhidden, &tracker,
+                                             [weakState](qint64 pid) {
+                                                 const auto state = weakState.lock();
+                                                 if (state && state->isKeptHidden(pid))
+                                                     platform::WindowTracker::shared().hide(pid);
+                                             });
+    m_state->connections << QObject::connect(&tracker, &platform::WindowTracker::applicationActivated, &tracker,
+                                             [weakState](qint64 pid) {
+                                                 const auto state = weakState.lock();
+                                                 if (state && state->isKeptHidden(pid))
+                                                     platform::WindowTracker::shared().activateThisApplication();
+                                             });
+}
+
 AppRunner::LaunchOptions AppRunner::launchOptions(bool hidden, LaunchOptions extra)
 {
     const LaunchOptions base = hidden ? (Async | AndHide | WithoutActivation) : LaunchOptions(Async);
@@ -153,11 +191,14 @@ Result<void> AppRunner::run(const std::optional<QString> &applicationPath, const
         return failure(running.error());
 
     state.launchedApplication = *running;
-    // Keeping a launched application in the background needs a window manager that lets
-    // one program hide another's windows; on this desktop the run only remembers it, so
-    // that the hiding time still ends as it should.
-    if (hidden)
+    if (hidden) {
+        // Where the display server lets one program minimise another's windows (X11 with
+        // a window manager) the application is kept in the background; elsewhere the run
+        // only remembers it, and the hiding time still ends as it should.
         state.appForHiding = *running;
+        followWindows();
+        platform::WindowTracker::shared().hide(running->processIdentifier);
+    }
 
     const std::weak_ptr<State> weakState = m_state;
     // The program has started once the desktop has handed back its process: report that
@@ -170,7 +211,8 @@ Result<void> AppRunner::run(const std::optional<QString> &applicationPath, const
         if (auto onStarted = std::exchange(state->onStarted, {}))
             onStarted();
     });
-    platform::dispatchMainAfter(hidingTime, [weakState, generation] {
+    // A precise timer: a coarse one may end the hiding time up to a twentieth early.
+    QTimer::singleShot(hidingTime, Qt::PreciseTimer, qApp, [weakState, generation] {
         const auto state = weakState.lock();
         if (state && state->generation == generation)
             state->appForHiding.reset();

@@ -32,7 +32,12 @@ struct RunningApplication
 // user's resources and from other programs.
 //
 // Each resource kind owns one runner and runs through it one launch after the other; a
-// later run replaces the state of the earlier one.
+// later run replaces the state of the earlier one. Runs happen on the main thread.
+//
+// A hidden run keeps the launched application in the background for 2.0 seconds where the
+// display server allows it (X11 with a window manager, platform::WindowTracker): a window
+// it shows is minimised, and when it makes itself active this program takes the focus back.
+// Elsewhere that part is skipped.
 class AppRunner
 {
 public:
@@ -77,6 +82,8 @@ public:
     std::optional<RunningApplication> appForHiding() const;
 
 private:
+    void followWindows();
+
     struct State;
     std::shared_ptr<State> m_state;
 };
