@@ -1,13 +1,19 @@
 #include "platform/ContentTypes.h"
 #include "platform/DesktopApplication.h"
-#include "tests/support/DesktopFixture.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/DesktopEntryFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
-using namespace desktop_fixture;
+using namespace testing_support::desktop;
 using platform::DesktopApplication;
 
 namespace {
@@ -192,7 +198,7 @@ TEST_F(DesktopApplicationTest, AFailedLaunchReportsGiosError)
 
 TEST(ContentTypes, NamesAsTheDesktopDoes)
 {
-    desktop_fixture::isolate();
+    testing_support::desktop::isolate();
     QFile text(root() + QStringLiteral("/note.txt"));
     text.open(QIODevice::WriteOnly);
     text.write("hello\n");

@@ -1,11 +1,17 @@
 #include "platform/ProgramLauncher.h"
-#include "tests/support/DesktopFixture.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/DesktopEntryFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <QTemporaryDir>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
-using namespace desktop_fixture;
+using namespace testing_support::desktop;
 
 TEST(ProgramLauncher, StartsTheProgramWithItsArgumentsInTheWorkingDirectory)
 {

@@ -1,14 +1,20 @@
 #include "app/model/Application.h"
-#include "tests/support/DesktopFixture.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/DesktopEntryFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
 #include <QImage>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
-using namespace desktop_fixture;
+using namespace testing_support::desktop;
 using testing_support::fixturePath;
 
 namespace {

@@ -1,14 +1,20 @@
 #include "app/model/Application.h"
 #include "app/resources/AppRunner.h"
 #include "platform/LaunchError.h"
-#include "tests/support/DesktopFixture.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/DesktopEntryFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
-using namespace desktop_fixture;
+using namespace testing_support::desktop;
 using namespace std::chrono_literals;
 
 namespace {

@@ -1,5 +1,5 @@
 #include "app/resources/UrlAllowedCharacters.h"
-#include "tests/support/DesktopFixture.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

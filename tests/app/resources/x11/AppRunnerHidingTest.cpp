@@ -1,12 +1,18 @@
 #include "app/resources/AppRunner.h"
 #include "platform/WindowTracker.h"
-#include "tests/support/DesktopFixture.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/DesktopEntryFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRasterWindow>
 #include <QStandardPaths>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -16,7 +22,7 @@
 #include <cstring>
 #include <iostream>
 
-using namespace desktop_fixture;
+using namespace testing_support::desktop;
 using namespace std::chrono_literals;
 using platform::WindowTracker;
 
