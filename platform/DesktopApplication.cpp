@@ -14,7 +14,9 @@
 #include <gio/gio.h>
 #pragma pop_macro("signals")
 
+namespace {
 Q_LOGGING_CATEGORY(lcDesktop, "quillary.launch.desktop")
+}
 
 namespace platform {
 

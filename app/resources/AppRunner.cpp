@@ -11,7 +11,9 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+namespace {
 Q_LOGGING_CATEGORY(lcLaunch, "quillary.launch")
+}
 
 using namespace std::chrono_literals;
 
