@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 QString settingText(const QString &key)
@@ -22,6 +24,7 @@ bool isDesktopId(const QString &text)
 
 const QString terminalCategory = QStringLiteral("TerminalEmulator");
 
+// In the order of their desktop-file ids: the registry's own order follows no rule.
 QList<platform::DesktopApplication> terminalEntries()
 {
     QList<platform::DesktopApplication> result;
@@ -29,6 +32,7 @@ QList<platform::DesktopApplication> terminalEntries()
         if (entry.categories().contains(terminalCategory))
             result << entry;
     }
+    std::sort(result.begin(), result.end(), [](const auto &a, const auto &b) { return a.id() < b.id(); });
     return result;
 }
 

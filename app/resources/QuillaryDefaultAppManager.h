@@ -25,12 +25,12 @@ public:
     // The setting "defaultFileManagerAppBundle": a desktop-file id, or the original
     // platform's file-manager identifier standing for the desktop's folder handler.
     static std::optional<Application> defaultFileManager();
-    // The desktop entries of the TerminalEmulator category, in the desktop's order.
+    // The desktop entries of the TerminalEmulator category, by desktop-file id.
     static QList<Application> terminalApplications();
 
     // The desktop's default terminal: the entry of the program that "x-terminal-emulator"
     // leads to where the system has one (Debian's alternatives), else the first entry of the
-    // TerminalEmulator category.
+    // TerminalEmulator category (by desktop-file id).
     static std::optional<Application> desktopTerminal();
 
     // The secure web address whose handler counts as the default browser; the browser
