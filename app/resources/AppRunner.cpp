@@ -36,6 +36,7 @@ struct AppRunner::State
     // Counts the runs, so that what an earlier run left waiting (its start report, the end of
     // its hiding time) never acts on a later run.
     quint64 generation = 0;
+    quint64 hidingGeneration = 0;
     std::optional<RunningApplication> launchedApplication;
     std::optional<RunningApplication> appForHiding;
     std::function<void()> onStarted;
@@ -181,6 +182,7 @@ Result<void> AppRunner::run(const std::optional<QString> &applicationPath, const
 {
     State &state = *m_state;
     const quint64 generation = ++state.generation;
+    ++state.hidingGeneration;
     state.appForHiding.reset();
     state.launchedApplication.reset();
     state.onStarted = std::move(onStarted);
@@ -193,14 +195,8 @@ Result<void> AppRunner::run(const std::optional<QString> &applicationPath, const
         return failure(running.error());
 
     state.launchedApplication = *running;
-    if (hidden) {
-        // Where the display server lets one program minimise another's windows (X11 with
-        // a window manager) the application is kept in the background; elsewhere the run
-        // only remembers it, and the hiding time still ends as it should.
-        state.appForHiding = *running;
-        followWindows();
-        platform::WindowTracker::shared().hide(running->processIdentifier);
-    }
+    if (hidden)
+        keepHidden(*running);
 
     const std::weak_ptr<State> weakState = m_state;
     // The program has started once the desktop has handed back its process: report that
@@ -213,13 +209,27 @@ Result<void> AppRunner::run(const std::optional<QString> &applicationPath, const
         if (auto onStarted = std::exchange(state->onStarted, {}))
             onStarted();
     });
+    return {};
+}
+
+void AppRunner::keepHidden(const RunningApplication &application)
+{
+    State &state = *m_state;
+    const quint64 hiding = ++state.hidingGeneration;
+    // Where the display server lets one program minimise another's windows (X11 with a
+    // window manager) the application is kept in the background; elsewhere the runner only
+    // remembers it, and the hiding time still ends as it should.
+    state.appForHiding = application;
+    followWindows();
+    platform::WindowTracker::shared().hide(application.processIdentifier);
+
+    const std::weak_ptr<State> weakState = m_state;
     // A precise timer: a coarse one may end the hiding time up to a twentieth early.
-    QTimer::singleShot(hidingTime, Qt::PreciseTimer, qApp, [weakState, generation] {
+    QTimer::singleShot(hidingTime, Qt::PreciseTimer, qApp, [weakState, hiding] {
         const auto state = weakState.lock();
-        if (state && state->generation == generation)
+        if (state && state->hidingGeneration == hiding)
             state->appForHiding.reset();
     });
-    return {};
 }
 
 std::optional<RunningApplication> AppRunner::launchedApplication() const

@@ -76,6 +76,10 @@ public:
     // the caller's options OR-ed in.
     static LaunchOptions launchOptions(bool hidden, LaunchOptions extra);
 
+    // Keeps an application that was opened through open() in the background for 2.0 seconds,
+    // as a hidden run() does.
+    void keepHidden(const RunningApplication &application);
+
     // The program most recently launched by run(), until its start has been reported.
     std::optional<RunningApplication> launchedApplication() const;
     // The program of a hidden run, for 2.0 seconds after it.

@@ -161,6 +161,19 @@ TEST_F(AppRunnerTest, AHiddenRunKeepsItsApplicationForTwoSeconds)
     EXPECT_FALSE(runner.appForHiding()) << "a visible run hides nothing";
 }
 
+TEST_F(AppRunnerTest, EachHiddenRunHasItsOwnTwoSeconds)
+{
+    AppRunner runner;
+    ASSERT_TRUE(runner.run(editor, std::nullopt, true));
+    testing_support::spinEventLoop(1200ms);
+    ASSERT_TRUE(runner.run(QStringLiteral("quillary-viewer.desktop"), std::nullopt, true));
+    // The first run's time ends now; the second run's application is still kept.
+    testing_support::spinEventLoop(1200ms);
+    ASSERT_TRUE(runner.appForHiding());
+    EXPECT_TRUE(runner.appForHiding()->applicationPath.endsWith(QStringLiteral("quillary-viewer.desktop")));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !runner.appForHiding(); }, 2000ms));
+}
+
 TEST_F(AppRunnerTest, FailuresLeaveNothingLaunched)
 {
     struct Case
