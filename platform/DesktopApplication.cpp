@@ -24,9 +24,9 @@ class DesktopApplication::Private
 {
 public:
     explicit Private(GDesktopAppInfo *info, QString id)
-        : info(info), id(std::move(id))
-    {
-    }
+        : info(info)
+        , id(std::move(id))
+    { }
     ~Private() { g_object_unref(info); }
     Private(const Private &) = delete;
     Private &operator=(const Private &) = delete;
@@ -54,7 +54,7 @@ QString takeUtf8(char *text)
 // The folders whose "applications" subfolders hold desktop entries, most important first.
 QStringList dataDirectories()
 {
-    QStringList result{fromUtf8(g_get_user_data_dir())};
+    QStringList result {fromUtf8(g_get_user_data_dir())};
     for (const char *const *dir = g_get_system_data_dirs(); dir && *dir; ++dir)
         result << fromUtf8(*dir);
     return result;
@@ -124,8 +124,7 @@ struct DesktopApplicationFactory
 
 DesktopApplication::DesktopApplication(std::shared_ptr<Private> d)
     : d(std::move(d))
-{
-}
+{ }
 
 DesktopApplication::~DesktopApplication() = default;
 DesktopApplication::DesktopApplication(const DesktopApplication &) = default;
@@ -146,7 +145,8 @@ std::optional<DesktopApplication> DesktopApplication::fromFile(const QString &pa
     const QFileInfo file(path);
     if (!file.isFile())
         return std::nullopt;
-    GDesktopAppInfo *info = g_desktop_app_info_new_from_filename(QFile::encodeName(file.absoluteFilePath()).constData());
+    GDesktopAppInfo *info
+        = g_desktop_app_info_new_from_filename(QFile::encodeName(file.absoluteFilePath()).constData());
     if (!info)
         return std::nullopt;
     return DesktopApplicationFactory::make(info, false);
@@ -156,7 +156,8 @@ std::optional<DesktopApplication> DesktopApplication::defaultForUriScheme(const 
 {
     if (scheme.isEmpty())
         return std::nullopt;
-    return DesktopApplicationFactory::wrap(g_app_info_get_default_for_uri_scheme(scheme.toLower().toUtf8().constData()));
+    return DesktopApplicationFactory::wrap(
+        g_app_info_get_default_for_uri_scheme(scheme.toLower().toUtf8().constData()));
 }
 
 std::optional<DesktopApplication> DesktopApplication::defaultForContentType(const QString &contentType)
@@ -179,8 +180,8 @@ QList<DesktopApplication> DesktopApplication::allForContentType(const QString &c
 {
     if (contentType.isEmpty())
         return {};
-    QList<DesktopApplication> all =
-        DesktopApplicationFactory::makeAll(g_app_info_get_all_for_type(contentType.toUtf8().constData()), false);
+    QList<DesktopApplication> all
+        = DesktopApplicationFactory::makeAll(g_app_info_get_all_for_type(contentType.toUtf8().constData()), false);
     // GIO lists the recommended applications first but not always the default among them
     // first; an open-with list starts with the default.
     if (const auto preferred = defaultForContentType(contentType)) {
@@ -293,9 +294,9 @@ LaunchResult<qint64> DesktopApplication::launch(const QList<QUrl> &urls, const Q
 
     qint64 pid = 0;
     GError *error = nullptr;
-    const bool launched = g_desktop_app_info_launch_uris_as_manager(
-        d->info, uris, nullptr, G_SPAWN_SEARCH_PATH, directory.isEmpty() ? nullptr : &enterWorkingDirectory,
-        directory.isEmpty() ? nullptr : directory.data(), &recordPid, &pid, &error);
+    const bool launched = g_desktop_app_info_launch_uris_as_manager(d->info, uris, nullptr, G_SPAWN_SEARCH_PATH,
+        directory.isEmpty() ? nullptr : &enterWorkingDirectory, directory.isEmpty() ? nullptr : directory.data(),
+        &recordPid, &pid, &error);
     g_list_free(uris);
 
     if (!launched) {
@@ -304,8 +305,8 @@ LaunchResult<qint64> DesktopApplication::launch(const QList<QUrl> &urls, const Q
             result = {fromUtf8(g_quark_to_string(error->domain)), error->code, fromUtf8(error->message)};
             g_error_free(error);
         } else {
-            result = LaunchError::own(LaunchError::StartFailed,
-                                      QStringLiteral("The application \"%1\" could not be started.").arg(name()));
+            result = LaunchError::own(
+                LaunchError::StartFailed, QStringLiteral("The application \"%1\" could not be started.").arg(name()));
         }
         qCWarning(lcDesktop) << "Launching" << d->id << "failed:" << result.message;
         return std::unexpected(result);

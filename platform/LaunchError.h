@@ -11,9 +11,9 @@ namespace platform {
 struct LaunchError
 {
     enum Code {
-        NotFound = 1,     // no application or program at the given place
-        NoHandler = 2,    // nothing is registered to open the URL or type
-        StartFailed = 3,  // the program could not be started
+        NotFound = 1, // no application or program at the given place
+        NoHandler = 2, // nothing is registered to open the URL or type
+        StartFailed = 3, // the program could not be started
     };
 
     // "quillary.launch" for our own codes; GIO's error domain otherwise.
@@ -25,7 +25,7 @@ struct LaunchError
     static LaunchError own(Code code, QString message) { return {ownDomain(), code, std::move(message)}; }
 };
 
-template <typename T>
+template<typename T>
 using LaunchResult = std::expected<T, LaunchError>;
 
 } // namespace platform

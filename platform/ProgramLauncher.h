@@ -11,7 +11,7 @@ namespace platform {
 // the program exactly as given: no shell ever sees them, so text from outside cannot turn
 // into a command. An empty working directory keeps this process's one.
 // Answers the new process's id.
-LaunchResult<qint64> startProgram(const QString &program, const QStringList &arguments,
-                                  const QString &workingDirectory = {});
+LaunchResult<qint64> startProgram(
+    const QString &program, const QStringList &arguments, const QString &workingDirectory = {});
 
 } // namespace platform

@@ -4,10 +4,9 @@
 #include <QFile>
 #include <QTimeZone>
 
-#include <plist/plist.h>
-
 #include <limits>
 #include <memory>
+#include <plist/plist.h>
 
 namespace platform::PropertyList {
 

@@ -7,10 +7,9 @@
 #include <QSocketNotifier>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <xcb/xcb.h>
 
 Q_LOGGING_CATEGORY(lcWindows, "quillary.launch.windows")
 
@@ -24,7 +23,7 @@ constexpr uint32_t iconicState = 3;
 
 struct Reply
 {
-    template <typename T>
+    template<typename T>
     static std::unique_ptr<T, decltype(&std::free)> take(T *reply)
     {
         return {reply, &std::free};
@@ -75,8 +74,8 @@ public:
 
     xcb_atom_t atom(const char *name) const
     {
-        auto reply = Reply::take(
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
+        auto reply = Reply::take(xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
@@ -140,7 +139,7 @@ public:
             else if (property->window == root && property->atom == clientListAtom)
                 clientListChanged();
             else if (property->atom == wmStateAtom && property->state == XCB_PROPERTY_NEW_VALUE
-                     && stateOf(property->window) == normalState)
+                && stateOf(property->window) == normalState)
                 reportUnhidden(property->window);
         }
         xcb_flush(connection);
@@ -187,9 +186,8 @@ public:
         int i = 0;
         for (uint32_t value : data)
             message.data.data32[i++] = value;
-        xcb_send_event(connection, 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&message));
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char *>(&message));
     }
 
     WindowTracker *q;
@@ -213,8 +211,7 @@ WindowTracker &WindowTracker::shared()
 
 WindowTracker::WindowTracker()
     : d(std::make_unique<Private>(this))
-{
-}
+{ }
 
 WindowTracker::~WindowTracker() = default;
 

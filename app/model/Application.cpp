@@ -70,8 +70,8 @@ QIcon bundleImage(const QString &bundle, const QString &name)
     const QString base = fileInside(resources, name);
     if (base.isEmpty())
         return {};
-    for (const QString &suffix : {QString(), QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".icns"),
-                                  QStringLiteral(".xpm")}) {
+    for (const QString &suffix :
+        {QString(), QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".icns"), QStringLiteral(".xpm")}) {
         const QString file = base + suffix;
         if (QFileInfo(file).isFile() && QImageReader(file).canRead())
             return QIcon(file);
@@ -168,7 +168,7 @@ std::optional<Application> Application::fromDesktopId(const QString &desktopId)
 
 QJsonObject Application::jsonObject() const
 {
-    return QJsonObject{{QStringLiteral("path"), m_path}};
+    return QJsonObject {{QStringLiteral("path"), m_path}};
 }
 
 void Application::encode(QDataStream &stream) const
@@ -211,7 +211,7 @@ QString Application::executable() const
 {
     if (m_kind == Kind::Bundle)
         return fileInside(m_path + QStringLiteral("/Contents/Linux"),
-                          optionalText(infoPlist(), QStringLiteral("CFBundleExecutable")));
+            optionalText(infoPlist(), QStringLiteral("CFBundleExecutable")));
     const auto entry = platform::DesktopApplication::fromFile(m_path);
     return entry ? entry->executable() : QString();
 }

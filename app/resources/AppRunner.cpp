@@ -68,8 +68,7 @@ Error toError(const platform::LaunchError &error)
 
 Error notFound(const QString &applicationPath)
 {
-    return toError(platform::LaunchError::own(
-        platform::LaunchError::NotFound,
+    return toError(platform::LaunchError::own(platform::LaunchError::NotFound,
         QCoreApplication::translate("AppRunner", "The application \"%1\" could not be found.").arg(applicationPath)));
 }
 
@@ -92,7 +91,7 @@ Result<RunningApplication> launchDesktopEntry(const platform::DesktopApplication
     if (!pid)
         return failure(toError(pid.error()));
     qCInfo(lcLaunch) << "Launched" << entry.id() << "as process" << *pid;
-    return RunningApplication{*pid, entry.filePath()};
+    return RunningApplication {*pid, entry.filePath()};
 }
 
 Result<RunningApplication> launchBundle(const Application &bundle, const std::optional<QUrl> &url)
@@ -107,15 +106,14 @@ Result<RunningApplication> launchBundle(const Application &bundle, const std::op
     if (!pid)
         return failure(toError(pid.error()));
     qCInfo(lcLaunch) << "Started" << program << "as process" << *pid;
-    return RunningApplication{*pid, bundle.path()};
+    return RunningApplication {*pid, bundle.path()};
 }
 
 } // namespace
 
 AppRunner::AppRunner()
     : m_state(std::make_shared<State>())
-{
-}
+{ }
 
 AppRunner::~AppRunner() = default;
 
@@ -127,18 +125,18 @@ void AppRunner::followWindows()
     const std::weak_ptr<State> weakState = m_state;
     // While a hidden run's application is kept in the background, a window it shows is
     // minimised again, and when it makes itself active this program takes the focus back.
-    m_state->connections << QObject::connect(&tracker, &platform::WindowTracker::applicationUnhidden, &tracker,
-                                             [weakState](qint64 pid) {
-                                                 const auto state = weakState.lock();
-                                                 if (state && state->isKeptHidden(pid))
-                                                     platform::WindowTracker::shared().hide(pid);
-                                             });
-    m_state->connections << QObject::connect(&tracker, &platform::WindowTracker::applicationActivated, &tracker,
-                                             [weakState](qint64 pid) {
-                                                 const auto state = weakState.lock();
-                                                 if (state && state->isKeptHidden(pid))
-                                                     platform::WindowTracker::shared().activateThisApplication();
-                                             });
+    m_state->connections << QObject::connect(
+        &tracker, &platform::WindowTracker::applicationUnhidden, &tracker, [weakState](qint64 pid) {
+            const auto state = weakState.lock();
+            if (state && state->isKeptHidden(pid))
+                platform::WindowTracker::shared().hide(pid);
+        });
+    m_state->connections << QObject::connect(
+        &tracker, &platform::WindowTracker::applicationActivated, &tracker, [weakState](qint64 pid) {
+            const auto state = weakState.lock();
+            if (state && state->isKeptHidden(pid))
+                platform::WindowTracker::shared().activateThisApplication();
+        });
 }
 
 AppRunner::LaunchOptions AppRunner::launchOptions(bool hidden, LaunchOptions extra)
@@ -147,8 +145,8 @@ AppRunner::LaunchOptions AppRunner::launchOptions(bool hidden, LaunchOptions ext
     return base | extra;
 }
 
-Result<RunningApplication> AppRunner::open(const std::optional<QString> &applicationPath, const std::optional<QUrl> &url,
-                                           LaunchOptions options)
+Result<RunningApplication> AppRunner::open(
+    const std::optional<QString> &applicationPath, const std::optional<QUrl> &url, LaunchOptions options)
 {
     Q_UNUSED(options); // launching here is always asynchronous; hiding is the runner's business
     if (applicationPath && !applicationPath->isEmpty()) {
@@ -170,15 +168,14 @@ Result<RunningApplication> AppRunner::open(const std::optional<QString> &applica
         return failure(AppRunnerError::cannotRun);
     const auto handler = platform::DesktopApplication::defaultForUrl(*url);
     if (!handler)
-        return failure(toError(platform::LaunchError::own(
-            platform::LaunchError::NoHandler,
+        return failure(toError(platform::LaunchError::own(platform::LaunchError::NoHandler,
             QCoreApplication::translate("AppRunner", "There is no application to open \"%1\".")
                 .arg(url->toDisplayString()))));
     return launchDesktopEntry(*handler, url);
 }
 
 Result<void> AppRunner::run(const std::optional<QString> &applicationPath, const std::optional<QUrl> &url, bool hidden,
-                            LaunchOptions options, std::function<void()> onStarted)
+    LaunchOptions options, std::function<void()> onStarted)
 {
     State &state = *m_state;
     const quint64 generation = ++state.generation;

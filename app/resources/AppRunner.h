@@ -63,14 +63,14 @@ public:
     // launched program has started; a later run() of the same runner replaces it. A hidden
     // run keeps the application as the one to keep hidden for 2.0 seconds.
     Result<void> run(const std::optional<QString> &applicationPath, const std::optional<QUrl> &url, bool hidden,
-                     LaunchOptions options = 0, std::function<void()> onStarted = {});
+        LaunchOptions options = 0, std::function<void()> onStarted = {});
 
     // The application path may name a desktop entry (its .desktop file or its desktop-file
     // id) or a bundle (a folder ending in ".app", whose Contents/Linux program is started
     // with the URL as its one argument). A local folder URL also becomes the started
     // program's working directory, so that a terminal opens in it.
-    static Result<RunningApplication> open(const std::optional<QString> &applicationPath,
-                                           const std::optional<QUrl> &url, LaunchOptions options);
+    static Result<RunningApplication> open(
+        const std::optional<QString> &applicationPath, const std::optional<QUrl> &url, LaunchOptions options);
 
     // The options a run passes: Async, or Async|AndHide|WithoutActivation when hidden, with
     // the caller's options OR-ed in.

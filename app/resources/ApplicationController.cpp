@@ -35,12 +35,11 @@ QList<QUrl> entryUrls(const QList<platform::DesktopApplication> &entries)
 
 ApplicationController::ApplicationController(QUrl url)
     : m_url(std::move(url))
-{
-}
+{ }
 
 const QStringList &ApplicationController::genericContentTypes()
 {
-    static const QStringList types{QStringLiteral("application/octet-stream"), QStringLiteral("text/plain")};
+    static const QStringList types {QStringLiteral("application/octet-stream"), QStringLiteral("text/plain")};
     return types;
 }
 

@@ -41,6 +41,9 @@ public:
     static QString fileManagerSettingKey() { return QStringLiteral("defaultFileManagerAppBundle"); }
     // The values that the settings hold on the original platform, and here by default.
     static QString originalTerminalPath() { return QStringLiteral("/Applications/Utilities/Terminal.app"); }
-    static QString originalSystemTerminalPath() { return QStringLiteral("/System/Applications/Utilities/Terminal.app"); }
+    static QString originalSystemTerminalPath()
+    {
+        return QStringLiteral("/System/Applications/Utilities/Terminal.app");
+    }
     static QString originalFileManagerIdentifier() { return QStringLiteral("com.apple.finder"); }
 };

@@ -1,15 +1,15 @@
-#include "platform/ContentTypes.h"
 #include "platform/DesktopApplication.h"
+
+#include "platform/ContentTypes.h"
 #include "tests/framework/foundation/data/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
-#include <QTemporaryDir>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -37,11 +37,8 @@ QStringList ids(const QList<DesktopApplication> &applications)
 TEST_F(DesktopApplicationTest, ReadsAnEntryByIdAndByFile)
 {
     const QString path = writeEntry({QStringLiteral("quillary-test-viewer.desktop"), QStringLiteral("Test Viewer"),
-                                     QStringLiteral("true --open %F"),
-                                     {QStringLiteral("image/png"), QStringLiteral("text/plain")},
-                                     {QStringLiteral("Graphics"), QStringLiteral("Viewer")},
-                                     QStringLiteral("viewer-icon"),
-                                     {}});
+        QStringLiteral("true --open %F"), {QStringLiteral("image/png"), QStringLiteral("text/plain")},
+        {QStringLiteral("Graphics"), QStringLiteral("Viewer")}, QStringLiteral("viewer-icon"), {}});
 
     const auto byId = DesktopApplication::fromId(QStringLiteral("quillary-test-viewer.desktop"));
     ASSERT_TRUE(byId);
@@ -50,8 +47,8 @@ TEST_F(DesktopApplicationTest, ReadsAnEntryByIdAndByFile)
     EXPECT_EQ(byId->name(), QStringLiteral("Test Viewer"));
     EXPECT_EQ(byId->iconName(), QStringLiteral("viewer-icon"));
     EXPECT_EQ(byId->executable(), QStringLiteral("true"));
-    EXPECT_EQ(byId->supportedTypes(), (QStringList{QStringLiteral("image/png"), QStringLiteral("text/plain")}));
-    EXPECT_EQ(byId->categories(), (QStringList{QStringLiteral("Graphics"), QStringLiteral("Viewer")}));
+    EXPECT_EQ(byId->supportedTypes(), (QStringList {QStringLiteral("image/png"), QStringLiteral("text/plain")}));
+    EXPECT_EQ(byId->categories(), (QStringList {QStringLiteral("Graphics"), QStringLiteral("Viewer")}));
     EXPECT_TRUE(byId->supportsFiles());
 
     const auto byFile = DesktopApplication::fromFile(path);
@@ -103,20 +100,19 @@ TEST_F(DesktopApplicationTest, WhatIsNoEntryGivesNone)
 TEST_F(DesktopApplicationTest, DefaultsAgreeWithXdgMime)
 {
     writeRecordingEntry(QStringLiteral("quillary-test-editor.desktop"), QStringLiteral("Editor"), QStringLiteral("%F"),
-                        {QStringLiteral("text/plain")});
+        {QStringLiteral("text/plain")});
     writeRecordingEntry(QStringLiteral("quillary-test-notes.desktop"), QStringLiteral("Notes"), QStringLiteral("%F"),
-                        {QStringLiteral("text/plain")});
+        {QStringLiteral("text/plain")});
     writeRecordingEntry(QStringLiteral("quillary-test-files.desktop"), QStringLiteral("Files"), QStringLiteral("%U"),
-                        {QStringLiteral("inode/directory")});
-    writeRecordingEntry(QStringLiteral("quillary-test-handler.desktop"), QStringLiteral("Handler"), QStringLiteral("%u"),
-                        {QStringLiteral("x-scheme-handler/quillarytest")});
+        {QStringLiteral("inode/directory")});
+    writeRecordingEntry(QStringLiteral("quillary-test-handler.desktop"), QStringLiteral("Handler"),
+        QStringLiteral("%u"), {QStringLiteral("x-scheme-handler/quillarytest")});
     writeDefaults({{QStringLiteral("text/plain"), QStringLiteral("quillary-test-notes.desktop")},
-                   {QStringLiteral("inode/directory"), QStringLiteral("quillary-test-files.desktop")},
-                   {QStringLiteral("x-scheme-handler/quillarytest"), QStringLiteral("quillary-test-handler.desktop")}});
+        {QStringLiteral("inode/directory"), QStringLiteral("quillary-test-files.desktop")},
+        {QStringLiteral("x-scheme-handler/quillarytest"), QStringLiteral("quillary-test-handler.desktop")}});
 
-    for (const QString &type :
-         {QStringLiteral("text/plain"), QStringLiteral("inode/directory"), QStringLiteral("x-scheme-handler/quillarytest"),
-          QStringLiteral("application/x-quillary-unhandled")}) {
+    for (const QString &type : {QStringLiteral("text/plain"), QStringLiteral("inode/directory"),
+             QStringLiteral("x-scheme-handler/quillarytest"), QStringLiteral("application/x-quillary-unhandled")}) {
         SCOPED_TRACE(type.toStdString());
         const auto ours = DesktopApplication::defaultForContentType(type);
         EXPECT_EQ(ours ? ours->id() : QString(), xdgMimeDefault(type));
@@ -169,7 +165,7 @@ TEST_F(DesktopApplicationTest, LaunchPassesFilesAndUrlsAsSingleArguments)
 TEST_F(DesktopApplicationTest, LaunchStartsTheProgramInTheGivenWorkingDirectory)
 {
     writeRecordingEntry(QStringLiteral("quillary-terminal.desktop"), QStringLiteral("Terminal"), QString(), {},
-                        {QStringLiteral("System"), QStringLiteral("TerminalEmulator")});
+        {QStringLiteral("System"), QStringLiteral("TerminalEmulator")});
     QTemporaryDir folder(root() + QStringLiteral("/work folder XXXXXX"));
     const auto terminal = DesktopApplication::fromId(QStringLiteral("quillary-terminal.desktop"));
     ASSERT_TRUE(terminal);
@@ -187,7 +183,7 @@ TEST_F(DesktopApplicationTest, AFailedLaunchReportsGiosError)
 {
     // The entry's own working directory does not exist, so GIO cannot start it.
     writeEntry({QStringLiteral("quillary-gone.desktop"), QStringLiteral("Gone"), writeRecorder(QStringLiteral("gone")),
-                {}, {}, {}, QStringLiteral("Path=/nonexistent-quillary-folder\n")});
+        {}, {}, {}, QStringLiteral("Path=/nonexistent-quillary-folder\n")});
     const auto gone = DesktopApplication::fromId(QStringLiteral("quillary-gone.desktop"));
     ASSERT_TRUE(gone);
     const auto result = gone->launch();
@@ -214,10 +210,11 @@ TEST(ContentTypes, NamesAsTheDesktopDoes)
         {"text file", platform::ContentTypes::forFile(text.fileName()), QStringLiteral("text/plain")},
         {"folder", platform::ContentTypes::forFile(root()), QStringLiteral("inode/directory")},
         {"absent file by its name", platform::ContentTypes::forFile(root() + QStringLiteral("/gone.png")),
-         QStringLiteral("image/png")},
+            QStringLiteral("image/png")},
         {"web address", platform::ContentTypes::forUrl(QUrl(QStringLiteral("HTTPS://example.com"))),
-         QStringLiteral("x-scheme-handler/https")},
-        {"file URL", platform::ContentTypes::forUrl(QUrl::fromLocalFile(text.fileName())), QStringLiteral("text/plain")},
+            QStringLiteral("x-scheme-handler/https")},
+        {"file URL", platform::ContentTypes::forUrl(QUrl::fromLocalFile(text.fileName())),
+            QStringLiteral("text/plain")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.type, c.expected) << c.name;

@@ -1,13 +1,13 @@
 #include "platform/ProgramLauncher.h"
+
 #include "tests/framework/foundation/data/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 
-#include <QTemporaryDir>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ TEST(ProgramLauncher, StartsTheProgramWithItsArgumentsInTheWorkingDirectory)
     isolate();
     const QString program = writeRecorder(QStringLiteral("started"));
     QTemporaryDir folder(root() + QStringLiteral("/folder with space XXXXXX"));
-    const QStringList arguments{QStringLiteral("plain"), QStringLiteral("two words"), QStringLiteral("$(touch pwned); `id` | >x"),
-                                QStringLiteral("quillary://start/A%20B")};
+    const QStringList arguments {QStringLiteral("plain"), QStringLiteral("two words"),
+        QStringLiteral("$(touch pwned); `id` | >x"), QStringLiteral("quillary://start/A%20B")};
 
     const auto pid = platform::startProgram(program, arguments, folder.path());
     ASSERT_TRUE(pid) << pid.error().message.toStdString();
@@ -46,7 +46,7 @@ TEST(ProgramLauncher, ReportsWhatCannotBeStarted)
         {"no program", QString(), QString(), platform::LaunchError::NotFound},
         {"missing program", root() + QStringLiteral("/missing-program"), QString(), platform::LaunchError::StartFailed},
         {"missing folder", writeRecorder(QStringLiteral("never")), root() + QStringLiteral("/missing"),
-         platform::LaunchError::NotFound},
+            platform::LaunchError::NotFound},
     };
     for (const Case &c : cases) {
         const auto result = platform::startProgram(c.program, {}, c.folder);

@@ -1,4 +1,5 @@
 #include "platform/PropertyList.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <QDateTime>
@@ -33,8 +34,8 @@ TEST(PropertyList, ReadsTheXmlAndTheBinaryEncodingAlike)
             {"Ratio", 0.5},
             {"Bytes", QByteArray("\x00\x01\x02", 3)},
             {"When", QDateTime(QDate(2001, 1, 2), QTime(0, 0), QTimeZone::utc())},
-            {"List", QVariantList{QStringLiteral("a"), qint64(1)}},
-            {"Nested", QVariantMap{{QStringLiteral("Inner"), QStringLiteral("value")}}},
+            {"List", QVariantList {QStringLiteral("a"), qint64(1)}},
+            {"Nested", QVariantMap {{QStringLiteral("Inner"), QStringLiteral("value")}}},
         };
         for (const Case &c : cases) {
             const QVariant value = map.value(QString::fromLatin1(c.key));

@@ -62,11 +62,12 @@ void isolate()
     const QString system = root() + QStringLiteral("/system-data");
     QDir().mkpath(system + QStringLiteral("/applications"));
     for (const char *shared : {"mime", "icons"})
-        QFile::link(QStringLiteral("/usr/share/") + QLatin1String(shared), system + QLatin1Char('/') + QLatin1String(shared));
+        QFile::link(
+            QStringLiteral("/usr/share/") + QLatin1String(shared), system + QLatin1Char('/') + QLatin1String(shared));
     qputenv("XDG_DATA_DIRS", system.toUtf8());
     qputenv("XDG_CONFIG_DIRS", (root() + QStringLiteral("/system-config")).toUtf8());
     for (const char *name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
-                             "KDE_SESSION_VERSION", "GNOME_DESKTOP_SESSION_ID", "XDG_MENU_PREFIX"})
+             "KDE_SESSION_VERSION", "GNOME_DESKTOP_SESSION_ID", "XDG_MENU_PREFIX"})
         qunsetenv(name);
     QDir().mkpath(applicationsFolder());
     QDir().mkpath(binFolder());
@@ -86,13 +87,13 @@ QString writeRecorder(const QString &name)
     QDir().mkpath(recordFolder());
     QFile::remove(out);
     writeFile(path,
-              QStringLiteral("#!/bin/sh\n"
-                             "out='%1'\n"
-                             "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.part\" && mv \"$out.part\" "
-                             "\"$out\"\n")
-                  .arg(out)
-                  .toUtf8(),
-              QFile::ExeOwner);
+        QStringLiteral("#!/bin/sh\n"
+                       "out='%1'\n"
+                       "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.part\" && mv \"$out.part\" "
+                       "\"$out\"\n")
+            .arg(out)
+            .toUtf8(),
+        QFile::ExeOwner);
     return path;
 }
 
@@ -127,13 +128,13 @@ QString writeEntry(const Entry &entry)
 }
 
 QString writeRecordingEntry(const QString &id, const QString &name, const QString &fieldCode,
-                            const QStringList &mimeTypes, const QStringList &categories)
+    const QStringList &mimeTypes, const QStringList &categories)
 {
     QString recorder = id;
     recorder.chop(int(qstrlen(".desktop")));
     const QString program = writeRecorder(recorder);
     return writeEntry({id, name, fieldCode.isEmpty() ? program : program + QLatin1Char(' ') + fieldCode, mimeTypes,
-                       categories, {}, {}});
+        categories, {}, {}});
 }
 
 void writeDefaults(const QMap<QString, QString> &defaults)
@@ -172,7 +173,7 @@ DesktopEntryFixture::DesktopEntryFixture(const QString &name, const QStringList 
     Q_ASSERT(!temporaryRoot().isEmpty());
     const QString program = desktop::writeRecorder(name);
     desktop::writeEntry({desktopFileId(), name, QStringLiteral("\"%1\" %u").arg(program), defaultForMimeTypes, {}, {},
-                         QStringLiteral("Terminal=false\nNoDisplay=true\n")});
+        QStringLiteral("Terminal=false\nNoDisplay=true\n")});
     QMap<QString, QString> defaults;
     for (const QString &type : defaultForMimeTypes)
         defaults.insert(type, desktopFileId());

@@ -40,7 +40,7 @@ QStringList waitForRecord(const QString &name, std::chrono::milliseconds timeout
 
 struct Entry
 {
-    QString id;   // "quillary-test-editor.desktop"
+    QString id; // "quillary-test-editor.desktop"
     QString name;
     QString exec; // the whole Exec value
     QStringList mimeTypes;
@@ -56,7 +56,7 @@ QString writeEntry(const Entry &entry);
 // An entry whose program is a recorder named after the id without ".desktop", started with
 // the field code ("%F", "%U", ... or nothing).
 QString writeRecordingEntry(const QString &id, const QString &name, const QString &fieldCode,
-                            const QStringList &mimeTypes = {}, const QStringList &categories = {});
+    const QStringList &mimeTypes = {}, const QStringList &categories = {});
 
 // Adds defaults (content type -> desktop-file id) to mimeapps.list, keeping those already
 // there; a later default for the same type comes first.

@@ -1,4 +1,5 @@
 #include "app/model/Application.h"
+
 #include "tests/framework/foundation/data/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
@@ -6,10 +7,9 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
-#include <QImage>
-
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -47,8 +47,8 @@ protected:
         const QString icon = root() + QStringLiteral("/editor-icon.png");
         picture.save(icon);
         return writeEntry({QStringLiteral("org.example.Editor.desktop"), QStringLiteral("Text Editor"),
-                           writeRecorder(QStringLiteral("editor")) + QStringLiteral(" %F"),
-                           {QStringLiteral("text/plain")}, {}, icon, {}});
+            writeRecorder(QStringLiteral("editor")) + QStringLiteral(" %F"), {QStringLiteral("text/plain")}, {}, icon,
+            {}});
     }
 };
 
@@ -57,9 +57,8 @@ protected:
 TEST_F(ApplicationTest, ADesktopEntryIsAnApplication)
 {
     const QString path = makeEntry();
-    for (const auto &application :
-         {Application::fromPath(path), Application::fromUrl(QUrl::fromLocalFile(path)),
-          Application::fromDesktopId(QStringLiteral("org.example.Editor.desktop"))}) {
+    for (const auto &application : {Application::fromPath(path), Application::fromUrl(QUrl::fromLocalFile(path)),
+             Application::fromDesktopId(QStringLiteral("org.example.Editor.desktop"))}) {
         ASSERT_TRUE(application);
         EXPECT_EQ(application->kind(), Application::Kind::DesktopEntry);
         EXPECT_EQ(application->path(), path);
@@ -78,7 +77,7 @@ TEST_F(ApplicationTest, ADesktopEntryIsAnApplication)
 TEST_F(ApplicationTest, ABundleWithAnXmlInformationListIsAPlugin)
 {
     const QString bundle = makeBundle(QStringLiteral("Clipper.app"), QStringLiteral("fixtures/Clipper.Info.plist"),
-                                      {QStringLiteral("AppIcon.png"), QStringLiteral("Command.png")});
+        {QStringLiteral("AppIcon.png"), QStringLiteral("Command.png")});
     const auto clipper = Application::fromPath(bundle);
     ASSERT_TRUE(clipper);
     EXPECT_EQ(clipper->kind(), Application::Kind::Bundle);
@@ -94,7 +93,7 @@ TEST_F(ApplicationTest, ABundleWithAnXmlInformationListIsAPlugin)
     EXPECT_EQ(clipper->commandName(), QStringLiteral("Clip"));
     EXPECT_EQ(clipper->commandDescription(), QStringLiteral("Clips the text"));
     EXPECT_EQ(clipper->actionName(), QStringLiteral("Clipping"));
-    EXPECT_EQ(clipper->options(), (QStringList{QStringLiteral("copy"), QStringLiteral("paste")}));
+    EXPECT_EQ(clipper->options(), (QStringList {QStringLiteral("copy"), QStringLiteral("paste")}));
     EXPECT_TRUE(clipper->isOptionRequired()) << "the number 1 is true";
     EXPECT_TRUE(clipper->canEditQuillaryConfiguration());
     EXPECT_FALSE(clipper->canEditGlobalConfiguration());
@@ -137,7 +136,8 @@ TEST_F(ApplicationTest, ABundleReadsItsInformationListAfresh)
     ASSERT_TRUE(clipper->isQuillaryCommand());
     // The plug-in is updated in place: the same reference sees the new list.
     QFile::remove(bundle + QStringLiteral("/Contents/Info.plist"));
-    QFile::copy(fixturePath(QStringLiteral("fixtures/Counter.Info.plist")), bundle + QStringLiteral("/Contents/Info.plist"));
+    QFile::copy(
+        fixturePath(QStringLiteral("fixtures/Counter.Info.plist")), bundle + QStringLiteral("/Contents/Info.plist"));
     EXPECT_FALSE(clipper->isQuillaryCommand());
     EXPECT_EQ(clipper->identifier(), QStringLiteral("com.example.Counter"));
     // An unreadable list reads as empty.
@@ -222,7 +222,7 @@ TEST_F(ApplicationTest, StoredFormsHoldThePath)
     const QString bundle = makeBundle(QStringLiteral("Clipper.app"), QStringLiteral("fixtures/Clipper.Info.plist"));
     const auto clipper = Application::fromPath(bundle);
     ASSERT_TRUE(clipper);
-    EXPECT_EQ(clipper->jsonObject(), (QJsonObject{{QStringLiteral("path"), bundle}}));
+    EXPECT_EQ(clipper->jsonObject(), (QJsonObject {{QStringLiteral("path"), bundle}}));
 
     QByteArray bytes;
     {
@@ -235,7 +235,7 @@ TEST_F(ApplicationTest, StoredFormsHoldThePath)
     EXPECT_TRUE(decoded->isEqualTo(*clipper));
     EXPECT_EQ(decoded->name(), QStringLiteral("Clipper"));
 
-    QDataStream empty(QByteArray{});
+    QDataStream empty(QByteArray {});
     EXPECT_FALSE(Application::decode(empty));
 }
 

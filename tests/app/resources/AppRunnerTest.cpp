@@ -1,16 +1,16 @@
-#include "app/model/Application.h"
 #include "app/resources/AppRunner.h"
+
+#include "app/model/Application.h"
 #include "platform/LaunchError.h"
 #include "tests/framework/foundation/data/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
-#include <QTemporaryDir>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,15 +28,15 @@ protected:
     {
         isolate();
         editor = writeRecordingEntry(QStringLiteral("quillary-editor.desktop"), QStringLiteral("Editor"),
-                                     QStringLiteral("%F"), {QStringLiteral("text/plain")});
+            QStringLiteral("%F"), {QStringLiteral("text/plain")});
         writeRecordingEntry(QStringLiteral("quillary-viewer.desktop"), QStringLiteral("Viewer"), QStringLiteral("%F"),
-                            {QStringLiteral("text/plain")});
+            {QStringLiteral("text/plain")});
         writeRecordingEntry(QStringLiteral("quillary-handler.desktop"), QStringLiteral("Handler"), QStringLiteral("%u"),
-                            {QStringLiteral("x-scheme-handler/quillarytest")});
-        terminal = writeRecordingEntry(QStringLiteral("quillary-terminal.desktop"), QStringLiteral("Terminal"), QString(),
-                                       {}, {QStringLiteral("TerminalEmulator")});
+            {QStringLiteral("x-scheme-handler/quillarytest")});
+        terminal = writeRecordingEntry(QStringLiteral("quillary-terminal.desktop"), QStringLiteral("Terminal"),
+            QString(), {}, {QStringLiteral("TerminalEmulator")});
         writeDefaults({{QStringLiteral("text/plain"), QStringLiteral("quillary-viewer.desktop")},
-                       {QStringLiteral("x-scheme-handler/quillarytest"), QStringLiteral("quillary-handler.desktop")}});
+            {QStringLiteral("x-scheme-handler/quillarytest"), QStringLiteral("quillary-handler.desktop")}});
         document = root() + QStringLiteral("/notes for today.txt");
         QFile file(document);
         file.open(QIODevice::WriteOnly);
@@ -109,7 +109,8 @@ TEST_F(AppRunnerTest, ABundleStartsItsProgramWithTheUrl)
     info.write("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
                "<key>CFBundleExecutable</key><string>helper</string></dict></plist>");
     info.close();
-    ASSERT_TRUE(QFile::rename(writeRecorder(QStringLiteral("helper")), bundle + QStringLiteral("/Contents/Linux/helper")));
+    ASSERT_TRUE(
+        QFile::rename(writeRecorder(QStringLiteral("helper")), bundle + QStringLiteral("/Contents/Linux/helper")));
 
     const QUrl url(QStringLiteral("quillaryplugin://run/?id=A1"));
     AppRunner runner;
@@ -185,17 +186,18 @@ TEST_F(AppRunnerTest, FailuresLeaveNothingLaunched)
         int code;
     };
     const Case cases[] = {
-        {"nothing to open", std::nullopt, std::nullopt, QStringLiteral("AppRunnerError"), int(AppRunnerError::cannotRun)},
+        {"nothing to open", std::nullopt, std::nullopt, QStringLiteral("AppRunnerError"),
+            int(AppRunnerError::cannotRun)},
         {"empty path and no URL", QString(), std::nullopt, QStringLiteral("AppRunnerError"),
-         int(AppRunnerError::cannotRun)},
+            int(AppRunnerError::cannotRun)},
         {"missing desktop entry", root() + QStringLiteral("/gone.desktop"), std::nullopt,
-         platform::LaunchError::ownDomain(), platform::LaunchError::NotFound},
+            platform::LaunchError::ownDomain(), platform::LaunchError::NotFound},
         {"unknown desktop-file id", QStringLiteral("quillary-gone.desktop"), std::nullopt,
-         platform::LaunchError::ownDomain(), platform::LaunchError::NotFound},
+            platform::LaunchError::ownDomain(), platform::LaunchError::NotFound},
         {"missing bundle", root() + QStringLiteral("/Gone.app"), QUrl(QStringLiteral("quillarytest://x")),
-         platform::LaunchError::ownDomain(), platform::LaunchError::NotFound},
+            platform::LaunchError::ownDomain(), platform::LaunchError::NotFound},
         {"scheme without handler", std::nullopt, QUrl(QStringLiteral("quillary-unhandled://x")),
-         platform::LaunchError::ownDomain(), platform::LaunchError::NoHandler},
+            platform::LaunchError::ownDomain(), platform::LaunchError::NoHandler},
     };
     for (const Case &c : cases) {
         AppRunner runner;

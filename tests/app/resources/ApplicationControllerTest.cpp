@@ -1,4 +1,5 @@
 #include "app/resources/ApplicationController.h"
+
 #include "tests/framework/foundation/data/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
@@ -20,18 +21,18 @@ protected:
     {
         isolate();
         writeRecordingEntry(QStringLiteral("quillary-editor.desktop"), QStringLiteral("Editor"), QStringLiteral("%F"),
-                            {QStringLiteral("text/plain")});
+            {QStringLiteral("text/plain")});
         writeRecordingEntry(QStringLiteral("quillary-viewer.desktop"), QStringLiteral("Viewer"), QStringLiteral("%F"),
-                            {QStringLiteral("text/plain"), QStringLiteral("application/octet-stream")});
+            {QStringLiteral("text/plain"), QStringLiteral("application/octet-stream")});
         writeRecordingEntry(QStringLiteral("quillary-hexer.desktop"), QStringLiteral("Hexer"), QStringLiteral("%F"),
-                            {QStringLiteral("application/octet-stream")});
+            {QStringLiteral("application/octet-stream")});
         writeRecordingEntry(QStringLiteral("quillary-painter.desktop"), QStringLiteral("Painter"), QStringLiteral("%F"),
-                            {QStringLiteral("image/png")});
+            {QStringLiteral("image/png")});
         writeRecordingEntry(QStringLiteral("quillary-browser.desktop"), QStringLiteral("Browser"), QStringLiteral("%u"),
-                            {QStringLiteral("x-scheme-handler/https")});
+            {QStringLiteral("x-scheme-handler/https")});
         writeDefaults({{QStringLiteral("text/plain"), QStringLiteral("quillary-viewer.desktop")},
-                       {QStringLiteral("image/png"), QStringLiteral("quillary-painter.desktop")},
-                       {QStringLiteral("x-scheme-handler/https"), QStringLiteral("quillary-browser.desktop")}});
+            {QStringLiteral("image/png"), QStringLiteral("quillary-painter.desktop")},
+            {QStringLiteral("x-scheme-handler/https"), QStringLiteral("quillary-browser.desktop")}});
     }
 
     static QUrl entry(const QString &id) { return QUrl::fromLocalFile(applicationsFolder() + QLatin1Char('/') + id); }
@@ -113,9 +114,9 @@ TEST_F(ApplicationControllerTest, NothingRegisteredGivesEmptyListsAndNoApplicati
 
 TEST_F(ApplicationControllerTest, MakingApplicationsSkipsWhatIsNoApplication)
 {
-    const QList<QUrl> urls{entry(QStringLiteral("quillary-editor.desktop")), QUrl(), QUrl::fromLocalFile(root()),
-                           QUrl::fromLocalFile(root() + QStringLiteral("/gone.desktop")),
-                           entry(QStringLiteral("quillary-painter.desktop"))};
+    const QList<QUrl> urls {entry(QStringLiteral("quillary-editor.desktop")), QUrl(), QUrl::fromLocalFile(root()),
+        QUrl::fromLocalFile(root() + QStringLiteral("/gone.desktop")),
+        entry(QStringLiteral("quillary-painter.desktop"))};
     EXPECT_EQ(names(ApplicationController::makeApplications(urls)),
-              (QStringList{QStringLiteral("Editor"), QStringLiteral("Painter")}));
+        (QStringList {QStringLiteral("Editor"), QStringLiteral("Painter")}));
 }

@@ -16,9 +16,9 @@ TEST(ErrorTexts, EachErrorHasItsDomainCaseAndText)
     const Case cases[] = {
         {AppRunnerError::cannotRun, QStringLiteral("AppRunnerError"), 0, QStringLiteral("There is nothing to open.")},
         {ApplicationControllerError::noApplication, QStringLiteral("ApplicationControllerError"), 0,
-         QStringLiteral("There is no application to open this item.")},
+            QStringLiteral("There is no application to open this item.")},
         {ApplicationControllerError::emptyUrl, QStringLiteral("ApplicationControllerError"), 1,
-         QStringLiteral("There is no item to open.")},
+            QStringLiteral("There is no item to open.")},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.error.domain(), c.domain);

@@ -1,4 +1,5 @@
 #include "app/resources/QuillaryDefaultAppManager.h"
+
 #include "platform/UserDefaults.h"
 #include "tests/framework/foundation/data/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
@@ -21,18 +22,18 @@ protected:
     void SetUp() override
     {
         isolate();
-        alpha = writeRecordingEntry(QStringLiteral("a-terminal.desktop"), QStringLiteral("Alpha Terminal"), QString(), {},
-                                    {QStringLiteral("System"), QStringLiteral("TerminalEmulator")});
+        alpha = writeRecordingEntry(QStringLiteral("a-terminal.desktop"), QStringLiteral("Alpha Terminal"), QString(),
+            {}, {QStringLiteral("System"), QStringLiteral("TerminalEmulator")});
         beta = writeRecordingEntry(QStringLiteral("b-terminal.desktop"), QStringLiteral("Beta Terminal"), QString(), {},
-                                   {QStringLiteral("System"), QStringLiteral("TerminalEmulator")});
-        files = writeRecordingEntry(QStringLiteral("quillary-files.desktop"), QStringLiteral("Files"), QStringLiteral("%U"),
-                                    {QStringLiteral("inode/directory")});
+            {QStringLiteral("System"), QStringLiteral("TerminalEmulator")});
+        files = writeRecordingEntry(QStringLiteral("quillary-files.desktop"), QStringLiteral("Files"),
+            QStringLiteral("%U"), {QStringLiteral("inode/directory")});
         writeRecordingEntry(QStringLiteral("quillary-folders.desktop"), QStringLiteral("Folders"), QStringLiteral("%U"),
-                            {QStringLiteral("inode/directory")});
+            {QStringLiteral("inode/directory")});
         browser = writeRecordingEntry(QStringLiteral("quillary-browser.desktop"), QStringLiteral("Browser"),
-                                      QStringLiteral("%u"), {QStringLiteral("x-scheme-handler/https")});
+            QStringLiteral("%u"), {QStringLiteral("x-scheme-handler/https")});
         writeDefaults({{QStringLiteral("inode/directory"), QStringLiteral("quillary-files.desktop")},
-                       {QStringLiteral("x-scheme-handler/https"), QStringLiteral("quillary-browser.desktop")}});
+            {QStringLiteral("x-scheme-handler/https"), QStringLiteral("quillary-browser.desktop")}});
     }
 
     static void set(const QString &key, const QString &value)
@@ -73,7 +74,8 @@ TEST_F(QuillaryDefaultAppManagerTest, TheTerminalSettingNamesADesktopEntryOrAPat
         {"desktop-file id", QStringLiteral("a-terminal.desktop"), alpha},
         {"path of an entry", beta, beta},
         {"the original platform's terminal", QStringLiteral("/Applications/Utilities/Terminal.app"), beta},
-        {"the original platform's system terminal", QStringLiteral("/System/Applications/Utilities/Terminal.app"), beta},
+        {"the original platform's system terminal", QStringLiteral("/System/Applications/Utilities/Terminal.app"),
+            beta},
         {"another missing path", QStringLiteral("/Applications/iTerm.app"), QStringLiteral("<none>")},
         {"unknown desktop-file id", QStringLiteral("gone-terminal.desktop"), QStringLiteral("<none>")},
         {"an existing path that is no application", root(), QStringLiteral("<none>")},
@@ -106,7 +108,7 @@ TEST_F(QuillaryDefaultAppManagerTest, TheFileManagerSettingNamesADesktopEntryOrT
         {"no setting", QString(), QStringLiteral("<none>")},
         {"the original platform's file manager", QStringLiteral("com.apple.finder"), files},
         {"desktop-file id", QStringLiteral("quillary-folders.desktop"),
-         applicationsFolder() + QStringLiteral("/quillary-folders.desktop")},
+            applicationsFolder() + QStringLiteral("/quillary-folders.desktop")},
         {"unknown desktop-file id", QStringLiteral("gone.desktop"), QStringLiteral("<none>")},
         {"another bundle identifier", QStringLiteral("com.example.Files"), QStringLiteral("<none>")},
     };
@@ -127,10 +129,10 @@ TEST_F(QuillaryDefaultAppManagerTest, TheBrowserOpensSecureWebAddresses)
 TEST(QuillaryDefaultAppManagerWithoutApplications, AnswersNone)
 {
     isolate();
-    platform::UserDefaults::standard().setValue(QuillaryDefaultAppManager::terminalSettingKey(),
-                                                QStringLiteral("/Applications/Utilities/Terminal.app"));
-    platform::UserDefaults::standard().setValue(QuillaryDefaultAppManager::fileManagerSettingKey(),
-                                                QStringLiteral("com.apple.finder"));
+    platform::UserDefaults::standard().setValue(
+        QuillaryDefaultAppManager::terminalSettingKey(), QStringLiteral("/Applications/Utilities/Terminal.app"));
+    platform::UserDefaults::standard().setValue(
+        QuillaryDefaultAppManager::fileManagerSettingKey(), QStringLiteral("com.apple.finder"));
     // x-terminal-emulator may exist on the machine, but no desktop entry is there for it.
     EXPECT_FALSE(QuillaryDefaultAppManager::defaultTerminal());
     EXPECT_FALSE(QuillaryDefaultAppManager::defaultFileManager());

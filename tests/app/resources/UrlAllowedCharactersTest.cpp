@@ -1,4 +1,5 @@
 #include "app/resources/UrlAllowedCharacters.h"
+
 #include "tests/framework/foundation/data/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ TEST(UrlAllowedCharacters, PercentEncodesWhatUrlsDoNotAllow)
         {QStringLiteral("\"<>\\^`|"), QStringLiteral("%22%3C%3E%5C%5E%60%7C")},
         {QStringLiteral("line\nbreak\ttab"), QStringLiteral("line%0Abreak%09tab")},
         {QStringLiteral("Ωμέγα 東京 ٣"), QStringLiteral("Ωμέγα%20東京%20٣")},
-        {QStringLiteral("e\u0301"), QStringLiteral("e\u0301")},   // a combining mark stays
+        {QStringLiteral("e\u0301"), QStringLiteral("e\u0301")}, // a combining mark stays
         {QStringLiteral("€ 😀"), QStringLiteral("%E2%82%AC%20%F0%9F%98%80")},
         {QString(), QString()},
     };

@@ -5,22 +5,19 @@
 #include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRasterWindow>
 #include <QStandardPaths>
 
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-
-#include <gtest/gtest.h>
-#include <xcb/xcb.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <iostream>
+#include <xcb/xcb.h>
 
 using namespace testing_support::desktop;
 using namespace std::chrono_literals;
@@ -41,7 +38,8 @@ public:
 
     xcb_atom_t atom(const char *name)
     {
-        auto *reply = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, strlen(name), name), nullptr);
+        auto *reply
+            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, strlen(name), name), nullptr);
         const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(reply);
         return result;
@@ -83,8 +81,8 @@ public:
         message.type = atom("_NET_ACTIVE_WINDOW");
         message.data.data32[0] = 2;
         xcb_send_event(m_connection, 0, m_root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&message));
+            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char *>(&message));
         xcb_flush(m_connection);
     }
 
@@ -102,7 +100,7 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
             GTEST_SKIP() << "no window manager installed (scripts/deps installs openbox)";
         writeEntry({QStringLiteral("quillary-window.desktop"), QStringLiteral("Window"),
-                    QStringLiteral(QUILLARY_TEST_WINDOW_PROGRAM), {}, {}, {}, {}});
+            QStringLiteral(QUILLARY_TEST_WINDOW_PROGRAM), {}, {}, {}, {}});
 
         // This program's window, adopted by the window manager when it starts.
         ownWindow.resize(200, 120);
