@@ -1,5 +1,8 @@
 #include "app/model/Application.h"
 
+#include "app/model/WorkspaceIconStore.h"
+#include "framework/foundation/StringExtensions.h"
+#include "platform/Bundle.h"
 #include "platform/DesktopApplication.h"
 #include "platform/PropertyList.h"
 
@@ -57,9 +60,14 @@ QString fileInside(const QString &folder, const QString &name)
     return candidate;
 }
 
+// The theme's icon for programs; where the desktop has no icon theme, the built-in
+// application picture of the workspace icons.
 QIcon genericApplicationIcon()
 {
-    return QIcon::fromTheme(QStringLiteral("application-x-executable"));
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+    if (!themed.isNull())
+        return themed;
+    return QIcon(WorkspaceIconStore::resourcePath(QStringLiteral("app.png")));
 }
 
 // An image resource of a bundle by name: Contents/Resources/<name>, also with the usual
@@ -164,6 +172,20 @@ std::optional<Application> Application::fromDesktopId(const QString &desktopId)
     if (!entry)
         return std::nullopt;
     return fromPath(entry->filePath());
+}
+
+Result<Application> Application::fromJson(const QJsonObject &dictionary)
+{
+    const auto path = Dictionary::string(dictionary, QStringLiteral("path"));
+    if (!path)
+        return failure(path.error());
+    // References into the old plug-ins folder of the data folder follow the plug-ins to the
+    // new one. The identifier is used as the pattern as it stands: its dots match any
+    // character, as they always have.
+    const QString identifier = platform::Bundle::main().identifier;
+    const QString moved = StringExtensions::replace(
+        *path, identifier + QStringLiteral("/Actions"), identifier + QStringLiteral("/Plugins"));
+    return referenceTo(moved);
 }
 
 QJsonObject Application::jsonObject() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/JsonDictionary.h"
 #include "framework/foundation/Error.h"
 
 #include <QIcon>
@@ -23,8 +24,9 @@ class QDataStream;
 // "Contents/Info.plist" (XML or binary); plug-ins arrive that way, with their program at
 // "Contents/Linux/<CFBundleExecutable>". A bundle's name is its folder name without ".app".
 //
-// The reference keeps its path, which is all its stored forms hold.
-class Application
+// The reference keeps its path, which is all its stored forms hold. A value type: copies
+// are cheap and independent.
+class Application : public JsonSerializable
 {
 public:
     enum class Kind { DesktopEntry, Bundle };
@@ -37,8 +39,13 @@ public:
     // The desktop entry with the desktop-file id ("org.example.Editor.desktop").
     static std::optional<Application> fromDesktopId(const QString &desktopId);
 
+    // A reference from its stored form, which needs the text member "path" (else the
+    // dictionary error for "path"). A path into the data folder's old plug-ins folder
+    // ("<bundle identifier>/Actions") is moved to the new one ("<bundle identifier>/Plugins").
+    // Whether the application still exists is not tested.
+    static Result<Application> fromJson(const QJsonObject &dictionary);
     // The stored form: {"path": path}.
-    QJsonObject jsonObject() const;
+    QJsonObject jsonObject() const override;
 
     // The archived form for drag and drop: a version, then the path. Decoding fails only
     // when no path can be read; like the JSON form, it does not test that the application

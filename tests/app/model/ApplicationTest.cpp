@@ -1,5 +1,6 @@
 #include "app/model/Application.h"
 
+#include "app/model/JsonDictionary.h"
 #include "tests/framework/foundation/data/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
@@ -237,6 +238,70 @@ TEST_F(ApplicationTest, StoredFormsHoldThePath)
 
     QDataStream empty(QByteArray {});
     EXPECT_FALSE(Application::decode(empty));
+}
+
+TEST_F(ApplicationTest, TheJsonFormRoundTrips)
+{
+    const QString entry = makeEntry();
+    const QString bundle = makeBundle(QStringLiteral("Clipper.app"), QStringLiteral("fixtures/Clipper.Info.plist"));
+    for (const QString &path : {entry, bundle}) {
+        const auto original = Application::fromPath(path);
+        ASSERT_TRUE(original);
+        const auto read = Application::fromJson(original->jsonObject());
+        ASSERT_TRUE(read) << path.toStdString();
+        EXPECT_TRUE(read->isEqualTo(*original));
+        EXPECT_EQ(read->name(), original->name());
+        EXPECT_EQ(read->kind(), original->kind());
+        EXPECT_EQ(read->jsonObject(), original->jsonObject());
+    }
+
+    // A stored reference outlives its application: it is read without testing the path.
+    const auto gone = Application::fromJson({{QStringLiteral("path"), root() + QStringLiteral("/Gone.app")}});
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->name(), QStringLiteral("Gone"));
+    EXPECT_FALSE(gone->icon().isNull());
+}
+
+TEST_F(ApplicationTest, TheJsonFormNeedsAPathText)
+{
+    const QJsonObject cases[] = {
+        {},
+        {{QStringLiteral("path"), QJsonValue::Null}},
+        {{QStringLiteral("path"), 5}},
+        {{QStringLiteral("name"), QStringLiteral("/Applications/Mail.app")}},
+    };
+    for (const QJsonObject &dictionary : cases) {
+        const auto read = Application::fromJson(dictionary);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(dictionaryErrorKey(read.error()), QStringLiteral("path"));
+    }
+}
+
+TEST_F(ApplicationTest, AReferenceIntoTheOldPluginsFolderMovesToTheNewOne)
+{
+    const QString identifier = QStringLiteral(QUILLARY_BUNDLE_IDENTIFIER);
+    QString anyCharacterForDots = identifier;
+    anyCharacterForDots.replace(QLatin1Char('.'), QLatin1Char('_'));
+    struct Case
+    {
+        QString stored;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/home/u/.local/share/%1/Actions/Some.app").arg(identifier),
+            QStringLiteral("/home/u/.local/share/%1/Plugins/Some.app").arg(identifier)},
+        {QStringLiteral("/data/%1/Actions/Some.app").arg(anyCharacterForDots),
+            QStringLiteral("/data/%1/Plugins/Some.app").arg(identifier)},
+        {QStringLiteral("/home/u/Actions/Some.app"), QStringLiteral("/home/u/Actions/Some.app")},
+        {QStringLiteral("/home/u/.local/share/%1/Plugins/Some.app").arg(identifier),
+            QStringLiteral("/home/u/.local/share/%1/Plugins/Some.app").arg(identifier)},
+    };
+    for (const Case &c : cases) {
+        const auto read = Application::fromJson({{QStringLiteral("path"), c.stored}});
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->path(), c.expected);
+        EXPECT_EQ(read->name(), QStringLiteral("Some"));
+    }
 }
 
 TEST_F(ApplicationTest, ACopyIsFreshAndEmptyOnceTheApplicationIsGone)

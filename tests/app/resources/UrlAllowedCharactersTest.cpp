@@ -25,7 +25,10 @@ TEST(UrlAllowedCharacters, PercentEncodesWhatUrlsDoNotAllow)
         {QString(), QString()},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(urlAllowedCharacters().addingPercentEncoding(c.text), c.expected) << c.text.toStdString();
+        EXPECT_EQ(urlAllowedCharacters().addingPercentEncoding(c.text).value_or(QStringLiteral("<none>")), c.expected)
+            << c.text.toStdString();
+    // An unpaired surrogate has no UTF-8 form.
+    EXPECT_FALSE(urlAllowedCharacters().addingPercentEncoding(QString(QChar(0xD800)) + QStringLiteral("x")));
 }
 
 TEST(UrlAllowedCharacters, IsOneSharedSet)
