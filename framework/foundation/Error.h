@@ -6,6 +6,16 @@
 #include <expected>
 #include <type_traits>
 
+namespace error_detail {
+// Outside the class: inside it, the member localizedDescription() would hide the
+// enumeration's own function from argument-dependent lookup.
+template <typename E>
+QString describe(E e)
+{
+    return localizedDescription(e);
+}
+} // namespace error_detail
+
 // An error with the user-facing text that alerts show. Each error enumeration of the
 // program declares, next to itself, two functions found by argument-dependent lookup:
 //
@@ -29,7 +39,7 @@ public:
             { localizedDescription(e) } -> std::convertible_to<QString>;
         }
     Error(E e)
-        : m_domain(errorDomain(e)), m_code(static_cast<int>(e)), m_description(localizedDescription(e))
+        : m_domain(errorDomain(e)), m_code(static_cast<int>(e)), m_description(error_detail::describe(e))
     {
     }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QUrl>
+
+#include <memory>
+
+class FaviconCacheController;
+class FaviconStore;
+
+// The website addresses whose favicons the cache keeps: the addresses of the website-address
+// resources of all workspaces (archived ones and templates included), resources without an
+// address left out.
+class WebsiteAddressSource
+{
+public:
+    virtual ~WebsiteAddressSource() = default;
+    virtual QList<QUrl> websiteAddresses() const = 0;
+};
+
+// The favicon work of start-up: drops the records (and image files) of addresses that no
+// resource uses any more, then makes sure the refresh loop runs. Call on the main thread.
+void startFaviconCache(FaviconStore &store, FaviconCacheController &controller, const WebsiteAddressSource &source);
