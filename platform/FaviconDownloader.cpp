@@ -272,7 +272,8 @@ private:
                 overCap();
         });
         connect(reply, &QNetworkReply::finished, this, [reply, cap, body, settle, overCap] {
-            body->append(reply->read(cap + 1 - body->size()));
+            if (reply->isOpen())
+                body->append(reply->read(cap + 1 - body->size()));
             if (body->size() > cap) {
                 overCap();
                 return;

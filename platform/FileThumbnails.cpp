@@ -3,7 +3,9 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -83,14 +85,54 @@ QImage present(const QImage &picture, const QSize &pixelSize, bool iconMode, boo
     return iconMode ? framed(picture, pixelSize) : fitted(picture, pixelSize, enlarge);
 }
 
+// The text chunks of a PNG file before its pixels, where thumbnailers put them. (QImageReader
+// cannot give these: it splits its text at the first colon, and these keys hold two.)
+QHash<QByteArray, QString> pngTextBeforePixels(QFile &file)
+{
+    QHash<QByteArray, QString> text;
+    if (file.read(8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
+        return text;
+    for (int chunks = 0; chunks < 64; ++chunks) {
+        const QByteArray header = file.read(8);
+        if (header.size() != 8)
+            break;
+        const quint32 length = (quint32(uchar(header[0])) << 24) | (quint32(uchar(header[1])) << 16)
+            | (quint32(uchar(header[2])) << 8) | quint32(uchar(header[3]));
+        const QByteArray type = header.mid(4, 4);
+        if (type == "IDAT" || type == "IEND" || length > 64 * 1024)
+            break;
+        const QByteArray data = file.read(length);
+        file.read(4); // the checksum
+        if (data.size() != qsizetype(length))
+            break;
+        const qsizetype nul = data.indexOf('\0');
+        if (nul <= 0)
+            continue;
+        const QByteArray key = data.left(nul);
+        if (type == "tEXt") {
+            text.insert(key, QString::fromLatin1(data.mid(nul + 1)));
+        } else if (type == "iTXt" && nul + 2 < data.size() && data[nul + 1] == 0) {
+            // keyword, compression flag (0: none), method, language tag, translated keyword, text
+            const qsizetype language = data.indexOf('\0', nul + 3);
+            const qsizetype translated = language < 0 ? -1 : data.indexOf('\0', language + 1);
+            if (translated >= 0)
+                text.insert(key, QString::fromUtf8(data.mid(translated + 1)));
+        }
+    }
+    return text;
+}
+
 std::optional<QImage> freshCachedThumbnail(const QString &cachePath, const QString &uri, qint64 mtime)
 {
-    if (!QFileInfo::exists(cachePath))
+    QFile file(cachePath);
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QImageReader reader(cachePath, "png");
-    // The text chunks come before the pixels: a stale thumbnail is never decoded.
-    const QString storedMTime = reader.text(QStringLiteral("Thumb::MTime"));
-    const QString storedURI = reader.text(QStringLiteral("Thumb::URI"));
+    // The text comes before the pixels: a stale thumbnail is never decoded.
+    const QHash<QByteArray, QString> text = pngTextBeforePixels(file);
+    const QString storedMTime = text.value("Thumb::MTime");
+    const QString storedURI = text.value("Thumb::URI");
+    file.seek(0);
+    QImageReader reader(&file, "png");
     bool ok = false;
     if (storedMTime.toLongLong(&ok) != mtime || !ok)
         return std::nullopt;
