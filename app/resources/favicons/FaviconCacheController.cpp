@@ -245,7 +245,8 @@ std::optional<QImage> FaviconCacheController::storeResult(const std::shared_ptr<
 {
     if (!image) {
         if (logFailure)
-            qCInfo(lcFavicons, "%s", qUtf8Printable(error));
+            qCInfo(lcFavicons, "no favicon for %s: %s", qUtf8Printable(cache->url().toDisplayString(QUrl::RemoveUserInfo)),
+                qUtf8Printable(error));
         cache->setLastUpdateDate(date);
         const bool reachable = !d->configuration.reachability || d->configuration.reachability->isNetworkReachable();
         cache->setStatus(reachable ? FaviconCache::Status::NotAvailable : FaviconCache::Status::NotDownloaded);
