@@ -16,6 +16,22 @@ function(quillary_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# With globbed sources, CMake 3.25 does not run the moc step again when a file is added:
+# the step depends only on the files it parsed last time, so the new file's moc output
+# would be missing (an undefined vtable, or a missing "File.moc"). When the list of
+# sources changes, removing the step's time stamp makes it run again.
+function(quillary_autogen_follows_sources target)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen_sources.txt)
+  set(previous "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} previous)
+  endif()
+  if(NOT previous STREQUAL "${ARGN}")
+    file(WRITE ${list_file} "${ARGN}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # quillary_library(<target> [SHARED] [RECURSE] [DIRS dir...] [PUBLIC lib...] [PRIVATE lib...])
 # A library over the .cpp files of its folder (or DIRS). All code includes from the
 # project root: #include "app/model/Workspace.h".
@@ -45,6 +61,7 @@ function(quillary_library target)
   endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  quillary_autogen_follows_sources(${target} ${srcs})
 endfunction()
 
 # quillary_test(<name> [RECURSE] [DIRS dir...] [LIBS lib...] [DBUS] [X11])
@@ -63,6 +80,7 @@ function(quillary_test name)
   endif()
   set(target test_${name})
   add_executable(${target} ${srcs})
+  quillary_autogen_follows_sources(${target} ${srcs})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} QuillaryTestSupport)
   target_compile_definitions(${target} PRIVATE
@@ -85,7 +103,8 @@ function(quillary_test name)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env};TEST=1" TIMEOUT 120 LABELS ${name})
+    # One environment entry only: a list here would shift the property pairs (the test main sets TEST).
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120 LABELS ${name})
 endfunction()
 
 # quillary_benchmark(<name> SOURCES file... [LIBS lib...])

@@ -15,7 +15,13 @@ namespace platform {
 // $XDG_CONFIG_HOME/<bundle identifier>/ with enough type information that every value
 // reads back with the type it was written with (an INI file would lose that). Writes are
 // atomic. Registered defaults are seen by every read while the user has no value of their
-// own, and are never persisted.
+// own, and are never persisted. Other value types are refused (with a line in the log)
+// rather than stored in a form that would read back as something else; smaller integer
+// types read back as 64-bit integers, float as double, a string list as a list.
+//
+// A settings file that cannot be read is never silently replaced: a damaged one is copied
+// aside (its name followed by ".damaged-" and the time) before anything is written, and one
+// line goes to the log. All members are safe to call from any thread.
 class UserDefaults : public QObject
 {
     Q_OBJECT
@@ -23,6 +29,9 @@ class UserDefaults : public QObject
 public:
     // The store of the program, in the standard location, made on first use (main thread).
     static UserDefaults &standard();
+    // Where the standard store keeps its file: settings.json in the folder named after the
+    // bundle identifier under $XDG_CONFIG_HOME.
+    static QString standardFilePath();
 
     // A store kept in the given file (tests, other suites).
     explicit UserDefaults(const QString &filePath, QObject *parent = nullptr);
@@ -44,7 +53,13 @@ public:
     QVariant registeredDefault(const QString &key) const;
 
     // Writes pending changes to disk now; answers false (and logs) when writing failed.
+    // Changes are also written on their own soon after they are made, on the store's
+    // thread, and when the store goes away.
     bool synchronize();
+
+    // False when the file existed but could not be read nor copied aside: the store then
+    // works in memory only and never writes over that file.
+    bool isPersistent() const;
 
 Q_SIGNALS:
     // The effective value of a key changed (user value or default). Emitted on the thread

@@ -6,16 +6,6 @@
 #include <expected>
 #include <type_traits>
 
-namespace error_detail {
-// Outside the class: inside it, the member localizedDescription() would hide the
-// enumeration's own function from argument-dependent lookup.
-template <typename E>
-QString describe(E e)
-{
-    return localizedDescription(e);
-}
-} // namespace error_detail
-
 // An error with the user-facing text that alerts show. Each error enumeration of the
 // program declares, next to itself, two functions found by argument-dependent lookup:
 //
@@ -24,6 +14,23 @@ QString describe(E e)
 //
 // and then converts to Error implicitly, keeping its domain and case so that callers can
 // still ask which error it was: `if (error.is(MyError::NotFound))`.
+class Error;
+
+namespace error_detail {
+// Looked up from namespace scope: inside Error, the member functions of the same names
+// would hide the enumeration's own functions from argument-dependent lookup.
+template <typename E>
+QString domainOf(E e)
+{
+    return errorDomain(e);
+}
+template <typename E>
+QString descriptionOf(E e)
+{
+    return localizedDescription(e);
+}
+} // namespace error_detail
+
 class Error
 {
 public:
@@ -39,7 +46,7 @@ public:
             { localizedDescription(e) } -> std::convertible_to<QString>;
         }
     Error(E e)
-        : m_domain(errorDomain(e)), m_code(static_cast<int>(e)), m_description(error_detail::describe(e))
+        : m_domain(error_detail::domainOf(e)), m_code(static_cast<int>(e)), m_description(error_detail::descriptionOf(e))
     {
     }
 
@@ -51,7 +58,7 @@ public:
         requires std::is_enum_v<E>
     bool is(E e) const
     {
-        return m_domain == errorDomain(e) && m_code == static_cast<int>(e);
+        return m_domain == error_detail::domainOf(e) && m_code == static_cast<int>(e);
     }
 
     bool operator==(const Error &) const = default;

@@ -1,0 +1,23 @@
+#include "framework/foundation/ApplicationExtensions.h"
+
+#include "platform/DelayedLaunch.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <cmath>
+
+namespace {
+Q_LOGGING_CATEGORY(lcFoundation, "quillary.foundation")
+}
+
+bool relaunch(double afterDelay)
+{
+    const auto delay = std::chrono::milliseconds(qint64(std::llround(std::max(0.0, afterDelay) * 1000.0)));
+    if (!platform::startDetachedAfterDelay(QCoreApplication::applicationFilePath(), {}, delay)) {
+        qCWarning(lcFoundation) << "Could not start a new instance of" << QCoreApplication::applicationFilePath();
+        return false;
+    }
+    QCoreApplication::quit();
+    return true;
+}

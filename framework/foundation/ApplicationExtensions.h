@@ -1,0 +1,7 @@
+#pragma once
+
+// Starts a new instance of the program after the delay (seconds) and asks the running one
+// to quit. The new process waits in the background until the delay has passed; this one
+// quits when its event loop next runs. Answers false, and quits nothing, when the new
+// process could not be started. Main thread.
+bool relaunch(double afterDelay);

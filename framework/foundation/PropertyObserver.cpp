@@ -1,0 +1,128 @@
+#include "framework/foundation/PropertyObserver.h"
+
+#include "framework/foundation/KeyPathsFinder.h"
+
+#include <QMetaProperty>
+#include <QSequentialIterable>
+
+// Follows one key path: connected to the notify signal of every property along the path,
+// reconnected along the current objects whenever one of them fires.
+class KeyPathWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    KeyPathWatch(PropertyObserver *owner, QString keyPath)
+        : m_owner(owner)
+        , m_keyPath(std::move(keyPath))
+        , m_steps(m_keyPath.split(QLatin1Char('.')))
+    {
+        connectAlongPath();
+    }
+
+    const QString &keyPath() const { return m_keyPath; }
+
+private Q_SLOTS:
+    void stepDidChange()
+    {
+        connectAlongPath();
+        m_owner->keyPathDidChange(m_keyPath);
+    }
+
+private:
+    void connectAlongPath()
+    {
+        for (const QMetaObject::Connection &connection : m_connections)
+            disconnect(connection);
+        m_connections.clear();
+        static const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot("stepDidChange()"));
+        QObject *object = m_owner->item();
+        for (qsizetype i = 0; object && i < m_steps.size(); ++i) {
+            const QMetaObject *meta = object->metaObject();
+            const int index = meta->indexOfProperty(m_steps[i].toLatin1().constData());
+            if (index < 0)
+                return;
+            const QMetaProperty property = meta->property(index);
+            if (property.hasNotifySignal())
+                m_connections.append(connect(object, property.notifySignal(), this, slot));
+            if (i + 1 < m_steps.size())
+                object = objectFromVariant(property.read(object));
+        }
+    }
+
+    PropertyObserver *m_owner;
+    QString m_keyPath;
+    QStringList m_steps;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+PropertyObserver::PropertyObserver(QObject *item, Callback onUpdate)
+    : m_item(item)
+    , m_onUpdate(std::move(onUpdate))
+    , m_cache(PropertyObserverCache::standard())
+{
+    m_keyPaths = m_cache->keyPaths(item);
+    register_();
+}
+
+PropertyObserver::~PropertyObserver() = default;
+
+void PropertyObserver::setKeyPaths(const QStringList &keyPaths)
+{
+    m_watches.clear();
+    m_keyPaths = keyPaths;
+    register_();
+}
+
+void PropertyObserver::register_()
+{
+    if (!m_item)
+        return;
+    for (const QString &keyPath : std::as_const(m_keyPaths))
+        m_watches.push_back(std::make_unique<KeyPathWatch>(this, keyPath));
+}
+
+void PropertyObserver::keyPathDidChange(const QString &keyPath)
+{
+    if (keyPath.isEmpty())
+        return;
+    if (m_onUpdate)
+        m_onUpdate(keyPath);
+    if (!m_item)
+        return;
+    const QVariant value = valueAtKeyPath(m_item, keyPath);
+    if (value.isValid() && value.canConvert<QSequentialIterable>() && value.typeId() != QMetaType::QString
+        && value.typeId() != QMetaType::QByteArray)
+        updateObservers(value, keyPath);
+}
+
+void PropertyObserver::updateObservers(const QVariant &list, const QString &listKeyPath)
+{
+    std::vector<QObject *> observedItems;
+    for (const auto &observer : m_observers) {
+        if (QObject *item = observer->item())
+            observedItems.push_back(item);
+    }
+    // Elements that are not objects cannot be watched and are passed over.
+    std::vector<QObject *> elements;
+    const QSequentialIterable iterable = list.value<QSequentialIterable>();
+    for (const QVariant &element : iterable) {
+        if (QObject *object = objectFromVariant(element))
+            elements.push_back(object);
+    }
+    for (QObject *observed : observedItems) {
+        auto it = std::find(elements.begin(), elements.end(), observed);
+        if (it != elements.end())
+            elements.erase(it);
+    }
+    for (QObject *element : elements) {
+        QPointer<PropertyObserver> parent(this);
+        m_observers.push_back(
+            std::make_unique<PropertyObserver>(element, [parent, listKeyPath](const QString &keyPath) {
+                if (parent && parent->m_onUpdate)
+                    parent->m_onUpdate(listKeyPath + QLatin1Char('.') + keyPath);
+            }));
+    }
+}
+
+#include "PropertyObserver.moc"

@@ -1,0 +1,64 @@
+#include "framework/foundation/ViewExtensions.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+const char *const fadeName = "kiv-fade";
+
+// The object and property that carry the widget's alpha; none when it has a graphics
+// effect of another kind, which an opacity effect would replace.
+std::pair<QObject *, QByteArray> alphaOf(QWidget *view)
+{
+    if (view->isWindow())
+        return {view, QByteArrayLiteral("windowOpacity")};
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
+    if (!effect && view->graphicsEffect())
+        return {nullptr, {}};
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(view);
+        view->setGraphicsEffect(effect);
+    }
+    return {effect, QByteArrayLiteral("opacity")};
+}
+
+} // namespace
+
+void animateHidden(QWidget *view, bool isHidden, double duration, const QEasingCurve &timingFunction)
+{
+    if (!view || view->isHidden() == isHidden)
+        return;
+    if (auto *running = view->findChild<QPropertyAnimation *>(QLatin1String(fadeName), Qt::FindDirectChildrenOnly)) {
+        running->stop();
+        delete running;
+    }
+    const auto [target, property] = alphaOf(view);
+    const double from = isHidden ? 1.0 : 0.0;
+    const double to = isHidden ? 0.0 : 1.0;
+    if (target)
+        target->setProperty(property.constData(), from);
+    view->setVisible(true);
+    if (duration <= 0 || !target) {
+        if (target)
+            target->setProperty(property.constData(), to);
+        view->setHidden(isHidden);
+        return;
+    }
+    auto *animation = new QPropertyAnimation(target, property, view);
+    animation->setObjectName(QLatin1String(fadeName));
+    animation->setDuration(int(std::lround(duration * 1000.0)));
+    animation->setEasingCurve(timingFunction);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    const QPointer<QWidget> weakView = view;
+    QObject::connect(animation, &QPropertyAnimation::finished, view, [weakView, isHidden] {
+        if (weakView)
+            weakView->setHidden(isHidden);
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}

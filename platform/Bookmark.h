@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFlags>
+#include <QString>
+
+#include <expected>
+
+namespace platform {
+
+// Stands in for the original platform's file bookmarks. There is no sandbox here: a
+// bookmark is a record of our own (format version, options, absolute path, device and
+// inode) that finds its item again. Resolving answers the path while the same item is
+// still there; an item renamed inside its folder is found under its new name and an item
+// replaced at its path is still answered, both marked stale; anything else fails.
+// Security-scoped access needs no grant, so starting and stopping it only keep count.
+class Bookmark
+{
+public:
+    // Raw values as the original platform has them, so stored choices keep their meaning.
+    enum CreationOption : quint32 {
+        Minimal = 512,
+        WithSecurityScope = 2048,
+        SecurityScopeAllowOnlyReadAccess = 4096,
+    };
+    Q_DECLARE_FLAGS(CreationOptions, CreationOption)
+
+    enum ResolutionOption : quint32 {
+        WithoutUI = 256,
+        WithoutMounting = 512,
+        ResolveWithSecurityScope = 1024,
+    };
+    Q_DECLARE_FLAGS(ResolutionOptions, ResolutionOption)
+
+    enum class Error {
+        FileNotFound = 1, // nothing at the path (creating), the item is gone (resolving)
+        InvalidPath, // not an absolute path
+        InvalidData, // not bookmark data of ours, or of a later format
+    };
+
+    struct Resolved
+    {
+        QString path;
+        bool isStale = false;
+    };
+
+    // Bookmark data of the item at the absolute path; the item must exist.
+    static std::expected<QByteArray, Error> create(const QString &path, CreationOptions options = {});
+    static std::expected<Resolved, Error> resolve(const QByteArray &data, ResolutionOptions options = {});
+
+    // The creation options recorded in bookmark data (none for foreign data).
+    static CreationOptions creationOptions(const QByteArray &data);
+
+    // Security-scoped access: counted per path, like the original platform, which pairs every
+    // start with a stop. Starting always succeeds here.
+    static bool startAccessing(const QString &path);
+    static void stopAccessing(const QString &path);
+    static int accessCount(const QString &path);
+
+    static constexpr quint16 formatVersion = 1;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Bookmark::CreationOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Bookmark::ResolutionOptions)
+
+QString errorDomain(Bookmark::Error);
+QString localizedDescription(Bookmark::Error error);
+
+} // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QUrl;
+
+namespace platform {
+
+// Opens URLs the way the desktop does: with the user's default handler for the URL's
+// scheme (the default browser for web pages, the x-scheme-handler/<scheme> default for
+// other schemes, the default application of the file's type for file URLs), through GIO.
+// The URL travels to the handler as one argument; no shell is involved.
+class UrlOpener
+{
+public:
+    struct Outcome
+    {
+        bool ok = false;
+        QString errorMessage; // GIO's explanation when opening failed
+        explicit operator bool() const { return ok; }
+    };
+
+    UrlOpener() = delete;
+
+    // Asks the default handler to open the URL. Answers once the handler has been started
+    // (not when it has finished). Fails for an empty, relative or invalid URL and when no
+    // handler is registered for the scheme. Safe from any thread.
+    static Outcome open(const QUrl &url);
+};
+
+} // namespace platform

@@ -1,0 +1,119 @@
+#include "framework/foundation/URLStore.h"
+
+#include "framework/foundation/URLQueryParams.h"
+#include "platform/Bundle.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/DesktopEntryFixture.h"
+
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class TestPage { Help, Search, Broken };
+
+QString rawValue(TestPage page)
+{
+    switch (page) {
+    case TestPage::Help:
+        return QStringLiteral("https://example.com/help");
+    case TestPage::Search:
+        return QStringLiteral("https://example.com/find?q=a%20b&lang=en#top");
+    case TestPage::Broken:
+        return QStringLiteral("http://[::1");
+    }
+    return {};
+}
+
+static_assert(URLStoreCase<TestPage>);
+
+using Params = QHash<QString, QString>;
+
+} // namespace
+
+TEST(URLQueryParams, ReadsTheQueryPieceByPiece)
+{
+    struct Case
+    {
+        const char *name;
+        const char *url;
+        Params expected;
+    };
+    const Case cases[] = {
+        {"no query", "https://a.com/p", {}},
+        {"empty query", "https://a.com/p?", {}},
+        {"empty pieces dropped", "https://a.com/p?a=1&&b=2", {{"a", "1"}, {"b", "2"}}},
+        {"name only", "https://a.com/p?flag", {{"flag", ""}}},
+        {"name and equals sign", "https://a.com/p?flag=", {{"flag", ""}}},
+        {"three parts ignored", "https://a.com/p?a=b=c&d=1", {{"d", "1"}}},
+        {"doubled equals sign is one separator", "https://a.com/p?a==b", {{"a", "b"}}},
+        {"leading equals sign makes a name", "https://a.com/p?=text", {{"text", ""}}},
+        {"value decoded, name as written", "https://a.com/p?na%20me=v%20x", {{"na%20me", "v x"}}},
+        {"plus stays plus", "https://a.com/p?q=a+b", {{"q", "a+b"}}},
+        {"UTF-8 value", "https://a.com/p?w=%C3%A9t%C3%A9", {{"w", QString::fromUtf8("été")}}},
+        {"later piece wins", "https://a.com/p?a=1&a=2", {{"a", "2"}}},
+        {"invalid value removes the name", "https://a.com/p?a=1&a=%FF&b=2", {{"b", "2"}}},
+        {"fragment is not query", "https://a.com/p?a=1#b=2", {{"a", "1"}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(queryParams(QUrl(QString::fromUtf8(c.url))), c.expected) << c.name;
+}
+
+TEST(URLStore, BuildsTheAddressWithCampaignAndExtraItemsAfterItsOwn)
+{
+    platform::Bundle bundle = platform::Bundle::main();
+    bundle.displayName = QStringLiteral("Quillary");
+    platform::Bundle::setMainForTesting(bundle);
+
+    struct Case
+    {
+        const char *name;
+        TestPage page;
+        bool addUTM;
+        URLStore::QueryParams extra;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"plain", TestPage::Help, false, {}, "https://example.com/help"},
+        {"campaign", TestPage::Help, true, {}, "https://example.com/help?utm_source=quillary&utm_medium=app"},
+        {"campaign and extra", TestPage::Help, true, {{"ref", "menu"}},
+            "https://example.com/help?utm_source=quillary&utm_medium=app&ref=menu"},
+        {"own items first", TestPage::Search, false, {{"page", "2"}},
+            "https://example.com/find?q=a%20b&lang=en&page=2#top"},
+        {"own items only", TestPage::Search, false, {}, "https://example.com/find?q=a%20b&lang=en#top"},
+        {"a value cannot add items", TestPage::Help, false, {{"q", "a&admin=1 #x"}},
+            "https://example.com/help?q=a%26admin%3D1%20%23x"},
+        {"unparsable address comes back as it is", TestPage::Broken, true, {{"a", "b"}}, nullptr},
+    };
+    for (const Case &c : cases) {
+        const QUrl built = URLStore::buildURL(c.page, c.addUTM, c.extra);
+        if (c.expected)
+            EXPECT_EQ(built.toString(QUrl::FullyEncoded), QString::fromUtf8(c.expected)) << c.name;
+        else
+            EXPECT_EQ(built, URLStore::pureURL(c.page)) << c.name;
+    }
+    EXPECT_EQ(queryParams(URLStore::buildURL(TestPage::Help, false, {{"q", "a&admin=1 #x"}})),
+        (Params {{"q", "a&admin=1 #x"}}));
+}
+
+TEST(URLStore, WithoutAnApplicationNameTheCampaignSourceIsApp)
+{
+    platform::Bundle bundle = platform::Bundle::main();
+    bundle.displayName.clear();
+    platform::Bundle::setMainForTesting(bundle);
+    EXPECT_EQ(URLStore::buildURL(TestPage::Help, true).toString(),
+        QStringLiteral("https://example.com/help?utm_source=app&utm_medium=app"));
+}
+
+TEST(URLStore, LaunchOpensTheBuiltAddressWithTheDefaultHandler)
+{
+    platform::Bundle bundle = platform::Bundle::main();
+    bundle.displayName = QStringLiteral("Quillary");
+    platform::Bundle::setMainForTesting(bundle);
+    testing_support::DesktopEntryFixture handler(
+        QStringLiteral("quillary-test-handler"), {QStringLiteral("x-scheme-handler/quillarytest")});
+    URLStore::launch(QStringLiteral("quillarytest://help/page"), true, {{"from", "test"}});
+    EXPECT_EQ(handler.waitForArguments(),
+        QStringList {QStringLiteral("quillarytest://help/page?utm_source=quillary&utm_medium=app&from=test")});
+}

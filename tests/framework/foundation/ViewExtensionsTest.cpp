@@ -1,0 +1,114 @@
+#include "framework/foundation/ViewExtensions.h"
+
+#include "framework/foundation/AttributedStringExtensions.h"
+#include "framework/foundation/LayerExtensions.h"
+#include "tests/support/TestSupport.h"
+
+#include <QColor>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QTest>
+#include <QUrl>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using testing_support::waitUntil;
+
+namespace {
+
+class Layer : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor backgroundColor MEMBER backgroundColor)
+
+public:
+    QColor backgroundColor = Qt::white;
+};
+
+struct Fade : ::testing::Test
+{
+    void SetUp() override
+    {
+        parent.resize(200, 200);
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    }
+
+    double opacity() const
+    {
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(child->graphicsEffect());
+        return effect ? effect->opacity() : -1;
+    }
+
+    QWidget parent;
+    QWidget *child = new QWidget(&parent);
+};
+
+} // namespace
+
+TEST_F(Fade, WithoutADurationTheViewSwitchesAtOnce)
+{
+    ASSERT_FALSE(child->isHidden());
+    animateHidden(child, true, 0);
+    EXPECT_TRUE(child->isHidden());
+    EXPECT_EQ(opacity(), 0.0);
+    animateHidden(child, false, -1);
+    EXPECT_FALSE(child->isHidden());
+    EXPECT_EQ(opacity(), 1.0);
+}
+
+TEST_F(Fade, AskingForTheCurrentStateDoesNothing)
+{
+    animateHidden(child, false, 0.3);
+    EXPECT_EQ(child->graphicsEffect(), nullptr);
+    EXPECT_EQ(child->findChild<QPropertyAnimation *>(), nullptr);
+}
+
+TEST_F(Fade, FadesOutThenHidesAndFadesInShown)
+{
+    animateHidden(child, true, 0.1, QEasingCurve::Linear);
+    EXPECT_FALSE(child->isHidden()) << "visible while it fades";
+    ASSERT_TRUE(waitUntil([&] { return child->isHidden(); }));
+    EXPECT_EQ(opacity(), 0.0);
+
+    animateHidden(child, false, 0.1);
+    EXPECT_FALSE(child->isHidden());
+    EXPECT_EQ(opacity(), 0.0) << "a fade in starts transparent";
+    ASSERT_TRUE(waitUntil([&] { return opacity() == 1.0; }));
+    EXPECT_FALSE(child->isHidden());
+}
+
+TEST(LayerColor, AnimatesToTheNewColourUnlessItIsThere)
+{
+    Layer layer;
+    EXPECT_EQ(animateColor(&layer, Qt::white, "backgroundColor", 0.2), nullptr);
+    EXPECT_EQ(layer.findChild<QPropertyAnimation *>(), nullptr);
+
+    QPropertyAnimation *animation = animateColor(&layer, Qt::red, "backgroundColor", 0.1);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->startValue().value<QColor>(), QColor(Qt::white));
+    // A second change replaces the running animation.
+    animation = animateColor(&layer, Qt::blue, "backgroundColor", 0.1);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(layer.findChildren<QPropertyAnimation *>().size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return layer.backgroundColor == QColor(Qt::blue); }));
+
+    EXPECT_EQ(animateColor(&layer, Qt::green, "backgroundColor", 0), nullptr);
+    EXPECT_EQ(layer.backgroundColor, QColor(Qt::green));
+}
+
+TEST(AttributedString, LinksTheFirstOccurrenceAndEscapesEverything)
+{
+    EXPECT_EQ(createURLString(QStringLiteral("Visit kivora.example or kivora.example"),
+                  QStringLiteral("kivora.example"), QUrl(QStringLiteral("https://kivora.example/"))),
+        QStringLiteral("Visit <a href=\"https://kivora.example/\">kivora.example</a> or kivora.example"));
+    EXPECT_EQ(createURLString(QStringLiteral("a <b> & c"), QStringLiteral("c"),
+                  QUrl(QStringLiteral("https://x.example/?q=\"><script>"))),
+        QStringLiteral("a &lt;b&gt; &amp; <a href=\"https://x.example/?q=%22%3E%3Cscript%3E\">c</a>"));
+    EXPECT_EQ(
+        createURLString(QStringLiteral("no <link>"), QStringLiteral("absent"), QUrl(QStringLiteral("https://x/"))),
+        QStringLiteral("no &lt;link&gt;"));
+}
+
+#include "ViewExtensionsTest.moc"
