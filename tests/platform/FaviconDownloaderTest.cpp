@@ -1,5 +1,6 @@
 #include "TestHttpServer.h"
 #include "platform/FaviconDownloader.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>

@@ -1,4 +1,5 @@
 #include "platform/FileThumbnails.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

@@ -1,7 +1,8 @@
 #include "app/resources/favicons/FaviconCache.h"
 
+#include "framework/foundation/StringExtensions.h"
+
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QJsonValue>
 #include <QMutex>
 #include <QTimeZone>
@@ -95,8 +96,7 @@ QString FaviconCache::absoluteString() const
 
 QString FaviconCache::imageFileName() const
 {
-    const QByteArray digest = QCryptographicHash::hash(absoluteString().toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QString::fromLatin1(digest) + QStringLiteral(".png");
+    return StringExtensions::sha1(absoluteString()) + QStringLiteral(".png");
 }
 
 QJsonObject FaviconCache::toJson() const

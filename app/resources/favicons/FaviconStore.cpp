@@ -1,6 +1,8 @@
 #include "app/resources/favicons/FaviconStore.h"
 
 #include "app/resources/favicons/FaviconCacheController.h"
+#include "framework/foundation/DataPath.h"
+#include "framework/foundation/PathController.h"
 #include "platform/Dispatch.h"
 
 #include <QDir>
@@ -31,15 +33,22 @@ public:
     platform::SerialQueue saveQueue{QStringLiteral("FaviconStore saves")};
 };
 
+// The application's named paths under the data folder ("Favicons", "Favicons/favicons.json").
 FaviconStore::FaviconStore(const QString &dataFolder)
-    : m_faviconFolder(QDir(dataFolder).filePath(QStringLiteral("Favicons")))
-    , m_jsonPath(QDir(dataFolder).filePath(QStringLiteral("Favicons/favicons.json")))
+    : m_faviconFolder(appendingPathComponent(dataFolder, QStringLiteral("Favicons")))
+    , m_jsonPath(appendingPathComponent(dataFolder, QStringLiteral("Favicons/favicons.json")))
     , d(std::make_unique<Private>())
 { }
 
 FaviconStore::~FaviconStore()
 {
     d->saveQueue.waitUntilIdle();
+}
+
+std::shared_ptr<FaviconStore> FaviconStore::shared()
+{
+    static const std::shared_ptr<FaviconStore> store = create(DataPath::directory());
+    return store;
 }
 
 std::shared_ptr<FaviconStore> FaviconStore::create(const QString &dataFolder)

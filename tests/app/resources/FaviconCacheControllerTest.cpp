@@ -3,6 +3,7 @@
 #include "app/resources/favicons/FaviconStore.h"
 #include "platform/Dispatch.h"
 #include "platform/Reachability.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFileInfo>

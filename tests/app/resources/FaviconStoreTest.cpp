@@ -1,7 +1,9 @@
 #include "FakeFaviconDownloader.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
+#include "framework/foundation/DataPath.h"
 #include "platform/Reachability.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -212,7 +214,7 @@ TEST_F(FaviconStoreTest, ImageFilesAreNamedByTheSha1OfTheAddress)
 {
     const FaviconCache cache(QUrl(QStringLiteral("https://example.org")));
     // printf 'https://example.org' | sha1sum
-    EXPECT_EQ(cache.imageFileName().toStdString(), "434178b2be512144473ad9f2eb59f4aa9768407c.png");
+    EXPECT_EQ(cache.imageFileName(), QStringLiteral("434178b2be512144473ad9f2eb59f4aa9768407c.png"));
 }
 
 TEST_F(FaviconStoreTest, RequestsAnswerFromTheCacheOrDownload)
@@ -327,4 +329,13 @@ TEST_F(FaviconStoreTest, ASecondRequestDuringADownloadStartsAnotherDownload)
     downloader->answerNext(FakeFaviconDownloader::image());
     downloader->answerNext(std::unexpected(platform::FaviconDownloadError{platform::FaviconDownloadFailure::NoIcon, {}}));
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(FaviconStoreTest, TheSharedStoreLivesInTheDataFolder)
+{
+    const auto store = FaviconStore::shared();
+    EXPECT_EQ(store, FaviconStore::shared());
+    EXPECT_EQ(store->jsonPath(), DataPath::directory() + QStringLiteral("/Favicons/favicons.json"));
+    store->waitForSaves();
+    EXPECT_TRUE(QFileInfo::exists(store->jsonPath()));
 }
