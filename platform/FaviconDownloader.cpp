@@ -93,7 +93,8 @@ int declaredSize(const QString &sizes, int preferredSize, bool &declared)
             size = std::max(w, h);
         }
         declared = true;
-        if (best < 0 || (preferredSize > 0 ? std::abs(size - preferredSize) < std::abs(best - preferredSize) : size > best))
+        if (best < 0
+            || (preferredSize > 0 ? std::abs(size - preferredSize) < std::abs(best - preferredSize) : size > best))
             best = size;
     }
     return best;
@@ -122,8 +123,7 @@ QImage decodeIcon(const QByteArray &bytes, int preferredSize)
         const int bestSize = std::max(best.width(), best.height());
         const bool better = best.isNull()
             || (preferredSize > 0 ? (std::abs(size - preferredSize) < std::abs(bestSize - preferredSize)
-                                        || (std::abs(size - preferredSize) == std::abs(bestSize - preferredSize)
-                                            && size > bestSize))
+                    || (std::abs(size - preferredSize) == std::abs(bestSize - preferredSize) && size > bestSize))
                                   : size > bestSize);
         if (better)
             best = std::move(image);
@@ -160,7 +160,7 @@ public:
     {
         m_deadline.setSingleShot(true);
         connect(&m_deadline, &QTimer::timeout, this, [this] {
-            finish(std::unexpected(FaviconDownloadError{FaviconDownloadFailure::TimedOut,
+            finish(std::unexpected(FaviconDownloadError {FaviconDownloadFailure::TimedOut,
                 QStringLiteral("no icon within %1 ms").arg(m_limits.totalTimeout.count())}));
         });
         m_deadline.start(m_limits.totalTimeout);
@@ -169,7 +169,7 @@ public:
 
     void cancel()
     {
-        finish(std::unexpected(FaviconDownloadError{FaviconDownloadFailure::Cancelled, QStringLiteral("cancelled")}));
+        finish(std::unexpected(FaviconDownloadError {FaviconDownloadFailure::Cancelled, QStringLiteral("cancelled")}));
     }
 
 private:
@@ -193,7 +193,7 @@ private:
     void tryNext()
     {
         if (m_next >= m_candidates.size()) {
-            finish(std::unexpected(FaviconDownloadError{FaviconDownloadFailure::NoIcon, m_lastError}));
+            finish(std::unexpected(FaviconDownloadError {FaviconDownloadFailure::NoIcon, m_lastError}));
             return;
         }
         const QUrl url = m_candidates.at(m_next++);
@@ -217,15 +217,15 @@ private:
     void fetch(const QUrl &url, qint64 cap, bool truncate, std::function<void(FetchResult)> done)
     {
         if (!isFetchableFaviconURL(url)) {
-            done(FetchResult{false, {}, url, QStringLiteral("%1: not an http address").arg(url.toDisplayString())});
+            done(FetchResult {false, {}, url, QStringLiteral("%1: not an http address").arg(url.toDisplayString())});
             return;
         }
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
         request.setMaximumRedirectsAllowed(m_limits.maxRedirects);
         request.setTransferTimeout(int(m_limits.transferTimeout.count()));
-        request.setHeader(QNetworkRequest::UserAgentHeader,
-            QStringLiteral("Quillary/%1 (favicon)").arg(Bundle::main().shortVersion));
+        request.setHeader(
+            QNetworkRequest::UserAgentHeader, QStringLiteral("Quillary/%1 (favicon)").arg(Bundle::main().shortVersion));
         QNetworkReply *reply = m_manager->get(request);
         m_reply = reply;
         auto body = std::make_shared<QByteArray>();
@@ -246,7 +246,7 @@ private:
                 emit reply->redirectAllowed();
                 return;
             }
-            settle(FetchResult{false, {}, target,
+            settle(FetchResult {false, {}, target,
                 QStringLiteral("refused a redirect to %1").arg(target.toDisplayString(QUrl::RemoveUserInfo))});
         });
         auto overCap = [reply, cap, truncate, body, settle]() {
@@ -337,8 +337,8 @@ bool isFetchableFaviconURL(const QUrl &url)
 QList<QUrl> faviconCandidates(const QByteArray &html, const QUrl &pageURL, int preferredSize)
 {
     const QString text = QString::fromUtf8(html);
-    static const QRegularExpression tagPattern(QStringLiteral("<(link|base)\\b([^>]*)>"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tagPattern(
+        QStringLiteral("<(link|base)\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression whitespace(QStringLiteral("\\s+"));
 
     struct Candidate
@@ -363,7 +363,8 @@ QList<QUrl> faviconCandidates(const QByteArray &html, const QUrl &pageURL, int p
             continue;
         }
         bool icon = false, touch = false;
-        for (const QString &token : attrs.value(QStringLiteral("rel")).toLower().split(whitespace, Qt::SkipEmptyParts)) {
+        for (const QString &token :
+            attrs.value(QStringLiteral("rel")).toLower().split(whitespace, Qt::SkipEmptyParts)) {
             icon = icon || token == QLatin1String("icon");
             touch = touch || token == QLatin1String("apple-touch-icon")
                 || token == QLatin1String("apple-touch-icon-precomposed");
@@ -371,7 +372,7 @@ QList<QUrl> faviconCandidates(const QByteArray &html, const QUrl &pageURL, int p
         const QString href = attrs.value(QStringLiteral("href")).trimmed();
         if ((!icon && !touch) || href.isEmpty())
             continue;
-        candidates.push_back(Candidate{QUrl(href), 0, order++});
+        candidates.push_back(Candidate {QUrl(href), 0, order++});
         Candidate &candidate = candidates.back();
         bool declared = false;
         candidate.size = declaredSize(attrs.value(QStringLiteral("sizes")), preferredSize, declared);
@@ -435,15 +436,17 @@ NetworkFaviconDownloader::~NetworkFaviconDownloader()
     d->thread.wait();
 }
 
-std::expected<void, FaviconDownloadError> NetworkFaviconDownloader::downloadPreferredFavicon(const QUrl &websiteURL,
-    std::optional<int> width, std::optional<int> height, Completion completion)
+std::expected<void, FaviconDownloadError> NetworkFaviconDownloader::downloadPreferredFavicon(
+    const QUrl &websiteURL, std::optional<int> width, std::optional<int> height, Completion completion)
 {
     if (!isFetchableFaviconURL(websiteURL)) {
-        return std::unexpected(FaviconDownloadError{FaviconDownloadFailure::InvalidAddress,
-            QStringLiteral("%1 is not an http or https address").arg(websiteURL.toDisplayString(QUrl::RemoveUserInfo))});
+        return std::unexpected(FaviconDownloadError {FaviconDownloadFailure::InvalidAddress,
+            QStringLiteral("%1 is not an http or https address")
+                .arg(websiteURL.toDisplayString(QUrl::RemoveUserInfo))});
     }
     if (!completion)
-        return std::unexpected(FaviconDownloadError{FaviconDownloadFailure::InvalidAddress, QStringLiteral("no completion")});
+        return std::unexpected(
+            FaviconDownloadError {FaviconDownloadFailure::InvalidAddress, QStringLiteral("no completion")});
     const int preferred = std::max(width.value_or(0), height.value_or(0));
     Private *p = d.get();
     QMetaObject::invokeMethod(p->context, [p, websiteURL, preferred, completion = std::move(completion)]() mutable {

@@ -42,8 +42,8 @@ public:
     // then never calls the completion, when it cannot take the request. Otherwise the
     // completion is called exactly once, on a thread of the downloader, with the image or why
     // there is none; every download ends within the downloader's time limit.
-    virtual std::expected<void, FaviconDownloadError> downloadPreferredFavicon(const QUrl &websiteURL,
-        std::optional<int> width, std::optional<int> height, Completion completion)
+    virtual std::expected<void, FaviconDownloadError> downloadPreferredFavicon(
+        const QUrl &websiteURL, std::optional<int> width, std::optional<int> height, Completion completion)
         = 0;
 
     // The downloader over the network (NetworkFaviconDownloader with its default limits).
@@ -74,8 +74,8 @@ public:
     explicit NetworkFaviconDownloader(FaviconDownloadLimits limits = {});
     ~NetworkFaviconDownloader() override;
 
-    std::expected<void, FaviconDownloadError> downloadPreferredFavicon(const QUrl &websiteURL,
-        std::optional<int> width, std::optional<int> height, Completion completion) override;
+    std::expected<void, FaviconDownloadError> downloadPreferredFavicon(
+        const QUrl &websiteURL, std::optional<int> width, std::optional<int> height, Completion completion) override;
 
 private:
     class Private;

@@ -30,7 +30,7 @@ struct Flavour
     int size;
 };
 // The freedesktop thumbnail specification's flavours, smallest first.
-constexpr std::array<Flavour, 4> flavours{{{"normal", 128}, {"large", 256}, {"x-large", 512}, {"xx-large", 1024}}};
+constexpr std::array<Flavour, 4> flavours {{{"normal", 128}, {"large", 256}, {"x-large", 512}, {"xx-large", 1024}}};
 
 QImage emptyCanvas(const QSize &pixelSize)
 {
@@ -241,20 +241,20 @@ std::optional<FileThumbnail> fileContentThumbnail(const QString &path, const QSi
     // itself (sharper), and any other file takes the largest thumbnail there is.
     std::optional<QImage> smaller;
     for (const Flavour &flavour : flavours) {
-        std::optional<QImage> cached = freshCachedThumbnail(
-            thumbnailCachePath(path, QString::fromLatin1(flavour.name)), uri, mtime);
+        std::optional<QImage> cached
+            = freshCachedThumbnail(thumbnailCachePath(path, QString::fromLatin1(flavour.name)), uri, mtime);
         if (!cached)
             continue;
         if (flavour.size >= needed)
-            return FileThumbnail{present(*cached, pixelSize, iconMode, true), ThumbnailSource::ThumbnailCache};
+            return FileThumbnail {present(*cached, pixelSize, iconMode, true), ThumbnailSource::ThumbnailCache};
         smaller = std::move(cached);
     }
     if (isImage) {
         if (std::optional<QImage> picture = imageFilePicture(path, pixelSize))
-            return FileThumbnail{present(*picture, pixelSize, iconMode, false), ThumbnailSource::ImageFile};
+            return FileThumbnail {present(*picture, pixelSize, iconMode, false), ThumbnailSource::ImageFile};
     }
     if (smaller)
-        return FileThumbnail{present(*smaller, pixelSize, iconMode, true), ThumbnailSource::ThumbnailCache};
+        return FileThumbnail {present(*smaller, pixelSize, iconMode, true), ThumbnailSource::ThumbnailCache};
     return std::nullopt;
 }
 
@@ -264,7 +264,7 @@ QImage fileTypeIcon(const QString &path, const QSize &pixelSize)
         return {};
     const QFileInfo info(path);
     const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-    QStringList names{type.iconName(), type.genericIconName()};
+    QStringList names {type.iconName(), type.genericIconName()};
     for (const QString &parent : type.allAncestors()) {
         const QMimeType ancestor = QMimeDatabase().mimeTypeForName(parent);
         names << ancestor.iconName() << ancestor.genericIconName();
@@ -285,7 +285,7 @@ FileThumbnail fileThumbnail(const QString &path, const QSize &pixelSize, bool ic
 {
     if (std::optional<FileThumbnail> content = fileContentThumbnail(path, pixelSize, iconMode))
         return std::move(*content);
-    return FileThumbnail{fileTypeIcon(path, pixelSize), ThumbnailSource::FileTypeIcon};
+    return FileThumbnail {fileTypeIcon(path, pixelSize), ThumbnailSource::FileTypeIcon};
 }
 
 } // namespace platform

@@ -37,8 +37,8 @@ public:
         }
         m_reachability = int(info->reachability());
         std::weak_ptr<NetworkInformationReachability> weak = weak_from_this();
-        QObject::connect(info, &QNetworkInformation::reachabilityChanged, info,
-            [weak](QNetworkInformation::Reachability value) {
+        QObject::connect(
+            info, &QNetworkInformation::reachabilityChanged, info, [weak](QNetworkInformation::Reachability value) {
                 if (auto self = weak.lock())
                     self->m_reachability = int(value);
             });
@@ -46,7 +46,7 @@ public:
 
 private:
     // Written on the main thread, read from any: the backend's own object is not thread-safe.
-    std::atomic<int> m_reachability{int(QNetworkInformation::Reachability::Unknown)};
+    std::atomic<int> m_reachability {int(QNetworkInformation::Reachability::Unknown)};
 };
 
 } // namespace

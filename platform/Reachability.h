@@ -26,7 +26,9 @@ public:
 class FixedReachability final : public Reachability
 {
 public:
-    explicit FixedReachability(bool reachable) : m_reachable(reachable) { }
+    explicit FixedReachability(bool reachable)
+        : m_reachable(reachable)
+    { }
     bool isNetworkReachable() const override { return m_reachable; }
     void setReachable(bool reachable) { m_reachable = reachable; }
 

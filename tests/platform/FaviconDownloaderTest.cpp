@@ -1,5 +1,6 @@
-#include "TestHttpServer.h"
 #include "platform/FaviconDownloader.h"
+
+#include "TestHttpServer.h"
 #include "tests/framework/foundation/data/QtPrinters.h"
 #include "tests/support/TestSupport.h"
 
@@ -8,7 +9,6 @@
 #include <QMutex>
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -30,17 +30,17 @@ QByteArray encoded(const QSize &size, const char *format, QColor color = Qt::red
 
 HttpResponse page(const QByteArray &head)
 {
-    return HttpResponse{200, "<html><head>" + head + "</head><body>Hello</body></html>", "text/html", {}, {}};
+    return HttpResponse {200, "<html><head>" + head + "</head><body>Hello</body></html>", "text/html", {}, {}};
 }
 
 HttpResponse png(int side)
 {
-    return HttpResponse{200, encoded(QSize(side, side), "png"), "image/png", {}, {}};
+    return HttpResponse {200, encoded(QSize(side, side), "png"), "image/png", {}, {}};
 }
 
 HttpResponse redirect(const QByteArray &location)
 {
-    return HttpResponse{302, {}, "text/plain", {{"Location", location}}, {}};
+    return HttpResponse {302, {}, "text/plain", {{"Location", location}}, {}};
 }
 
 struct Case
@@ -67,7 +67,8 @@ platform::FaviconDownloadLimits limits(std::chrono::milliseconds transfer = 5s, 
 }
 
 class FaviconDownloaderTest : public ::testing::TestWithParam<Case>
-{ };
+{
+};
 
 } // namespace
 
@@ -83,8 +84,8 @@ TEST_P(FaviconDownloaderTest, EndsAsExpected)
     int calls = 0;
     {
         platform::NetworkFaviconDownloader downloader(c.limits);
-        const auto started = downloader.downloadPreferredFavicon(server.url(QStringLiteral("/")), 200, 200,
-            [&](platform::FaviconDownloadResult r) {
+        const auto started = downloader.downloadPreferredFavicon(
+            server.url(QStringLiteral("/")), 200, 200, [&](platform::FaviconDownloadResult r) {
                 QMutexLocker lock(&mutex);
                 result = std::move(r);
                 ++calls;
@@ -114,25 +115,23 @@ TEST_P(FaviconDownloaderTest, EndsAsExpected)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sites, FaviconDownloaderTest,
-    ::testing::Values(
-        Case{"LinkNearestToThePreferredSize",
-            [](TestHttpServer &s) {
-                s.route("/",
-                    page(R"(<link rel="icon" sizes="16x16" href="/small.png">
+    ::testing::Values(Case {"LinkNearestToThePreferredSize",
+                          [](TestHttpServer &s) {
+                              s.route("/", page(R"(<link rel="icon" sizes="16x16" href="/small.png">
                            <LINK REL="apple-touch-icon" SIZES="180x180" HREF="touch.png">
                            <link rel=icon sizes="512x512" href="/large.png">)"));
-                s.route("/small.png", png(16));
-                s.route("/touch.png", png(180));
-                s.route("/large.png", png(512));
-            },
-            limits(), 180, {}, {"/", "/touch.png"}, {"/small.png", "/large.png", "/favicon.ico"}},
-        Case{"OnlyFaviconIco",
+                              s.route("/small.png", png(16));
+                              s.route("/touch.png", png(180));
+                              s.route("/large.png", png(512));
+                          },
+                          limits(), 180, {}, {"/", "/touch.png"}, {"/small.png", "/large.png", "/favicon.ico"}},
+        Case {"OnlyFaviconIco",
             [](TestHttpServer &s) {
                 s.route("/", page("<title>No icons here</title>"));
-                s.route("/favicon.ico", HttpResponse{200, encoded(QSize(32, 32), "ico"), "image/x-icon", {}, {}});
+                s.route("/favicon.ico", HttpResponse {200, encoded(QSize(32, 32), "ico"), "image/x-icon", {}, {}});
             },
             limits(), 32, {}, {"/favicon.ico"}, {}},
-        Case{"RedirectedPageAndIcon",
+        Case {"RedirectedPageAndIcon",
             [](TestHttpServer &s) {
                 s.route("/", redirect("/home/"));
                 s.route("/home/", page(R"(<link rel="shortcut icon" href="icon">)"));
@@ -140,41 +139,44 @@ INSTANTIATE_TEST_SUITE_P(Sites, FaviconDownloaderTest,
                 s.route("/static/icon.png", png(64));
             },
             limits(), 64, {}, {"/home/", "/home/icon", "/static/icon.png"}, {"/favicon.ico"}},
-        Case{"NotFoundAnywhere", [](TestHttpServer &) { }, limits(), {}, FaviconDownloadFailure::NoIcon,
+        Case {"NotFoundAnywhere", [](TestHttpServer &) {}, limits(), {}, FaviconDownloadFailure::NoIcon,
             {"/", "/favicon.ico"}, {}},
-        Case{"BrokenLinkFallsBackToFaviconIco",
+        Case {"BrokenLinkFallsBackToFaviconIco",
             [](TestHttpServer &s) {
                 s.route("/", page(R"(<link rel="icon" href="/gone.png">)"));
                 s.route("/favicon.ico", png(48));
             },
             limits(), 48, {}, {"/gone.png", "/favicon.ico"}, {}},
-        Case{"SlowPageIsGivenUpAndFaviconIcoTaken",
+        Case {"SlowPageIsGivenUpAndFaviconIcoTaken",
             [](TestHttpServer &s) {
-                s.route("/", HttpResponse{200, {}, "text/html", {}, HttpResponse::Behaviour::Hang});
+                s.route("/", HttpResponse {200, {}, "text/html", {}, HttpResponse::Behaviour::Hang});
                 s.route("/favicon.ico", png(16));
             },
             limits(300ms), 16, {}, {"/favicon.ico"}, {}},
-        Case{"SlowSiteEndsAtTheTotalLimit",
-            [](TestHttpServer &s) { s.route("/", HttpResponse{200, {}, "text/html", {}, HttpResponse::Behaviour::Hang}); },
+        Case {"SlowSiteEndsAtTheTotalLimit",
+            [](TestHttpServer &s) {
+                s.route("/", HttpResponse {200, {}, "text/html", {}, HttpResponse::Behaviour::Hang});
+            },
             limits(10s, 400ms), {}, FaviconDownloadFailure::TimedOut, {"/"}, {}},
-        Case{"OversizedIconWithLengthIsSkipped",
+        Case {"OversizedIconWithLengthIsSkipped",
             [](TestHttpServer &s) {
                 s.route("/", page(R"(<link rel="icon" sizes="200x200" href="/huge.png">)"));
-                s.route("/huge.png", HttpResponse{200, QByteArray(300 * 1024, 'x'), "image/png", {}, {}});
+                s.route("/huge.png", HttpResponse {200, QByteArray(300 * 1024, 'x'), "image/png", {}, {}});
                 s.route("/favicon.ico", png(24));
             },
             limits(5s, 10s, 64 * 1024), 24, {}, {"/huge.png", "/favicon.ico"}, {}},
-        Case{"OversizedIconWithoutLengthIsSkipped",
+        Case {"OversizedIconWithoutLengthIsSkipped",
             [](TestHttpServer &s) {
                 s.route("/", page(R"(<link rel="icon" sizes="200x200" href="/huge.png">)"));
                 s.route("/huge.png",
-                    HttpResponse{200, QByteArray(300 * 1024, 'x'), "image/png", {}, HttpResponse::Behaviour::NoLength});
+                    HttpResponse {
+                        200, QByteArray(300 * 1024, 'x'), "image/png", {}, HttpResponse::Behaviour::NoLength});
             },
             limits(5s, 10s, 64 * 1024), {}, FaviconDownloadFailure::NoIcon, {"/huge.png", "/favicon.ico"}, {}},
-        Case{"OversizedPageIsReadOnlyAsFarAsTheCap",
+        Case {"OversizedPageIsReadOnlyAsFarAsTheCap",
             [](TestHttpServer &s) {
                 s.route("/",
-                    HttpResponse{200,
+                    HttpResponse {200,
                         R"(<html><head><link rel="icon" href="/early.png"></head><body>)" + QByteArray(400 * 1024, 'a')
                             + R"(<link rel="icon" sizes="200x200" href="/late.png">)",
                         "text/html", {}, HttpResponse::Behaviour::NoLength});
@@ -182,26 +184,25 @@ INSTANTIATE_TEST_SUITE_P(Sites, FaviconDownloaderTest,
                 s.route("/late.png", png(200));
             },
             limits(5s, 10s, 1024 * 1024, 64 * 1024), 40, {}, {"/early.png"}, {"/late.png"}},
-        Case{"NonHttpIconAddressesAreNeverFollowed",
+        Case {"NonHttpIconAddressesAreNeverFollowed",
             [](TestHttpServer &s) {
-                s.route("/",
-                    page(R"(<link rel="icon" sizes="200x200" href="file:///etc/hostname">
+                s.route("/", page(R"(<link rel="icon" sizes="200x200" href="file:///etc/hostname">
                            <link rel="icon" sizes="180x180" href="data:image/png;base64,AAAA">
                            <link rel="icon" sizes="190x190" href="/to-file">)"));
                 s.route("/to-file", redirect("file:///etc/hostname"));
                 s.route("/favicon.ico", png(16));
             },
             limits(), 16, {}, {"/to-file", "/favicon.ico"}, {}},
-        Case{"PageRedirectToAnotherSchemeIsRefused",
+        Case {"PageRedirectToAnotherSchemeIsRefused",
             [](TestHttpServer &s) {
                 s.route("/", redirect("ftp://127.0.0.1/index.html"));
                 s.route("/favicon.ico", png(16));
             },
             limits(), 16, {}, {"/", "/favicon.ico"}, {}},
-        Case{"NotAnImage",
+        Case {"NotAnImage",
             [](TestHttpServer &s) {
                 s.route("/", page(R"(<link rel="icon" href="/icon.png">)"));
-                s.route("/icon.png", HttpResponse{200, "<html>not an image</html>", "image/png", {}, {}});
+                s.route("/icon.png", HttpResponse {200, "<html>not an image</html>", "image/png", {}, {}});
             },
             limits(), {}, FaviconDownloadFailure::NoIcon, {"/icon.png", "/favicon.ico"}, {}}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
@@ -224,7 +225,7 @@ TEST(FaviconDownloader, DestroyingItEndsRunningDownloadsAsCancelled)
 {
     TestHttpServer server;
     ASSERT_TRUE(server.listen());
-    server.route("/", HttpResponse{200, {}, "text/html", {}, HttpResponse::Behaviour::Hang});
+    server.route("/", HttpResponse {200, {}, "text/html", {}, HttpResponse::Behaviour::Hang});
     QMutex mutex;
     std::optional<platform::FaviconDownloadResult> result;
     {
@@ -254,12 +255,13 @@ TEST(FaviconCandidates, OrderLinksByNearnessToThePreferredSize)
         QStringList expected;
     };
     const QUrl pageURL(QStringLiteral("https://example.org/dir/page.html"));
-    const std::vector<Row> rows{
+    const std::vector<Row> rows {
         {"sizes and defaults",
             R"(<link rel="icon" href="/a.ico"><link rel="apple-touch-icon" href="/t.png">
                <link rel="icon" sizes="16x16 256x256" href="/multi.png"><link rel="icon" sizes="any" href="/s.svg">)",
-            200, {"https://example.org/s.svg", "https://example.org/t.png", "https://example.org/multi.png",
-                     "https://example.org/a.ico"}},
+            200,
+            {"https://example.org/s.svg", "https://example.org/t.png", "https://example.org/multi.png",
+                "https://example.org/a.ico"}},
         {"largest without a preference",
             R"(<link rel="icon" sizes="32x32" href="a.png"><link rel="icon" sizes="64x64" href="b.png">)", 0,
             {"https://example.org/dir/b.png", "https://example.org/dir/a.png"}},

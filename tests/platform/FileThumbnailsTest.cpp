@@ -1,4 +1,5 @@
 #include "platform/FileThumbnails.h"
+
 #include "tests/framework/foundation/data/QtPrinters.h"
 #include "tests/support/TestSupport.h"
 
@@ -71,23 +72,22 @@ TEST(FileThumbnails, SourceAndSizeForEachKindOfFile)
         ThumbnailSource source;
         std::optional<QColor> centre;
     };
-    const std::vector<Row> rows{
+    const std::vector<Row> rows {
         {"cache hit", text, [&] { cacheThumbnail(text, "normal", filled(QSize(128, 100), Qt::red), mtimeOf(text)); },
             QSize(64, 64), ThumbnailSource::ThumbnailCache, QColor(Qt::red)},
-        {"smallest flavour large enough",
-            text,
-            [&] { cacheThumbnail(text, "large", filled(QSize(256, 256), Qt::green), mtimeOf(text)); },
-            QSize(200, 200), ThumbnailSource::ThumbnailCache, QColor(Qt::green)},
+        {"smallest flavour large enough", text,
+            [&] { cacheThumbnail(text, "large", filled(QSize(256, 256), Qt::green), mtimeOf(text)); }, QSize(200, 200),
+            ThumbnailSource::ThumbnailCache, QColor(Qt::green)},
         {"stale cache of an image file: the file itself", picture,
             [&] { cacheThumbnail(picture, "normal", filled(QSize(128, 64), Qt::red), mtimeOf(picture) - 10); },
             QSize(64, 64), ThumbnailSource::ImageFile, QColor(Qt::blue)},
         {"stale cache of another file: its type's icon", document,
             [&] { cacheThumbnail(document, "normal", filled(QSize(128, 128), Qt::red), mtimeOf(document) + 1); },
             QSize(64, 64), ThumbnailSource::FileTypeIcon, std::nullopt},
-        {"image file", picture, [] { }, QSize(96, 48), ThumbnailSource::ImageFile, QColor(Qt::blue)},
-        {"other type's icon", document, [] { }, QSize(32, 32), ThumbnailSource::FileTypeIcon, std::nullopt},
-        {"folder", dir.path(), [] { }, QSize(32, 32), ThumbnailSource::FileTypeIcon, std::nullopt},
-        {"missing file", dir.filePath(QStringLiteral("gone.txt")), [] { }, QSize(16, 16), ThumbnailSource::FileTypeIcon,
+        {"image file", picture, [] {}, QSize(96, 48), ThumbnailSource::ImageFile, QColor(Qt::blue)},
+        {"other type's icon", document, [] {}, QSize(32, 32), ThumbnailSource::FileTypeIcon, std::nullopt},
+        {"folder", dir.path(), [] {}, QSize(32, 32), ThumbnailSource::FileTypeIcon, std::nullopt},
+        {"missing file", dir.filePath(QStringLiteral("gone.txt")), [] {}, QSize(16, 16), ThumbnailSource::FileTypeIcon,
             std::nullopt},
     };
     for (const Row &row : rows) {
@@ -132,7 +132,8 @@ TEST(FileThumbnails, TypeIconComesFromTheIconTheme)
     writeFile(theme + QStringLiteral("/index.theme"),
         "[Icon Theme]\nName=Quillary test\nDirectories=48x48/mimetypes\n\n"
         "[48x48/mimetypes]\nSize=48\nType=Fixed\n");
-    ASSERT_TRUE(filled(QSize(48, 48), QColor(200, 30, 160)).save(theme + QStringLiteral("/48x48/mimetypes/application-pdf.png")));
+    ASSERT_TRUE(filled(QSize(48, 48), QColor(200, 30, 160))
+                    .save(theme + QStringLiteral("/48x48/mimetypes/application-pdf.png")));
     QIcon::setThemeSearchPaths({themes.path()});
     QIcon::setThemeName(QStringLiteral("quillary-test"));
 

@@ -1,12 +1,12 @@
 #include "platform/OperationQueue.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <QMutex>
 #include <QWaitCondition>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 

@@ -51,7 +51,7 @@ QStringList TestHttpServer::requestedPaths() const
 void TestHttpServer::serve(QTcpSocket *socket)
 {
     const QString path = socket->property("path").toString();
-    HttpResponse response = m_routes.value(path, HttpResponse{404, "not found", "text/plain", {}, {}});
+    HttpResponse response = m_routes.value(path, HttpResponse {404, "not found", "text/plain", {}, {}});
     if (response.behaviour == HttpResponse::Behaviour::Hang) {
         m_held.append(socket);
         return;

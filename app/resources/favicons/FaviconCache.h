@@ -33,8 +33,8 @@ public:
         NotDownloaded, // not fetched yet, failed for want of a network, or its file was missing
     };
 
-    explicit FaviconCache(QUrl url, Status status = Status::NotDownloaded,
-        std::optional<QDateTime> lastUpdateDate = std::nullopt);
+    explicit FaviconCache(
+        QUrl url, Status status = Status::NotDownloaded, std::optional<QDateTime> lastUpdateDate = std::nullopt);
     FaviconCache(const FaviconCache &other);
     FaviconCache &operator=(const FaviconCache &) = delete;
 

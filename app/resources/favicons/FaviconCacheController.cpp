@@ -63,7 +63,7 @@ public:
 };
 
 FaviconCacheController::FaviconCacheController(Configuration configuration)
-    : d(std::make_shared<Private>())
+    : d(std::make_unique<Private>())
 {
     configuration.maxConcurrentDownloads = std::max(1, configuration.maxConcurrentDownloads);
     d->loop = std::make_shared<LoopState>(configuration.maxConcurrentDownloads);
@@ -166,19 +166,19 @@ void FaviconCacheController::updateFavicon(const std::shared_ptr<FaviconCache> &
     auto end = std::make_shared<DownloadEnd>();
     std::weak_ptr<FaviconCacheController> weak = weak_from_this();
     std::shared_ptr<LoopState> loop = d->loop;
-    const auto started = d->configuration.downloader->downloadPreferredFavicon(cache->url(),
-        preferredIconSize.width(), preferredIconSize.height(),
-        [weak, cache, now, end, loop](platform::FaviconDownloadResult result) {
+    const auto started = d->configuration.downloader->downloadPreferredFavicon(cache->url(), preferredIconSize.width(),
+        preferredIconSize.height(), [weak, cache, now, end, loop](platform::FaviconDownloadResult result) {
             if (!end->claim())
                 return;
             if (auto self = weak.lock()) {
-                const bool stored = self->storeResult(cache, now,
-                                            result ? std::optional<QImage>(*result) : std::nullopt,
-                                            result ? QString() : result.error().detail, false)
-                                        .has_value();
+                const bool stored
+                    = self->storeResult(cache, now, result ? std::optional<QImage>(*result) : std::nullopt,
+                              result ? QString() : result.error().detail, false)
+                          .has_value();
                 if (stored) {
-                    self->m_delegates.call(
-                        [self, cache](FaviconCacheControllerDelegate &delegate) { delegate.faviconDidUpdate(*self, cache); });
+                    self->m_delegates.call([self, cache](FaviconCacheControllerDelegate &delegate) {
+                        delegate.faviconDidUpdate(*self, cache);
+                    });
                 }
             }
             {
@@ -195,8 +195,8 @@ void FaviconCacheController::updateFavicon(const std::shared_ptr<FaviconCache> &
     }
 
     std::unique_lock lock(loop->mutex);
-    const bool ended = loop->wake.wait_for(
-        lock, d->configuration.downloadTimeout, [&] { return end->reported || loop->stopped; });
+    const bool ended
+        = loop->wake.wait_for(lock, d->configuration.downloadTimeout, [&] { return end->reported || loop->stopped; });
     lock.unlock();
     if (!ended && end->claim()) {
         storeResult(cache, now, std::nullopt, QStringLiteral("no answer in time"), false);
@@ -211,9 +211,8 @@ void FaviconCacheController::downloadFavicon(const std::shared_ptr<FaviconCache>
 
     auto end = std::make_shared<DownloadEnd>();
     std::weak_ptr<FaviconCacheController> weak = weak_from_this();
-    const auto started = d->configuration.downloader->downloadPreferredFavicon(cache->url(),
-        preferredIconSize.width(), preferredIconSize.height(),
-        [weak, cache, end, completion](platform::FaviconDownloadResult result) {
+    const auto started = d->configuration.downloader->downloadPreferredFavicon(cache->url(), preferredIconSize.width(),
+        preferredIconSize.height(), [weak, cache, end, completion](platform::FaviconDownloadResult result) {
             if (!end->claim())
                 return;
             auto self = weak.lock();
@@ -245,8 +244,8 @@ std::optional<QImage> FaviconCacheController::storeResult(const std::shared_ptr<
 {
     if (!image) {
         if (logFailure)
-            qCInfo(lcFavicons, "no favicon for %s: %s", qUtf8Printable(cache->url().toDisplayString(QUrl::RemoveUserInfo)),
-                qUtf8Printable(error));
+            qCInfo(lcFavicons, "no favicon for %s: %s",
+                qUtf8Printable(cache->url().toDisplayString(QUrl::RemoveUserInfo)), qUtf8Printable(error));
         cache->setLastUpdateDate(date);
         const bool reachable = !d->configuration.reachability || d->configuration.reachability->isNetworkReachable();
         cache->setStatus(reachable ? FaviconCache::Status::NotAvailable : FaviconCache::Status::NotDownloaded);

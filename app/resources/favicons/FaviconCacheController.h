@@ -58,8 +58,8 @@ public:
 
     using Completion = std::function<void(std::optional<QImage>)>;
 
-    static constexpr QSize preferredIconSize{200, 200};
-    static constexpr std::chrono::seconds refreshAge{604800}; // seven days
+    static constexpr QSize preferredIconSize {200, 200};
+    static constexpr std::chrono::seconds refreshAge {604800}; // seven days
 
     // Made and then released on any thread; it is always destroyed on the main thread.
     static std::shared_ptr<FaviconCacheController> create(Configuration configuration);
@@ -94,7 +94,7 @@ private:
         const std::optional<QImage> &image, const QString &error, bool logFailure);
 
     class Private;
-    std::shared_ptr<Private> d;
+    std::unique_ptr<Private> d;
     DelegateCollection<FaviconCacheControllerDelegate> m_delegates;
     bool m_isUpdating = false;
 };

@@ -30,7 +30,7 @@ public:
 
     std::atomic<bool> savePending = false;
     // Last member: destroyed first, so its destructor waits for the writes that use the rest.
-    platform::SerialQueue saveQueue{QStringLiteral("FaviconStore saves")};
+    platform::SerialQueue saveQueue {QStringLiteral("FaviconStore saves")};
 };
 
 // The application's named paths under the data folder ("Favicons", "Favicons/favicons.json").
@@ -112,7 +112,8 @@ void FaviconStore::load()
 
     Result<std::vector<std::shared_ptr<FaviconCache>>> caches = read();
     if (!caches) {
-        qCWarning(lcFavicons, "Error while reading the file: %s", qUtf8Printable(caches.error().localizedDescription()));
+        qCWarning(
+            lcFavicons, "Error while reading the file: %s", qUtf8Printable(caches.error().localizedDescription()));
         return;
     }
     for (const auto &cache : *caches)
@@ -216,7 +217,8 @@ void FaviconStore::favicon(const QUrl &url, const QImage &fallbackIcon, Completi
     }
 }
 
-void FaviconStore::download(const std::shared_ptr<FaviconCache> &cache, const QImage &fallbackIcon, Completion completion)
+void FaviconStore::download(
+    const std::shared_ptr<FaviconCache> &cache, const QImage &fallbackIcon, Completion completion)
 {
     std::shared_ptr<FaviconCacheController> controller;
     {

@@ -14,9 +14,11 @@ class FakeFaviconDownloader final : public platform::FaviconDownloader
 public:
     enum class Mode { Succeed, Fail, Refuse, Hold };
 
-    explicit FakeFaviconDownloader(Mode mode = Mode::Succeed) : m_mode(mode) { }
+    explicit FakeFaviconDownloader(Mode mode = Mode::Succeed)
+        : m_mode(mode)
+    { }
 
-    static QImage image(QColor color = Qt::red) 
+    static QImage image(QColor color = Qt::red)
     {
         QImage image(QSize(16, 16), QImage::Format_ARGB32);
         image.fill(color);
@@ -29,22 +31,24 @@ public:
         m_mode = mode;
     }
 
-    std::expected<void, platform::FaviconDownloadError> downloadPreferredFavicon(const QUrl &websiteURL,
-        std::optional<int> width, std::optional<int> height, Completion completion) override
+    std::expected<void, platform::FaviconDownloadError> downloadPreferredFavicon(
+        const QUrl &websiteURL, std::optional<int> width, std::optional<int> height, Completion completion) override
     {
         QMutexLocker lock(&m_mutex);
         m_requests.append(websiteURL);
         m_sizes.append(QSize(width.value_or(0), height.value_or(0)));
         switch (m_mode) {
         case Mode::Refuse:
-            return std::unexpected(platform::FaviconDownloadError{platform::FaviconDownloadFailure::InvalidAddress, "refused"});
+            return std::unexpected(
+                platform::FaviconDownloadError {platform::FaviconDownloadFailure::InvalidAddress, "refused"});
         case Mode::Succeed:
             lock.unlock();
             completion(image());
             return {};
         case Mode::Fail:
             lock.unlock();
-            completion(std::unexpected(platform::FaviconDownloadError{platform::FaviconDownloadFailure::NoIcon, "none"}));
+            completion(
+                std::unexpected(platform::FaviconDownloadError {platform::FaviconDownloadFailure::NoIcon, "none"}));
             return {};
         case Mode::Hold:
             m_pending.push_back(std::move(completion));

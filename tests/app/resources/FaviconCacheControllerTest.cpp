@@ -1,5 +1,6 @@
-#include "FakeFaviconDownloader.h"
 #include "app/resources/favicons/FaviconCacheController.h"
+
+#include "FakeFaviconDownloader.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "platform/Dispatch.h"
 #include "platform/Reachability.h"
@@ -12,9 +13,8 @@
 #include <QThreadPool>
 #include <QTimeZone>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 using Mode = FakeFaviconDownloader::Mode;
@@ -92,7 +92,7 @@ protected:
     std::vector<std::shared_ptr<FaviconCache>> addRecords(int count)
     {
         for (int i = 0; i < count; ++i)
-            store->favicon(QUrl(QStringLiteral("https://site%1.example.org/").arg(i)), {}, [](const QImage &) { });
+            store->favicon(QUrl(QStringLiteral("https://site%1.example.org/").arg(i)), {}, [](const QImage &) {});
         return store->caches();
     }
 
@@ -124,7 +124,7 @@ TEST_F(FaviconCacheControllerTest, ARecordIsDueWhenUntriedOrItsLastAttemptIsOlde
         bool downloads;
     };
     const qint64 week = 7 * 24 * 3600;
-    const std::vector<Row> rows{
+    const std::vector<Row> rows {
         {"never tried", Status::NotDownloaded, std::nullopt, true},
         {"failed for want of a network a minute ago", Status::NotDownloaded, 60, true},
         {"downloaded 7 days and 1 second ago", Status::Downloaded, week + 1, true},
@@ -161,7 +161,7 @@ TEST_F(FaviconCacheControllerTest, ARefreshStoresWhatTheDownloadBrought)
         bool dated;
         bool told;
     };
-    const std::vector<Row> rows{
+    const std::vector<Row> rows {
         {"image", Mode::Succeed, true, Status::NotDownloaded, Status::Downloaded, true, true},
         {"no icon, network up", Mode::Fail, true, Status::NotDownloaded, Status::NotAvailable, true, false},
         {"no icon, network down", Mode::Fail, false, Status::NotDownloaded, Status::NotDownloaded, true, false},
@@ -242,8 +242,8 @@ TEST_F(FaviconCacheControllerTest, ARequestDropsTheRefreshStepsThatHaveNotStarte
     ASSERT_TRUE(testing_support::waitUntil([&] { return downloader->heldCount() == 4; }));
 
     QImage delivered;
-    store->favicon(QUrl(QStringLiteral("https://requested.example.org/")), {},
-        [&](const QImage &image) { delivered = image; });
+    store->favicon(
+        QUrl(QStringLiteral("https://requested.example.org/")), {}, [&](const QImage &image) { delivered = image; });
     ASSERT_EQ(downloader->heldCount(), 5);
     for (int answered = 0; answered < 5;) {
         if (downloader->answerNext(FakeFaviconDownloader::image()))
@@ -275,7 +275,7 @@ TEST_F(FaviconCacheControllerTest, OneLoopTriesAnUnreachableSiteOncePerPass)
 
     downloader->setMode(Mode::Fail);
     ASSERT_TRUE(downloader->answerNext(
-        std::unexpected(platform::FaviconDownloadError{platform::FaviconDownloadFailure::NoIcon, {}})));
+        std::unexpected(platform::FaviconDownloadError {platform::FaviconDownloadFailure::NoIcon, {}})));
     const auto cache = store->caches().front();
     EXPECT_EQ(cache->status(), Status::NotDownloaded);
     EXPECT_EQ(cache->lastUpdateDate(), startTime);

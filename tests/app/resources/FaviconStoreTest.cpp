@@ -1,6 +1,7 @@
+#include "app/resources/favicons/FaviconStore.h"
+
 #include "FakeFaviconDownloader.h"
 #include "app/resources/favicons/FaviconCacheController.h"
-#include "app/resources/favicons/FaviconStore.h"
 #include "framework/foundation/DataPath.h"
 #include "platform/Reachability.h"
 #include "tests/framework/foundation/data/QtPrinters.h"
@@ -159,7 +160,7 @@ TEST_F(FaviconStoreTest, RecordsReadAndWriteBack)
 
 TEST_F(FaviconStoreTest, AFileThatDoesNotReadLeavesTheStoreEmptyAndTheFileUntilTheNextSave)
 {
-    const std::vector<std::pair<const char *, QByteArray>> files{
+    const std::vector<std::pair<const char *, QByteArray>> files {
         {"status in another letter case", R"([{"url": "https://a.example.org/", "status": "Downloaded"}])"},
         {"unknown status", R"([{"url": "https://a.example.org/", "status": "gone"}])"},
         {"no url", R"([{"status": "downloaded"}])"},
@@ -198,7 +199,8 @@ TEST_F(FaviconStoreTest, PruningDropsRecordsAndTheirImageFiles)
     const QString imageOfB = store->imagePath(*store->caches()[1]);
     const QString imageOfA = store->imagePath(*store->caches()[0]);
 
-    store->removeCaches({QUrl(QStringLiteral("https://a.example.org/")), QUrl(QStringLiteral("https://z.example.org/"))});
+    store->removeCaches(
+        {QUrl(QStringLiteral("https://a.example.org/")), QUrl(QStringLiteral("https://z.example.org/"))});
     EXPECT_EQ(urlsOf(store->caches()), QStringList({"https://a.example.org/", "https://a.example.org/"}));
     EXPECT_FALSE(QFileInfo::exists(imageOfB));
     EXPECT_TRUE(QFileInfo::exists(imageOfA));
@@ -238,7 +240,7 @@ TEST_F(FaviconStoreTest, RequestsAnswerFromTheCacheOrDownload)
         bool downloads;
         Status statusAfter;
     };
-    const std::vector<Row> rows{
+    const std::vector<Row> rows {
         {"https://none.example.org/", Qt::gray, false, Status::NotAvailable},
         {"https://cached.example.org/", Qt::blue, false, Status::Downloaded},
         {"https://lost.example.org/", Qt::red, true, Status::Downloaded},
@@ -278,8 +280,8 @@ TEST_F(FaviconStoreTest, AMissingImageIsMarkedAndDownloadedAgain)
     writeAll(jsonPath(), R"([{"url": "https://lost.example.org/", "status": "downloaded", "lastUpdateDate": 1}])");
     auto store = makeStore(FakeFaviconDownloader::Mode::Hold);
     QImage delivered;
-    store->favicon(QUrl(QStringLiteral("https://lost.example.org/")), fallback,
-        [&](const QImage &image) { delivered = image; });
+    store->favicon(
+        QUrl(QStringLiteral("https://lost.example.org/")), fallback, [&](const QImage &image) { delivered = image; });
     // While the download runs the record says so, on disk too.
     EXPECT_EQ(store->caches()[0]->status(), Status::NotDownloaded);
     EXPECT_EQ(savedRecords(*store)[0].toObject().value("status").toString(), QStringLiteral("notDownloaded"));
@@ -327,7 +329,8 @@ TEST_F(FaviconStoreTest, ASecondRequestDuringADownloadStartsAnotherDownload)
     EXPECT_EQ(downloader->heldCount(), 2);
     EXPECT_EQ(store->caches().size(), 1u);
     downloader->answerNext(FakeFaviconDownloader::image());
-    downloader->answerNext(std::unexpected(platform::FaviconDownloadError{platform::FaviconDownloadFailure::NoIcon, {}}));
+    downloader->answerNext(
+        std::unexpected(platform::FaviconDownloadError {platform::FaviconDownloadFailure::NoIcon, {}}));
     EXPECT_EQ(calls, 2);
 }
 

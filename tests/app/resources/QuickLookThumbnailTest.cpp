@@ -1,5 +1,6 @@
-#include "app/resources/previews/ImageResizing.h"
 #include "app/resources/previews/QuickLookThumbnail.h"
+
+#include "app/resources/previews/ImageResizing.h"
 #include "platform/Dispatch.h"
 #include "tests/support/TestSupport.h"
 
@@ -7,9 +8,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 
 TEST(QuickLookThumbnail, AnswersOnTheMainThreadAtTwiceTheSizeInPixels)
 {
@@ -32,7 +32,7 @@ TEST(QuickLookThumbnail, AnswersOnTheMainThreadAtTwiceTheSizeInPixels)
         QSize size;
         std::optional<QColor> centre;
     };
-    const std::vector<Row> rows{
+    const std::vector<Row> rows {
         {"image file", picture, QSize(32, 32), QColor(Qt::darkGreen)},
         {"other file: its type's icon", other, QSize(16, 16), std::nullopt},
         {"folder", dir.path(), QSize(48, 48), std::nullopt},
