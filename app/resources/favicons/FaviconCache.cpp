@@ -5,22 +5,10 @@
 #include <QCoreApplication>
 #include <QJsonValue>
 #include <QMutex>
-#include <QTimeZone>
 
 #include <cmath>
 
-namespace {
-
-// Dates are written as seconds since this moment, with a fractional part.
-const QDateTime &referenceDate()
-{
-    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
-    return date;
-}
-
-} // namespace
-
-FaviconCache::FaviconCache(QUrl url, Status status, std::optional<QDateTime> lastUpdateDate)
+FaviconCache::FaviconCache(QUrl url, Status status, std::optional<AbsoluteTime> lastUpdateDate)
     : m_status(status)
     , m_lastUpdateDate(std::move(lastUpdateDate))
     , m_url(std::move(url))
@@ -71,13 +59,13 @@ void FaviconCache::setStatus(Status status)
         delegate->save();
 }
 
-std::optional<QDateTime> FaviconCache::lastUpdateDate() const
+std::optional<AbsoluteTime> FaviconCache::lastUpdateDate() const
 {
     QMutexLocker locker(&lock());
     return m_lastUpdateDate;
 }
 
-void FaviconCache::setLastUpdateDate(std::optional<QDateTime> date)
+void FaviconCache::setLastUpdateDate(std::optional<AbsoluteTime> date)
 {
     std::shared_ptr<FaviconCacheDelegate> delegate;
     {
@@ -102,7 +90,7 @@ QString FaviconCache::imageFileName() const
 QJsonObject FaviconCache::toJson() const
 {
     Status status;
-    std::optional<QDateTime> date;
+    std::optional<AbsoluteTime> date;
     {
         QMutexLocker locker(&lock());
         status = m_status;
@@ -111,7 +99,7 @@ QJsonObject FaviconCache::toJson() const
     QJsonObject object;
     object.insert(QStringLiteral("url"), absoluteString());
     object.insert(QStringLiteral("lastUpdateDate"),
-        date ? QJsonValue(double(referenceDate().msecsTo(*date)) / 1000.0) : QJsonValue(QJsonValue::Null));
+        date ? QJsonValue(date->secondsSinceReferenceDate()) : QJsonValue(QJsonValue::Null));
     object.insert(QStringLiteral("status"), rawValue(status));
     return object;
 }
@@ -125,10 +113,10 @@ Result<FaviconCache> FaviconCache::fromJson(const QJsonObject &object)
     const std::optional<Status> status = statusFromRawValue(object.value(QStringLiteral("status")).toString());
     if (!object.value(QStringLiteral("status")).isString() || !status)
         return failure(FaviconCacheError::InvalidStatus);
-    std::optional<QDateTime> date;
+    std::optional<AbsoluteTime> date;
     const QJsonValue dateValue = object.value(QStringLiteral("lastUpdateDate"));
     if (dateValue.isDouble() && std::isfinite(dateValue.toDouble()))
-        date = referenceDate().addMSecs(qint64(std::llround(dateValue.toDouble() * 1000.0)));
+        date = AbsoluteTime(dateValue.toDouble());
     return FaviconCache(url, *status, date);
 }
 

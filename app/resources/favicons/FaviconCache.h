@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/model/AbsoluteTime.h"
 #include "framework/foundation/Error.h"
 
-#include <QDateTime>
 #include <QJsonObject>
 #include <QUrl>
 
@@ -34,7 +34,7 @@ public:
     };
 
     explicit FaviconCache(
-        QUrl url, Status status = Status::NotDownloaded, std::optional<QDateTime> lastUpdateDate = std::nullopt);
+        QUrl url, Status status = Status::NotDownloaded, std::optional<AbsoluteTime> lastUpdateDate = std::nullopt);
     FaviconCache(const FaviconCache &other);
     FaviconCache &operator=(const FaviconCache &) = delete;
 
@@ -46,9 +46,10 @@ public:
     // Each assignment makes the delegate save, right after the change.
     void setStatus(Status status);
 
-    // The time of the last download attempt, successful or not; none when never tried.
-    std::optional<QDateTime> lastUpdateDate() const;
-    void setLastUpdateDate(std::optional<QDateTime> date);
+    // The time of the last download attempt, successful or not; none when never tried. Kept
+    // as the file's number, so that it is written back exactly as it was read.
+    std::optional<AbsoluteTime> lastUpdateDate() const;
+    void setLastUpdateDate(std::optional<AbsoluteTime> date);
 
     const QUrl &url() const { return m_url; }
     // The text by which the record is written and its image file named.
@@ -71,7 +72,7 @@ public:
 private:
     std::weak_ptr<FaviconCacheDelegate> m_delegate;
     Status m_status;
-    std::optional<QDateTime> m_lastUpdateDate;
+    std::optional<AbsoluteTime> m_lastUpdateDate;
     const QUrl m_url;
 };
 

@@ -115,9 +115,9 @@ QString FaviconCacheController::path() const
     return d->configuration.path;
 }
 
-QDateTime FaviconCacheController::now() const
+AbsoluteTime FaviconCacheController::now() const
 {
-    return d->configuration.clock ? d->configuration.clock() : QDateTime::currentDateTimeUtc();
+    return d->configuration.clock ? AbsoluteTime::fromDateTime(d->configuration.clock()) : AbsoluteTime::now();
 }
 
 void FaviconCacheController::updateFavicons()
@@ -157,9 +157,9 @@ void FaviconCacheController::updateFavicons()
 
 void FaviconCacheController::updateFavicon(const std::shared_ptr<FaviconCache> &cache)
 {
-    const QDateTime now = this->now();
-    const std::optional<QDateTime> last = cache->lastUpdateDate();
-    const QDateTime due = last ? last->addSecs(refreshAge.count()) : now;
+    const AbsoluteTime now = this->now();
+    const std::optional<AbsoluteTime> last = cache->lastUpdateDate();
+    const AbsoluteTime due = last ? AbsoluteTime(last->secondsSinceReferenceDate() + double(refreshAge.count())) : now;
     if (cache->status() != FaviconCache::Status::NotDownloaded && !(due < now))
         return;
 
@@ -239,8 +239,8 @@ void FaviconCacheController::downloadFavicon(const std::shared_ptr<FaviconCache>
     });
 }
 
-std::optional<QImage> FaviconCacheController::storeResult(const std::shared_ptr<FaviconCache> &cache,
-    const QDateTime &date, const std::optional<QImage> &image, const QString &error, bool logFailure)
+std::optional<QImage> FaviconCacheController::storeResult(const std::shared_ptr<FaviconCache> &cache, AbsoluteTime date,
+    const std::optional<QImage> &image, const QString &error, bool logFailure)
 {
     if (!image) {
         if (logFailure)

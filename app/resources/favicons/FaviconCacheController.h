@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/AbsoluteTime.h"
 #include "framework/foundation/DelegateCollection.h"
 
 #include <QDateTime>
@@ -88,9 +89,9 @@ public:
 
 private:
     explicit FaviconCacheController(Configuration configuration);
-    QDateTime now() const;
+    AbsoluteTime now() const;
     // Stores a download's result in the record; answers the stored image.
-    std::optional<QImage> storeResult(const std::shared_ptr<FaviconCache> &cache, const QDateTime &date,
+    std::optional<QImage> storeResult(const std::shared_ptr<FaviconCache> &cache, AbsoluteTime date,
         const std::optional<QImage> &image, const QString &error, bool logFailure);
 
     class Private;

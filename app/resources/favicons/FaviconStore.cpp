@@ -1,8 +1,7 @@
 #include "app/resources/favicons/FaviconStore.h"
 
+#include "app/model/AppPaths.h"
 #include "app/resources/favicons/FaviconCacheController.h"
-#include "framework/foundation/DataPath.h"
-#include "framework/foundation/PathController.h"
 #include "platform/Dispatch.h"
 
 #include <QDir>
@@ -33,10 +32,9 @@ public:
     platform::SerialQueue saveQueue {QStringLiteral("FaviconStore saves")};
 };
 
-// The application's named paths under the data folder ("Favicons", "Favicons/favicons.json").
 FaviconStore::FaviconStore(const QString &dataFolder)
-    : m_faviconFolder(appendingPathComponent(dataFolder, QStringLiteral("Favicons")))
-    , m_jsonPath(appendingPathComponent(dataFolder, QStringLiteral("Favicons/favicons.json")))
+    : m_faviconFolder(PathController<AppPath>(dataFolder).path(AppPath::favicons))
+    , m_jsonPath(PathController<AppPath>(dataFolder).path(AppPath::faviconsJSON))
     , d(std::make_unique<Private>())
 { }
 
@@ -47,7 +45,7 @@ FaviconStore::~FaviconStore()
 
 std::shared_ptr<FaviconStore> FaviconStore::shared()
 {
-    static const std::shared_ptr<FaviconStore> store = create(DataPath::directory());
+    static const std::shared_ptr<FaviconStore> store = create(appPath(AppPath::dataFolder));
     return store;
 }
 

@@ -26,7 +26,7 @@ class FaviconStore final : public FaviconCacheDelegate, public std::enable_share
 public:
     using Completion = std::function<void(const QImage &)>;
 
-    // The application's store, over the data folder (DataPath), made and loaded on first use
+    // The application's store, over the data folder, made and loaded on first use
     // on whichever thread asks first, and kept for the whole run.
     static std::shared_ptr<FaviconStore> shared();
     // A store over <dataFolder>/Favicons, loaded at once.

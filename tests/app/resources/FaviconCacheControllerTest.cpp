@@ -138,13 +138,14 @@ TEST_F(FaviconCacheControllerTest, ARecordIsDueWhenUntriedOrItsLastAttemptIsOlde
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         auto cache = std::make_shared<FaviconCache>(QUrl(QStringLiteral("https://example.org/")), row.status,
-            row.secondsAgo ? std::optional(startTime.addSecs(-*row.secondsAgo)) : std::nullopt);
+            row.secondsAgo ? std::optional(AbsoluteTime::fromDateTime(startTime.addSecs(-*row.secondsAgo)))
+                           : std::nullopt);
         const auto before = downloader->requests().size();
         controller->updateFavicon(cache);
         EXPECT_EQ(downloader->requests().size() - before, row.downloads ? 1 : 0);
         if (row.downloads) {
             EXPECT_EQ(cache->status(), Status::Downloaded);
-            EXPECT_EQ(cache->lastUpdateDate(), startTime);
+            EXPECT_EQ(cache->lastUpdateDate(), AbsoluteTime::fromDateTime(startTime));
         }
     }
 }
@@ -177,7 +178,7 @@ TEST_F(FaviconCacheControllerTest, ARefreshStoresWhatTheDownloadBrought)
         const QString image = store->imagePath(*cache);
         if (row.statusBefore == Status::Downloaded) {
             ASSERT_TRUE(FakeFaviconDownloader::image(Qt::blue).save(image, "png"));
-            cache->setLastUpdateDate(startTime.addDays(-8));
+            cache->setLastUpdateDate(AbsoluteTime::fromDateTime(startTime.addDays(-8)));
         }
         cache->setStatus(row.statusBefore);
         downloader->setMode(row.mode);
@@ -189,7 +190,7 @@ TEST_F(FaviconCacheControllerTest, ARefreshStoresWhatTheDownloadBrought)
         EXPECT_EQ(cache->status(), row.statusAfter);
         EXPECT_EQ(cache->lastUpdateDate().has_value(), row.dated);
         if (row.dated) {
-            EXPECT_EQ(*cache->lastUpdateDate(), startTime);
+            EXPECT_EQ(*cache->lastUpdateDate(), AbsoluteTime::fromDateTime(startTime));
         }
         EXPECT_EQ(delegate->count() - toldBefore, row.told ? 1 : 0);
         if (row.statusAfter == Status::Downloaded) {
@@ -278,13 +279,13 @@ TEST_F(FaviconCacheControllerTest, OneLoopTriesAnUnreachableSiteOncePerPass)
         std::unexpected(platform::FaviconDownloadError {platform::FaviconDownloadFailure::NoIcon, {}})));
     const auto cache = store->caches().front();
     EXPECT_EQ(cache->status(), Status::NotDownloaded);
-    EXPECT_EQ(cache->lastUpdateDate(), startTime);
+    EXPECT_EQ(cache->lastUpdateDate(), AbsoluteTime::fromDateTime(startTime));
 
     // Each later pass tries again and stores the time of its attempt.
     clock.advance(60);
     ASSERT_TRUE(testing_support::waitUntil([&] { return downloader->requests().size() >= 3; }));
     EXPECT_EQ(cache->status(), Status::NotDownloaded);
-    EXPECT_EQ(cache->lastUpdateDate(), startTime.addSecs(60));
+    EXPECT_EQ(cache->lastUpdateDate(), AbsoluteTime::fromDateTime(startTime.addSecs(60)));
 }
 
 TEST_F(FaviconCacheControllerTest, DownloadsThatNeverReportEndAtTheTimeOut)

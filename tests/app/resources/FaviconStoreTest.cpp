@@ -134,8 +134,7 @@ TEST_F(FaviconStoreTest, RecordsReadAndWriteBack)
     const auto caches = store->caches();
     ASSERT_EQ(caches.size(), 4u);
     EXPECT_EQ(caches[0]->status(), Status::Downloaded);
-    EXPECT_EQ(caches[0]->lastUpdateDate(),
-        QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).addMSecs(700000000250));
+    EXPECT_EQ(caches[0]->lastUpdateDate(), AbsoluteTime(700000000.25));
     EXPECT_EQ(caches[1]->status(), Status::NotAvailable);
     EXPECT_FALSE(caches[1]->lastUpdateDate());
     EXPECT_FALSE(caches[2]->lastUpdateDate());
