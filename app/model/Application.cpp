@@ -4,10 +4,10 @@
 #include "framework/foundation/StringExtensions.h"
 #include "platform/Bundle.h"
 #include "platform/DesktopApplication.h"
+#include "platform/KeyedArchiver.h"
 #include "platform/PropertyList.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -16,9 +16,6 @@ namespace {
 
 const QString desktopSuffix = QStringLiteral(".desktop");
 const QString bundleSuffix = QStringLiteral(".app");
-// The version of the archived form; a later form can still read this one.
-constexpr qint32 archiveVersion = 1;
-
 enum class ApplicationArchiveError { noPath };
 
 QString errorDomain(ApplicationArchiveError)
@@ -193,22 +190,20 @@ QJsonObject Application::jsonObject() const
     return QJsonObject {{QStringLiteral("path"), m_path}};
 }
 
-void Application::encode(QDataStream &stream) const
+QByteArray Application::archive() const
 {
-    stream << archiveVersion << m_path;
+    return platform::KeyedArchiver::archivedData(QVariantMap {{QStringLiteral("path"), m_path}}).value_or(QByteArray());
 }
 
-Result<Application> Application::decode(QDataStream &stream)
+Result<Application> Application::fromArchive(const QByteArray &data)
 {
-    qint32 version = 0;
-    QString path;
-    stream >> version;
-    if (stream.status() != QDataStream::Ok || version < 1)
+    const auto root = platform::KeyedArchiver::unarchivedObject(data);
+    if (!root || root->typeId() != QMetaType::QVariantMap)
         return failure(ApplicationArchiveError::noPath);
-    stream >> path;
-    if (stream.status() != QDataStream::Ok || path.isNull())
+    const QVariant path = root->toMap().value(QStringLiteral("path"));
+    if (path.typeId() != QMetaType::QString)
         return failure(ApplicationArchiveError::noPath);
-    return referenceTo(path);
+    return referenceTo(path.toString());
 }
 
 std::optional<Application> Application::copy() const

@@ -12,8 +12,6 @@
 
 #include <optional>
 
-class QDataStream;
-
 // A reference to an application on disk: what a resource opens things with, what the
 // application menus list, and what a plug-in is.
 //
@@ -47,11 +45,11 @@ public:
     // The stored form: {"path": path}.
     QJsonObject jsonObject() const override;
 
-    // The archived form for drag and drop: a version, then the path. Decoding fails only
-    // when no path can be read; like the JSON form, it does not test that the application
-    // still exists.
-    void encode(QDataStream &stream) const;
-    static Result<Application> decode(QDataStream &stream);
+    // The archived form that drags and copies carry: a keyed archive of {"path": path}.
+    // Reading it fails only when it holds no path text; like the JSON form, it does not
+    // test that the application still exists.
+    QByteArray archive() const;
+    static Result<Application> fromArchive(const QByteArray &data);
 
     // A fresh reference to the same path; none when it no longer names an application.
     std::optional<Application> copy() const;

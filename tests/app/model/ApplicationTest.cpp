@@ -1,6 +1,7 @@
 #include "app/model/Application.h"
 
 #include "app/model/JsonDictionary.h"
+#include "platform/KeyedArchiver.h"
 #include "tests/framework/foundation/data/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
@@ -225,19 +226,16 @@ TEST_F(ApplicationTest, StoredFormsHoldThePath)
     ASSERT_TRUE(clipper);
     EXPECT_EQ(clipper->jsonObject(), (QJsonObject {{QStringLiteral("path"), bundle}}));
 
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        clipper->encode(out);
-    }
-    QDataStream in(bytes);
-    const auto decoded = Application::decode(in);
+    const auto decoded = Application::fromArchive(clipper->archive());
     ASSERT_TRUE(decoded);
     EXPECT_TRUE(decoded->isEqualTo(*clipper));
     EXPECT_EQ(decoded->name(), QStringLiteral("Clipper"));
 
-    QDataStream empty(QByteArray {});
-    EXPECT_FALSE(Application::decode(empty));
+    // Only an archive holding a path text reads.
+    for (const QVariant &root : {QVariant(QVariantMap {}), QVariant(QVariantMap {{QStringLiteral("path"), 5}}),
+             QVariant(QStringLiteral("/Applications/Mail.app"))})
+        EXPECT_FALSE(Application::fromArchive(platform::KeyedArchiver::archivedData(root).value()));
+    EXPECT_FALSE(Application::fromArchive(QByteArray("not an archive")));
 }
 
 TEST_F(ApplicationTest, TheJsonFormRoundTrips)
@@ -316,13 +314,7 @@ TEST_F(ApplicationTest, ACopyIsFreshAndEmptyOnceTheApplicationIsGone)
     ASSERT_TRUE(QDir(bundle).removeRecursively());
     EXPECT_FALSE(clipper->copy());
     // A decoded reference does not test that the application is still there.
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        clipper->encode(out);
-    }
-    QDataStream in(bytes);
-    const auto decoded = Application::decode(in);
+    const auto decoded = Application::fromArchive(clipper->archive());
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->name(), QStringLiteral("Clipper"));
     EXPECT_TRUE(decoded->infoPlist().isEmpty());
