@@ -21,7 +21,7 @@ class DesktopApplication
 {
 public:
     // The entry with the given desktop-file id ("org.example.Editor.desktop"), looked up in
-    // the applications folders of the XDG data folders as the specification orders them.
+    // the applications folders of the XDG data folders in the order the freedesktop rules give.
     static std::optional<DesktopApplication> fromId(const QString &desktopId);
     // The entry in the given .desktop file, wherever it lies.
     static std::optional<DesktopApplication> fromFile(const QString &path);
