@@ -26,8 +26,8 @@ void CheckForUpdatesMenuItem::observe()
 {
     if (m_availableUpdateObservation || !m_service)
         return;
-    m_availableUpdateObservation = connect(m_service, &SoftwareUpdateService::availableVersionChanged, this,
-        &CheckForUpdatesMenuItem::update);
+    m_availableUpdateObservation
+        = connect(m_service, &SoftwareUpdateService::availableVersionChanged, this, &CheckForUpdatesMenuItem::update);
 }
 
 void CheckForUpdatesMenuItem::update()

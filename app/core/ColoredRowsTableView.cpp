@@ -24,7 +24,8 @@ void ColoredRowsTableView::setRowView(std::unique_ptr<ColoredTableRowView> rowVi
     viewport()->update();
 }
 
-void ColoredRowsTableView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void ColoredRowsTableView::drawRow(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const bool selected = selectionModel() && selectionModel()->isSelected(index);
     if (selected) {

@@ -88,9 +88,9 @@ std::optional<QRectF> WindowFrameManager::restoredFrame() const
         target = QGuiApplication::screens().constFirst();
     if (!target)
         return std::nullopt;
-    const QSizeF storedSize
-        = UserDefaultsConversion::sizeFromDictionary(m_defaults->value(rawValue(CoreDefaultsKey::SearchWindowScreenSize)))
-              .value_or(frameOf(target).size());
+    const QSizeF storedSize = UserDefaultsConversion::sizeFromDictionary(
+        m_defaults->value(rawValue(CoreDefaultsKey::SearchWindowScreenSize)))
+                                  .value_or(frameOf(target).size());
     return frame(target, storedSize);
 }
 
@@ -126,8 +126,8 @@ bool WindowFrameManager::isOnSomeScreen(const QRectF &rect)
 {
     const double minX = rect.left(), maxX = rect.left() + rect.width();
     const double minY = rect.top(), maxY = rect.top() + rect.height();
-    const std::array<QPointF, 4> corners {QPointF(minX, minY), QPointF(minX, maxY), QPointF(maxX, minY),
-        QPointF(maxX, maxY)};
+    const std::array<QPointF, 4> corners {
+        QPointF(minX, minY), QPointF(minX, maxY), QPointF(maxX, minY), QPointF(maxX, maxY)};
     for (const QScreen *screen : QGuiApplication::screens()) {
         const QRectF visible = visibleFrameOf(screen);
         for (const QPointF &corner : corners) {

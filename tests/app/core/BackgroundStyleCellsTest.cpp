@@ -6,9 +6,8 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {

@@ -3,7 +3,6 @@
 #include "app/core/SoftwareUpdateService.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {

@@ -8,7 +8,6 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 using namespace std::chrono_literals;

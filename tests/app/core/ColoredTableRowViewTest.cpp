@@ -1,5 +1,6 @@
-#include "app/core/ColoredRowsTableView.h"
 #include "app/core/ColoredTableRowView.h"
+
+#include "app/core/ColoredRowsTableView.h"
 
 #include <QLineEdit>
 #include <QStandardItemModel>

@@ -8,7 +8,6 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -33,10 +32,7 @@ public:
         ++asked;
         return drag.mimeData()->hasUrls() && drag.mimeData()->urls().constFirst().isLocalFile();
     }
-    void performDrop(DraggableImageView *, const QMimeData *pasteboard) override
-    {
-        dropped.append(pasteboard->urls());
-    }
+    void performDrop(DraggableImageView *, const QMimeData *pasteboard) override { dropped.append(pasteboard->urls()); }
     void imageViewClicked(DraggableImageView *) override { ++clicks; }
 
     int asked = 0;

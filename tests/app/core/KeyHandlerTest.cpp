@@ -40,8 +40,16 @@ TEST(KeyHandler, KeysOutsideTheTableAreOther)
         quint16 code;
     };
     const std::vector<Case> cases {
-        {"A", 0}, {"S", 1}, {"F1", 122}, {"Home", 115}, {"keypad 0", 82}, {"keypad 7 and 8 gap", 90},
-        {"main 0", 29}, {"enter of the keypad", 76}, {"above the range", 127}, {"largest code", 0xffff},
+        {"A", 0},
+        {"S", 1},
+        {"F1", 122},
+        {"Home", 115},
+        {"keypad 0", 82},
+        {"keypad 7 and 8 gap", 90},
+        {"main 0", 29},
+        {"enter of the keypad", 76},
+        {"above the range", 127},
+        {"largest code", 0xffff},
     };
     for (const Case &c : cases)
         EXPECT_EQ(KeyHandler::key(c.code), Key::Other) << c.name;

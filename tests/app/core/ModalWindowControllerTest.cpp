@@ -9,9 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {

@@ -1,13 +1,13 @@
 #include "app/core/RoundedButton.h"
+
 #include "app/core/RoundedDelayedMenuButton.h"
 #include "app/core/WideRoundedButton.h"
 
 #include <QImage>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {

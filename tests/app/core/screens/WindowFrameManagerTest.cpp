@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 // The screens of two-screens.json: "Wide" at (0, 0) 1920 x 1080 and "Narrow" at (1920, 0)
