@@ -1,0 +1,21 @@
+#include "app/model/ActionType.h"
+
+#include "app/model/Action.h"
+
+ActionType::~ActionType() = default;
+
+Action *ActionType::action() const
+{
+    return m_action;
+}
+
+void ActionType::setAction(Action *action)
+{
+    m_action = action;
+}
+
+void ActionType::notifyDidUpdate()
+{
+    if (ActionTypeDelegate *delegate = m_delegate.get())
+        delegate->actionTypeDidUpdate(*this);
+}

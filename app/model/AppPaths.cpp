@@ -1,0 +1,9 @@
+#include "app/model/AppPaths.h"
+
+#include "framework/foundation/DataPath.h"
+
+PathController<AppPath> &appPathController()
+{
+    static PathController<AppPath> controller(DataPath::directory());
+    return controller;
+}

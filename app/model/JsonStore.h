@@ -1,0 +1,128 @@
+#pragma once
+
+#include "app/model/JsonFile.h"
+#include "app/model/JsonStoreError.h"
+#include "app/model/ModelLogging.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <concepts>
+#include <memory>
+
+template<typename T>
+concept JsonStorable = requires(const T &item, const QJsonObject &dictionary)
+{
+    {
+        item.jsonObject()
+        } -> std::convertible_to<QJsonObject>;
+    {
+        T::fromJson(dictionary)
+        } -> std::convertible_to<Result<std::shared_ptr<T>>>;
+};
+
+// A list of model objects kept in one JSON file: an array of the objects' dictionaries,
+// in list order, nothing around it. The file is read whole when the store is made and
+// written whole by save().
+//
+// Reading never fails as a whole; readStatus() tells the owner what happened, so that it
+// can keep a file that was not read whole from being overwritten:
+// - missing: no file; no items.
+// - failed: the file cannot be read, is not JSON, or is not an array of objects (no
+//   items), or some objects could not be read (each is dropped with one log line; the
+//   others are the items).
+// - read: every object was read.
+template<JsonStorable T>
+class JsonStore
+{
+public:
+    using Items = QList<std::shared_ptr<T>>;
+    using ReadStatus = JsonFile::ReadStatus;
+
+    explicit JsonStore(QString path)
+        : m_path(std::move(path))
+    {
+        read();
+    }
+
+    const QString &path() const { return m_path; }
+    const Items &items() const { return m_items; }
+    void setItems(Items items) { m_items = std::move(items); }
+
+    ReadStatus readStatus() const { return m_readStatus; }
+    // Why the file failed; empty unless readStatus() is failed.
+    const QString &readError() const { return m_readError; }
+    int droppedItemCount() const { return m_droppedItemCount; }
+
+    // Writes the items, pretty-printed and atomically.
+    Result<void> save() const { return write(m_path, jsonArray(m_items)); }
+
+    static QJsonArray jsonArray(const Items &items)
+    {
+        QJsonArray array;
+        for (const auto &item : items)
+            array.append(item->jsonObject());
+        return array;
+    }
+
+    // Serialises and writes an array made earlier (on any thread: it touches no item).
+    static Result<void> write(const QString &path, const QJsonArray &array)
+    {
+        const QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Indented);
+        if (bytes.isEmpty())
+            return failure(JsonStoreError::cannotSaveDataToFile);
+        return JsonFile::writeAtomically(path, bytes);
+    }
+
+private:
+    void read()
+    {
+        JsonFile::ReadResult file = JsonFile::read(m_path);
+        m_readStatus = file.status;
+        if (file.status == ReadStatus::missing)
+            return;
+        if (file.status == ReadStatus::failed) {
+            m_readError = file.errorText;
+            return;
+        }
+        if (!file.document.isArray()) {
+            fail(QStringLiteral("the top level is not an array"));
+            return;
+        }
+        const QJsonArray array = file.document.array();
+        for (const QJsonValue &value : array) {
+            if (!value.isObject()) {
+                fail(QStringLiteral("the array holds a value that is not an object"));
+                return;
+            }
+        }
+        m_items.reserve(array.size());
+        for (const QJsonValue &value : array) {
+            auto item = T::fromJson(value.toObject());
+            if (item) {
+                m_items.append(std::move(*item));
+                continue;
+            }
+            qCWarning(lcStore).noquote() << "Error while reading the file:" << item.error().localizedDescription();
+            if (m_droppedItemCount++ == 0)
+                m_readError = item.error().localizedDescription();
+            m_readStatus = ReadStatus::failed;
+        }
+    }
+
+    void fail(const QString &why)
+    {
+        m_readStatus = ReadStatus::failed;
+        m_readError = why;
+        m_items.clear();
+    }
+
+    QString m_path;
+    Items m_items;
+    ReadStatus m_readStatus = ReadStatus::missing;
+    QString m_readError;
+    int m_droppedItemCount = 0;
+};

@@ -1,0 +1,3 @@
+#include "app/model/ModelLogging.h"
+
+Q_LOGGING_CATEGORY(lcStore, "quillary.store")

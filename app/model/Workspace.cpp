@@ -1,0 +1,375 @@
+#include "app/model/Workspace.h"
+
+#include "app/model/StatisticsStore.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QJsonArray>
+#include <QUuid>
+
+namespace {
+
+QString newIdentifier()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+Workspace::Workspace(const QString &id, const QString &name, QList<WorkspaceElementPointer> elements, bool isArchived,
+    bool isTemplate, std::optional<bool> isCustomIcon, std::optional<QString> iconName, qint64 numberOfRuns,
+    const QString &note)
+    : m_lastOpen(AbsoluteTime::now())
+    , m_id(id)
+    , m_note(note)
+    , m_name(name)
+    , m_elements(std::move(elements))
+    , m_isArchived(isArchived)
+    , m_isTemplate(isTemplate)
+    , m_isCustomIcon(isCustomIcon)
+    , m_iconName(std::move(iconName))
+    , m_numberOfRuns(numberOfRuns)
+{ }
+
+Workspace::~Workspace() = default;
+
+std::shared_ptr<Workspace> Workspace::create(const QString &name)
+{
+    return std::make_shared<Workspace>(newIdentifier(), name, QList<WorkspaceElementPointer>(), false, false,
+        std::nullopt, std::nullopt, 0, QString());
+}
+
+Result<std::shared_ptr<Workspace>> Workspace::fromJson(const QJsonObject &dictionary)
+{
+    // The keys are read in this order; it decides which key an error names.
+    auto id = Dictionary::string(dictionary, QStringLiteral("id"));
+    if (!id)
+        return failure(id.error());
+    auto note = Dictionary::string(dictionary, QStringLiteral("note"));
+    if (!note)
+        return failure(note.error());
+    // Wrongly typed optional values are ignored.
+    const std::optional<bool> isCustomIcon
+        = Dictionary::optionalBool(dictionary, QStringLiteral("isCustomIcon")).value_or(std::nullopt);
+    const std::optional<QString> iconName
+        = Dictionary::optionalString(dictionary, QStringLiteral("iconName")).value_or(std::nullopt);
+    auto name = Dictionary::string(dictionary, QStringLiteral("name"));
+    if (!name)
+        return failure(name.error());
+    auto isArchived = Dictionary::boolean(dictionary, QStringLiteral("isArchived"));
+    if (!isArchived)
+        return failure(isArchived.error());
+    auto isTemplate = Dictionary::boolean(dictionary, QStringLiteral("isTemplate"));
+    if (!isTemplate)
+        return failure(isTemplate.error());
+    auto numberOfRuns = Dictionary::integer(dictionary, QStringLiteral("numberOfRuns"));
+    if (!numberOfRuns)
+        return failure(numberOfRuns.error());
+    const std::optional<double> lastOpen
+        = Dictionary::optionalDouble(dictionary, QStringLiteral("lastOpen")).value_or(std::nullopt);
+    auto elementDictionaries = Dictionary::dictionaries(dictionary, QStringLiteral("elements"));
+    if (!elementDictionaries)
+        return failure(elementDictionaries.error());
+
+    QList<WorkspaceElementPointer> elements;
+    elements.reserve(elementDictionaries->size());
+    QList<KeptElement> kept;
+    const WorkspaceElementBuilder builder;
+    for (const QJsonObject &elementDictionary : std::as_const(*elementDictionaries)) {
+        if (WorkspaceElementPointer element = builder.element(elementDictionary))
+            elements.append(std::move(element));
+        else
+            kept.append(KeptElement {elements.isEmpty() ? QString() : elements.last()->id(), elementDictionary});
+    }
+
+    auto workspace = std::make_shared<Workspace>(
+        *id, *name, std::move(elements), *isArchived, *isTemplate, isCustomIcon, iconName, *numberOfRuns, *note);
+    workspace->m_lastOpen = lastOpen ? std::optional<AbsoluteTime>(AbsoluteTime(*lastOpen)) : std::nullopt;
+    workspace->m_keptElements = std::move(kept);
+    workspace->linkElements();
+    return workspace;
+}
+
+QJsonObject Workspace::jsonObject() const
+{
+    QJsonArray elements;
+    if (m_keptElements.isEmpty()) {
+        for (const WorkspaceElementPointer &element : m_elements)
+            elements.append(element->jsonObject());
+    } else {
+        // Kept dictionaries follow the element they followed in the file; when that element
+        // is gone they go to the end, so none is ever lost.
+        QHash<QString, QList<QJsonObject>> keptAfter;
+        for (const KeptElement &element : m_keptElements)
+            keptAfter[element.afterId].append(element.dictionary);
+        const auto appendKept = [&](const QString &afterId) {
+            const auto found = keptAfter.constFind(afterId);
+            if (found == keptAfter.cend())
+                return;
+            for (const QJsonObject &dictionary : *found)
+                elements.append(dictionary);
+            keptAfter.erase(found);
+        };
+        appendKept(QString());
+        for (const WorkspaceElementPointer &element : m_elements) {
+            elements.append(element->jsonObject());
+            appendKept(element->id());
+        }
+        for (const KeptElement &element : m_keptElements) {
+            if (keptAfter.contains(element.afterId))
+                elements.append(element.dictionary);
+        }
+    }
+    return QJsonObject {
+        {QLatin1String("id"), m_id},
+        {QLatin1String("name"), m_name},
+        {QLatin1String("elements"), elements},
+        {QLatin1String("isArchived"), m_isArchived},
+        {QLatin1String("isTemplate"), m_isTemplate},
+        {QLatin1String("isCustomIcon"), jsonValueOrNull(m_isCustomIcon)},
+        {QLatin1String("iconName"), jsonValueOrNull(m_iconName)},
+        {QLatin1String("numberOfRuns"), m_numberOfRuns},
+        {QLatin1String("note"), m_note},
+        {QLatin1String("lastOpen"),
+            m_lastOpen ? QJsonValue(m_lastOpen->secondsSinceReferenceDate()) : QJsonValue(QJsonValue::Null)},
+    };
+}
+
+void Workspace::notify(QObject *changed, const QString &key)
+{
+    if (WorkspaceDelegate *owner = m_delegate.get())
+        owner->workspaceDidChange(*this, changed, key);
+}
+
+void Workspace::setName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    notify(this, QStringLiteral("name"));
+}
+
+void Workspace::setNote(const QString &note)
+{
+    if (note == m_note)
+        return;
+    m_note = note;
+    notify(this, QStringLiteral("note"));
+}
+
+void Workspace::setIsArchived(bool isArchived)
+{
+    if (isArchived == m_isArchived)
+        return;
+    m_isArchived = isArchived;
+    notify(this, QStringLiteral("isArchived"));
+}
+
+void Workspace::setIsTemplate(bool isTemplate)
+{
+    if (isTemplate == m_isTemplate)
+        return;
+    m_isTemplate = isTemplate;
+    notify(this, QStringLiteral("isTemplate"));
+}
+
+void Workspace::setIsCustomIcon(std::optional<bool> isCustomIcon)
+{
+    if (isCustomIcon == m_isCustomIcon)
+        return;
+    m_isCustomIcon = isCustomIcon;
+    if (WorkspaceDelegate *owner = m_delegate.get())
+        owner->workspaceNeedsSave(*this);
+}
+
+void Workspace::setIconName(const std::optional<QString> &iconName)
+{
+    if (iconName == m_iconName)
+        return;
+    m_iconName = iconName;
+    notify(this, QStringLiteral("iconName"));
+}
+
+void Workspace::setNumberOfRuns(qint64 numberOfRuns)
+{
+    if (numberOfRuns == m_numberOfRuns)
+        return;
+    m_numberOfRuns = numberOfRuns;
+    StatisticsStore::shared().countWorkspaceRun();
+    notify(this, QStringLiteral("numberOfRuns"));
+}
+
+void Workspace::setLastOpen(std::optional<AbsoluteTime> lastOpen)
+{
+    if (lastOpen == m_lastOpen)
+        return;
+    m_lastOpen = lastOpen;
+    notify(this, QStringLiteral("lastOpen"));
+}
+
+void Workspace::linkElements()
+{
+    for (const WorkspaceElementPointer &element : std::as_const(m_elements)) {
+        element->setWorkspace(this);
+        if (auto *action = qobject_cast<Action *>(element.get()))
+            action->setDelegate(this);
+        else if (auto *separator = qobject_cast<Separator *>(element.get()))
+            separator->setDelegate(this);
+    }
+}
+
+bool Workspace::elementsDiffer(const QList<WorkspaceElementPointer> &earlier) const
+{
+    if (earlier.size() != m_elements.size())
+        return true;
+    for (qsizetype i = 0; i < earlier.size(); ++i) {
+        if (earlier.at(i)->id() != m_elements.at(i)->id())
+            return true;
+    }
+    return false;
+}
+
+void Workspace::setElements(QList<WorkspaceElementPointer> elements)
+{
+    elements.removeIf([](const WorkspaceElementPointer &element) { return !element; });
+    const QList<WorkspaceElementPointer> earlier = std::exchange(m_elements, std::move(elements));
+    if (!elementsDiffer(earlier)) {
+        // The same identifiers in the same order: nothing to announce, but new objects with
+        // old identifiers still need their owner.
+        linkElements();
+        return;
+    }
+    Q_EMIT availableAutomaticActionsAboutToChange();
+    linkElements();
+    notify(this, QStringLiteral("elements"));
+    Q_EMIT availableAutomaticActionsChanged();
+    setLastOpen(AbsoluteTime::now());
+}
+
+void Workspace::removeAction(const QString &id)
+{
+    if (!action(id))
+        return;
+    QList<WorkspaceElementPointer> shortened = m_elements;
+    const auto it = std::find_if(shortened.begin(), shortened.end(),
+        [&id](const WorkspaceElementPointer &element) { return element->id() == id; });
+    shortened.erase(it);
+    setElements(std::move(shortened));
+}
+
+void Workspace::removeElement(const WorkspaceElement &element)
+{
+    const QString id = element.id();
+    QList<WorkspaceElementPointer> shortened = m_elements;
+    const auto it = std::find_if(shortened.begin(), shortened.end(),
+        [&id](const WorkspaceElementPointer &candidate) { return candidate->id() == id; });
+    if (it == shortened.end())
+        return;
+    shortened.erase(it);
+    setElements(std::move(shortened));
+}
+
+QList<ActionPointer> Workspace::actions() const
+{
+    QList<ActionPointer> result;
+    for (const WorkspaceElementPointer &element : m_elements) {
+        if (auto action = std::dynamic_pointer_cast<Action>(element))
+            result.append(std::move(action));
+    }
+    return result;
+}
+
+QList<std::shared_ptr<Separator>> Workspace::separators() const
+{
+    QList<std::shared_ptr<Separator>> result;
+    for (const WorkspaceElementPointer &element : m_elements) {
+        if (auto separator = std::dynamic_pointer_cast<Separator>(element))
+            result.append(std::move(separator));
+    }
+    return result;
+}
+
+QList<ActionPointer> Workspace::enabledActions() const
+{
+    QList<ActionPointer> result = actions();
+    result.removeIf([](const ActionPointer &action) { return !action->isEnabled(); });
+    return result;
+}
+
+QList<ActionPointer> Workspace::availableAutomaticActions() const
+{
+    QList<ActionPointer> result = actions();
+    result.removeIf([](const ActionPointer &action) {
+        return action->launch() != Action::Launch::onStart || !action->isEnabled() || !action->type()
+            || !action->type()->hasResource();
+    });
+    return result;
+}
+
+QList<ActionPointer> Workspace::availableFinishActions() const
+{
+    QList<ActionPointer> result = actions();
+    result.removeIf([](const ActionPointer &action) {
+        return !action->isEnabled() || !action->type() || !action->type()->hasResource()
+            || action->launch() != Action::Launch::onFinish;
+    });
+    return result;
+}
+
+bool Workspace::hasEnabledAutomaticActions() const
+{
+    const QList<ActionPointer> all = actions();
+    return std::any_of(all.begin(), all.end(),
+        [](const ActionPointer &action) { return action->launch() == Action::Launch::onStart && action->isEnabled(); });
+}
+
+ActionPointer Workspace::action(const QString &id) const
+{
+    for (const WorkspaceElementPointer &element : m_elements) {
+        if (element->id() != id)
+            continue;
+        if (auto action = std::dynamic_pointer_cast<Action>(element))
+            return action;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Workspace> Workspace::copy(bool keepName) const
+{
+    QList<WorkspaceElementPointer> elements;
+    elements.reserve(m_elements.size());
+    for (const WorkspaceElementPointer &element : m_elements)
+        elements.append(element->copyElement());
+    const QString name
+        = keepName ? m_name : QCoreApplication::translate("Workspace", "%1 (Copy)", "%1 is workspace name").arg(m_name);
+    auto copied = std::make_shared<Workspace>(
+        newIdentifier(), name, std::move(elements), m_isArchived, m_isTemplate, m_isCustomIcon, m_iconName, 0, m_note);
+    // The copies belong to the copy from the start, so their changes reach it.
+    copied->linkElements();
+    copied->setDelegate(m_delegate.get());
+    return copied;
+}
+
+void Workspace::actionDidChange(Action &action, const QString &key)
+{
+    Q_EMIT availableAutomaticActionsAboutToChange();
+    notify(&action, key);
+    Q_EMIT availableAutomaticActionsChanged();
+}
+
+void Workspace::separatorDidChange(Separator &separator, const QString &key)
+{
+    notify(&separator, key);
+}
+
+std::optional<QDateTime> Workspace::recentItemDate() const
+{
+    if (!m_lastOpen)
+        return std::nullopt;
+    return m_lastOpen->toDateTime();
+}
+
+QList<SearchableText> Workspace::searchableTexts() const
+{
+    return {SearchableText {m_name, 1.0}, SearchableText {m_note, 0.5}};
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "app/model/AbsoluteTime.h"
+#include "app/model/Action.h"
+#include "app/model/JsonDictionary.h"
+#include "app/model/SearchableItem.h"
+#include "app/model/Separator.h"
+#include "app/model/Sortable.h"
+#include "app/model/WeakDelegate.h"
+#include "app/model/WorkspaceDelegates.h"
+#include "app/model/WorkspaceElement.h"
+#include "framework/controls/RecentItem.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+// A named, ordered list of resources and separators that belong to one task, with its
+// note, flags, icon choice, run count and last-open date.
+//
+// Main-thread state. Every change of the workspace, of its resources and of its
+// separators reaches its delegate (the store) as the changed object and a key; assigning
+// an equal value does nothing. Element dictionaries that this version cannot read (a
+// newer element type or resource kind) are kept as they are and written back in place,
+// so saving never deletes them; they are not in elements() and are neither shown nor run.
+class Workspace : public QObject,
+                  public JsonSerializable,
+                  public Sortable,
+                  public RecentItem,
+                  public SearchableItem,
+                  public ActionDelegate,
+                  public SeparatorDelegate
+{
+    Q_OBJECT
+
+public:
+    Workspace(const QString &id, const QString &name, QList<WorkspaceElementPointer> elements, bool isArchived,
+        bool isTemplate, std::optional<bool> isCustomIcon, std::optional<QString> iconName, qint64 numberOfRuns,
+        const QString &note);
+    ~Workspace() override;
+
+    // A new workspace: a fresh id, no elements, no icon choice, run count 0, empty note.
+    static std::shared_ptr<Workspace> create(const QString &name);
+    static Result<std::shared_ptr<Workspace>> fromJson(const QJsonObject &dictionary);
+    QJsonObject jsonObject() const override;
+
+    QString id() const { return m_id; }
+    // Equality of workspaces is equality of id.
+    bool isEqual(const Workspace &other) const { return m_id == other.m_id; }
+
+    QString name() const override { return m_name; }
+    void setName(const QString &name);
+    QString note() const { return m_note; }
+    void setNote(const QString &note);
+    bool isArchived() const { return m_isArchived; }
+    void setIsArchived(bool isArchived);
+    bool isTemplate() const { return m_isTemplate; }
+    void setIsTemplate(bool isTemplate);
+    std::optional<bool> isCustomIcon() const { return m_isCustomIcon; }
+    // Saved, but sends no data-change notice.
+    void setIsCustomIcon(std::optional<bool> isCustomIcon);
+    std::optional<QString> iconName() const { return m_iconName; }
+    void setIconName(const std::optional<QString> &iconName);
+    qint64 numberOfRuns() const override { return m_numberOfRuns; }
+    // A different value also counts one workspace run in the run statistics.
+    void setNumberOfRuns(qint64 numberOfRuns);
+    std::optional<AbsoluteTime> lastOpen() const override { return m_lastOpen; }
+    void setLastOpen(std::optional<AbsoluteTime> lastOpen);
+
+    const QList<WorkspaceElementPointer> &elements() const { return m_elements; }
+    // Links every element to this workspace; a list that differs (elementsDiffer) is
+    // announced as "elements" and sets lastOpen to now.
+    void setElements(QList<WorkspaceElementPointer> elements);
+    // True when the earlier list has another length or another id at some index.
+    bool elementsDiffer(const QList<WorkspaceElementPointer> &earlier) const;
+    void removeAction(const QString &id);
+    void removeElement(const WorkspaceElement &element);
+
+    QList<ActionPointer> actions() const;
+    QList<std::shared_ptr<Separator>> separators() const;
+    QList<ActionPointer> enabledActions() const;
+    // Enabled, on start, with a target: what starting the workspace runs.
+    QList<ActionPointer> availableAutomaticActions() const;
+    // Enabled, on finish, with a target: what finishing it runs.
+    QList<ActionPointer> availableFinishActions() const;
+    bool isFinishable() const { return !availableFinishActions().isEmpty(); }
+    // Some enabled resource runs on start, whether or not its target exists.
+    bool hasEnabledAutomaticActions() const;
+    ActionPointer action(const QString &id) const;
+
+    // A new workspace with copies of the elements (fresh ids), run count 0, lastOpen now
+    // and the same delegate; without keepName the name becomes "<name> (Copy)". The caller
+    // adds it to the store.
+    std::shared_ptr<Workspace> copy(bool keepName) const;
+
+    // The element dictionaries kept as read, for a newer version of the program.
+    int keptElementCount() const { return int(m_keptElements.size()); }
+
+    WorkspaceDelegate *delegate() const { return m_delegate.get(); }
+    void setDelegate(WorkspaceDelegate *delegate) { m_delegate.set(delegate); }
+    // The scripting object that currently represents this workspace; the workspace never
+    // reads it.
+    QObject *simpleWorkspace() const { return m_simpleWorkspace; }
+    void setSimpleWorkspace(QObject *object) { m_simpleWorkspace = object; }
+
+    // Relays a change of one of its resources: the observation of the automatic resources
+    // around the notice.
+    void actionDidChange(Action &action, const QString &key) override;
+    void separatorDidChange(Separator &separator, const QString &key) override;
+
+    QString recentItemTitle() const override { return m_name; }
+    std::optional<QDateTime> recentItemDate() const override;
+    // The name (weight 1.0), then the note (weight 0.5).
+    QList<SearchableText> searchableTexts() const override;
+
+Q_SIGNALS:
+    // Around every change that can change availableAutomaticActions().
+    void availableAutomaticActionsAboutToChange();
+    void availableAutomaticActionsChanged();
+
+private:
+    struct KeptElement
+    {
+        QString afterId; // the element it follows; empty: the start of the list
+        QJsonObject dictionary;
+    };
+
+    void linkElements();
+    void notify(QObject *changed, const QString &key);
+
+    std::optional<AbsoluteTime> m_lastOpen;
+    WeakDelegate<WorkspaceDelegate> m_delegate;
+    const QString m_id;
+    QPointer<QObject> m_simpleWorkspace;
+    QString m_note;
+    QString m_name;
+    QList<WorkspaceElementPointer> m_elements;
+    bool m_isArchived = false;
+    bool m_isTemplate = false;
+    std::optional<bool> m_isCustomIcon;
+    std::optional<QString> m_iconName;
+    qint64 m_numberOfRuns = 0;
+    QList<KeptElement> m_keptElements;
+};
+
+using WorkspacePointer = std::shared_ptr<Workspace>;

@@ -1,0 +1,259 @@
+#include "app/model/WorkspaceStore.h"
+
+#include "app/model/AppPaths.h"
+#include "app/model/ModelLogging.h"
+#include "framework/foundation/LimitActionController.h"
+#include "platform/Bundle.h"
+#include "platform/Dispatch.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+WorkspaceStore &WorkspaceStore::shared()
+{
+    static WorkspaceStore *store = new WorkspaceStore(appPath(AppPath::workspacesJSON));
+    return *store;
+}
+
+WorkspaceStore::WorkspaceStore(QString path, QObject *parent)
+    : QObject(parent)
+    , m_path(std::move(path))
+{ }
+
+WorkspaceStore::~WorkspaceStore()
+{
+    // A waiting save hands over to the main thread to take its snapshot: let it run while
+    // this store still exists.
+    if (m_writeAction)
+        m_writeAction->flush();
+    m_writeAction.reset();
+}
+
+void WorkspaceStore::backup()
+{
+    const QString version = platform::Bundle::main().shortVersion;
+    if (version.isEmpty() || !QFileInfo::exists(m_path))
+        return;
+    // The backup holds the file as it was before the first load under this version: an
+    // existing one is never replaced.
+    const QString backupPath = m_path + QStringLiteral(".backup-before-") + version;
+    if (QFileInfo::exists(backupPath))
+        return;
+    if (!QFile::copy(m_path, backupPath))
+        qCWarning(lcStore).noquote() << "Could not make the backup" << backupPath;
+}
+
+void WorkspaceStore::load()
+{
+    backup();
+    m_jsonStore = std::make_unique<JsonStore<Workspace>>(m_path);
+    m_keepUnreadableFile = false;
+    switch (m_jsonStore->readStatus()) {
+    case JsonFile::ReadStatus::missing:
+        qCInfo(lcStore).noquote() << "No workspaces yet at" << m_path;
+        break;
+    case JsonFile::ReadStatus::read:
+        break;
+    case JsonFile::ReadStatus::failed: {
+        // What could not be read must survive the saves that follow: keep a copy, and leave
+        // the file itself alone until the user changes something.
+        m_keepUnreadableFile = true;
+        const auto copy = JsonFile::keepUnreadableCopy(m_path);
+        qCWarning(lcStore).noquote() << "Could not read" << m_path << "whole:" << m_jsonStore->readError()
+                                     << "- kept a copy at" << copy.value_or(QStringLiteral("(none: copying failed)"))
+                                     << "and left the file as it is until the workspaces change";
+        break;
+    }
+    }
+    installWorkspaces(m_jsonStore->items());
+    writeAction().perform();
+}
+
+void WorkspaceStore::installWorkspaces(QList<WorkspacePointer> workspaces)
+{
+    m_workspaces = std::move(workspaces);
+    for (const WorkspacePointer &workspace : std::as_const(m_workspaces))
+        workspace->setDelegate(this);
+    m_dataChangeDelegates.call([this](WorkspaceStoreDataChangeDelegate &delegate) {
+        delegate.workspaceStoreDidChange(*this, this, QStringLiteral("workspaces"));
+    });
+    Q_EMIT workspacesChanged();
+    writeAction().perform();
+}
+
+void WorkspaceStore::setWorkspaces(QList<WorkspacePointer> workspaces)
+{
+    m_keepUnreadableFile = false;
+    workspaces.removeIf([](const WorkspacePointer &workspace) { return !workspace; });
+    installWorkspaces(std::move(workspaces));
+}
+
+QList<WorkspacePointer> WorkspaceStore::activeWorkspaces() const
+{
+    QList<WorkspacePointer> result;
+    for (const WorkspacePointer &workspace : m_workspaces) {
+        if (!workspace->isTemplate() && !workspace->isArchived())
+            result.append(workspace);
+    }
+    return result;
+}
+
+QList<WorkspacePointer> WorkspaceStore::templates() const
+{
+    QList<WorkspacePointer> result;
+    for (const WorkspacePointer &workspace : m_workspaces) {
+        if (workspace->isTemplate())
+            result.append(workspace);
+    }
+    return result;
+}
+
+QList<WorkspacePointer> WorkspaceStore::archivedWorkspaces() const
+{
+    QList<WorkspacePointer> result;
+    for (const WorkspacePointer &workspace : m_workspaces) {
+        if (workspace->isArchived())
+            result.append(workspace);
+    }
+    return result;
+}
+
+QList<std::shared_ptr<Separator>> WorkspaceStore::separators() const
+{
+    QList<std::shared_ptr<Separator>> result;
+    for (const WorkspacePointer &workspace : activeWorkspaces())
+        result.append(workspace->separators());
+    return result;
+}
+
+WorkspaceElementPointer WorkspaceStore::element(const QString &id) const
+{
+    for (const WorkspacePointer &workspace : m_workspaces) {
+        for (const WorkspaceElementPointer &element : workspace->elements()) {
+            if (element->id() == id)
+                return element;
+        }
+    }
+    return nullptr;
+}
+
+WorkspacePointer WorkspaceStore::workspace(const WorkspaceElement &containing) const
+{
+    const QString id = containing.id();
+    for (const WorkspacePointer &workspace : m_workspaces) {
+        const auto &elements = workspace->elements();
+        if (std::any_of(elements.begin(), elements.end(),
+                [&id](const WorkspaceElementPointer &element) { return element->id() == id; }))
+            return workspace;
+    }
+    return nullptr;
+}
+
+WorkspacePointer WorkspaceStore::workspace(const QString &id) const
+{
+    for (const WorkspacePointer &workspace : m_workspaces) {
+        if (workspace->id() == id)
+            return workspace;
+    }
+    return nullptr;
+}
+
+void WorkspaceStore::add(const WorkspacePointer &workspace)
+{
+    insert(workspace, m_workspaces.size());
+}
+
+void WorkspaceStore::insert(const WorkspacePointer &workspace, qsizetype index)
+{
+    if (!workspace)
+        return;
+    Q_ASSERT_X(index >= 0 && index <= m_workspaces.size(), "WorkspaceStore::insert", "index out of range");
+    index = std::clamp<qsizetype>(index, 0, m_workspaces.size());
+    workspace->setDelegate(this);
+    QList<WorkspacePointer> list = m_workspaces;
+    list.insert(index, workspace);
+    setWorkspaces(std::move(list));
+    if (m_errorDelegate && m_indexer)
+        m_indexer(workspace);
+}
+
+void WorkspaceStore::remove(const Workspace &workspace)
+{
+    const auto found = std::find_if(m_workspaces.cbegin(), m_workspaces.cend(),
+        [&workspace](const WorkspacePointer &candidate) { return candidate->isEqual(workspace); });
+    if (found == m_workspaces.cend())
+        return;
+    QList<WorkspacePointer> list = m_workspaces;
+    list.removeAt(found - m_workspaces.cbegin());
+    setWorkspaces(std::move(list));
+}
+
+void WorkspaceStore::requestSave()
+{
+    m_keepUnreadableFile = false;
+    writeAction().perform();
+}
+
+void WorkspaceStore::flush()
+{
+    if (m_writeAction)
+        m_writeAction->flush();
+}
+
+void WorkspaceStore::workspaceDidChange(Workspace &, QObject *changed, const QString &key)
+{
+    requestSave();
+    m_dataChangeDelegates.call([this, changed, &key](WorkspaceStoreDataChangeDelegate &delegate) {
+        delegate.workspaceStoreDidChange(*this, changed, key);
+    });
+}
+
+void WorkspaceStore::workspaceNeedsSave(Workspace &)
+{
+    requestSave();
+}
+
+QJsonArray WorkspaceStore::snapshot() const
+{
+    return JsonStore<Workspace>::jsonArray(m_workspaces);
+}
+
+LimitActionController &WorkspaceStore::writeAction()
+{
+    if (!m_writeAction) {
+        QPointer<WorkspaceStore> weak(this);
+        m_writeAction = std::make_unique<LimitActionController>(1.0, QualityOfService::Default,
+            LimitActionController::CompletionAction([weak](LimitActionController::Completion completion) {
+                // The list and its JSON are main-thread state: the snapshot is taken there,
+                // and only the snapshot goes to the background.
+                platform::dispatchMain([weak, completion] {
+                    if (!weak) {
+                        completion.signal();
+                        return;
+                    }
+                    weak->runSave([completion] { completion.signal(); });
+                });
+            }));
+    }
+    return *m_writeAction;
+}
+
+void WorkspaceStore::runSave(std::function<void()> done)
+{
+    if (!m_jsonStore || m_keepUnreadableFile) {
+        done();
+        return;
+    }
+    QPointer<WorkspaceStore> weak(this);
+    // The store outlives the write: its destructor waits for the throttle's run.
+    platform::dispatchGlobal([this, weak, path = m_path, snapshot = snapshot(), done = std::move(done)] {
+        const bool succeeded = JsonStore<Workspace>::write(path, snapshot).has_value();
+        ++m_writeCount;
+        platform::dispatchMain([weak, succeeded] {
+            if (weak)
+                Q_EMIT weak->didSave(succeeded);
+        });
+        done();
+    });
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "app/model/JsonStore.h"
+#include "app/model/WeakDelegate.h"
+#include "app/model/Workspace.h"
+#include "app/model/WorkspaceDelegates.h"
+#include "framework/foundation/DelegateCollection.h"
+
+#include <QJsonArray>
+#include <QList>
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class LimitActionController;
+class WorkspaceStore;
+
+// Observers of every change of the store's data: the changed object (the store, a
+// workspace, a resource or a separator) and the key, on the main thread.
+class WorkspaceStoreDataChangeDelegate
+{
+public:
+    virtual ~WorkspaceStoreDataChangeDelegate() = default;
+    virtual void workspaceStoreDidChange(WorkspaceStore &store, QObject *changed, const QString &key) = 0;
+};
+
+// The application's side of the store; the store only tests whether one is set.
+class WorkspaceStoreErrorDelegate
+{
+public:
+    virtual ~WorkspaceStoreErrorDelegate() = default;
+};
+
+// The one owner of all workspaces and of workspaces.json.
+//
+// Main-thread object. Every change (of the list, or of a workspace, resource or separator
+// through the workspace) is announced to the data-change delegates and saved through a
+// throttle: one write at once, then at most one more after a pause of a second, which sees
+// the final state. The list is turned into JSON on the main thread and written (pretty,
+// atomically) on a background thread, one write at a time; failures are logged.
+//
+// A workspaces.json that exists but cannot be read whole is copied aside under a
+// timestamped name when it is loaded, and the file itself is not overwritten until the user
+// changes the data; a workspace that cannot be read is dropped (and logged), the others load.
+class WorkspaceStore : public QObject, public WorkspaceDelegate
+{
+    Q_OBJECT
+
+public:
+    // The store of the program, on the data folder's workspaces.json, made on first use.
+    static WorkspaceStore &shared();
+
+    explicit WorkspaceStore(QString path, QObject *parent = nullptr);
+    ~WorkspaceStore() override;
+
+    const QString &path() const { return m_path; }
+
+    WorkspaceStoreErrorDelegate *errorDelegate() const { return m_errorDelegate.get(); }
+    void setErrorDelegate(WorkspaceStoreErrorDelegate *delegate) { m_errorDelegate.set(delegate); }
+    DelegateCollection<WorkspaceStoreDataChangeDelegate> &dataChangeDelegates() { return m_dataChangeDelegates; }
+
+    // Makes the once-per-version backup, reads the file and installs its workspaces.
+    void load();
+    // Copies the file to "<path>.backup-before-<short version>" unless that backup exists.
+    void backup();
+    // The store of the last load; none before.
+    const JsonStore<Workspace> *jsonStore() const { return m_jsonStore.get(); }
+    // A file that could not be read whole is kept until the data changes.
+    bool isKeepingUnreadableFile() const { return m_keepUnreadableFile; }
+
+    const QList<WorkspacePointer> &workspaces() const { return m_workspaces; }
+    // Replaces the list: tells every data-change delegate (the store, "workspaces") and saves.
+    void setWorkspaces(QList<WorkspacePointer> workspaces);
+
+    // Neither templates nor archived.
+    QList<WorkspacePointer> activeWorkspaces() const;
+    QList<WorkspacePointer> templates() const;
+    QList<WorkspacePointer> archivedWorkspaces() const;
+    // The separators of the active workspaces, in order.
+    QList<std::shared_ptr<Separator>> separators() const;
+    // The first element of any workspace with exactly this id.
+    WorkspaceElementPointer element(const QString &id) const;
+    // The first workspace holding an element with the element's id.
+    WorkspacePointer workspace(const WorkspaceElement &containing) const;
+    WorkspacePointer workspace(const QString &id) const;
+
+    void add(const WorkspacePointer &workspace);
+    // index from 0 to the count (the count appends).
+    void insert(const WorkspacePointer &workspace, qsizetype index);
+    // Removes the first workspace with the same id; nothing when there is none.
+    void remove(const Workspace &workspace);
+
+    // Saves through the throttle (for changes that send no notice).
+    void requestSave();
+    // Writes a pending save now and waits for it (before the process exits).
+    void flush();
+
+    // Indexes a workspace added while an error delegate is set (the search index of the
+    // desktop, set by its owner).
+    void setWorkspaceIndexer(std::function<void(const WorkspacePointer &)> indexer) { m_indexer = std::move(indexer); }
+
+    void workspaceDidChange(Workspace &workspace, QObject *changed, const QString &key) override;
+    void workspaceNeedsSave(Workspace &workspace) override;
+
+    // The list's JSON form, as the next save writes it (main thread).
+    QJsonArray snapshot() const;
+    // The number of writes finished so far (tests and benchmarks).
+    int writeCount() const { return m_writeCount.load(); }
+
+Q_SIGNALS:
+    void workspacesChanged();
+    // After each write, on the main thread.
+    void didSave(bool succeeded);
+
+private:
+    void installWorkspaces(QList<WorkspacePointer> workspaces);
+    LimitActionController &writeAction();
+    void runSave(std::function<void()> done);
+
+    WeakDelegate<WorkspaceStoreErrorDelegate> m_errorDelegate;
+    DelegateCollection<WorkspaceStoreDataChangeDelegate> m_dataChangeDelegates;
+    std::unique_ptr<JsonStore<Workspace>> m_jsonStore;
+    QString m_path;
+    QList<WorkspacePointer> m_workspaces;
+    std::function<void(const WorkspacePointer &)> m_indexer;
+    bool m_keepUnreadableFile = false;
+    std::atomic<int> m_writeCount {0};
+    std::unique_ptr<LimitActionController> m_writeAction;
+};

@@ -1,0 +1,197 @@
+// Loading and saving a large workspaces.json: 1,000 workspaces of 50 resources each (about
+// 20 MB). Compare the figures as ratios within one run:
+//   load (parse + objects) / bare parse, snapshot (main thread) and write (background).
+
+#include "app/model/ActionTypeStore.h"
+#include "app/model/JsonStore.h"
+#include "app/model/Workspace.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A resource kind shaped like the file kind: its data is a path.
+class BenchKind : public ActionType
+{
+public:
+    QJsonObject data;
+    QString identifier() const override { return QStringLiteral("file"); }
+    QJsonObject jsonObject() const override { return data; }
+    std::shared_ptr<ActionType> copy() const override
+    {
+        auto copied = std::make_shared<BenchKind>();
+        copied->data = data;
+        return copied;
+    }
+    bool hasResource() const override { return true; }
+    Result<void> runAsHidden(bool, std::function<void()>) override { return {}; }
+};
+
+class BenchKindClass : public ActionTypeClass
+{
+public:
+    QString identifier() const override { return QStringLiteral("file"); }
+    Result<std::shared_ptr<ActionType>> fromJson(const QJsonObject &dictionary) const override
+    {
+        auto kind = std::make_shared<BenchKind>();
+        kind->data = dictionary;
+        return kind;
+    }
+};
+
+QByteArray generatedFile()
+{
+    QJsonArray workspaces;
+    for (int w = 0; w < 1000; ++w) {
+        QJsonArray elements;
+        for (int r = 0; r < 50; ++r) {
+            if (r % 10 == 9) {
+                elements.append(QJsonObject {{QStringLiteral("identifier"), QStringLiteral("separator")},
+                    {QStringLiteral("title"), QStringLiteral("Section %1").arg(r)}});
+                continue;
+            }
+            const QString path = QStringLiteral("/home/someone/client-%1/report-%2.odt").arg(w).arg(r);
+            elements.append(QJsonObject {
+                {QStringLiteral("identifier"), QStringLiteral("action")},
+                {QStringLiteral("id"),
+                    QStringLiteral("%1-0000-4000-8000-%2")
+                        .arg(w, 8, 10, QLatin1Char('0'))
+                        .arg(r, 12, 10, QLatin1Char('0'))},
+                {QStringLiteral("name"), QStringLiteral("Report %1").arg(r)},
+                {QStringLiteral("isHidden"), false},
+                {QStringLiteral("isEnabled"), true},
+                {QStringLiteral("numberOfRuns"), r * 3},
+                {QStringLiteral("launchDelay"), r % 4 == 0 ? QJsonValue(1.5) : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("launch"), QString::fromLatin1(r % 3 == 0 ? "onStart" : "manually")},
+                {QStringLiteral("isAutomatic"), r % 3 == 0},
+                {QStringLiteral("type"),
+                    QJsonObject {
+                        {QStringLiteral("identifier"), QStringLiteral("file")}, {QStringLiteral("path"), path}}},
+            });
+        }
+        workspaces.append(QJsonObject {
+            {QStringLiteral("id"), QStringLiteral("W%1-0000-4000-8000-000000000000").arg(w, 7, 10, QLatin1Char('0'))},
+            {QStringLiteral("name"), QStringLiteral("Client %1").arg(w)},
+            {QStringLiteral("note"), QStringLiteral("- [ ] call the client\n- [x] send the draft\n")},
+            {QStringLiteral("elements"), elements},
+            {QStringLiteral("isArchived"), w % 20 == 0},
+            {QStringLiteral("isTemplate"), false},
+            {QStringLiteral("isCustomIcon"), QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("iconName"), QStringLiteral("house.png")},
+            {QStringLiteral("numberOfRuns"), w},
+            {QStringLiteral("lastOpen"), 756123456.789123 + w},
+        });
+    }
+    return QJsonDocument(workspaces).toJson(QJsonDocument::Indented);
+}
+
+struct Data
+{
+    QTemporaryDir folder;
+    QString path;
+    QByteArray bytes;
+
+    Data()
+    {
+        ActionTypeStore::registerActionType(std::make_shared<BenchKindClass>());
+        path = folder.path() + QStringLiteral("/workspaces.json");
+        // The file is made by a child process, so that the memory of making it does not
+        // count in this process's peak.
+        const pid_t child = fork();
+        if (child == 0) {
+            QFile file(path);
+            const bool written = file.open(QIODevice::WriteOnly) && file.write(generatedFile()) > 0;
+            _exit(written ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+};
+
+Data &data()
+{
+    static Data instance;
+    return instance;
+}
+
+double peakMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_BareParse(benchmark::State &state)
+{
+    const QByteArray &bytes = data().bytes;
+    for (auto _ : state) {
+        QJsonDocument document = QJsonDocument::fromJson(bytes);
+        benchmark::DoNotOptimize(document);
+    }
+    state.counters["file_MB"] = double(bytes.size()) / 1e6;
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+void BM_Load(benchmark::State &state)
+{
+    for (auto _ : state) {
+        JsonStore<Workspace> store(data().path);
+        if (store.items().size() != 1000)
+            state.SkipWithError("not every workspace was read");
+        benchmark::DoNotOptimize(store);
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+void BM_SaveSnapshot(benchmark::State &state)
+{
+    JsonStore<Workspace> store(data().path);
+    for (auto _ : state) {
+        QJsonArray snapshot = JsonStore<Workspace>::jsonArray(store.items());
+        benchmark::DoNotOptimize(snapshot);
+    }
+}
+
+void BM_SaveWrite(benchmark::State &state)
+{
+    JsonStore<Workspace> store(data().path);
+    const QJsonArray snapshot = JsonStore<Workspace>::jsonArray(store.items());
+    const QString out = data().folder.path() + QStringLiteral("/written.json");
+    for (auto _ : state) {
+        if (!JsonStore<Workspace>::write(out, snapshot))
+            state.SkipWithError("write failed");
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+} // namespace
+
+// Load first: its peak_MB is the peak of the process up to the end of loading (the raw
+// bytes, the parsed document and the objects); later peaks include the other steps.
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWrite)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    data();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

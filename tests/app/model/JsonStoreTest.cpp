@@ -1,0 +1,127 @@
+#include "app/model/JsonStore.h"
+
+#include "ModelTestSupport.h"
+#include "TestActionType.h"
+#include "app/model/Workspace.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using testing_support::fixturePath;
+using testing_support::temporaryRoot;
+
+namespace {
+
+QString scratch(const QString &name)
+{
+    return temporaryRoot() + QStringLiteral("/store/") + name;
+}
+
+} // namespace
+
+TEST(JsonStore, ReadStatusTellsMissingReadAndFailed)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QByteArray> content; // none: no file
+        JsonFile::ReadStatus status;
+        int items;
+        int logLines;
+    };
+    const std::vector<Case> cases {
+        {"missing file", std::nullopt, JsonFile::ReadStatus::missing, 0, 0},
+        {"empty array", QByteArray("[]"), JsonFile::ReadStatus::read, 0, 0},
+        {"empty file", QByteArray(), JsonFile::ReadStatus::failed, 0, 0},
+        {"not JSON", QByteArray("[{\"id\":"), JsonFile::ReadStatus::failed, 0, 0},
+        {"an object", QByteArray("{\"id\":\"W\"}"), JsonFile::ReadStatus::failed, 0, 0},
+        {"an array of numbers", QByteArray("[1,2]"), JsonFile::ReadStatus::failed, 0, 0},
+        {"one bad workspace of three", readFile(fixturePath("fixtures/workspaces-one-bad.json")),
+            JsonFile::ReadStatus::failed, 2, 1},
+        {"a whole file", readFile(fixturePath("fixtures/workspaces-current.json")), JsonFile::ReadStatus::read, 2, 0},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString path = scratch(QStringLiteral("case-%1.json").arg(++n));
+        if (c.content)
+            writeFile(path, *c.content);
+        LogCapture log;
+        JsonStore<Workspace> store(path);
+        EXPECT_EQ(store.readStatus(), c.status) << c.name;
+        EXPECT_EQ(store.items().size(), c.items) << c.name;
+        EXPECT_EQ(log.count(QStringLiteral("Error while reading the file:")), c.logLines) << c.name;
+        if (c.status == JsonFile::ReadStatus::failed) {
+            EXPECT_FALSE(store.readError().isEmpty()) << c.name;
+        }
+    }
+}
+
+TEST(JsonStore, AWorkspaceThatFailsIsDroppedAndTheRestKeepTheirOrder)
+{
+    LogCapture log;
+    JsonStore<Workspace> store(fixturePath("fixtures/workspaces-one-bad.json"));
+    ASSERT_EQ(store.items().size(), 2);
+    EXPECT_EQ(store.items().at(0)->id(), QStringLiteral("W-1"));
+    EXPECT_EQ(store.items().at(1)->id(), QStringLiteral("W-3"));
+    EXPECT_EQ(store.droppedItemCount(), 1);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines.at(0).contains(QStringLiteral("note"))) << log.lines.at(0).toStdString();
+}
+
+TEST(JsonStore, SavesPrettyAtomicallyAndCreatesTheFolder)
+{
+    const QString path = scratch(QStringLiteral("deep/er/workspaces.json"));
+    JsonStore<Workspace> store(path);
+    ASSERT_TRUE(store.save().has_value());
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(path)).array(), QJsonArray());
+
+    store.setItems({Workspace::create(QStringLiteral("One")), Workspace::create(QStringLiteral("Two"))});
+    ASSERT_TRUE(store.save().has_value());
+    const QByteArray written = readFile(path);
+    EXPECT_TRUE(written.contains("\n    {")) << "pretty-printed";
+    JsonStore<Workspace> reread(path);
+    ASSERT_EQ(reread.items().size(), 2);
+    EXPECT_EQ(reread.items().at(1)->name(), QStringLiteral("Two"));
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList({"workspaces.json"}));
+}
+
+TEST(JsonStore, AFailedSaveLeavesTheOldFileWhole)
+{
+    const QString folder = scratch(QStringLiteral("locked"));
+    const QString path = folder + QStringLiteral("/workspaces.json");
+    JsonStore<Workspace> store(path);
+    store.setItems({Workspace::create(QStringLiteral("Kept"))});
+    ASSERT_TRUE(store.save().has_value());
+    const QByteArray before = readFile(path);
+
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    if (QFileInfo(folder).isWritable())
+        GTEST_SKIP() << "the folder stays writable (running with privileges)";
+    store.setItems({});
+    LogCapture log;
+    const auto saved = store.save();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_TRUE(saved.error().is(JsonStoreError::cannotSaveDataToFile));
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(log.count(QStringLiteral("Error while writing the file:")), 1);
+}
+
+TEST(JsonStore, SavingWhereAFolderIsInTheWayFails)
+{
+    const QString path = scratch(QStringLiteral("blocked/workspaces.json"));
+    QDir().mkpath(path + QStringLiteral("/inside"));
+    JsonStore<Workspace> store(path);
+    EXPECT_EQ(store.readStatus(), JsonFile::ReadStatus::failed);
+    LogCapture log;
+    const auto saved = store.save();
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_TRUE(saved.error().is(JsonStoreError::cannotSaveDataToFile));
+    EXPECT_EQ(log.count(QStringLiteral("Error while writing the file:")), 1);
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
+}

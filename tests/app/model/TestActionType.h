@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/model/ActionType.h"
+#include "app/model/ActionTypeStore.h"
+
+#include <QJsonObject>
+
+#include <functional>
+#include <memory>
+
+// A small resource kind for the model's tests: its target is a text under "target"
+// ("" means no target), and it records how it was asked to open.
+class TestActionType : public ActionType
+{
+public:
+    static QString kindIdentifier() { return QStringLiteral("test-kind"); }
+
+    QString target;
+    // What runAsHidden answers; when set, onEnded is kept for the test to call.
+    bool failsToOpen = false;
+    int openCount = 0;
+    bool lastHidden = false;
+    std::function<void()> lastOnEnded;
+
+    QString identifier() const override { return kindIdentifier(); }
+    QJsonObject jsonObject() const override
+    {
+        return QJsonObject {{QLatin1String("identifier"), kindIdentifier()},
+            {QLatin1String("target"), target.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(target)}};
+    }
+    std::shared_ptr<ActionType> copy() const override
+    {
+        auto copied = std::make_shared<TestActionType>();
+        copied->target = target;
+        return copied;
+    }
+    bool hasResource() const override { return !target.isEmpty(); }
+    Result<void> runAsHidden(bool hidden, std::function<void()> onEnded) override
+    {
+        ++openCount;
+        lastHidden = hidden;
+        lastOnEnded = std::move(onEnded);
+        if (failsToOpen)
+            return failure(Error(QStringLiteral("TestActionType"), 1, QStringLiteral("cannot open")));
+        return {};
+    }
+
+    // A change of the target, as a real kind's setter reports it.
+    void setTarget(const QString &newTarget)
+    {
+        target = newTarget;
+        notifyDidUpdate();
+    }
+};
+
+class TestActionTypeClass : public ActionTypeClass
+{
+public:
+    QString identifier() const override { return TestActionType::kindIdentifier(); }
+    Result<std::shared_ptr<ActionType>> fromJson(const QJsonObject &dictionary) const override
+    {
+        // "broken": true makes the kind's own reading fail.
+        if (dictionary.value(QLatin1String("broken")).toBool())
+            return failure(Error(QStringLiteral("TestActionType"), 2, QStringLiteral("broken")));
+        auto kind = std::make_shared<TestActionType>();
+        kind->target = dictionary.value(QLatin1String("target")).toString();
+        return kind;
+    }
+};
+
+inline void registerTestActionType()
+{
+    ActionTypeStore::registerActionType(std::make_shared<TestActionTypeClass>());
+}

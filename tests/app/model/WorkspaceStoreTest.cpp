@@ -1,0 +1,275 @@
+#include "app/model/WorkspaceStore.h"
+
+#include "ModelTestSupport.h"
+#include "TestActionType.h"
+#include "platform/Bundle.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using testing_support::fixturePath;
+using testing_support::spinEventLoop;
+using testing_support::temporaryRoot;
+using testing_support::waitUntil;
+
+namespace {
+
+class RecordingStoreDelegate : public QObject, public WorkspaceStoreDataChangeDelegate
+{
+public:
+    struct Notice
+    {
+        QObject *changed;
+        QString key;
+    };
+    QList<Notice> notices;
+    void workspaceStoreDidChange(WorkspaceStore &, QObject *changed, const QString &key) override
+    {
+        notices.append(Notice {changed, key});
+    }
+};
+
+class ErrorDelegate : public QObject, public WorkspaceStoreErrorDelegate
+{
+};
+
+QString dataPath(const QString &name = QStringLiteral("workspaces.json"))
+{
+    return temporaryRoot() + QStringLiteral("/data/store/") + name;
+}
+
+QStringList siblings(const QString &path, const QString &pattern)
+{
+    return QDir(QFileInfo(path).absolutePath()).entryList({QFileInfo(path).fileName() + pattern}, QDir::Files);
+}
+
+WorkspacePointer workspaceWith(
+    const QString &name, bool isTemplate, bool isArchived, QList<WorkspaceElementPointer> elements = {})
+{
+    auto workspace = Workspace::create(name);
+    workspace->setIsTemplate(isTemplate);
+    workspace->setIsArchived(isArchived);
+    workspace->setElements(std::move(elements));
+    return workspace;
+}
+
+} // namespace
+
+TEST(WorkspaceStore, FirstStartWritesAnEmptyListRightAfterLoading)
+{
+    const QString path = dataPath();
+    platform::Bundle::setMainForTesting({QStringLiteral("com.kivora.Quillary"), QStringLiteral("2.4"), {}, {}});
+    WorkspaceStore store(path);
+    store.load();
+    EXPECT_TRUE(store.workspaces().isEmpty());
+    EXPECT_FALSE(store.isKeepingUnreadableFile());
+    ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 1; }));
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(path)).array(), QJsonArray());
+    EXPECT_TRUE(siblings(path, QStringLiteral(".backup-before-*")).isEmpty());
+}
+
+TEST(WorkspaceStore, BackupIsMadeOncePerVersionAndNeverReplaced)
+{
+    const QString path = dataPath();
+    const QByteArray original = readFile(fixturePath("fixtures/workspaces-current.json"));
+    writeFile(path, original);
+    platform::Bundle::setMainForTesting({QStringLiteral("com.kivora.Quillary"), QStringLiteral("2.4"), {}, {}});
+    {
+        WorkspaceStore store(path);
+        store.load();
+    }
+    const QString backup = path + QStringLiteral(".backup-before-2.4");
+    EXPECT_EQ(readFile(backup), original);
+
+    writeFile(path, QByteArray("[]"));
+    {
+        WorkspaceStore store(path);
+        store.backup();
+    }
+    EXPECT_EQ(readFile(backup), original);
+
+    // Without a version text there is no backup.
+    platform::Bundle::setMainForTesting({QStringLiteral("com.kivora.Quillary"), QString(), {}, {}});
+    WorkspaceStore(path).backup();
+    EXPECT_EQ(siblings(path, QStringLiteral(".backup-before-*")), QStringList({"workspaces.json.backup-before-2.4"}));
+}
+
+TEST(WorkspaceStore, ListViewsAndLookups)
+{
+    auto tools = std::make_shared<Separator>(QStringLiteral("Tools"));
+    auto hidden = std::make_shared<Separator>(QStringLiteral("Hidden"));
+    auto archivedAction = std::make_shared<Action>(QStringLiteral("Arch-1"), QStringLiteral("Old"),
+        Action::Launch::manually, false, true, std::make_shared<TestActionType>(), 0, std::nullopt);
+    auto active = workspaceWith(QStringLiteral("Active"), false, false, {tools});
+    auto both = workspaceWith(QStringLiteral("Both"), true, true, {hidden});
+    auto archived = workspaceWith(QStringLiteral("Archived"), false, true, {archivedAction});
+    WorkspaceStore store(dataPath());
+    store.setWorkspaces({active, both, archived});
+
+    EXPECT_EQ(store.activeWorkspaces(), QList<WorkspacePointer>({active}));
+    EXPECT_EQ(store.templates(), QList<WorkspacePointer>({both}));
+    EXPECT_EQ(store.archivedWorkspaces(), QList<WorkspacePointer>({both, archived}));
+    EXPECT_EQ(store.separators(), QList<std::shared_ptr<Separator>>({tools}));
+    EXPECT_EQ(store.element(QStringLiteral("Arch-1")), archivedAction);
+    EXPECT_EQ(store.element(QStringLiteral("arch-1")), nullptr);
+    EXPECT_EQ(store.workspace(*archivedAction), archived);
+    EXPECT_EQ(store.workspace(both->id()), both);
+}
+
+TEST(WorkspaceStore, ListChangesAndWorkspaceChangesReachTheDelegates)
+{
+    WorkspaceStore store(dataPath());
+    RecordingStoreDelegate delegate;
+    store.dataChangeDelegates().add(&delegate);
+    auto first = Workspace::create(QStringLiteral("First"));
+    store.add(first);
+    ASSERT_EQ(delegate.notices.size(), 1);
+    EXPECT_EQ(delegate.notices.at(0).changed, &store);
+    EXPECT_EQ(delegate.notices.at(0).key, QStringLiteral("workspaces"));
+    EXPECT_EQ(first->delegate(), &store);
+
+    // Removing a workspace that is not in the list changes nothing and tells nobody.
+    store.remove(*Workspace::create(QStringLiteral("Stranger")));
+    EXPECT_EQ(delegate.notices.size(), 1);
+
+    first->setName(QStringLiteral("Renamed"));
+    ASSERT_EQ(delegate.notices.size(), 2);
+    EXPECT_EQ(delegate.notices.at(1).changed, first.get());
+    EXPECT_EQ(delegate.notices.at(1).key, QStringLiteral("name"));
+
+    // Equality is by id: an equal workspace removes the stored one.
+    Workspace twin(first->id(), QStringLiteral("Twin"), {}, false, false, std::nullopt, std::nullopt, 0, QString());
+    store.remove(twin);
+    EXPECT_TRUE(store.workspaces().isEmpty());
+    EXPECT_EQ(delegate.notices.size(), 3);
+}
+
+TEST(WorkspaceStore, AddedWorkspacesAreIndexedOnceAnErrorDelegateIsSet)
+{
+    WorkspaceStore store(dataPath());
+    QStringList indexed;
+    store.setWorkspaceIndexer([&](const WorkspacePointer &workspace) { indexed.append(workspace->name()); });
+    store.add(Workspace::create(QStringLiteral("Before")));
+    EXPECT_TRUE(indexed.isEmpty());
+    ErrorDelegate errorDelegate;
+    store.setErrorDelegate(&errorDelegate);
+    store.add(Workspace::create(QStringLiteral("Added")));
+    store.insert(Workspace::create(QStringLiteral("Inserted")), 0);
+    EXPECT_EQ(indexed, QStringList({"Added", "Inserted"}));
+    EXPECT_EQ(store.workspaces().at(0)->name(), QStringLiteral("Inserted"));
+}
+
+TEST(WorkspaceStore, TenChangesWithinASecondGiveAtMostTwoWrites)
+{
+    const QString path = dataPath();
+    writeFile(path, readFile(fixturePath("fixtures/workspaces-current.json")));
+    WorkspaceStore store(path);
+    store.load();
+    ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 1; }));
+    const WorkspacePointer workspace = store.workspaces().at(0);
+    for (int i = 1; i <= 10; ++i)
+        workspace->setNote(QStringLiteral("note %1").arg(i));
+    ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 2; }, 4s));
+    spinEventLoop(1500ms);
+    EXPECT_EQ(store.writeCount(), 2);
+    const QJsonArray written = QJsonDocument::fromJson(readFile(path)).array();
+    EXPECT_EQ(written.at(0).toObject().value(QLatin1String("note")).toString(), QStringLiteral("note 10"));
+}
+
+TEST(WorkspaceStore, UnknownKindsAndElementsSurviveALoadSaveCycle)
+{
+    const QString path = dataPath();
+    const QByteArray original = readFile(fixturePath("fixtures/workspaces-current.json"));
+    writeFile(path, original);
+    WorkspaceStore store(path);
+    store.load();
+    ASSERT_EQ(store.workspaces().size(), 2);
+    const WorkspacePointer writing = store.workspaces().at(0);
+    // Neither shown nor run: the resource of the unknown kind and the unknown element.
+    EXPECT_EQ(writing->elements().size(), 3);
+    EXPECT_EQ(writing->actions().size(), 2);
+    EXPECT_FALSE(store.isKeepingUnreadableFile());
+    store.requestSave();
+    store.flush();
+    ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 1; }));
+    const QByteArray written = readFile(path);
+    EXPECT_EQ(QJsonDocument::fromJson(written).array(), QJsonDocument::fromJson(original).array());
+    EXPECT_TRUE(written.contains("\n        \"elements\": [")) << "pretty-printed";
+}
+
+TEST(WorkspaceStore, AnUnreadableFileIsCopiedAsideAndKeptUntilTheDataChanges)
+{
+    const QString path = dataPath();
+    const QByteArray damaged = readFile(fixturePath("fixtures/workspaces-damaged.json"));
+    writeFile(path, damaged);
+    WorkspaceStore store(path);
+    LogCapture log;
+    store.load();
+    EXPECT_TRUE(store.workspaces().isEmpty());
+    EXPECT_TRUE(store.isKeepingUnreadableFile());
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines.at(0).contains(QStringLiteral("kept a copy")));
+    const QStringList copies = siblings(path, QStringLiteral(".unreadable-*"));
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readFile(QFileInfo(path).absolutePath() + QLatin1Char('/') + copies.at(0)), damaged);
+
+    // The saves that follow the load leave the file alone...
+    store.flush();
+    spinEventLoop(300ms);
+    EXPECT_EQ(readFile(path), damaged);
+    EXPECT_EQ(store.writeCount(), 0);
+
+    // ...until the user changes something.
+    store.add(Workspace::create(QStringLiteral("New")));
+    ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 1; }, 4s));
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(path)).array().size(), 1);
+    EXPECT_EQ(siblings(path, QStringLiteral(".unreadable-*")).size(), 1);
+}
+
+TEST(WorkspaceStore, AWorkspaceThatCannotBeReadIsDroppedTheOthersLoad)
+{
+    const QString path = dataPath();
+    const QByteArray file = readFile(fixturePath("fixtures/workspaces-one-bad.json"));
+    writeFile(path, file);
+    WorkspaceStore store(path);
+    LogCapture log;
+    store.load();
+    ASSERT_EQ(store.workspaces().size(), 2);
+    EXPECT_EQ(store.workspaces().at(1)->name(), QStringLiteral("Third"));
+    EXPECT_EQ(log.count(QStringLiteral("Error while reading the file:")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("kept a copy")), 1);
+    store.flush();
+    EXPECT_EQ(readFile(path), file);
+
+    store.workspaces().at(0)->setNumberOfRuns(7);
+    store.flush();
+    ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 1; }));
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(path)).array().size(), 2);
+}
+
+TEST(WorkspaceStore, ACustomIconChangeIsSavedWithoutANotice)
+{
+    const QString path = dataPath();
+    writeFile(path, QByteArray("[]"));
+    WorkspaceStore store(path);
+    store.load();
+    store.flush();
+    ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 1; }));
+    auto workspace = Workspace::create(QStringLiteral("Icon"));
+    store.add(workspace);
+    store.flush();
+    RecordingStoreDelegate delegate;
+    store.dataChangeDelegates().add(&delegate);
+    const int writes = store.writeCount();
+    workspace->setIsCustomIcon(true);
+    store.flush();
+    EXPECT_TRUE(delegate.notices.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return store.writeCount() > writes; }));
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(readFile(path)).array().at(0).toObject().value(QLatin1String("isCustomIcon")).toBool());
+}
