@@ -1,0 +1,257 @@
+#include "app/resources/kinds/WorkspaceActionActionType.h"
+
+#include "app/model/Action.h"
+#include "app/model/JsonDictionary.h"
+#include "app/model/PathAndText.h"
+#include "app/resources/AppRunner.h"
+#include "app/resources/PluginAppRunner.h"
+#include "app/resources/kinds/ActionTypeImages.h"
+#include "app/resources/kinds/LocalItems.h"
+#include "app/resources/kinds/OpenActionTypeError.h"
+#include "app/resources/kinds/Pasteboard.h"
+#include "platform/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The launch option that asks for a new instance of the application.
+constexpr AppRunner::LaunchOptions newInstanceOption = 0x80000;
+// When a run's launching state ends at the latest, whether the plug-in started or not.
+constexpr auto launchingStateTime = 1000ms;
+
+class WorkspaceActionActionTypeClass final : public ActionTypeClass
+{
+public:
+    QString identifier() const override { return WorkspaceActionActionType::classIdentifier(); }
+    QString name() const override { return WorkspaceActionActionType::name(); }
+    QImage image() const override { return WorkspaceActionActionType::classImage(); }
+    ActionTypePointer make() const override { return std::make_shared<WorkspaceActionActionType>(); }
+    Result<ActionTypePointer> fromJson(const QJsonObject &dictionary) const override
+    {
+        return WorkspaceActionActionType::fromJson(dictionary);
+    }
+    bool isCompatibleWith(const QMimeData &pasteboard) const override
+    {
+        return WorkspaceActionActionType::isCompatibleWith(pasteboard);
+    }
+    QString titleFor(const QMimeData &pasteboard) const override
+    {
+        return WorkspaceActionActionType::titleFor(pasteboard);
+    }
+    ActionTypePointer fromPasteboard(const QMimeData &pasteboard) const override
+    {
+        return WorkspaceActionActionType::fromPasteboard(pasteboard);
+    }
+    ActionTypePointer fromPboard(const QMimeData &pasteboard) const override
+    {
+        return WorkspaceActionActionType::fromPasteboard(pasteboard);
+    }
+    ActionTypePointer fromActionTypeURL(const QUrl &url) const override
+    {
+        return WorkspaceActionActionType::fromActionTypeURL(url);
+    }
+    QString titleForURL(const QUrl &url) const override { return WorkspaceActionActionType::titleForURL(url); }
+};
+
+bool isApplicationPath(const QString &path)
+{
+    return LocalItems::pathExtension(path) == QStringLiteral("app");
+}
+
+std::optional<Application> applicationAt(const QString &path)
+{
+    return Application::fromPath(path);
+}
+
+} // namespace
+
+WorkspaceActionActionType::WorkspaceActionActionType()
+    : m_appRunner(std::make_unique<AppRunner>())
+{ }
+
+WorkspaceActionActionType::~WorkspaceActionActionType() = default;
+
+QString WorkspaceActionActionType::name()
+{
+    static const QString name = QCoreApplication::translate("WorkspaceActionActionType", "Action", "Resource name");
+    return name;
+}
+
+QImage WorkspaceActionActionType::classImage()
+{
+    return ActionTypeImages::named(QStringLiteral("resource-icon-action"));
+}
+
+std::shared_ptr<const ActionTypeClass> WorkspaceActionActionType::actionTypeClass()
+{
+    static const auto actionTypeClass = std::make_shared<const WorkspaceActionActionTypeClass>();
+    return actionTypeClass;
+}
+
+std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromJson(const QJsonObject &dictionary)
+{
+    auto kind = std::make_shared<WorkspaceActionActionType>();
+    const auto application = Dictionary::optionalDictionary(dictionary, QStringLiteral("application"));
+    if (!application || !*application)
+        return kind;
+    if (auto reference = Application::fromJson(**application))
+        kind->m_application = std::move(*reference);
+    // The configuration belongs to a plug-in: without an application dictionary it is not read.
+    if (auto configuration = Dictionary::optionalString(dictionary, QStringLiteral("configuration")))
+        kind->m_configuration = *configuration;
+    return kind;
+}
+
+QJsonObject WorkspaceActionActionType::jsonObject() const
+{
+    return QJsonObject {
+        {QStringLiteral("identifier"), classIdentifier()},
+        {QStringLiteral("application"),
+            m_application ? QJsonValue(m_application->jsonObject()) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("configuration"), jsonValueOrNull(m_configuration)},
+    };
+}
+
+bool WorkspaceActionActionType::isCompatibleWith(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    return url && !url->path().isEmpty() && isApplicationPath(url->path());
+}
+
+QString WorkspaceActionActionType::titleFor(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    if (!url)
+        return QCoreApplication::translate("WorkspaceActionActionType", "Application", "Resource name");
+    return titleForURL(*url);
+}
+
+std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromPasteboard(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    if (!url || url->path().isEmpty())
+        return nullptr;
+    auto kind = std::make_shared<WorkspaceActionActionType>();
+    kind->m_application = applicationAt(LocalItems::pathOf(*url));
+    return kind;
+}
+
+std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromActionTypeURL(const QUrl &url)
+{
+    if (!isApplicationPath(url.path()))
+        return nullptr;
+    auto kind = std::make_shared<WorkspaceActionActionType>();
+    kind->m_application = applicationAt(LocalItems::pathOf(url));
+    return kind;
+}
+
+QString WorkspaceActionActionType::titleForURL(const QUrl &url)
+{
+    return LocalItems::lastPathComponentWithoutExtension(url.path());
+}
+
+ActionTypePointer WorkspaceActionActionType::copy() const
+{
+    auto copied = std::make_shared<WorkspaceActionActionType>();
+    copied->m_application = m_application ? m_application->copy() : std::nullopt;
+    copied->m_configuration = m_configuration;
+    return copied;
+}
+
+bool WorkspaceActionActionType::hasResource() const
+{
+    return m_application && QFileInfo::exists(m_application->path());
+}
+
+std::optional<QUrl> WorkspaceActionActionType::finderURL() const
+{
+    if (!m_application || !pathExists(m_application->path()))
+        return std::nullopt;
+    return QUrl::fromLocalFile(m_application->path());
+}
+
+std::optional<QUrl> WorkspaceActionActionType::previewURL() const
+{
+    if (!hasResource())
+        return std::nullopt;
+    return QUrl::fromLocalFile(m_application->path());
+}
+
+void WorkspaceActionActionType::loadFallbackImage(bool, const QSizeF &size, ImageCompletion completion) const
+{
+    if (m_application && !m_application->icon().isNull()) {
+        const QImage icon = ActionTypeImages::fromIcon(m_application->icon(), size);
+        if (!icon.isNull()) {
+            completion(icon);
+            return;
+        }
+    }
+    completion(image());
+}
+
+void WorkspaceActionActionType::setConfiguration(std::optional<QString> configuration)
+{
+    if (configuration == m_configuration)
+        return;
+    m_configuration = std::move(configuration);
+    notifyDidUpdate();
+}
+
+void WorkspaceActionActionType::setApplication(std::optional<Application> application)
+{
+    if (Application::isSameReference(application, m_application))
+        return;
+    m_application = std::move(application);
+    notifyDidUpdate();
+}
+
+std::optional<QUrl> WorkspaceActionActionType::url() const
+{
+    if (!m_application)
+        return std::nullopt;
+    return QUrl::fromLocalFile(m_application->path());
+}
+
+void WorkspaceActionActionType::setUrl(std::optional<QUrl> url)
+{
+    if (!url)
+        return;
+    setApplication(Application::fromUrl(*url));
+}
+
+std::optional<QUrl> WorkspaceActionActionType::runURL() const
+{
+    const Action *owner = action();
+    if (!owner)
+        return std::nullopt;
+    return WorkspaceActionMode::run(owner->id()).url();
+}
+
+Result<void> WorkspaceActionActionType::runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching)
+{
+    if (!m_application)
+        return failure(ApplicationActionTypeError::noApplicationSpecified);
+    const auto url = runURL();
+    if (!url)
+        return failure(OpenActionTypeError::cannotOpen);
+
+    const AppRunner::LaunchOptions options = pluginRunsInNewInstance(*m_application) ? newInstanceOption : 0;
+
+    // The resource's launching ends a second from now at the latest, whatever happens below.
+    const std::weak_ptr<bool> alive = m_alive;
+    const QPointer<Action> owner = action();
+    platform::dispatchMainAfter(launchingStateTime, [alive, owner] {
+        if (!alive.expired() && owner)
+            owner->setIsLaunching(false);
+    });
+
+    const QString path = m_application->path();
+    if (m_appRunner->run(path, *url, hidden, options, onActionEndedLaunching))
+        return {};
+    // A plug-in that cannot take the URL is at least started.
+    return m_appRunner->run(path, std::nullopt, hidden, options, std::move(onActionEndedLaunching));
+}
