@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -168,27 +170,39 @@ TEST(ShortcutActionType, StoredAndArchivedFormsRoundTripThroughTheRegistry)
 
 TEST(ShortcutActionType, ChangesAreToldOnlyWhenAValueChangesExceptForTheInput)
 {
+    struct Case
+    {
+        const char *name;
+        std::function<void(ShortcutActionType &)> change;
+        bool told;
+    };
+    const QString path = QStringLiteral("/home/ada/in.txt");
+    const Case cases[] = {
+        {"the same name", [](auto &kind) { kind.setShortcutName(QStringLiteral("Plan Day")); }, false},
+        {"another name", [](auto &kind) { kind.setShortcutName(QStringLiteral("Backup")); }, true},
+        {"no name", [](auto &kind) { kind.setShortcutName(std::nullopt); }, true},
+        {"no output path again", [](auto &kind) { kind.setOutputPath(std::nullopt); }, false},
+        {"an output path", [](auto &kind) { kind.setOutputPath(QStringLiteral("/out")); }, true},
+        {"the same input", [](auto &kind) { kind.setInput(ShortcutInput::workspaceID()); }, true},
+        {"a file input", [&](auto &kind) { kind.setInputPath(path); }, true},
+        {"an empty input path", [](auto &kind) { kind.setInputPath(QString()); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto kind = ShortcutActionType::fromResourceIdentifier(QStringLiteral("Plan Day"));
+        CountingDelegate delegate;
+        kind->setDelegate(&delegate);
+        c.change(*kind);
+        EXPECT_EQ(delegate.updates, c.told ? 1 : 0);
+    }
+
     auto kind = ShortcutActionType::fromResourceIdentifier(QStringLiteral("Plan Day"));
-    CountingDelegate delegate;
-    kind->setDelegate(&delegate);
-
-    kind->setShortcutName(QStringLiteral("Plan Day"));
-    kind->setOutputPath(std::nullopt);
-    EXPECT_EQ(delegate.updates, 0);
-    kind->setShortcutName(QStringLiteral("Backup"));
-    kind->setOutputPath(QStringLiteral("/out"));
-    kind->setShortcutName(std::nullopt);
-    EXPECT_EQ(delegate.updates, 3);
-
-    kind->setInput(ShortcutInput::workspaceID()); // the same input still tells
-    EXPECT_EQ(delegate.updates, 4);
-    kind->setInputPath(QStringLiteral("/home/ada/in.txt"));
-    EXPECT_EQ(kind->input(), ShortcutInput::file(QStringLiteral("/home/ada/in.txt")));
-    EXPECT_EQ(kind->inputPath(), QStringLiteral("/home/ada/in.txt"));
+    kind->setInputPath(path);
+    EXPECT_EQ(kind->input(), ShortcutInput::file(path));
+    EXPECT_EQ(kind->inputPath(), path);
     kind->setInputPath(QString());
     EXPECT_EQ(kind->input(), std::nullopt);
     EXPECT_EQ(kind->inputPath(), std::nullopt);
-    EXPECT_EQ(delegate.updates, 6);
 }
 
 TEST(ShortcutActionType, ACopyKeepsTheTargetAndNoInputStaysNone)

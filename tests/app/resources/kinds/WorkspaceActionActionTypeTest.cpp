@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace testing_support;
 using namespace std::chrono_literals;
 
@@ -132,28 +134,42 @@ TEST(WorkspaceActionActionType, AnyApplicationBundleOnAPasteboardOrInAUrlMakesTh
 TEST(WorkspaceActionActionType, ChangesAreToldForANewTextOrANewReference)
 {
     const QString clipper = writeClipper();
-    auto kind = WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(clipper));
+    struct Case
+    {
+        const char *name;
+        std::function<void(WorkspaceActionActionType &)> change;
+        bool told;
+        bool keepsApplication;
+    };
+    const Case cases[] = {
+        {"no configuration again", [](auto &kind) { kind.setConfiguration(std::nullopt); }, false, true},
+        {"a configuration", [](auto &kind) { kind.setConfiguration(QStringLiteral("a")); }, true, true},
+        {"the same reference", [](auto &kind) { kind.setApplication(kind.application()); }, false, true},
+        {"a new reference to the same bundle", [&](auto &kind) { kind.setUrl(QUrl::fromLocalFile(clipper)); }, true,
+            true},
+        {"no URL", [](auto &kind) { kind.setUrl(std::nullopt); }, false, true},
+        {"a URL where no application is", [](auto &kind) { kind.setUrl(QUrl::fromLocalFile(temporaryRoot())); }, true,
+            false},
+        {"no application", [](auto &kind) { kind.setApplication(std::nullopt); }, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto kind = WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(clipper));
+        ASSERT_TRUE(kind->application());
+        CountingDelegate delegate;
+        kind->setDelegate(&delegate);
+        c.change(*kind);
+        EXPECT_EQ(delegate.updates, c.told ? 1 : 0);
+        EXPECT_EQ(kind->application().has_value(), c.keepsApplication);
+    }
+
+    WorkspaceActionActionType empty;
     CountingDelegate delegate;
-    kind->setDelegate(&delegate);
-
-    kind->setConfiguration(std::nullopt);
-    kind->setApplication(kind->application()); // the same reference
-    kind->setUrl(std::nullopt); // changes nothing
-    EXPECT_EQ(delegate.updates, 0);
-    ASSERT_TRUE(kind->application());
-
-    kind->setConfiguration(QStringLiteral("a"));
-    kind->setConfiguration(QStringLiteral("a"));
-    kind->setConfiguration(QStringLiteral("b"));
-    EXPECT_EQ(delegate.updates, 2);
-
-    kind->setUrl(QUrl::fromLocalFile(clipper)); // a new reference to the same bundle
-    EXPECT_EQ(delegate.updates, 3);
-    kind->setUrl(QUrl::fromLocalFile(temporaryRoot())); // no application there
-    EXPECT_FALSE(kind->application());
-    EXPECT_EQ(delegate.updates, 4);
-    kind->setUrl(QUrl::fromLocalFile(temporaryRoot()));
-    EXPECT_EQ(delegate.updates, 4) << "none and none are the same";
+    empty.setDelegate(&delegate);
+    empty.setUrl(QUrl::fromLocalFile(temporaryRoot()));
+    empty.setConfiguration(QStringLiteral("x"));
+    empty.setConfiguration(QStringLiteral("x"));
+    EXPECT_EQ(delegate.updates, 1) << "none and none are the same application";
 }
 
 TEST(WorkspaceActionActionType, TheBundleIsShownWhileItExists)
