@@ -2,10 +2,11 @@
 
 #include "app/model/Action.h"
 #include "app/model/Application.h"
-#include "app/model/JsonDictionary.h"
 #include "app/model/Workspace.h"
 #include "app/resources/ApplicationController.h"
+#include "app/resources/kinds/ActionTypeClassOf.h"
 #include "app/resources/kinds/ActionTypeImages.h"
+#include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/ShortcutsManager.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
@@ -38,35 +39,15 @@ platform::SerialQueue &shortcutsQueue()
     return *queue;
 }
 
-class ShortcutActionTypeClass final : public ActionTypeClass, public ResourceIdentifierBasedActionTypeClass
+class ShortcutActionTypeClass final : public ActionTypeClassOf<ShortcutActionType>,
+                                      public ResourceIdentifierBasedActionTypeClass
 {
 public:
-    QString identifier() const override { return ShortcutActionType::classIdentifier(); }
-    QString name() const override { return ShortcutActionType::name(); }
-    QImage image() const override { return ShortcutActionType::classImage(); }
-    ActionTypePointer make() const override { return std::make_shared<ShortcutActionType>(); }
-    Result<ActionTypePointer> fromJson(const QJsonObject &dictionary) const override
-    {
-        return ShortcutActionType::fromJson(dictionary);
-    }
-    // No pasteboard and no URL names a shortcut: shortcuts are added from their own list.
-    bool isCompatibleWith(const QMimeData &) const override { return false; }
-    QString titleFor(const QMimeData &) const override { return name(); }
-    ActionTypePointer fromPasteboard(const QMimeData &) const override { return nullptr; }
-    ActionTypePointer fromPboard(const QMimeData &) const override { return nullptr; }
-    ActionTypePointer fromActionTypeURL(const QUrl &) const override { return nullptr; }
-    QString titleForURL(const QUrl &) const override { return name(); }
     ActionTypePointer fromResourceIdentifier(const QString &resourceIdentifier) const override
     {
         return ShortcutActionType::fromResourceIdentifier(resourceIdentifier);
     }
 };
-
-std::optional<QString> lenientString(const QJsonObject &dictionary, const QString &key)
-{
-    auto value = Dictionary::optionalString(dictionary, key);
-    return value ? *value : std::nullopt;
-}
 
 } // namespace
 
@@ -174,15 +155,20 @@ std::shared_ptr<ShortcutActionType> ShortcutActionType::fromResourceIdentifier(c
     return kind;
 }
 
-std::shared_ptr<ShortcutActionType> ShortcutActionType::fromJson(const QJsonObject &dictionary)
+Result<std::shared_ptr<ShortcutActionType>> ShortcutActionType::fromJson(const QJsonObject &dictionary)
+{
+    return fromArchive(dictionary);
+}
+
+std::shared_ptr<ShortcutActionType> ShortcutActionType::fromArchive(const QJsonObject &dictionary)
 {
     auto kind = std::make_shared<ShortcutActionType>();
-    kind->m_shortcutName = lenientString(dictionary, QStringLiteral("shortcutName"));
+    kind->m_shortcutName = LenientJson::string(dictionary, QStringLiteral("shortcutName"));
     const auto input = dictionary.constFind(QStringLiteral("input"));
     // Only a missing key takes the initial input; null is a resource saved without input.
     if (input != dictionary.constEnd())
         kind->m_input = input->isString() ? ShortcutInput::fromJsonText(input->toString()) : std::nullopt;
-    kind->m_outputPath = lenientString(dictionary, QStringLiteral("outputPath"));
+    kind->m_outputPath = LenientJson::string(dictionary, QStringLiteral("outputPath"));
     return kind;
 }
 

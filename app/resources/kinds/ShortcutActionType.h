@@ -93,7 +93,16 @@ public:
     static std::optional<ShortcutInput> initialInput();
 
     static std::shared_ptr<ShortcutActionType> fromResourceIdentifier(const QString &shortcutName);
-    static std::shared_ptr<ShortcutActionType> fromJson(const QJsonObject &dictionary);
+    // Never fails (see above).
+    static Result<std::shared_ptr<ShortcutActionType>> fromJson(const QJsonObject &dictionary);
+    static std::shared_ptr<ShortcutActionType> fromArchive(const QJsonObject &dictionary);
+    // No pasteboard and no URL names a shortcut: shortcuts are added from their own list.
+    static bool isCompatibleWith(const QMimeData &) { return false; }
+    static QString titleFor(const QMimeData &) { return name(); }
+    static std::shared_ptr<ShortcutActionType> fromPasteboard(const QMimeData &) { return nullptr; }
+    static std::shared_ptr<ShortcutActionType> fromPboard(const QMimeData &) { return nullptr; }
+    static std::shared_ptr<ShortcutActionType> fromActionTypeURL(const QUrl &) { return nullptr; }
+    static QString titleForURL(const QUrl &) { return name(); }
 
     // ActionType
     QString identifier() const override { return classIdentifier(); }

@@ -1,11 +1,12 @@
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 
 #include "app/model/Action.h"
-#include "app/model/JsonDictionary.h"
 #include "app/model/PathAndText.h"
 #include "app/resources/AppRunner.h"
 #include "app/resources/PluginAppRunner.h"
+#include "app/resources/kinds/ActionTypeClassOf.h"
 #include "app/resources/kinds/ActionTypeImages.h"
+#include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
 #include "app/resources/kinds/Pasteboard.h"
@@ -22,40 +23,6 @@ namespace {
 constexpr AppRunner::LaunchOptions newInstanceOption = 0x80000;
 // When a run's launching state ends at the latest, whether the plug-in started or not.
 constexpr auto launchingStateTime = 1000ms;
-
-class WorkspaceActionActionTypeClass final : public ActionTypeClass
-{
-public:
-    QString identifier() const override { return WorkspaceActionActionType::classIdentifier(); }
-    QString name() const override { return WorkspaceActionActionType::name(); }
-    QImage image() const override { return WorkspaceActionActionType::classImage(); }
-    ActionTypePointer make() const override { return std::make_shared<WorkspaceActionActionType>(); }
-    Result<ActionTypePointer> fromJson(const QJsonObject &dictionary) const override
-    {
-        return WorkspaceActionActionType::fromJson(dictionary);
-    }
-    bool isCompatibleWith(const QMimeData &pasteboard) const override
-    {
-        return WorkspaceActionActionType::isCompatibleWith(pasteboard);
-    }
-    QString titleFor(const QMimeData &pasteboard) const override
-    {
-        return WorkspaceActionActionType::titleFor(pasteboard);
-    }
-    ActionTypePointer fromPasteboard(const QMimeData &pasteboard) const override
-    {
-        return WorkspaceActionActionType::fromPasteboard(pasteboard);
-    }
-    ActionTypePointer fromPboard(const QMimeData &pasteboard) const override
-    {
-        return WorkspaceActionActionType::fromPasteboard(pasteboard);
-    }
-    ActionTypePointer fromActionTypeURL(const QUrl &url) const override
-    {
-        return WorkspaceActionActionType::fromActionTypeURL(url);
-    }
-    QString titleForURL(const QUrl &url) const override { return WorkspaceActionActionType::titleForURL(url); }
-};
 
 bool isApplicationPath(const QString &path)
 {
@@ -88,21 +55,24 @@ QImage WorkspaceActionActionType::classImage()
 
 std::shared_ptr<const ActionTypeClass> WorkspaceActionActionType::actionTypeClass()
 {
-    static const auto actionTypeClass = std::make_shared<const WorkspaceActionActionTypeClass>();
+    static const auto actionTypeClass = std::make_shared<const ActionTypeClassOf<WorkspaceActionActionType>>();
     return actionTypeClass;
 }
 
-std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromJson(const QJsonObject &dictionary)
+Result<std::shared_ptr<WorkspaceActionActionType>> WorkspaceActionActionType::fromJson(const QJsonObject &dictionary)
+{
+    return fromArchive(dictionary);
+}
+
+std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromArchive(const QJsonObject &dictionary)
 {
     auto kind = std::make_shared<WorkspaceActionActionType>();
-    const auto application = Dictionary::optionalDictionary(dictionary, QStringLiteral("application"));
-    if (!application || !*application)
+    // The configuration belongs to a plug-in: without an application dictionary (even one that
+    // does not read) it is not read.
+    if (!dictionary.value(QStringLiteral("application")).isObject())
         return kind;
-    if (auto reference = Application::fromJson(**application))
-        kind->m_application = std::move(*reference);
-    // The configuration belongs to a plug-in: without an application dictionary it is not read.
-    if (auto configuration = Dictionary::optionalString(dictionary, QStringLiteral("configuration")))
-        kind->m_configuration = *configuration;
+    kind->m_application = LenientJson::application(dictionary, QStringLiteral("application"));
+    kind->m_configuration = LenientJson::string(dictionary, QStringLiteral("configuration"));
     return kind;
 }
 
@@ -111,7 +81,7 @@ QJsonObject WorkspaceActionActionType::jsonObject() const
     return QJsonObject {
         {QStringLiteral("identifier"), classIdentifier()},
         {QStringLiteral("application"),
-            m_application ? QJsonValue(m_application->jsonObject()) : QJsonValue(QJsonValue::Null)},
+            LenientJson::applicationValue(m_application)},
         {QStringLiteral("configuration"), jsonValueOrNull(m_configuration)},
     };
 }
@@ -203,7 +173,11 @@ void WorkspaceActionActionType::setConfiguration(std::optional<QString> configur
 
 void WorkspaceActionActionType::setApplication(std::optional<Application> application)
 {
-    if (Application::isSameReference(application, m_application))
+    // Application is a value: another application is another path, or a change between none
+    // and some.
+    const bool changed = application.has_value() != m_application.has_value()
+        || (application && application->path() != m_application->path());
+    if (!changed)
         return;
     m_application = std::move(application);
     notifyDidUpdate();
@@ -234,7 +208,7 @@ std::optional<QUrl> WorkspaceActionActionType::runURL() const
 Result<void> WorkspaceActionActionType::runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching)
 {
     if (!m_application)
-        return failure(ApplicationActionTypeError::noApplicationSpecified);
+        return failure(OpenActionTypeError::couldNotRun);
     const auto url = runURL();
     if (!url)
         return failure(OpenActionTypeError::cannotOpen);

@@ -36,13 +36,19 @@ public:
     static QImage classImage();
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
 
-    static std::shared_ptr<WorkspaceActionActionType> fromJson(const QJsonObject &dictionary);
+    // Never fails (see above).
+    static Result<std::shared_ptr<WorkspaceActionActionType>> fromJson(const QJsonObject &dictionary);
+    static std::shared_ptr<WorkspaceActionActionType> fromArchive(const QJsonObject &dictionary);
     // A URL whose path ends in ".app" (exact case).
     static bool isCompatibleWith(const QMimeData &pasteboard);
     // The bundle's name; the localised "Application" without a URL.
     static QString titleFor(const QMimeData &pasteboard);
     // The kind of the pasteboard's URL; none without a URL with a path.
     static std::shared_ptr<WorkspaceActionActionType> fromPasteboard(const QMimeData &pasteboard);
+    static std::shared_ptr<WorkspaceActionActionType> fromPboard(const QMimeData &pasteboard)
+    {
+        return fromPasteboard(pasteboard);
+    }
     // For a URL whose path ends in ".app" (exact case): the kind of the application there, or a
     // kind without an application when none is there; none for any other URL.
     static std::shared_ptr<WorkspaceActionActionType> fromActionTypeURL(const QUrl &url);
@@ -75,13 +81,13 @@ public:
     // Tells the delegate when the text changed.
     void setConfiguration(std::optional<QString> configuration);
 
-    // ApplicationBasedActionType: tells the delegate when another reference is set.
+    // ApplicationBasedActionType: tells the delegate when the application changes (another
+    // path, or between none and some).
     std::optional<Application> application() const override { return m_application; }
     void setApplication(std::optional<Application> application) override;
 
-    // URLContainingActionType: the plug-in's bundle as a file URL. Setting a URL makes a new
-    // reference to the application there (none when none is there); setting none changes
-    // nothing.
+    // URLContainingActionType: the plug-in's bundle as a file URL. Setting a URL takes the
+    // application there (none when none is there); setting none changes nothing.
     std::optional<QUrl> url() const override;
     void setUrl(std::optional<QUrl> url) override;
 

@@ -131,8 +131,9 @@ TEST(ShortcutActionType, ReadingIsLenientAndOnlyAMissingInputTakesTheInitialOne)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto kind = ShortcutActionType::fromJson(c.dictionary);
-        ASSERT_TRUE(kind);
+        const auto read = ShortcutActionType::fromJson(c.dictionary);
+        ASSERT_TRUE(read && *read);
+        const auto &kind = *read;
         EXPECT_EQ(kind->shortcutName(), c.shortcutName);
         EXPECT_EQ(kind->input(), c.input);
         EXPECT_EQ(kind->outputPath(), c.outputPath);
@@ -141,7 +142,6 @@ TEST(ShortcutActionType, ReadingIsLenientAndOnlyAMissingInputTakesTheInitialOne)
 
 TEST(ShortcutActionType, StoredAndArchivedFormsRoundTripThroughTheRegistry)
 {
-    ActionTypeStore::registerActionType(ShortcutActionType::actionTypeClass());
     const ActionTypeStore store;
 
     const QString path = QStringLiteral("/home/ada/in.txt");

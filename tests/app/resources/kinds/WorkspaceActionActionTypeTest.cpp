@@ -3,7 +3,6 @@
 #include "KindTestSupport.h"
 #include "app/model/Action.h"
 #include "app/model/ActionTypeStore.h"
-#include "app/resources/kinds/ApplicationActionType.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
 #include "tests/app/resources/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
@@ -37,10 +36,10 @@ QString writeClipper(const QString &entries = QStringLiteral("<key>IsQuillaryAct
     return writePluginBundle(pluginsFolder(), QStringLiteral("Clipper"), QStringLiteral("clipper"), entries);
 }
 
-QMimeData pasteboardWith(const QUrl &url)
+std::unique_ptr<QMimeData> pasteboardWith(const QUrl &url)
 {
-    QMimeData pasteboard;
-    pasteboard.setUrls({url});
+    auto pasteboard = std::make_unique<QMimeData>();
+    pasteboard->setUrls({url});
     return pasteboard;
 }
 
@@ -76,8 +75,9 @@ TEST(WorkspaceActionActionType, ReadingNeverFailsAndTheConfigurationNeedsAnAppli
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json);
-        const auto kind = WorkspaceActionActionType::fromJson(QJsonDocument::fromJson(c.json).object());
-        ASSERT_TRUE(kind);
+        const auto read = WorkspaceActionActionType::fromJson(QJsonDocument::fromJson(c.json).object());
+        ASSERT_TRUE(read && *read);
+        const auto &kind = *read;
         EXPECT_EQ(kind->application() ? std::optional(kind->application()->path()) : std::nullopt, c.applicationPath);
         EXPECT_EQ(kind->configuration(), c.configuration);
     }
@@ -85,7 +85,6 @@ TEST(WorkspaceActionActionType, ReadingNeverFailsAndTheConfigurationNeedsAnAppli
 
 TEST(WorkspaceActionActionType, StoredAndArchivedFormsRoundTripThroughTheRegistry)
 {
-    ActionTypeStore::registerActionType(WorkspaceActionActionType::actionTypeClass());
     const ActionTypeStore store;
     auto kind = WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(writeClipper()));
     ASSERT_TRUE(kind && kind->application());
@@ -109,18 +108,18 @@ TEST(WorkspaceActionActionType, AnyApplicationBundleOnAPasteboardOrInAUrlMakesTh
         QString(), false);
     const auto kindClass = WorkspaceActionActionType::actionTypeClass();
 
-    EXPECT_TRUE(kindClass->isCompatibleWith(pasteboardWith(QUrl::fromLocalFile(plain)))) << "no plug-in, still a bundle";
-    EXPECT_TRUE(kindClass->isCompatibleWith(pasteboardWith(QUrl::fromLocalFile(QStringLiteral("/nowhere/X.app")))));
-    EXPECT_FALSE(kindClass->isCompatibleWith(pasteboardWith(QUrl::fromLocalFile(QStringLiteral("/nowhere/X.APP")))));
-    EXPECT_FALSE(kindClass->isCompatibleWith(pasteboardWith(QUrl(QStringLiteral("https://example.com/")))));
+    EXPECT_TRUE(kindClass->isCompatibleWith(*pasteboardWith(QUrl::fromLocalFile(plain)))) << "no plug-in, still a bundle";
+    EXPECT_TRUE(kindClass->isCompatibleWith(*pasteboardWith(QUrl::fromLocalFile(QStringLiteral("/nowhere/X.app")))));
+    EXPECT_FALSE(kindClass->isCompatibleWith(*pasteboardWith(QUrl::fromLocalFile(QStringLiteral("/nowhere/X.APP")))));
+    EXPECT_FALSE(kindClass->isCompatibleWith(*pasteboardWith(QUrl(QStringLiteral("https://example.com/")))));
     EXPECT_FALSE(kindClass->isCompatibleWith(QMimeData()));
 
-    EXPECT_EQ(kindClass->titleFor(pasteboardWith(QUrl::fromLocalFile(plain))), QStringLiteral("Plain Editor"));
+    EXPECT_EQ(kindClass->titleFor(*pasteboardWith(QUrl::fromLocalFile(plain))), QStringLiteral("Plain Editor"));
     EXPECT_EQ(kindClass->titleFor(QMimeData()), QStringLiteral("Application"));
     EXPECT_EQ(kindClass->titleForURL(QUrl::fromLocalFile(clipper)), QStringLiteral("Clipper"));
 
     const auto dropped
-        = std::dynamic_pointer_cast<WorkspaceActionActionType>(kindClass->fromPboard(pasteboardWith(QUrl::fromLocalFile(clipper))));
+        = std::dynamic_pointer_cast<WorkspaceActionActionType>(kindClass->fromPboard(*pasteboardWith(QUrl::fromLocalFile(clipper))));
     ASSERT_TRUE(dropped && dropped->application());
     EXPECT_EQ(dropped->application()->path(), clipper);
     EXPECT_FALSE(kindClass->fromPasteboard(QMimeData()));
@@ -134,6 +133,8 @@ TEST(WorkspaceActionActionType, AnyApplicationBundleOnAPasteboardOrInAUrlMakesTh
 TEST(WorkspaceActionActionType, ChangesAreToldForANewTextOrANewReference)
 {
     const QString clipper = writeClipper();
+    const QString other
+        = writePluginBundle(pluginsFolder(), QStringLiteral("Other"), QStringLiteral("other"), QString(), false);
     struct Case
     {
         const char *name;
@@ -145,8 +146,8 @@ TEST(WorkspaceActionActionType, ChangesAreToldForANewTextOrANewReference)
         {"no configuration again", [](auto &kind) { kind.setConfiguration(std::nullopt); }, false, true},
         {"a configuration", [](auto &kind) { kind.setConfiguration(QStringLiteral("a")); }, true, true},
         {"the same reference", [](auto &kind) { kind.setApplication(kind.application()); }, false, true},
-        {"a new reference to the same bundle", [&](auto &kind) { kind.setUrl(QUrl::fromLocalFile(clipper)); }, true,
-            true},
+        {"the same bundle again", [&](auto &kind) { kind.setUrl(QUrl::fromLocalFile(clipper)); }, false, true},
+        {"another bundle", [&](auto &kind) { kind.setUrl(QUrl::fromLocalFile(other)); }, true, true},
         {"no URL", [](auto &kind) { kind.setUrl(std::nullopt); }, false, true},
         {"a URL where no application is", [](auto &kind) { kind.setUrl(QUrl::fromLocalFile(temporaryRoot())); }, true,
             false},
@@ -230,7 +231,7 @@ TEST(WorkspaceActionActionType, ARunFailsWithoutAPluginAResourceOrAProgram)
     WorkspaceActionActionType empty;
     auto outcome = empty.runAsHidden(false, {});
     ASSERT_FALSE(outcome);
-    EXPECT_TRUE(outcome.error().is(ApplicationActionTypeError::noApplicationSpecified));
+    EXPECT_TRUE(outcome.error().is(OpenActionTypeError::couldNotRun));
 
     const QString bundle = writePluginBundle(pluginsFolder(), QStringLiteral("Hollow"), QStringLiteral("hollow"),
         QStringLiteral("<key>IsQuillaryAction</key><true/>"), false);

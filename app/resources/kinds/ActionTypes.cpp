@@ -1,0 +1,17 @@
+#include "app/resources/kinds/ActionTypes.h"
+
+#include "app/model/ActionTypeStore.h"
+#include "app/resources/kinds/CustomURLActionType.h"
+#include "app/resources/kinds/FileActionType.h"
+#include "app/resources/kinds/ShortcutActionType.h"
+#include "app/resources/kinds/TerminalDirectoryActionType.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
+
+void registerActionTypes()
+{
+    ActionTypeStore::registerActionType(FileActionType::actionTypeClass());
+    ActionTypeStore::registerActionType(TerminalDirectoryActionType::actionTypeClass());
+    ActionTypeStore::registerActionType(CustomURLActionType::actionTypeClass());
+    ActionTypeStore::registerActionType(WorkspaceActionActionType::actionTypeClass());
+    ActionTypeStore::registerActionType(ShortcutActionType::actionTypeClass());
+}
