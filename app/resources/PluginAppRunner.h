@@ -39,7 +39,8 @@ public:
 
 private:
     WorkspaceActionMode(Kind kind, QString actionId)
-        : m_kind(kind), m_actionId(std::move(actionId))
+        : m_kind(kind)
+        , m_actionId(std::move(actionId))
     { }
 
     Kind m_kind;

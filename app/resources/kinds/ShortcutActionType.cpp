@@ -249,8 +249,7 @@ QStringList ShortcutActionType::runArguments(const QString &inputFilePath) const
 
 std::optional<QString> ShortcutActionType::makeInputFile() const
 {
-    const QString path = QDir(QDir::tempPath())
-                             .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    const QString path = QDir(QDir::tempPath()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     const Action *owner = action();
     const Workspace *workspace = owner ? owner->workspace() : nullptr;
     if (!workspace)
@@ -288,9 +287,8 @@ Result<void> ShortcutActionType::runAsHidden(bool, std::function<void()> onActio
                 outcome = failure(output.error());
         }
         if (inputFile) {
-            platform::dispatchMainAfter(inputFileLifetime, [file = *inputFile] {
-                platform::dispatchGlobal([file] { QFile::remove(file); });
-            });
+            platform::dispatchMainAfter(
+                inputFileLifetime, [file = *inputFile] { platform::dispatchGlobal([file] { QFile::remove(file); }); });
         }
         if (outcome) {
             platform::dispatchMainAfter(completionDelay, [ended] {

@@ -35,7 +35,8 @@ public:
 
 private:
     ShortcutInput(Kind kind, QString path)
-        : m_kind(kind), m_path(std::move(path))
+        : m_kind(kind)
+        , m_path(std::move(path))
     { }
 
     Kind m_kind;

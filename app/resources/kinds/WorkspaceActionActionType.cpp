@@ -80,8 +80,7 @@ QJsonObject WorkspaceActionActionType::jsonObject() const
 {
     return QJsonObject {
         {QStringLiteral("identifier"), classIdentifier()},
-        {QStringLiteral("application"),
-            LenientJson::applicationValue(m_application)},
+        {QStringLiteral("application"), LenientJson::applicationValue(m_application)},
         {QStringLiteral("configuration"), jsonValueOrNull(m_configuration)},
     };
 }

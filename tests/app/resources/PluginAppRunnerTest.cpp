@@ -81,8 +81,8 @@ TEST(PluginAppRunner, TheModesUrlReachesThePluginsProgram)
 
 TEST(PluginAppRunner, APluginThatCannotBeOpenedReportsBeforeRunReturns)
 {
-    const QString bundle = writePluginBundle(
-        temporaryRoot(), QStringLiteral("Gone"), QStringLiteral("gone"), QStringLiteral(""), false);
+    const QString bundle
+        = writePluginBundle(temporaryRoot(), QStringLiteral("Gone"), QStringLiteral("gone"), QStringLiteral(""), false);
     const auto plugin = Application::fromPath(bundle);
     ASSERT_TRUE(plugin);
     std::optional<Error> reported;

@@ -17,9 +17,8 @@
 #include <QJsonDocument>
 #include <QMimeData>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 
@@ -95,8 +94,8 @@ TEST(ShortcutActionType, ANewKindTakesTheWorkspaceAsInputWhileTheSettingIsOn)
     const QJsonObject expected = stored(QJsonValue::Null, QJsonValue::Null, QJsonValue::Null);
     EXPECT_EQ(ShortcutActionType().jsonObject(), expected);
     setWorkspaceIDAsInput(true);
-    EXPECT_EQ(ShortcutActionType::fromResourceIdentifier(QStringLiteral("Plan Day"))->input(),
-        ShortcutInput::workspaceID());
+    EXPECT_EQ(
+        ShortcutActionType::fromResourceIdentifier(QStringLiteral("Plan Day"))->input(), ShortcutInput::workspaceID());
 }
 
 TEST(ShortcutActionType, ReadingIsLenientAndOnlyAMissingInputTakesTheInitialOne)
@@ -119,15 +118,15 @@ TEST(ShortcutActionType, ReadingIsLenientAndOnlyAMissingInputTakesTheInitialOne)
             ShortcutInput::workspaceID(), QStringLiteral("/out")},
         {"a null input stays none", stored(QStringLiteral("Plan Day"), QJsonValue::Null, QJsonValue::Null),
             QStringLiteral("Plan Day"), std::nullopt, std::nullopt},
-        {"an input of another type is none", stored(QJsonValue::Null, 7, QJsonValue::Null), std::nullopt,
-            std::nullopt, std::nullopt},
+        {"an input of another type is none", stored(QJsonValue::Null, 7, QJsonValue::Null), std::nullopt, std::nullopt,
+            std::nullopt},
         {"an input text that does not read is none",
             stored(QJsonValue::Null, QStringLiteral(R"({"workspaceID":{},"file":{"path":"/a"}})"), QJsonValue::Null),
             std::nullopt, std::nullopt, std::nullopt},
         {"names and paths of other types are none", stored(12, QJsonValue::Null, QJsonArray {QStringLiteral("/a")}),
             std::nullopt, std::nullopt, std::nullopt},
-        {"only the identifier", QJsonObject {{QStringLiteral("identifier"), QStringLiteral("shortcut")}},
-            std::nullopt, ShortcutInput::workspaceID(), std::nullopt},
+        {"only the identifier", QJsonObject {{QStringLiteral("identifier"), QStringLiteral("shortcut")}}, std::nullopt,
+            ShortcutInput::workspaceID(), std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,8 +352,8 @@ TEST_F(ShortcutRunTest, TheWorkspaceReachesTheToolInAFileThatGoesASecondLater)
     ASSERT_EQ(tool.calls().size(), 1);
     const QStringList arguments = tool.calls().first();
     ASSERT_EQ(arguments.size(), 4);
-    EXPECT_EQ(arguments.mid(0, 3), (QStringList {QStringLiteral("run"), QStringLiteral("Plan \"Day\" & more"),
-                                      QStringLiteral("-i")}));
+    EXPECT_EQ(arguments.mid(0, 3),
+        (QStringList {QStringLiteral("run"), QStringLiteral("Plan \"Day\" & more"), QStringLiteral("-i")}));
     EXPECT_EQ(QFileInfo(arguments.at(3)).absolutePath(), temporaryFolder);
     EXPECT_EQ(tool.input(), QByteArray("W-42/x"));
     EXPECT_EQ(endedFiles, QStringList {QFileInfo(arguments.at(3)).fileName()}) << "still there when launching ends";
@@ -437,8 +436,8 @@ TEST_F(ShortcutRunTest, ARunWithoutANameOrWithoutItsWorkspaceFailsAtOnce)
     EXPECT_TRUE(outcome.error().is(ShortcutActionTypeError::noShortcutName));
 
     auto alone = ShortcutActionType::fromResourceIdentifier(QStringLiteral("Plan Day"));
-    Action lonely(QStringLiteral("R-2"), QStringLiteral("Plan"), Action::Launch::manually, false, true, alone, 0,
-        std::nullopt);
+    Action lonely(
+        QStringLiteral("R-2"), QStringLiteral("Plan"), Action::Launch::manually, false, true, alone, 0, std::nullopt);
     outcome = alone->runAsHidden(false, [this] { ++ended; });
     ASSERT_FALSE(outcome);
     EXPECT_TRUE(outcome.error().is(ShortcutActionTypeError::noWorkspace));

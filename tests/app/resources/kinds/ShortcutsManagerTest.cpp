@@ -168,7 +168,8 @@ TEST(ShortcutsManager, ArgumentsReachTheToolUnchanged)
 {
     FakeShortcutsTool tool;
     const QString name = QStringLiteral("Say \"hi\"; $(touch pwned) & 'more' *");
-    ASSERT_TRUE(ShortcutsManager().run({QStringLiteral("run"), name, QStringLiteral("-i"), QStringLiteral("/no/file")}));
+    ASSERT_TRUE(
+        ShortcutsManager().run({QStringLiteral("run"), name, QStringLiteral("-i"), QStringLiteral("/no/file")}));
     const QList<QStringList> calls {{QStringLiteral("run"), name, QStringLiteral("-i"), QStringLiteral("/no/file")}};
     EXPECT_EQ(tool.calls(), calls);
     EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
@@ -178,7 +179,8 @@ TEST(ShortcutsManager, OpeningAShortcutEncodesEverythingButUnreservedCharacters)
 {
     using namespace testing_support;
     desktop::isolate();
-    DesktopEntryFixture shortcutsApp(QStringLiteral("quillary-shortcuts"), {QStringLiteral("x-scheme-handler/shortcuts")});
+    DesktopEntryFixture shortcutsApp(
+        QStringLiteral("quillary-shortcuts"), {QStringLiteral("x-scheme-handler/shortcuts")});
 
     const QString name = QStringLiteral("Morning Routine & Co/1+1=2 100%#x Caf\u00e9-._~");
     const QByteArray expected

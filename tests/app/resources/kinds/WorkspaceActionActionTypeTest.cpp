@@ -11,9 +11,8 @@
 #include <QJsonDocument>
 #include <QMimeData>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
@@ -63,8 +62,8 @@ TEST(WorkspaceActionActionType, ReadingNeverFailsAndTheConfigurationNeedsAnAppli
         std::optional<QString> configuration;
     };
     const Case cases[] = {
-        {R"({"application":{"path":"/opt/Clipper.app"},"configuration":"{\"x\":1}"})", QStringLiteral("/opt/Clipper.app"),
-            QStringLiteral("{\"x\":1}")},
+        {R"({"application":{"path":"/opt/Clipper.app"},"configuration":"{\"x\":1}"})",
+            QStringLiteral("/opt/Clipper.app"), QStringLiteral("{\"x\":1}")},
         {R"({"application":null,"configuration":"kept?"})", std::nullopt, std::nullopt},
         {R"({"configuration":"kept?"})", std::nullopt, std::nullopt},
         {R"({"application":{"name":"Clipper"},"configuration":"kept"})", std::nullopt, QStringLiteral("kept")},
@@ -104,11 +103,12 @@ TEST(WorkspaceActionActionType, StoredAndArchivedFormsRoundTripThroughTheRegistr
 TEST(WorkspaceActionActionType, AnyApplicationBundleOnAPasteboardOrInAUrlMakesTheKind)
 {
     const QString clipper = writeClipper();
-    const QString plain = writePluginBundle(pluginsFolder(), QStringLiteral("Plain Editor"), QStringLiteral("plain"),
-        QString(), false);
+    const QString plain
+        = writePluginBundle(pluginsFolder(), QStringLiteral("Plain Editor"), QStringLiteral("plain"), QString(), false);
     const auto kindClass = WorkspaceActionActionType::actionTypeClass();
 
-    EXPECT_TRUE(kindClass->isCompatibleWith(*pasteboardWith(QUrl::fromLocalFile(plain)))) << "no plug-in, still a bundle";
+    EXPECT_TRUE(kindClass->isCompatibleWith(*pasteboardWith(QUrl::fromLocalFile(plain))))
+        << "no plug-in, still a bundle";
     EXPECT_TRUE(kindClass->isCompatibleWith(*pasteboardWith(QUrl::fromLocalFile(QStringLiteral("/nowhere/X.app")))));
     EXPECT_FALSE(kindClass->isCompatibleWith(*pasteboardWith(QUrl::fromLocalFile(QStringLiteral("/nowhere/X.APP")))));
     EXPECT_FALSE(kindClass->isCompatibleWith(*pasteboardWith(QUrl(QStringLiteral("https://example.com/")))));
@@ -118,14 +118,16 @@ TEST(WorkspaceActionActionType, AnyApplicationBundleOnAPasteboardOrInAUrlMakesTh
     EXPECT_EQ(kindClass->titleFor(QMimeData()), QStringLiteral("Application"));
     EXPECT_EQ(kindClass->titleForURL(QUrl::fromLocalFile(clipper)), QStringLiteral("Clipper"));
 
-    const auto dropped
-        = std::dynamic_pointer_cast<WorkspaceActionActionType>(kindClass->fromPboard(*pasteboardWith(QUrl::fromLocalFile(clipper))));
+    const auto dropped = std::dynamic_pointer_cast<WorkspaceActionActionType>(
+        kindClass->fromPboard(*pasteboardWith(QUrl::fromLocalFile(clipper))));
     ASSERT_TRUE(dropped && dropped->application());
     EXPECT_EQ(dropped->application()->path(), clipper);
     EXPECT_FALSE(kindClass->fromPasteboard(QMimeData()));
 
-    EXPECT_FALSE(WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(pluginsFolder() + QStringLiteral("/Clipper.APP"))));
-    const auto missing = WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(QStringLiteral("/nowhere/X.app")));
+    EXPECT_FALSE(WorkspaceActionActionType::fromActionTypeURL(
+        QUrl::fromLocalFile(pluginsFolder() + QStringLiteral("/Clipper.APP"))));
+    const auto missing
+        = WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(QStringLiteral("/nowhere/X.app")));
     ASSERT_TRUE(missing);
     EXPECT_FALSE(missing->application());
 }
@@ -210,8 +212,8 @@ TEST(WorkspaceActionActionType, RunningHandsThePluginItsRunUrl)
 {
     desktop::isolate();
     auto kind = WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(writeClipper()));
-    Action action(QStringLiteral("R/1 x"), QStringLiteral("Clip"), Action::Launch::manually, false, true, kind, 0,
-        std::nullopt);
+    Action action(
+        QStringLiteral("R/1 x"), QStringLiteral("Clip"), Action::Launch::manually, false, true, kind, 0, std::nullopt);
     action.setIsLaunching(true);
     int started = 0;
     ASSERT_TRUE(kind->runAsHidden(false, [&] { ++started; }));
