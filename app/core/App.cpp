@@ -1,0 +1,285 @@
+#include "app/core/App.h"
+
+#include "app/core/CoreLogging.h"
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/model/Sortable.h"
+#include "app/model/WorkspaceStore.h"
+#include "platform/Dispatch.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+
+#ifndef QUILLARY_WEBSITE
+#define QUILLARY_WEBSITE "https://www.kivora.com"
+#endif
+
+namespace {
+std::unique_ptr<App> &sharedApp()
+{
+    static std::unique_ptr<App> app;
+    return app;
+}
+} // namespace
+
+App &App::shared()
+{
+    if (!sharedApp())
+        sharedApp() = std::make_unique<App>(WorkspaceStore::shared());
+    return *sharedApp();
+}
+
+void App::resetSharedForTesting()
+{
+    sharedApp().reset();
+}
+
+App::App(WorkspaceStore &store, QObject *parent)
+    : QObject(parent)
+    , m_store(&store)
+{
+    // The data folder is made here, before any store opens a file.
+    pathController();
+    // Before the registered defaults exist: only a value of an earlier run counts.
+    m_services.startup->recordFirstInstall(rawValue(QuillaryDefaultsKey::openStartUpWindow));
+    m_services.windows->showWhatsNewIfNeeded();
+}
+
+App::~App() = default;
+
+PathController<App::Path> &App::pathController() const
+{
+    return appPathController();
+}
+
+void App::setStartedWorkspace(const WorkspacePointer &workspace)
+{
+    if (m_startedWorkspace.lock() == workspace)
+        return;
+    m_startedWorkspace = workspace;
+    Q_EMIT startedWorkspaceChanged();
+}
+
+void App::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+
+    const QString pluginsFolder = pathController().path(Path::pluginsFolder);
+    if (!QFileInfo::exists(pluginsFolder))
+        QDir().mkpath(pluginsFolder); // a failure is ignored: the plug-in store reports its own
+
+    QList<QUrl> websiteUrls;
+    for (const WorkspacePointer &workspace : m_store->workspaces()) {
+        for (const ActionPointer &action : workspace->actions()) {
+            // The website kind's JSON form keeps its address under "url".
+            if (action->type() && action->type()->identifier() == QLatin1String("website_address")) {
+                const QUrl url(action->type()->jsonObject().value(QLatin1String("url")).toString());
+                if (url.isValid() && !url.isEmpty())
+                    websiteUrls.append(url);
+            }
+        }
+    }
+    m_services.startup->refreshFavicons(websiteUrls);
+    m_services.startup->loadShortcutsList();
+    m_services.integration->bindScripting();
+    m_services.startup->loadPlugins();
+    m_services.startup->startPluginUpdates();
+}
+
+void App::showSearchWindow()
+{
+    SearchWindowService &search = *m_services.searchWindow;
+    if (search.isVisible()) {
+        search.navigateBack();
+        return;
+    }
+    search.makeKeyAndOrderFront();
+    m_services.statusItem->setButtonHighlighted(true);
+    search.setSelectedIndex(0);
+}
+
+void App::closeSearchWindow()
+{
+    SearchWindowService &search = *m_services.searchWindow;
+    if (!search.isVisible())
+        return;
+    m_services.statusItem->setButtonHighlighted(false);
+    search.close();
+}
+
+void App::presentSearchWindow()
+{
+    m_services.searchWindow->makeKeyAndOrderFront();
+    m_services.statusItem->setButtonHighlighted(true);
+}
+
+void App::showWorkspaceInSearch(const WorkspacePointer &workspace)
+{
+    SearchWindowService &search = *m_services.searchWindow;
+    presentSearchWindow();
+    search.setSelectedIndex(0);
+    search.setSelectedWorkspace(workspace);
+    search.setSelectedIndex(1);
+}
+
+void App::showResourceInSearch(const ActionPointer &action)
+{
+    const Workspace *owner = action->workspace();
+    const WorkspacePointer workspace = owner ? m_store->workspace(owner->id()) : nullptr;
+    if (!workspace)
+        return;
+    SearchWindowService &search = *m_services.searchWindow;
+    presentSearchWindow();
+    search.setSelectedWorkspace(workspace);
+    search.setSelectedIndex(1);
+    search.selectResource(action);
+}
+
+App::Item App::item(const QString &identifier) const
+{
+    for (const WorkspacePointer &workspace : m_store->workspaces()) {
+        if (workspace->id() == identifier)
+            return workspace;
+        for (const ActionPointer &action : workspace->actions()) {
+            if (action->id() == identifier)
+                return action;
+        }
+    }
+    return std::monostate {};
+}
+
+bool App::showInSearch(const QString &identifier)
+{
+    const Item found = item(identifier);
+    if (const auto *workspace = std::get_if<WorkspacePointer>(&found)) {
+        showWorkspaceInSearch(*workspace);
+        return true;
+    }
+    if (const auto *action = std::get_if<ActionPointer>(&found)) {
+        showResourceInSearch(*action);
+        return true;
+    }
+    return false;
+}
+
+bool App::startWorkspace(const QString &identifier)
+{
+    const Item found = item(identifier);
+    if (const auto *workspace = std::get_if<WorkspacePointer>(&found)) {
+        m_services.launch->startWorkspace(*workspace);
+        return true;
+    }
+    if (const auto *action = std::get_if<ActionPointer>(&found))
+        return m_services.launch->runAction(*action);
+    return false;
+}
+
+void App::hideSearchAfterOpeningEditor()
+{
+    if (!QuillaryDefaults::boolValue(QuillaryDefaultsKey::hideSearchAfterOpeningEditor))
+        return;
+    m_services.statusItem->setButtonHighlighted(false);
+    m_services.searchWindow->close();
+}
+
+void App::toggleEditor()
+{
+    EditorService &editor = *m_services.editor;
+    if (editor.isVisible()) {
+        editor.orderOut();
+        return;
+    }
+    editor.makeKeyAndOrderFront();
+    focusEditorListAsync();
+}
+
+void App::focusEditorListAsync()
+{
+    QPointer<App> self(this);
+    platform::dispatchMain([self] {
+        if (self)
+            self->focusEditorList();
+    });
+}
+
+void App::focusEditorList()
+{
+    EditorService &editor = *m_services.editor;
+    if (editor.hasSelectedResource())
+        editor.focusResourceList();
+    else
+        editor.focusWorkspaceList();
+}
+
+void App::selectWorkspaceInEditor(const WorkspacePointer &workspace)
+{
+    if (workspace)
+        m_services.editor->selectWorkspace(workspace);
+}
+
+void App::selectElementInEditor(const WorkspaceElementPointer &element)
+{
+    if (!element)
+        return;
+    const WorkspacePointer holder = m_store->workspace(*element);
+    if (!holder)
+        return;
+    selectWorkspaceInEditor(holder);
+    m_services.editor->selectElement(element);
+}
+
+void App::openSettings(const std::optional<QString> &tab)
+{
+    m_services.windows->openSettings(tab);
+}
+
+void App::showWhatsNewWindow()
+{
+    m_services.windows->showWhatsNewWindow();
+}
+
+void App::openWhatsNew()
+{
+    showWhatsNewWindow();
+}
+
+WorkspacePointer App::lastOpenedWorkspace() const
+{
+    QList<WorkspacePointer> active = m_store->activeWorkspaces();
+    std::stable_sort(active.begin(), active.end(), [](const WorkspacePointer &a, const WorkspacePointer &b) {
+        const auto first = a->lastOpen();
+        const auto second = b->lastOpen();
+        if (first && second)
+            return *first > *second;
+        return first.has_value() && !second.has_value();
+    });
+    return active.isEmpty() ? nullptr : active.first();
+}
+
+QString rawValue(App::URLs page)
+{
+    const QString site = QStringLiteral(QUILLARY_WEBSITE);
+    switch (page) {
+    case App::URLs::actions:
+        return site + QStringLiteral("/quillary/plugins");
+    case App::URLs::support:
+        return site + QStringLiteral("/quillary/articles");
+    case App::URLs::tips:
+        return site + QStringLiteral("/quillary/tips");
+    }
+    return {};
+}
+
+std::optional<App::URLs> appURLsFromRawValue(const QString &address)
+{
+    for (App::URLs page : {App::URLs::actions, App::URLs::support, App::URLs::tips}) {
+        if (rawValue(page) == address)
+            return page;
+    }
+    return std::nullopt;
+}
