@@ -32,14 +32,22 @@ App &App::shared()
     return *sharedApp();
 }
 
+App &App::makeShared(WorkspaceStore &store, AppServices services)
+{
+    Q_ASSERT(!sharedApp());
+    sharedApp() = std::make_unique<App>(store, std::move(services));
+    return *sharedApp();
+}
+
 void App::resetSharedForTesting()
 {
     sharedApp().reset();
 }
 
-App::App(WorkspaceStore &store, QObject *parent)
+App::App(WorkspaceStore &store, AppServices services, QObject *parent)
     : QObject(parent)
     , m_store(&store)
+    , m_services(std::move(services))
 {
     // The data folder is made here, before any store opens a file.
     pathController();
@@ -171,12 +179,17 @@ bool App::startWorkspace(const QString &identifier)
 {
     const Item found = item(identifier);
     if (const auto *workspace = std::get_if<WorkspacePointer>(&found)) {
-        m_services.launch->startWorkspace(*workspace);
+        startWorkspace(*workspace);
         return true;
     }
     if (const auto *action = std::get_if<ActionPointer>(&found))
         return m_services.launch->runAction(*action);
     return false;
+}
+
+void App::startWorkspace(const WorkspacePointer &workspace)
+{
+    m_services.launch->startWorkspace(workspace);
 }
 
 void App::hideSearchAfterOpeningEditor()

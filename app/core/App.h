@@ -47,12 +47,15 @@ public:
     // What an identifier names: a workspace, a resource, or nothing.
     using Item = std::variant<std::monostate, WorkspacePointer, ActionPointer>;
 
-    // The one instance, made on first use (main thread).
+    // The one instance, made on first use (main thread) with the default services, unless
+    // makeShared() made it first.
     static App &shared();
+    // Makes the one instance with the services of the program's subsystems.
+    static App &makeShared(WorkspaceStore &store, AppServices services);
     // Tests: drops the instance, so that the next shared() makes a new one.
     static void resetSharedForTesting();
 
-    explicit App(WorkspaceStore &store, QObject *parent = nullptr);
+    explicit App(WorkspaceStore &store, AppServices services = AppServices(), QObject *parent = nullptr);
     ~App() override;
 
     WorkspaceStore &workspaceStore() const { return *m_store; }
@@ -119,6 +122,8 @@ public:
     // identifier, and false for a resource that could not run (its target is missing:
     // the user was told).
     bool startWorkspace(const QString &identifier);
+    // Starts this workspace (whatever else shares its identifier).
+    void startWorkspace(const WorkspacePointer &workspace);
 
     // The active workspace opened last (undated ones after the dated, store order among
     // equals); none when there are no active workspaces.

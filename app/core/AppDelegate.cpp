@@ -189,8 +189,10 @@ bool AppDelegate::startStartupWorkspace()
     if (!found)
         return false;
     if (!found->isArchived()) {
+        // The workspace that was found starts, not a resource that shares its identifier.
         step(QStringLiteral("startupWorkspace"));
-        return m_app->startWorkspace(found->id());
+        m_app->startWorkspace(found);
+        return true;
     }
     AlertPresenter::shared().runModal(Alert {QCoreApplication::translate("AppDelegate", "Workspace startup error"),
         QCoreApplication::translate("AppDelegate", "Could not start \"%1\" Workspace because it is archived")

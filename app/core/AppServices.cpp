@@ -240,3 +240,5 @@ AppServices::AppServices()
 { }
 
 AppServices::~AppServices() = default;
+AppServices::AppServices(AppServices &&) noexcept = default;
+AppServices &AppServices::operator=(AppServices &&) noexcept = default;

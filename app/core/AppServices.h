@@ -140,8 +140,11 @@ public:
 
 struct AppServices
 {
+    // The default services, each with the least behaviour.
     AppServices();
     ~AppServices();
+    AppServices(AppServices &&) noexcept;
+    AppServices &operator=(AppServices &&) noexcept;
 
     std::unique_ptr<StatusItemService> statusItem;
     std::unique_ptr<SearchWindowService> searchWindow;
