@@ -64,12 +64,14 @@ function(quillary_library target)
   quillary_autogen_follows_sources(${target} ${srcs})
 endfunction()
 
-# quillary_test(<name> [RECURSE] [DIRS dir...] [LIBS lib...] [DBUS] [X11])
+# quillary_test(<name> [RECURSE] [DIRS dir...] [LIBS lib...] [DBUS] [X11] [QPA platform])
 # One GoogleTest executable over the .cpp files of the folder; every test runs in a
 # process of its own (fresh singletons, fresh temporary XDG folders). DBUS runs each
-# test on a private session bus, X11 on a private X server.
+# test on a private session bus, X11 on a private X server. QPA replaces the offscreen
+# platform's name with the given one, for instance "offscreen:configfile=<file>" for a
+# set of screens.
 function(quillary_test name)
-  cmake_parse_arguments(ARG "RECURSE;DBUS;X11" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE;DBUS;X11" "QPA" "DIRS;LIBS" ${ARGN})
   if(NOT ARG_DIRS)
     set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -97,6 +99,9 @@ function(quillary_test name)
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${wrapper}")
   endif()
   set(env "QT_QPA_PLATFORM=offscreen")
+  if(ARG_QPA)
+    set(env "QT_QPA_PLATFORM=${ARG_QPA}")
+  endif()
   if(ARG_X11)
     set(env "QT_QPA_PLATFORM=xcb")
   endif()

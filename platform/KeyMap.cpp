@@ -185,6 +185,12 @@ std::optional<Key> keyForQtKey(int qtKey, bool keypad)
 {
     if (auto key = find([&](const Key &k) { return k.qtKey == qtKey && k.isKeypad == keypad; }))
         return key;
+    // The keypad's arrows and navigation keys (Num Lock off) carry the keypad flag but have
+    // no keypad entry of their own: they are the main keys.
+    if (keypad) {
+        if (auto key = find([&](const Key &k) { return k.qtKey == qtKey && !k.isKeypad; }))
+            return key;
+    }
     if (qtKey >= 0x20 && qtKey < 0x7f) // a shifted symbol such as Qt::Key_Exclam
         return keyForCharacter(char32_t(QChar(qtKey).toLower().unicode()));
     return std::nullopt;

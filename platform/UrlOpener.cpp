@@ -1,13 +1,10 @@
 #include "platform/UrlOpener.h"
 
+#include "platform/DesktopApplication.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QUrl>
-
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
 
 namespace platform {
 
@@ -15,6 +12,9 @@ namespace {
 Q_LOGGING_CATEGORY(lcLaunch, "quillary.launch")
 }
 
+// The same way as every other launch of the program: the desktop entry that the desktop
+// names as the default for the URL (its scheme's x-scheme-handler/... default, or the
+// default of a file's content type), launched through GIO with the URL as one argument.
 UrlOpener::Outcome UrlOpener::open(const QUrl &url)
 {
     if (url.isEmpty() || !url.isValid() || url.isRelative()) {
@@ -22,17 +22,21 @@ UrlOpener::Outcome UrlOpener::open(const QUrl &url)
             QCoreApplication::translate("UrlOpener", "The address \u201C%1\u201D cannot be opened.")
                 .arg(url.toDisplayString())};
     }
-    const QByteArray uri = url.toEncoded();
-    GError *error = nullptr;
-    if (g_app_info_launch_default_for_uri(uri.constData(), nullptr, &error))
+    const auto handler = DesktopApplication::defaultForUrl(url);
+    if (!handler) {
+        Outcome outcome {false,
+            QCoreApplication::translate("UrlOpener", "No application is registered to open \u201C%1\u201D addresses.")
+                .arg(url.scheme())};
+        qCWarning(lcLaunch).noquote() << "Could not open a" << url.scheme() << "URL: no default application";
+        return outcome;
+    }
+    const auto launched = handler->launch({url});
+    if (launched)
         return {true, {}};
-    Outcome outcome {false, error ? QString::fromUtf8(error->message) : QString()};
-    if (error)
-        g_error_free(error);
     // The scheme says what kind of address failed without logging the address itself,
     // which may carry private data.
-    qCWarning(lcLaunch).noquote() << "Could not open a" << url.scheme() << "URL:" << outcome.errorMessage;
-    return outcome;
+    qCWarning(lcLaunch).noquote() << "Could not open a" << url.scheme() << "URL:" << launched.error().message;
+    return {false, launched.error().message};
 }
 
 } // namespace platform

@@ -9,7 +9,9 @@ namespace platform {
 // Opens URLs the way the desktop does: with the user's default handler for the URL's
 // scheme (the default browser for web pages, the x-scheme-handler/<scheme> default for
 // other schemes, the default application of the file's type for file URLs), through GIO.
-// The URL travels to the handler as one argument; no shell is involved.
+// The URL travels to the handler as one argument; no shell is involved. It is the short form
+// of the launch layer (platform/DesktopApplication.h), which AppRunner uses with the same
+// answers when it also needs the started process.
 class UrlOpener
 {
 public:

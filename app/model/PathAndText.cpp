@@ -54,10 +54,7 @@ bool isURLAllowedCharacter(char32_t c)
     }
 }
 
-namespace {
-
-// None when the text has no UTF-8 form (an unpaired surrogate).
-std::optional<QString> percentEncoded(const QString &text)
+std::optional<QString> percentEncodedURLText(const QString &text)
 {
     static const char hex[] = "0123456789ABCDEF";
     QString result;
@@ -88,12 +85,10 @@ std::optional<QString> percentEncoded(const QString &text)
     return result;
 }
 
-} // namespace
-
 QString urlStringFromUserText(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    const QString encoded = percentEncoded(trimmed).value_or(text);
+    const QString encoded = percentEncodedURLText(trimmed).value_or(text);
     if (trimmed.startsWith(QLatin1String("http://")) || trimmed.startsWith(QLatin1String("https://")))
         return encoded;
     return QStringLiteral("http://") + encoded;

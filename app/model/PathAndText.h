@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Path and text operations shared by the model and the resource kinds. No state.
 
 // A leading "~" stands for the user's home folder ("~/x" -> "<home>/x"); anything else
@@ -16,6 +18,11 @@ bool pathExists(const QString &path);
 // characters "!*'();:@&=+$,/?%#[]", and those allowed in URL hosts, fragments, queries,
 // paths, passwords and user names ("-._~"). "%" is allowed, so existing escapes stay.
 bool isURLAllowedCharacter(char32_t c);
+
+// The text with every character that isURLAllowedCharacter() refuses percent-encoded as
+// UTF-8 (upper-case hexadecimal digits); none when the text has no UTF-8 form (an unpaired
+// surrogate).
+std::optional<QString> percentEncodedURLText(const QString &text);
 
 // What a user typed as a web address, trimmed, percent-encoded where needed and given
 // "http://" unless it already begins with "http://" or "https://" (exact case).

@@ -55,6 +55,8 @@ TEST(KeyMap, QtKeyEventsTranslateToKeyCodesFlagsAndCharacters)
         {"F keys carry Function", Qt::Key_F1, Qt::NoModifier, QString(), 122, Flag::Function, QString(QChar(0xF704))},
         {"Return", Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), 36, 0, QStringLiteral("\r")},
         {"Escape", Qt::Key_Escape, Qt::AltModifier, QStringLiteral("\x1b"), 53, Flag::Option, QStringLiteral("\x1b")},
+        {"keypad arrow with Num Lock off is the arrow", Qt::Key_Up, Qt::KeypadModifier, QString(), 126,
+            Flag::NumericPad | Flag::Function, QString(QChar(0xF700))},
         {"keypad 1", Qt::Key_1, Qt::KeypadModifier, QStringLiteral("1"), 83, Flag::NumericPad, QStringLiteral("1")},
         {"a key without a code", Qt::Key_VolumeUp, Qt::NoModifier, QString(), -1, 0, QString()},
     };

@@ -4,11 +4,15 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+#include <QFileInfo>
+#include <QProcess>
 
 namespace testing_support {
 
+namespace desktop {
+
 namespace {
+
 void writeFile(const QString &path, const QByteArray &content, QFile::Permissions extra = {})
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -20,66 +24,177 @@ void writeFile(const QString &path, const QByteArray &content, QFile::Permission
     if (extra)
         file.setPermissions(file.permissions() | extra);
 }
+
+QString recordFolder()
+{
+    return root() + QStringLiteral("/records");
+}
+
 } // namespace
 
-DesktopEntryFixture::DesktopEntryFixture(const QString &name, const QStringList &defaultForMimeTypes)
-    : m_name(name)
+QString root()
 {
-    const QString root = temporaryRoot();
-    Q_ASSERT(!root.isEmpty());
-    const QString script = root + QStringLiteral("/bin/") + name;
-    m_argumentsFile = root + QStringLiteral("/") + name + QStringLiteral(".args");
-    QFile::remove(m_argumentsFile);
+    return temporaryRoot();
+}
 
-    // Written to a side file first and renamed, so that a reader never sees half a file.
-    writeFile(script,
-        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.part' && mv '%1.part' '%1'\n")
-            .arg(m_argumentsFile)
+QString dataHome()
+{
+    return qEnvironmentVariable("XDG_DATA_HOME");
+}
+
+QString configHome()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME");
+}
+
+QString applicationsFolder()
+{
+    return dataHome() + QStringLiteral("/applications");
+}
+
+QString binFolder()
+{
+    return root() + QStringLiteral("/bin");
+}
+
+void isolate()
+{
+    const QString system = root() + QStringLiteral("/system-data");
+    QDir().mkpath(system + QStringLiteral("/applications"));
+    for (const char *shared : {"mime", "icons"})
+        QFile::link(
+            QStringLiteral("/usr/share/") + QLatin1String(shared), system + QLatin1Char('/') + QLatin1String(shared));
+    qputenv("XDG_DATA_DIRS", system.toUtf8());
+    qputenv("XDG_CONFIG_DIRS", (root() + QStringLiteral("/system-config")).toUtf8());
+    for (const char *name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+             "KDE_SESSION_VERSION", "GNOME_DESKTOP_SESSION_ID", "XDG_MENU_PREFIX"})
+        qunsetenv(name);
+    QDir().mkpath(applicationsFolder());
+    QDir().mkpath(binFolder());
+    QDir().mkpath(recordFolder());
+    qputenv("PATH", (binFolder() + QLatin1Char(':') + qEnvironmentVariable("PATH")).toUtf8());
+}
+
+QString recordPath(const QString &name)
+{
+    return recordFolder() + QLatin1Char('/') + name + QStringLiteral(".txt");
+}
+
+QString writeRecorder(const QString &name)
+{
+    const QString path = binFolder() + QLatin1Char('/') + name;
+    const QString out = recordPath(name);
+    QDir().mkpath(recordFolder());
+    QFile::remove(out);
+    writeFile(path,
+        QStringLiteral("#!/bin/sh\n"
+                       "out='%1'\n"
+                       "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.part\" && mv \"$out.part\" "
+                       "\"$out\"\n")
+            .arg(out)
             .toUtf8(),
         QFile::ExeOwner);
+    return path;
+}
 
-    QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=\"%2\" %u\nTerminal=false\n"
-                                   "NoDisplay=true\nMimeType=%3;\n")
-                        .arg(name, script, defaultForMimeTypes.join(QLatin1Char(';')));
-    writeFile(desktopFilePath(), entry.toUtf8());
+QStringList waitForRecord(const QString &name, std::chrono::milliseconds timeout)
+{
+    const QString path = recordPath(name);
+    if (!waitUntil([&] { return QFileInfo::exists(path); }, timeout))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
 
-    const QString mimeApps = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list");
+QString writeEntry(const Entry &entry)
+{
+    const QString path = applicationsFolder() + QLatin1Char('/') + entry.id;
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n").arg(entry.name, entry.exec);
+    if (!entry.mimeTypes.isEmpty())
+        text += QStringLiteral("MimeType=%1;\n").arg(entry.mimeTypes.join(QLatin1Char(';')));
+    if (!entry.categories.isEmpty())
+        text += QStringLiteral("Categories=%1;\n").arg(entry.categories.join(QLatin1Char(';')));
+    if (!entry.icon.isEmpty())
+        text += QStringLiteral("Icon=%1\n").arg(entry.icon);
+    text += entry.extra;
+    writeFile(path, text.toUtf8());
+    QProcess::execute(QStringLiteral("update-desktop-database"), {applicationsFolder()});
+    return path;
+}
+
+QString writeRecordingEntry(const QString &id, const QString &name, const QString &fieldCode,
+    const QStringList &mimeTypes, const QStringList &categories)
+{
+    QString recorder = id;
+    recorder.chop(int(qstrlen(".desktop")));
+    const QString program = writeRecorder(recorder);
+    return writeEntry({id, name, fieldCode.isEmpty() ? program : program + QLatin1Char(' ') + fieldCode, mimeTypes,
+        categories, {}, {}});
+}
+
+void writeDefaults(const QMap<QString, QString> &defaults)
+{
+    const QString mimeApps = configHome() + QStringLiteral("/mimeapps.list");
     QString list;
     {
         QFile existing(mimeApps);
         if (existing.open(QIODevice::ReadOnly))
             list = QString::fromUtf8(existing.readAll());
     }
-    if (!list.contains(QStringLiteral("[Default Applications]")))
-        list += QStringLiteral("[Default Applications]\n");
+    const QString section = QStringLiteral("[Default Applications]\n");
+    if (!list.contains(section))
+        list += section;
     QString lines;
-    for (const QString &type : defaultForMimeTypes)
-        lines += type + QLatin1Char('=') + desktopFileId() + QLatin1Char('\n');
-    list.replace(QStringLiteral("[Default Applications]\n"), QStringLiteral("[Default Applications]\n") + lines);
+    for (auto it = defaults.begin(); it != defaults.end(); ++it)
+        lines += it.key() + QLatin1Char('=') + it.value() + QStringLiteral(";\n");
+    list.replace(section, section + lines);
     writeFile(mimeApps, list.toUtf8());
+}
+
+QString xdgMimeDefault(const QString &contentType)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), contentType});
+    if (!process.waitForFinished(20000))
+        return QStringLiteral("<xdg-mime did not answer>");
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+} // namespace desktop
+
+DesktopEntryFixture::DesktopEntryFixture(const QString &name, const QStringList &defaultForMimeTypes)
+    : m_name(name)
+{
+    Q_ASSERT(!temporaryRoot().isEmpty());
+    const QString program = desktop::writeRecorder(name);
+    desktop::writeEntry({desktopFileId(), name, QStringLiteral("\"%1\" %u").arg(program), defaultForMimeTypes, {}, {},
+        QStringLiteral("Terminal=false\nNoDisplay=true\n")});
+    QMap<QString, QString> defaults;
+    for (const QString &type : defaultForMimeTypes)
+        defaults.insert(type, desktopFileId());
+    desktop::writeDefaults(defaults);
 }
 
 QString DesktopEntryFixture::desktopFilePath() const
 {
-    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/") + desktopFileId();
+    return desktop::applicationsFolder() + QLatin1Char('/') + desktopFileId();
 }
 
 bool DesktopEntryFixture::hasRun() const
 {
-    return QFile::exists(m_argumentsFile);
+    return QFile::exists(desktop::recordPath(m_name));
 }
 
 QStringList DesktopEntryFixture::waitForArguments(std::chrono::milliseconds timeout) const
 {
-    if (!waitUntil([this] { return hasRun(); }, timeout))
-        return {};
-    QFile file(m_argumentsFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString content = QString::fromUtf8(file.readAll());
-    if (content.endsWith(QLatin1Char('\n')))
-        content.chop(1);
-    return content.split(QLatin1Char('\n'));
+    const QStringList record = desktop::waitForRecord(m_name, timeout);
+    // The first line is the program's working directory.
+    return record.mid(1);
 }
 
 } // namespace testing_support

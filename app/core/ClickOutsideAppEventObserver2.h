@@ -1,0 +1,70 @@
+#pragma once
+
+#include "framework/foundation/EventObserver.h"
+
+#include <QPointF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+class QWindow;
+
+// Closes the search window when the user clicks outside the application, without fighting
+// the status item's own toggle.
+//
+// A click outside (here: the application losing activation, see platform/EventMonitor.h)
+// does not act at once: it waits 0.1 s. A click on the status item at (nearly) the same
+// place within that time drops it, so a click on the status item while the window is open
+// closes the window once, through the toggle, instead of closing and reopening it. Only the
+// latest outside click waits; clicks into the application's other windows do nothing.
+//
+// The status item is a window of ours when the tray is the old XEmbed kind (Qt's
+// "QSystemTrayIconSys"), or any window marked with the property statusBarWindowProperty.
+// A status item that has no window here (a StatusNotifierItem, whose clicks come over
+// D-Bus) reports its clicks through handleStatusItemClick. Main thread only.
+class ClickOutsideAppEventObserver2
+{
+public:
+    using Action = std::function<void()>;
+
+    // A window property (bool) that marks a window of the status item.
+    static constexpr const char *statusBarWindowProperty = "quillaryStatusBarWindow";
+
+    ClickOutsideAppEventObserver2();
+    virtual ~ClickOutsideAppEventObserver2();
+    ClickOutsideAppEventObserver2(const ClickOutsideAppEventObserver2 &) = delete;
+    ClickOutsideAppEventObserver2 &operator=(const ClickOutsideAppEventObserver2 &) = delete;
+
+    // Watches left-mouse-down events; an outside click runs the action (the application's
+    // "close the search window when it is visible") unless it is dropped.
+    void start(Action action);
+    void stop();
+
+    // One left-mouse-down, with the pointer's screen location at that moment.
+    void handle(const platform::Event &event, const QPointF &location, const Action &action);
+    // A click on a status item that is not a window of ours.
+    void handleStatusItemClick(const QPointF &location);
+
+    virtual void scheduleOutsideClick(const QPointF &location, Action action);
+    virtual void cancelPendingOutsideClick();
+
+    bool hasPendingOutsideClick() const;
+    std::optional<QPointF> pendingLocation() const { return m_pendingLocation; }
+    double deduplicationInterval() const { return m_deduplicationInterval; }
+    double locationTolerance() const { return m_locationTolerance; }
+    const EventObserver &eventObserver() const { return m_eventObserver; }
+
+    static bool isStatusBarWindow(const QWindow *window);
+
+private:
+    void runPendingOutsideClick();
+
+    EventObserver m_eventObserver;
+    std::unique_ptr<QTimer> m_pendingOutsideClick;
+    Action m_pendingAction;
+    std::optional<QPointF> m_pendingLocation;
+    double m_deduplicationInterval = 0.1;
+    double m_locationTolerance = 2.0;
+};

@@ -1,0 +1,15 @@
+#include "app/core/RoundedButton.h"
+
+RoundedButton::RoundedButton(QWidget *parent)
+    : LayerBackedButton(parent)
+{ }
+
+double RoundedButton::cornerRadius() const
+{
+    return width() / 2.0;
+}
+
+void RoundedButton::awakeFromNib()
+{
+    setLayerBackgroundColor(backgroundColor());
+}

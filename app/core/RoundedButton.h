@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/core/LayerBackedButton.h"
+
+// A round button: the corners are half the width, so a square button is a circle. It
+// takes its background colour once; the highlighted colour is not used.
+class RoundedButton : public LayerBackedButton
+{
+    Q_OBJECT
+
+public:
+    explicit RoundedButton(QWidget *parent = nullptr);
+    double cornerRadius() const override;
+
+protected:
+    void awakeFromNib() override;
+};

@@ -1,0 +1,20 @@
+#include "app/core/RoundedDelayedMenuButton.h"
+
+RoundedDelayedMenuButton::RoundedDelayedMenuButton(QWidget *parent)
+    : LayerBackedButton(parent)
+{ }
+
+double RoundedDelayedMenuButton::cornerRadius() const
+{
+    return width() / 2.0;
+}
+
+void RoundedDelayedMenuButton::awakeFromNib()
+{
+    setLayerBackgroundColor(backgroundColor());
+}
+
+void RoundedDelayedMenuButton::highlight(bool highlighted)
+{
+    setLayerBackgroundColor(highlighted ? highlightedBackgroundColor() : backgroundColor());
+}

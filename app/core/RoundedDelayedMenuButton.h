@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/core/LayerBackedButton.h"
+
+// A round button whose background follows its pressed state: the highlighted colour while
+// pressed, the background colour otherwise.
+class RoundedDelayedMenuButton : public LayerBackedButton
+{
+    Q_OBJECT
+
+public:
+    explicit RoundedDelayedMenuButton(QWidget *parent = nullptr);
+    double cornerRadius() const override;
+
+protected:
+    void awakeFromNib() override;
+    void highlight(bool highlighted) override;
+};

@@ -1,0 +1,20 @@
+#include "app/core/WideRoundedButton.h"
+
+WideRoundedButton::WideRoundedButton(QWidget *parent)
+    : LayerBackedButton(parent)
+{ }
+
+double WideRoundedButton::cornerRadius() const
+{
+    return height() / 3.0;
+}
+
+void WideRoundedButton::awakeFromNib()
+{
+    setLayerBackgroundColor(backgroundColor());
+}
+
+void WideRoundedButton::highlight(bool highlighted)
+{
+    setLayerBackgroundColor(highlighted ? highlightedBackgroundColor() : backgroundColor());
+}

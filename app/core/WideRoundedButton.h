@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/core/LayerBackedButton.h"
+
+// A wide button with corners of a third of its height, whose background follows its
+// pressed state like RoundedDelayedMenuButton's.
+class WideRoundedButton : public LayerBackedButton
+{
+    Q_OBJECT
+
+public:
+    explicit WideRoundedButton(QWidget *parent = nullptr);
+    double cornerRadius() const override;
+
+protected:
+    void awakeFromNib() override;
+    void highlight(bool highlighted) override;
+};

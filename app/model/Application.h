@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/model/JsonDictionary.h"
+#include "framework/foundation/Error.h"
+
+#include <QIcon>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <optional>
+
+// A reference to an application on disk: what a resource opens things with, what the
+// application menus list, and what a plug-in is.
+//
+// Two kinds of application qualify. A desktop entry (a ".desktop" file, read through the
+// desktop's application registry): its name is the entry's Name, its icon the entry's Icon
+// from the icon theme, its identifier the desktop-file id, and its path the path of the
+// .desktop file. And a bundle: a folder whose name ends in ".app" holding
+// "Contents/Info.plist" (XML or binary); plug-ins arrive that way, with their program at
+// "Contents/Linux/<CFBundleExecutable>". A bundle's name is its folder name without ".app".
+//
+// The reference keeps its path, which is all its stored forms hold. A value type: copies
+// are cheap and independent.
+class Application : public JsonSerializable
+{
+public:
+    enum class Kind { DesktopEntry, Bundle };
+
+    // A reference to the application at the file URL; none unless it names an existing
+    // desktop entry or bundle.
+    static std::optional<Application> fromUrl(const QUrl &url);
+    // The same for a path; none for the empty text.
+    static std::optional<Application> fromPath(const QString &path);
+    // The desktop entry with the desktop-file id ("org.example.Editor.desktop").
+    static std::optional<Application> fromDesktopId(const QString &desktopId);
+
+    // A reference from its stored form, which needs the text member "path" (else the
+    // dictionary error for "path"). A path into the data folder's old plug-ins folder
+    // ("<bundle identifier>/Actions") is moved to the new one ("<bundle identifier>/Plugins").
+    // Whether the application still exists is not tested.
+    static Result<Application> fromJson(const QJsonObject &dictionary);
+    // The stored form: {"path": path}.
+    QJsonObject jsonObject() const override;
+
+    // The archived form that drags and copies carry: a keyed archive of {"path": path}.
+    // Reading it fails only when it holds no path text; like the JSON form, it does not
+    // test that the application still exists.
+    QByteArray archive() const;
+    static Result<Application> fromArchive(const QByteArray &data);
+
+    // A fresh reference to the same path; none when it no longer names an application.
+    std::optional<Application> copy() const;
+
+    // Two references are equal when their paths are exactly the same text.
+    bool isEqualTo(const Application &other) const { return m_path == other.m_path; }
+
+    const QString &name() const { return m_name; }
+    const QString &path() const { return m_path; }
+    const QIcon &icon() const { return m_icon; }
+    Kind kind() const { return m_kind; }
+    // The content type of every application reference.
+    static QString typeIdentifier();
+
+    // The desktop-file id of a desktop entry, the CFBundleIdentifier of a bundle; empty
+    // when there is none.
+    QString identifier() const;
+    // The program: a desktop entry's Exec program, a bundle's Contents/Linux/<CFBundleExecutable>
+    // (empty when the bundle names none, or one outside that folder).
+    QString executable() const;
+
+    // The bundle's information property list, read afresh on each call (a plug-in updated in
+    // place is seen at once); the empty dictionary when there is none or it cannot be read.
+    QVariantMap infoPlist() const;
+    // Its "QuillaryPlugin" dictionary, else the empty dictionary.
+    QVariantMap pluginInfo() const;
+
+    QString commandName() const;
+    QString commandDescription() const;
+    QIcon commandIcon() const;
+    QStringList options() const;
+    bool isOptionRequired() const;
+    bool isQuillaryCommand() const;
+    bool isQuillaryAction() const;
+    bool isQuillaryPlugin() const { return isQuillaryCommand() || isQuillaryAction(); }
+    QString actionName() const;
+    // "CanEdit": the plug-in edits a resource's configuration.
+    bool canEditQuillaryConfiguration() const;
+    // "CanShowPreferences": the plug-in has a global configuration window.
+    bool canEditGlobalConfiguration() const;
+    std::optional<QUrl> websiteURL() const;
+    std::optional<QUrl> updateFeedURL() const;
+    std::optional<QString> bundleVersion() const;
+    std::optional<QString> shortVersion() const;
+
+    // A property-list Boolean: true, false, or a number equal to 1 or 0; none otherwise.
+    static std::optional<bool> propertyListBool(const QVariant &value);
+
+private:
+    // A reference to the path as it stands, without testing that it qualifies (the stored
+    // forms keep references to applications that may come back).
+    static Application referenceTo(const QString &path);
+    static bool qualifies(const QString &path);
+
+    QString m_name;
+    QString m_path;
+    QIcon m_icon;
+    Kind m_kind = Kind::DesktopEntry;
+};

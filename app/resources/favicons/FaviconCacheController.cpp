@@ -1,0 +1,269 @@
+#include "app/resources/favicons/FaviconCacheController.h"
+
+#include "app/resources/favicons/FaviconCache.h"
+#include "app/resources/favicons/FaviconStore.h"
+#include "platform/Dispatch.h"
+#include "platform/FaviconDownloader.h"
+#include "platform/OperationQueue.h"
+#include "platform/Reachability.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImageWriter>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcFavicons, "quillary.favicons")
+
+// What the refresh loop shares with the controller: the loop holds the controller only weakly,
+// and must still be able to wait for the update queue and be woken to end.
+struct LoopState
+{
+    explicit LoopState(int width)
+        : updateQueue(std::make_unique<platform::OperationQueue>(QStringLiteral("Favicon updates"), width))
+    { }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopped = true;
+        }
+        wake.notify_all();
+        updateQueue->cancelAllOperations();
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake; // a step's download ended, or the loop is to stop
+    bool stopped = false;
+    std::unique_ptr<platform::OperationQueue> updateQueue;
+};
+
+// One download's end, claimed once: by its report or by its time-out, whichever comes first.
+struct DownloadEnd
+{
+    bool claim() { return !claimed.exchange(true); }
+    std::atomic<bool> claimed = false;
+    bool reported = false; // guarded by LoopState::mutex
+};
+
+} // namespace
+
+class FaviconCacheController::Private
+{
+public:
+    Configuration configuration;
+    std::shared_ptr<LoopState> loop;
+};
+
+FaviconCacheController::FaviconCacheController(Configuration configuration)
+    : d(std::make_unique<Private>())
+{
+    configuration.maxConcurrentDownloads = std::max(1, configuration.maxConcurrentDownloads);
+    d->loop = std::make_shared<LoopState>(configuration.maxConcurrentDownloads);
+    d->configuration = std::move(configuration);
+    if (auto *app = QCoreApplication::instance()) {
+        // Qt waits for the global queue when the application ends: the loop must end first.
+        std::weak_ptr<LoopState> loop = d->loop;
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [loop] {
+            if (auto state = loop.lock())
+                state->stop();
+        });
+    }
+}
+
+FaviconCacheController::~FaviconCacheController()
+{
+    d->loop->stop();
+}
+
+std::shared_ptr<FaviconCacheController> FaviconCacheController::create(Configuration configuration)
+{
+    // The last owner may let go on a download's thread or in an operation of the update queue;
+    // the controller is destroyed on the main thread all the same, never inside its own queue.
+    return std::shared_ptr<FaviconCacheController>(
+        new FaviconCacheController(std::move(configuration)), [](FaviconCacheController *controller) {
+            if (!QCoreApplication::instance() || platform::isMainThread())
+                delete controller;
+            else
+                platform::dispatchMain([controller] { delete controller; });
+        });
+}
+
+std::shared_ptr<FaviconCacheController> FaviconCacheController::createForApplication(
+    const std::shared_ptr<FaviconStore> &store)
+{
+    Configuration configuration;
+    configuration.store = store;
+    configuration.path = store->faviconFolder();
+    configuration.downloader = platform::FaviconDownloader::createDefault();
+    configuration.reachability = platform::Reachability::createDefault();
+    auto controller = create(std::move(configuration));
+    store->setCacheController(controller);
+    controller->updateFavicons();
+    return controller;
+}
+
+QString FaviconCacheController::path() const
+{
+    return d->configuration.path;
+}
+
+AbsoluteTime FaviconCacheController::now() const
+{
+    return d->configuration.clock ? AbsoluteTime::fromDateTime(d->configuration.clock()) : AbsoluteTime::now();
+}
+
+void FaviconCacheController::updateFavicons()
+{
+    if (m_isUpdating)
+        return;
+    m_isUpdating = true;
+    std::weak_ptr<FaviconCacheController> weak = weak_from_this();
+    std::shared_ptr<LoopState> loop = d->loop;
+    const auto interval = d->configuration.updateInterval;
+    platform::dispatchGlobal([weak, loop, interval] {
+        for (;;) {
+            {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                {
+                    std::lock_guard lock(loop->mutex);
+                    if (loop->stopped)
+                        return;
+                }
+                for (const auto &cache : self->d->configuration.store->caches()) {
+                    loop->updateQueue->addOperation([weak, cache] {
+                        if (auto controller = weak.lock())
+                            controller->updateFavicon(cache);
+                    });
+                }
+            }
+            // Cancelled operations count as finished; every running one ends within its time-out.
+            loop->updateQueue->waitUntilAllOperationsAreFinished();
+            std::unique_lock lock(loop->mutex);
+            if (loop->wake.wait_for(lock, interval, [&] { return loop->stopped; }))
+                return;
+        }
+    });
+}
+
+void FaviconCacheController::updateFavicon(const std::shared_ptr<FaviconCache> &cache)
+{
+    const AbsoluteTime now = this->now();
+    const std::optional<AbsoluteTime> last = cache->lastUpdateDate();
+    const AbsoluteTime due = last ? AbsoluteTime(last->secondsSinceReferenceDate() + double(refreshAge.count())) : now;
+    if (cache->status() != FaviconCache::Status::NotDownloaded && !(due < now))
+        return;
+
+    auto end = std::make_shared<DownloadEnd>();
+    std::weak_ptr<FaviconCacheController> weak = weak_from_this();
+    std::shared_ptr<LoopState> loop = d->loop;
+    const auto started = d->configuration.downloader->downloadPreferredFavicon(cache->url(), preferredIconSize.width(),
+        preferredIconSize.height(), [weak, cache, now, end, loop](platform::FaviconDownloadResult result) {
+            if (!end->claim())
+                return;
+            if (auto self = weak.lock()) {
+                const bool stored
+                    = self->storeResult(cache, now, result ? std::optional<QImage>(*result) : std::nullopt,
+                              result ? QString() : result.error().detail, false)
+                          .has_value();
+                if (stored) {
+                    self->m_delegates.call([self, cache](FaviconCacheControllerDelegate &delegate) {
+                        delegate.faviconDidUpdate(*self, cache);
+                    });
+                }
+            }
+            {
+                std::lock_guard lock(loop->mutex);
+                end->reported = true;
+            }
+            loop->wake.notify_all();
+        });
+    if (!started) {
+        // Refused at once: nothing will report, so the step ends here and the record stays
+        // as it was; the next pass asks again.
+        qCDebug(lcFavicons, "favicon download refused: %s", qUtf8Printable(started.error().detail));
+        return;
+    }
+
+    std::unique_lock lock(loop->mutex);
+    const bool ended
+        = loop->wake.wait_for(lock, d->configuration.downloadTimeout, [&] { return end->reported || loop->stopped; });
+    lock.unlock();
+    if (!ended && end->claim()) {
+        storeResult(cache, now, std::nullopt, QStringLiteral("no answer in time"), false);
+    }
+}
+
+void FaviconCacheController::downloadFavicon(const std::shared_ptr<FaviconCache> &cache, Completion completion)
+{
+    // A request of the interface comes first: the refresh steps that have not started go, and
+    // come back with the next pass.
+    d->loop->updateQueue->cancelAllOperations();
+
+    auto end = std::make_shared<DownloadEnd>();
+    std::weak_ptr<FaviconCacheController> weak = weak_from_this();
+    const auto started = d->configuration.downloader->downloadPreferredFavicon(cache->url(), preferredIconSize.width(),
+        preferredIconSize.height(), [weak, cache, end, completion](platform::FaviconDownloadResult result) {
+            if (!end->claim())
+                return;
+            auto self = weak.lock();
+            if (!self) {
+                completion(std::nullopt);
+                return;
+            }
+            completion(self->storeResult(cache, self->now(), result ? std::optional<QImage>(*result) : std::nullopt,
+                result ? QString() : result.error().detail, true));
+        });
+    if (!started) {
+        // Refused at once: the requester still gets its answer (no image: the store gives the
+        // fallback), and the record stays as it was.
+        qCInfo(lcFavicons, "favicon download refused: %s", qUtf8Printable(started.error().detail));
+        completion(std::nullopt);
+        return;
+    }
+    platform::dispatchMainAfter(d->configuration.downloadTimeout, [weak, cache, end, completion] {
+        if (!end->claim())
+            return;
+        if (auto self = weak.lock())
+            self->storeResult(cache, self->now(), std::nullopt, QStringLiteral("no answer in time"), true);
+        completion(std::nullopt);
+    });
+}
+
+std::optional<QImage> FaviconCacheController::storeResult(const std::shared_ptr<FaviconCache> &cache, AbsoluteTime date,
+    const std::optional<QImage> &image, const QString &error, bool logFailure)
+{
+    if (!image) {
+        if (logFailure)
+            qCInfo(lcFavicons, "no favicon for %s: %s",
+                qUtf8Printable(cache->url().toDisplayString(QUrl::RemoveUserInfo)), qUtf8Printable(error));
+        cache->setLastUpdateDate(date);
+        const bool reachable = !d->configuration.reachability || d->configuration.reachability->isNetworkReachable();
+        cache->setStatus(reachable ? FaviconCache::Status::NotAvailable : FaviconCache::Status::NotDownloaded);
+        return std::nullopt;
+    }
+    if (image->isNull())
+        return std::nullopt;
+    // Written whole or not at all: a request may read the file while it is being replaced.
+    QDir().mkpath(d->configuration.path);
+    QSaveFile file(QDir(d->configuration.path).filePath(cache->imageFileName()));
+    if (!file.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    QImageWriter writer(&file, "png");
+    if (!writer.write(*image) || !file.commit()) {
+        qCWarning(lcFavicons, "Error while writing the file: %s", qUtf8Printable(file.errorString()));
+        return std::nullopt;
+    }
+    cache->setLastUpdateDate(date);
+    cache->setStatus(FaviconCache::Status::Downloaded);
+    return image;
+}

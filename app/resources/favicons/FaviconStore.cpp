@@ -1,0 +1,233 @@
+#include "app/resources/favicons/FaviconStore.h"
+
+#include "app/model/AppPaths.h"
+#include "app/resources/favicons/FaviconCacheController.h"
+#include "platform/Dispatch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QSaveFile>
+
+#include <atomic>
+
+namespace {
+Q_LOGGING_CATEGORY(lcFavicons, "quillary.favicons")
+}
+
+class FaviconStore::Private
+{
+public:
+    // Guarded by FaviconCache::lock().
+    std::vector<std::shared_ptr<FaviconCache>> caches;
+    std::weak_ptr<FaviconCacheController> controller;
+
+    std::atomic<bool> savePending = false;
+    // Last member: destroyed first, so its destructor waits for the writes that use the rest.
+    platform::SerialQueue saveQueue {QStringLiteral("FaviconStore saves")};
+};
+
+FaviconStore::FaviconStore(const QString &dataFolder)
+    : m_faviconFolder(PathController<AppPath>(dataFolder).path(AppPath::favicons))
+    , m_jsonPath(PathController<AppPath>(dataFolder).path(AppPath::faviconsJSON))
+    , d(std::make_unique<Private>())
+{ }
+
+FaviconStore::~FaviconStore()
+{
+    d->saveQueue.waitUntilIdle();
+}
+
+std::shared_ptr<FaviconStore> FaviconStore::shared()
+{
+    static const std::shared_ptr<FaviconStore> store = create(appPath(AppPath::dataFolder));
+    return store;
+}
+
+std::shared_ptr<FaviconStore> FaviconStore::create(const QString &dataFolder)
+{
+    std::shared_ptr<FaviconStore> store(new FaviconStore(dataFolder));
+    store->load();
+    return store;
+}
+
+QString FaviconStore::imagePath(const FaviconCache &cache) const
+{
+    return QDir(m_faviconFolder).filePath(cache.imageFileName());
+}
+
+std::vector<std::shared_ptr<FaviconCache>> FaviconStore::caches() const
+{
+    QMutexLocker locker(&FaviconCache::lock());
+    return d->caches;
+}
+
+void FaviconStore::createFolderIfNeeded() const
+{
+    // A failure shows in the write that follows, which logs it.
+    if (!QFileInfo::exists(m_faviconFolder))
+        QDir().mkpath(m_faviconFolder);
+}
+
+void FaviconStore::load()
+{
+    createFolderIfNeeded();
+    if (!QFileInfo::exists(m_jsonPath)) {
+        {
+            QMutexLocker locker(&FaviconCache::lock());
+            d->caches.clear();
+        }
+        save();
+        return;
+    }
+
+    auto read = [this]() -> Result<std::vector<std::shared_ptr<FaviconCache>>> {
+        QFile file(m_jsonPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return failure(Error(QStringLiteral("QFileDevice"), int(file.error()), file.errorString()));
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            return failure(Error(QStringLiteral("QJsonParseError"), int(parseError.error), parseError.errorString()));
+        if (!document.isArray())
+            return failure(FaviconCacheError::NotAnArray);
+        std::vector<std::shared_ptr<FaviconCache>> caches;
+        for (const QJsonValue &value : document.array()) {
+            if (!value.isObject())
+                return failure(FaviconCacheError::InvalidURL);
+            Result<FaviconCache> cache = FaviconCache::fromJson(value.toObject());
+            if (!cache)
+                return failure(cache.error());
+            caches.push_back(std::make_shared<FaviconCache>(*cache));
+        }
+        return caches;
+    };
+
+    Result<std::vector<std::shared_ptr<FaviconCache>>> caches = read();
+    if (!caches) {
+        qCWarning(
+            lcFavicons, "Error while reading the file: %s", qUtf8Printable(caches.error().localizedDescription()));
+        return;
+    }
+    for (const auto &cache : *caches)
+        cache->setDelegate(weak_from_this());
+    {
+        QMutexLocker locker(&FaviconCache::lock());
+        d->caches = std::move(*caches);
+    }
+    save();
+}
+
+void FaviconStore::save()
+{
+    // One write waiting is enough: it writes the records as they are when it runs.
+    if (d->savePending.exchange(true))
+        return;
+    d->saveQueue.async([this] { writeNow(); });
+}
+
+void FaviconStore::writeNow()
+{
+    d->savePending = false;
+    createFolderIfNeeded();
+    QJsonArray array;
+    for (const auto &cache : caches())
+        array.append(cache->toJson());
+    const QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Indented);
+    QSaveFile file(m_jsonPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        qCWarning(lcFavicons, "Error while writing the file: %s", qUtf8Printable(file.errorString()));
+}
+
+void FaviconStore::waitForSaves()
+{
+    d->saveQueue.waitUntilIdle();
+}
+
+void FaviconStore::removeCaches(const QList<QUrl> &notIn)
+{
+    std::vector<std::shared_ptr<FaviconCache>> removed;
+    {
+        QMutexLocker locker(&FaviconCache::lock());
+        std::vector<std::shared_ptr<FaviconCache>> kept;
+        for (auto &cache : d->caches)
+            (notIn.contains(cache->url()) ? kept : removed).push_back(std::move(cache));
+        d->caches = std::move(kept);
+    }
+    for (const auto &cache : removed)
+        QFile::remove(imagePath(*cache));
+    save();
+}
+
+void FaviconStore::setCacheController(std::weak_ptr<FaviconCacheController> controller)
+{
+    QMutexLocker locker(&FaviconCache::lock());
+    d->controller = std::move(controller);
+}
+
+void FaviconStore::favicon(const QUrl &url, const QImage &fallbackIcon, Completion completion)
+{
+    std::shared_ptr<FaviconCache> cache;
+    {
+        QMutexLocker locker(&FaviconCache::lock());
+        auto it = std::find_if(d->caches.begin(), d->caches.end(), [&](const auto &c) { return c->url() == url; });
+        if (it != d->caches.end())
+            cache = *it;
+    }
+    if (!cache) {
+        cache = std::make_shared<FaviconCache>(url);
+        cache->setDelegate(weak_from_this());
+        {
+            QMutexLocker locker(&FaviconCache::lock());
+            d->caches.push_back(cache);
+        }
+        save();
+        download(cache, fallbackIcon, std::move(completion));
+        return;
+    }
+
+    switch (cache->status()) {
+    case FaviconCache::Status::NotAvailable:
+        completion(fallbackIcon);
+        return;
+    case FaviconCache::Status::Downloaded: {
+        const QString path = imagePath(*cache);
+        if (QFileInfo::exists(path)) {
+            // Read by content: the file may hold any format the reader knows.
+            QImageReader reader(path);
+            reader.setDecideFormatFromContent(true);
+            const QImage image = reader.read();
+            completion(image.isNull() ? fallbackIcon : image);
+            return;
+        }
+        cache->setStatus(FaviconCache::Status::NotDownloaded);
+        download(cache, fallbackIcon, std::move(completion));
+        return;
+    }
+    case FaviconCache::Status::NotDownloaded:
+        download(cache, fallbackIcon, std::move(completion));
+        return;
+    }
+}
+
+void FaviconStore::download(
+    const std::shared_ptr<FaviconCache> &cache, const QImage &fallbackIcon, Completion completion)
+{
+    std::shared_ptr<FaviconCacheController> controller;
+    {
+        QMutexLocker locker(&FaviconCache::lock());
+        controller = d->controller.lock();
+    }
+    if (!controller) {
+        completion(fallbackIcon);
+        return;
+    }
+    controller->downloadFavicon(cache, [fallbackIcon, completion = std::move(completion)](std::optional<QImage> image) {
+        completion(image && !image->isNull() ? *image : fallbackIcon);
+    });
+}

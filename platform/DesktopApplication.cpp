@@ -1,0 +1,317 @@
+#include "platform/DesktopApplication.h"
+
+#include "platform/ContentTypes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <unistd.h>
+
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
+namespace {
+Q_LOGGING_CATEGORY(lcDesktop, "quillary.launch.desktop")
+}
+
+namespace platform {
+
+class DesktopApplication::Private
+{
+public:
+    explicit Private(GDesktopAppInfo *info, QString id)
+        : info(info)
+        , id(std::move(id))
+    { }
+    ~Private() { g_object_unref(info); }
+    Private(const Private &) = delete;
+    Private &operator=(const Private &) = delete;
+
+    GAppInfo *appInfo() const { return G_APP_INFO(info); }
+
+    GDesktopAppInfo *info;
+    QString id;
+};
+
+namespace {
+
+QString fromUtf8(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QString takeUtf8(char *text)
+{
+    QString result = fromUtf8(text);
+    g_free(text);
+    return result;
+}
+
+// The folders whose "applications" subfolders hold desktop entries, most important first.
+QStringList dataDirectories()
+{
+    QStringList result {fromUtf8(g_get_user_data_dir())};
+    for (const char *const *dir = g_get_system_data_dirs(); dir && *dir; ++dir)
+        result << fromUtf8(*dir);
+    return result;
+}
+
+// The desktop-file id of an entry's file: its path below the first applications folder
+// that holds it, with "/" turned into "-" (the freedesktop rule).
+QString desktopIdForFile(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (const QString &dir : dataDirectories()) {
+        if (dir.isEmpty())
+            continue;
+        // A folder holds a path only when the path continues below it after a "/".
+        const QString folder = QDir::cleanPath(dir + QStringLiteral("/applications")) + QLatin1Char('/');
+        if (clean.startsWith(folder))
+            return clean.mid(folder.size()).replace(QLatin1Char('/'), QLatin1Char('-'));
+    }
+    return {};
+}
+
+} // namespace
+
+struct DesktopApplicationFactory
+{
+    // Takes over the reference of the GDesktopAppInfo. An entry found in the registry has
+    // GIO's id; one read from a file has the id that its place gives it, if any (GIO names
+    // an entry outside the applications folders after its file).
+    static DesktopApplication make(GDesktopAppInfo *info, bool fromRegistry = true)
+    {
+        const char *gioId = g_app_info_get_id(G_APP_INFO(info));
+        QString id = fromRegistry && gioId ? QString::fromUtf8(gioId)
+                                           : desktopIdForFile(fromUtf8(g_desktop_app_info_get_filename(info)));
+        return DesktopApplication(std::make_shared<DesktopApplication::Private>(info, std::move(id)));
+    }
+
+    // Takes over one reference of the GAppInfo; answers none for anything that is not a
+    // desktop entry (GIO has other kinds of application information on other platforms).
+    static std::optional<DesktopApplication> wrap(GAppInfo *appInfo)
+    {
+        if (!appInfo)
+            return std::nullopt;
+        if (!G_IS_DESKTOP_APP_INFO(appInfo)) {
+            g_object_unref(appInfo);
+            return std::nullopt;
+        }
+        return make(G_DESKTOP_APP_INFO(appInfo));
+    }
+
+    // Takes over the list and the references it holds.
+    static QList<DesktopApplication> makeAll(GList *list, bool onlyShown)
+    {
+        QList<DesktopApplication> result;
+        for (GList *item = list; item; item = item->next) {
+            auto *appInfo = static_cast<GAppInfo *>(item->data);
+            if (onlyShown && !g_app_info_should_show(appInfo)) {
+                g_object_unref(appInfo);
+                continue;
+            }
+            if (auto application = wrap(appInfo))
+                result << *application;
+        }
+        g_list_free(list);
+        return result;
+    }
+};
+
+DesktopApplication::DesktopApplication(std::shared_ptr<Private> d)
+    : d(std::move(d))
+{ }
+
+DesktopApplication::~DesktopApplication() = default;
+DesktopApplication::DesktopApplication(const DesktopApplication &) = default;
+DesktopApplication &DesktopApplication::operator=(const DesktopApplication &) = default;
+
+std::optional<DesktopApplication> DesktopApplication::fromId(const QString &desktopId)
+{
+    if (desktopId.isEmpty() || desktopId.contains(QLatin1Char('/')))
+        return std::nullopt;
+    GDesktopAppInfo *info = g_desktop_app_info_new(desktopId.toUtf8().constData());
+    if (!info)
+        return std::nullopt;
+    return DesktopApplicationFactory::make(info);
+}
+
+std::optional<DesktopApplication> DesktopApplication::fromFile(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return std::nullopt;
+    GDesktopAppInfo *info
+        = g_desktop_app_info_new_from_filename(QFile::encodeName(file.absoluteFilePath()).constData());
+    if (!info)
+        return std::nullopt;
+    return DesktopApplicationFactory::make(info, false);
+}
+
+std::optional<DesktopApplication> DesktopApplication::defaultForUriScheme(const QString &scheme)
+{
+    if (scheme.isEmpty())
+        return std::nullopt;
+    return DesktopApplicationFactory::wrap(
+        g_app_info_get_default_for_uri_scheme(scheme.toLower().toUtf8().constData()));
+}
+
+std::optional<DesktopApplication> DesktopApplication::defaultForContentType(const QString &contentType)
+{
+    if (contentType.isEmpty())
+        return std::nullopt;
+    return DesktopApplicationFactory::wrap(g_app_info_get_default_for_type(contentType.toUtf8().constData(), FALSE));
+}
+
+std::optional<DesktopApplication> DesktopApplication::defaultForUrl(const QUrl &url)
+{
+    if (!url.isValid() || url.scheme().isEmpty())
+        return std::nullopt;
+    if (url.isLocalFile())
+        return defaultForContentType(ContentTypes::forUrl(url));
+    return defaultForUriScheme(url.scheme());
+}
+
+QList<DesktopApplication> DesktopApplication::allForContentType(const QString &contentType)
+{
+    if (contentType.isEmpty())
+        return {};
+    QList<DesktopApplication> all
+        = DesktopApplicationFactory::makeAll(g_app_info_get_all_for_type(contentType.toUtf8().constData()), false);
+    // GIO lists the recommended applications first but not always the default among them
+    // first; an open-with list starts with the default.
+    if (const auto preferred = defaultForContentType(contentType)) {
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all.at(i).filePath() == preferred->filePath()) {
+                all.move(i, 0);
+                break;
+            }
+        }
+    }
+    return all;
+}
+
+QList<DesktopApplication> DesktopApplication::allForUrl(const QUrl &url)
+{
+    if (!url.isValid() || url.scheme().isEmpty())
+        return {};
+    return allForContentType(ContentTypes::forUrl(url));
+}
+
+QList<DesktopApplication> DesktopApplication::all()
+{
+    return DesktopApplicationFactory::makeAll(g_app_info_get_all(), true);
+}
+
+QString DesktopApplication::id() const
+{
+    return d->id;
+}
+
+QString DesktopApplication::filePath() const
+{
+    return QFile::decodeName(g_desktop_app_info_get_filename(d->info));
+}
+
+QString DesktopApplication::name() const
+{
+    return fromUtf8(g_app_info_get_name(d->appInfo()));
+}
+
+QString DesktopApplication::iconName() const
+{
+    return takeUtf8(g_desktop_app_info_get_string(d->info, G_KEY_FILE_DESKTOP_KEY_ICON)).trimmed();
+}
+
+QString DesktopApplication::executable() const
+{
+    return fromUtf8(g_app_info_get_executable(d->appInfo()));
+}
+
+QStringList DesktopApplication::supportedTypes() const
+{
+    QStringList result;
+    for (const char **type = g_app_info_get_supported_types(d->appInfo()); type && *type; ++type)
+        result << QString::fromUtf8(*type);
+    return result;
+}
+
+QStringList DesktopApplication::categories() const
+{
+    return fromUtf8(g_desktop_app_info_get_categories(d->info)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+bool DesktopApplication::supportsUris() const
+{
+    return g_app_info_supports_uris(d->appInfo());
+}
+
+bool DesktopApplication::supportsFiles() const
+{
+    return g_app_info_supports_files(d->appInfo());
+}
+
+namespace {
+
+// Runs in the started process between fork and exec, after GIO has entered the entry's own
+// Path: only async-signal-safe calls belong here.
+void enterWorkingDirectory(gpointer directory)
+{
+    if (chdir(static_cast<const char *>(directory)) != 0)
+        _exit(127);
+}
+
+void recordPid(GDesktopAppInfo *, GPid pid, gpointer firstPid)
+{
+    auto *result = static_cast<qint64 *>(firstPid);
+    if (*result == 0)
+        *result = pid;
+}
+
+} // namespace
+
+LaunchResult<qint64> DesktopApplication::launch(const QList<QUrl> &urls, const QString &workingDirectory) const
+{
+    QByteArray directory;
+    if (!workingDirectory.isEmpty()) {
+        const QFileInfo folder(workingDirectory);
+        if (!folder.isDir())
+            return std::unexpected(LaunchError::own(
+                LaunchError::NotFound, QStringLiteral("The folder \"%1\" does not exist.").arg(workingDirectory)));
+        directory = QFile::encodeName(folder.absoluteFilePath());
+    }
+
+    QList<QByteArray> encoded;
+    GList *uris = nullptr;
+    for (const QUrl &url : urls) {
+        encoded << url.toEncoded();
+        uris = g_list_append(uris, encoded.last().data());
+    }
+
+    qint64 pid = 0;
+    GError *error = nullptr;
+    const bool launched = g_desktop_app_info_launch_uris_as_manager(d->info, uris, nullptr, G_SPAWN_SEARCH_PATH,
+        directory.isEmpty() ? nullptr : &enterWorkingDirectory, directory.isEmpty() ? nullptr : directory.data(),
+        &recordPid, &pid, &error);
+    g_list_free(uris);
+
+    if (!launched) {
+        LaunchError result;
+        if (error) {
+            result = {fromUtf8(g_quark_to_string(error->domain)), error->code, fromUtf8(error->message)};
+            g_error_free(error);
+        } else {
+            result = LaunchError::own(
+                LaunchError::StartFailed, QStringLiteral("The application \"%1\" could not be started.").arg(name()));
+        }
+        qCWarning(lcDesktop) << "Launching" << d->id << "failed:" << result.message;
+        return std::unexpected(result);
+    }
+    return pid;
+}
+
+} // namespace platform

@@ -1,0 +1,277 @@
+#include "platform/WindowTracker.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QWindow>
+
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+Q_LOGGING_CATEGORY(lcWindows, "quillary.launch.windows")
+
+namespace platform {
+
+namespace {
+
+// ICCCM window states.
+constexpr uint32_t normalState = 1;
+constexpr uint32_t iconicState = 3;
+
+struct Reply
+{
+    template<typename T>
+    static std::unique_ptr<T, decltype(&std::free)> take(T *reply)
+    {
+        return {reply, &std::free};
+    }
+};
+
+} // namespace
+
+class WindowTracker::Private
+{
+public:
+    explicit Private(WindowTracker *q)
+        : q(q)
+    {
+        // Our own connection: it works whatever Qt draws with, and its events are ours alone.
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            return;
+        connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            connection = nullptr;
+            return;
+        }
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        activeWindowAtom = atom("_NET_ACTIVE_WINDOW");
+        clientListAtom = atom("_NET_CLIENT_LIST");
+        pidAtom = atom("_NET_WM_PID");
+        wmStateAtom = atom("WM_STATE");
+        changeStateAtom = atom("WM_CHANGE_STATE");
+        supportingCheckAtom = atom("_NET_SUPPORTING_WM_CHECK");
+
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        for (xcb_window_t window : clientWindows())
+            watch(window);
+        xcb_flush(connection);
+
+        notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection), QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, q, [this] { readEvents(); });
+    }
+
+    ~Private()
+    {
+        notifier.reset();
+        if (connection)
+            xcb_disconnect(connection);
+    }
+
+    xcb_atom_t atom(const char *name) const
+    {
+        auto reply = Reply::take(xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    QList<uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const
+    {
+        auto reply = Reply::take(xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, property, type, 0, 4096), nullptr));
+        QList<uint32_t> result;
+        if (!reply || reply->format != 32)
+            return result;
+        const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        for (int i = 0; i < count; ++i)
+            result << values[i];
+        return result;
+    }
+
+    QList<xcb_window_t> clientWindows() const { return cardinals(root, clientListAtom, XCB_ATOM_WINDOW); }
+
+    qint64 pidOf(xcb_window_t window) const
+    {
+        const auto values = cardinals(window, pidAtom, XCB_ATOM_CARDINAL);
+        return values.isEmpty() ? 0 : qint64(values.first());
+    }
+
+    uint32_t stateOf(xcb_window_t window) const
+    {
+        const auto values = cardinals(window, wmStateAtom, wmStateAtom);
+        return values.isEmpty() ? 0 : values.first();
+    }
+
+    QList<xcb_window_t> windowsOf(qint64 pid) const
+    {
+        QList<xcb_window_t> result;
+        for (xcb_window_t window : clientWindows()) {
+            if (pidOf(window) == pid)
+                result << window;
+        }
+        return result;
+    }
+
+    // Follows the window's WM_STATE, which tells when it is minimised and shown again.
+    void watch(xcb_window_t window)
+    {
+        if (known.contains(window))
+            return;
+        known.insert(window);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+    }
+
+    void readEvents()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            const auto owned = Reply::take(event);
+            if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                continue;
+            const auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
+            if (property->window == root && property->atom == activeWindowAtom)
+                activeWindowChanged();
+            else if (property->window == root && property->atom == clientListAtom)
+                clientListChanged();
+            else if (property->atom == wmStateAtom && property->state == XCB_PROPERTY_NEW_VALUE
+                && stateOf(property->window) == normalState)
+                reportUnhidden(property->window);
+        }
+        xcb_flush(connection);
+    }
+
+    void activeWindowChanged()
+    {
+        const auto values = cardinals(root, activeWindowAtom, XCB_ATOM_WINDOW);
+        if (values.isEmpty() || values.first() == XCB_WINDOW_NONE)
+            return;
+        if (const qint64 pid = pidOf(values.first()))
+            Q_EMIT q->applicationActivated(pid);
+    }
+
+    void clientListChanged()
+    {
+        const QList<xcb_window_t> windows = clientWindows();
+        QSet<xcb_window_t> current(windows.begin(), windows.end());
+        known.intersect(current);
+        for (xcb_window_t window : windows) {
+            if (known.contains(window))
+                continue;
+            watch(window);
+            // A window newly managed is a window newly shown, unless it starts minimised.
+            if (stateOf(window) != iconicState)
+                reportUnhidden(window);
+        }
+    }
+
+    void reportUnhidden(xcb_window_t window)
+    {
+        if (const qint64 pid = pidOf(window))
+            Q_EMIT q->applicationUnhidden(pid);
+    }
+
+    void sendToRoot(xcb_window_t window, xcb_atom_t type, std::initializer_list<uint32_t> data)
+    {
+        xcb_client_message_event_t message;
+        std::memset(&message, 0, sizeof(message));
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = type;
+        int i = 0;
+        for (uint32_t value : data)
+            message.data.data32[i++] = value;
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char *>(&message));
+    }
+
+    WindowTracker *q;
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_atom_t activeWindowAtom = XCB_ATOM_NONE;
+    xcb_atom_t clientListAtom = XCB_ATOM_NONE;
+    xcb_atom_t pidAtom = XCB_ATOM_NONE;
+    xcb_atom_t wmStateAtom = XCB_ATOM_NONE;
+    xcb_atom_t changeStateAtom = XCB_ATOM_NONE;
+    xcb_atom_t supportingCheckAtom = XCB_ATOM_NONE;
+    QSet<xcb_window_t> known;
+    std::unique_ptr<QSocketNotifier> notifier;
+};
+
+WindowTracker &WindowTracker::shared()
+{
+    static WindowTracker *tracker = new WindowTracker; // lives as long as the program
+    return *tracker;
+}
+
+WindowTracker::WindowTracker()
+    : d(std::make_unique<Private>(this))
+{ }
+
+WindowTracker::~WindowTracker() = default;
+
+bool WindowTracker::isAvailable() const
+{
+    // A window manager that follows the hints announces itself with a window of its own
+    // named on the root window, which names itself too; a window manager that has gone
+    // leaves the root's property behind, but not its window.
+    if (!d->connection)
+        return false;
+    const auto check = d->cardinals(d->root, d->supportingCheckAtom, XCB_ATOM_WINDOW);
+    if (check.isEmpty() || check.first() == XCB_WINDOW_NONE)
+        return false;
+    return d->cardinals(check.first(), d->supportingCheckAtom, XCB_ATOM_WINDOW).value(0) == check.first();
+}
+
+void WindowTracker::hide(qint64 pid)
+{
+    if (!d->connection || pid <= 0)
+        return;
+    for (xcb_window_t window : d->windowsOf(pid)) {
+        d->watch(window);
+        d->sendToRoot(window, d->changeStateAtom, {iconicState});
+    }
+    xcb_flush(d->connection);
+}
+
+bool WindowTracker::isHidden(qint64 pid) const
+{
+    if (!d->connection || pid <= 0)
+        return false;
+    const auto windows = d->windowsOf(pid);
+    if (windows.isEmpty())
+        return false;
+    for (xcb_window_t window : windows) {
+        if (d->stateOf(window) != iconicState)
+            return false;
+    }
+    return true;
+}
+
+void WindowTracker::activateThisApplication()
+{
+    if (!d->connection)
+        return;
+    QWindow *window = QGuiApplication::focusWindow();
+    if (!window) {
+        for (QWindow *candidate : QGuiApplication::topLevelWindows()) {
+            if (candidate->isVisible()) {
+                window = candidate;
+                break;
+            }
+        }
+    }
+    if (!window)
+        return;
+    // Source 2: a pager-like request, which window managers honour without focus-stealing
+    // prevention; the program itself asks to come back to the front.
+    d->sendToRoot(xcb_window_t(window->winId()), d->activeWindowAtom, {2, XCB_CURRENT_TIME, 0});
+    xcb_flush(d->connection);
+}
+
+} // namespace platform

@@ -1,0 +1,321 @@
+#include "app/model/Application.h"
+
+#include "app/model/JsonDictionary.h"
+#include "platform/KeyedArchiver.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/DesktopEntryFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace testing_support::desktop;
+using testing_support::fixturePath;
+
+namespace {
+
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { isolate(); }
+
+    // A bundle folder with the fixture's information list and, when asked, images in its
+    // Resources folder.
+    static QString makeBundle(const QString &name, const QString &infoFixture, const QStringList &images = {})
+    {
+        const QString bundle = root() + QLatin1Char('/') + name;
+        QDir().mkpath(bundle + QStringLiteral("/Contents/Resources"));
+        QDir().mkpath(bundle + QStringLiteral("/Contents/Linux"));
+        QFile::copy(fixturePath(infoFixture), bundle + QStringLiteral("/Contents/Info.plist"));
+        for (const QString &image : images) {
+            QImage picture(16, 16, QImage::Format_ARGB32);
+            picture.fill(Qt::red);
+            picture.save(bundle + QStringLiteral("/Contents/Resources/") + image);
+        }
+        return bundle;
+    }
+
+    static QString makeEntry()
+    {
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        const QString icon = root() + QStringLiteral("/editor-icon.png");
+        picture.save(icon);
+        return writeEntry({QStringLiteral("org.example.Editor.desktop"), QStringLiteral("Text Editor"),
+            writeRecorder(QStringLiteral("editor")) + QStringLiteral(" %F"), {QStringLiteral("text/plain")}, {}, icon,
+            {}});
+    }
+};
+
+} // namespace
+
+TEST_F(ApplicationTest, ADesktopEntryIsAnApplication)
+{
+    const QString path = makeEntry();
+    for (const auto &application : {Application::fromPath(path), Application::fromUrl(QUrl::fromLocalFile(path)),
+             Application::fromDesktopId(QStringLiteral("org.example.Editor.desktop"))}) {
+        ASSERT_TRUE(application);
+        EXPECT_EQ(application->kind(), Application::Kind::DesktopEntry);
+        EXPECT_EQ(application->path(), path);
+        EXPECT_EQ(application->name(), QStringLiteral("Text Editor"));
+        EXPECT_EQ(application->identifier(), QStringLiteral("org.example.Editor.desktop"));
+        EXPECT_EQ(application->executable(), binFolder() + QStringLiteral("/editor"));
+        EXPECT_FALSE(application->icon().isNull());
+        EXPECT_EQ(application->typeIdentifier(), QStringLiteral("application/x-desktop"));
+        // A desktop entry has no information list and is no plug-in.
+        EXPECT_TRUE(application->infoPlist().isEmpty());
+        EXPECT_FALSE(application->isQuillaryPlugin());
+        EXPECT_EQ(application->commandName(), QStringLiteral("Text Editor"));
+    }
+}
+
+TEST_F(ApplicationTest, ABundleWithAnXmlInformationListIsAPlugin)
+{
+    const QString bundle = makeBundle(QStringLiteral("Clipper.app"), QStringLiteral("fixtures/Clipper.Info.plist"),
+        {QStringLiteral("AppIcon.png"), QStringLiteral("Command.png")});
+    const auto clipper = Application::fromPath(bundle);
+    ASSERT_TRUE(clipper);
+    EXPECT_EQ(clipper->kind(), Application::Kind::Bundle);
+    EXPECT_EQ(clipper->name(), QStringLiteral("Clipper"));
+    EXPECT_EQ(clipper->path(), bundle);
+    EXPECT_EQ(clipper->identifier(), QStringLiteral("com.example.Clipper"));
+    EXPECT_EQ(clipper->executable(), bundle + QStringLiteral("/Contents/Linux/clipper"));
+    EXPECT_FALSE(clipper->icon().isNull());
+
+    EXPECT_TRUE(clipper->isQuillaryPlugin());
+    EXPECT_TRUE(clipper->isQuillaryCommand());
+    EXPECT_TRUE(clipper->isQuillaryAction()) << "the older key IsAction";
+    EXPECT_EQ(clipper->commandName(), QStringLiteral("Clip"));
+    EXPECT_EQ(clipper->commandDescription(), QStringLiteral("Clips the text"));
+    EXPECT_EQ(clipper->actionName(), QStringLiteral("Clipping"));
+    EXPECT_EQ(clipper->options(), (QStringList {QStringLiteral("copy"), QStringLiteral("paste")}));
+    EXPECT_TRUE(clipper->isOptionRequired()) << "the number 1 is true";
+    EXPECT_TRUE(clipper->canEditQuillaryConfiguration());
+    EXPECT_FALSE(clipper->canEditGlobalConfiguration());
+    EXPECT_FALSE(clipper->commandIcon().isNull());
+    EXPECT_NE(clipper->commandIcon().cacheKey(), clipper->icon().cacheKey()) << "the bundle's Command image";
+    // Key by key ("website", "Website", "WebsiteURL"), the plug-in's dictionary before the top
+    // level: the top-level "Website" comes before the plug-in's "WebsiteURL".
+    EXPECT_EQ(clipper->websiteURL(), QUrl(QStringLiteral("https://example.com/top")));
+    EXPECT_EQ(clipper->updateFeedURL(), QUrl(QStringLiteral("https://example.com/clipper/feed.xml")));
+    EXPECT_EQ(clipper->bundleVersion(), QStringLiteral("12"));
+    EXPECT_EQ(clipper->shortVersion(), QStringLiteral("1.2"));
+}
+
+TEST_F(ApplicationTest, ABundleWithABinaryInformationListFallsBackToItsDefaults)
+{
+    const QString bundle = makeBundle(QStringLiteral("Counter.app"), QStringLiteral("fixtures/Counter.Info.plist"));
+    const auto counter = Application::fromPath(bundle);
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->identifier(), QStringLiteral("com.example.Counter"));
+    EXPECT_TRUE(counter->isQuillaryAction()) << "IsQuillaryAction false, IsAction 1";
+    EXPECT_FALSE(counter->isQuillaryCommand());
+    EXPECT_TRUE(counter->isQuillaryPlugin());
+    EXPECT_EQ(counter->commandName(), QStringLiteral("Counter"));
+    EXPECT_EQ(counter->actionName(), QStringLiteral("Counter"));
+    EXPECT_EQ(counter->commandDescription(), QString());
+    EXPECT_TRUE(counter->options().isEmpty()) << "an element that is no text";
+    EXPECT_FALSE(counter->isOptionRequired()) << "the number 2 is no Boolean";
+    EXPECT_TRUE(counter->canEditGlobalConfiguration()) << "the number 1.0 is true";
+    EXPECT_EQ(counter->commandIcon().cacheKey(), counter->icon().cacheKey()) << "the named image is missing";
+    EXPECT_EQ(counter->websiteURL(), QUrl(QStringLiteral("https://example.com/counter")));
+    EXPECT_FALSE(counter->updateFeedURL()) << "no valid URL";
+    EXPECT_FALSE(counter->bundleVersion()) << "a number, not text";
+}
+
+TEST_F(ApplicationTest, ABundleReadsItsInformationListAfresh)
+{
+    const QString bundle = makeBundle(QStringLiteral("Clipper.app"), QStringLiteral("fixtures/Clipper.Info.plist"));
+    const auto clipper = Application::fromPath(bundle);
+    ASSERT_TRUE(clipper);
+    ASSERT_TRUE(clipper->isQuillaryCommand());
+    // The plug-in is updated in place: the same reference sees the new list.
+    QFile::remove(bundle + QStringLiteral("/Contents/Info.plist"));
+    QFile::copy(
+        fixturePath(QStringLiteral("fixtures/Counter.Info.plist")), bundle + QStringLiteral("/Contents/Info.plist"));
+    EXPECT_FALSE(clipper->isQuillaryCommand());
+    EXPECT_EQ(clipper->identifier(), QStringLiteral("com.example.Counter"));
+    // An unreadable list reads as empty.
+    QFile broken(bundle + QStringLiteral("/Contents/Info.plist"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("<plist><dict><key>");
+    broken.close();
+    EXPECT_TRUE(clipper->infoPlist().isEmpty());
+    EXPECT_FALSE(clipper->isQuillaryPlugin());
+}
+
+TEST_F(ApplicationTest, ABundleCannotPointOutsideItself)
+{
+    const QString bundle = root() + QStringLiteral("/Sneaky.app");
+    QDir().mkpath(bundle + QStringLiteral("/Contents"));
+    QFile info(bundle + QStringLiteral("/Contents/Info.plist"));
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+    info.write("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+               "<key>CFBundleExecutable</key><string>../../../bin/sh</string>"
+               "<key>QuillaryPlugin</key><dict><key>CommandIcon</key><string>../../../outside.png</string></dict>"
+               "</dict></plist>");
+    info.close();
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.save(root() + QStringLiteral("/outside.png"));
+
+    const auto sneaky = Application::fromPath(bundle);
+    ASSERT_TRUE(sneaky);
+    EXPECT_TRUE(sneaky->executable().isEmpty());
+    EXPECT_EQ(sneaky->commandIcon().cacheKey(), sneaky->icon().cacheKey());
+}
+
+TEST_F(ApplicationTest, WhatIsNoApplicationGivesNone)
+{
+    const QString plainFolder = root() + QStringLiteral("/Folder");
+    QDir().mkpath(plainFolder);
+    const QString emptyBundle = root() + QStringLiteral("/Empty.app");
+    QDir().mkpath(emptyBundle + QStringLiteral("/Contents"));
+    const QString textFile = root() + QStringLiteral("/notes.txt");
+    QFile(textFile).open(QIODevice::WriteOnly);
+    const QString notAnEntry = root() + QStringLiteral("/broken.desktop");
+    QFile broken(notAnEntry);
+    broken.open(QIODevice::WriteOnly);
+    broken.write("nothing here\n");
+    broken.close();
+    const QString fileNamedApp = root() + QStringLiteral("/File.app");
+    QFile(fileNamedApp).open(QIODevice::WriteOnly);
+
+    struct Case
+    {
+        const char *name;
+        QString path;
+    };
+    const Case cases[] = {
+        {"empty text", QString()},
+        {"missing path", root() + QStringLiteral("/Missing.app")},
+        {"folder without the extension", plainFolder},
+        {"bundle without an information list", emptyBundle},
+        {"a file named like a bundle", fileNamedApp},
+        {"a text file", textFile},
+        {"a .desktop file that is no entry", notAnEntry},
+    };
+    for (const Case &c : cases)
+        EXPECT_FALSE(Application::fromPath(c.path)) << c.name;
+    EXPECT_FALSE(Application::fromUrl(QUrl(QStringLiteral("https://example.com/Some.app"))));
+    EXPECT_FALSE(Application::fromDesktopId(QStringLiteral("org.example.Missing.desktop")));
+}
+
+TEST_F(ApplicationTest, EqualityIsTheSamePath)
+{
+    const QString entry = makeEntry();
+    const QString bundle = makeBundle(QStringLiteral("Clipper.app"), QStringLiteral("fixtures/Clipper.Info.plist"));
+    const auto first = Application::fromPath(entry);
+    const auto second = Application::fromDesktopId(QStringLiteral("org.example.Editor.desktop"));
+    const auto other = Application::fromPath(bundle);
+    ASSERT_TRUE(first && second && other);
+    EXPECT_TRUE(first->isEqualTo(*second));
+    EXPECT_FALSE(first->isEqualTo(*other));
+}
+
+TEST_F(ApplicationTest, StoredFormsHoldThePath)
+{
+    const QString bundle = makeBundle(QStringLiteral("Clipper.app"), QStringLiteral("fixtures/Clipper.Info.plist"));
+    const auto clipper = Application::fromPath(bundle);
+    ASSERT_TRUE(clipper);
+    EXPECT_EQ(clipper->jsonObject(), (QJsonObject {{QStringLiteral("path"), bundle}}));
+
+    const auto decoded = Application::fromArchive(clipper->archive());
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(decoded->isEqualTo(*clipper));
+    EXPECT_EQ(decoded->name(), QStringLiteral("Clipper"));
+
+    // Only an archive holding a path text reads.
+    for (const QVariant &root : {QVariant(QVariantMap {}), QVariant(QVariantMap {{QStringLiteral("path"), 5}}),
+             QVariant(QStringLiteral("/Applications/Mail.app"))})
+        EXPECT_FALSE(Application::fromArchive(platform::KeyedArchiver::archivedData(root).value()));
+    EXPECT_FALSE(Application::fromArchive(QByteArray("not an archive")));
+}
+
+TEST_F(ApplicationTest, TheJsonFormRoundTrips)
+{
+    const QString entry = makeEntry();
+    const QString bundle = makeBundle(QStringLiteral("Clipper.app"), QStringLiteral("fixtures/Clipper.Info.plist"));
+    for (const QString &path : {entry, bundle}) {
+        const auto original = Application::fromPath(path);
+        ASSERT_TRUE(original);
+        const auto read = Application::fromJson(original->jsonObject());
+        ASSERT_TRUE(read) << path.toStdString();
+        EXPECT_TRUE(read->isEqualTo(*original));
+        EXPECT_EQ(read->name(), original->name());
+        EXPECT_EQ(read->kind(), original->kind());
+        EXPECT_EQ(read->jsonObject(), original->jsonObject());
+    }
+
+    // A stored reference outlives its application: it is read without testing the path.
+    const auto gone = Application::fromJson({{QStringLiteral("path"), root() + QStringLiteral("/Gone.app")}});
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->name(), QStringLiteral("Gone"));
+    EXPECT_FALSE(gone->icon().isNull());
+}
+
+TEST_F(ApplicationTest, TheJsonFormNeedsAPathText)
+{
+    const QJsonObject cases[] = {
+        {},
+        {{QStringLiteral("path"), QJsonValue::Null}},
+        {{QStringLiteral("path"), 5}},
+        {{QStringLiteral("name"), QStringLiteral("/Applications/Mail.app")}},
+    };
+    for (const QJsonObject &dictionary : cases) {
+        const auto read = Application::fromJson(dictionary);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(dictionaryErrorKey(read.error()), QStringLiteral("path"));
+    }
+}
+
+TEST_F(ApplicationTest, AReferenceIntoTheOldPluginsFolderMovesToTheNewOne)
+{
+    const QString identifier = QStringLiteral(QUILLARY_BUNDLE_IDENTIFIER);
+    QString anyCharacterForDots = identifier;
+    anyCharacterForDots.replace(QLatin1Char('.'), QLatin1Char('_'));
+    struct Case
+    {
+        QString stored;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/home/u/.local/share/%1/Actions/Some.app").arg(identifier),
+            QStringLiteral("/home/u/.local/share/%1/Plugins/Some.app").arg(identifier)},
+        {QStringLiteral("/data/%1/Actions/Some.app").arg(anyCharacterForDots),
+            QStringLiteral("/data/%1/Plugins/Some.app").arg(identifier)},
+        {QStringLiteral("/home/u/Actions/Some.app"), QStringLiteral("/home/u/Actions/Some.app")},
+        {QStringLiteral("/home/u/.local/share/%1/Plugins/Some.app").arg(identifier),
+            QStringLiteral("/home/u/.local/share/%1/Plugins/Some.app").arg(identifier)},
+    };
+    for (const Case &c : cases) {
+        const auto read = Application::fromJson({{QStringLiteral("path"), c.stored}});
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->path(), c.expected);
+        EXPECT_EQ(read->name(), QStringLiteral("Some"));
+    }
+}
+
+TEST_F(ApplicationTest, ACopyIsFreshAndEmptyOnceTheApplicationIsGone)
+{
+    const QString bundle = makeBundle(QStringLiteral("Clipper.app"), QStringLiteral("fixtures/Clipper.Info.plist"));
+    const auto clipper = Application::fromPath(bundle);
+    ASSERT_TRUE(clipper);
+    const auto copy = clipper->copy();
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isEqualTo(*clipper));
+
+    ASSERT_TRUE(QDir(bundle).removeRecursively());
+    EXPECT_FALSE(clipper->copy());
+    // A decoded reference does not test that the application is still there.
+    const auto decoded = Application::fromArchive(clipper->archive());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->name(), QStringLiteral("Clipper"));
+    EXPECT_TRUE(decoded->infoPlist().isEmpty());
+}

@@ -1,0 +1,69 @@
+#include "TestHttpServer.h"
+
+#include <QHostAddress>
+
+TestHttpServer::TestHttpServer()
+{
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            socket->setParent(this);
+            auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+                buffer->append(socket->readAll());
+                if (!buffer->contains("\r\n\r\n"))
+                    return;
+                const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
+                buffer->clear();
+                const QString path = requestLine.size() >= 2 ? QString::fromLatin1(requestLine[1]) : QString();
+                {
+                    QMutexLocker lock(&m_mutex);
+                    m_requested.append(path);
+                }
+                socket->setProperty("path", path);
+                serve(socket);
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+bool TestHttpServer::listen()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QUrl TestHttpServer::url(const QString &path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+}
+
+void TestHttpServer::route(const QString &path, HttpResponse response)
+{
+    m_routes.insert(path, std::move(response));
+}
+
+QStringList TestHttpServer::requestedPaths() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requested;
+}
+
+void TestHttpServer::serve(QTcpSocket *socket)
+{
+    const QString path = socket->property("path").toString();
+    HttpResponse response = m_routes.value(path, HttpResponse {404, "not found", "text/plain", {}, {}});
+    if (response.behaviour == HttpResponse::Behaviour::Hang) {
+        m_held.append(socket);
+        return;
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
+    head += "Content-Type: " + response.contentType + "\r\n";
+    for (const auto &[name, value] : std::as_const(response.headers))
+        head += name + ": " + value + "\r\n";
+    if (response.behaviour == HttpResponse::Behaviour::Normal)
+        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    socket->write(response.body);
+    socket->disconnectFromHost();
+}
