@@ -1,11 +1,15 @@
 #include "app/core/App.h"
 
+#include "app/core/ClickOutsideAppEventObserver2.h"
 #include "app/core/CoreLogging.h"
+#include "app/resources/favicons/FaviconCacheController.h"
+#include "app/resources/favicons/FaviconStore.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/model/Sortable.h"
 #include "app/model/WorkspaceStore.h"
 #include "platform/Dispatch.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +52,8 @@ App::App(WorkspaceStore &store, AppServices services, QObject *parent)
     : QObject(parent)
     , m_store(&store)
     , m_services(std::move(services))
+    , m_outsideAppEventObserver(std::make_unique<ClickOutsideAppEventObserver2>())
+    , m_firstResponderController(this)
 {
     // The data folder is made here, before any store opens a file.
     pathController();
@@ -57,6 +63,23 @@ App::App(WorkspaceStore &store, AppServices services, QObject *parent)
 }
 
 App::~App() = default;
+
+const std::shared_ptr<FaviconCacheController> &App::faviconCacheController()
+{
+    if (!m_faviconCacheController)
+        m_faviconCacheController = FaviconCacheController::createForApplication(FaviconStore::shared());
+    return m_faviconCacheController;
+}
+
+QAbstractItemView *App::editorWorkspaceTableView() const
+{
+    return m_services.editor->workspaceTableView();
+}
+
+QAbstractItemView *App::editorResourceTableView() const
+{
+    return m_services.editor->resourceTableView();
+}
 
 PathController<App::Path> &App::pathController() const
 {
@@ -81,20 +104,14 @@ void App::start()
     if (!QFileInfo::exists(pluginsFolder))
         QDir().mkpath(pluginsFolder); // a failure is ignored: the plug-in store reports its own
 
-    QList<QUrl> websiteUrls;
-    for (const WorkspacePointer &workspace : m_store->workspaces()) {
-        for (const ActionPointer &action : workspace->actions()) {
-            // The website kind's JSON form keeps its address under "url".
-            if (action->type() && action->type()->identifier() == QLatin1String("website_address")) {
-                const QUrl url(action->type()->jsonObject().value(QLatin1String("url")).toString());
-                if (url.isValid() && !url.isEmpty())
-                    websiteUrls.append(url);
-            }
-        }
-    }
-    m_services.startup->refreshFavicons(websiteUrls);
+    m_services.startup->refreshFavicons(*this);
     m_services.startup->loadShortcutsList();
     m_services.integration->bindScripting();
+    QPointer<App> self(this);
+    m_outsideAppEventObserver->start([self] {
+        if (self)
+            self->closeSearchWindow();
+    });
     m_services.startup->loadPlugins();
     m_services.startup->startPluginUpdates();
 }
@@ -222,11 +239,11 @@ void App::focusEditorListAsync()
 
 void App::focusEditorList()
 {
-    EditorService &editor = *m_services.editor;
-    if (editor.hasSelectedResource())
-        editor.focusResourceList();
+    const QAbstractItemView *resources = editorResourceTableView();
+    if (resources && resources->selectionModel() && resources->selectionModel()->hasSelection())
+        m_firstResponderController.focusResourceList();
     else
-        editor.focusWorkspaceList();
+        m_firstResponderController.focusWorkspaceList();
 }
 
 void App::selectWorkspaceInEditor(const WorkspacePointer &workspace)

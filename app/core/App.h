@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/AppServices.h"
+#include "app/core/FirstResponderController.h"
 #include "app/model/AppPaths.h"
 #include "app/model/Workspace.h"
 
@@ -13,6 +14,8 @@
 #include <utility>
 #include <variant>
 
+class ClickOutsideAppEventObserver2;
+class FaviconCacheController;
 class WorkspaceStore;
 
 // The application-wide object: one instance for the whole run, made by start-up on the
@@ -20,7 +23,7 @@ class WorkspaceStore;
 // of the other subsystems (AppServices); through its operations every part of the program
 // starts a workspace, shows something in the search window, opens or focuses the editor
 // and opens settings. Main thread only.
-class App : public QObject
+class App : public QObject, public EditorListsProvider
 {
     Q_OBJECT
 
@@ -70,6 +73,15 @@ public:
     QString runCommandWithParamsURLPrefix() const { return runCommandURLPrefix() + QLatin1Char('/'); }
     QString addResourceCommandURLPrefix() const { return pluginScheme + QStringLiteral("addResourceCommand"); }
     QString addResourceCommandWithParamsURLPrefix() const { return addResourceCommandURLPrefix() + QLatin1Char('/'); }
+
+    // Reports clicks outside the application, which close the search window; started by start().
+    ClickOutsideAppEventObserver2 &outsideAppEventObserver() const { return *m_outsideAppEventObserver; }
+    FirstResponderController &firstResponderController() { return m_firstResponderController; }
+    // The favicon refresh of website resources, made on first use (which starts it).
+    const std::shared_ptr<FaviconCacheController> &faviconCacheController();
+
+    QAbstractItemView *editorWorkspaceTableView() const override;
+    QAbstractItemView *editorResourceTableView() const override;
 
     // The data folder's paths; the same controller the stores use.
     PathController<Path> &pathController() const;
@@ -135,6 +147,9 @@ Q_SIGNALS:
 private:
     WorkspaceStore *m_store;
     AppServices m_services;
+    std::unique_ptr<ClickOutsideAppEventObserver2> m_outsideAppEventObserver;
+    FirstResponderController m_firstResponderController;
+    std::shared_ptr<FaviconCacheController> m_faviconCacheController;
     FuzzyMatcherOptions m_fuzzyMatcherOptions;
     std::weak_ptr<Workspace> m_startedWorkspace;
     bool m_shouldOpenSearchWindowOnStart = true;

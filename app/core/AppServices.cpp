@@ -1,5 +1,10 @@
 #include "app/core/AppServices.h"
 
+#include "app/core/App.h"
+#include "app/core/AppearanceController.h"
+#include "app/resources/favicons/FaviconCacheController.h"
+#include "app/resources/favicons/FaviconStore.h"
+#include "app/resources/favicons/WebsiteAddressSource.h"
 #include "app/core/CoreLogging.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/QuillaryNotification.h"
@@ -127,9 +132,8 @@ public:
     bool isVisible() const override { return m_window.isVisible(); }
     void orderOut() override { m_window.hide(); }
     void makeKeyAndOrderFront() override { m_window.show(); }
-    bool hasSelectedResource() const override { return false; }
-    void focusWorkspaceList() override { }
-    void focusResourceList() override { }
+    QAbstractItemView *workspaceTableView() const override { return nullptr; }
+    QAbstractItemView *resourceTableView() const override { return nullptr; }
     bool selectWorkspace(const WorkspacePointer &) override { return false; }
     bool selectElement(const WorkspaceElementPointer &) override { return false; }
     void reloadElementEditor() override { }
@@ -183,7 +187,11 @@ void IntegrationService::addResources(const QString &)
 
 void StartupService::registerValueTransformers() { }
 
-void StartupService::observeAppearance() { }
+void StartupService::observeAppearance()
+{
+    AppearanceController::shared().observeAppearance();
+    AppearanceController::shared().applyAppearance();
+}
 
 void StartupService::recordFirstInstall(const QString &existingKey)
 {
@@ -192,7 +200,11 @@ void StartupService::recordFirstInstall(const QString &existingKey)
         defaults.setValue(QStringLiteral("FirstInstalledVersion"), platform::Bundle::main().shortVersion);
 }
 
-void StartupService::refreshFavicons(const QList<QUrl> &) { }
+void StartupService::refreshFavicons(App &app)
+{
+    startFaviconCache(*FaviconStore::shared(), *app.faviconCacheController(),
+        WorkspaceStoreWebsiteAddresses(app.workspaceStore()));
+}
 
 void StartupService::loadShortcutsList() { }
 

@@ -12,7 +12,8 @@
 #include <memory>
 #include <optional>
 
-class QWidget;
+class App;
+class QAbstractItemView;
 
 // What the application object and start-up call of the subsystems built on top of the
 // application core (the windows, settings, scripting, plug-ins, resource caches) and of
@@ -58,10 +59,9 @@ public:
     virtual bool isVisible() const = 0;
     virtual void orderOut() = 0;
     virtual void makeKeyAndOrderFront() = 0;
-    // Whether the resource list has a selected row.
-    virtual bool hasSelectedResource() const = 0;
-    virtual void focusWorkspaceList() = 0;
-    virtual void focusResourceList() = 0;
+    // The editor's workspace list and resource list; null while the editor has none.
+    virtual QAbstractItemView *workspaceTableView() const = 0;
+    virtual QAbstractItemView *resourceTableView() const = 0;
     // Selects the workspace in the workspace list; false when the list does not show it.
     virtual bool selectWorkspace(const WorkspacePointer &workspace) = 0;
     // Selects the element in the resource list (its workspace already selected); false
@@ -105,7 +105,8 @@ public:
 };
 
 // Plug-ins, favicons, the Apple Shortcuts list, named value transformers, the appearance
-// and the first-installation record: start-up work of other subsystems.
+// and the first-installation record: start-up work of other subsystems. The appearance and
+// the favicons are the program's own; the others have the least behaviour.
 class StartupService
 {
 public:
@@ -116,8 +117,9 @@ public:
     virtual void observeAppearance();
     // Records the first installed version unless the key has a value of an earlier run.
     virtual void recordFirstInstall(const QString &existingKey);
-    // Drops the favicons of other addresses, then refreshes those of the given ones.
-    virtual void refreshFavicons(const QList<QUrl> &websiteUrls);
+    // Drops the favicons of addresses no website resource has, then makes sure the refresh
+    // loop runs (the application's favicon cache controller).
+    virtual void refreshFavicons(App &app);
     virtual void loadShortcutsList();
     // Loads the installed plug-ins, then starts the plug-in update checks.
     virtual void loadPlugins();

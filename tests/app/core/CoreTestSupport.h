@@ -4,6 +4,7 @@
 #include "app/core/App.h"
 #include "app/core/AppServices.h"
 #include "app/model/WorkspaceStore.h"
+#include "app/resources/favicons/WebsiteAddressSource.h"
 #include "framework/foundation/DataPath.h"
 #include "tests/app/model/ModelTestSupport.h"
 #include "tests/app/model/TestActionType.h"
@@ -152,10 +153,10 @@ public:
     void registerValueTransformers() override { m_log->add(QStringLiteral("registerValueTransformers")); }
     void observeAppearance() override { m_log->add(QStringLiteral("observeAppearance")); }
     void recordFirstInstall(const QString &key) override { m_log->add(QStringLiteral("recordFirstInstall ") + key); }
-    void refreshFavicons(const QList<QUrl> &urls) override
+    void refreshFavicons(App &app) override
     {
         QStringList texts;
-        for (const QUrl &url : urls)
+        for (const QUrl &url : WorkspaceStoreWebsiteAddresses(app.workspaceStore()).websiteAddresses())
             texts.append(url.toString());
         m_log->add(QStringLiteral("refreshFavicons [%1]").arg(texts.join(QLatin1Char(' '))));
     }
@@ -244,6 +245,7 @@ public:
     QJsonObject jsonObject() const override { return json; }
     std::shared_ptr<ActionType> copy() const override { return std::make_shared<WebsiteTestKind>(*this); }
     bool hasResource() const override { return json.value(QLatin1String("url")).isString(); }
+    QUrl previewItemURL() const override { return QUrl(json.value(QLatin1String("url")).toString()); }
     Result<void> runAsHidden(bool, std::function<void()>) override { return {}; }
 };
 
