@@ -1,4 +1,5 @@
 #include "platform/DesktopApplication.h"
+#include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -38,6 +39,7 @@ TEST(DesktopEntry, TheShippedEntryIsValid)
 
 TEST(DesktopEntry, InstallingRegistersTheProgramForTheSchemeWithItsPathAsOneArgument)
 {
+    testing_support::desktop::isolate();
     // A stand-in program in a folder whose name needs quoting in an Exec line; it writes
     // its arguments, one a line, next to itself.
     const QString folder = testing_support::temporaryRoot() + QStringLiteral("/my $apps \"here\"");
