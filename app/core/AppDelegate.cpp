@@ -28,6 +28,19 @@ std::function<void(const QString &)> &stepObserver()
 }
 } // namespace
 
+namespace {
+QPointer<AppDelegate> &currentDelegate()
+{
+    static QPointer<AppDelegate> delegate;
+    return delegate;
+}
+} // namespace
+
+AppDelegate *AppDelegate::current()
+{
+    return currentDelegate();
+}
+
 void AppDelegate::setStepObserver(std::function<void(const QString &)> observer)
 {
     stepObserver() = std::move(observer);
@@ -44,6 +57,7 @@ AppDelegate::AppDelegate(App &app, platform::ApplicationService *service, QObjec
     , m_app(&app)
     , m_service(service)
 {
+    currentDelegate() = this;
     step(QStringLiteral("app"));
     moveOldPluginsFolder();
     step(QStringLiteral("appearance"));

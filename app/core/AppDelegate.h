@@ -35,6 +35,9 @@ public:
     ~AppDelegate() override;
 
     App &app() const { return *m_app; }
+    // The delegate of the running program (the status menu sends it the menu's actions);
+    // null before start-up and after it is gone.
+    static AppDelegate *current();
 
     // Phase 2.
     void applicationDidFinishLaunching();

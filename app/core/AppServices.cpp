@@ -2,6 +2,7 @@
 
 #include "app/core/App.h"
 #include "app/core/AppearanceController.h"
+#include "app/core/ClickOutsideAppEventObserver2.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "app/resources/favicons/WebsiteAddressSource.h"
@@ -13,6 +14,9 @@
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -72,14 +76,46 @@ private:
     QLabel *m_label = nullptr;
 };
 
+// A tray icon where the desktop has a tray: a click shows or hides the search window, its
+// menu quits.
 class StandInStatusItem : public StatusItemService
 {
 public:
+    ~StandInStatusItem() override { delete m_tray; }
+
+    void attach(App &app) override
+    {
+        if (m_tray || !QSystemTrayIcon::isSystemTrayAvailable())
+            return;
+        QIcon icon = QIcon::fromTheme(platform::Bundle::main().identifier);
+        if (icon.isNull())
+            icon = QIcon(QStringLiteral(":/workspace-icons/workspace.png"));
+        m_tray = new QSystemTrayIcon(icon);
+        m_tray->setToolTip(platform::Bundle::main().displayName);
+        m_menu = std::make_unique<QMenu>();
+        QObject::connect(m_menu->addAction(QCoreApplication::translate("App", "Quit Quillary")), &QAction::triggered,
+            qApp, &QCoreApplication::quit);
+        m_tray->setContextMenu(m_menu.get());
+        QPointer<App> target(&app);
+        QObject::connect(m_tray, &QSystemTrayIcon::activated, [target](QSystemTrayIcon::ActivationReason reason) {
+            if (!target || reason != QSystemTrayIcon::Trigger)
+                return;
+            // The click lands on no window of ours: it must not count as one outside.
+            target->outsideAppEventObserver().handleStatusItemClick(QCursor::pos());
+            if (target->services().searchWindow->isVisible())
+                target->closeSearchWindow();
+            else
+                target->showSearchWindow();
+        });
+        m_tray->show();
+    }
     void setButtonHighlighted(bool highlighted) override { m_highlighted = highlighted; }
     bool isButtonHighlighted() const override { return m_highlighted; }
 
 private:
     bool m_highlighted = false;
+    QPointer<QSystemTrayIcon> m_tray;
+    std::unique_ptr<QMenu> m_menu;
 };
 
 class StandInSearchWindow : public SearchWindowService

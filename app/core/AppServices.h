@@ -26,6 +26,8 @@ class StatusItemService
 {
 public:
     virtual ~StatusItemService() = default;
+    // Builds the status item for the application object (when it is made).
+    virtual void attach(App &app) { Q_UNUSED(app); }
     // The status item's button is highlighted while the search window is shown.
     virtual void setButtonHighlighted(bool highlighted) = 0;
     virtual bool isButtonHighlighted() const = 0;
