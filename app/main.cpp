@@ -63,8 +63,8 @@ int main(int argc, char **argv)
         app.workspaceStore().flush();
         platform::UserDefaults::standard().synchronize();
     });
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
-        [&delegate] { delegate.applicationWillTerminate(); });
+    QObject::connect(
+        &application, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
 
     const int code = QApplication::exec();
     delegate.applicationWillTerminate();

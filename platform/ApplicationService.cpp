@@ -102,8 +102,9 @@ ApplicationService::Role ApplicationService::registerInstance()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        qCInfo(lcInstance).noquote() << "No session bus: running alone, without a single-instance check or URL hand-over ("
-                                     << bus.lastError().message() << ")";
+        qCInfo(lcInstance).noquote()
+            << "No session bus: running alone, without a single-instance check or URL hand-over ("
+            << bus.lastError().message() << ")";
         d->role = Role::alone;
         return d->role;
     }
@@ -116,9 +117,8 @@ ApplicationService::Role ApplicationService::registerInstance()
     }
     d->registered = true;
     QDBusConnectionInterface *interface = bus.interface();
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply
-        = interface->registerService(d->serviceName, QDBusConnectionInterface::DontQueueService,
-            QDBusConnectionInterface::DontAllowReplacement);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = interface->registerService(
+        d->serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid()) {
         qCWarning(lcInstance).noquote() << "Could not ask for the bus name" << d->serviceName << ":"
                                         << reply.error().message();

@@ -33,8 +33,8 @@ public:
     static QString defaultServiceName();
     static QString defaultObjectPath();
 
-    explicit ApplicationService(QString serviceName = defaultServiceName(),
-        QString objectPath = defaultObjectPath(), QObject *parent = nullptr);
+    explicit ApplicationService(QString serviceName = defaultServiceName(), QString objectPath = defaultObjectPath(),
+        QObject *parent = nullptr);
     ~ApplicationService() override;
 
     // Registers the object, then asks for the name without queueing: whoever gets it

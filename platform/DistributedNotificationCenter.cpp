@@ -52,8 +52,8 @@ bool DistributedNotificationCenter::post(const QString &name, const QString &obj
     QDBusMessage signal = QDBusMessage::createSignal(m_objectPath, m_interface, name);
     signal << object;
     if (!bus.send(signal)) {
-        qCWarning(lcNotifications).noquote() << "Could not send the notification" << name << ":"
-                                             << bus.lastError().message();
+        qCWarning(lcNotifications).noquote()
+            << "Could not send the notification" << name << ":" << bus.lastError().message();
         return false;
     }
     return true;

@@ -15,14 +15,17 @@ Q_LOGGING_CATEGORY(lcSignals, "quillary.platform")
 
 constexpr std::array handledSignals {SIGTERM, SIGINT, SIGHUP};
 // Written by the handler, so a plain int that is set before the handlers are installed.
-volatile int writeEnd = -1;
+volatile sig_atomic_t writeEnd = -1;
 
 void handleSignal(int signalNumber)
 {
     const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
-    if (writeEnd >= 0)
-        [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
+    if (writeEnd >= 0) {
+        // Nothing can be done about a full pipe: the signals already in it will quit.
+        const ssize_t written = ::write(writeEnd, &byte, 1);
+        (void)written;
+    }
     errno = savedErrno;
 }
 } // namespace
@@ -50,7 +53,7 @@ TerminationSignals::TerminationSignals(QObject *parent)
         while (::read(d->fds[0], &byte, 1) == 1)
             Q_EMIT terminationRequested(int(byte));
     });
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = handleSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -62,7 +65,9 @@ TerminationSignals::TerminationSignals(QObject *parent)
 TerminationSignals::~TerminationSignals()
 {
     if (d->installed) {
-        struct sigaction action {};
+        struct sigaction action
+        {
+        };
         action.sa_handler = SIG_DFL;
         sigemptyset(&action.sa_mask);
         for (int signalNumber : handledSignals)

@@ -2,11 +2,11 @@
 
 #include "app/core/ClickOutsideAppEventObserver2.h"
 #include "app/core/CoreLogging.h"
-#include "app/resources/favicons/FaviconCacheController.h"
-#include "app/resources/favicons/FaviconStore.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/model/Sortable.h"
 #include "app/model/WorkspaceStore.h"
+#include "app/resources/favicons/FaviconCacheController.h"
+#include "app/resources/favicons/FaviconStore.h"
 #include "platform/Dispatch.h"
 
 #include <QAbstractItemView>

@@ -244,8 +244,8 @@ void AppDelegate::observeVolumeMounts()
     if (m_volumeMonitor)
         return;
     m_volumeMonitor = std::make_unique<platform::VolumeMonitor>();
-    connect(m_volumeMonitor.get(), &platform::VolumeMonitor::mountsChanged, this,
-        &AppDelegate::volumeDidMountOrUnmount);
+    connect(
+        m_volumeMonitor.get(), &platform::VolumeMonitor::mountsChanged, this, &AppDelegate::volumeDidMountOrUnmount);
 }
 
 void AppDelegate::volumeDidMountOrUnmount()

@@ -3,23 +3,23 @@
 #include "app/core/App.h"
 #include "app/core/AppearanceController.h"
 #include "app/core/ClickOutsideAppEventObserver2.h"
-#include "app/resources/favicons/FaviconCacheController.h"
-#include "app/resources/favicons/FaviconStore.h"
-#include "app/resources/favicons/WebsiteAddressSource.h"
 #include "app/core/CoreLogging.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/QuillaryNotification.h"
 #include "app/model/AbsoluteTime.h"
+#include "app/resources/favicons/FaviconCacheController.h"
+#include "app/resources/favicons/FaviconStore.h"
+#include "app/resources/favicons/WebsiteAddressSource.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QMenu>
-#include <QSystemTrayIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -238,8 +238,8 @@ void StartupService::recordFirstInstall(const QString &existingKey)
 
 void StartupService::refreshFavicons(App &app)
 {
-    startFaviconCache(*FaviconStore::shared(), *app.faviconCacheController(),
-        WorkspaceStoreWebsiteAddresses(app.workspaceStore()));
+    startFaviconCache(
+        *FaviconStore::shared(), *app.faviconCacheController(), WorkspaceStoreWebsiteAddresses(app.workspaceStore()));
 }
 
 void StartupService::loadShortcutsList() { }

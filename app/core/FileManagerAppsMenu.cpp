@@ -37,8 +37,8 @@ std::optional<Application> applicationWithIdentifier(const QString &identifier)
 {
     if (identifier.isEmpty())
         return std::nullopt;
-    const QString desktopId = identifier.endsWith(QLatin1String(".desktop")) ? identifier
-                                                                             : identifier + QStringLiteral(".desktop");
+    const QString desktopId
+        = identifier.endsWith(QLatin1String(".desktop")) ? identifier : identifier + QStringLiteral(".desktop");
     return Application::fromDesktopId(desktopId);
 }
 

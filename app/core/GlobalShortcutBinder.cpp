@@ -49,8 +49,8 @@ std::optional<Shortcut> GlobalShortcutBinder::shortcutFromData(const QByteArray 
     const quint64 flags = map.value(QStringLiteral("modifierFlags")).toULongLong(&flagsOk);
     if (!codeOk || !flagsOk || keyCode < 0)
         return std::nullopt;
-    return Shortcut(keyCode, flags & commandFlag, flags & functionFlag, flags & controlFlag, flags & optionFlag,
-        flags & shiftFlag);
+    return Shortcut(
+        keyCode, flags & commandFlag, flags & functionFlag, flags & controlFlag, flags & optionFlag, flags & shiftFlag);
 }
 
 QByteArray GlobalShortcutBinder::dataFromShortcut(int keyCode, quint64 modifierFlags)

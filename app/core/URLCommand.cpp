@@ -20,8 +20,9 @@ void showAlert(const QString &informativeText)
 
 void showIdentifierNotFoundAlert(const QString &identifier)
 {
-    showAlert(QCoreApplication::translate("URLCommand", "Workspace or resource with \"%1\" identifier could not be found")
-                  .arg(identifier));
+    showAlert(
+        QCoreApplication::translate("URLCommand", "Workspace or resource with \"%1\" identifier could not be found")
+            .arg(identifier));
 }
 
 // The identifier after the command's prefix. Only the leading prefix goes: an identifier

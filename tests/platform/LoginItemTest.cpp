@@ -16,12 +16,14 @@ QString readEntry()
 
 TEST(LoginItem, AnAutostartEntryStartsTheProgramByItsPath)
 {
-    EXPECT_TRUE(platform::LoginItem::autostartFilePath().endsWith(QLatin1String("/autostart/com.kivora.Quillary.desktop")));
+    EXPECT_TRUE(
+        platform::LoginItem::autostartFilePath().endsWith(QLatin1String("/autostart/com.kivora.Quillary.desktop")));
     EXPECT_EQ(platform::LoginItem::status(), platform::LoginItem::Status::notRegistered);
 
     ASSERT_TRUE(platform::LoginItem::registerItem(QStringLiteral("/opt/My Apps/quillary"), {QStringLiteral("100%")}));
     EXPECT_EQ(platform::LoginItem::status(), platform::LoginItem::Status::enabled);
-    EXPECT_TRUE(readEntry().contains(QLatin1String("\nExec=\"/opt/My Apps/quillary\" 100%%\n"))) << readEntry().toStdString();
+    EXPECT_TRUE(readEntry().contains(QLatin1String("\nExec=\"/opt/My Apps/quillary\" 100%%\n")))
+        << readEntry().toStdString();
 
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (!validator.isEmpty()) {

@@ -1,11 +1,11 @@
 #include "platform/TerminationSignals.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <QSignalSpy>
 
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 
 TEST(TerminationSignals, ASignalToEndArrivesOnTheMainThreadInsteadOfEndingTheProcess)
 {

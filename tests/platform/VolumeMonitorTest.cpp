@@ -1,11 +1,11 @@
 #include "platform/VolumeMonitor.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 #include <sched.h>
 #include <sys/mount.h>
 

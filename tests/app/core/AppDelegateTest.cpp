@@ -1,6 +1,6 @@
-#include "CoreTestSupport.h"
-
 #include "app/core/AppDelegate.h"
+
+#include "CoreTestSupport.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "framework/foundation/StringEnum.h"
 #include "platform/LoginItem.h"
@@ -72,9 +72,8 @@ TEST_F(AppDelegateTest, StartsUpInTwoPhasesInOrder)
     AppDelegate::setStepObserver([&](const QString &step) {
         log.add(QStringLiteral("step ") + step);
         if (step == QLatin1String("app"))
-            defaultsWereRegisteredAtCreation = platform::UserDefaults::standard()
-                                                   .registeredDefault(rawValue(K::enableSounds))
-                                                   .isValid();
+            defaultsWereRegisteredAtCreation
+                = platform::UserDefaults::standard().registeredDefault(rawValue(K::enableSounds)).isValid();
         if (step == QLatin1String("urlHandler"))
             storeHadDelegateAtLoad = store->errorDelegate() != nullptr && !store->workspaces().isEmpty();
     });
@@ -169,7 +168,8 @@ TEST_F(AppDelegateTest, AnArchivedStartUpWorkspaceIsReportedOnceAndForgotten)
     launch();
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first().messageText, QStringLiteral("Workspace startup error"));
-    EXPECT_EQ(alerts.first().informativeText, QStringLiteral("Could not start \"Archive\" Workspace because it is archived"));
+    EXPECT_EQ(
+        alerts.first().informativeText, QStringLiteral("Could not start \"Archive\" Workspace because it is archived"));
     EXPECT_EQ(QuillaryDefaults::value(K::startupWorkspace), QVariant(QString()));
     EXPECT_FALSE(log.entries.contains(QStringLiteral("start w-2")));
     EXPECT_TRUE(search().visible);

@@ -1,6 +1,6 @@
-#include "CoreTestSupport.h"
-
 #include "app/core/App.h"
+
+#include "CoreTestSupport.h"
 #include "app/model/AbsoluteTime.h"
 #include "framework/foundation/StringEnum.h"
 
@@ -81,8 +81,9 @@ TEST_F(AppTest, ShowsWorkspacesAndResourcesInTheSearchWindow)
 {
     EXPECT_TRUE(app->showInSearch(QStringLiteral("w-3")));
     EXPECT_EQ(log.entries,
-        QStringList({QStringLiteral("search:front"), QStringLiteral("highlight"), QStringLiteral("search:workspace w-1"),
-            QStringLiteral("search:page 1"), QStringLiteral("search:resource w-3")}));
+        QStringList(
+            {QStringLiteral("search:front"), QStringLiteral("highlight"), QStringLiteral("search:workspace w-1"),
+                QStringLiteral("search:page 1"), QStringLiteral("search:resource w-3")}));
 
     log.entries.clear();
     EXPECT_TRUE(app->showInSearch(QStringLiteral("w-2")));
@@ -146,10 +147,11 @@ TEST(AppPaths, TheDataFolderOfATestRunIsASiblingOfTheNormalOne)
     EXPECT_TRUE(QFileInfo(normal).isDir());
     EXPECT_TRUE(QDir(normal).isEmpty());
     EXPECT_EQ(WorkspaceStore::shared().path(), normal + QStringLiteral("-tests/workspaces.json"));
-    EXPECT_EQ(app.pathController().path(App::Path::faviconsJSON), normal + QStringLiteral("-tests/Favicons/favicons.json"));
+    EXPECT_EQ(
+        app.pathController().path(App::Path::faviconsJSON), normal + QStringLiteral("-tests/Favicons/favicons.json"));
     // Only App's first read counts as a first installation: the defaults are not there yet.
-    EXPECT_EQ(log.entries, QStringList({QStringLiteral("recordFirstInstall openStartUpWindow"),
-                               QStringLiteral("whatsNewIfNeeded")}));
+    EXPECT_EQ(log.entries,
+        QStringList({QStringLiteral("recordFirstInstall openStartUpWindow"), QStringLiteral("whatsNewIfNeeded")}));
 }
 
 TEST(AppPaths, PathsAndPagesReadBackFromTheirRawValues)

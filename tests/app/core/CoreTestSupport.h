@@ -174,7 +174,10 @@ public:
     explicit RecordingLaunch(RecordingLog &log)
         : m_log(&log)
     { }
-    void startWorkspace(const WorkspacePointer &workspace) override { m_log->add(QStringLiteral("start ") + workspace->id()); }
+    void startWorkspace(const WorkspacePointer &workspace) override
+    {
+        m_log->add(QStringLiteral("start ") + workspace->id());
+    }
     bool runAction(const ActionPointer &action) override
     {
         m_log->add(QStringLiteral("run ") + action->id());
@@ -215,9 +218,10 @@ inline QJsonArray fixtureWorkspaces()
         {QLatin1String("launchDelay"), QJsonValue(QJsonValue::Null)},
         {QLatin1String("launch"), QStringLiteral("manually")},
         {QLatin1String("isAutomatic"), false},
-        {QLatin1String("type"), QJsonObject {{QLatin1String("identifier"), QStringLiteral("website_address")},
-                                    {QLatin1String("url"), QStringLiteral("https://example.org/page")},
-                                    {QLatin1String("application"), QJsonValue(QJsonValue::Null)}}},
+        {QLatin1String("type"),
+            QJsonObject {{QLatin1String("identifier"), QStringLiteral("website_address")},
+                {QLatin1String("url"), QStringLiteral("https://example.org/page")},
+                {QLatin1String("application"), QJsonValue(QJsonValue::Null)}}},
     };
     QJsonObject archived = workspaceJson(QStringLiteral("w-2"), QStringLiteral("Archive"),
         QJsonArray {testActionJson(QStringLiteral("a-3"), QStringLiteral("Three"))});

@@ -1,4 +1,5 @@
 #include "app/core/FileManagerAppsMenu.h"
+
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/StartupWorkspaceMenu.h"
 #include "platform/UserDefaults.h"
@@ -48,7 +49,10 @@ protected:
         }
         return shown;
     }
-    static QString stored() { return QuillaryDefaults::stringValue(K::defaultFileManagerAppBundle).value_or(QString()); }
+    static QString stored()
+    {
+        return QuillaryDefaults::stringValue(K::defaultFileManagerAppBundle).value_or(QString());
+    }
 };
 
 TEST_F(FileManagerAppsMenuTest, WithoutAChoiceTheDesktopsFileManagerIsChosen)

@@ -1,6 +1,6 @@
-#include "CoreTestSupport.h"
-
 #include "app/core/URLCommand.h"
+
+#include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ protected:
 
 QString notFound(const QString &identifier)
 {
-    return QStringLiteral("alert Warning: Workspace or resource with \"%1\" identifier could not be found").arg(identifier);
+    return QStringLiteral("alert Warning: Workspace or resource with \"%1\" identifier could not be found")
+        .arg(identifier);
 }
 
 TEST_F(URLCommandTest, DispatchesEachURLToTheFirstCommandWhosePrefixItBeginsWith)
@@ -79,7 +80,8 @@ TEST_F(URLCommandTest, DispatchesEachURLToTheFirstCommandWhosePrefixItBeginsWith
         {"quillary://add-resource/https%3A%2F%2Fexample.org%2Fa%3Fb%3Dc",
             {QStringLiteral("addResource https://example.org/a?b=c")}},
         // A URL of the scheme carried in the payload arrives whole, decoded once.
-        {"quillary://add-resource/quillary%3A%2F%2Fstart%2Fw-1%2520x", {QStringLiteral("addResource quillary://start/w-1%20x")}},
+        {"quillary://add-resource/quillary%3A%2F%2Fstart%2Fw-1%2520x",
+            {QStringLiteral("addResource quillary://start/w-1%20x")}},
         {"quillary://run-from-helper", {}},
     };
     for (const auto &testCase : cases) {
@@ -121,7 +123,8 @@ TEST(PercentDecoding, IsStrictAboutEscapesAndUTF8)
     EXPECT_EQ(URLCommandController::percentDecoded(QStringLiteral("%G1")), std::nullopt);
     // Bytes that are not UTF-8.
     EXPECT_EQ(URLCommandController::percentDecoded(QStringLiteral("%FF%FE")), std::nullopt);
-    EXPECT_EQ(URLCommandController::commandText(QStringLiteral("quillary://quillary://x")), QStringLiteral("quillary://x"));
+    EXPECT_EQ(
+        URLCommandController::commandText(QStringLiteral("quillary://quillary://x")), QStringLiteral("quillary://x"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/ApplicationService.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <QDBusConnection>

@@ -1,4 +1,5 @@
 #include "platform/DistributedNotificationCenter.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <QDBusConnection>
@@ -18,8 +19,8 @@ public:
     explicit Listener(const QString &member)
         : connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("listener")))
     {
-        connection.connect(QString(), QString(), QStringLiteral("com.kivora.Quillary"), member, this,
-            SLOT(received(QDBusMessage)));
+        connection.connect(
+            QString(), QString(), QStringLiteral("com.kivora.Quillary"), member, this, SLOT(received(QDBusMessage)));
     }
     ~Listener() override { QDBusConnection::disconnectFromBus(QStringLiteral("listener")); }
 
@@ -53,7 +54,8 @@ TEST(DistributedNotificationCenter, PostsASignalNamedAfterTheNotificationWithThe
 
 TEST(DistributedNotificationCenter, RefusesNamesThatAreNoSignalMember)
 {
-    platform::DistributedNotificationCenter center(QStringLiteral("/com/kivora/Quillary"), QStringLiteral("com.kivora.Quillary"));
+    platform::DistributedNotificationCenter center(
+        QStringLiteral("/com/kivora/Quillary"), QStringLiteral("com.kivora.Quillary"));
     EXPECT_FALSE(center.post(QStringLiteral("QY.Did"), QStringLiteral("x")));
     EXPECT_FALSE(center.post(QString(), QStringLiteral("x")));
     EXPECT_FALSE(center.post(QStringLiteral("1Start"), QStringLiteral("x")));

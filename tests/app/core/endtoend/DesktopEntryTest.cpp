@@ -31,8 +31,8 @@ int run(const QString &program, const QStringList &arguments, QString *output = 
 TEST(DesktopEntry, TheShippedEntryIsValid)
 {
     QString output;
-    EXPECT_EQ(run(QStringLiteral("desktop-file-validate"), {sourcePath(QStringLiteral("data/com.kivora.Quillary.desktop"))},
-                  &output),
+    EXPECT_EQ(run(QStringLiteral("desktop-file-validate"),
+                  {sourcePath(QStringLiteral("data/com.kivora.Quillary.desktop"))}, &output),
         0)
         << output.toStdString();
 }
@@ -58,9 +58,9 @@ TEST(DesktopEntry, InstallingRegistersTheProgramForTheSchemeWithItsPathAsOneArgu
     const QString installed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/applications/com.kivora.Quillary.desktop");
     EXPECT_EQ(run(QStringLiteral("desktop-file-validate"), {installed}, &output), 0) << output.toStdString();
-    EXPECT_EQ(run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                                  QStringLiteral("x-scheme-handler/quillary")},
-                  &output),
+    EXPECT_EQ(
+        run(QStringLiteral("xdg-mime"),
+            {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/quillary")}, &output),
         0);
     EXPECT_EQ(output.trimmed(), QStringLiteral("com.kivora.Quillary.desktop"));
 

@@ -11,9 +11,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 
 namespace {
 
