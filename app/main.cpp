@@ -5,7 +5,6 @@
 #include "platform/ApplicationService.h"
 #include "platform/Bundle.h"
 #include "platform/TerminationSignals.h"
-#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -59,10 +58,8 @@ int main(int argc, char **argv)
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
 
     // The end of the desktop session may not wait for the event loop to finish.
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate, [&app](QSessionManager &) {
-        app.workspaceStore().flush();
-        platform::UserDefaults::standard().synchronize();
-    });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate,
+        [&delegate](QSessionManager &) { delegate.writePendingSaves(); });
     QObject::connect(
         &application, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
 

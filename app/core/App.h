@@ -79,6 +79,7 @@ public:
     FirstResponderController &firstResponderController() { return m_firstResponderController; }
     // The favicon refresh of website resources, made on first use (which starts it).
     const std::shared_ptr<FaviconCacheController> &faviconCacheController();
+    bool hasFaviconCacheController() const { return m_faviconCacheController != nullptr; }
 
     QAbstractItemView *editorWorkspaceTableView() const override;
     QAbstractItemView *editorResourceTableView() const override;

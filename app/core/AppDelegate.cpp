@@ -7,6 +7,7 @@
 #include "app/core/LocalPathsAccess.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/URLCommand.h"
+#include "app/resources/favicons/FaviconStore.h"
 #include "framework/foundation/StringEnum.h"
 #include "framework/foundation/URLStore.h"
 #include "platform/ApplicationService.h"
@@ -318,8 +319,16 @@ void AppDelegate::applicationWillTerminate()
         return;
     m_terminated = true;
     LocalPathsAccess::shared().stopAccessingAll();
-    // A change of the last second is still waiting for its throttled write.
+    writePendingSaves();
+}
+
+void AppDelegate::writePendingSaves()
+{
+    // A change of the last second is still waiting for its throttled write; the other
+    // stores write at once, some of them on a queue of their own.
     m_app->workspaceStore().flush();
+    if (m_app->hasFaviconCacheController())
+        FaviconStore::shared()->waitForSaves();
     platform::UserDefaults::standard().synchronize();
 }
 

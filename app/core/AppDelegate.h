@@ -55,6 +55,8 @@ public:
     void volumeDidMountOrUnmount();
     // Quit: gives back access to the user's files and writes every pending save.
     void applicationWillTerminate();
+    // Writes what the stores still hold back (also when the desktop session ends).
+    void writePendingSaves();
 
     // The menu's actions.
     void openSettings();
