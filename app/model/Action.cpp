@@ -155,8 +155,9 @@ QJsonObject Action::jsonObject() const
 
 QByteArray Action::archive() const
 {
-    // The kind travels as its JSON form and is rebuilt through the registry, so the
-    // archive needs nothing of the kinds beyond what the data file does.
+    // The kind travels as a JSON dictionary (its archived form) and is rebuilt through the
+    // registry by the same validating readers as the data file: nothing from a pasteboard or
+    // a drag is decoded as a generic object graph.
     QVariantMap map;
     map.insert(QStringLiteral("id"), m_id);
     map.insert(QStringLiteral("name"), m_name);
@@ -165,7 +166,7 @@ QByteArray Action::archive() const
     map.insert(QStringLiteral("isHidden"), m_isHidden);
     map.insert(QStringLiteral("isEnabled"), m_isEnabled);
     if (m_type)
-        map.insert(QStringLiteral("type"), QJsonDocument(m_type->jsonObject()).toJson(QJsonDocument::Compact));
+        map.insert(QStringLiteral("type"), QJsonDocument(m_type->archiveObject()).toJson(QJsonDocument::Compact));
     map.insert(QStringLiteral("numberOfRuns"), m_numberOfRuns);
     map.insert(QStringLiteral("launchDelay"), m_launchDelay ? QVariant(*m_launchDelay) : QVariant());
     return platform::KeyedArchiver::archivedData(map).value_or(QByteArray());
@@ -191,7 +192,7 @@ std::shared_ptr<Action> Action::fromArchive(const QByteArray &data)
     if (typeData.typeId() == QMetaType::QByteArray) {
         const QJsonDocument document = QJsonDocument::fromJson(typeData.toByteArray());
         if (document.isObject())
-            type = ActionTypeStore().actionType(document.object());
+            type = ActionTypeStore().actionTypeFromArchive(document.object());
     }
     const auto launchIdentifier = text("launchIdentifier");
     if (!name || !id || !type || !launchIdentifier)

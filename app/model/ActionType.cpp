@@ -19,3 +19,9 @@ void ActionType::notifyDidUpdate()
     if (ActionTypeDelegate *delegate = m_delegate.get())
         delegate->actionTypeDidUpdate(*this);
 }
+
+ActionTypePointer ActionTypeClass::fromArchive(const QJsonObject &dictionary) const
+{
+    auto built = fromJson(dictionary);
+    return built ? *built : nullptr;
+}

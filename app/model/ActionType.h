@@ -4,15 +4,20 @@
 #include "app/model/WeakDelegate.h"
 #include "framework/foundation/Error.h"
 
+#include <QImage>
+#include <QJsonObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Action;
 class ActionType;
+class Application;
+class QMimeData;
 
 // Told when a kind object's stored target data changed; the owning resource adopts it.
 class ActionTypeDelegate
@@ -23,11 +28,17 @@ public:
 };
 
 // A resource kind object: what a resource opens and how (a file, a folder, a web address,
-// ...). The resource holds its kind strongly; the kind holds the resource weakly twice
-// (action and delegate), so the pair forms no cycle.
+// ...). Every resource owns exactly one. The resource holds its kind strongly; the kind holds
+// the resource weakly twice (action and delegate), so the pair forms no cycle. A kind that
+// is not (yet) owned notifies nobody.
 //
-// This is what the model itself needs of a kind; the resource kinds add their own
-// interfaces (previews, pasteboards, editor panes) on top of it.
+// These are the members every kind has and that callers reach without knowing the concrete
+// kind. The members of a kind's class (its identifier and name, the builders from JSON,
+// pasteboards and URLs) are on its ActionTypeClass; the interfaces only some kinds adopt
+// (previews, a target URL, a chosen application, dragging out, bookmark-kept paths) are in
+// app/resources/kinds/ActionTypeProtocols.h and are reached with dynamic_cast.
+//
+// Main-thread objects, except where a member says otherwise.
 class ActionType : public JsonSerializable
 {
 public:
@@ -36,16 +47,34 @@ public:
     // The kind's identifier ("file", "website_address", ...): the same text as its class's,
     // written under "identifier" in the kind's JSON form and counted by the statistics.
     virtual QString identifier() const = 0;
-    // The kind's own stored fields, always with "identifier".
+    // The kind's own stored fields, always with "identifier"; absent optionals as null.
     QJsonObject jsonObject() const override = 0;
+    // What a resource carries over a pasteboard or a drag inside the program: a JSON
+    // dictionary of the kind's target data, read back by ActionTypeClass::fromArchive
+    // through the same validating readers as the data file (never a generic object graph).
+    virtual QJsonObject archiveObject() const { return jsonObject(); }
     // An independent kind object with the same target and no owner.
     virtual std::shared_ptr<ActionType> copy() const = 0;
+
+    // The kind's fixed icon; never null.
+    virtual QImage image() const = 0;
     // The kind knows a target to open (each kind has its own rule).
     virtual bool hasResource() const = 0;
+    // The local item to reveal in the file manager; none when there is none.
+    virtual std::optional<QUrl> finderURL() const = 0;
+    // Whether there is a local item to reveal: by default exactly when finderURL() is present,
+    // so that a true answer always comes with an item.
+    virtual bool canShowInFinder() const { return finderURL().has_value(); }
+    // The name of the kind's editor pane.
+    virtual QString xibIdentifier() const = 0;
     // What a preview shows; empty when there is nothing to preview.
     virtual QUrl previewItemURL() const { return {}; }
+    // The preview's title; empty for none.
+    virtual QString previewItemTitle() const { return {}; }
+
     // Opens the target. onActionEndedLaunching may be called from any thread, once, when
-    // launching ended; it may never be called.
+    // launching ended; it may never be called (a failure, or an application that never
+    // reports its start). A kind never shows an alert: failures come back as the error.
     virtual Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) = 0;
 
     Action *action() const;
@@ -62,12 +91,66 @@ private:
     QPointer<Action> m_action;
 };
 
-// A kind class: the class-level members a registry calls without a kind object.
+using ActionTypePointer = std::shared_ptr<ActionType>;
+
+// A kind class: the class-level members that registries, builders and menus call without a
+// kind object. One object per kind, registered with ActionTypeStore; immutable and safe to
+// share between threads.
+//
+// The builders that take outside data (pasteboards, URLs) answer none when the data does
+// not suit the kind; the pasteboard ones are called only after isCompatibleWith() answered
+// true for the same data, and may still answer none.
 class ActionTypeClass
 {
 public:
     virtual ~ActionTypeClass() = default;
+
     virtual QString identifier() const = 0;
+    // The kind's display name, localised ("File", "Terminal", ...).
+    virtual QString name() const = 0;
+    // The kind's fixed icon, as its objects have it.
+    virtual QImage image() const = 0;
+
+    // An empty kind object without a target.
+    virtual ActionTypePointer make() const = 0;
     // Builds a kind object from its whole JSON dictionary (the resource's "type").
-    virtual Result<std::shared_ptr<ActionType>> fromJson(const QJsonObject &dictionary) const = 0;
+    virtual Result<ActionTypePointer> fromJson(const QJsonObject &dictionary) const = 0;
+    // Builds a kind object from what archiveObject() wrote; none when the kind requires
+    // something that is missing. By default the JSON reader.
+    virtual ActionTypePointer fromArchive(const QJsonObject &dictionary) const;
+
+    // Whether a kind object can be built from the pasteboard.
+    virtual bool isCompatibleWith(const QMimeData &pasteboard) const = 0;
+    // The resource name to propose for a kind built from the pasteboard.
+    virtual QString titleFor(const QMimeData &pasteboard) const = 0;
+    // The kind built from an outside pasteboard, for the builder that makes one resource.
+    virtual ActionTypePointer fromPasteboard(const QMimeData &pasteboard) const = 0;
+    // The same for the builder that makes one resource per compatible kind.
+    virtual ActionTypePointer fromPboard(const QMimeData &pasteboard) const = 0;
+    // The kind built from a URL alone; none when the URL does not suit the kind (it tests
+    // the URL itself).
+    virtual ActionTypePointer fromActionTypeURL(const QUrl &url) const = 0;
+    // The resource name to propose for a URL.
+    virtual QString titleForURL(const QUrl &url) const = 0;
+};
+
+// A kind class whose kind is made from file URLs dropped several at a time (from a file
+// manager): the builder asks isCompatibleWithUrl() first and builds only then.
+class MultipleDraggableActionTypeClass : public ActionTypeClass
+{
+public:
+    virtual bool isCompatibleWithUrl(const QUrl &url) const = 0;
+    virtual QString titleForUrl(const QUrl &url) const = 0;
+    // The kind for a file URL, without any test.
+    virtual ActionTypePointer fromUrl(const QUrl &url) const = 0;
+};
+
+// Kinds whose target is itself tied to an application (an application, an e-mail message in
+// its mail program, a plug-in action).
+class ApplicationBasedActionType
+{
+public:
+    virtual ~ApplicationBasedActionType() = default;
+    virtual std::optional<Application> application() const = 0;
+    virtual void setApplication(std::optional<Application> application) = 0;
 };

@@ -4,10 +4,20 @@
 
 namespace {
 
+struct Lists
+{
+    QList<ActionTypeStore::ClassPointer> menuActionTypes;
+    QList<ActionTypeStore::ClassPointer> actionTypes;
+    QList<ActionTypeStore::MultipleDraggableClassPointer> multipleDraggableActionTypes;
+};
+
 struct Registry
 {
     QMutex mutex;
-    QList<ActionTypeStore::ClassPointer> classes;
+    // In the order registered; the lists are worked out from it on every registration, so
+    // that making a registry only copies them (implicitly shared).
+    QList<ActionTypeStore::ClassPointer> registered;
+    Lists lists;
 };
 
 Registry &registry()
@@ -16,30 +26,103 @@ Registry &registry()
     return instance;
 }
 
+ActionTypeStore::ClassPointer registeredClass(const QList<ActionTypeStore::ClassPointer> &classes, const QString &id)
+{
+    for (const auto &actionTypeClass : classes) {
+        if (actionTypeClass->identifier() == id)
+            return actionTypeClass;
+    }
+    return nullptr;
+}
+
+Lists listsOf(const QList<ActionTypeStore::ClassPointer> &registered)
+{
+    Lists lists;
+    for (const QString &id : ActionTypeStore::actionTypeIdentifiers()) {
+        if (auto actionTypeClass = registeredClass(registered, id))
+            lists.actionTypes.append(actionTypeClass);
+    }
+    for (const auto &actionTypeClass : registered) {
+        if (!ActionTypeStore::actionTypeIdentifiers().contains(actionTypeClass->identifier()))
+            lists.actionTypes.append(actionTypeClass);
+    }
+    for (const QString &id : ActionTypeStore::menuActionTypeIdentifiers()) {
+        if (auto actionTypeClass = registeredClass(registered, id))
+            lists.menuActionTypes.append(actionTypeClass);
+    }
+    for (const QString &id : ActionTypeStore::multipleDraggableActionTypeIdentifiers()) {
+        auto draggable
+            = std::dynamic_pointer_cast<const MultipleDraggableActionTypeClass>(registeredClass(registered, id));
+        if (draggable)
+            lists.multipleDraggableActionTypes.append(draggable);
+    }
+    return lists;
+}
+
 } // namespace
 
 ActionTypeStore::ActionTypeStore()
 {
     Registry &shared = registry();
     QMutexLocker lock(&shared.mutex);
-    m_actionTypes = shared.classes;
+    m_menuActionTypes = shared.lists.menuActionTypes;
+    m_actionTypes = shared.lists.actionTypes;
+    m_multipleDraggableActionTypes = shared.lists.multipleDraggableActionTypes;
 }
 
-std::shared_ptr<ActionType> ActionTypeStore::actionType(const QJsonObject &dictionary) const
+const ActionTypeStore &ActionTypeStore::shared()
 {
-    if (dictionary.isEmpty())
-        return nullptr;
+    static const ActionTypeStore instance;
+    return instance;
+}
+
+const QStringList &ActionTypeStore::actionTypeIdentifiers()
+{
+    namespace id = ActionTypeIdentifier;
+    static const QStringList identifiers {id::email, id::application, id::file, id::websiteAddress, id::folder,
+        id::terminalDirectory, id::customURL, id::workspaceAction, id::shortcut};
+    return identifiers;
+}
+
+const QStringList &ActionTypeStore::menuActionTypeIdentifiers()
+{
+    namespace id = ActionTypeIdentifier;
+    static const QStringList identifiers {
+        id::file, id::folder, id::websiteAddress, id::email, id::application, id::terminalDirectory, id::customURL};
+    return identifiers;
+}
+
+const QStringList &ActionTypeStore::multipleDraggableActionTypeIdentifiers()
+{
+    namespace id = ActionTypeIdentifier;
+    static const QStringList identifiers {id::application, id::folder, id::file};
+    return identifiers;
+}
+
+ActionTypeStore::ClassPointer ActionTypeStore::actionTypeClass(const QString &identifier) const
+{
+    return registeredClass(m_actionTypes, identifier);
+}
+
+ActionTypePointer ActionTypeStore::actionType(const QJsonObject &dictionary) const
+{
     const QJsonValue identifier = dictionary.value(QLatin1String("identifier"));
     if (!identifier.isString())
         return nullptr;
-    const QString text = identifier.toString();
-    for (const ClassPointer &actionTypeClass : m_actionTypes) {
-        if (actionTypeClass->identifier() != text)
-            continue;
-        auto built = actionTypeClass->fromJson(dictionary);
-        return built ? *built : nullptr;
-    }
-    return nullptr;
+    const ClassPointer actionTypeClass = this->actionTypeClass(identifier.toString());
+    if (!actionTypeClass)
+        return nullptr;
+    auto built = actionTypeClass->fromJson(dictionary);
+    return built ? *built : nullptr;
+}
+
+ActionTypePointer ActionTypeStore::actionTypeFromArchive(const QJsonObject &dictionary) const
+{
+    const QJsonValue identifier = dictionary.value(QLatin1String("identifier"));
+    if (!identifier.isString())
+        return nullptr;
+    const ClassPointer actionTypeClass = this->actionTypeClass(identifier.toString());
+    return actionTypeClass ? actionTypeClass->fromArchive(dictionary) : nullptr;
 }
 
 void ActionTypeStore::registerActionType(ClassPointer actionTypeClass)
@@ -48,11 +131,15 @@ void ActionTypeStore::registerActionType(ClassPointer actionTypeClass)
         return;
     Registry &shared = registry();
     QMutexLocker lock(&shared.mutex);
-    for (ClassPointer &existing : shared.classes) {
+    bool replaced = false;
+    for (ClassPointer &existing : shared.registered) {
         if (existing->identifier() == actionTypeClass->identifier()) {
-            existing = std::move(actionTypeClass);
-            return;
+            existing = actionTypeClass;
+            replaced = true;
+            break;
         }
     }
-    shared.classes.append(std::move(actionTypeClass));
+    if (!replaced)
+        shared.registered.append(std::move(actionTypeClass));
+    shared.lists = listsOf(shared.registered);
 }

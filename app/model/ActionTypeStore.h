@@ -3,31 +3,81 @@
 #include "app/model/ActionType.h"
 
 #include <QJsonObject>
+#include <QLatin1String>
 #include <QList>
+#include <QStringList>
 
 #include <memory>
 
-// The registry of resource kinds. The resource kinds register their classes once at
-// start-up, in the order in which builders try them; every registry made afterwards sees
-// the same list, so a reader may make a new one for each look-up.
+// The identifiers of the nine resource kinds, exactly as every stored form writes them (an
+// underscore in "custom_url" and "website_address", a hyphen in "terminal-directory").
+namespace ActionTypeIdentifier {
+inline constexpr QLatin1String file("file");
+inline constexpr QLatin1String folder("folder");
+inline constexpr QLatin1String application("application");
+inline constexpr QLatin1String websiteAddress("website_address");
+inline constexpr QLatin1String email("email");
+inline constexpr QLatin1String customURL("custom_url");
+inline constexpr QLatin1String shortcut("shortcut");
+inline constexpr QLatin1String terminalDirectory("terminal-directory");
+inline constexpr QLatin1String workspaceAction("action_resource");
+} // namespace ActionTypeIdentifier
+
+// The registry of resource kinds, with its three fixed orders:
+//
+// - actionTypes(): every kind, in the order in which a kind is chosen: by identifier when
+//   reading JSON, by compatibility when a pasteboard becomes resources. The order decides
+//   which kind wins when several accept the same pasteboard and only one resource is made.
+// - menuActionTypes(): the kinds that can be added empty by hand, in menu order.
+// - multipleDraggableActionTypes(): the kinds tried for each of several dropped file URLs;
+//   an application bundle, which is also a folder, becomes an application.
+//
+// The orders are fixed by identifier; a kind class takes its place in them when it is
+// registered (the resource kinds register theirs at start-up, before the first registry is
+// made), so a kind not registered yet is simply absent. A class whose identifier is none of
+// the nine (a kind of the model's own tests) comes after them in actionTypes(), in the order
+// registered. Every registry made after registration has the same lists, so a reader may make
+// a new one for each look-up.
 class ActionTypeStore
 {
 public:
     using ClassPointer = std::shared_ptr<const ActionTypeClass>;
+    using MultipleDraggableClassPointer = std::shared_ptr<const MultipleDraggableActionTypeClass>;
 
     ActionTypeStore();
 
+    // One registry for the whole run, made on first use.
+    static const ActionTypeStore &shared();
+
+    const QList<ClassPointer> &menuActionTypes() const { return m_menuActionTypes; }
     const QList<ClassPointer> &actionTypes() const { return m_actionTypes; }
+    const QList<MultipleDraggableClassPointer> &multipleDraggableActionTypes() const
+    {
+        return m_multipleDraggableActionTypes;
+    }
+
+    // The class of actionTypes() with exactly this identifier; none when there is none.
+    ClassPointer actionTypeClass(const QString &identifier) const;
 
     // A new kind object for a resource's "type" dictionary, or none: for an empty
-    // dictionary, one without a text "identifier", one whose identifier no registered
-    // class has (exact comparison), and one the matching class cannot read. Never logs.
-    std::shared_ptr<ActionType> actionType(const QJsonObject &dictionary) const;
+    // dictionary, one without a text "identifier", one whose identifier no class has (exact,
+    // case-sensitive comparison), and one the matching class cannot read (its error is
+    // dropped). Never logs.
+    ActionTypePointer actionType(const QJsonObject &dictionary) const;
+    // The same for a kind's archived form (ActionType::archiveObject()).
+    ActionTypePointer actionTypeFromArchive(const QJsonObject &dictionary) const;
 
-    // Appends a kind class to the list of every registry made from now on; a class with
-    // an identifier already registered replaces that one in place.
+    // Adds a kind class to every registry made from now on; a class with an identifier
+    // already registered replaces that one in place.
     static void registerActionType(ClassPointer actionTypeClass);
 
+    // The fixed orders, by identifier.
+    static const QStringList &actionTypeIdentifiers();
+    static const QStringList &menuActionTypeIdentifiers();
+    static const QStringList &multipleDraggableActionTypeIdentifiers();
+
 private:
+    QList<ClassPointer> m_menuActionTypes;
     QList<ClassPointer> m_actionTypes;
+    QList<MultipleDraggableClassPointer> m_multipleDraggableActionTypes;
 };

@@ -14,17 +14,8 @@ QString expandTilde(const QString &path);
 // the empty text.
 bool pathExists(const QString &path);
 
-// Whether the character may stand in URL text as it is: letters and digits, the
-// characters "!*'();:@&=+$,/?%#[]", and those allowed in URL hosts, fragments, queries,
-// paths, passwords and user names ("-._~"). "%" is allowed, so existing escapes stay.
-bool isURLAllowedCharacter(char32_t c);
-
-// The text with every character that isURLAllowedCharacter() refuses percent-encoded as
-// UTF-8 (upper-case hexadecimal digits); none when the text has no UTF-8 form (an unpaired
-// surrogate).
-std::optional<QString> percentEncodedURLText(const QString &text);
-
-// What a user typed as a web address, trimmed, percent-encoded where needed and given
+// What a user typed as a web address, trimmed, percent-encoded where needed (with
+// urlAllowedCharacters(), app/model/UrlAllowedCharacters.h) and given
 // "http://" unless it already begins with "http://" or "https://" (exact case).
 QString urlStringFromUserText(const QString &text);
 

@@ -33,7 +33,10 @@ public:
         copied->data = data;
         return copied;
     }
+    QImage image() const override { return {}; }
     bool hasResource() const override { return true; }
+    std::optional<QUrl> finderURL() const override { return std::nullopt; }
+    QString xibIdentifier() const override { return {}; }
     Result<void> runAsHidden(bool, std::function<void()>) override { return {}; }
 };
 
@@ -41,6 +44,15 @@ class BenchKindClass : public ActionTypeClass
 {
 public:
     QString identifier() const override { return QStringLiteral("file"); }
+    QString name() const override { return QStringLiteral("File"); }
+    QImage image() const override { return {}; }
+    ActionTypePointer make() const override { return std::make_shared<BenchKind>(); }
+    bool isCompatibleWith(const QMimeData &) const override { return false; }
+    QString titleFor(const QMimeData &) const override { return name(); }
+    ActionTypePointer fromPasteboard(const QMimeData &) const override { return nullptr; }
+    ActionTypePointer fromPboard(const QMimeData &) const override { return nullptr; }
+    ActionTypePointer fromActionTypeURL(const QUrl &) const override { return nullptr; }
+    QString titleForURL(const QUrl &) const override { return name(); }
     Result<std::shared_ptr<ActionType>> fromJson(const QJsonObject &dictionary) const override
     {
         auto kind = std::make_shared<BenchKind>();

@@ -34,7 +34,10 @@ public:
         copied->target = target;
         return copied;
     }
+    QImage image() const override { return QImage(1, 1, QImage::Format_ARGB32); }
     bool hasResource() const override { return !target.isEmpty(); }
+    std::optional<QUrl> finderURL() const override { return std::nullopt; }
+    QString xibIdentifier() const override { return QStringLiteral("TestAction"); }
     Result<void> runAsHidden(bool hidden, std::function<void()> onEnded) override
     {
         ++openCount;
@@ -57,6 +60,16 @@ class TestActionTypeClass : public ActionTypeClass
 {
 public:
     QString identifier() const override { return TestActionType::kindIdentifier(); }
+    QString name() const override { return QStringLiteral("Test"); }
+    QImage image() const override { return QImage(1, 1, QImage::Format_ARGB32); }
+    ActionTypePointer make() const override { return std::make_shared<TestActionType>(); }
+    // The model never builds kinds from outside data.
+    bool isCompatibleWith(const QMimeData &) const override { return false; }
+    QString titleFor(const QMimeData &) const override { return name(); }
+    ActionTypePointer fromPasteboard(const QMimeData &) const override { return nullptr; }
+    ActionTypePointer fromPboard(const QMimeData &) const override { return nullptr; }
+    ActionTypePointer fromActionTypeURL(const QUrl &) const override { return nullptr; }
+    QString titleForURL(const QUrl &) const override { return name(); }
     Result<std::shared_ptr<ActionType>> fromJson(const QJsonObject &dictionary) const override
     {
         // "broken": true makes the kind's own reading fail.

@@ -6,12 +6,14 @@
 
 // The characters that stay as they are when user text is percent-encoded before it becomes
 // a URL: letters, marks and digits of every script, and the ASCII characters
-// ! # $ % & ' ( ) * + , - . / : ; = ? @ [ ] _ ~. Everything else (space, the double quote,
-// < > \ ^ { | }, the grave accent, control characters, symbols) is percent-encoded as UTF-8.
-// "%" and "#" stay, so text that is already percent-encoded keeps its escapes.
+// ! # $ % & ' ( ) * + , - . / : ; = ? @ [ ] _ ~ (the characters "!*'();:@&=+$,/?%#[]" and
+// those allowed in URL hosts, fragments, queries, paths, passwords and user names).
+// Everything else (space, the double quote, < > \ ^ { | }, the grave accent, control
+// characters, symbols) is percent-encoded as UTF-8. "%" and "#" stay, so text that is already
+// percent-encoded keeps its escapes.
 //
-// The set itself is defined by the model (isURLAllowedCharacter, app/model/PathAndText.h),
-// which normalises typed web addresses with it and lies below this layer.
+// The one definition of the set: the model normalises typed web addresses with it
+// (urlStringFromUserText) and the launch layer and the kinds above it use the same object.
 class UrlAllowedCharacters
 {
 public:

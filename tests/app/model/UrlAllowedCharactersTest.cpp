@@ -1,4 +1,4 @@
-#include "app/resources/UrlAllowedCharacters.h"
+#include "app/model/UrlAllowedCharacters.h"
 
 #include "tests/framework/foundation/data/QtPrinters.h"
 

@@ -1,0 +1,68 @@
+#include "app/resources/kinds/MultiActionTypeBuilder.h"
+
+#include "app/model/ActionTypeStore.h"
+#include "app/resources/kinds/ActionBuilder.h"
+#include "app/resources/kinds/Pasteboard.h"
+#include "platform/UserDefaults.h"
+
+#include <QMimeData>
+#include <QUuid>
+
+namespace {
+
+MultiActionTypeBuilder::DropConverter &dropConverter()
+{
+    static MultiActionTypeBuilder::DropConverter converter;
+    return converter;
+}
+
+ActionPointer newAction(const QString &title, ActionTypePointer type)
+{
+    const bool isAutomatic
+        = platform::UserDefaults::standard().value(MultiActionTypeBuilder::automaticByDefaultKey()).toBool();
+    return ActionBuilder::build(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), title, isAutomatic, true,
+        false, std::move(type), 0, std::nullopt);
+}
+
+QList<ActionPointer> converted(QList<ActionPointer> actions)
+{
+    const auto &converter = dropConverter();
+    return converter ? converter(std::move(actions)) : actions;
+}
+
+} // namespace
+
+QList<ActionPointer> MultiActionTypeBuilder::buildActions(const QMimeData &pasteboard)
+{
+    const std::optional<QString> proposedTitle = Pasteboard::proposedTitle(pasteboard);
+    const ActionTypeStore store;
+    QList<ActionPointer> actions;
+    for (const auto &actionTypeClass : store.actionTypes()) {
+        if (!actionTypeClass->isCompatibleWith(pasteboard))
+            continue;
+        ActionTypePointer type = actionTypeClass->fromPboard(pasteboard);
+        if (!type)
+            continue;
+        const QString title = proposedTitle ? *proposedTitle : actionTypeClass->titleFor(pasteboard);
+        actions.append(newAction(title, std::move(type)));
+    }
+    return converted(std::move(actions));
+}
+
+QList<ActionPointer> MultiActionTypeBuilder::buildActions(const QUrl &url)
+{
+    const ActionTypeStore store;
+    QList<ActionPointer> actions;
+    for (const auto &actionTypeClass : store.actionTypes()) {
+        ActionTypePointer type = actionTypeClass->fromActionTypeURL(url);
+        if (!type)
+            continue;
+        actions.append(newAction(actionTypeClass->titleForURL(url), std::move(type)));
+    }
+    return converted(std::move(actions));
+}
+
+void MultiActionTypeBuilder::setDropConverter(DropConverter converter)
+{
+    dropConverter() = std::move(converter);
+}

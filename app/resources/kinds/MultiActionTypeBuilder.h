@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/model/Action.h"
+
+#include <QList>
+#include <QUrl>
+
+#include <functional>
+
+class QMimeData;
+
+// Makes, from one pasteboard or one URL, one new resource for every registered kind that
+// accepts it, in the registry's order (ActionTypeStore::actionTypes()), so that the user can
+// choose among the candidates. Each resource has a new identifier, is enabled and not hidden,
+// has no runs and no launch delay, and runs on start when the setting
+// "resourcesAreAutomaticallyByDefault" is on (read for each resource). Nothing is saved.
+// A pasteboard or URL that no kind accepts gives the empty list. Main thread.
+class MultiActionTypeBuilder
+{
+public:
+    // What the editor's drop converters do to the built list (replace some resources by
+    // converted ones, in the same order); by default nothing.
+    using DropConverter = std::function<QList<ActionPointer>(QList<ActionPointer>)>;
+
+    MultiActionTypeBuilder() = delete;
+
+    // Every kind whose isCompatibleWith() accepts the pasteboard and whose fromPboard() builds
+    // a kind object; titled with the pasteboard's proposed title when it has one (for every
+    // kind), else with the kind's titleFor().
+    static QList<ActionPointer> buildActions(const QMimeData &pasteboard);
+    // Every kind whose fromActionTypeURL() builds a kind object for the URL, titled with the
+    // kind's titleForURL().
+    static QList<ActionPointer> buildActions(const QUrl &url);
+
+    static void setDropConverter(DropConverter converter);
+
+    static QString automaticByDefaultKey() { return QStringLiteral("resourcesAreAutomaticallyByDefault"); }
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "framework/foundation/Error.h"
+
+#include <QString>
+
+// The errors of opening a resource: the kind has no target to open (couldNotRun), or its
+// target cannot be opened with what was given (cannotOpen, with those parameters).
+enum class OpenActionTypeError { cannotOpen, couldNotRun };
+
+QString errorDomain(OpenActionTypeError);
+QString localizedDescription(OpenActionTypeError error);
+
+// cannotOpen with its parameters in the description.
+Error cannotOpenError(const QString &parameters);

@@ -1,0 +1,137 @@
+#include "app/resources/kinds/Pasteboard.h"
+
+#include <QMimeData>
+#include <QStringDecoder>
+
+namespace Pasteboard {
+
+namespace {
+
+std::optional<QString> strictUtf8(const QByteArray &data)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(data);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Browsers write "text/x-moz-url" as UTF-16 (little-endian, with or without a byte-order
+// mark); other programs write UTF-8.
+QString mozUrlText(const QByteArray &data)
+{
+    const bool hasLittleEndianMark = data.startsWith("\xFF\xFE");
+    const bool looksLikeUtf16 = data.size() >= 2 && data.size() % 2 == 0 && data.at(1) == '\0';
+    if (hasLittleEndianMark || looksLikeUtf16) {
+        QStringDecoder decoder(QStringDecoder::Utf16LE);
+        return decoder.decode(data);
+    }
+    return QString::fromUtf8(data);
+}
+
+} // namespace
+
+QString uriListType()
+{
+    return QStringLiteral("text/uri-list");
+}
+
+QString mozUrlType()
+{
+    return QStringLiteral("text/x-moz-url");
+}
+
+QString plainTextType()
+{
+    return QStringLiteral("text/plain");
+}
+
+QString proposedTitleType()
+{
+    return QStringLiteral("com.kivora.Quillary.Resource.ProposedTitle");
+}
+
+QList<QUrl> urls(const QMimeData &pasteboard)
+{
+    QList<QUrl> result;
+    if (pasteboard.hasFormat(uriListType())) {
+        // One URI a line, lines beginning with "#" are comments (RFC 2483).
+        for (const QByteArray &line : pasteboard.data(uriListType()).split('\n')) {
+            const QByteArray entry = line.trimmed();
+            if (entry.isEmpty() || entry.startsWith('#'))
+                continue;
+            const QUrl url = QUrl::fromEncoded(entry);
+            if (url.isValid() && !url.isEmpty())
+                result.append(url);
+        }
+        return result;
+    }
+    for (const WebLink &link : webLinks(pasteboard))
+        result.append(link.url);
+    return result;
+}
+
+std::optional<QUrl> url(const QMimeData &pasteboard)
+{
+    const QList<QUrl> all = urls(pasteboard);
+    if (all.isEmpty())
+        return std::nullopt;
+    return all.first();
+}
+
+QList<WebLink> webLinks(const QMimeData &pasteboard)
+{
+    if (!pasteboard.hasFormat(mozUrlType()))
+        return {};
+    QString text = mozUrlText(pasteboard.data(mozUrlType()));
+    text.remove(QChar(0xFEFF));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QList<WebLink> links;
+    for (qsizetype i = 0; i < lines.size(); i += 2) {
+        const auto url = urlFromString(lines.at(i).trimmed());
+        if (!url)
+            continue;
+        links.append(WebLink {*url, i + 1 < lines.size() ? lines.at(i + 1).trimmed() : QString()});
+    }
+    return links;
+}
+
+std::optional<QString> plainText(const QMimeData &pasteboard)
+{
+    for (const QString &format : {plainTextType(), QStringLiteral("text/plain;charset=utf-8")}) {
+        if (pasteboard.hasFormat(format))
+            return strictUtf8(pasteboard.data(format));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> proposedTitle(const QMimeData &pasteboard)
+{
+    if (!pasteboard.hasFormat(proposedTitleType()))
+        return std::nullopt;
+    return strictUtf8(pasteboard.data(proposedTitleType()));
+}
+
+void setProposedTitle(QMimeData &pasteboard, const QString &title)
+{
+    pasteboard.setData(proposedTitleType(), title.toUtf8());
+}
+
+std::optional<QUrl> urlFromString(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    const QString text = url.toString();
+    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
+}
+
+} // namespace Pasteboard

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QMimeData;
+
+// Reading and writing the data of drags and the clipboard (QMimeData) the way the resource
+// kinds need it. The types are MIME formats:
+//
+// - URLs: "text/uri-list" (file URLs of dropped items, links), else the URL lines of
+//   "text/x-moz-url" (what browsers drag: a URL line, then a title line, per link);
+// - text: "text/plain", decoded strictly as UTF-8;
+// - the proposed title of the resources built from the data: the program's own format
+//   "com.kivora.Quillary.Resource.ProposedTitle", UTF-8 text.
+namespace Pasteboard {
+
+QString uriListType();
+QString mozUrlType();
+QString plainTextType();
+QString proposedTitleType();
+
+struct WebLink
+{
+    QUrl url;
+    QString title;
+};
+
+// Every URL the data holds, in order: the entries of the URI list, else the links'.
+QList<QUrl> urls(const QMimeData &pasteboard);
+// The first of them.
+std::optional<QUrl> url(const QMimeData &pasteboard);
+// The links of "text/x-moz-url" (UTF-16 as browsers write it, or UTF-8), each with its title.
+QList<WebLink> webLinks(const QMimeData &pasteboard);
+// The plain text; none when there is none or it is not valid UTF-8.
+std::optional<QString> plainText(const QMimeData &pasteboard);
+// The proposed title; none when the data has none or it is not valid UTF-8.
+std::optional<QString> proposedTitle(const QMimeData &pasteboard);
+void setProposedTitle(QMimeData &pasteboard, const QString &title);
+
+// Text parsed as a URL string, as strictly as URLs are read anywhere: none for the empty text
+// and for text that is not a valid URL (white space, characters a URL cannot hold). A URL
+// without a scheme is still a URL.
+std::optional<QUrl> urlFromString(const QString &text);
+
+// Whether the URL's text begins with "http://" or "https://": web addresses, which the local
+// kinds and the custom-URL kind refuse.
+bool isWebAddress(const QUrl &url);
+
+} // namespace Pasteboard
