@@ -240,27 +240,28 @@ inline QJsonArray fixtureWorkspaces()
     };
 }
 
-// The website kind as far as start-up looks at it: its JSON form with "url".
-class WebsiteTestKind : public ActionType
+// The website kind as far as start-up looks at it: its address under "url".
+class WebsiteTestKind : public TestActionType
 {
 public:
-    QJsonObject json;
     QString identifier() const override { return QStringLiteral("website_address"); }
-    QJsonObject jsonObject() const override { return json; }
+    QJsonObject jsonObject() const override
+    {
+        return QJsonObject {{QLatin1String("identifier"), identifier()}, {QLatin1String("url"), target}};
+    }
     std::shared_ptr<ActionType> copy() const override { return std::make_shared<WebsiteTestKind>(*this); }
-    bool hasResource() const override { return json.value(QLatin1String("url")).isString(); }
-    QUrl previewItemURL() const override { return QUrl(json.value(QLatin1String("url")).toString()); }
-    Result<void> runAsHidden(bool, std::function<void()>) override { return {}; }
+    QUrl previewItemURL() const override { return QUrl(target); }
 };
 
-class WebsiteTestKindClass : public ActionTypeClass
+class WebsiteTestKindClass : public TestActionTypeClass
 {
 public:
     QString identifier() const override { return QStringLiteral("website_address"); }
+    ActionTypePointer make() const override { return std::make_shared<WebsiteTestKind>(); }
     Result<std::shared_ptr<ActionType>> fromJson(const QJsonObject &dictionary) const override
     {
         auto kind = std::make_shared<WebsiteTestKind>();
-        kind->json = dictionary;
+        kind->target = dictionary.value(QLatin1String("url")).toString();
         return kind;
     }
 };
