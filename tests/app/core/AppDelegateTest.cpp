@@ -221,6 +221,15 @@ TEST_F(AppDelegateTest, ReopenShowsTheSearchWindowAndLosingActivationClosesItOnl
     EXPECT_FALSE(app->launchedFromSearchWindow);
 }
 
+TEST_F(AppDelegateTest, AVolumeChangeShowsTheResourcePaneAgainAMomentLater)
+{
+    initialise();
+    log.entries.clear();
+    delegate->volumeDidMountOrUnmount();
+    EXPECT_TRUE(log.entries.isEmpty());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return log.entries.contains(QStringLiteral("editor:reload")); }));
+}
+
 TEST_F(AppDelegateTest, TheOldPluginsFolderMovesOnlyWhereNoNewOneIs)
 {
     const QString oldFolder = DataPath::directory() + QStringLiteral("/Actions");

@@ -109,6 +109,21 @@ TEST_F(AppTest, ShowingTheVisibleSearchWindowAgainGoesBack)
     EXPECT_EQ(log.entries, QStringList({QStringLiteral("unhighlight"), QStringLiteral("search:close")}));
 }
 
+TEST_F(AppTest, TheEditorTogglesAndSelectsAnElementThroughItsWorkspace)
+{
+    app->toggleEditor();
+    app->toggleEditor();
+    EXPECT_EQ(log.entries, QStringList({QStringLiteral("editor:front"), QStringLiteral("editor:out")}));
+
+    log.entries.clear();
+    const ActionPointer resource = store->workspace(QStringLiteral("w-2"))->action(QStringLiteral("a-3"));
+    app->selectElementInEditor(resource);
+    app->selectElementInEditor(nullptr);
+    // An element that no workspace holds selects nothing.
+    app->selectElementInEditor(resource->copy(false));
+    EXPECT_EQ(log.entries, QStringList({QStringLiteral("editor:workspace w-2"), QStringLiteral("editor:element a-3")}));
+}
+
 TEST_F(AppTest, LastOpenedWorkspaceIsTheActiveOneOpenedMostRecently)
 {
     // No active workspace was ever opened: the first in store order.

@@ -104,6 +104,43 @@ private:
     RecordingLog *m_log;
 };
 
+class RecordingEditor : public EditorService
+{
+public:
+    explicit RecordingEditor(RecordingLog &log)
+        : m_log(&log)
+    { }
+    bool isVisible() const override { return visible; }
+    void orderOut() override
+    {
+        visible = false;
+        m_log->add(QStringLiteral("editor:out"));
+    }
+    void makeKeyAndOrderFront() override
+    {
+        visible = true;
+        m_log->add(QStringLiteral("editor:front"));
+    }
+    QAbstractItemView *workspaceTableView() const override { return nullptr; }
+    QAbstractItemView *resourceTableView() const override { return nullptr; }
+    bool selectWorkspace(const WorkspacePointer &workspace) override
+    {
+        m_log->add(QStringLiteral("editor:workspace ") + workspace->id());
+        return true;
+    }
+    bool selectElement(const WorkspaceElementPointer &element) override
+    {
+        m_log->add(QStringLiteral("editor:element ") + element->id());
+        return true;
+    }
+    void reloadElementEditor() override { m_log->add(QStringLiteral("editor:reload")); }
+
+    bool visible = false;
+
+private:
+    RecordingLog *m_log;
+};
+
 class RecordingWindows : public WindowsService
 {
 public:
@@ -193,6 +230,7 @@ inline AppServices recordingServices(RecordingLog &log)
     AppServices services;
     services.statusItem = std::make_unique<RecordingStatusItem>(log);
     services.searchWindow = std::make_unique<RecordingSearchWindow>(log);
+    services.editor = std::make_unique<RecordingEditor>(log);
     services.windows = std::make_unique<RecordingWindows>(log);
     services.integration = std::make_unique<RecordingIntegration>(log);
     services.startup = std::make_unique<RecordingStartup>(log);
