@@ -52,9 +52,12 @@ int main(int argc, char **argv)
     App &app = App::shared();
     AppDelegate delegate(app, &service);
     // A URL that started the program is handled before launching finishes, as the
-    // get-URL event that launches an application is.
-    for (const QString &url : urls)
-        delegate.handleGetURLEvent(url);
+    // get-URL event that launches an application is; both from the running event loop, so
+    // that a request to quit ends an alert shown for the URL too.
+    QTimer::singleShot(0, &delegate, [&delegate, urls] {
+        for (const QString &url : urls)
+            delegate.handleGetURLEvent(url);
+    });
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
 
     // The end of the desktop session may not wait for the event loop to finish.

@@ -85,10 +85,10 @@ protected:
         }
     }
 
-    void startFirst()
+    void startFirst(const QStringList &arguments = {})
     {
         first.setProcessChannelMode(QProcess::ForwardedChannels);
-        first.start(programPath(), {});
+        first.start(programPath(), arguments);
         ASSERT_TRUE(first.waitForStarted());
         ASSERT_TRUE(testing_support::waitUntil(busNameIsOwned, std::chrono::seconds(20)));
     }
@@ -140,6 +140,17 @@ TEST_F(QuillaryProgramTest, ATerminationRightAfterAChangeLeavesTheChangeOnDisk)
     // The other workspace is written back as it was.
     EXPECT_EQ(storedWorkspace(QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0002")).value(QLatin1String("note")),
         QJsonValue(QStringLiteral("Wind down")));
+}
+
+TEST_F(QuillaryProgramTest, ARequestToQuitEndsAnAlertThatIsOpen)
+{
+    // The launching URL names nothing: its alert is open when the request comes.
+    startFirst({QStringLiteral("quillary://start/nothing-has-this")});
+    testing_support::spinEventLoop(std::chrono::milliseconds(200));
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
 }
 
 } // namespace
