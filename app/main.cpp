@@ -49,24 +49,29 @@ int main(int argc, char **argv)
     QObject::connect(&terminationSignals, &platform::TerminationSignals::terminationRequested, &application,
         [](int) { QApplication::quit(); });
 
-    App &app = App::shared();
-    AppDelegate delegate(app, &service);
-    // A URL that started the program is handled before launching finishes, as the
-    // get-URL event that launches an application is; both from the running event loop, so
-    // that a request to quit ends an alert shown for the URL too.
-    QTimer::singleShot(0, &delegate, [&delegate, urls] {
-        for (const QString &url : urls)
-            delegate.handleGetURLEvent(url);
-    });
-    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    int code = 0;
+    {
+        App &app = App::makeShared(WorkspaceStore::shared(), AppServices());
+        AppDelegate delegate(app, &service);
+        // A URL that started the program is handled before launching finishes, as the
+        // get-URL event that launches an application is; both from the running event loop, so
+        // that a request to quit ends an alert shown for the URL too.
+        QTimer::singleShot(0, &delegate, [&delegate, urls] {
+            for (const QString &url : urls)
+                delegate.handleGetURLEvent(url);
+        });
+        QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
 
-    // The end of the desktop session may not wait for the event loop to finish.
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate,
-        [&delegate](QSessionManager &) { delegate.writePendingSaves(); });
-    QObject::connect(
-        &application, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
+        // The end of the desktop session may not wait for the event loop to finish.
+        QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate,
+            [&delegate](QSessionManager &) { delegate.writePendingSaves(); });
+        QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
+            [&delegate] { delegate.applicationWillTerminate(); });
 
-    const int code = QApplication::exec();
-    delegate.applicationWillTerminate();
+        code = QApplication::exec();
+        delegate.applicationWillTerminate();
+    }
+    // The application object's windows go while the QApplication is still there.
+    App::destroyShared();
     return code;
 }

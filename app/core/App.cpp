@@ -43,7 +43,7 @@ App &App::makeShared(WorkspaceStore &store, AppServices services)
     return *sharedApp();
 }
 
-void App::resetSharedForTesting()
+void App::destroyShared()
 {
     sharedApp().reset();
 }

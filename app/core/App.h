@@ -55,8 +55,8 @@ public:
     static App &shared();
     // Makes the one instance with the services of the program's subsystems.
     static App &makeShared(WorkspaceStore &store, AppServices services);
-    // Tests: drops the instance, so that the next shared() makes a new one.
-    static void resetSharedForTesting();
+    // Drops the instance (the program's end, before its QApplication goes; tests).
+    static void destroyShared();
 
     explicit App(WorkspaceStore &store, AppServices services = AppServices(), QObject *parent = nullptr);
     ~App() override;

@@ -105,9 +105,7 @@ void AppDelegate::loadWorkspaces()
     store.load();
     // The store reports a file it could not read to its error delegate's user.
     if (store.errorDelegate() && store.jsonStore() && store.jsonStore()->readStatus() == JsonFile::ReadStatus::failed) {
-        AlertPresenter::shared().runModal(Alert {store.jsonStore()->readError(),
-            QCoreApplication::translate("AppDelegate", "A copy of the file was kept next to it."), {},
-            Alert::Style::critical});
+        AlertPresenter::shared().runModal(Alert {store.jsonStore()->readError(), {}, {}, Alert::Style::critical});
     }
 }
 
