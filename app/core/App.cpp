@@ -3,14 +3,12 @@
 #include "app/core/ClickOutsideAppEventObserver2.h"
 #include "app/core/CoreLogging.h"
 #include "app/core/QuillaryDefaultsKey.h"
-#include "app/model/Sortable.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "platform/Dispatch.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -18,7 +16,7 @@
 #include <algorithm>
 
 #ifndef QUILLARY_WEBSITE
-#define QUILLARY_WEBSITE "https://www.kivora.com"
+#error "QUILLARY_WEBSITE (the maker's web site) is set by the build"
 #endif
 
 namespace {
