@@ -2,6 +2,7 @@
 #include "app/core/AppDelegate.h"
 #include "app/core/CoreLogging.h"
 #include "app/model/WorkspaceStore.h"
+#include "app/resources/kinds/ActionTypes.h"
 #include "platform/ApplicationService.h"
 #include "platform/Bundle.h"
 #include "platform/TerminationSignals.h"
@@ -48,6 +49,9 @@ int main(int argc, char **argv)
     platform::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &platform::TerminationSignals::terminationRequested, &application,
         [](int) { QApplication::quit(); });
+
+    // The resource kinds, before the workspaces are read.
+    registerActionTypes();
 
     int code = 0;
     {

@@ -4,9 +4,9 @@
 #include "app/core/App.h"
 #include "app/core/CoreLogging.h"
 #include "app/core/GlobalShortcutBinder.h"
-#include "app/core/LocalPathsAccess.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/URLCommand.h"
+#include "app/model/LocalPathsAccessBookmarks.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "framework/foundation/StringEnum.h"
 #include "framework/foundation/URLStore.h"
@@ -316,7 +316,7 @@ void AppDelegate::applicationWillTerminate()
     if (m_terminated)
         return;
     m_terminated = true;
-    LocalPathsAccess::shared().stopAccessingAll();
+    LocalPathsAccess::shared().stopAccessing();
     writePendingSaves();
 }
 
