@@ -44,6 +44,11 @@ TEST(ApplicationActionType, FixtureResourcesLoadAndWriteBackTheirThreeKeys)
             R"({"identifier":"application","application":null,"pathBookmark":"bm90IGEgYm9va21hcms="})"},
         {"application-extra-key", R"({"identifier":"application","application":null,"pathBookmark":null})"},
         {"application-mis-cased", std::nullopt},
+        // Resources of no known kind stay out alike, and are kept as they were.
+        {"unknown-kind", std::nullopt},
+        {"number-identifier", std::nullopt},
+        {"no-identifier", std::nullopt},
+        {"null-type", std::nullopt},
     });
 }
 

@@ -4,6 +4,7 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/model/Workspace.h"
 #include "app/model/WorkspaceStore.h"
+#include "app/resources/kinds/ActionTypes.h"
 #include "app/resources/kinds/ApplicationActionType.h"
 #include "app/resources/kinds/EmailActionType.h"
 #include "app/resources/kinds/FolderActionType.h"
@@ -45,27 +46,20 @@ public:
     void actionTypeDidUpdate(ActionType &) override { ++updates; }
 };
 
-inline void registerKinds()
-{
-    ActionTypeStore::registerActionType(ApplicationActionType::actionTypeClass());
-    ActionTypeStore::registerActionType(FolderActionType::actionTypeClass());
-    ActionTypeStore::registerActionType(WebsiteAddressActionType::actionTypeClass());
-    ActionTypeStore::registerActionType(EmailActionType::actionTypeClass());
-}
-
 inline QJsonObject parseObject(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
 
 // The fixture workspaces.json holding resources of all nine kinds, loaded by a workspace store
-// of its own from a copy in the test's private folders.
+// of its own from a copy in the test's private folders, with the kinds registered as at
+// start-up.
 class NineKindsFile
 {
 public:
     NineKindsFile()
     {
-        registerKinds();
+        registerActionTypes();
         const QString folder = testing_support::temporaryRoot() + QStringLiteral("/nine-kinds");
         QDir().mkpath(folder);
         const QString path = folder + QStringLiteral("/workspaces.json");
