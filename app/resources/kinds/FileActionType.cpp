@@ -214,10 +214,9 @@ QString FileActionType::unavailableMessage() const
 
 void FileActionType::setApplication(std::optional<Application> application)
 {
-    // Application is a value: "another application" is another path, or a change between
-    // none and some.
-    const bool changed = application.has_value() != m_application.has_value()
-        || (application && application->path() != m_application->path());
+    // Another reference, even to the same program, is a change, as for every kind that
+    // keeps a chosen application.
+    const bool changed = !Application::isSameReference(application, m_application);
     m_application = std::move(application);
     if (changed)
         notifyDidUpdate();

@@ -5,6 +5,7 @@
 #include "app/resources/AppRunner.h"
 #include "app/resources/PluginAppRunner.h"
 #include "app/resources/kinds/ActionTypeClassOf.h"
+#include "app/resources/kinds/ApplicationActionType.h"
 #include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
@@ -172,11 +173,7 @@ void WorkspaceActionActionType::setConfiguration(std::optional<QString> configur
 
 void WorkspaceActionActionType::setApplication(std::optional<Application> application)
 {
-    // Application is a value: another application is another path, or a change between none
-    // and some.
-    const bool changed = application.has_value() != m_application.has_value()
-        || (application && application->path() != m_application->path());
-    if (!changed)
+    if (Application::isSameReference(application, m_application))
         return;
     m_application = std::move(application);
     notifyDidUpdate();
@@ -207,7 +204,7 @@ std::optional<QUrl> WorkspaceActionActionType::runURL() const
 Result<void> WorkspaceActionActionType::runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching)
 {
     if (!m_application)
-        return failure(OpenActionTypeError::couldNotRun);
+        return failure(ApplicationActionTypeError::noApplicationSpecified);
     const auto url = runURL();
     if (!url)
         return failure(OpenActionTypeError::cannotOpen);

@@ -81,13 +81,14 @@ public:
     // Tells the delegate when the text changed.
     void setConfiguration(std::optional<QString> configuration);
 
-    // ApplicationBasedActionType: tells the delegate when the application changes (another
-    // path, or between none and some).
+    // ApplicationBasedActionType: tells the delegate when another reference
+    // (Application::isSameReference) or none is set.
     std::optional<Application> application() const override { return m_application; }
     void setApplication(std::optional<Application> application) override;
 
-    // URLContainingActionType: the plug-in's bundle as a file URL. Setting a URL takes the
-    // application there (none when none is there); setting none changes nothing.
+    // URLContainingActionType: the plug-in's bundle as a file URL. Setting a URL makes a new
+    // reference to the application there (none when none is there), so it tells the delegate
+    // unless there was none and is none; setting none changes nothing.
     std::optional<QUrl> url() const override;
     void setUrl(std::optional<QUrl> url) override;
 

@@ -114,14 +114,14 @@ TEST_F(BuilderTest, EachPasteboardMakesOneResourcePerAcceptingKindInTheRegistrys
         {"the same with a proposed title", titled(uriList({QUrl::fromLocalFile(pdf)}), QStringLiteral("Q3")),
             {{"file", "Q3"}}},
         {"a folder (text/uri-list)", uriList({QUrl::fromLocalFile(projects)}),
-            {{"terminal-directory", "Projects (Terminal)"}}},
+            {{"folder", "Projects"}, {"terminal-directory", "Projects (Terminal)"}}},
         {"a custom URL as text (text/plain)", plainText(QStringLiteral("myapp://open?id=42")),
             {{"custom_url", "Myapp"}}},
         {"a custom link from a browser (text/x-moz-url)", mozUrl(QStringLiteral("myapp://open\nOpen the note")),
             {{"custom_url", "Myapp"}}},
         {"a custom URL with a proposed title", titled(plainText(QStringLiteral("myapp://x")), QStringLiteral("Mine")),
             {{"custom_url", "Mine"}}},
-        {"a web address", uriList({QUrl(QStringLiteral("https://example.org"))}), {}},
+        {"a web address", uriList({QUrl(QStringLiteral("https://example.org"))}), {{"website_address", "example.org"}}},
         {"plain words", plainText(QStringLiteral("plain words")), {}},
         {"nothing", std::make_shared<QMimeData>(), {}},
     };
@@ -153,10 +153,11 @@ TEST_F(BuilderTest, AUrlMakesOneResourcePerKindThatBuildsFromIt)
     QDir().mkpath(at(QStringLiteral("src")));
     expectBuilt(MultiActionTypeBuilder::buildActions(QUrl::fromLocalFile(pdf)), {{"file", "Report.final"}});
     expectBuilt(MultiActionTypeBuilder::buildActions(QUrl::fromLocalFile(at(QStringLiteral("src")))),
-        {{"terminal-directory", "src (Terminal)"}});
+        {{"folder", "src"}, {"terminal-directory", "src (Terminal)"}});
     expectBuilt(
         MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("myapp://open"))), {{"custom_url", "myapp://open"}});
-    expectBuilt(MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("https://example.org"))), {});
+    expectBuilt(MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("https://example.org"))),
+        {{"website_address", "example.org"}});
 
     // Several accepting kinds: one resource each, in the registry's order (the shortcut kind
     // comes last, the e-mail kind first), each with a new identifier.

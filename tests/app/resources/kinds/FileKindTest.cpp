@@ -109,7 +109,8 @@ TEST_F(FileKindTest, ChangesOfTheBookmarkAndTheApplicationAreReported)
     const Step steps[] = {
         {"none to none", std::nullopt, false},
         {"none to the viewer", editor, true},
-        {"the viewer again, another reference", Application::fromPath(viewer), false},
+        {"the very same reference again", editor, false},
+        {"the viewer again, another reference", Application::fromPath(viewer), true},
         {"the viewer to none", std::nullopt, true},
     };
     for (const Step &step : steps) {

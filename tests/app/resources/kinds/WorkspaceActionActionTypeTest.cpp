@@ -3,6 +3,7 @@
 #include "KindTestSupport.h"
 #include "app/model/Action.h"
 #include "app/model/ActionTypeStore.h"
+#include "app/resources/kinds/ApplicationActionType.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
 #include "tests/app/resources/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
@@ -148,7 +149,8 @@ TEST(WorkspaceActionActionType, ChangesAreToldForANewTextOrANewReference)
         {"no configuration again", [](auto &kind) { kind.setConfiguration(std::nullopt); }, false, true},
         {"a configuration", [](auto &kind) { kind.setConfiguration(QStringLiteral("a")); }, true, true},
         {"the same reference", [](auto &kind) { kind.setApplication(kind.application()); }, false, true},
-        {"the same bundle again", [&](auto &kind) { kind.setUrl(QUrl::fromLocalFile(clipper)); }, false, true},
+        {"a new reference to the same bundle", [&](auto &kind) { kind.setUrl(QUrl::fromLocalFile(clipper)); }, true,
+            true},
         {"another bundle", [&](auto &kind) { kind.setUrl(QUrl::fromLocalFile(other)); }, true, true},
         {"no URL", [](auto &kind) { kind.setUrl(std::nullopt); }, false, true},
         {"a URL where no application is", [](auto &kind) { kind.setUrl(QUrl::fromLocalFile(temporaryRoot())); }, true,
@@ -233,7 +235,7 @@ TEST(WorkspaceActionActionType, ARunFailsWithoutAPluginAResourceOrAProgram)
     WorkspaceActionActionType empty;
     auto outcome = empty.runAsHidden(false, {});
     ASSERT_FALSE(outcome);
-    EXPECT_TRUE(outcome.error().is(OpenActionTypeError::couldNotRun));
+    EXPECT_TRUE(outcome.error().is(ApplicationActionTypeError::noApplicationSpecified));
 
     const QString bundle = writePluginBundle(pluginsFolder(), QStringLiteral("Hollow"), QStringLiteral("hollow"),
         QStringLiteral("<key>IsQuillaryAction</key><true/>"), false);
