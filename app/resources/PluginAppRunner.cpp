@@ -30,6 +30,14 @@ bool pluginRunsInNewInstance(const Application &plugin)
     return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
+quint32 pluginLaunchOptions(const Application &plugin)
+{
+    // The workspace service's new-instance launch option. Launching a bundle's program always
+    // starts a new process here, so the option only says what was asked for.
+    constexpr quint32 newInstance = 0x80000;
+    return pluginRunsInNewInstance(plugin) ? newInstance : 0;
+}
+
 struct PluginAppRunner::State
 {
     PluginAppRunner *runner = nullptr;
@@ -77,11 +85,7 @@ void PluginAppRunner::run()
     const auto url = m_mode.url();
     if (!url)
         return;
-    // Launching a bundle's program always starts a new process here, so a plug-in that asks
-    // for a new instance gets one either way; the option is passed for what it means.
-    constexpr AppRunner::LaunchOptions newInstance = 0x80000;
-    const AppRunner::LaunchOptions options
-        = AppRunner::launchOptions(false, pluginRunsInNewInstance(m_application) ? newInstance : 0);
+    const AppRunner::LaunchOptions options = AppRunner::launchOptions(false, pluginLaunchOptions(m_application));
     const auto running = AppRunner::open(m_application.path(), *url, options);
     if (!running) {
         m_state->finish(running.error());

@@ -50,6 +50,9 @@ private:
 // Whether the plug-in asks to be started anew for every request: its plug-in dictionary's
 // "RunInNewInstance" is the Boolean true (any other value, or none, is no).
 bool pluginRunsInNewInstance(const Application &plugin);
+// The launch options a plug-in asks for beyond the runner's own: a new instance (0x80000), or
+// none.
+quint32 pluginLaunchOptions(const Application &plugin);
 
 // Opens one plug-in in one mode and waits, up to timeout(), for the plug-in to become the
 // active application; then reports the end to onFinish, once: with the error when opening

@@ -306,6 +306,18 @@ Result<void> ShortcutActionType::runAsHidden(bool, std::function<void()> onActio
     return {};
 }
 
+std::optional<QImage> ShortcutActionType::cachedImage() const
+{
+    const QMutexLocker lock(&m_cachedImageMutex);
+    return m_cachedImage;
+}
+
+void ShortcutActionType::setCachedImage(std::optional<QImage> image)
+{
+    const QMutexLocker lock(&m_cachedImageMutex);
+    m_cachedImage = std::move(image);
+}
+
 std::optional<QUrl> ShortcutActionType::previewURL() const
 {
     const auto url = ApplicationController(ShortcutsManager::openShortcutURL(QString())).defaultApplicationURL();

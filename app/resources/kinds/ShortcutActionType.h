@@ -3,6 +3,7 @@
 #include "app/model/ActionType.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -149,14 +150,16 @@ public:
     // "shortcuts://"), whose icon stands for every shortcut.
     std::optional<QUrl> previewURL() const override;
     void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
-    std::optional<QImage> cachedImage() const override { return m_cachedImage; }
-    void setCachedImage(std::optional<QImage> image) override { m_cachedImage = std::move(image); }
+    // Behind a lock: the preview controller keeps it from its own queues.
+    std::optional<QImage> cachedImage() const override;
+    void setCachedImage(std::optional<QImage> image) override;
 
 private:
     QUrl m_previewItemURL;
     std::optional<QString> m_shortcutName;
     std::optional<QString> m_outputPath;
     std::optional<ShortcutInput> m_input;
+    mutable QMutex m_cachedImageMutex;
     std::optional<QImage> m_cachedImage;
     QString m_xibIdentifier = QStringLiteral("ShortcutResource");
 };

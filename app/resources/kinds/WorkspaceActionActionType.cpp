@@ -5,8 +5,8 @@
 #include "app/resources/AppRunner.h"
 #include "app/resources/PluginAppRunner.h"
 #include "app/resources/kinds/ActionTypeClassOf.h"
-#include "app/resources/kinds/ApplicationActionType.h"
 #include "app/resources/kinds/ActionTypeImages.h"
+#include "app/resources/kinds/ApplicationActionType.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
@@ -20,19 +20,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The launch option that asks for a new instance of the application.
-constexpr AppRunner::LaunchOptions newInstanceOption = 0x80000;
 // When a run's launching state ends at the latest, whether the plug-in started or not.
 constexpr auto launchingStateTime = 1000ms;
 
 bool isApplicationPath(const QString &path)
 {
     return LocalItems::pathExtension(path) == QStringLiteral("app");
-}
-
-std::optional<Application> applicationAt(const QString &path)
-{
-    return Application::fromPath(path);
 }
 
 } // namespace
@@ -81,7 +74,7 @@ QJsonObject WorkspaceActionActionType::jsonObject() const
 {
     return QJsonObject {
         {QStringLiteral("identifier"), classIdentifier()},
-        {QStringLiteral("application"), LenientJson::applicationValue(m_application)},
+        {QStringLiteral("application"), LenientJson::applicationValue(application())},
         {QStringLiteral("configuration"), jsonValueOrNull(m_configuration)},
     };
 }
@@ -106,7 +99,7 @@ std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromPasteb
     if (!url || url->path().isEmpty())
         return nullptr;
     auto kind = std::make_shared<WorkspaceActionActionType>();
-    kind->m_application = applicationAt(LocalItems::pathOf(*url));
+    kind->m_application = Application::fromPath(LocalItems::pathOf(*url));
     return kind;
 }
 
@@ -115,7 +108,7 @@ std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromAction
     if (!isApplicationPath(url.path()))
         return nullptr;
     auto kind = std::make_shared<WorkspaceActionActionType>();
-    kind->m_application = applicationAt(LocalItems::pathOf(url));
+    kind->m_application = Application::fromPath(LocalItems::pathOf(url));
     return kind;
 }
 
@@ -127,40 +120,63 @@ QString WorkspaceActionActionType::titleForURL(const QUrl &url)
 ActionTypePointer WorkspaceActionActionType::copy() const
 {
     auto copied = std::make_shared<WorkspaceActionActionType>();
-    copied->m_application = m_application ? m_application->copy() : std::nullopt;
+    const auto application = this->application();
+    copied->m_application = application ? application->copy() : std::nullopt;
     copied->m_configuration = m_configuration;
     return copied;
 }
 
 bool WorkspaceActionActionType::hasResource() const
 {
-    return m_application && QFileInfo::exists(m_application->path());
+    const auto application = this->application();
+    return application && QFileInfo::exists(application->path());
 }
 
 std::optional<QUrl> WorkspaceActionActionType::finderURL() const
 {
-    if (!m_application || !pathExists(m_application->path()))
+    const auto application = this->application();
+    if (!application || !pathExists(application->path()))
         return std::nullopt;
-    return QUrl::fromLocalFile(m_application->path());
+    return QUrl::fromLocalFile(application->path());
 }
 
 std::optional<QUrl> WorkspaceActionActionType::previewURL() const
 {
-    if (!hasResource())
+    const auto application = this->application();
+    if (!application || !QFileInfo::exists(application->path()))
         return std::nullopt;
-    return QUrl::fromLocalFile(m_application->path());
+    return QUrl::fromLocalFile(application->path());
 }
 
 void WorkspaceActionActionType::loadFallbackImage(bool, const QSizeF &size, ImageCompletion completion) const
 {
-    if (m_application && !m_application->icon().isNull()) {
-        const QImage icon = ActionTypeImages::fromIcon(m_application->icon(), size);
+    const auto application = this->application();
+    if (application && !application->icon().isNull()) {
+        const QImage icon = ActionTypeImages::fromIcon(application->icon(), size);
         if (!icon.isNull()) {
             completion(icon);
             return;
         }
     }
     completion(image());
+}
+
+std::optional<Application> WorkspaceActionActionType::application() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_application;
+}
+
+std::optional<QImage> WorkspaceActionActionType::cachedImage() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_cachedImage;
+}
+
+void WorkspaceActionActionType::setCachedImage(std::optional<QImage> image)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_cachedImage = std::move(image);
 }
 
 void WorkspaceActionActionType::setConfiguration(std::optional<QString> configuration)
@@ -173,17 +189,21 @@ void WorkspaceActionActionType::setConfiguration(std::optional<QString> configur
 
 void WorkspaceActionActionType::setApplication(std::optional<Application> application)
 {
-    if (Application::isSameReference(application, m_application))
-        return;
-    m_application = std::move(application);
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (Application::isSameReference(application, m_application))
+            return;
+        m_application = std::move(application);
+    }
     notifyDidUpdate();
 }
 
 std::optional<QUrl> WorkspaceActionActionType::url() const
 {
-    if (!m_application)
+    const auto application = this->application();
+    if (!application)
         return std::nullopt;
-    return QUrl::fromLocalFile(m_application->path());
+    return QUrl::fromLocalFile(application->path());
 }
 
 void WorkspaceActionActionType::setUrl(std::optional<QUrl> url)
@@ -203,13 +223,14 @@ std::optional<QUrl> WorkspaceActionActionType::runURL() const
 
 Result<void> WorkspaceActionActionType::runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching)
 {
-    if (!m_application)
+    const auto application = this->application();
+    if (!application)
         return failure(ApplicationActionTypeError::noApplicationSpecified);
     const auto url = runURL();
     if (!url)
         return failure(OpenActionTypeError::cannotOpen);
 
-    const AppRunner::LaunchOptions options = pluginRunsInNewInstance(*m_application) ? newInstanceOption : 0;
+    const AppRunner::LaunchOptions options = pluginLaunchOptions(*application);
 
     // The resource's launching ends a second from now at the latest, whatever happens below.
     const std::weak_ptr<bool> alive = m_alive;
@@ -219,7 +240,7 @@ Result<void> WorkspaceActionActionType::runAsHidden(bool hidden, std::function<v
             owner->setIsLaunching(false);
     });
 
-    const QString path = m_application->path();
+    const QString path = application->path();
     if (m_appRunner->run(path, *url, hidden, options, onActionEndedLaunching))
         return {};
     // A plug-in that cannot take the URL is at least started.

@@ -4,6 +4,8 @@
 #include "app/model/Application.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 
+#include <QMutex>
+
 #include <memory>
 #include <optional>
 
@@ -83,7 +85,7 @@ public:
 
     // ApplicationBasedActionType: tells the delegate when another reference
     // (Application::isSameReference) or none is set.
-    std::optional<Application> application() const override { return m_application; }
+    std::optional<Application> application() const override;
     void setApplication(std::optional<Application> application) override;
 
     // URLContainingActionType: the plug-in's bundle as a file URL. Setting a URL makes a new
@@ -92,18 +94,20 @@ public:
     std::optional<QUrl> url() const override;
     void setUrl(std::optional<QUrl> url) override;
 
-    std::optional<Application> openingApplication() const override { return m_application; }
+    std::optional<Application> openingApplication() const override { return application(); }
 
     // ActionTypeWithPreview
     std::optional<QUrl> previewURL() const override;
     // The plug-in's icon, else the kind's image; at once, on the calling thread.
     void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
-    std::optional<QImage> cachedImage() const override { return m_cachedImage; }
-    void setCachedImage(std::optional<QImage> image) override { m_cachedImage = std::move(image); }
+    std::optional<QImage> cachedImage() const override;
+    void setCachedImage(std::optional<QImage> image) override;
 
 private:
     std::optional<QString> m_configuration;
     std::optional<QString> m_previewItemTitle;
+    // The preview controller reads the application and the cached image on its own queues.
+    mutable QMutex m_mutex;
     std::optional<QImage> m_cachedImage;
     std::optional<Application> m_application;
     std::unique_ptr<AppRunner> m_appRunner;
