@@ -10,6 +10,8 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace platform {
 
@@ -50,7 +52,40 @@ void dispatchMainSync(const std::function<void()> &block)
         block();
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), block, Qt::BlockingQueuedConnection);
+    // The same hand-over as a blocking queued call, but waited for on a standard condition
+    // variable, which thread sanitizers can follow (Qt's own semaphore is invisible to them).
+    // The caller is released when the call has run, or when its event is dropped unrun (the
+    // application went away), as with a blocking queued call.
+    struct Handover
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+    };
+    struct Release
+    {
+        explicit Release(std::shared_ptr<Handover> handover)
+            : handover(std::move(handover))
+        { }
+        Release(const Release &) = delete;
+        Release &operator=(const Release &) = delete;
+        ~Release()
+        {
+            {
+                std::lock_guard lock(handover->mutex);
+                handover->done = true;
+            }
+            handover->ended.notify_all();
+        }
+        const std::shared_ptr<Handover> handover;
+    };
+    auto handover = std::make_shared<Handover>();
+    {
+        auto release = std::make_shared<Release>(handover);
+        dispatchMain([&block, release = std::move(release)] { block(); });
+    }
+    std::unique_lock lock(handover->mutex);
+    handover->ended.wait(lock, [&] { return handover->done; });
 }
 
 void dispatchGlobal(std::function<void()> block)
