@@ -1,5 +1,7 @@
 #include "platform/Dispatch.h"
 
+#include "platform/SanitizerAnnotations.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QMutex>
@@ -88,9 +90,39 @@ void dispatchMainSync(const std::function<void()> &block)
     handover->ended.wait(lock, [&] { return handover->done; });
 }
 
+namespace {
+
+// A pool task whose hand-over is marked: made on the submitting thread, run on the pool's.
+class HandedOverTask final : public QRunnable
+{
+public:
+    explicit HandedOverTask(std::function<void()> block)
+        : m_block(std::move(block))
+    {
+        setAutoDelete(true);
+        annotateHandOver(this);
+    }
+    ~HandedOverTask() override { annotateTakeOver(this); }
+    void run() override
+    {
+        annotateTakeOver(this);
+        m_block();
+    }
+
+private:
+    std::function<void()> m_block;
+};
+
+} // namespace
+
+void startOnPool(QThreadPool &pool, std::function<void()> block)
+{
+    pool.start(new HandedOverTask(std::move(block)));
+}
+
 void dispatchGlobal(std::function<void()> block)
 {
-    QThreadPool::globalInstance()->start(std::move(block));
+    startOnPool(*QThreadPool::globalInstance(), std::move(block));
 }
 
 class SerialQueue::Private
@@ -130,13 +162,15 @@ void SerialQueue::async(std::function<void()> block)
         ++d->pending;
     }
     Private *p = d.get();
-    d->pool.start([p, block = std::move(block)] {
+    startOnPool(d->pool, [p, block = std::move(block)] {
         p->runningThread = QThread::currentThread();
         block();
         p->runningThread = nullptr;
         QMutexLocker lock(&p->mutex);
-        if (--p->pending == 0)
+        if (--p->pending == 0) {
+            annotateHandOver(&p->idle);
             p->idle.wakeAll();
+        }
     });
 }
 
@@ -146,9 +180,11 @@ void SerialQueue::sync(const std::function<void()> &block)
     QSemaphore done;
     async([&] {
         block();
+        annotateHandOver(&done);
         done.release();
     });
     done.acquire();
+    annotateTakeOver(&done);
 }
 
 bool SerialQueue::isCurrent() const
@@ -160,7 +196,8 @@ void SerialQueue::waitUntilIdle()
 {
     QMutexLocker lock(&d->mutex);
     while (d->pending > 0)
-        d->idle.wait(&d->mutex);
+        waitOn(d->idle, d->mutex);
+    annotateTakeOver(&d->idle);
 }
 
 int SerialQueue::pendingCount() const

@@ -344,7 +344,7 @@ void PreviewController::startGeneration(const std::shared_ptr<Request> &request,
             self->generationDidTimeOut(generation);
     });
 
-    m_pool->start([generator, kind = request->withPreview, requester = request->requester.data(), iconMode,
+    platform::startOnPool(*m_pool, [generator, kind = request->withPreview, requester = request->requester.data(), iconMode,
                       size = request->size, completion = std::move(completion), shared]() mutable {
         if (!shared->closed)
             generator->generatePreview(requester, kind, iconMode, size, std::move(completion));
