@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <atomic>
+
 namespace {
 
 const QString desktopSuffix = QStringLiteral(".desktop");
@@ -110,6 +112,12 @@ std::optional<QUrl> urlFromText(const QVariant &value)
 }
 
 } // namespace
+
+quint64 Application::nextIdentity()
+{
+    static std::atomic<quint64> counter {0};
+    return ++counter;
+}
 
 bool Application::qualifies(const QString &path)
 {

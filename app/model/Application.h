@@ -24,6 +24,11 @@
 //
 // The reference keeps its path, which is all its stored forms hold. A value type: copies
 // are cheap and independent.
+//
+// Each reference made (by a factory, a reader or copy()) is also one object with an identity
+// of its own, which plain C++ copies of the value share: the kinds tell their owners about a
+// newly chosen application by that identity, so that choosing a fresh reference to the same
+// path still counts as a change, and handing back the reference a kind already holds does not.
 class Application : public JsonSerializable
 {
 public:
@@ -56,6 +61,13 @@ public:
 
     // Two references are equal when their paths are exactly the same text.
     bool isEqualTo(const Application &other) const { return m_path == other.m_path; }
+    // Whether both are the same reference: the one value, or C++ copies of it.
+    bool isSameReference(const Application &other) const { return m_identity == other.m_identity; }
+    // Whether two optional references are the same one, none counting as the same as none.
+    static bool isSameReference(const std::optional<Application> &a, const std::optional<Application> &b)
+    {
+        return a.has_value() == b.has_value() && (!a || a->isSameReference(*b));
+    }
 
     const QString &name() const { return m_name; }
     const QString &path() const { return m_path; }
@@ -103,7 +115,9 @@ private:
     // forms keep references to applications that may come back).
     static Application referenceTo(const QString &path);
     static bool qualifies(const QString &path);
+    static quint64 nextIdentity();
 
+    quint64 m_identity = nextIdentity();
     QString m_name;
     QString m_path;
     QIcon m_icon;

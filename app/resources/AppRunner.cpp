@@ -84,10 +84,15 @@ QString workingDirectoryFor(const std::optional<QUrl> &url)
 
 Result<RunningApplication> launchDesktopEntry(const platform::DesktopApplication &entry, const std::optional<QUrl> &url)
 {
+    const QString workingDirectory = workingDirectoryFor(url);
     QList<QUrl> urls;
-    if (url)
+    // An entry whose Exec takes neither files nor URLs (a terminal, typically) is told of a
+    // folder by its working directory alone: GIO would append the folder as an argument,
+    // which such programs refuse or take for a command to run.
+    const bool takesItems = entry.supportsUris() || entry.supportsFiles();
+    if (url && (takesItems || workingDirectory.isEmpty()))
         urls << *url;
-    const auto pid = entry.launch(urls, workingDirectoryFor(url));
+    const auto pid = entry.launch(urls, workingDirectory);
     if (!pid)
         return failure(toError(pid.error()));
     qCInfo(lcLaunch) << "Launched" << entry.id() << "as process" << *pid;

@@ -97,6 +97,29 @@ QList<WebLink> webLinks(const QMimeData &pasteboard)
     return links;
 }
 
+std::optional<QString> urlName(const QMimeData &pasteboard)
+{
+    if (!pasteboard.hasFormat(mozUrlType()))
+        return std::nullopt;
+    QString text = mozUrlText(pasteboard.data(mozUrlType()));
+    text.remove(QChar(0xFEFF));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); i += 2) {
+        if (!urlFromString(lines.at(i).trimmed()))
+            continue;
+        if (i + 1 < lines.size())
+            return lines.at(i + 1);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool hasPlainText(const QMimeData &pasteboard)
+{
+    return pasteboard.hasFormat(plainTextType()) || pasteboard.hasFormat(QStringLiteral("text/plain;charset=utf-8"));
+}
+
 std::optional<QString> plainText(const QMimeData &pasteboard)
 {
     for (const QString &format : {plainTextType(), QStringLiteral("text/plain;charset=utf-8")}) {
@@ -130,8 +153,56 @@ std::optional<QUrl> urlFromString(const QString &text)
 
 bool isWebAddress(const QUrl &url)
 {
-    const QString text = url.toString();
+    return isWebAddressText(url.toString());
+}
+
+bool isWebAddressText(const QString &text)
+{
     return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
+}
+
+std::optional<QString> httpURLStringFromText(const QMimeData &pasteboard)
+{
+    const auto text = plainText(pasteboard);
+    if (!text || !isWebAddressText(*text))
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> httpURLString(const QMimeData &pasteboard)
+{
+    const auto first = url(pasteboard);
+    if (!first)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(first->toEncoded());
+    if (!isWebAddressText(text))
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> websiteHost(const QMimeData &pasteboard)
+{
+    std::optional<QUrl> address;
+    if (hasPlainText(pasteboard)) {
+        if (const auto text = httpURLStringFromText(pasteboard))
+            address = urlFromString(*text);
+    } else {
+        address = url(pasteboard);
+    }
+    if (!address || address->host().isEmpty())
+        return std::nullopt;
+    return address->host();
+}
+
+std::optional<QString> mailMessageURLString(const QMimeData &pasteboard)
+{
+    const auto first = url(pasteboard);
+    if (!first)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(first->toEncoded());
+    if (!text.toLower().startsWith(QLatin1String("message:")))
+        return std::nullopt;
+    return text;
 }
 
 } // namespace Pasteboard

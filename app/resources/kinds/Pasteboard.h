@@ -35,6 +35,12 @@ QList<QUrl> urls(const QMimeData &pasteboard);
 std::optional<QUrl> url(const QMimeData &pasteboard);
 // The links of "text/x-moz-url" (UTF-16 as browsers write it, or UTF-8), each with its title.
 QList<WebLink> webLinks(const QMimeData &pasteboard);
+// The title line of the first link of "text/x-moz-url", as it stands (empty included): the
+// name of the link that browsers drag along with it; none when there is no link or it has no
+// title line.
+std::optional<QString> urlName(const QMimeData &pasteboard);
+// Whether the data holds plain text at all, readable or not.
+bool hasPlainText(const QMimeData &pasteboard);
 // The plain text; none when there is none or it is not valid UTF-8.
 std::optional<QString> plainText(const QMimeData &pasteboard);
 // The proposed title; none when the data has none or it is not valid UTF-8.
@@ -49,5 +55,21 @@ std::optional<QUrl> urlFromString(const QString &text);
 // Whether the URL's text begins with "http://" or "https://": web addresses, which the local
 // kinds and the custom-URL kind refuse.
 bool isWebAddress(const QUrl &url);
+// Whether the text begins with "http://" or "https://" (exact case, nothing trimmed).
+bool isWebAddressText(const QString &text);
+
+// The web address as the data's plain text: the text when it begins with "http://" or
+// "https://" (exact case, nothing trimmed); none when there is no plain text, it is not UTF-8
+// or it begins otherwise.
+std::optional<QString> httpURLStringFromText(const QMimeData &pasteboard);
+// The web address as the data's first URL: its text when it begins so; none otherwise.
+std::optional<QString> httpURLString(const QMimeData &pasteboard);
+// The host of the web address the data holds: with plain text, the host of that text when it
+// is a web address that parses (a URL beside it is not looked at); without plain text, the
+// host of the first URL, whatever its scheme. None when there is no host.
+std::optional<QString> websiteHost(const QMimeData &pasteboard);
+// The first URL's text when it is a link to a message of a mail program: its scheme
+// "message:", in any case.
+std::optional<QString> mailMessageURLString(const QMimeData &pasteboard);
 
 } // namespace Pasteboard

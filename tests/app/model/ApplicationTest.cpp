@@ -219,6 +219,25 @@ TEST_F(ApplicationTest, EqualityIsTheSamePath)
     EXPECT_FALSE(first->isEqualTo(*other));
 }
 
+TEST_F(ApplicationTest, EveryReferenceMadeIsOneOfItsOwnWhichValueCopiesShare)
+{
+    const QString entry = makeEntry();
+    const auto made = Application::fromPath(entry).value();
+    const Application valueCopy = made;
+    std::optional<Application> held = made;
+    EXPECT_TRUE(valueCopy.isSameReference(made));
+    EXPECT_TRUE(Application::isSameReference(held, std::optional(valueCopy)));
+
+    const Application fresh[] = {made.copy().value(), Application::fromPath(entry).value(),
+        Application::fromJson(made.jsonObject()).value(), Application::fromArchive(made.archive()).value()};
+    for (const Application &other : fresh) {
+        EXPECT_TRUE(other.isEqualTo(made));
+        EXPECT_FALSE(other.isSameReference(made));
+    }
+    EXPECT_TRUE(Application::isSameReference(std::nullopt, std::nullopt));
+    EXPECT_FALSE(Application::isSameReference(held, std::nullopt));
+}
+
 TEST_F(ApplicationTest, StoredFormsHoldThePath)
 {
     const QString bundle = makeBundle(QStringLiteral("Clipper.app"), QStringLiteral("fixtures/Clipper.Info.plist"));

@@ -96,7 +96,7 @@ TEST_F(AppRunnerTest, AFolderOpenedWithATerminalBecomesItsWorkingDirectory)
     AppRunner runner;
     ASSERT_TRUE(runner.run(terminal, QUrl::fromLocalFile(folder.path()), false));
     const QStringList record = waitForRecord(QStringLiteral("quillary-terminal"));
-    ASSERT_FALSE(record.isEmpty());
+    ASSERT_EQ(record.size(), 1); // the working directory; no argument, which the entry does not take
     EXPECT_EQ(canonical(record.first()), canonical(folder.path()));
 }
 

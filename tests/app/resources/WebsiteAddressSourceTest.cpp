@@ -1,3 +1,5 @@
+#include "app/resources/favicons/WebsiteAddressSource.h"
+
 #include "FakeFaviconDownloader.h"
 #include "app/model/Action.h"
 #include "app/model/ActionType.h"
@@ -5,7 +7,6 @@
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
-#include "app/resources/favicons/WebsiteAddressSource.h"
 #include "platform/Reachability.h"
 #include "tests/framework/foundation/data/QtPrinters.h"
 #include "tests/support/TestSupport.h"
@@ -21,7 +22,10 @@ namespace {
 class TestKind final : public ActionType
 {
 public:
-    TestKind(QString identifier, QUrl url) : m_identifier(std::move(identifier)), m_url(std::move(url)) { }
+    TestKind(QString identifier, QUrl url)
+        : m_identifier(std::move(identifier))
+        , m_url(std::move(url))
+    { }
     QString identifier() const override { return m_identifier; }
     QJsonObject jsonObject() const override { return {{QStringLiteral("identifier"), m_identifier}}; }
     std::shared_ptr<ActionType> copy() const override { return std::make_shared<TestKind>(m_identifier, m_url); }
@@ -81,7 +85,7 @@ TEST(WebsiteAddressSource, StartingPrunesTheRecordsAndStartsTheRefreshOnce)
     QTemporaryDir dir;
     auto store = FaviconStore::create(dir.path());
     for (const char *url : {"https://kept.example.org/", "https://gone.example.org/"})
-        store->favicon(QUrl(QString::fromLatin1(url)), {}, [](const QImage &) { });
+        store->favicon(QUrl(QString::fromLatin1(url)), {}, [](const QImage &) {});
     // Records with nothing due: the refresh that starts downloads nothing.
     for (const auto &cache : store->caches())
         cache->setStatus(FaviconCache::Status::NotAvailable);

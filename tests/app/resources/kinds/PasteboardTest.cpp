@@ -63,6 +63,34 @@ TEST(Pasteboard, ReadsTextAndTheProposedTitleOnlyAsUtf8)
     EXPECT_FALSE(Pasteboard::proposedTitle(broken));
 }
 
+TEST(Pasteboard, ReadsTheNameOfTheFirstBrowserLink)
+{
+    struct Case
+    {
+        const char *name;
+        QString links;
+        std::optional<QString> urlName;
+    };
+    const Case cases[] = {
+        {"a link and its title", QStringLiteral("https://example.org/\n Title \u00e9 "),
+            QStringLiteral(" Title \u00e9 ")},
+        {"an empty title line", QStringLiteral("https://example.org/\n"), QString()},
+        {"no title line", QStringLiteral("https://example.org/"), std::nullopt},
+        {"a first line that is no link", QStringLiteral("not a link\nx\nhttps://example.org/\r\nSecond"),
+            QStringLiteral("Second")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData data;
+        data.setData(Pasteboard::mozUrlType(), utf16LittleEndian(c.links, true));
+        EXPECT_EQ(Pasteboard::urlName(data), c.urlName);
+    }
+    QMimeData none;
+    none.setData(Pasteboard::plainTextType(), "https://example.org/");
+    EXPECT_FALSE(Pasteboard::urlName(none));
+    EXPECT_TRUE(Pasteboard::hasPlainText(none));
+}
+
 TEST(Pasteboard, ParsesUrlStringsStrictly)
 {
     struct Case

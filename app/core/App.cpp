@@ -1,0 +1,314 @@
+#include "app/core/App.h"
+
+#include "app/core/ClickOutsideAppEventObserver2.h"
+#include "app/core/CoreLogging.h"
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/model/WorkspaceStore.h"
+#include "app/resources/favicons/FaviconCacheController.h"
+#include "app/resources/favicons/FaviconStore.h"
+#include "platform/Dispatch.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+
+#ifndef QUILLARY_WEBSITE
+#error "QUILLARY_WEBSITE (the maker's web site) is set by the build"
+#endif
+
+namespace {
+std::unique_ptr<App> &sharedApp()
+{
+    static std::unique_ptr<App> app;
+    return app;
+}
+} // namespace
+
+App &App::shared()
+{
+    if (!sharedApp())
+        sharedApp() = std::make_unique<App>(WorkspaceStore::shared());
+    return *sharedApp();
+}
+
+App &App::makeShared(WorkspaceStore &store, AppServices services)
+{
+    Q_ASSERT(!sharedApp());
+    sharedApp() = std::make_unique<App>(store, std::move(services));
+    return *sharedApp();
+}
+
+void App::destroyShared()
+{
+    sharedApp().reset();
+}
+
+App::App(WorkspaceStore &store, AppServices services, QObject *parent)
+    : QObject(parent)
+    , m_store(&store)
+    , m_services(std::move(services))
+    , m_outsideAppEventObserver(std::make_unique<ClickOutsideAppEventObserver2>())
+    , m_firstResponderController(this)
+{
+    // The data folder is made here, before any store opens a file.
+    pathController();
+    m_services.statusItem->attach(*this);
+    // Before the registered defaults exist: only a value of an earlier run counts.
+    m_services.startup->recordFirstInstall(rawValue(QuillaryDefaultsKey::openStartUpWindow));
+    m_services.windows->showWhatsNewIfNeeded();
+}
+
+App::~App() = default;
+
+const std::shared_ptr<FaviconCacheController> &App::faviconCacheController()
+{
+    if (!m_faviconCacheController)
+        m_faviconCacheController = FaviconCacheController::createForApplication(FaviconStore::shared());
+    return m_faviconCacheController;
+}
+
+QAbstractItemView *App::editorWorkspaceTableView() const
+{
+    return m_services.editor->workspaceTableView();
+}
+
+QAbstractItemView *App::editorResourceTableView() const
+{
+    return m_services.editor->resourceTableView();
+}
+
+PathController<App::Path> &App::pathController() const
+{
+    return appPathController();
+}
+
+void App::setStartedWorkspace(const WorkspacePointer &workspace)
+{
+    if (m_startedWorkspace.lock() == workspace)
+        return;
+    m_startedWorkspace = workspace;
+    Q_EMIT startedWorkspaceChanged();
+}
+
+void App::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+
+    const QString pluginsFolder = pathController().path(Path::pluginsFolder);
+    if (!QFileInfo::exists(pluginsFolder))
+        QDir().mkpath(pluginsFolder); // a failure is ignored: the plug-in store reports its own
+
+    m_services.startup->refreshFavicons(*this);
+    m_services.startup->loadShortcutsList();
+    m_services.integration->bindScripting();
+    QPointer<App> self(this);
+    m_outsideAppEventObserver->start([self] {
+        if (self)
+            self->closeSearchWindow();
+    });
+    m_services.startup->loadPlugins();
+    m_services.startup->startPluginUpdates();
+}
+
+void App::showSearchWindow()
+{
+    SearchWindowService &search = *m_services.searchWindow;
+    if (search.isVisible()) {
+        search.navigateBack();
+        return;
+    }
+    search.makeKeyAndOrderFront();
+    m_services.statusItem->setButtonHighlighted(true);
+    search.setSelectedIndex(0);
+}
+
+void App::closeSearchWindow()
+{
+    SearchWindowService &search = *m_services.searchWindow;
+    if (!search.isVisible())
+        return;
+    m_services.statusItem->setButtonHighlighted(false);
+    search.close();
+}
+
+void App::presentSearchWindow()
+{
+    m_services.searchWindow->makeKeyAndOrderFront();
+    m_services.statusItem->setButtonHighlighted(true);
+}
+
+void App::showWorkspaceInSearch(const WorkspacePointer &workspace)
+{
+    SearchWindowService &search = *m_services.searchWindow;
+    presentSearchWindow();
+    search.setSelectedIndex(0);
+    search.setSelectedWorkspace(workspace);
+    search.setSelectedIndex(1);
+}
+
+void App::showResourceInSearch(const ActionPointer &action)
+{
+    const Workspace *owner = action->workspace();
+    const WorkspacePointer workspace = owner ? m_store->workspace(owner->id()) : nullptr;
+    if (!workspace)
+        return;
+    SearchWindowService &search = *m_services.searchWindow;
+    presentSearchWindow();
+    search.setSelectedWorkspace(workspace);
+    search.setSelectedIndex(1);
+    search.selectResource(action);
+}
+
+App::Item App::item(const QString &identifier) const
+{
+    for (const WorkspacePointer &workspace : m_store->workspaces()) {
+        if (workspace->id() == identifier)
+            return workspace;
+        for (const ActionPointer &action : workspace->actions()) {
+            if (action->id() == identifier)
+                return action;
+        }
+    }
+    return std::monostate {};
+}
+
+bool App::showInSearch(const QString &identifier)
+{
+    const Item found = item(identifier);
+    if (const auto *workspace = std::get_if<WorkspacePointer>(&found)) {
+        showWorkspaceInSearch(*workspace);
+        return true;
+    }
+    if (const auto *action = std::get_if<ActionPointer>(&found)) {
+        showResourceInSearch(*action);
+        return true;
+    }
+    return false;
+}
+
+bool App::startWorkspace(const QString &identifier)
+{
+    const Item found = item(identifier);
+    if (const auto *workspace = std::get_if<WorkspacePointer>(&found)) {
+        startWorkspace(*workspace);
+        return true;
+    }
+    if (const auto *action = std::get_if<ActionPointer>(&found))
+        return m_services.launch->runAction(*action);
+    return false;
+}
+
+void App::startWorkspace(const WorkspacePointer &workspace)
+{
+    m_services.launch->startWorkspace(workspace);
+}
+
+void App::hideSearchAfterOpeningEditor()
+{
+    if (!QuillaryDefaults::boolValue(QuillaryDefaultsKey::hideSearchAfterOpeningEditor))
+        return;
+    m_services.statusItem->setButtonHighlighted(false);
+    m_services.searchWindow->close();
+}
+
+void App::toggleEditor()
+{
+    EditorService &editor = *m_services.editor;
+    if (editor.isVisible()) {
+        editor.orderOut();
+        return;
+    }
+    editor.makeKeyAndOrderFront();
+    focusEditorListAsync();
+}
+
+void App::focusEditorListAsync()
+{
+    QPointer<App> self(this);
+    platform::dispatchMain([self] {
+        if (self)
+            self->focusEditorList();
+    });
+}
+
+void App::focusEditorList()
+{
+    const QAbstractItemView *resources = editorResourceTableView();
+    if (resources && resources->selectionModel() && resources->selectionModel()->hasSelection())
+        m_firstResponderController.focusResourceList();
+    else
+        m_firstResponderController.focusWorkspaceList();
+}
+
+void App::selectWorkspaceInEditor(const WorkspacePointer &workspace)
+{
+    if (workspace)
+        m_services.editor->selectWorkspace(workspace);
+}
+
+void App::selectElementInEditor(const WorkspaceElementPointer &element)
+{
+    if (!element)
+        return;
+    const WorkspacePointer holder = m_store->workspace(*element);
+    if (!holder)
+        return;
+    selectWorkspaceInEditor(holder);
+    m_services.editor->selectElement(element);
+}
+
+void App::openSettings(const std::optional<QString> &tab)
+{
+    m_services.windows->openSettings(tab);
+}
+
+void App::showWhatsNewWindow()
+{
+    m_services.windows->showWhatsNewWindow();
+}
+
+void App::openWhatsNew()
+{
+    showWhatsNewWindow();
+}
+
+WorkspacePointer App::lastOpenedWorkspace() const
+{
+    QList<WorkspacePointer> active = m_store->activeWorkspaces();
+    std::stable_sort(active.begin(), active.end(), [](const WorkspacePointer &a, const WorkspacePointer &b) {
+        const auto first = a->lastOpen();
+        const auto second = b->lastOpen();
+        if (first && second)
+            return *first > *second;
+        return first.has_value() && !second.has_value();
+    });
+    return active.isEmpty() ? nullptr : active.first();
+}
+
+QString rawValue(App::URLs page)
+{
+    const QString site = QStringLiteral(QUILLARY_WEBSITE);
+    switch (page) {
+    case App::URLs::actions:
+        return site + QStringLiteral("/quillary/plugins");
+    case App::URLs::support:
+        return site + QStringLiteral("/quillary/articles");
+    case App::URLs::tips:
+        return site + QStringLiteral("/quillary/tips");
+    }
+    return {};
+}
+
+std::optional<App::URLs> appURLsFromRawValue(const QString &address)
+{
+    for (App::URLs page : {App::URLs::actions, App::URLs::support, App::URLs::tips}) {
+        if (rawValue(page) == address)
+            return page;
+    }
+    return std::nullopt;
+}

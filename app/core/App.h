@@ -1,0 +1,162 @@
+#pragma once
+
+#include "app/core/AppServices.h"
+#include "app/core/FirstResponderController.h"
+#include "app/model/AppPaths.h"
+#include "app/model/Workspace.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
+
+class ClickOutsideAppEventObserver2;
+class FaviconCacheController;
+class WorkspaceStore;
+
+// The application-wide object: one instance for the whole run, made by start-up on the
+// main thread. It owns the paths of the data folder and reaches the windows and services
+// of the other subsystems (AppServices); through its operations every part of the program
+// starts a workspace, shows something in the search window, opens or focuses the editor
+// and opens settings. Main thread only.
+class App : public QObject, public EditorListsProvider
+{
+    Q_OBJECT
+
+public:
+    // The data files and folders (one table for the whole program, kept with the model,
+    // which opens them).
+    using Path = AppPath;
+
+    // The maker's web pages that the program opens.
+    enum class URLs { actions, support, tips };
+
+    // The fuzzy matcher's settings for the search window, the colon commands and the
+    // scripting searches.
+    struct FuzzyMatcherOptions
+    {
+        int location = 0;
+        int distance = 100;
+        double threshold = 0.4;
+        int maxPatternLength = 32;
+        bool isCaseSensitive = false;
+        bool tokenize = true;
+    };
+
+    // What an identifier names: a workspace, a resource, or nothing.
+    using Item = std::variant<std::monostate, WorkspacePointer, ActionPointer>;
+
+    // The one instance, made on first use (main thread) with the default services, unless
+    // makeShared() made it first.
+    static App &shared();
+    // Makes the one instance with the services of the program's subsystems.
+    static App &makeShared(WorkspaceStore &store, AppServices services);
+    // Drops the instance (the program's end, before its QApplication goes; tests).
+    static void destroyShared();
+
+    explicit App(WorkspaceStore &store, AppServices services = AppServices(), QObject *parent = nullptr);
+    ~App() override;
+
+    WorkspaceStore &workspaceStore() const { return *m_store; }
+    AppServices &services() { return m_services; }
+
+    // The plug-in URL scheme and the addresses built on it.
+    const QString pluginScheme = QStringLiteral("quillaryplugin://");
+    QString runPluginURLPrefix() const { return pluginScheme + QStringLiteral("run/"); }
+    QString editPluginURLPrefix() const { return pluginScheme + QStringLiteral("edit/"); }
+    QString configPluginURLPrefix() const { return pluginScheme + QStringLiteral("configure"); }
+    QString runCommandURLPrefix() const { return pluginScheme + QStringLiteral("runCommand"); }
+    QString runCommandWithParamsURLPrefix() const { return runCommandURLPrefix() + QLatin1Char('/'); }
+    QString addResourceCommandURLPrefix() const { return pluginScheme + QStringLiteral("addResourceCommand"); }
+    QString addResourceCommandWithParamsURLPrefix() const { return addResourceCommandURLPrefix() + QLatin1Char('/'); }
+
+    // Reports clicks outside the application, which close the search window; started by start().
+    ClickOutsideAppEventObserver2 &outsideAppEventObserver() const { return *m_outsideAppEventObserver; }
+    FirstResponderController &firstResponderController() { return m_firstResponderController; }
+    // The favicon refresh of website resources, made on first use (which starts it).
+    const std::shared_ptr<FaviconCacheController> &faviconCacheController();
+    bool hasFaviconCacheController() const { return m_faviconCacheController != nullptr; }
+
+    QAbstractItemView *editorWorkspaceTableView() const override;
+    QAbstractItemView *editorResourceTableView() const override;
+
+    // The data folder's paths; the same controller the stores use.
+    PathController<Path> &pathController() const;
+    const FuzzyMatcherOptions &fuzzyMatcherOptions() const { return m_fuzzyMatcherOptions; }
+
+    // The workspace that counts as running (set and cleared by starting and finishing).
+    WorkspacePointer startedWorkspace() const { return m_startedWorkspace.lock(); }
+    void setStartedWorkspace(const WorkspacePointer &workspace);
+
+    // Whether start-up ends by opening the search window; the login helper's URL clears it.
+    bool shouldOpenSearchWindowOnStart() const { return m_shouldOpenSearchWindowOnStart; }
+    void setShouldOpenSearchWindowOnStart(bool value) { m_shouldOpenSearchWindowOnStart = value; }
+
+    // Set when the search window's pages opened something; read and cleared when the
+    // application loses activation.
+    bool launchedFromSearchWindow = false;
+
+    // The work after launching: plug-ins folder, favicons, shortcuts list, scripting,
+    // plug-ins and their updates. Once.
+    void start();
+    bool hasStarted() const { return m_started; }
+
+    // Search window.
+    void showSearchWindow();
+    void closeSearchWindow();
+    void showWorkspaceInSearch(const WorkspacePointer &workspace);
+    void showResourceInSearch(const ActionPointer &action);
+    bool showInSearch(const QString &identifier);
+    void hideSearchAfterOpeningEditor();
+    // Start-up's and the reopen entry's "make it key and front, highlight the status item".
+    void presentSearchWindow();
+
+    // Editor.
+    void toggleEditor();
+    void focusEditorListAsync();
+    void focusEditorList();
+    void selectWorkspaceInEditor(const WorkspacePointer &workspace);
+    void selectElementInEditor(const WorkspaceElementPointer &element);
+
+    // Other windows.
+    void openSettings(const std::optional<QString> &tab);
+    void showWhatsNewWindow();
+    void openWhatsNew();
+
+    // Finds what the identifier names: the workspaces in store order (archived ones and
+    // templates included), each workspace's own identifier first, then its resources'.
+    Item item(const QString &identifier) const;
+    // Starts the workspace, or runs the resource by hand, that the identifier names.
+    // Answers whether something was started or run: false when nothing has the
+    // identifier, and false for a resource that could not run (its target is missing:
+    // the user was told).
+    bool startWorkspace(const QString &identifier);
+    // Starts this workspace (whatever else shares its identifier).
+    void startWorkspace(const WorkspacePointer &workspace);
+
+    // The active workspace opened last (undated ones after the dated, store order among
+    // equals); none when there are no active workspaces.
+    WorkspacePointer lastOpenedWorkspace() const;
+
+Q_SIGNALS:
+    void startedWorkspaceChanged();
+
+private:
+    WorkspaceStore *m_store;
+    AppServices m_services;
+    std::unique_ptr<ClickOutsideAppEventObserver2> m_outsideAppEventObserver;
+    FirstResponderController m_firstResponderController;
+    std::shared_ptr<FaviconCacheController> m_faviconCacheController;
+    FuzzyMatcherOptions m_fuzzyMatcherOptions;
+    std::weak_ptr<Workspace> m_startedWorkspace;
+    bool m_shouldOpenSearchWindowOnStart = true;
+    bool m_started = false;
+};
+
+// The maker's web addresses on its site (a setting of the build).
+QString rawValue(App::URLs page);
+std::optional<App::URLs> appURLsFromRawValue(const QString &address);

@@ -1,0 +1,357 @@
+#include "app/core/AppDelegate.h"
+
+#include "app/core/AlertPresenter.h"
+#include "app/core/App.h"
+#include "app/core/CoreLogging.h"
+#include "app/core/GlobalShortcutBinder.h"
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/URLCommand.h"
+#include "app/model/LocalPathsAccessBookmarks.h"
+#include "app/resources/favicons/FaviconStore.h"
+#include "framework/foundation/StringEnum.h"
+#include "framework/foundation/URLStore.h"
+#include "platform/ApplicationService.h"
+#include "platform/Dispatch.h"
+#include "platform/LoginItem.h"
+#include "platform/UserDefaults.h"
+#include "platform/VolumeMonitor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+std::function<void(const QString &)> &stepObserver()
+{
+    static std::function<void(const QString &)> observer;
+    return observer;
+}
+} // namespace
+
+namespace {
+QPointer<AppDelegate> &currentDelegate()
+{
+    static QPointer<AppDelegate> delegate;
+    return delegate;
+}
+} // namespace
+
+AppDelegate *AppDelegate::current()
+{
+    return currentDelegate();
+}
+
+void AppDelegate::setStepObserver(std::function<void(const QString &)> observer)
+{
+    stepObserver() = std::move(observer);
+}
+
+void AppDelegate::step(const QString &name)
+{
+    if (stepObserver())
+        stepObserver()(name);
+}
+
+AppDelegate::AppDelegate(App &app, platform::ApplicationService *service, QObject *parent)
+    : QObject(parent)
+    , m_app(&app)
+    , m_service(service)
+{
+    currentDelegate() = this;
+    step(QStringLiteral("app"));
+    moveOldPluginsFolder();
+    step(QStringLiteral("appearance"));
+    m_app->services().startup->observeAppearance();
+    step(QStringLiteral("valueTransformers"));
+    m_app->services().startup->registerValueTransformers();
+    loadWorkspaces();
+    installURLHandler();
+    step(QStringLiteral("registerDefaults"));
+    QuillaryDefaults::registerDefaults(platform::UserDefaults::standard());
+    migrateLaunchAtLogin();
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                applicationDidResignActive();
+        });
+    }
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (m_app->workspaceStore().errorDelegate() == this)
+        m_app->workspaceStore().setErrorDelegate(nullptr);
+    if (StatisticsStore::shared().delegate() == this)
+        StatisticsStore::shared().setDelegate(nullptr);
+}
+
+void AppDelegate::moveOldPluginsFolder()
+{
+    step(QStringLiteral("moveOldPluginsFolder"));
+    const QString oldFolder = m_app->pathController().path(App::Path::oldPluginsFolder);
+    const QString newFolder = m_app->pathController().path(App::Path::pluginsFolder);
+    // A move never replaces: an existing plug-ins folder stays, and so does the old one.
+    if (!QFileInfo(oldFolder).isDir() || QFileInfo::exists(newFolder))
+        return;
+    QDir().rename(oldFolder, newFolder);
+}
+
+void AppDelegate::loadWorkspaces()
+{
+    step(QStringLiteral("loadWorkspaces"));
+    WorkspaceStore &store = m_app->workspaceStore();
+    store.setErrorDelegate(this);
+    store.load();
+    // The store reports a file it could not read to its error delegate's user.
+    if (store.errorDelegate() && store.jsonStore() && store.jsonStore()->readStatus() == JsonFile::ReadStatus::failed) {
+        AlertPresenter::shared().runModal(Alert {store.jsonStore()->readError(), {}, {}, Alert::Style::critical});
+    }
+}
+
+void AppDelegate::installURLHandler()
+{
+    step(QStringLiteral("urlHandler"));
+    if (!m_service)
+        return;
+    // The caller waits for the bus call's answer, which goes out when the call returns: the
+    // requests are taken now and handled on the next pass of the event loop, alerts included.
+    connect(m_service, &platform::ApplicationService::openRequested, this, [this](const QStringList &urls) {
+        for (const QString &url : urls)
+            m_pendingURLs.enqueue(url);
+        QMetaObject::invokeMethod(this, &AppDelegate::processURLQueue, Qt::QueuedConnection);
+    });
+    connect(m_service, &platform::ApplicationService::activateRequested, this,
+        [this] { QMetaObject::invokeMethod(this, &AppDelegate::applicationShouldHandleReopen, Qt::QueuedConnection); });
+    connect(m_service, &platform::ApplicationService::actionRequested, this,
+        [](const QString &name) { qCInfo(lcCore).noquote() << "No such action:" << name; });
+}
+
+void AppDelegate::migrateLaunchAtLogin()
+{
+    step(QStringLiteral("migrateLaunchAtLogin"));
+    using K = QuillaryDefaultsKey;
+    if (QuillaryDefaults::boolValue(K::didConvertLaunchOnStartupToNewMechanism))
+        return;
+    if (QuillaryDefaults::boolValue(K::launchOnStartup)
+        && platform::LoginItem::status() != platform::LoginItem::Status::enabled) {
+        const auto registered = platform::LoginItem::registerItem(QCoreApplication::applicationFilePath());
+        if (!registered)
+            qCWarning(lcCore).noquote() << "Error during launch-on-startup migration: " + registered.errorMessage;
+    }
+    QuillaryDefaults::setValue(K::didConvertLaunchOnStartupToNewMechanism, true);
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (m_finishedLaunching)
+        return;
+    m_finishedLaunching = true;
+    step(QStringLiteral("appStart"));
+    m_app->start();
+
+    step(QStringLiteral("loadStatistics"));
+    StatisticsStore::shared().setDelegate(this);
+    StatisticsStore::shared().load();
+
+    step(QStringLiteral("searchIndex"));
+    m_app->services().integration->rebuildSearchIndex();
+
+    registerGlobalShortcuts();
+    observeVolumeMounts();
+
+    step(QStringLiteral("license"));
+    m_app->services().windows->showLicenseIfNeeded();
+
+    step(QStringLiteral("firstWindow"));
+    if (showTutorialIfNeeded())
+        return;
+    if (startStartupWorkspace())
+        return;
+    if (m_app->shouldOpenSearchWindowOnStart()) {
+        step(QStringLiteral("searchWindow"));
+        m_app->presentSearchWindow();
+    }
+}
+
+bool AppDelegate::showTutorialIfNeeded()
+{
+    if (!QuillaryDefaults::boolValue(QuillaryDefaultsKey::openStartUpWindow))
+        return false;
+    step(QStringLiteral("tutorial"));
+    QPointer<AppDelegate> self(this);
+    m_app->services().windows->showTutorial([self] {
+        if (self)
+            self->didFinishTutorial();
+    });
+    return true;
+}
+
+bool AppDelegate::startStartupWorkspace()
+{
+    const std::optional<QString> identifier = QuillaryDefaults::stringValue(QuillaryDefaultsKey::startupWorkspace);
+    if (!identifier)
+        return false;
+    WorkspacePointer found;
+    for (const WorkspacePointer &workspace : m_app->workspaceStore().workspaces()) {
+        if (workspace->id() == *identifier) {
+            found = workspace;
+            break;
+        }
+    }
+    if (!found)
+        return false;
+    if (!found->isArchived()) {
+        // The workspace that was found starts, not a resource that shares its identifier.
+        step(QStringLiteral("startupWorkspace"));
+        m_app->startWorkspace(found);
+        return true;
+    }
+    AlertPresenter::shared().runModal(Alert {QCoreApplication::translate("AppDelegate", "Workspace startup error"),
+        QCoreApplication::translate("AppDelegate", "Could not start \"%1\" Workspace because it is archived")
+            .arg(found->name()),
+        {}, Alert::Style::warning});
+    QuillaryDefaults::setValue(QuillaryDefaultsKey::startupWorkspace, QString());
+    return false;
+}
+
+void AppDelegate::didFinishTutorial()
+{
+    m_app->services().windows->runImporterIfNeeded();
+    QuillaryDefaults::setValue(QuillaryDefaultsKey::openStartUpWindow, false);
+    m_app->presentSearchWindow();
+}
+
+void AppDelegate::registerGlobalShortcuts()
+{
+    step(QStringLiteral("globalShortcuts"));
+    QPointer<AppDelegate> self(this);
+    GlobalShortcutBinder &binder = GlobalShortcutBinder::shared();
+    binder.bind(rawValue(QuillaryDefaultsKey::openPopoverShortcut), [self] {
+        if (self)
+            self->m_app->services().searchWindow->toggle();
+    });
+    binder.bind(rawValue(QuillaryDefaultsKey::openEditorShortcut), [self] {
+        if (self)
+            self->m_app->toggleEditor();
+    });
+}
+
+void AppDelegate::observeVolumeMounts()
+{
+    step(QStringLiteral("volumes"));
+    if (m_volumeMonitor)
+        return;
+    m_volumeMonitor = std::make_unique<platform::VolumeMonitor>();
+    connect(
+        m_volumeMonitor.get(), &platform::VolumeMonitor::mountsChanged, this, &AppDelegate::volumeDidMountOrUnmount);
+}
+
+void AppDelegate::volumeDidMountOrUnmount()
+{
+    // A moment for the new volume's files to show, then the pane shows its resource's state.
+    QPointer<AppDelegate> self(this);
+    platform::dispatchMainAfter(std::chrono::milliseconds(100), [self] {
+        if (self)
+            self->m_app->services().editor->reloadElementEditor();
+    });
+}
+
+void AppDelegate::handleGetURLEvent(const std::optional<QString> &urlText)
+{
+    m_pendingURLs.enqueue(urlText);
+    processURLQueue();
+}
+
+void AppDelegate::processURLQueue()
+{
+    // An alert of one URL runs a nested event loop, in which the next URL may arrive: it
+    // waits until this one is done.
+    if (m_handlingURL)
+        return;
+    m_handlingURL = true;
+    while (!m_pendingURLs.isEmpty())
+        URLCommandController::handle(m_pendingURLs.dequeue(), *m_app);
+    m_handlingURL = false;
+}
+
+bool AppDelegate::continueUserActivity(const QString &activityType, const QString &identifier)
+{
+    if (activityType != searchableItemActionType() || identifier.isEmpty())
+        return false;
+    for (const WorkspacePointer &workspace : m_app->workspaceStore().activeWorkspaces()) {
+        if (workspace->id() == identifier) {
+            m_app->showWorkspaceInSearch(workspace);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AppDelegate::applicationShouldHandleReopen()
+{
+    m_app->presentSearchWindow();
+    return false;
+}
+
+void AppDelegate::applicationDidResignActive()
+{
+    if (!m_app->launchedFromSearchWindow)
+        return;
+    if (QuillaryDefaults::boolValue(QuillaryDefaultsKey::hidePopoverAfterLaunchingAnyAction)) {
+        m_app->services().searchWindow->close();
+    } else {
+        // The search window stays usable after a resource opened in front of it.
+        QPointer<AppDelegate> self(this);
+        platform::dispatchMainAfter(std::chrono::milliseconds(100), [self] {
+            if (self && self->m_app->services().searchWindow->isVisible())
+                self->m_app->services().searchWindow->makeKeyAndOrderFront();
+        });
+    }
+    m_app->launchedFromSearchWindow = false;
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    LocalPathsAccess::shared().stopAccessing();
+    writePendingSaves();
+}
+
+void AppDelegate::writePendingSaves()
+{
+    // A change of the last second is still waiting for its throttled write; the other
+    // stores write at once, some of them on a queue of their own.
+    m_app->workspaceStore().flush();
+    if (m_app->hasFaviconCacheController())
+        FaviconStore::shared()->waitForSaves();
+    platform::UserDefaults::standard().synchronize();
+}
+
+void AppDelegate::openSettings()
+{
+    m_app->openSettings(std::nullopt);
+}
+
+void AppDelegate::openWhatsNew()
+{
+    m_app->openWhatsNew();
+}
+
+void AppDelegate::showTips()
+{
+    URLStore::launch(App::URLs::tips, true);
+}
+
+void AppDelegate::showAbout()
+{
+    m_app->closeSearchWindow();
+    m_app->services().windows->showAbout();
+}
+
+void AppDelegate::statisticsStoreDidFail(StatisticsStore &, const Error &error)
+{
+    AlertPresenter::shared().runModal(Alert {error.localizedDescription(), {}, {}, Alert::Style::critical});
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/model/StatisticsStore.h"
+#include "app/model/WorkspaceStore.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQueue>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class App;
+
+namespace platform {
+class ApplicationService;
+class VolumeMonitor;
+} // namespace platform
+
+// The program's side of the desktop: it starts the program in two phases (construction,
+// then applicationDidFinishLaunching() once the event loop runs), receives every entry
+// from outside (URLs, the desktop search's activities, reopen, losing activation, volume
+// changes, the menu's actions) and does what quitting needs. It lives for the whole run.
+// Main thread only.
+class AppDelegate : public QObject, public WorkspaceStoreErrorDelegate, public StatisticsStoreDelegate
+{
+    Q_OBJECT
+
+public:
+    // Phase 1. The application service, when there is one, brings the URLs and the
+    // reopen requests of later processes.
+    explicit AppDelegate(App &app, platform::ApplicationService *service = nullptr, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    App &app() const { return *m_app; }
+    // The delegate of the running program (the status menu sends it the menu's actions);
+    // null before start-up and after it is gone.
+    static AppDelegate *current();
+
+    // Phase 2.
+    void applicationDidFinishLaunching();
+    bool hasFinishedLaunching() const { return m_finishedLaunching; }
+
+    // A URL of the scheme from outside; none when the request carried no URL text. URLs
+    // are handled one at a time, each completely (alerts included) before the next.
+    void handleGetURLEvent(const std::optional<QString> &urlText);
+    // An item of the desktop search was opened: shows the active workspace it names.
+    bool continueUserActivity(const QString &activityType, const QString &identifier);
+    // The user asked for the running program again (launcher, or a second start without
+    // URLs): shows the search window. Always answers false, as nothing more is to be done.
+    bool applicationShouldHandleReopen();
+    void applicationDidResignActive();
+    void volumeDidMountOrUnmount();
+    // Quit: gives back access to the user's files and writes every pending save.
+    void applicationWillTerminate();
+    // Writes what the stores still hold back (also when the desktop session ends).
+    void writePendingSaves();
+
+    // The menu's actions.
+    void openSettings();
+    void openWhatsNew();
+    void showTips();
+    void showAbout();
+
+    bool showTutorialIfNeeded();
+    bool startStartupWorkspace();
+    void didFinishTutorial();
+    void registerGlobalShortcuts();
+    void observeVolumeMounts();
+
+    void statisticsStoreDidFail(StatisticsStore &store, const Error &error) override;
+
+    // The activity type of an opened desktop search item.
+    static QString searchableItemActionType() { return QStringLiteral("com.kivora.Quillary.searchableItem"); }
+
+    // Start-up reports each step it takes, by name, to the observer (tests).
+    static void setStepObserver(std::function<void(const QString &step)> observer);
+
+private:
+    void step(const QString &name);
+    void moveOldPluginsFolder();
+    void loadWorkspaces();
+    void installURLHandler();
+    void migrateLaunchAtLogin();
+    void processURLQueue();
+
+    App *m_app;
+    QPointer<platform::ApplicationService> m_service;
+    std::unique_ptr<platform::VolumeMonitor> m_volumeMonitor;
+    QQueue<std::optional<QString>> m_pendingURLs;
+    bool m_handlingURL = false;
+    bool m_finishedLaunching = false;
+    bool m_terminated = false;
+};

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "app/model/Action.h"
+#include "app/model/Workspace.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class App;
+class QAbstractItemView;
+
+// What the application object and start-up call of the subsystems built on top of the
+// application core (the windows, settings, scripting, plug-ins, resource caches) and of
+// the workspace controller. Each is an interface with the least behaviour those calls need
+// (the default implementations below); the subsystem that owns it installs its own
+// implementation in App::services() before start-up reaches it. Main thread only.
+
+// The status item of the workspace browser and menus.
+class StatusItemService
+{
+public:
+    virtual ~StatusItemService() = default;
+    // Builds the status item for the application object (when it is made).
+    virtual void attach(App &app) { Q_UNUSED(app); }
+    // The status item's button is highlighted while the search window is shown.
+    virtual void setButtonHighlighted(bool highlighted) = 0;
+    virtual bool isButtonHighlighted() const = 0;
+};
+
+// The search window and its two pages (0 the results, 1 a workspace's page).
+class SearchWindowService
+{
+public:
+    virtual ~SearchWindowService() = default;
+    virtual bool isVisible() const = 0;
+    virtual void makeKeyAndOrderFront() = 0;
+    virtual void close() = 0;
+    // The shortcut's and status item's toggle.
+    virtual void toggle() = 0;
+    virtual void navigateBack() = 0;
+    virtual int selectedIndex() const = 0;
+    virtual void setSelectedIndex(int index) = 0;
+    virtual WorkspacePointer selectedWorkspace() const = 0;
+    virtual void setSelectedWorkspace(const WorkspacePointer &workspace) = 0;
+    // Selects the resource's row on the workspace page (the page shows its workspace);
+    // false when the page's list does not hold it.
+    virtual bool selectResource(const ActionPointer &action) = 0;
+};
+
+// The editor window.
+class EditorService
+{
+public:
+    virtual ~EditorService() = default;
+    virtual bool isVisible() const = 0;
+    virtual void orderOut() = 0;
+    virtual void makeKeyAndOrderFront() = 0;
+    // The editor's workspace list and resource list; null while the editor has none.
+    virtual QAbstractItemView *workspaceTableView() const = 0;
+    virtual QAbstractItemView *resourceTableView() const = 0;
+    // Selects the workspace in the workspace list; false when the list does not show it.
+    virtual bool selectWorkspace(const WorkspacePointer &workspace) = 0;
+    // Selects the element in the resource list (its workspace already selected); false
+    // when the list does not hold it.
+    virtual bool selectElement(const WorkspaceElementPointer &element) = 0;
+    // Shows the current element's pane again (a volume came or went).
+    virtual void reloadElementEditor() = 0;
+};
+
+// Windows of their own subsystems that start-up and the application object open.
+class WindowsService
+{
+public:
+    virtual ~WindowsService() = default;
+    // The settings window, on the tab (its raw value) or the last one.
+    virtual void openSettings(const std::optional<QString> &tab);
+    // The What's New window: only when there are unseen release notes, or always.
+    virtual void showWhatsNewIfNeeded();
+    virtual void showWhatsNewWindow();
+    // The licence-agreement window, modal, unless the user accepted it before.
+    virtual void showLicenseIfNeeded();
+    // The tutorial; finished() runs when the user confirms it.
+    virtual void showTutorial(std::function<void()> finished);
+    // The importer of the earlier editions' data, modal, when such data is found.
+    virtual void runImporterIfNeeded();
+    virtual void showAbout();
+};
+
+// Scripting, the desktop search index and the add-resource windows.
+class IntegrationService
+{
+public:
+    virtual ~IntegrationService() = default;
+    // Both directions of the scripting binding of the store's workspaces.
+    virtual void bindScripting();
+    // Deletes every item of the desktop search index, then indexes the active workspaces.
+    virtual void rebuildSearchIndex();
+    // The "add-resource/" URL command's rest (one URL) and "add-resources/"'s (a JSON list).
+    virtual void addResource(const QString &urlText);
+    virtual void addResources(const QString &jsonText);
+};
+
+// Plug-ins, favicons, the Apple Shortcuts list, named value transformers, the appearance
+// and the first-installation record: start-up work of other subsystems. The appearance and
+// the favicons are the program's own; the others have the least behaviour.
+class StartupService
+{
+public:
+    virtual ~StartupService() = default;
+    // The editor's named value transformers, before any window loads.
+    virtual void registerValueTransformers();
+    // Follows the "appearance" setting and applies it now.
+    virtual void observeAppearance();
+    // Records the first installed version unless the key has a value of an earlier run.
+    virtual void recordFirstInstall(const QString &existingKey);
+    // Drops the favicons of addresses no website resource has, then makes sure the refresh
+    // loop runs (the application's favicon cache controller).
+    virtual void refreshFavicons(App &app);
+    virtual void loadShortcutsList();
+    // Loads the installed plug-ins, then starts the plug-in update checks.
+    virtual void loadPlugins();
+    virtual void startPluginUpdates();
+};
+
+// Starting workspaces and running resources (the workspace controller and the action
+// controller).
+class LaunchService
+{
+public:
+    virtual ~LaunchService() = default;
+    // Starts the workspace (empty-resource check, run count, start resources, the current
+    // workspace, the start notification).
+    virtual void startWorkspace(const WorkspacePointer &workspace);
+    // Runs the resource by hand; a missing target is reported to the user. Answers whether
+    // it ran.
+    virtual bool runAction(const ActionPointer &action);
+};
+
+struct AppServices
+{
+    // The default services, each with the least behaviour.
+    AppServices();
+    ~AppServices();
+    AppServices(AppServices &&) noexcept;
+    AppServices &operator=(AppServices &&) noexcept;
+
+    std::unique_ptr<StatusItemService> statusItem;
+    std::unique_ptr<SearchWindowService> searchWindow;
+    std::unique_ptr<EditorService> editor;
+    std::unique_ptr<WindowsService> windows;
+    std::unique_ptr<IntegrationService> integration;
+    std::unique_ptr<StartupService> startup;
+    std::unique_ptr<LaunchService> launch;
+};

@@ -1,0 +1,3 @@
+#include "app/core/CoreLogging.h"
+
+Q_LOGGING_CATEGORY(lcCore, "quillary.core")

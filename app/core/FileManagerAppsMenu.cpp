@@ -1,0 +1,223 @@
+#include "app/core/FileManagerAppsMenu.h"
+
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/model/Application.h"
+#include "platform/DesktopApplication.h"
+
+#include <QActionGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPixmap>
+
+namespace {
+
+constexpr int iconSize = 20;
+
+QIcon blankIcon(int width, int height)
+{
+    QPixmap pixmap(qMax(width, 1), height);
+    pixmap.fill(Qt::transparent);
+    return QIcon(pixmap);
+}
+
+QIcon itemIcon(const Application &application)
+{
+    const QPixmap pixmap = application.icon().pixmap(iconSize, iconSize);
+    return pixmap.isNull() ? blankIcon(iconSize, iconSize) : QIcon(pixmap);
+}
+
+QString storedChoice()
+{
+    return QuillaryDefaults::stringValue(QuillaryDefaultsKey::defaultFileManagerAppBundle).value_or(QString());
+}
+
+// The applications with the identifier, as the desktop knows them (a desktop-file id).
+std::optional<Application> applicationWithIdentifier(const QString &identifier)
+{
+    if (identifier.isEmpty())
+        return std::nullopt;
+    const QString desktopId
+        = identifier.endsWith(QLatin1String(".desktop")) ? identifier : identifier + QStringLiteral(".desktop");
+    return Application::fromDesktopId(desktopId);
+}
+
+} // namespace
+
+QString FileManagerAppsMenu::forkLiftBundleIdentifier()
+{
+    const QString storeEdition = QStringLiteral("com.binarynights.forklift-setapp");
+    if (applicationWithIdentifier(storeEdition))
+        return storeEdition;
+    return QStringLiteral("com.binarynights.ForkLift-3");
+}
+
+FileManagerAppsMenu::FileManagerAppsMenu(QWidget *parent)
+    : QMenu(parent)
+    , m_group(new QActionGroup(this))
+{
+    m_group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    // Through the group: a menu drops every connection of an action it no longer shows,
+    // and the items move out and back in on every rebuild.
+    connect(m_group, &QActionGroup::triggered, this, [this](QAction *item) {
+        if (item == m_finderItem)
+            selectFinder();
+        else if (item == m_forkLiftItem)
+            selectForkLift();
+        else
+            selectCustomApp();
+    });
+    m_chooser = [this]() -> std::optional<QString> {
+        QFileDialog dialog(this, QString(), QStringLiteral("/usr/share/applications"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(tr("Applications (*.desktop *.app)"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().first();
+    };
+    reloadItems();
+}
+
+FileManagerAppsMenu::~FileManagerAppsMenu() = default;
+
+QAction *FileManagerAppsMenu::addSelectable(QAction *item)
+{
+    item->setCheckable(true);
+    m_group->addAction(item);
+    addAction(item);
+    return item;
+}
+
+QAction *FileManagerAppsMenu::finderItem()
+{
+    if (m_finderItem)
+        return m_finderItem;
+    // The desktop's own file manager, the one that opens folders, shown by its name.
+    m_finderItem = new QAction(QStringLiteral("Finder"), this);
+    m_finderItem->setEnabled(false);
+    const auto entry = platform::DesktopApplication::defaultForContentType(QStringLiteral("inode/directory"));
+    const auto application = entry ? Application::fromPath(entry->filePath()) : std::nullopt;
+    if (application) {
+        m_finderItem->setText(application->name());
+        m_finderItem->setIcon(itemIcon(*application));
+        m_finderItem->setToolTip(application->path());
+        m_finderItem->setEnabled(true);
+    }
+    return m_finderItem;
+}
+
+QAction *FileManagerAppsMenu::forkLiftItem()
+{
+    if (m_forkLiftItem)
+        return m_forkLiftItem;
+    m_forkLiftItem = new QAction(blankIcon(iconSize, iconSize), QStringLiteral("ForkLift 3"), this);
+    m_forkLiftItem->setEnabled(false);
+    const auto application = applicationWithIdentifier(forkLiftBundleIdentifier());
+    if (application && QFileInfo::exists(application->path())) {
+        m_forkLiftItem->setIcon(itemIcon(*application));
+        m_forkLiftItem->setToolTip(application->path());
+        m_forkLiftItem->setEnabled(true);
+    }
+    return m_forkLiftItem;
+}
+
+void FileManagerAppsMenu::reloadItems()
+{
+    for (QAction *item : actions()) {
+        removeAction(item);
+        if (item != m_finderItem && item != m_forkLiftItem) {
+            m_group->removeAction(item);
+            item->deleteLater();
+        }
+    }
+    addSelectable(finderItem());
+    addSelectable(forkLiftItem());
+    addSeparator();
+    QAction *custom = addAction(tr("Custom"));
+    custom->setEnabled(false);
+    connect(custom, &QAction::triggered, this, &FileManagerAppsMenu::chooseApplication);
+
+    const QString stored = storedChoice();
+    QAction *chosen = nullptr;
+    if (stored == finderBundleIdentifier()) {
+        chosen = finderItem();
+    } else if (stored == forkLiftBundleIdentifier()) {
+        chosen = forkLiftItem();
+    } else {
+        const auto application = applicationWithIdentifier(stored);
+        QAction *item = application ? makeItem({QUrl::fromLocalFile(application->path())}) : nullptr;
+        if (item)
+            chosen = addSelectable(item);
+        else
+            chosen = finderItem();
+    }
+    QAction *choose = addAction(blankIcon(-1, iconSize), tr("Choose"));
+    connect(choose, &QAction::triggered, this, &FileManagerAppsMenu::chooseApplication);
+
+    // Performing the chosen item's action stores the choice (which may rebuild the menu
+    // once more, so it comes last). An item without an application only shows as checked.
+    chosen->setChecked(true);
+    if (chosen->isEnabled())
+        chosen->trigger();
+}
+
+QAction *FileManagerAppsMenu::makeItem(const QList<QUrl> &applicationUrls)
+{
+    if (applicationUrls.isEmpty())
+        return nullptr;
+    const QString path = applicationUrls.first().toLocalFile();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return nullptr;
+    const auto application = Application::fromPath(path);
+    const QString title = application ? application->name() : QFileInfo(path).completeBaseName();
+    auto *item = new QAction(title, this);
+    if (application)
+        item->setIcon(itemIcon(*application));
+    item->setToolTip(path);
+    return item;
+}
+
+void FileManagerAppsMenu::select(const QString &identifier)
+{
+    const QString old = storedChoice();
+    QuillaryDefaults::setValue(QuillaryDefaultsKey::defaultFileManagerAppBundle, identifier);
+    if (old != identifier)
+        reloadItems();
+}
+
+void FileManagerAppsMenu::selectFinder()
+{
+    select(finderBundleIdentifier());
+}
+
+void FileManagerAppsMenu::selectForkLift()
+{
+    select(forkLiftBundleIdentifier());
+}
+
+void FileManagerAppsMenu::selectCustomApp()
+{
+    // The choice was stored when the application was chosen.
+}
+
+void FileManagerAppsMenu::chooseApplication()
+{
+    const std::optional<QString> path = m_chooser ? m_chooser() : std::nullopt;
+    if (!path || !shouldEnableURL(QUrl::fromLocalFile(*path)))
+        return;
+    const auto application = Application::fromPath(*path);
+    if (!application || application->identifier().isEmpty())
+        return;
+    QuillaryDefaults::setValue(QuillaryDefaultsKey::defaultFileManagerAppBundle, application->identifier());
+    reloadItems();
+}
+
+bool FileManagerAppsMenu::shouldEnableURL(const QUrl &url)
+{
+    const QFileInfo info(url.toLocalFile());
+    if (!info.exists())
+        return false;
+    if (info.isDir())
+        return true; // folders to move through, and bundles, which are folders
+    return info.suffix() == QLatin1String("desktop");
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QMenu>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QActionGroup;
+
+// The menu of a pop-up that chooses the default file manager, kept in the setting
+// "defaultFileManagerAppBundle": the desktop's own file manager (the original's Finder
+// identifier stands for it), ForkLift, or any other application by its desktop-file id.
+// The chosen item is the checked one. Main thread only.
+class FileManagerAppsMenu : public QMenu
+{
+    Q_OBJECT
+
+public:
+    // What the open panel answers: the chosen path, or none when the user cancelled.
+    using ApplicationChooser = std::function<std::optional<QString>()>;
+
+    static QString finderBundleIdentifier() { return QStringLiteral("com.apple.finder"); }
+    // ForkLift's edition from a subscription store when the desktop knows it, else the
+    // standalone one.
+    static QString forkLiftBundleIdentifier();
+
+    explicit FileManagerAppsMenu(QWidget *parent = nullptr);
+    ~FileManagerAppsMenu() override;
+
+    QAction *finderItem();
+    QAction *forkLiftItem();
+
+    // Rebuilds the items and checks the stored choice.
+    void reloadItems();
+    // Runs the open panel; a chosen application's identifier becomes the choice.
+    void chooseApplication();
+    // The item of the application at the first of the URLs; none when there is no URL or
+    // nothing is at its path.
+    QAction *makeItem(const QList<QUrl> &applicationUrls);
+
+    void selectFinder();
+    void selectForkLift();
+    void selectCustomApp();
+
+    // The open panel's filter: folders (to move through them), desktop entries and
+    // application bundles.
+    static bool shouldEnableURL(const QUrl &url);
+
+    // Replaces the open panel (tests).
+    void setApplicationChooser(ApplicationChooser chooser) { m_chooser = std::move(chooser); }
+
+private:
+    void select(const QString &identifier);
+    QAction *addSelectable(QAction *item);
+
+    QAction *m_finderItem = nullptr;
+    QAction *m_forkLiftItem = nullptr;
+    QActionGroup *m_group = nullptr;
+    ApplicationChooser m_chooser;
+};

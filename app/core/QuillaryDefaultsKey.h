@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <optional>
+#include <utility>
+
+namespace platform {
+class UserDefaults;
+}
+
+// The settings that start-up, the application object, starting workspaces and the
+// default-application menus read and write, under the names the settings file keeps.
+// The settings subsystem completes the list with its own keys and registers the defaults
+// of all of them.
+enum class QuillaryDefaultsKey {
+    openStartUpWindow,
+    startupWorkspace,
+    currentWorkspaceID,
+    showWorkspaceRunError,
+    hideOtherApplications,
+    enableSounds,
+    defaultTerminalAppPath,
+    defaultFileManagerAppBundle,
+    hidePopoverAfterLaunchingAnyAction,
+    hideSearchAfterOpeningEditor,
+    openPopoverShortcut,
+    openEditorShortcut,
+    launchOnStartup,
+    didConvertLaunchOnStartupToNewMechanism,
+};
+
+constexpr auto rawValueTable(QuillaryDefaultsKey)
+{
+    using K = QuillaryDefaultsKey;
+    return std::array {
+        std::pair {K::openStartUpWindow, "openStartUpWindow"},
+        std::pair {K::startupWorkspace, "startupWorkspace"},
+        std::pair {K::currentWorkspaceID, "currentWorkspaceID"},
+        std::pair {K::showWorkspaceRunError, "showWorkspaceRunError"},
+        std::pair {K::hideOtherApplications, "hideOtherApplications"},
+        std::pair {K::enableSounds, "enableSounds"},
+        std::pair {K::defaultTerminalAppPath, "defaultTerminalAppPath"},
+        std::pair {K::defaultFileManagerAppBundle, "defaultFileManagerAppBundle"},
+        std::pair {K::hidePopoverAfterLaunchingAnyAction, "hidePopoverAfterLaunchingAnyAction"},
+        std::pair {K::hideSearchAfterOpeningEditor, "hideSearchAfterOpeningEditor"},
+        std::pair {K::openPopoverShortcut, "openPopoverShortcut"},
+        std::pair {K::openEditorShortcut, "openEditorShortcut"},
+        std::pair {K::launchOnStartup, "launchOnStartup"},
+        std::pair {K::didConvertLaunchOnStartupToNewMechanism, "didConvertLaunchOnStartupToNewMechanism"},
+    };
+}
+
+namespace QuillaryDefaults {
+
+// Registers the default values of the keys above that have one.
+void registerDefaults(platform::UserDefaults &defaults);
+
+// Reads of the standard settings (the user's value, else the registered default).
+QVariant value(QuillaryDefaultsKey key);
+bool boolValue(QuillaryDefaultsKey key);
+// None when there is no value or it is not text.
+std::optional<QString> stringValue(QuillaryDefaultsKey key);
+void setValue(QuillaryDefaultsKey key, const QVariant &value);
+void removeValue(QuillaryDefaultsKey key);
+
+} // namespace QuillaryDefaults

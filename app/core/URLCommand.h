@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class App;
+
+// One command of the quillary:// scheme: the text its URL's rest begins with, and what it
+// does with the whole rest (its own prefix included; each command removes it itself).
+class URLCommand
+{
+public:
+    virtual ~URLCommand() = default;
+    virtual QString prefix() const = 0;
+    virtual void action(const QString &text) const = 0;
+};
+
+// "show/<identifier>": shows the workspace or resource in the search window.
+class ShowResourceWorkspaceCommand : public URLCommand
+{
+public:
+    explicit ShowResourceWorkspaceCommand(App &app)
+        : m_app(&app)
+    { }
+    QString prefix() const override { return QStringLiteral("show/"); }
+    void action(const QString &text) const override;
+
+private:
+    App *m_app;
+};
+
+// "add-resource/<URL>": offers the resources that the URL can become.
+class AddResourceURLCommand : public URLCommand
+{
+public:
+    explicit AddResourceURLCommand(App &app)
+        : m_app(&app)
+    { }
+    QString prefix() const override { return QStringLiteral("add-resource/"); }
+    void action(const QString &text) const override;
+
+private:
+    App *m_app;
+};
+
+// "add-resources/<JSON list>": offers the listed resources.
+class AddResourcesURLCommand : public URLCommand
+{
+public:
+    explicit AddResourcesURLCommand(App &app)
+        : m_app(&app)
+    { }
+    QString prefix() const override { return QStringLiteral("add-resources/"); }
+    void action(const QString &text) const override;
+
+private:
+    App *m_app;
+};
+
+// "run-from-helper": the login helper started the program, so start-up does not open the
+// search window.
+class HelperLaunchURLCommand : public URLCommand
+{
+public:
+    explicit HelperLaunchURLCommand(App &app)
+        : m_app(&app)
+    { }
+    QString prefix() const override { return QStringLiteral("run-from-helper"); }
+    void action(const QString &text) const override;
+
+private:
+    App *m_app;
+};
+
+// "start/<identifier>": starts the workspace, or runs the resource, with the identifier.
+class StartURLCommand : public URLCommand
+{
+public:
+    explicit StartURLCommand(App &app)
+        : m_app(&app)
+    { }
+    QString prefix() const override { return QStringLiteral("start/"); }
+    void action(const QString &text) const override;
+
+private:
+    App *m_app;
+};
+
+// The form of earlier versions: the whole rest is an identifier, started as by "start/".
+class OldStartURLCommand : public URLCommand
+{
+public:
+    explicit OldStartURLCommand(App &app)
+        : m_app(&app)
+    { }
+    QString prefix() const override { return QString(); }
+    void action(const QString &text) const override;
+
+private:
+    App *m_app;
+};
+
+// The commands in the order they are tried; the order is part of the URL format (the
+// empty prefix, which takes everything, stays last).
+class URLCommandStore
+{
+public:
+    explicit URLCommandStore(App &app);
+    ~URLCommandStore();
+
+    const std::vector<std::unique_ptr<URLCommand>> &commands() const { return m_commands; }
+    // The first command whose prefix the text begins with (case-sensitively).
+    const URLCommand *command(const QString &text) const;
+
+private:
+    std::vector<std::unique_ptr<URLCommand>> m_commands;
+};
+
+// Hands each URL of the scheme to its command. Keeps no state between URLs.
+class URLCommandController
+{
+public:
+    URLCommandController() = delete;
+
+    static QString scheme() { return QStringLiteral("quillary://"); }
+
+    // One URL from outside (none: the request carried no URL text, which is reported).
+    // Runs on the main thread, alerts included, before it returns.
+    static void handle(const std::optional<QString> &urlText, App &app);
+
+    // The rest that the commands see: the leading scheme text removed (case-sensitively,
+    // once) and the percent-encoding removed once; a text whose encoding is malformed is
+    // kept as it is.
+    static QString commandText(const QString &urlText);
+    // Strict percent-decoding as UTF-8: none for a malformed escape or bytes that are not
+    // UTF-8.
+    static std::optional<QString> percentDecoded(const QString &text);
+};

@@ -1,0 +1,81 @@
+#include "app/core/App.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/CoreLogging.h"
+#include "app/model/WorkspaceStore.h"
+#include "app/resources/kinds/ActionTypes.h"
+#include "platform/ApplicationService.h"
+#include "platform/Bundle.h"
+#include "platform/TerminationSignals.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+// The URLs given on the command line: what the get-URL event brings on the original
+// platform. Options (beginning with "-") are not URLs.
+QStringList urlArguments(const QStringList &arguments)
+{
+    QStringList urls;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (!arguments.at(i).startsWith(QLatin1Char('-')))
+            urls.append(arguments.at(i));
+    }
+    return urls;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    const platform::Bundle &bundle = platform::Bundle::main();
+    QApplication::setApplicationName(bundle.displayName);
+    QApplication::setApplicationVersion(bundle.shortVersion);
+    QApplication::setDesktopFileName(bundle.identifier);
+    // A status-item application: closing its last window does not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList urls = urlArguments(QApplication::arguments());
+
+    platform::ApplicationService service;
+    if (service.registerInstance() == platform::ApplicationService::Role::secondary) {
+        // The running instance takes the URLs (or, without any, shows itself) and this
+        // process ends.
+        return service.handOver(urls) ? 0 : 1;
+    }
+
+    // SIGTERM, SIGINT and SIGHUP quit through the event loop, so pending saves are written.
+    platform::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &platform::TerminationSignals::terminationRequested, &application,
+        [](int) { QApplication::quit(); });
+
+    // The resource kinds, before the workspaces are read.
+    registerActionTypes();
+
+    int code = 0;
+    {
+        App &app = App::makeShared(WorkspaceStore::shared(), AppServices());
+        AppDelegate delegate(app, &service);
+        // A URL that started the program is handled before launching finishes, as the
+        // get-URL event that launches an application is; both from the running event loop, so
+        // that a request to quit ends an alert shown for the URL too.
+        QTimer::singleShot(0, &delegate, [&delegate, urls] {
+            for (const QString &url : urls)
+                delegate.handleGetURLEvent(url);
+        });
+        QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+
+        // The end of the desktop session may not wait for the event loop to finish.
+        QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate,
+            [&delegate](QSessionManager &) { delegate.writePendingSaves(); });
+        QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
+            [&delegate] { delegate.applicationWillTerminate(); });
+
+        code = QApplication::exec();
+        delegate.applicationWillTerminate();
+    }
+    // The application object's windows go while the QApplication is still there.
+    App::destroyShared();
+    return code;
+}

@@ -1,0 +1,201 @@
+#include "app/resources/kinds/CustomURLActionType.h"
+
+#include "app/resources/ApplicationController.h"
+#include "app/resources/kinds/ActionTypeClassOf.h"
+#include "app/resources/kinds/ActionTypeImages.h"
+#include "app/resources/kinds/LenientJson.h"
+#include "app/resources/kinds/OpenActionTypeError.h"
+#include "app/resources/kinds/Pasteboard.h"
+#include "framework/foundation/StringExtensions.h"
+
+#include <QCoreApplication>
+#include <QMimeData>
+
+namespace {
+
+constexpr qsizetype titleLimit = 50;
+
+// The text under "url" when it parses as a URL.
+std::optional<QString> urlTextOf(const QJsonObject &dictionary)
+{
+    auto text = LenientJson::string(dictionary, QStringLiteral("url"));
+    if (!text || !Pasteboard::urlFromString(*text))
+        return std::nullopt;
+    return text;
+}
+
+QString textOf(const QUrl &url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QString titleOfScheme(const QUrl &url)
+{
+    return StringExtensions::upperCaseFirst(url.scheme());
+}
+
+} // namespace
+
+CustomURLActionType::CustomURLActionType() = default;
+CustomURLActionType::~CustomURLActionType() = default;
+
+QString CustomURLActionType::name()
+{
+    static const QString text = QCoreApplication::translate("CustomURLActionType", "URL", "Resource name");
+    return text;
+}
+
+QImage CustomURLActionType::classImage()
+{
+    return ActionTypeImages::named(QStringLiteral("resource-icon-url"));
+}
+
+std::shared_ptr<const ActionTypeClass> CustomURLActionType::actionTypeClass()
+{
+    static const auto instance = std::make_shared<const ActionTypeClassOf<CustomURLActionType>>();
+    return instance;
+}
+
+std::shared_ptr<CustomURLActionType> CustomURLActionType::withUrlText(std::optional<QString> text)
+{
+    auto kind = std::make_shared<CustomURLActionType>();
+    kind->m_urlText = std::move(text);
+    return kind;
+}
+
+Result<std::shared_ptr<CustomURLActionType>> CustomURLActionType::fromJson(const QJsonObject &dictionary)
+{
+    return withUrlText(urlTextOf(dictionary));
+}
+
+std::shared_ptr<CustomURLActionType> CustomURLActionType::fromArchive(const QJsonObject &dictionary)
+{
+    auto text = urlTextOf(dictionary);
+    return text ? withUrlText(std::move(text)) : nullptr;
+}
+
+bool CustomURLActionType::suitsKind(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return !scheme.isEmpty() && scheme != QLatin1String("http") && scheme != QLatin1String("https")
+        && scheme != QLatin1String("file");
+}
+
+std::optional<QUrl> CustomURLActionType::urlFromPasteboard(const QMimeData &pasteboard)
+{
+    if (auto url = Pasteboard::url(pasteboard))
+        return url;
+    const auto text = Pasteboard::plainText(pasteboard);
+    return text ? Pasteboard::urlFromString(*text) : std::nullopt;
+}
+
+bool CustomURLActionType::isCompatibleWith(const QMimeData &pasteboard)
+{
+    const auto url = urlFromPasteboard(pasteboard);
+    return url && suitsKind(*url);
+}
+
+QString CustomURLActionType::titleFor(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    const auto text = Pasteboard::plainText(pasteboard);
+    if (url && !url->scheme().isEmpty()) {
+        const QString title = text ? StringExtensions::titleFromLongString(*text, titleLimit) : QString();
+        return title.isEmpty() ? titleOfScheme(*url) : title;
+    }
+    if (const auto parsed = text ? Pasteboard::urlFromString(*text) : std::nullopt)
+        return parsed->scheme().isEmpty() ? name() : titleOfScheme(*parsed);
+    return name();
+}
+
+std::shared_ptr<CustomURLActionType> CustomURLActionType::fromPasteboard(const QMimeData &pasteboard)
+{
+    if (const auto url = Pasteboard::url(pasteboard))
+        return withUrlText(textOf(*url));
+    // Pasted text is kept as typed.
+    auto text = Pasteboard::plainText(pasteboard);
+    if (!text || !Pasteboard::urlFromString(*text))
+        return withUrlText(std::nullopt);
+    return withUrlText(std::move(text));
+}
+
+std::shared_ptr<CustomURLActionType> CustomURLActionType::fromPboard(const QMimeData &pasteboard)
+{
+    return fromPasteboard(pasteboard);
+}
+
+std::shared_ptr<CustomURLActionType> CustomURLActionType::fromActionTypeURL(const QUrl &url)
+{
+    return suitsKind(url) ? withUrlText(textOf(url)) : nullptr;
+}
+
+QString CustomURLActionType::titleForURL(const QUrl &url)
+{
+    if (url.scheme().isEmpty())
+        return name();
+    const QString title = StringExtensions::titleFromLongString(url.toString(), titleLimit);
+    return title.isEmpty() ? titleOfScheme(url) : title;
+}
+
+QJsonObject CustomURLActionType::jsonObject() const
+{
+    return QJsonObject {
+        {QLatin1String("url"), jsonValueOrNull(m_urlText)},
+        {QLatin1String("identifier"), classIdentifier()},
+    };
+}
+
+ActionTypePointer CustomURLActionType::copy() const
+{
+    return withUrlText(m_urlText);
+}
+
+Result<void> CustomURLActionType::runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching)
+{
+    const auto target = url();
+    if (!target)
+        return failure(OpenActionTypeError::couldNotRun);
+    // No application path: the URL goes to the desktop's handler of its scheme.
+    return m_appRunner.run(std::nullopt, target, hidden, 0, std::move(onActionEndedLaunching));
+}
+
+std::optional<QUrl> CustomURLActionType::url() const
+{
+    return m_urlText ? Pasteboard::urlFromString(*m_urlText) : std::nullopt;
+}
+
+void CustomURLActionType::setUrl(std::optional<QUrl> url)
+{
+    if (url == this->url())
+        return;
+    m_urlText = url ? std::optional<QString>(textOf(*url)) : std::nullopt;
+    notifyDidUpdate();
+}
+
+std::optional<Application> CustomURLActionType::openingApplication() const
+{
+    const auto applicationURL = previewURL();
+    return applicationURL ? Application::fromPath(applicationURL->toLocalFile()) : std::nullopt;
+}
+
+bool CustomURLActionType::writeToPasteboard(QMimeData &pasteboard) const
+{
+    if (!m_urlText)
+        return false;
+    pasteboard.setText(*m_urlText);
+    return true;
+}
+
+std::optional<QUrl> CustomURLActionType::previewURL() const
+{
+    const auto target = url();
+    if (!target || target->isEmpty())
+        return std::nullopt;
+    const auto applicationURL = ApplicationController(*target).defaultApplicationURL();
+    return applicationURL ? std::optional<QUrl>(*applicationURL) : std::nullopt;
+}
+
+void CustomURLActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletion completion) const
+{
+    completion(image());
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/model/ActionType.h"
+#include "app/model/Application.h"
+#include "app/resources/AppRunner.h"
+#include "app/resources/kinds/ActionTypeProtocols.h"
+
+// The resource kind "custom_url": a URL of any scheme but "http", "https" and "file" (a link
+// into another application through its own scheme), opened by the application the desktop
+// registers for the scheme (its x-scheme-handler). Only the compatibility test and
+// fromActionTypeURL() refuse the other schemes: a URL read from the data file or set directly
+// is kept whatever it is.
+//
+// Stored form: "identifier" and "url" (the URL's text or null), always written; reading is
+// lenient and never fails. The archived form is the same, but without a URL it makes no kind.
+// The URL's text is kept as it was read or pasted: QUrl writes hosts in lower case, and the
+// "host" of a custom URL is often an identifier of the other application (an item's UUID).
+class CustomURLActionType final : public ActionType,
+                                  public ActionTypeWithPreview,
+                                  public URLContainingActionType,
+                                  public OpeningApplicationActionType,
+                                  public BrowserDraggableActionType
+{
+public:
+    CustomURLActionType();
+    ~CustomURLActionType() override;
+
+    // Class-level members (see ActionTypeClass).
+    static QString classIdentifier() { return QStringLiteral("custom_url"); }
+    static QString name();
+    static QImage classImage();
+    static std::shared_ptr<const ActionTypeClass> actionTypeClass();
+    static Result<std::shared_ptr<CustomURLActionType>> fromJson(const QJsonObject &dictionary);
+    static std::shared_ptr<CustomURLActionType> fromArchive(const QJsonObject &dictionary);
+    // A URL (the pasteboard's URL, else its text parsed as one) that suits the kind.
+    static bool isCompatibleWith(const QMimeData &pasteboard);
+    static QString titleFor(const QMimeData &pasteboard);
+    // Always a kind, with the pasteboard's URL or none; callers ask isCompatibleWith() first.
+    static std::shared_ptr<CustomURLActionType> fromPasteboard(const QMimeData &pasteboard);
+    static std::shared_ptr<CustomURLActionType> fromPboard(const QMimeData &pasteboard);
+    static std::shared_ptr<CustomURLActionType> fromActionTypeURL(const QUrl &url);
+    static QString titleForURL(const QUrl &url);
+
+    // A URL with a scheme that is none of "http", "https" and "file".
+    static bool suitsKind(const QUrl &url);
+    // The URL of a pasteboard: its URL item, else its text parsed as a URL.
+    static std::optional<QUrl> urlFromPasteboard(const QMimeData &pasteboard);
+
+    // ActionType
+    QString identifier() const override { return classIdentifier(); }
+    QJsonObject jsonObject() const override;
+    ActionTypePointer copy() const override;
+    QImage image() const override { return classImage(); }
+    // A URL is set; opening decides the rest.
+    bool hasResource() const override { return m_urlText.has_value(); }
+    std::optional<QUrl> finderURL() const override { return std::nullopt; }
+    bool canShowInFinder() const override { return false; }
+    QString xibIdentifier() const override { return QStringLiteral("CustomURLAction"); }
+    Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
+
+    std::optional<QUrl> url() const override;
+    // Tells the delegate when the URL changed (an equal URL keeps the text as it is).
+    void setUrl(std::optional<QUrl> url) override;
+    // The URL's text as kept.
+    std::optional<QString> urlText() const { return m_urlText; }
+
+    // The application the desktop opens the URL with.
+    std::optional<Application> openingApplication() const override;
+    // The URL's text as plain text.
+    bool writeToPasteboard(QMimeData &pasteboard) const override;
+
+    // The file of the application that opens the URL; none without a URL or a handler.
+    std::optional<QUrl> previewURL() const override;
+    void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
+    std::optional<QImage> cachedImage() const override { return m_cachedImage; }
+    void setCachedImage(std::optional<QImage> image) override { m_cachedImage = std::move(image); }
+
+private:
+    static std::shared_ptr<CustomURLActionType> withUrlText(std::optional<QString> text);
+
+    std::optional<QImage> m_cachedImage;
+    // Always text that parses as a URL (Pasteboard::urlFromString).
+    std::optional<QString> m_urlText;
+    AppRunner m_appRunner;
+};

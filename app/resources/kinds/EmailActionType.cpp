@@ -1,0 +1,346 @@
+#include "app/resources/kinds/EmailActionType.h"
+
+#include "app/resources/ApplicationController.h"
+#include "app/resources/kinds/ActionTypeClassOf.h"
+#include "app/resources/kinds/ActionTypeImages.h"
+#include "app/resources/kinds/LenientJson.h"
+#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/previews/QuickLookThumbnail.h"
+#include "platform/DesktopApplication.h"
+#include "platform/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QMimeData>
+#include <QPixmap>
+
+QString errorDomain(EmailActionTypeError)
+{
+    return QStringLiteral("EmailActionTypeError");
+}
+
+QString localizedDescription(EmailActionTypeError error)
+{
+    switch (error) {
+    case EmailActionTypeError::noMessage:
+        return QCoreApplication::translate("EmailActionType", "The resource links to no message.");
+    }
+    return {};
+}
+
+namespace {
+
+const QString urlKey = QStringLiteral("url");
+const QString emailTitleKey = QStringLiteral("email_title");
+const QString applicationKey = QStringLiteral("application");
+
+QString urlText(const QUrl &url)
+{
+    return QString::fromUtf8(url.toEncoded());
+}
+
+bool isThunderbirdLinkText(const QString &text)
+{
+    return text.startsWith(QLatin1String("imap://")) || text.startsWith(QLatin1String("mailbox://"));
+}
+
+std::optional<QString> applicationPath(const std::optional<Application> &application)
+{
+    return application ? std::optional(application->path()) : std::nullopt;
+}
+
+} // namespace
+
+EmailActionType::EmailActionType() = default;
+EmailActionType::~EmailActionType() = default;
+
+QString EmailActionType::name()
+{
+    static const QString text = QCoreApplication::translate("EmailActionType", "E-mail", "Action name");
+    return text;
+}
+
+QString EmailActionType::untitledEmailTitle()
+{
+    return QCoreApplication::translate("EmailActionType", "Untitled", "Email title");
+}
+
+QImage EmailActionType::classImage()
+{
+    return ActionTypeImages::named(QStringLiteral("resource-icon-email"));
+}
+
+std::shared_ptr<const ActionTypeClass> EmailActionType::actionTypeClass()
+{
+    static const auto instance = std::make_shared<const ActionTypeClassOf<EmailActionType>>();
+    return instance;
+}
+
+const QStringList &EmailActionType::thunderbirdDesktopIds()
+{
+    static const QStringList ids {QStringLiteral("thunderbird.desktop"),
+        QStringLiteral("org.mozilla.Thunderbird.desktop"), QStringLiteral("net.thunderbird.Thunderbird.desktop")};
+    return ids;
+}
+
+std::shared_ptr<EmailActionType> EmailActionType::read(const QJsonObject &dictionary, bool withApplication)
+{
+    auto kind = std::make_shared<EmailActionType>();
+    if (const auto text = LenientJson::string(dictionary, urlKey))
+        kind->m_url = Pasteboard::urlFromString(*text);
+    if (withApplication)
+        kind->m_application = LenientJson::application(dictionary, applicationKey);
+    return kind;
+}
+
+Result<std::shared_ptr<EmailActionType>> EmailActionType::fromJson(const QJsonObject &dictionary)
+{
+    const auto title = Dictionary::string(dictionary, emailTitleKey);
+    if (!title)
+        return failure(title.error());
+    auto kind = read(dictionary, false);
+    kind->m_emailTitle = *title;
+    return kind;
+}
+
+std::shared_ptr<EmailActionType> EmailActionType::fromArchive(const QJsonObject &dictionary)
+{
+    const auto title = Dictionary::string(dictionary, emailTitleKey);
+    if (!title)
+        return nullptr;
+    auto kind = read(dictionary, true);
+    kind->m_emailTitle = *title;
+    return kind;
+}
+
+bool EmailActionType::isCompatibleWith(const QMimeData &pasteboard)
+{
+    if (const auto message = Pasteboard::mailMessageURLString(pasteboard))
+        return Pasteboard::urlFromString(*message).has_value();
+    const auto url = Pasteboard::url(pasteboard);
+    return url && isThunderbirdLinkText(urlText(*url));
+}
+
+QString EmailActionType::titleFor(const QMimeData &pasteboard)
+{
+    const auto urlName = Pasteboard::urlName(pasteboard);
+    return urlName && !urlName->isEmpty() ? *urlName : untitledEmailTitle();
+}
+
+std::shared_ptr<EmailActionType> EmailActionType::fromPasteboard(const QMimeData &pasteboard)
+{
+    auto kind = std::make_shared<EmailActionType>();
+    if (const auto message = Pasteboard::mailMessageURLString(pasteboard)) {
+        kind->m_url = Pasteboard::urlFromString(*message);
+        kind->m_emailTitle = titleFor(pasteboard);
+    } else if (const auto url = Pasteboard::url(pasteboard)) {
+        kind->m_url = url;
+        kind->m_emailTitle = titleFor(pasteboard);
+    }
+    return kind;
+}
+
+std::shared_ptr<EmailActionType> EmailActionType::fromPboard(const QMimeData &pasteboard)
+{
+    if (!Pasteboard::url(pasteboard))
+        return nullptr;
+    return fromPasteboard(pasteboard);
+}
+
+QJsonObject EmailActionType::jsonObject() const
+{
+    QMutexLocker lock(&m_mutex);
+    return QJsonObject {
+        {QLatin1String("identifier"), classIdentifier()},
+        {urlKey, m_url ? QJsonValue(urlText(*m_url)) : QJsonValue(QJsonValue::Null)},
+        {emailTitleKey, m_emailTitle},
+    };
+}
+
+QJsonObject EmailActionType::archiveObject() const
+{
+    QJsonObject archived = jsonObject();
+    archived.insert(applicationKey, LenientJson::applicationValue(application()));
+    return archived;
+}
+
+ActionTypePointer EmailActionType::copy() const
+{
+    const auto source = application();
+    auto copied = std::make_shared<EmailActionType>();
+    copied->setUrl(url());
+    copied->setEmailTitle(emailTitle());
+    copied->setApplication(source ? source->copy() : std::nullopt);
+    return copied;
+}
+
+EmailActionType::LinkFamily EmailActionType::familyOf(const std::optional<QUrl> &url)
+{
+    if (!url)
+        return LinkFamily::none;
+    if (isThunderbirdLinkText(urlText(*url)))
+        return LinkFamily::thunderbird;
+    if (url->scheme().compare(QLatin1String("message"), Qt::CaseInsensitive) == 0)
+        return LinkFamily::message;
+    return LinkFamily::other;
+}
+
+std::optional<Application> EmailActionType::thunderbird()
+{
+    for (const QString &id : thunderbirdDesktopIds()) {
+        if (auto application = Application::fromDesktopId(id))
+            return application;
+    }
+    return std::nullopt;
+}
+
+std::optional<Application> EmailActionType::defaultMailApplication()
+{
+    const auto entry = platform::DesktopApplication::defaultForUriScheme(QStringLiteral("mailto"));
+    return entry ? Application::fromPath(entry->filePath()) : std::nullopt;
+}
+
+std::optional<Application> EmailActionType::mailApplication() const
+{
+    auto chosen = application();
+    return chosen ? chosen : defaultMailApplication();
+}
+
+Result<void> EmailActionType::runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching)
+{
+    const auto link = url();
+    switch (familyOf(link)) {
+    case LinkFamily::none:
+        return failure(EmailActionTypeError::noMessage);
+    case LinkFamily::thunderbird:
+        return m_appRunner.run(applicationPath(thunderbird()), link, hidden, 0, std::move(onActionEndedLaunching));
+    case LinkFamily::message:
+        // No mail program here understands these links by their scheme, unless one says so:
+        // otherwise the mail application gets the link as its argument.
+        if (!platform::DesktopApplication::defaultForUriScheme(QStringLiteral("message")))
+            return m_appRunner.run(
+                applicationPath(mailApplication()), link, hidden, 0, std::move(onActionEndedLaunching));
+        return m_appRunner.run(std::nullopt, link, hidden, 0, std::move(onActionEndedLaunching));
+    case LinkFamily::other:
+        break;
+    }
+    return m_appRunner.run(std::nullopt, link, hidden, 0, std::move(onActionEndedLaunching));
+}
+
+std::optional<QUrl> EmailActionType::url() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_url;
+}
+
+void EmailActionType::setUrl(std::optional<QUrl> url)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (url == m_url)
+            return;
+        m_url = std::move(url);
+    }
+    notifyDidUpdate();
+}
+
+QString EmailActionType::emailTitle() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_emailTitle;
+}
+
+void EmailActionType::setEmailTitle(const QString &emailTitle)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (emailTitle == m_emailTitle)
+            return;
+        m_emailTitle = emailTitle;
+    }
+    notifyDidUpdate();
+}
+
+std::optional<Application> EmailActionType::application() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_application;
+}
+
+void EmailActionType::setApplication(std::optional<Application> application)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (Application::isSameReference(application, m_application))
+            return;
+        m_application = std::move(application);
+    }
+    notifyDidUpdate();
+}
+
+std::optional<Application> EmailActionType::openingApplication() const
+{
+    const auto link = url();
+    switch (familyOf(link)) {
+    case LinkFamily::none:
+        return std::nullopt;
+    case LinkFamily::thunderbird:
+        return thunderbird();
+    case LinkFamily::message:
+        if (const auto handler = platform::DesktopApplication::defaultForUriScheme(QStringLiteral("message")))
+            return Application::fromPath(handler->filePath());
+        return mailApplication();
+    case LinkFamily::other:
+        break;
+    }
+    const auto applicationURL = ApplicationController(*link).defaultApplicationURL();
+    return applicationURL ? Application::fromPath(applicationURL->toLocalFile()) : std::nullopt;
+}
+
+std::optional<QUrl> EmailActionType::previewURL() const
+{
+    if (!url())
+        return std::nullopt;
+    const auto entry = platform::DesktopApplication::defaultForUriScheme(QStringLiteral("mailto"));
+    if (!entry || entry->filePath().isEmpty())
+        return std::nullopt;
+    return QUrl::fromLocalFile(entry->filePath());
+}
+
+void EmailActionType::loadFallbackImage(bool, const QSizeF &size, ImageCompletion completion) const
+{
+    const auto preview = previewURL();
+    if (!preview) {
+        completion(image());
+        return;
+    }
+    const QString path = preview->toLocalFile();
+    if (path.isEmpty()) {
+        completion(std::nullopt);
+        return;
+    }
+    const QImage kindImage = image();
+    // The mail program's picture is its desktop entry's icon; icons are drawn on the main
+    // thread, where the completion belongs too.
+    platform::dispatchMain([path, size, kindImage, completion = std::move(completion)] {
+        const auto application = Application::fromPath(path);
+        if (!application || application->icon().isNull()) {
+            completion(kindImage);
+            return;
+        }
+        QImage picture = application->icon().pixmap((size * thumbnailScale).toSize()).toImage();
+        picture.setDevicePixelRatio(thumbnailScale);
+        completion(picture);
+    });
+}
+
+std::optional<QImage> EmailActionType::cachedImage() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_cachedImage;
+}
+
+void EmailActionType::setCachedImage(std::optional<QImage> image)
+{
+    QMutexLocker lock(&m_mutex);
+    m_cachedImage = std::move(image);
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/model/ActionType.h"
+#include "app/model/Application.h"
+#include "app/resources/AppRunner.h"
+#include "app/resources/kinds/ActionTypeProtocols.h"
+
+#include <QMutex>
+
+// The error of an e-mail resource without a message link.
+enum class EmailActionTypeError { noMessage };
+
+QString errorDomain(EmailActionTypeError);
+QString localizedDescription(EmailActionTypeError error);
+
+// The resource kind "email": a link to one message kept by a mail program, opened there.
+// Nothing is composed or sent. The links are of three families:
+//
+// - "message:" links: opened by the desktop's handler of that scheme when there is one, else
+//   handed as the one argument to the mail application (the chosen one, else the desktop's
+//   mail program, the handler of "mailto");
+// - "imap://" and "mailbox://" message URLs of Thunderbird: opened with Thunderbird's desktop
+//   entry, else with the desktop's handler of the scheme;
+// - any other link: opened with the desktop's handler of its scheme.
+//
+// Stored form: "identifier", "url" (the link's text, or null) and "email_title" (required: a
+// dictionary without a text there does not read). The archived form carries the chosen
+// application too.
+//
+// The preview controller reads the kind on its own queues: the stored fields sit behind one
+// lock and are handed out as copies.
+class EmailActionType final : public ActionType,
+                              public ApplicationBasedActionType,
+                              public OpeningApplicationActionType,
+                              public URLContainingActionType,
+                              public ActionTypeWithPreview
+{
+public:
+    EmailActionType();
+    ~EmailActionType() override;
+
+    // Class-level members (see ActionTypeClass).
+    static QString classIdentifier() { return QStringLiteral("email"); }
+    static QString name();
+    static QImage classImage();
+    static std::shared_ptr<const ActionTypeClass> actionTypeClass();
+    // Fails with the dictionary error for "email_title" when that is not a text.
+    static Result<std::shared_ptr<EmailActionType>> fromJson(const QJsonObject &dictionary);
+    // None when "email_title" is not a text.
+    static std::shared_ptr<EmailActionType> fromArchive(const QJsonObject &dictionary);
+    // A "message:" link (any case) that parses, else a first URL whose text begins with
+    // "imap://" or "mailbox://" (exact case).
+    static bool isCompatibleWith(const QMimeData &pasteboard);
+    // The link's name as it was dragged along when not empty, else "Untitled".
+    static QString titleFor(const QMimeData &pasteboard);
+    // Never none: the message link, else the first URL whatever it is, with its title.
+    static std::shared_ptr<EmailActionType> fromPasteboard(const QMimeData &pasteboard);
+    // As fromPasteboard; none when the data holds no URL at all.
+    static std::shared_ptr<EmailActionType> fromPboard(const QMimeData &pasteboard);
+    // Always none: a message is never added from a URL alone.
+    static std::shared_ptr<EmailActionType> fromActionTypeURL(const QUrl &) { return nullptr; }
+    // The kind's name, whatever the URL.
+    static QString titleForURL(const QUrl &) { return name(); }
+
+    // The title of a message whose data carries no name: "Untitled".
+    static QString untitledEmailTitle();
+    // The desktop-file ids under which Thunderbird is installed, in the order looked for.
+    static const QStringList &thunderbirdDesktopIds();
+
+    // ActionType
+    QString identifier() const override { return classIdentifier(); }
+    QJsonObject jsonObject() const override;
+    QJsonObject archiveObject() const override;
+    ActionTypePointer copy() const override;
+    QImage image() const override { return classImage(); }
+    // A link is set.
+    bool hasResource() const override { return url().has_value(); }
+    std::optional<QUrl> finderURL() const override { return std::nullopt; }
+    QString xibIdentifier() const override { return QStringLiteral("EmailAction"); }
+    Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
+
+    // URLContainingActionType: the message link. Tells the delegate when it changed (URL
+    // equality).
+    std::optional<QUrl> url() const override;
+    void setUrl(std::optional<QUrl> url) override;
+    QString emailTitle() const;
+    // Tells the delegate when the text changed.
+    void setEmailTitle(const QString &emailTitle);
+
+    // ApplicationBasedActionType: the chosen mail application, which "message:" links go to
+    // when the desktop has no handler of their own. Not stored in the data file. Tells the
+    // delegate when another reference (Application::isSameReference) or none is set.
+    std::optional<Application> application() const override;
+    void setApplication(std::optional<Application> application) override;
+
+    // OpeningApplicationActionType: the application that opens the link (see above); none
+    // without a link or when none is found.
+    std::optional<Application> openingApplication() const override;
+
+    // ActionTypeWithPreview
+    // The desktop's mail program (the handler of "mailto") when a link is set.
+    std::optional<QUrl> previewURL() const override;
+    // Without a link, the kind's image at once. Else, later and on the main thread, the mail
+    // program's icon at twice the size in pixels (device pixel ratio 2, as thumbnails).
+    void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
+    std::optional<QImage> cachedImage() const override;
+    void setCachedImage(std::optional<QImage> image) override;
+
+private:
+    enum class LinkFamily { none, thunderbird, message, other };
+    static LinkFamily familyOf(const std::optional<QUrl> &url);
+    static std::optional<Application> thunderbird();
+    static std::optional<Application> defaultMailApplication();
+    // The chosen mail application, else the desktop's.
+    std::optional<Application> mailApplication() const;
+    static std::shared_ptr<EmailActionType> read(const QJsonObject &dictionary, bool withApplication);
+
+    mutable QMutex m_mutex;
+    std::optional<QUrl> m_url;
+    std::optional<Application> m_application;
+    QString m_emailTitle;
+    std::optional<QImage> m_cachedImage;
+    AppRunner m_appRunner;
+};

@@ -1,0 +1,268 @@
+#include "app/resources/kinds/FileActionType.h"
+
+#include "app/model/PathAndText.h"
+#include "app/resources/ApplicationController.h"
+#include "app/resources/kinds/ActionTypeClassOf.h"
+#include "app/resources/kinds/ActionTypeImages.h"
+#include "app/resources/kinds/LenientJson.h"
+#include "app/resources/kinds/LocalItems.h"
+#include "app/resources/kinds/OpenActionTypeError.h"
+#include "app/resources/kinds/Pasteboard.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMimeData>
+
+namespace {
+
+bool hasDefaultApplication(const QUrl &url)
+{
+    return ApplicationController(url).defaultApplicationURL().has_value();
+}
+
+bool isApplicationBundle(const QUrl &url)
+{
+    return LocalItems::pathExtension(LocalItems::pathOf(url)) == QLatin1String("app");
+}
+
+} // namespace
+
+FileActionType::FileActionType() = default;
+FileActionType::~FileActionType() = default;
+
+QString FileActionType::name()
+{
+    static const QString text = QCoreApplication::translate("FileActionType", "File", "Resource name");
+    return text;
+}
+
+QImage FileActionType::classImage()
+{
+    return ActionTypeImages::named(QStringLiteral("resource-icon-file"));
+}
+
+std::shared_ptr<const MultipleDraggableActionTypeClass> FileActionType::actionTypeClass()
+{
+    static const auto instance = std::make_shared<const MultipleDraggableActionTypeClassOf<FileActionType>>();
+    return instance;
+}
+
+std::shared_ptr<FileActionType> FileActionType::read(const QJsonObject &dictionary, bool withLastAvailablePath)
+{
+    auto kind = std::make_shared<FileActionType>();
+    kind->m_application = LenientJson::application(dictionary, QStringLiteral("application"));
+    kind->m_target.pathBookmark = LenientJson::string(dictionary, QStringLiteral("pathBookmark"));
+    if (withLastAvailablePath)
+        kind->m_target.lastAvailablePath = LenientJson::string(dictionary, QStringLiteral("lastAvailablePath"));
+    return kind;
+}
+
+Result<std::shared_ptr<FileActionType>> FileActionType::fromJson(const QJsonObject &dictionary)
+{
+    return read(dictionary, true);
+}
+
+std::shared_ptr<FileActionType> FileActionType::fromArchive(const QJsonObject &dictionary)
+{
+    return read(dictionary, false);
+}
+
+bool FileActionType::isOpenableFileURL(const QUrl &url)
+{
+    // Only local files: the path of any other URL would be read relative to the working folder.
+    if (Pasteboard::isWebAddress(url) || !url.isLocalFile())
+        return false;
+    const QString path = url.toLocalFile();
+    if (QFileInfo(path).isDir())
+        return LocalItems::isFilePackage(path) && pathExists(path);
+    return hasDefaultApplication(url) && pathExists(path);
+}
+
+bool FileActionType::isCompatibleWith(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    if (!url || Pasteboard::isWebAddress(*url) || !url->isLocalFile())
+        return false;
+    const QString path = url->toLocalFile();
+    if (QFileInfo(path).isDir())
+        return LocalItems::isFilePackage(path) && pathExists(path);
+    // A file without an extension is taken as a URL, but not from a pasteboard.
+    return pathExists(path) && !LocalItems::pathExtension(path).isEmpty() && hasDefaultApplication(*url);
+}
+
+QString FileActionType::titleFor(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    if (!url || LocalItems::pathOf(*url).isEmpty())
+        return name();
+    return titleForURL(*url);
+}
+
+QString FileActionType::titleForURL(const QUrl &url)
+{
+    return LocalItems::lastPathComponentWithoutExtension(LocalItems::pathOf(url));
+}
+
+std::shared_ptr<FileActionType> FileActionType::withBookmarkOf(const QUrl &url)
+{
+    auto kind = std::make_shared<FileActionType>();
+    kind->m_target.pathBookmark = BookmarkedPath::bookmarkFor(LocalItems::pathOf(url));
+    return kind;
+}
+
+std::shared_ptr<FileActionType> FileActionType::fromPasteboard(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    return url ? withBookmarkOf(*url) : nullptr;
+}
+
+std::shared_ptr<FileActionType> FileActionType::fromPboard(const QMimeData &pasteboard)
+{
+    // Application bundles belong to the application kind.
+    const auto url = Pasteboard::url(pasteboard);
+    if (!url || isApplicationBundle(*url))
+        return nullptr;
+    return withBookmarkOf(*url);
+}
+
+std::shared_ptr<FileActionType> FileActionType::fromActionTypeURL(const QUrl &url)
+{
+    if (!isOpenableFileURL(url) || isApplicationBundle(url))
+        return nullptr;
+    return withBookmarkOf(url);
+}
+
+std::shared_ptr<FileActionType> FileActionType::fromUrl(const QUrl &url)
+{
+    return withBookmarkOf(url);
+}
+
+QJsonObject FileActionType::jsonObject() const
+{
+    return QJsonObject {
+        {QLatin1String("identifier"), classIdentifier()},
+        {QLatin1String("application"), LenientJson::applicationValue(m_application)},
+        {QLatin1String("pathBookmark"), jsonValueOrNull(m_target.pathBookmark)},
+        {QLatin1String("lastAvailablePath"), jsonValueOrNull(m_target.lastAvailablePath)},
+    };
+}
+
+QJsonObject FileActionType::archiveObject() const
+{
+    QJsonObject archived = jsonObject();
+    archived.remove(QLatin1String("lastAvailablePath"));
+    return archived;
+}
+
+ActionTypePointer FileActionType::copy() const
+{
+    // The copy finds its path through the bookmark; the last path is not copied.
+    auto copied = std::make_shared<FileActionType>();
+    copied->setPathBookmark(m_target.pathBookmark);
+    copied->setApplication(m_application ? m_application->copy() : std::nullopt);
+    return copied;
+}
+
+QUrl FileActionType::previewItemURL() const
+{
+    const QString current = path();
+    if (current.isEmpty() || !QFileInfo::exists(current))
+        return {};
+    return QUrl::fromLocalFile(current);
+}
+
+Result<void> FileActionType::runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching)
+{
+    const QString current = resolvePath(true);
+    if (current.isEmpty())
+        return failure(OpenActionTypeError::couldNotRun);
+    accessBookmarkedFolder(current, true);
+    const std::optional<QString> applicationPath
+        = m_application ? std::optional<QString>(m_application->path()) : std::nullopt;
+    return m_appRunner.run(applicationPath, QUrl::fromLocalFile(current), hidden, 0, std::move(onActionEndedLaunching));
+}
+
+void FileActionType::setPath(const QString &path)
+{
+    m_target.lastAvailablePath = path;
+    setPathBookmark(BookmarkedPath::bookmarkFor(path));
+}
+
+QString FileActionType::resolvePath(bool mountingVolumes) const
+{
+    return m_target.resolvePath(mountingVolumes);
+}
+
+void FileActionType::setPathBookmark(std::optional<QString> pathBookmark)
+{
+    m_target.pathBookmark = std::move(pathBookmark);
+    notifyDidUpdate();
+}
+
+QStringList FileActionType::paths() const
+{
+    const QString current = path();
+    return current.isEmpty() ? QStringList() : QStringList {current};
+}
+
+QString FileActionType::unavailableMessage() const
+{
+    return QCoreApplication::translate("FileActionType", "File is not available.\n%1", "Info for removed file")
+        .arg(m_target.lastAvailablePath.value_or(QString()))
+        .trimmed();
+}
+
+void FileActionType::setApplication(std::optional<Application> application)
+{
+    // Another reference, even to the same program, is a change, as for every kind that
+    // keeps a chosen application.
+    const bool changed = !Application::isSameReference(application, m_application);
+    m_application = std::move(application);
+    if (changed)
+        notifyDidUpdate();
+}
+
+std::optional<Application> FileActionType::defaultApplication() const
+{
+    const QString current = path();
+    if (current.isEmpty())
+        return std::nullopt;
+    const auto applicationURL = ApplicationController(QUrl::fromLocalFile(current)).defaultApplicationURL();
+    if (!applicationURL)
+        return std::nullopt;
+    return Application::fromPath(applicationURL->toLocalFile());
+}
+
+std::optional<Application> FileActionType::openingApplication() const
+{
+    return m_application ? m_application : defaultApplication();
+}
+
+void FileActionType::setUrl(std::optional<QUrl> url)
+{
+    setPath(url ? LocalItems::pathOf(*url) : QString());
+}
+
+bool FileActionType::writeToPasteboard(QMimeData &pasteboard) const
+{
+    // A kind without a path has nothing to drag.
+    const QString current = path();
+    if (current.isEmpty())
+        return false;
+    pasteboard.setUrls({QUrl::fromLocalFile(current)});
+    pasteboard.setText(current);
+    return true;
+}
+
+std::optional<QUrl> FileActionType::previewURL() const
+{
+    const QString current = path();
+    if (current.isEmpty())
+        return std::nullopt;
+    return QUrl::fromLocalFile(current);
+}
+
+void FileActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletion completion) const
+{
+    completion(image());
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/model/ActionType.h"
+#include "app/model/Application.h"
+#include "app/resources/AppRunner.h"
+#include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/BookmarkedPath.h"
+
+#include <QStringList>
+
+// The resource kind "file": one local file (a document of any type, or a document package)
+// opened with the application the user chose, or with the desktop's default for it. The file
+// is kept as a path bookmark, which follows it across renames, and as the last path at which
+// it was found, the fall-back.
+//
+// Stored form: "identifier", "application" ({"path": ...} or null), "pathBookmark" and
+// "lastAvailablePath" (text or null), all four always written. Reading is lenient: every key
+// is optional, a value of the wrong type counts as absent, and reading never fails. The
+// archived form leaves the last available path out.
+class FileActionType final : public ActionType,
+                             public ActionTypeWithPreview,
+                             public URLContainingActionType,
+                             public OpeningApplicationActionType,
+                             public ApplicationOpenActionType,
+                             public BrowserDraggableActionType,
+                             public BookmarkAccessible
+{
+public:
+    FileActionType();
+    ~FileActionType() override;
+
+    // Class-level members (see ActionTypeClass).
+    static QString classIdentifier() { return QStringLiteral("file"); }
+    static QString name();
+    static QImage classImage();
+    static std::shared_ptr<const MultipleDraggableActionTypeClass> actionTypeClass();
+    static Result<std::shared_ptr<FileActionType>> fromJson(const QJsonObject &dictionary);
+    static std::shared_ptr<FileActionType> fromArchive(const QJsonObject &dictionary);
+    // An existing file (or document package) with an extension that the desktop has a default
+    // application for; web addresses and plain folders are refused.
+    static bool isCompatibleWith(const QMimeData &pasteboard);
+    static QString titleFor(const QMimeData &pasteboard);
+    static std::shared_ptr<FileActionType> fromPasteboard(const QMimeData &pasteboard);
+    // As fromPasteboard, but application bundles (extension "app") make no file kind.
+    static std::shared_ptr<FileActionType> fromPboard(const QMimeData &pasteboard);
+    static std::shared_ptr<FileActionType> fromActionTypeURL(const QUrl &url);
+    static QString titleForURL(const QUrl &url);
+    static bool isCompatibleWithUrl(const QUrl &url) { return isOpenableFileURL(url); }
+    static QString titleForUrl(const QUrl &url) { return titleForURL(url); }
+    static std::shared_ptr<FileActionType> fromUrl(const QUrl &url);
+
+    // A local file URL of an existing file (or document package) that the desktop has a
+    // default application for; a web address or a plain folder is not.
+    static bool isOpenableFileURL(const QUrl &url);
+
+    // ActionType
+    QString identifier() const override { return classIdentifier(); }
+    QJsonObject jsonObject() const override;
+    QJsonObject archiveObject() const override;
+    ActionTypePointer copy() const override;
+    QImage image() const override { return classImage(); }
+    // A path is known; a deleted file whose last path is known still counts.
+    bool hasResource() const override { return !path().isEmpty(); }
+    std::optional<QUrl> finderURL() const override { return firstPathURL(); }
+    QString xibIdentifier() const override { return QStringLiteral("FileAction"); }
+    // The file, while it exists.
+    QUrl previewItemURL() const override;
+    Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
+
+    // The file's current path (see BookmarkedPath); reading never mounts a volume.
+    QString path() const { return resolvePath(false); }
+    // Keeps the path as the last available one and its bookmark, and tells the delegate.
+    void setPath(const QString &path);
+    QString resolvePath(bool mountingVolumes) const;
+    std::optional<QString> pathBookmark() const { return m_target.pathBookmark; }
+    // Tells the delegate, also when the value did not change.
+    void setPathBookmark(std::optional<QString> pathBookmark);
+    std::optional<QString> lastAvailablePath() const { return m_target.lastAvailablePath; }
+    QStringList paths() const override;
+
+    // The message of a file that is gone, with its last available path.
+    QString unavailableMessage() const;
+
+    // ApplicationOpenActionType, OpeningApplicationActionType
+    bool usesDefaultApplication() const override { return !m_application; }
+    std::optional<Application> application() const override { return m_application; }
+    // Tells the delegate when another application (another path) or none is chosen.
+    void setApplication(std::optional<Application> application) override;
+    // The application the desktop opens the file with.
+    std::optional<Application> defaultApplication() const;
+    std::optional<Application> openingApplication() const override;
+
+    // URLContainingActionType: the file URL of the path; writing sets the path.
+    std::optional<QUrl> url() const override { return firstPathURL(); }
+    void setUrl(std::optional<QUrl> url) override;
+
+    // BrowserDraggableActionType: the file URL and the path as text.
+    bool writeToPasteboard(QMimeData &pasteboard) const override;
+
+    // ActionTypeWithPreview
+    std::optional<QUrl> previewURL() const override;
+    void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
+    std::optional<QImage> cachedImage() const override { return m_cachedImage; }
+    void setCachedImage(std::optional<QImage> image) override { m_cachedImage = std::move(image); }
+
+private:
+    static std::shared_ptr<FileActionType> read(const QJsonObject &dictionary, bool withLastAvailablePath);
+    static std::shared_ptr<FileActionType> withBookmarkOf(const QUrl &url);
+
+    // Reading the path refreshes the last available path: a cache, hence mutable.
+    mutable BookmarkedPath m_target;
+    std::optional<Application> m_application;
+    std::optional<QImage> m_cachedImage;
+    AppRunner m_appRunner;
+};

@@ -1,0 +1,288 @@
+#include "app/resources/kinds/FolderActionType.h"
+
+#include "app/model/PathAndText.h"
+#include "app/resources/QuillaryDefaultAppManager.h"
+#include "app/resources/kinds/ActionTypeClassOf.h"
+#include "app/resources/kinds/ActionTypeImages.h"
+#include "app/resources/kinds/LenientJson.h"
+#include "app/resources/kinds/LocalItems.h"
+#include "app/resources/kinds/OpenActionTypeError.h"
+#include "app/resources/kinds/Pasteboard.h"
+
+#include <QCoreApplication>
+#include <QMimeData>
+
+namespace {
+
+const QString applicationKey = QStringLiteral("application");
+const QString pathBookmarkKey = QStringLiteral("pathBookmark");
+const QString lastAvailablePathKey = QStringLiteral("lastAvailablePath");
+
+} // namespace
+
+FolderActionType::FolderActionType() = default;
+FolderActionType::~FolderActionType() = default;
+
+QString FolderActionType::name()
+{
+    static const QString text = QCoreApplication::translate("FolderActionType", "Folder", "Resource name");
+    return text;
+}
+
+QImage FolderActionType::classImage()
+{
+    return ActionTypeImages::named(QStringLiteral("resource-icon-folder"));
+}
+
+std::shared_ptr<const MultipleDraggableActionTypeClass> FolderActionType::actionTypeClass()
+{
+    static const auto instance = std::make_shared<const MultipleDraggableActionTypeClassOf<FolderActionType>>();
+    return instance;
+}
+
+std::shared_ptr<FolderActionType> FolderActionType::read(const QJsonObject &dictionary, bool withLastAvailablePath)
+{
+    auto kind = std::make_shared<FolderActionType>();
+    kind->m_target.pathBookmark = LenientJson::string(dictionary, pathBookmarkKey);
+    if (withLastAvailablePath)
+        kind->m_target.lastAvailablePath = LenientJson::string(dictionary, lastAvailablePathKey);
+    kind->m_application = LenientJson::application(dictionary, applicationKey);
+    return kind;
+}
+
+Result<std::shared_ptr<FolderActionType>> FolderActionType::fromJson(const QJsonObject &dictionary)
+{
+    return read(dictionary, true);
+}
+
+std::shared_ptr<FolderActionType> FolderActionType::fromArchive(const QJsonObject &dictionary)
+{
+    return read(dictionary, false);
+}
+
+bool FolderActionType::isFolderURL(const QUrl &url)
+{
+    if (Pasteboard::isWebAddress(url))
+        return false;
+    // Only a local path names a folder here: the path of a URL of another scheme (a share of
+    // another computer, say) would be read as a local one.
+    if (!url.isLocalFile() && !url.scheme().isEmpty())
+        return false;
+    const QString path = LocalItems::pathOf(url);
+    return pathExists(path) && LocalItems::isPlainDirectory(path);
+}
+
+bool FolderActionType::isCompatibleWith(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    return url && isFolderURL(*url);
+}
+
+QString FolderActionType::titleFor(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    if (!url || LocalItems::pathOf(*url).isEmpty())
+        return name();
+    return titleForURL(*url);
+}
+
+QString FolderActionType::titleForURL(const QUrl &url)
+{
+    return LocalItems::lastPathComponent(LocalItems::pathOf(url));
+}
+
+std::shared_ptr<FolderActionType> FolderActionType::fromUrl(const QUrl &url)
+{
+    auto kind = std::make_shared<FolderActionType>();
+    kind->m_target.pathBookmark = BookmarkedPath::bookmarkFor(LocalItems::pathOf(url));
+    return kind;
+}
+
+std::shared_ptr<FolderActionType> FolderActionType::fromPasteboard(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    return url ? fromUrl(*url) : nullptr;
+}
+
+std::shared_ptr<FolderActionType> FolderActionType::fromActionTypeURL(const QUrl &url)
+{
+    return isFolderURL(url) ? fromUrl(url) : nullptr;
+}
+
+QJsonObject FolderActionType::jsonObject() const
+{
+    QMutexLocker lock(&m_mutex);
+    return QJsonObject {
+        {QLatin1String("identifier"), classIdentifier()},
+        {applicationKey, LenientJson::applicationValue(m_application)},
+        {pathBookmarkKey, jsonValueOrNull(m_target.pathBookmark)},
+        {lastAvailablePathKey, jsonValueOrNull(m_target.lastAvailablePath)},
+    };
+}
+
+QJsonObject FolderActionType::archiveObject() const
+{
+    QJsonObject archived = jsonObject();
+    archived.remove(lastAvailablePathKey);
+    return archived;
+}
+
+ActionTypePointer FolderActionType::copy() const
+{
+    BookmarkedPath target;
+    std::optional<Application> source;
+    {
+        QMutexLocker lock(&m_mutex);
+        target = m_target;
+        source = m_application;
+    }
+    auto copied = std::make_shared<FolderActionType>();
+    copied->setApplication(source ? source->copy() : std::nullopt);
+    copied->setPathBookmark(target.pathBookmark);
+    // A duplicate must find the folder wherever the original does, also after the bookmark
+    // stopped resolving.
+    copied->m_target.lastAvailablePath = target.lastAvailablePath;
+    return copied;
+}
+
+QUrl FolderActionType::previewItemURL() const
+{
+    const QString current = path();
+    return pathExists(current) ? QUrl::fromLocalFile(current) : QUrl();
+}
+
+Result<void> FolderActionType::runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching)
+{
+    const QString current = resolvePath(true);
+    if (current.isEmpty())
+        return failure(OpenActionTypeError::couldNotRun);
+    accessBookmarkedFolder(current, true);
+    auto opener = application();
+    if (!opener)
+        opener = QuillaryDefaultAppManager::defaultFileManager();
+    const std::optional<QString> applicationPath = opener ? std::optional(opener->path()) : std::nullopt;
+    return m_appRunner.run(applicationPath, QUrl::fromLocalFile(current), hidden, 0, std::move(onActionEndedLaunching));
+}
+
+QString FolderActionType::resolvePath(bool mountingVolumes) const
+{
+    BookmarkedPath target;
+    {
+        QMutexLocker lock(&m_mutex);
+        target = m_target;
+    }
+    // Resolving may wait for a volume: never under the lock.
+    const std::optional<QString> before = target.lastAvailablePath;
+    const QString resolved = target.resolvePath(mountingVolumes);
+    QMutexLocker lock(&m_mutex);
+    // Kept only while nobody set another folder meanwhile.
+    if (m_target.pathBookmark == target.pathBookmark && m_target.lastAvailablePath == before)
+        m_target.lastAvailablePath = target.lastAvailablePath;
+    return resolved;
+}
+
+void FolderActionType::setPath(const QString &path)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_target.lastAvailablePath = path;
+    }
+    setPathBookmark(BookmarkedPath::bookmarkFor(path));
+}
+
+std::optional<QString> FolderActionType::pathBookmark() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_target.pathBookmark;
+}
+
+void FolderActionType::setPathBookmark(std::optional<QString> pathBookmark)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (pathBookmark == m_target.pathBookmark)
+            return;
+        m_target.pathBookmark = std::move(pathBookmark);
+    }
+    notifyDidUpdate();
+}
+
+std::optional<QString> FolderActionType::lastAvailablePath() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_target.lastAvailablePath;
+}
+
+QStringList FolderActionType::paths() const
+{
+    const QString current = path();
+    return current.isEmpty() ? QStringList() : QStringList {current};
+}
+
+std::optional<Application> FolderActionType::application() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_application;
+}
+
+void FolderActionType::setApplication(std::optional<Application> application)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (Application::isSameReference(application, m_application))
+            return;
+        m_application = std::move(application);
+    }
+    notifyDidUpdate();
+}
+
+std::optional<Application> FolderActionType::defaultApplication()
+{
+    return QuillaryDefaultAppManager::defaultFileManager();
+}
+
+std::optional<Application> FolderActionType::openingApplication() const
+{
+    auto chosen = application();
+    return chosen ? chosen : defaultApplication();
+}
+
+void FolderActionType::setUrl(std::optional<QUrl> url)
+{
+    setPath(url ? LocalItems::pathOf(*url) : QString());
+}
+
+bool FolderActionType::writeToPasteboard(QMimeData &pasteboard) const
+{
+    const QString current = path();
+    if (current.isEmpty())
+        return false;
+    pasteboard.setUrls({QUrl::fromLocalFile(current)});
+    pasteboard.setText(current);
+    return true;
+}
+
+std::optional<QUrl> FolderActionType::previewURL() const
+{
+    const QString current = path();
+    if (current.isEmpty())
+        return std::nullopt;
+    return QUrl::fromLocalFile(current);
+}
+
+void FolderActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletion completion) const
+{
+    completion(image());
+}
+
+std::optional<QImage> FolderActionType::cachedImage() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_cachedImage;
+}
+
+void FolderActionType::setCachedImage(std::optional<QImage> image)
+{
+    QMutexLocker lock(&m_mutex);
+    m_cachedImage = std::move(image);
+}

@@ -1,0 +1,222 @@
+#include "app/resources/kinds/WebsiteAddressActionType.h"
+
+#include "app/model/PathAndText.h"
+#include "app/resources/QuillaryDefaultAppManager.h"
+#include "app/resources/kinds/ActionTypeClassOf.h"
+#include "app/resources/kinds/ActionTypeImages.h"
+#include "app/resources/kinds/LenientJson.h"
+#include "app/resources/kinds/OpenActionTypeError.h"
+#include "app/resources/kinds/Pasteboard.h"
+
+#include <QCoreApplication>
+#include <QMimeData>
+
+namespace {
+
+const QString urlKey = QStringLiteral("url");
+const QString applicationKey = QStringLiteral("application");
+
+QString urlText(const QUrl &url)
+{
+    return QString::fromUtf8(url.toEncoded());
+}
+
+} // namespace
+
+WebsiteAddressActionType::WebsiteAddressActionType() = default;
+WebsiteAddressActionType::~WebsiteAddressActionType() = default;
+
+QString WebsiteAddressActionType::name()
+{
+    static const QString text = QCoreApplication::translate("WebsiteAddressActionType", "Website", "Resource name");
+    return text;
+}
+
+QImage WebsiteAddressActionType::classImage()
+{
+    return ActionTypeImages::named(QStringLiteral("resource-icon-website"));
+}
+
+std::shared_ptr<const ActionTypeClass> WebsiteAddressActionType::actionTypeClass()
+{
+    static const auto instance = std::make_shared<const ActionTypeClassOf<WebsiteAddressActionType>>();
+    return instance;
+}
+
+Result<std::shared_ptr<WebsiteAddressActionType>> WebsiteAddressActionType::fromJson(const QJsonObject &dictionary)
+{
+    return fromArchive(dictionary);
+}
+
+std::shared_ptr<WebsiteAddressActionType> WebsiteAddressActionType::fromArchive(const QJsonObject &dictionary)
+{
+    auto kind = std::make_shared<WebsiteAddressActionType>();
+    if (const auto text = LenientJson::string(dictionary, urlKey))
+        kind->m_url = Pasteboard::urlFromString(*text);
+    kind->m_application = LenientJson::application(dictionary, applicationKey);
+    return kind;
+}
+
+std::optional<QString> WebsiteAddressActionType::addressText(const QMimeData &pasteboard)
+{
+    if (Pasteboard::hasPlainText(pasteboard)) {
+        const auto text = Pasteboard::httpURLStringFromText(pasteboard);
+        if (!text)
+            return std::nullopt;
+        return urlStringFromUserText(*text);
+    }
+    return Pasteboard::httpURLString(pasteboard);
+}
+
+bool WebsiteAddressActionType::isCompatibleWith(const QMimeData &pasteboard)
+{
+    const auto text = addressText(pasteboard);
+    return text && Pasteboard::urlFromString(*text).has_value();
+}
+
+QString WebsiteAddressActionType::titleFor(const QMimeData &pasteboard)
+{
+    if (const auto urlName = Pasteboard::urlName(pasteboard))
+        return *urlName;
+    if (const auto host = Pasteboard::websiteHost(pasteboard))
+        return *host;
+    return name();
+}
+
+std::shared_ptr<WebsiteAddressActionType> WebsiteAddressActionType::fromPboard(const QMimeData &pasteboard)
+{
+    const auto text = addressText(pasteboard);
+    if (!text)
+        return nullptr;
+    auto kind = std::make_shared<WebsiteAddressActionType>();
+    kind->m_url = Pasteboard::urlFromString(*text);
+    return kind;
+}
+
+std::shared_ptr<WebsiteAddressActionType> WebsiteAddressActionType::fromPasteboard(const QMimeData &pasteboard)
+{
+    auto kind = fromPboard(pasteboard);
+    return kind ? kind : std::make_shared<WebsiteAddressActionType>();
+}
+
+std::shared_ptr<WebsiteAddressActionType> WebsiteAddressActionType::fromActionTypeURL(const QUrl &url)
+{
+    std::optional<QUrl> accepted;
+    if (!url.scheme().isEmpty()) {
+        if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+            accepted = url;
+    } else {
+        accepted = Pasteboard::urlFromString(urlStringFromUserText(urlText(url)));
+    }
+    if (!accepted)
+        return nullptr;
+    auto kind = std::make_shared<WebsiteAddressActionType>();
+    kind->m_url = accepted;
+    return kind;
+}
+
+QString WebsiteAddressActionType::titleForURL(const QUrl &url)
+{
+    const QString host = url.host();
+    return host.isEmpty() ? name() : host;
+}
+
+QJsonObject WebsiteAddressActionType::jsonObject() const
+{
+    QMutexLocker lock(&m_mutex);
+    return QJsonObject {
+        {QLatin1String("identifier"), classIdentifier()},
+        {urlKey, m_url ? QJsonValue(urlText(*m_url)) : QJsonValue(QJsonValue::Null)},
+        {applicationKey, LenientJson::applicationValue(m_application)},
+    };
+}
+
+ActionTypePointer WebsiteAddressActionType::copy() const
+{
+    const auto source = application();
+    auto copied = std::make_shared<WebsiteAddressActionType>();
+    copied->setUrl(url());
+    copied->setApplication(source ? source->copy() : std::nullopt);
+    return copied;
+}
+
+Result<void> WebsiteAddressActionType::runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching)
+{
+    const auto address = url();
+    if (!address)
+        return failure(OpenActionTypeError::couldNotRun);
+    const auto opener = openingApplication();
+    const std::optional<QString> applicationPath = opener ? std::optional(opener->path()) : std::nullopt;
+    return m_appRunner.run(applicationPath, address, hidden, 0, std::move(onActionEndedLaunching));
+}
+
+std::optional<QUrl> WebsiteAddressActionType::url() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_url;
+}
+
+void WebsiteAddressActionType::setUrl(std::optional<QUrl> url)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (url == m_url)
+            return;
+        m_url = std::move(url);
+    }
+    notifyDidUpdate();
+}
+
+std::optional<Application> WebsiteAddressActionType::application() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_application;
+}
+
+void WebsiteAddressActionType::setApplication(std::optional<Application> application)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (Application::isSameReference(application, m_application))
+            return;
+        m_application = std::move(application);
+    }
+    notifyDidUpdate();
+}
+
+std::optional<Application> WebsiteAddressActionType::openingApplication() const
+{
+    auto chosen = application();
+    return chosen ? chosen : QuillaryDefaultAppManager::defaultBrowser();
+}
+
+bool WebsiteAddressActionType::writeToPasteboard(QMimeData &pasteboard) const
+{
+    const auto address = url();
+    if (!address)
+        return false;
+    pasteboard.setUrls({*address});
+    pasteboard.setText(urlText(*address));
+    return true;
+}
+
+void WebsiteAddressActionType::loadFallbackImage(bool, const QSizeF &size, ImageCompletion completion) const
+{
+    const auto opener = openingApplication();
+    if (opener && !opener->icon().isNull())
+        completion(ActionTypeImages::fromIcon(opener->icon(), size));
+    else
+        completion(image());
+}
+
+std::optional<QImage> WebsiteAddressActionType::cachedImage() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_cachedImage;
+}
+
+void WebsiteAddressActionType::setCachedImage(std::optional<QImage> image)
+{
+    QMutexLocker lock(&m_mutex);
+    m_cachedImage = std::move(image);
+}

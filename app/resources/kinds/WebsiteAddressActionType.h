@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/model/ActionType.h"
+#include "app/model/Application.h"
+#include "app/resources/AppRunner.h"
+#include "app/resources/kinds/ActionTypeProtocols.h"
+
+#include <QMutex>
+
+// The resource kind "website_address": a web address, opened with the application the user
+// chose, else with the default browser (the handler of https addresses). Only "http" and
+// "https" addresses are taken from URLs and pasteboards; an address read from the data file
+// or set by the editor is kept as it is.
+//
+// Stored form: "identifier", "url" (the address's text, or null) and "application"
+// ({"path": ...} or null), all three always written. Reading is lenient and never fails.
+//
+// The preview controller and the favicon cache read the address and the application on
+// their own queues: both sit behind one lock and are handed out as copies.
+class WebsiteAddressActionType final : public ActionType,
+                                       public ActionTypeWithPreview,
+                                       public URLContainingActionType,
+                                       public OpeningApplicationActionType,
+                                       public ApplicationOpenActionType,
+                                       public BrowserDraggableActionType
+{
+public:
+    WebsiteAddressActionType();
+    ~WebsiteAddressActionType() override;
+
+    // Class-level members (see ActionTypeClass).
+    static QString classIdentifier() { return QStringLiteral("website_address"); }
+    static QString name();
+    static QImage classImage();
+    static std::shared_ptr<const ActionTypeClass> actionTypeClass();
+    static Result<std::shared_ptr<WebsiteAddressActionType>> fromJson(const QJsonObject &dictionary);
+    static std::shared_ptr<WebsiteAddressActionType> fromArchive(const QJsonObject &dictionary);
+    // The data's web address (addressText) parses as a URL.
+    static bool isCompatibleWith(const QMimeData &pasteboard);
+    // The link's name as a browser drags it along, else the address's host, else the kind's
+    // name.
+    static QString titleFor(const QMimeData &pasteboard);
+    // None when the data holds no web address; the kind, with the address when it parses.
+    static std::shared_ptr<WebsiteAddressActionType> fromPboard(const QMimeData &pasteboard);
+    // Never none: without a web address, a kind without one.
+    static std::shared_ptr<WebsiteAddressActionType> fromPasteboard(const QMimeData &pasteboard);
+    // An "http" or "https" URL as it is; text without a scheme (a bare host name) behind
+    // "http://"; none for every other scheme.
+    static std::shared_ptr<WebsiteAddressActionType> fromActionTypeURL(const QUrl &url);
+    // The host; the kind's name when there is none.
+    static QString titleForURL(const QUrl &url);
+
+    // The web address the data holds, as text: with plain text, only that text counts, and
+    // only when it begins with "http://" or "https://"; it is then trimmed and
+    // percent-encoded where needed. Without plain text, the first URL's text when it begins so.
+    static std::optional<QString> addressText(const QMimeData &pasteboard);
+
+    // ActionType
+    QString identifier() const override { return classIdentifier(); }
+    QJsonObject jsonObject() const override;
+    ActionTypePointer copy() const override;
+    QImage image() const override { return classImage(); }
+    // An address is set; nothing checks that the site answers.
+    bool hasResource() const override { return url().has_value(); }
+    // A web address is never revealed in a file manager.
+    std::optional<QUrl> finderURL() const override { return std::nullopt; }
+    QString xibIdentifier() const override { return QStringLiteral("WebsiteAddressAction"); }
+    // The address itself: the favicon cache reads it from here.
+    QUrl previewItemURL() const override { return url().value_or(QUrl()); }
+    Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
+
+    // URLContainingActionType
+    std::optional<QUrl> url() const override;
+    // Tells the delegate when the address changed (URL equality).
+    void setUrl(std::optional<QUrl> url) override;
+
+    // ApplicationOpenActionType, OpeningApplicationActionType
+    bool usesDefaultApplication() const override { return !application(); }
+    std::optional<Application> application() const override;
+    // Tells the delegate when another reference (Application::isSameReference) or none is set.
+    void setApplication(std::optional<Application> application) override;
+    // The chosen application, else the default browser.
+    std::optional<Application> openingApplication() const override;
+
+    // BrowserDraggableActionType: the address as a URL and as text; nothing without one.
+    bool writeToPasteboard(QMimeData &pasteboard) const override;
+
+    // ActionTypeWithPreview
+    std::optional<QUrl> previewURL() const override { return url(); }
+    // At once: the opening application's icon, else the kind's image.
+    void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
+    std::optional<QImage> cachedImage() const override;
+    void setCachedImage(std::optional<QImage> image) override;
+
+private:
+    mutable QMutex m_mutex;
+    std::optional<QUrl> m_url;
+    std::optional<Application> m_application;
+    std::optional<QImage> m_cachedImage;
+    AppRunner m_appRunner;
+};

@@ -1,0 +1,166 @@
+#include "platform/ApplicationService.h"
+
+#include "platform/Bundle.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QLoggingCategory>
+#include <QVariantMap>
+
+namespace platform {
+
+namespace {
+Q_LOGGING_CATEGORY(lcInstance, "quillary.platform")
+
+constexpr const char *applicationInterface = "org.freedesktop.Application";
+// A first instance that is busy (a modal alert runs its own loop and still answers)
+// answers within this time; past it the hand-over counts as failed.
+constexpr int handOverTimeoutMs = 10000;
+
+// The freedesktop interface. Its methods run on the main thread as D-Bus calls arrive;
+// they only pass the request on.
+class ApplicationAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+
+public:
+    explicit ApplicationAdaptor(ApplicationService *service)
+        : QDBusAbstractAdaptor(service)
+        , m_service(service)
+    { }
+
+public Q_SLOTS:
+    void Activate(const QVariantMap &platformData)
+    {
+        Q_UNUSED(platformData);
+        Q_EMIT m_service->activateRequested();
+    }
+    void Open(const QStringList &uris, const QVariantMap &platformData)
+    {
+        Q_UNUSED(platformData);
+        Q_EMIT m_service->openRequested(uris);
+    }
+    void ActivateAction(const QString &actionName, const QVariantList &parameter, const QVariantMap &platformData)
+    {
+        Q_UNUSED(platformData);
+        Q_EMIT m_service->actionRequested(actionName, parameter);
+    }
+
+private:
+    ApplicationService *m_service;
+};
+
+} // namespace
+
+class ApplicationService::Private
+{
+public:
+    QString serviceName;
+    QString objectPath;
+    Role role = Role::alone;
+    bool registered = false;
+};
+
+QString ApplicationService::defaultServiceName()
+{
+    return Bundle::main().identifier;
+}
+
+QString ApplicationService::defaultObjectPath()
+{
+    // "com.kivora.Quillary" -> "/com/kivora/Quillary", as the freedesktop rules derive it.
+    QString path = QLatin1Char('/') + Bundle::main().identifier;
+    path.replace(QLatin1Char('.'), QLatin1Char('/'));
+    path.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return path;
+}
+
+ApplicationService::ApplicationService(QString serviceName, QString objectPath, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
+{
+    d->serviceName = std::move(serviceName);
+    d->objectPath = std::move(objectPath);
+    new ApplicationAdaptor(this);
+}
+
+ApplicationService::~ApplicationService()
+{
+    if (d->registered) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterObject(d->objectPath);
+        if (d->role == Role::primary)
+            bus.unregisterService(d->serviceName);
+    }
+}
+
+ApplicationService::Role ApplicationService::registerInstance()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        qCInfo(lcInstance).noquote()
+            << "No session bus: running alone, without a single-instance check or URL hand-over ("
+            << bus.lastError().message() << ")";
+        d->role = Role::alone;
+        return d->role;
+    }
+    // The object is there before the name is: a second process that sees the name can
+    // call at once.
+    if (!bus.registerObject(d->objectPath, this, QDBusConnection::ExportAdaptors)) {
+        qCWarning(lcInstance).noquote() << "Could not register the application object at" << d->objectPath;
+        d->role = Role::alone;
+        return d->role;
+    }
+    d->registered = true;
+    QDBusConnectionInterface *interface = bus.interface();
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = interface->registerService(
+        d->serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid()) {
+        qCWarning(lcInstance).noquote() << "Could not ask for the bus name" << d->serviceName << ":"
+                                        << reply.error().message();
+        d->role = Role::alone;
+    } else if (reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+        d->role = Role::primary;
+    } else {
+        bus.unregisterObject(d->objectPath);
+        d->registered = false;
+        d->role = Role::secondary;
+    }
+    return d->role;
+}
+
+ApplicationService::Role ApplicationService::role() const
+{
+    return d->role;
+}
+
+bool ApplicationService::handOver(const QStringList &urls) const
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call;
+    if (urls.isEmpty()) {
+        call = QDBusMessage::createMethodCall(
+            d->serviceName, d->objectPath, QLatin1String(applicationInterface), QStringLiteral("Activate"));
+        call << QVariantMap();
+    } else {
+        call = QDBusMessage::createMethodCall(
+            d->serviceName, d->objectPath, QLatin1String(applicationInterface), QStringLiteral("Open"));
+        call << urls << QVariantMap();
+    }
+    const QDBusMessage reply = bus.call(call, QDBus::Block, handOverTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        qCWarning(lcInstance).noquote() << "The running instance did not take the request:" << reply.errorMessage();
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform
+
+#include "ApplicationService.moc"

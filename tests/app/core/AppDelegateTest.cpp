@@ -1,0 +1,291 @@
+#include "app/core/AppDelegate.h"
+
+#include "CoreTestSupport.h"
+#include "app/core/QuillaryDefaultsKey.h"
+#include "framework/foundation/StringEnum.h"
+#include "platform/LoginItem.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using K = QuillaryDefaultsKey;
+
+class AppDelegateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AlertPresenter::setShared(std::make_unique<RecordingAlertPresenter>(alerts));
+        AppDelegate::setStepObserver([this](const QString &step) { log.add(QStringLiteral("step ") + step); });
+        store = &fixtureStore();
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        app.reset();
+        AppDelegate::setStepObserver(nullptr);
+        AlertPresenter::setShared(nullptr);
+    }
+
+    // Phase 1; the test's settings are written before it.
+    void initialise()
+    {
+        app = std::make_unique<App>(*store, recordingServices(log));
+        delegate = std::make_unique<AppDelegate>(*app);
+    }
+    void launch()
+    {
+        initialise();
+        log.entries.clear();
+        delegate->applicationDidFinishLaunching();
+    }
+    RecordingWindows &windows() { return static_cast<RecordingWindows &>(*app->services().windows); }
+    RecordingSearchWindow &search() { return static_cast<RecordingSearchWindow &>(*app->services().searchWindow); }
+    QStringList entriesWithout(const QString &prefix) const
+    {
+        QStringList kept;
+        for (const QString &entry : log.entries) {
+            if (!entry.startsWith(prefix))
+                kept.append(entry);
+        }
+        return kept;
+    }
+
+    RecordingLog log;
+    QList<Alert> alerts;
+    WorkspaceStore *store = nullptr;
+    std::unique_ptr<App> app;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(AppDelegateTest, StartsUpInTwoPhasesInOrder)
+{
+    QuillaryDefaults::setValue(K::openStartUpWindow, false);
+    bool defaultsWereRegisteredAtCreation = true;
+    bool storeHadDelegateAtLoad = false;
+    AppDelegate::setStepObserver([&](const QString &step) {
+        log.add(QStringLiteral("step ") + step);
+        if (step == QLatin1String("app"))
+            defaultsWereRegisteredAtCreation
+                = platform::UserDefaults::standard().registeredDefault(rawValue(K::enableSounds)).isValid();
+        if (step == QLatin1String("urlHandler"))
+            storeHadDelegateAtLoad = store->errorDelegate() != nullptr && !store->workspaces().isEmpty();
+    });
+
+    initialise();
+    // The URL that launched the program arrives between the two phases.
+    delegate->handleGetURLEvent(QStringLiteral("quillary://start/w-1"));
+    delegate->applicationDidFinishLaunching();
+
+    EXPECT_EQ(log.entries,
+        QStringList({
+            // The application object: first-install record before any default is registered.
+            QStringLiteral("recordFirstInstall openStartUpWindow"),
+            QStringLiteral("whatsNewIfNeeded"),
+            // Phase 1.
+            QStringLiteral("step app"),
+            QStringLiteral("step moveOldPluginsFolder"),
+            QStringLiteral("step appearance"),
+            QStringLiteral("observeAppearance"),
+            QStringLiteral("step valueTransformers"),
+            QStringLiteral("registerValueTransformers"),
+            QStringLiteral("step loadWorkspaces"),
+            QStringLiteral("step urlHandler"),
+            QStringLiteral("step registerDefaults"),
+            QStringLiteral("step migrateLaunchAtLogin"),
+            // The launching URL.
+            QStringLiteral("start w-1"),
+            // Phase 2.
+            QStringLiteral("step appStart"),
+            QStringLiteral("refreshFavicons [https://example.org/page]"),
+            QStringLiteral("loadShortcutsList"),
+            QStringLiteral("bindScripting"),
+            QStringLiteral("loadPlugins"),
+            QStringLiteral("startPluginUpdates"),
+            QStringLiteral("step loadStatistics"),
+            QStringLiteral("step searchIndex"),
+            QStringLiteral("rebuildSearchIndex"),
+            QStringLiteral("step globalShortcuts"),
+            QStringLiteral("step volumes"),
+            QStringLiteral("step license"),
+            QStringLiteral("license"),
+            QStringLiteral("step firstWindow"),
+            QStringLiteral("step searchWindow"),
+            QStringLiteral("search:front"),
+            QStringLiteral("highlight"),
+        }));
+    EXPECT_FALSE(defaultsWereRegisteredAtCreation);
+    EXPECT_TRUE(storeHadDelegateAtLoad);
+    EXPECT_EQ(StatisticsStore::shared().delegate(), delegate.get());
+    EXPECT_TRUE(StatisticsStore::shared().isLoaded());
+}
+
+TEST_F(AppDelegateTest, TheLoginHelpersURLBeforeLaunchingFinishesKeepsTheSearchWindowClosed)
+{
+    QuillaryDefaults::setValue(K::openStartUpWindow, false);
+    initialise();
+    delegate->handleGetURLEvent(QStringLiteral("quillary://run-from-helper"));
+    log.entries.clear();
+    delegate->applicationDidFinishLaunching();
+    EXPECT_FALSE(log.entries.contains(QStringLiteral("search:front")));
+    EXPECT_FALSE(search().visible);
+}
+
+TEST_F(AppDelegateTest, TheFirstStartShowsTheTutorialAndItsEndTheSearchWindow)
+{
+    launch();
+    EXPECT_TRUE(log.entries.contains(QStringLiteral("tutorial")));
+    EXPECT_FALSE(search().visible);
+    ASSERT_TRUE(windows().tutorialFinished);
+
+    log.entries.clear();
+    windows().tutorialFinished();
+    EXPECT_EQ(log.entries,
+        QStringList({QStringLiteral("importer"), QStringLiteral("search:front"), QStringLiteral("highlight")}));
+    EXPECT_EQ(QuillaryDefaults::value(K::openStartUpWindow), QVariant(false));
+}
+
+TEST_F(AppDelegateTest, StartsTheStartUpWorkspaceInsteadOfShowingTheSearchWindow)
+{
+    QuillaryDefaults::setValue(K::openStartUpWindow, false);
+    QuillaryDefaults::setValue(K::startupWorkspace, QStringLiteral("w-3")); // a template
+    launch();
+    EXPECT_TRUE(log.entries.contains(QStringLiteral("start w-3")));
+    EXPECT_FALSE(log.entries.contains(QStringLiteral("search:front")));
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(AppDelegateTest, AnArchivedStartUpWorkspaceIsReportedOnceAndForgotten)
+{
+    QuillaryDefaults::setValue(K::openStartUpWindow, false);
+    QuillaryDefaults::setValue(K::startupWorkspace, QStringLiteral("w-2"));
+    launch();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().messageText, QStringLiteral("Workspace startup error"));
+    EXPECT_EQ(
+        alerts.first().informativeText, QStringLiteral("Could not start \"Archive\" Workspace because it is archived"));
+    EXPECT_EQ(QuillaryDefaults::value(K::startupWorkspace), QVariant(QString()));
+    EXPECT_FALSE(log.entries.contains(QStringLiteral("start w-2")));
+    EXPECT_TRUE(search().visible);
+
+    // The next start shows nothing of it.
+    alerts.clear();
+    EXPECT_FALSE(delegate->startStartupWorkspace());
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(AppDelegateTest, AStartUpWorkspaceThatIsGoneLeavesTheSettingAndShowsTheSearchWindow)
+{
+    QuillaryDefaults::setValue(K::openStartUpWindow, false);
+    QuillaryDefaults::setValue(K::startupWorkspace, QStringLiteral("gone"));
+    launch();
+    EXPECT_TRUE(search().visible);
+    EXPECT_EQ(QuillaryDefaults::value(K::startupWorkspace), QVariant(QStringLiteral("gone")));
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(AppDelegateTest, DesktopSearchItemsShowOnlyActiveWorkspaces)
+{
+    initialise();
+    const QString type = AppDelegate::searchableItemActionType();
+    EXPECT_FALSE(delegate->continueUserActivity(type, QStringLiteral("w-2"))); // archived
+    EXPECT_FALSE(delegate->continueUserActivity(QStringLiteral("other"), QStringLiteral("w-1")));
+    EXPECT_FALSE(delegate->continueUserActivity(type, QString()));
+    EXPECT_FALSE(search().visible);
+    EXPECT_TRUE(delegate->continueUserActivity(type, QStringLiteral("w-1")));
+    EXPECT_TRUE(search().visible);
+    ASSERT_TRUE(search().workspace.lock());
+    EXPECT_EQ(search().workspace.lock()->id(), QStringLiteral("w-1"));
+}
+
+TEST_F(AppDelegateTest, ReopenShowsTheSearchWindowAndLosingActivationClosesItOnlyAfterALaunchFromIt)
+{
+    initialise();
+    EXPECT_FALSE(delegate->applicationShouldHandleReopen());
+    EXPECT_TRUE(search().visible);
+    EXPECT_TRUE(app->services().statusItem->isButtonHighlighted());
+
+    delegate->applicationDidResignActive();
+    EXPECT_TRUE(search().visible);
+
+    QuillaryDefaults::setValue(K::hidePopoverAfterLaunchingAnyAction, true);
+    app->launchedFromSearchWindow = true;
+    delegate->applicationDidResignActive();
+    EXPECT_FALSE(search().visible);
+    EXPECT_FALSE(app->launchedFromSearchWindow);
+}
+
+TEST_F(AppDelegateTest, AVolumeChangeShowsTheResourcePaneAgainAMomentLater)
+{
+    initialise();
+    log.entries.clear();
+    delegate->volumeDidMountOrUnmount();
+    EXPECT_TRUE(log.entries.isEmpty());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return log.entries.contains(QStringLiteral("editor:reload")); }));
+}
+
+TEST_F(AppDelegateTest, TheOldPluginsFolderMovesOnlyWhereNoNewOneIs)
+{
+    const QString oldFolder = DataPath::directory() + QStringLiteral("/Actions");
+    const QString newFolder = DataPath::directory() + QStringLiteral("/Plugins");
+    writeFile(oldFolder + QStringLiteral("/One.app/marker"), "1");
+    initialise();
+    EXPECT_TRUE(QFileInfo::exists(newFolder + QStringLiteral("/One.app/marker")));
+    EXPECT_FALSE(QFileInfo::exists(oldFolder));
+
+    // Next to an existing new folder the old one stays where it is.
+    writeFile(oldFolder + QStringLiteral("/Two.app/marker"), "2");
+    delegate.reset();
+    delegate = std::make_unique<AppDelegate>(*app);
+    EXPECT_TRUE(QFileInfo::exists(oldFolder + QStringLiteral("/Two.app/marker")));
+    EXPECT_FALSE(QFileInfo::exists(newFolder + QStringLiteral("/Two.app")));
+}
+
+TEST_F(AppDelegateTest, LaunchAtLoginMovesToTheAutostartEntryOnce)
+{
+    QuillaryDefaults::setValue(K::launchOnStartup, true);
+    initialise();
+    EXPECT_EQ(platform::LoginItem::status(), platform::LoginItem::Status::enabled);
+    EXPECT_EQ(QuillaryDefaults::value(K::didConvertLaunchOnStartupToNewMechanism), QVariant(true));
+    EXPECT_EQ(QuillaryDefaults::value(K::launchOnStartup), QVariant(true));
+
+    // Once done, a removed entry is not brought back.
+    ASSERT_TRUE(platform::LoginItem::unregisterItem());
+    delegate.reset();
+    delegate = std::make_unique<AppDelegate>(*app);
+    EXPECT_EQ(platform::LoginItem::status(), platform::LoginItem::Status::notRegistered);
+}
+
+TEST_F(AppDelegateTest, WithoutTheOldSettingNoLoginEntryIsMade)
+{
+    initialise();
+    EXPECT_EQ(platform::LoginItem::status(), platform::LoginItem::Status::notRegistered);
+    EXPECT_EQ(QuillaryDefaults::value(K::didConvertLaunchOnStartupToNewMechanism), QVariant(true));
+}
+
+TEST_F(AppDelegateTest, QuittingWritesTheLastChangeAtOnce)
+{
+    initialise();
+    // The load's save went out at once; a change now waits for the throttle's pause.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return store->writeCount() >= 1; }));
+    store->workspace(QStringLiteral("w-1"))->setName(QStringLiteral("Renamed"));
+    delegate->applicationWillTerminate();
+    const QByteArray written = readFile(store->path());
+    EXPECT_TRUE(written.contains("\"Renamed\"")) << written.constData();
+}
+
+TEST_F(AppDelegateTest, AWorkspacesFileThatDoesNotReadIsReported)
+{
+    writeFile(store->path(), "[ {\"id\": ");
+    initialise();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().style, Alert::Style::critical);
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "app/core/App.h"
+
+#include "CoreTestSupport.h"
+#include "app/model/AbsoluteTime.h"
+#include "framework/foundation/StringEnum.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        store = &fixtureStore();
+        store->load();
+        app = std::make_unique<App>(*store, recordingServices(log));
+        log.entries.clear();
+    }
+
+    RecordingSearchWindow &search() { return static_cast<RecordingSearchWindow &>(*app->services().searchWindow); }
+
+    RecordingLog log;
+    WorkspaceStore *store = nullptr;
+    std::unique_ptr<App> app;
+};
+
+QString describe(const App::Item &item)
+{
+    if (const auto *workspace = std::get_if<WorkspacePointer>(&item))
+        return QStringLiteral("workspace ") + (*workspace)->id();
+    if (const auto *action = std::get_if<ActionPointer>(&item))
+        return QStringLiteral("resource ") + (*action)->id();
+    return QStringLiteral("nothing");
+}
+
+TEST_F(AppTest, LooksUpWorkspacesThenTheirResourcesInStoreOrder)
+{
+    const struct
+    {
+        const char *identifier;
+        const char *found;
+    } cases[] = {
+        {"w-1", "workspace w-1"},
+        {"a-1", "resource a-1"},
+        // A resource of an earlier workspace wins over a later workspace with its identifier.
+        {"w-3", "resource w-3"},
+        // Archived workspaces and their resources, and templates, are looked through too.
+        {"w-2", "workspace w-2"},
+        {"a-3", "resource a-3"},
+        {"ab cd", "workspace ab cd"},
+        {"W-1", "nothing"},
+        {"", "nothing"},
+        {"zzz", "nothing"},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.identifier);
+        EXPECT_EQ(describe(app->item(QString::fromUtf8(testCase.identifier))), QString::fromUtf8(testCase.found));
+    }
+}
+
+TEST_F(AppTest, StartsWorkspacesAndRunsResourcesByIdentifier)
+{
+    EXPECT_TRUE(app->startWorkspace(QStringLiteral("w-2"))); // archived
+    EXPECT_TRUE(app->startWorkspace(QStringLiteral("w-3"))); // the resource named so
+    EXPECT_TRUE(app->startWorkspace(QStringLiteral("a-1")));
+    // A resource whose target is missing is found but does not run.
+    EXPECT_FALSE(app->startWorkspace(QStringLiteral("a-2")));
+    EXPECT_FALSE(app->startWorkspace(QStringLiteral("nothing")));
+    EXPECT_EQ(log.entries,
+        QStringList({QStringLiteral("start w-2"), QStringLiteral("run w-3"), QStringLiteral("run a-1"),
+            QStringLiteral("run a-2")}));
+}
+
+TEST_F(AppTest, ShowsWorkspacesAndResourcesInTheSearchWindow)
+{
+    EXPECT_TRUE(app->showInSearch(QStringLiteral("w-3")));
+    EXPECT_EQ(log.entries,
+        QStringList(
+            {QStringLiteral("search:front"), QStringLiteral("highlight"), QStringLiteral("search:workspace w-1"),
+                QStringLiteral("search:page 1"), QStringLiteral("search:resource w-3")}));
+
+    log.entries.clear();
+    EXPECT_TRUE(app->showInSearch(QStringLiteral("w-2")));
+    EXPECT_EQ(log.entries,
+        QStringList({QStringLiteral("search:front"), QStringLiteral("highlight"), QStringLiteral("search:page 0"),
+            QStringLiteral("search:workspace w-2"), QStringLiteral("search:page 1")}));
+
+    log.entries.clear();
+    EXPECT_FALSE(app->showInSearch(QStringLiteral("nothing")));
+    EXPECT_TRUE(log.entries.isEmpty());
+}
+
+TEST_F(AppTest, ShowingTheVisibleSearchWindowAgainGoesBack)
+{
+    app->showSearchWindow();
+    app->showSearchWindow();
+    EXPECT_EQ(log.entries,
+        QStringList({QStringLiteral("search:front"), QStringLiteral("highlight"), QStringLiteral("search:page 0"),
+            QStringLiteral("search:back")}));
+    log.entries.clear();
+    app->closeSearchWindow();
+    app->closeSearchWindow();
+    EXPECT_EQ(log.entries, QStringList({QStringLiteral("unhighlight"), QStringLiteral("search:close")}));
+}
+
+TEST_F(AppTest, TheEditorTogglesAndSelectsAnElementThroughItsWorkspace)
+{
+    app->toggleEditor();
+    app->toggleEditor();
+    EXPECT_EQ(log.entries, QStringList({QStringLiteral("editor:front"), QStringLiteral("editor:out")}));
+
+    log.entries.clear();
+    const ActionPointer resource = store->workspace(QStringLiteral("w-2"))->action(QStringLiteral("a-3"));
+    app->selectElementInEditor(resource);
+    app->selectElementInEditor(nullptr);
+    // An element that no workspace holds selects nothing.
+    app->selectElementInEditor(resource->copy(false));
+    EXPECT_EQ(log.entries, QStringList({QStringLiteral("editor:workspace w-2"), QStringLiteral("editor:element a-3")}));
+}
+
+TEST_F(AppTest, LastOpenedWorkspaceIsTheActiveOneOpenedMostRecently)
+{
+    // No active workspace was ever opened: the first in store order.
+    ASSERT_TRUE(app->lastOpenedWorkspace());
+    EXPECT_EQ(app->lastOpenedWorkspace()->id(), QStringLiteral("w-1"));
+
+    store->workspace(QStringLiteral("ab cd"))->setLastOpen(AbsoluteTime(100));
+    EXPECT_EQ(app->lastOpenedWorkspace()->id(), QStringLiteral("ab cd"));
+    store->workspace(QStringLiteral("w-1"))->setLastOpen(AbsoluteTime(200));
+    EXPECT_EQ(app->lastOpenedWorkspace()->id(), QStringLiteral("w-1"));
+    // Archived workspaces do not count, however recent.
+    store->workspace(QStringLiteral("w-2"))->setLastOpen(AbsoluteTime(300));
+    EXPECT_EQ(app->lastOpenedWorkspace()->id(), QStringLiteral("w-1"));
+}
+
+TEST_F(AppTest, StartMakesThePluginsFolderAndAsksForTheFaviconsOfWebsiteResources)
+{
+    const QString plugins = app->pathController().path(App::Path::pluginsFolder);
+    ASSERT_FALSE(QFileInfo::exists(plugins));
+    app->start();
+    app->start();
+    EXPECT_TRUE(QFileInfo(plugins).isDir());
+    EXPECT_EQ(log.entries,
+        QStringList({QStringLiteral("refreshFavicons [https://example.org/page]"), QStringLiteral("loadShortcutsList"),
+            QStringLiteral("bindScripting"), QStringLiteral("loadPlugins"), QStringLiteral("startPluginUpdates")}));
+}
+
+TEST(AppPaths, TheDataFolderOfATestRunIsASiblingOfTheNormalOne)
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString normal = dataHome + QStringLiteral("/com.kivora.Quillary");
+    RecordingLog log;
+    App app(WorkspaceStore::shared(), recordingServices(log));
+    EXPECT_EQ(app.pathController().path(App::Path::dataFolder), normal + QStringLiteral("-tests"));
+    // The normal folder is made when missing; nothing in it is touched.
+    EXPECT_TRUE(QFileInfo(normal).isDir());
+    EXPECT_TRUE(QDir(normal).isEmpty());
+    EXPECT_EQ(WorkspaceStore::shared().path(), normal + QStringLiteral("-tests/workspaces.json"));
+    EXPECT_EQ(
+        app.pathController().path(App::Path::faviconsJSON), normal + QStringLiteral("-tests/Favicons/favicons.json"));
+    // Only App's first read counts as a first installation: the defaults are not there yet.
+    EXPECT_EQ(log.entries,
+        QStringList({QStringLiteral("recordFirstInstall openStartUpWindow"), QStringLiteral("whatsNewIfNeeded")}));
+}
+
+TEST(AppPaths, PathsAndPagesReadBackFromTheirRawValues)
+{
+    EXPECT_EQ(fromRawValue<App::Path>(u"Plugins"), App::Path::pluginsFolder);
+    EXPECT_EQ(fromRawValue<App::Path>(u""), App::Path::dataFolder);
+    EXPECT_EQ(fromRawValue<App::Path>(u"plugins"), std::nullopt);
+    for (App::URLs page : {App::URLs::actions, App::URLs::support, App::URLs::tips}) {
+        EXPECT_TRUE(rawValue(page).startsWith(QLatin1String("https://")));
+        EXPECT_EQ(appURLsFromRawValue(rawValue(page)), page);
+    }
+    EXPECT_TRUE(rawValue(App::URLs::tips).endsWith(QLatin1String("/quillary/tips")));
+    EXPECT_EQ(appURLsFromRawValue(QStringLiteral("https://example.org/quillary/tips")), std::nullopt);
+}
+
+} // namespace

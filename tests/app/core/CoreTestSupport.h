@@ -1,0 +1,315 @@
+#pragma once
+
+#include "app/core/AlertPresenter.h"
+#include "app/core/App.h"
+#include "app/core/AppServices.h"
+#include "app/model/WorkspaceStore.h"
+#include "app/resources/favicons/WebsiteAddressSource.h"
+#include "framework/foundation/DataPath.h"
+#include "tests/app/model/ModelTestSupport.h"
+#include "tests/app/model/TestActionType.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// Answers every alert with the given response and keeps what it was asked to show.
+class RecordingAlertPresenter : public AlertPresenter
+{
+public:
+    explicit RecordingAlertPresenter(QList<Alert> &alerts)
+        : m_alerts(&alerts)
+    { }
+    int runModal(const Alert &alert) override
+    {
+        m_alerts->append(alert);
+        return alertFirstButtonReturn;
+    }
+
+private:
+    QList<Alert> *m_alerts;
+};
+
+// Services that write what they are asked to do into one log, in order.
+struct RecordingLog
+{
+    QStringList entries;
+    void add(const QString &entry) { entries.append(entry); }
+};
+
+class RecordingStatusItem : public StatusItemService
+{
+public:
+    explicit RecordingStatusItem(RecordingLog &log)
+        : m_log(&log)
+    { }
+    void setButtonHighlighted(bool highlighted) override
+    {
+        m_highlighted = highlighted;
+        m_log->add(highlighted ? QStringLiteral("highlight") : QStringLiteral("unhighlight"));
+    }
+    bool isButtonHighlighted() const override { return m_highlighted; }
+
+private:
+    RecordingLog *m_log;
+    bool m_highlighted = false;
+};
+
+class RecordingSearchWindow : public SearchWindowService
+{
+public:
+    explicit RecordingSearchWindow(RecordingLog &log)
+        : m_log(&log)
+    { }
+    bool isVisible() const override { return visible; }
+    void makeKeyAndOrderFront() override
+    {
+        visible = true;
+        m_log->add(QStringLiteral("search:front"));
+    }
+    void close() override
+    {
+        visible = false;
+        m_log->add(QStringLiteral("search:close"));
+    }
+    void toggle() override { m_log->add(QStringLiteral("search:toggle")); }
+    void navigateBack() override { m_log->add(QStringLiteral("search:back")); }
+    int selectedIndex() const override { return index; }
+    void setSelectedIndex(int newIndex) override
+    {
+        index = newIndex;
+        m_log->add(QStringLiteral("search:page %1").arg(newIndex));
+    }
+    WorkspacePointer selectedWorkspace() const override { return workspace.lock(); }
+    void setSelectedWorkspace(const WorkspacePointer &shown) override
+    {
+        workspace = shown;
+        m_log->add(QStringLiteral("search:workspace %1").arg(shown ? shown->id() : QString()));
+    }
+    bool selectResource(const ActionPointer &action) override
+    {
+        m_log->add(QStringLiteral("search:resource %1").arg(action->id()));
+        return true;
+    }
+
+    bool visible = false;
+    int index = 0;
+    std::weak_ptr<Workspace> workspace;
+
+private:
+    RecordingLog *m_log;
+};
+
+class RecordingEditor : public EditorService
+{
+public:
+    explicit RecordingEditor(RecordingLog &log)
+        : m_log(&log)
+    { }
+    bool isVisible() const override { return visible; }
+    void orderOut() override
+    {
+        visible = false;
+        m_log->add(QStringLiteral("editor:out"));
+    }
+    void makeKeyAndOrderFront() override
+    {
+        visible = true;
+        m_log->add(QStringLiteral("editor:front"));
+    }
+    QAbstractItemView *workspaceTableView() const override { return nullptr; }
+    QAbstractItemView *resourceTableView() const override { return nullptr; }
+    bool selectWorkspace(const WorkspacePointer &workspace) override
+    {
+        m_log->add(QStringLiteral("editor:workspace ") + workspace->id());
+        return true;
+    }
+    bool selectElement(const WorkspaceElementPointer &element) override
+    {
+        m_log->add(QStringLiteral("editor:element ") + element->id());
+        return true;
+    }
+    void reloadElementEditor() override { m_log->add(QStringLiteral("editor:reload")); }
+
+    bool visible = false;
+
+private:
+    RecordingLog *m_log;
+};
+
+class RecordingWindows : public WindowsService
+{
+public:
+    explicit RecordingWindows(RecordingLog &log)
+        : m_log(&log)
+    { }
+    void openSettings(const std::optional<QString> &tab) override
+    {
+        m_log->add(QStringLiteral("settings %1").arg(tab.value_or(QStringLiteral("-"))));
+    }
+    void showWhatsNewIfNeeded() override { m_log->add(QStringLiteral("whatsNewIfNeeded")); }
+    void showLicenseIfNeeded() override { m_log->add(QStringLiteral("license")); }
+    void showTutorial(std::function<void()> finished) override
+    {
+        m_log->add(QStringLiteral("tutorial"));
+        tutorialFinished = std::move(finished);
+    }
+    void runImporterIfNeeded() override { m_log->add(QStringLiteral("importer")); }
+
+    std::function<void()> tutorialFinished;
+
+private:
+    RecordingLog *m_log;
+};
+
+class RecordingIntegration : public IntegrationService
+{
+public:
+    explicit RecordingIntegration(RecordingLog &log)
+        : m_log(&log)
+    { }
+    void bindScripting() override { m_log->add(QStringLiteral("bindScripting")); }
+    void rebuildSearchIndex() override { m_log->add(QStringLiteral("rebuildSearchIndex")); }
+    void addResource(const QString &url) override { m_log->add(QStringLiteral("addResource ") + url); }
+    void addResources(const QString &json) override { m_log->add(QStringLiteral("addResources ") + json); }
+
+private:
+    RecordingLog *m_log;
+};
+
+class RecordingStartup : public StartupService
+{
+public:
+    explicit RecordingStartup(RecordingLog &log)
+        : m_log(&log)
+    { }
+    void registerValueTransformers() override { m_log->add(QStringLiteral("registerValueTransformers")); }
+    void observeAppearance() override { m_log->add(QStringLiteral("observeAppearance")); }
+    void recordFirstInstall(const QString &key) override { m_log->add(QStringLiteral("recordFirstInstall ") + key); }
+    void refreshFavicons(App &app) override
+    {
+        QStringList texts;
+        for (const QUrl &url : WorkspaceStoreWebsiteAddresses(app.workspaceStore()).websiteAddresses())
+            texts.append(url.toString());
+        m_log->add(QStringLiteral("refreshFavicons [%1]").arg(texts.join(QLatin1Char(' '))));
+    }
+    void loadShortcutsList() override { m_log->add(QStringLiteral("loadShortcutsList")); }
+    void loadPlugins() override { m_log->add(QStringLiteral("loadPlugins")); }
+    void startPluginUpdates() override { m_log->add(QStringLiteral("startPluginUpdates")); }
+
+private:
+    RecordingLog *m_log;
+};
+
+class RecordingLaunch : public LaunchService
+{
+public:
+    explicit RecordingLaunch(RecordingLog &log)
+        : m_log(&log)
+    { }
+    void startWorkspace(const WorkspacePointer &workspace) override
+    {
+        m_log->add(QStringLiteral("start ") + workspace->id());
+    }
+    bool runAction(const ActionPointer &action) override
+    {
+        m_log->add(QStringLiteral("run ") + action->id());
+        return action->type() && action->type()->hasResource();
+    }
+
+private:
+    RecordingLog *m_log;
+};
+
+inline AppServices recordingServices(RecordingLog &log)
+{
+    AppServices services;
+    services.statusItem = std::make_unique<RecordingStatusItem>(log);
+    services.searchWindow = std::make_unique<RecordingSearchWindow>(log);
+    services.editor = std::make_unique<RecordingEditor>(log);
+    services.windows = std::make_unique<RecordingWindows>(log);
+    services.integration = std::make_unique<RecordingIntegration>(log);
+    services.startup = std::make_unique<RecordingStartup>(log);
+    services.launch = std::make_unique<RecordingLaunch>(log);
+    return services;
+}
+
+// The fixture's workspaces, in store order:
+//   w-1 "Writing": a-1 (with target), a-2 (without), w-3 (a resource whose identifier is
+//     that of the later template), x/start/y; a website resource
+//   w-2 "Archive", archived: a-3
+//   w-3 "Template", template
+//   "ab cd" "Spaced"
+inline QJsonArray fixtureWorkspaces()
+{
+    QJsonObject website {
+        {QLatin1String("identifier"), QStringLiteral("action")},
+        {QLatin1String("id"), QStringLiteral("site")},
+        {QLatin1String("name"), QStringLiteral("Site")},
+        {QLatin1String("isHidden"), false},
+        {QLatin1String("isEnabled"), true},
+        {QLatin1String("numberOfRuns"), 0},
+        {QLatin1String("launchDelay"), QJsonValue(QJsonValue::Null)},
+        {QLatin1String("launch"), QStringLiteral("manually")},
+        {QLatin1String("isAutomatic"), false},
+        {QLatin1String("type"),
+            QJsonObject {{QLatin1String("identifier"), QStringLiteral("website_address")},
+                {QLatin1String("url"), QStringLiteral("https://example.org/page")},
+                {QLatin1String("application"), QJsonValue(QJsonValue::Null)}}},
+    };
+    QJsonObject archived = workspaceJson(QStringLiteral("w-2"), QStringLiteral("Archive"),
+        QJsonArray {testActionJson(QStringLiteral("a-3"), QStringLiteral("Three"))});
+    archived.insert(QLatin1String("isArchived"), true);
+    QJsonObject templateWorkspace = workspaceJson(QStringLiteral("w-3"), QStringLiteral("Template"));
+    templateWorkspace.insert(QLatin1String("isTemplate"), true);
+    return QJsonArray {
+        workspaceJson(QStringLiteral("w-1"), QStringLiteral("Writing"),
+            QJsonArray {testActionJson(QStringLiteral("a-1"), QStringLiteral("One")),
+                testActionJson(QStringLiteral("a-2"), QStringLiteral("Two"), QString()),
+                testActionJson(QStringLiteral("w-3"), QStringLiteral("Shadow")),
+                testActionJson(QStringLiteral("x/start/y"), QStringLiteral("Slashed")), website}),
+        archived,
+        templateWorkspace,
+        workspaceJson(QStringLiteral("ab cd"), QStringLiteral("Spaced")),
+    };
+}
+
+// The website kind as far as start-up looks at it: its address under "url".
+class WebsiteTestKind : public TestActionType
+{
+public:
+    QString identifier() const override { return QStringLiteral("website_address"); }
+    QJsonObject jsonObject() const override
+    {
+        return QJsonObject {{QLatin1String("identifier"), identifier()}, {QLatin1String("url"), target}};
+    }
+    std::shared_ptr<ActionType> copy() const override { return std::make_shared<WebsiteTestKind>(*this); }
+    QUrl previewItemURL() const override { return QUrl(target); }
+};
+
+class WebsiteTestKindClass : public TestActionTypeClass
+{
+public:
+    QString identifier() const override { return QStringLiteral("website_address"); }
+    ActionTypePointer make() const override { return std::make_shared<WebsiteTestKind>(); }
+    Result<std::shared_ptr<ActionType>> fromJson(const QJsonObject &dictionary) const override
+    {
+        auto kind = std::make_shared<WebsiteTestKind>();
+        kind->target = dictionary.value(QLatin1String("url")).toString();
+        return kind;
+    }
+};
+
+// The data folder's workspaces.json holding the fixture, and the shared store over it.
+inline WorkspaceStore &fixtureStore()
+{
+    registerTestActionType();
+    ActionTypeStore::registerActionType(std::make_shared<WebsiteTestKindClass>());
+    writeFile(DataPath::directory() + QStringLiteral("/workspaces.json"), QJsonDocument(fixtureWorkspaces()).toJson());
+    WorkspaceStore &store = WorkspaceStore::shared();
+    return store;
+}

@@ -1,0 +1,80 @@
+#include "platform/DesktopApplication.h"
+#include "tests/support/DesktopEntryFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString sourcePath(const QString &relative)
+{
+    return QDir::cleanPath(QStringLiteral(QUILLARY_TEST_DATA_DIR "/../../../../") + relative);
+}
+
+int run(const QString &program, const QStringList &arguments, QString *output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return -1;
+    if (output)
+        *output = QString::fromUtf8(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+TEST(DesktopEntry, TheShippedEntryIsValid)
+{
+    QString output;
+    EXPECT_EQ(run(QStringLiteral("desktop-file-validate"),
+                  {sourcePath(QStringLiteral("data/com.kivora.Quillary.desktop"))}, &output),
+        0)
+        << output.toStdString();
+}
+
+TEST(DesktopEntry, InstallingRegistersTheProgramForTheSchemeWithItsPathAsOneArgument)
+{
+    testing_support::desktop::isolate();
+    // A stand-in program in a folder whose name needs quoting in an Exec line; it writes
+    // its arguments, one a line, next to itself.
+    const QString folder = testing_support::temporaryRoot() + QStringLiteral("/my $apps \"here\"");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = folder + QStringLiteral("/quillary");
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/arguments\"\n");
+    }
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QString output;
+    ASSERT_EQ(run(sourcePath(QStringLiteral("scripts/install-desktop-entry")), {program}, &output), 0)
+        << output.toStdString();
+    const QString installed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/applications/com.kivora.Quillary.desktop");
+    EXPECT_EQ(run(QStringLiteral("desktop-file-validate"), {installed}, &output), 0) << output.toStdString();
+    EXPECT_EQ(
+        run(QStringLiteral("xdg-mime"),
+            {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/quillary")}, &output),
+        0);
+    EXPECT_EQ(output.trimmed(), QStringLiteral("com.kivora.Quillary.desktop"));
+
+    // The desktop now opens the scheme with the program, the URL as one argument.
+    const auto handler = platform::DesktopApplication::defaultForUriScheme(QStringLiteral("quillary"));
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(handler->id(), QStringLiteral("com.kivora.Quillary.desktop"));
+    ASSERT_TRUE(handler->launch({QUrl(QStringLiteral("quillary://start/a%20b;c"))}));
+    const QString arguments = folder + QStringLiteral("/arguments");
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QFile::exists(arguments); }));
+    QFile written(arguments);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return written.size() > 0; }));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), QStringLiteral("quillary://start/a%20b;c\n"));
+}
+
+} // namespace

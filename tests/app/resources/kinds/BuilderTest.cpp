@@ -1,0 +1,224 @@
+#include "KindTestSupport.h"
+#include "app/model/ActionTypeStore.h"
+#include "app/resources/kinds/ActionBuilder.h"
+#include "app/resources/kinds/CustomURLActionType.h"
+#include "app/resources/kinds/FileActionType.h"
+#include "app/resources/kinds/MultiActionTypeBuilder.h"
+#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/TerminalDirectoryActionType.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/DesktopEntryFixture.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace testing_support::desktop;
+
+namespace {
+
+// A kind that takes every pasteboard and URL, for the order of several accepting kinds; its
+// builders can be made to refuse after all.
+class AcceptingKindClass : public ActionTypeClass
+{
+public:
+    explicit AcceptingKindClass(QString id, bool builds = true)
+        : m_id(std::move(id))
+        , m_builds(builds)
+    { }
+    QString identifier() const override { return m_id; }
+    QString name() const override { return m_id; }
+    QImage image() const override { return {}; }
+    ActionTypePointer make() const override { return CustomURLActionType::actionTypeClass()->make(); }
+    Result<ActionTypePointer> fromJson(const QJsonObject &) const override { return make(); }
+    bool isCompatibleWith(const QMimeData &) const override { return true; }
+    QString titleFor(const QMimeData &) const override { return QStringLiteral("Title of ") + m_id; }
+    ActionTypePointer fromPasteboard(const QMimeData &) const override { return m_builds ? make() : nullptr; }
+    ActionTypePointer fromPboard(const QMimeData &) const override { return m_builds ? make() : nullptr; }
+    ActionTypePointer fromActionTypeURL(const QUrl &) const override { return m_builds ? make() : nullptr; }
+    QString titleForURL(const QUrl &) const override { return QStringLiteral("URL title of ") + m_id; }
+
+private:
+    QString m_id;
+    bool m_builds;
+};
+
+class BuilderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        isolate();
+        writeRecordingEntry(QStringLiteral("quillary-viewer.desktop"), QStringLiteral("Viewer"), QStringLiteral("%U"),
+            {"application/pdf"});
+        writeDefaults({{"application/pdf", "quillary-viewer.desktop"}});
+        MultiActionTypeBuilder::setDropConverter({});
+    }
+    void TearDown() override { MultiActionTypeBuilder::setDropConverter({}); }
+
+    QString at(const QString &relative) const { return root.path() + QLatin1Char('/') + relative; }
+
+    static void setAutomaticByDefault(bool on)
+    {
+        platform::UserDefaults::standard().setValue(MultiActionTypeBuilder::automaticByDefaultKey(), on);
+    }
+
+    QTemporaryDir root;
+};
+
+void expectBuilt(const QList<ActionPointer> &actions, const QList<std::pair<QString, QString>> &expected)
+{
+    ASSERT_EQ(actions.size(), expected.size());
+    QSet<QString> ids;
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ActionPointer &action = actions.at(i);
+        EXPECT_EQ(action->type()->identifier(), expected.at(i).first);
+        EXPECT_EQ(action->name(), expected.at(i).second);
+        EXPECT_TRUE(action->isEnabled());
+        EXPECT_FALSE(action->isHidden());
+        EXPECT_EQ(action->numberOfRuns(), 0);
+        EXPECT_FALSE(action->launchDelay());
+        EXPECT_EQ(action->type()->action(), action.get());
+        EXPECT_FALSE(action->workspace());
+        ids.insert(action->id());
+    }
+    EXPECT_EQ(ids.size(), actions.size()); // each has its own new identifier
+}
+
+} // namespace
+
+TEST_F(BuilderTest, EachPasteboardMakesOneResourcePerAcceptingKindInTheRegistrysOrder)
+{
+    const QString pdf = makeFile(at(QStringLiteral("Quarterly Report.pdf")));
+    QDir().mkpath(at(QStringLiteral("Projects")));
+    const QString projects = at(QStringLiteral("Projects"));
+    struct Case
+    {
+        const char *name;
+        std::shared_ptr<QMimeData> pasteboard;
+        QList<std::pair<QString, QString>> expected;
+    };
+    const auto titled = [](std::shared_ptr<QMimeData> data, const QString &title) {
+        Pasteboard::setProposedTitle(*data, title);
+        return data;
+    };
+    const auto mozUrl = [](const QString &link) {
+        auto data = std::make_shared<QMimeData>();
+        data->setData(Pasteboard::mozUrlType(), link.toUtf8());
+        return data;
+    };
+    const Case cases[] = {
+        {"the file URL of a PDF (text/uri-list)", uriList({QUrl::fromLocalFile(pdf)}), {{"file", "Quarterly Report"}}},
+        {"the same with a proposed title", titled(uriList({QUrl::fromLocalFile(pdf)}), QStringLiteral("Q3")),
+            {{"file", "Q3"}}},
+        {"a folder (text/uri-list)", uriList({QUrl::fromLocalFile(projects)}),
+            {{"folder", "Projects"}, {"terminal-directory", "Projects (Terminal)"}}},
+        {"a custom URL as text (text/plain)", plainText(QStringLiteral("myapp://open?id=42")),
+            {{"custom_url", "Myapp"}}},
+        {"a custom link from a browser (text/x-moz-url)", mozUrl(QStringLiteral("myapp://open\nOpen the note")),
+            {{"custom_url", "Myapp"}}},
+        {"a custom URL with a proposed title", titled(plainText(QStringLiteral("myapp://x")), QStringLiteral("Mine")),
+            {{"custom_url", "Mine"}}},
+        {"a web address", uriList({QUrl(QStringLiteral("https://example.org"))}), {{"website_address", "example.org"}}},
+        {"plain words", plainText(QStringLiteral("plain words")), {}},
+        {"nothing", std::make_shared<QMimeData>(), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectBuilt(MultiActionTypeBuilder::buildActions(*c.pasteboard), c.expected);
+    }
+}
+
+TEST_F(BuilderTest, TheSettingDecidesWhetherNewResourcesRunOnStart)
+{
+    const auto pasteboard = plainText(QStringLiteral("myapp://open"));
+    const auto manual = MultiActionTypeBuilder::buildActions(*pasteboard);
+    ASSERT_EQ(manual.size(), 1);
+    EXPECT_EQ(manual.first()->launch(), Action::Launch::manually);
+
+    setAutomaticByDefault(true);
+    const auto automatic = MultiActionTypeBuilder::buildActions(*pasteboard);
+    ASSERT_EQ(automatic.size(), 1);
+    EXPECT_EQ(automatic.first()->launch(), Action::Launch::onStart);
+    const auto fromUrl = MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("myapp://open")));
+    ASSERT_EQ(fromUrl.size(), 1);
+    EXPECT_TRUE(fromUrl.first()->isAutomatic());
+}
+
+TEST_F(BuilderTest, AUrlMakesOneResourcePerKindThatBuildsFromIt)
+{
+    const QString pdf = makeFile(at(QStringLiteral("Report.final.pdf")));
+    QDir().mkpath(at(QStringLiteral("src")));
+    expectBuilt(MultiActionTypeBuilder::buildActions(QUrl::fromLocalFile(pdf)), {{"file", "Report.final"}});
+    expectBuilt(MultiActionTypeBuilder::buildActions(QUrl::fromLocalFile(at(QStringLiteral("src")))),
+        {{"folder", "src"}, {"terminal-directory", "src (Terminal)"}});
+    expectBuilt(
+        MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("myapp://open"))), {{"custom_url", "myapp://open"}});
+    expectBuilt(MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("https://example.org"))),
+        {{"website_address", "example.org"}});
+
+    // Several accepting kinds: one resource each, in the registry's order (the shortcut kind
+    // comes last, the e-mail kind first), each with a new identifier.
+    ActionTypeStore::registerActionType(std::make_shared<AcceptingKindClass>(QStringLiteral("shortcut")));
+    ActionTypeStore::registerActionType(std::make_shared<AcceptingKindClass>(QStringLiteral("email")));
+    const auto several = MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("myapp://open")));
+    ASSERT_EQ(several.size(), 3);
+    EXPECT_EQ(several.at(0)->name(), QStringLiteral("URL title of email"));
+    EXPECT_EQ(several.at(1)->name(), QStringLiteral("myapp://open"));
+    EXPECT_EQ(several.at(2)->name(), QStringLiteral("URL title of shortcut"));
+    EXPECT_NE(several.at(0)->id(), several.at(2)->id());
+
+    const auto pasted = MultiActionTypeBuilder::buildActions(*plainText(QStringLiteral("myapp://open")));
+    ASSERT_EQ(pasted.size(), 3);
+    EXPECT_EQ(pasted.at(0)->name(), QStringLiteral("Title of email"));
+}
+
+TEST_F(BuilderTest, AKindThatAcceptsButBuildsNothingIsSkipped)
+{
+    ActionTypeStore::registerActionType(std::make_shared<AcceptingKindClass>(QStringLiteral("email"), false));
+    expectBuilt(
+        MultiActionTypeBuilder::buildActions(*plainText(QStringLiteral("myapp://x"))), {{"custom_url", "Myapp"}});
+    expectBuilt(MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("myapp://x"))), {{"custom_url", "myapp://x"}});
+}
+
+TEST_F(BuilderTest, TheDropConvertersSeeTheBuiltListInOrder)
+{
+    QList<ActionPointer> seen;
+    MultiActionTypeBuilder::setDropConverter([&seen](QList<ActionPointer> actions) {
+        seen = actions;
+        actions.first()->setName(QStringLiteral("Converted"));
+        return actions;
+    });
+    const auto built = MultiActionTypeBuilder::buildActions(*plainText(QStringLiteral("myapp://x")));
+    ASSERT_EQ(built.size(), 1);
+    EXPECT_EQ(seen, built);
+    EXPECT_EQ(built.first()->name(), QStringLiteral("Converted"));
+}
+
+TEST(ActionBuilder, WrapsAKindIntoANewResourceOwningIt)
+{
+    struct Case
+    {
+        bool isAutomatic;
+        Action::Launch launch;
+    };
+    for (const Case c : {Case {false, Action::Launch::manually}, Case {true, Action::Launch::onStart}}) {
+        auto kind = std::make_shared<CustomURLActionType>();
+        const ActionPointer action = ActionBuilder::build(
+            QStringLiteral("R-1"), QStringLiteral("Link"), c.isAutomatic, false, true, kind, 7, 2.5);
+        EXPECT_EQ(action->launch(), c.launch);
+        EXPECT_EQ(action->id(), QStringLiteral("R-1"));
+        EXPECT_EQ(action->name(), QStringLiteral("Link"));
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_TRUE(action->isHidden());
+        EXPECT_EQ(action->numberOfRuns(), 7);
+        EXPECT_EQ(action->launchDelay(), 2.5);
+        EXPECT_FALSE(action->isLaunching());
+        EXPECT_FALSE(action->workspace());
+        EXPECT_EQ(action->type(), kind);
+        EXPECT_EQ(kind->action(), action.get());
+        EXPECT_EQ(kind->delegate(), action.get());
+    }
+}
