@@ -4,7 +4,8 @@
 
 // The previews of local items: files, folders and application bundles, for every kind whose
 // preview URL names one. It answers with the item's content thumbnail, or the icon of its
-// type, and with the placeholder when the resource has no item or the item is gone.
+// type; an application (a desktop entry or a bundle) with its own icon; and the placeholder
+// when the resource has no item or the item is gone.
 //
 // Call generatePreview() from a worker thread: it reads the kind on the main thread, then
 // reads the item (the thumbnail cache, or the file itself when it is an image) on the calling

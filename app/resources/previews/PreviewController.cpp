@@ -7,6 +7,7 @@
 #include "app/resources/favicons/FaviconCache.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/previews/CustomURLPreviewGenerator.h"
 #include "app/resources/previews/LocalPathPreviewGenerator.h"
 #include "app/resources/previews/PreviewGenerator.h"
 #include "app/resources/previews/PreviewQueue.h"
@@ -141,7 +142,8 @@ std::shared_ptr<PreviewController> PreviewController::create(Configuration confi
 
 std::vector<std::shared_ptr<PreviewGenerator>> PreviewController::applicationGenerators()
 {
-    return {std::make_shared<LocalPathPreviewGenerator>(), std::make_shared<WebsiteAddressPreviewGenerator>()};
+    return {std::make_shared<LocalPathPreviewGenerator>(), std::make_shared<WebsiteAddressPreviewGenerator>(),
+        std::make_shared<CustomURLPreviewGenerator>()};
 }
 
 std::shared_ptr<PreviewController> PreviewController::shared()

@@ -83,7 +83,8 @@ public:
     // thread on first use with the application's generators; its first use also makes the
     // favicon cache controller, faviconCacheController(), whose refresh then runs.
     static std::shared_ptr<PreviewController> shared();
-    // The generators of the application, in their order: local items, then web addresses.
+    // The generators of the application, in their order: local items, web addresses, other
+    // URL schemes.
     static std::vector<std::shared_ptr<PreviewGenerator>> applicationGenerators();
     // Ends the controller on the main thread: the requests that have not started are dropped
     // (their completions never run) and the generators still running are waited for.

@@ -131,3 +131,20 @@ TEST(LocalPathPreviewGenerator, ThePlaceholderWhenThereIsNoItemToShow)
         EXPECT_TRUE(isPreviewPlaceholderImage(*answer->image));
     }
 }
+
+TEST(LocalPathPreviewGenerator, AnApplicationIsShownByItsOwnIcon)
+{
+    QTemporaryDir dir;
+    const QString icon = dir.filePath(QStringLiteral("icon.png"));
+    ASSERT_TRUE(solidImage(Qt::red, QSize(64, 64)).save(icon));
+    const QString entry = dir.filePath(QStringLiteral("editor.desktop"));
+    {
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=true\nIcon=" + icon.toUtf8() + "\n");
+    }
+    auto answer = generate(localKind(entry), QSizeF(24, 24));
+    ASSERT_TRUE(answer->image);
+    EXPECT_EQ(answer->image->deviceIndependentSize(), QSizeF(24, 24));
+    EXPECT_EQ(answer->image->pixelColor(24, 24), QColor(Qt::red)) << "the application's icon, not a file's";
+}

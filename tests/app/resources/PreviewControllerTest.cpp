@@ -7,6 +7,8 @@
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/favicons/FaviconCache.h"
 #include "app/resources/favicons/FaviconStore.h"
+#include "app/resources/kinds/FileActionType.h"
+#include "app/resources/kinds/WebsiteAddressActionType.h"
 #include "app/resources/previews/LocalPathPreviewGenerator.h"
 #include "app/resources/previews/PreviewStatus.h"
 #include "app/resources/previews/WebsiteAddressPreviewGenerator.h"
@@ -415,6 +417,34 @@ TEST_F(PreviewControllerTest, AnEndedControllerAnswersNothingMore)
     EXPECT_EQ(running->calls, 0);
     EXPECT_EQ(waiting->calls, 0);
     EXPECT_EQ(files->callCount(), 1);
+}
+
+TEST_F(PreviewControllerTest, TheFileAndWebsiteKindsGetTheirPreviews)
+{
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(solidImage(Qt::darkGreen, QSize(120, 80)).save(photo));
+    const QImage favicon = solidImage(Qt::magenta, QSize(200, 200));
+    PreviewController::Configuration configuration;
+    configuration.generators = {std::make_shared<LocalPathPreviewGenerator>(),
+        std::make_shared<WebsiteAddressPreviewGenerator>(
+            [&](const QUrl &, const QImage &, std::function<void(const QImage &)> completion) { completion(favicon); })};
+    controller = make(std::move(configuration));
+
+    auto file = FileActionType::fromUrl(QUrl::fromLocalFile(photo));
+    auto website = std::make_shared<WebsiteAddressActionType>();
+    website->setUrl(QUrl(QStringLiteral("https://www.example.org/")));
+    std::optional<QImage> fileImage;
+    std::optional<QImage> websiteImage;
+    controller->loadPreview(file, nullptr, QSizeF(32, 32), false, [&](std::optional<QImage> image) { fileImage = image; });
+    controller->loadPreview(
+        website, nullptr, QSizeF(32, 32), false, [&](std::optional<QImage> image) { websiteImage = image; });
+    ASSERT_TRUE(waitUntil([&] { return fileImage && websiteImage; }));
+    EXPECT_EQ(fileImage->deviceIndependentSize(), QSizeF(32, 32));
+    EXPECT_FALSE(isPreviewPlaceholderImage(*fileImage));
+    EXPECT_TRUE(sameImage(websiteImage, favicon));
+    EXPECT_TRUE(sameImage(website->cachedImage(), favicon)) << "kept on the kind for the next request";
+    ASSERT_TRUE(file->cachedImage());
 }
 
 TEST(PreviewControllerShared, IsOneControllerThatFollowsTheApplicationsFaviconsUntilQuit)
