@@ -1,5 +1,6 @@
 #include "platform/Dispatch.h"
 
+#include "platform/QueuedCall.h"
 #include "platform/SanitizerAnnotations.h"
 
 #include <QCoreApplication>
@@ -17,17 +18,69 @@
 
 namespace platform {
 
-bool isMainThread()
+namespace {
+
+// The main queue: a receiver of posted calls on the application's thread, made with the
+// application object (a start-up routine of QCoreApplication, so on its thread) and gone with
+// it. The calls still waiting then are dropped, as Qt drops the queued calls of a destroyed
+// object. Workers post under the mutex, so none posts to a receiver being deleted; the
+// application thread is kept here too, so that workers never ask the application object for
+// it while it is being destroyed.
+struct MainQueue
+{
+    std::mutex mutex;
+    CallReceiver *receiver = nullptr;
+    std::atomic<QThread *> thread = nullptr;
+};
+
+MainQueue &mainQueue()
+{
+    // Never destroyed: workers may still post while the process exits.
+    static auto *queue = new MainQueue;
+    return *queue;
+}
+
+void openMainQueue()
 {
     auto *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
+    auto *receiver = new CallReceiver;
+    MainQueue &queue = mainQueue();
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.receiver = receiver;
+        queue.thread = app->thread();
+    }
+    QObject::connect(app, &QObject::destroyed, [receiver] {
+        MainQueue &queue = mainQueue();
+        {
+            std::lock_guard lock(queue.mutex);
+            if (queue.receiver == receiver) {
+                queue.receiver = nullptr;
+                queue.thread = nullptr;
+            }
+        }
+        delete receiver;
+    });
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(openMainQueue)
+
+bool isMainThread()
+{
+    QThread *main = mainQueue().thread.load();
+    return main && QThread::currentThread() == main;
 }
 
 void dispatchMain(std::function<void()> block)
 {
-    auto *app = QCoreApplication::instance();
-    Q_ASSERT(app);
-    QMetaObject::invokeMethod(app, std::move(block), Qt::QueuedConnection);
+    MainQueue &queue = mainQueue();
+    std::lock_guard lock(queue.mutex);
+    if (queue.receiver)
+        postCall(*queue.receiver, std::move(block));
+    // Without an application object nothing runs the block: it is destroyed on return, after
+    // the lock is given back (its captures may post in turn).
 }
 
 void dispatchMainAfter(std::chrono::milliseconds delay, std::function<void()> block)

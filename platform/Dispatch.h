@@ -14,7 +14,8 @@ namespace platform {
 bool isMainThread();
 
 // Runs the block on the main thread on a later pass of its event loop, in the order of
-// submission. Safe from any thread.
+// submission. Safe from any thread. Without an application object (before it is made, or
+// once it is destroyed) the block is dropped, as are the blocks still waiting when it goes.
 void dispatchMain(std::function<void()> block);
 
 // Runs the block on the main thread after the delay. Safe from any thread.

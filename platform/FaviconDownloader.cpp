@@ -1,18 +1,18 @@
 #include "platform/FaviconDownloader.h"
 
 #include "platform/Bundle.h"
+#include "platform/QueuedCall.h"
+#include "platform/SanitizerAnnotations.h"
 
 #include <QBuffer>
 #include <QHash>
 #include <QImageReader>
 #include <QLoggingCategory>
-#include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 
@@ -403,8 +403,9 @@ class NetworkFaviconDownloader::Private
 public:
     FaviconDownloadLimits limits;
     QThread thread;
-    // Lives on `thread`; so do the manager and every fetch (its children).
-    QObject *context = nullptr;
+    // Lives on `thread`; so do the manager and every fetch (its children). Work reaches the
+    // thread as calls posted to it.
+    CallReceiver *context = nullptr;
     QNetworkAccessManager *manager = nullptr;
 };
 
@@ -413,27 +414,33 @@ NetworkFaviconDownloader::NetworkFaviconDownloader(FaviconDownloadLimits limits)
 {
     d->limits = limits;
     d->thread.setObjectName(QStringLiteral("Favicon downloads"));
-    d->context = new QObject;
+    d->context = new CallReceiver;
     d->context->moveToThread(&d->thread);
+    // The thread's end, which QThread::wait() waits for inside Qt, is marked for
+    // ThreadSanitizer: the destructor takes over what the thread last touched.
+    QObject::connect(&d->thread, &QThread::finished, &d->thread,
+        [token = &d->thread] { annotateHandOver(token); }, Qt::DirectConnection);
     d->thread.start();
 }
 
 NetworkFaviconDownloader::~NetworkFaviconDownloader()
 {
     // End the fetches still running on their own thread (each reports Cancelled), then the thread.
-    QObject *context = d->context;
-    QMetaObject::invokeMethod(
-        context,
-        [context] {
-            for (QObject *child : context->children()) {
-                if (auto *fetch = dynamic_cast<FaviconFetch *>(child))
-                    fetch->cancel();
-            }
-            delete context;
-        },
-        QThread::currentThread() == &d->thread ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+    CallReceiver *context = d->context;
+    auto cancelAll = [context] {
+        for (QObject *child : context->children()) {
+            if (auto *fetch = dynamic_cast<FaviconFetch *>(child))
+                fetch->cancel();
+        }
+        delete context;
+    };
+    if (QThread::currentThread() == &d->thread)
+        cancelAll();
+    else
+        postCallAndWait(*context, cancelAll);
     d->thread.quit();
     d->thread.wait();
+    annotateTakeOver(&d->thread);
 }
 
 std::expected<void, FaviconDownloadError> NetworkFaviconDownloader::downloadPreferredFavicon(
@@ -449,7 +456,7 @@ std::expected<void, FaviconDownloadError> NetworkFaviconDownloader::downloadPref
             FaviconDownloadError {FaviconDownloadFailure::InvalidAddress, QStringLiteral("no completion")});
     const int preferred = std::max(width.value_or(0), height.value_or(0));
     Private *p = d.get();
-    QMetaObject::invokeMethod(p->context, [p, websiteURL, preferred, completion = std::move(completion)]() mutable {
+    postCall(*p->context, [p, websiteURL, preferred, completion = std::move(completion)]() mutable {
         if (!p->manager) {
             p->manager = new QNetworkAccessManager(p->context);
             // Plain HTTP caching is not worth a disk cache here: each icon is stored by its caller.

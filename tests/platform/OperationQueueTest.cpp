@@ -1,4 +1,5 @@
 #include "platform/OperationQueue.h"
+#include "platform/SanitizerAnnotations.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -19,7 +20,7 @@ struct Gate
     {
         QMutexLocker lock(&mutex);
         while (!open)
-            opened.wait(&mutex);
+            platform::waitOn(opened, mutex); // the relock inside Qt, told to ThreadSanitizer
     }
     void release()
     {
