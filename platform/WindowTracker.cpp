@@ -68,21 +68,25 @@ public:
     ~Private()
     {
         notifier.reset();
+        for (xcb_generic_event_t *event : std::as_const(queued))
+            std::free(event);
         if (connection)
             xcb_disconnect(connection);
     }
 
-    xcb_atom_t atom(const char *name) const
+    xcb_atom_t atom(const char *name)
     {
         auto reply = Reply::take(xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
+        takeQueuedEvents();
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
-    QList<uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const
+    QList<uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
     {
         auto reply = Reply::take(xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, window, property, type, 0, 4096), nullptr));
+        takeQueuedEvents();
         QList<uint32_t> result;
         if (!reply || reply->format != 32)
             return result;
@@ -93,21 +97,21 @@ public:
         return result;
     }
 
-    QList<xcb_window_t> clientWindows() const { return cardinals(root, clientListAtom, XCB_ATOM_WINDOW); }
+    QList<xcb_window_t> clientWindows() { return cardinals(root, clientListAtom, XCB_ATOM_WINDOW); }
 
-    qint64 pidOf(xcb_window_t window) const
+    qint64 pidOf(xcb_window_t window)
     {
         const auto values = cardinals(window, pidAtom, XCB_ATOM_CARDINAL);
         return values.isEmpty() ? 0 : qint64(values.first());
     }
 
-    uint32_t stateOf(xcb_window_t window) const
+    uint32_t stateOf(xcb_window_t window)
     {
         const auto values = cardinals(window, wmStateAtom, wmStateAtom);
         return values.isEmpty() ? 0 : values.first();
     }
 
-    QList<xcb_window_t> windowsOf(qint64 pid) const
+    QList<xcb_window_t> windowsOf(qint64 pid)
     {
         QList<xcb_window_t> result;
         for (xcb_window_t window : clientWindows()) {
@@ -127,9 +131,45 @@ public:
         xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
     }
 
+    // Waiting for a reply, xcb reads whatever the socket holds, events included, and keeps the
+    // events in a queue of its own: the socket is then empty and the notifier stays silent, so
+    // they would wait for the next event that happens to come (a window shown while hide()
+    // asked for the windows of a process was then minimised only seconds later, or never
+    // while it was still to be kept hidden). They are taken here after every reply, in order,
+    // and read from the event loop at once.
+    void takeQueuedEvents()
+    {
+        bool taken = false;
+        while (xcb_generic_event_t *event = xcb_poll_for_queued_event(connection)) {
+            queued.append(event);
+            taken = true;
+        }
+        if (taken && !reading && !readScheduled) {
+            readScheduled = true;
+            QMetaObject::invokeMethod(
+                q,
+                [this] {
+                    readScheduled = false;
+                    readEvents();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    xcb_generic_event_t *nextEvent()
+    {
+        if (!queued.isEmpty())
+            return queued.takeFirst();
+        return xcb_poll_for_event(connection);
+    }
+
     void readEvents()
     {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+        // The handlers of the signals below may ask the server again (hide(), isHidden()):
+        // the events that come with those replies are read by this loop too.
+        const bool outer = !reading;
+        reading = true;
+        while (xcb_generic_event_t *event = nextEvent()) {
             const auto owned = Reply::take(event);
             if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
                 continue;
@@ -142,6 +182,8 @@ public:
                 && stateOf(property->window) == normalState)
                 reportUnhidden(property->window);
         }
+        if (outer)
+            reading = false;
         xcb_flush(connection);
     }
 
@@ -201,6 +243,10 @@ public:
     xcb_atom_t supportingCheckAtom = XCB_ATOM_NONE;
     QSet<xcb_window_t> known;
     std::unique_ptr<QSocketNotifier> notifier;
+    // Events xcb read while waiting for a reply, oldest first (see takeQueuedEvents).
+    QList<xcb_generic_event_t *> queued;
+    bool readScheduled = false;
+    bool reading = false;
 };
 
 WindowTracker &WindowTracker::shared()

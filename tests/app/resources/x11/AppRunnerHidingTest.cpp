@@ -154,27 +154,53 @@ TEST_F(AppRunnerHidingTest, AHiddenRunKeepsTheApplicationInTheBackgroundForTwoSe
     sinceRun.start();
     const qint64 pid = runWindowProgram(runner, true);
     ASSERT_GT(pid, 0);
-    // Its window is minimised as soon as it shows, and the focus comes back here.
-    ASSERT_TRUE(testing_support::waitUntil([&] { return WindowTracker::shared().isHidden(pid); }, 5s));
+    ASSERT_TRUE(runner.appForHiding());
+
+    // Whether the runner still kept the program hidden each time its window came into view.
+    // The runner follows the tracker from the run on, so it has handled each notice before
+    // this test sees it, and its two seconds cannot end in between: what it did is known
+    // without timing it.
+    QList<bool> keptWhenShown;
+    QObject context;
+    QObject::connect(&WindowTracker::shared(), &WindowTracker::applicationUnhidden, &context, [&](qint64 shown) {
+        if (shown == pid)
+            keptWhenShown << runner.appForHiding().has_value();
+    });
+    const auto shownAgain = [&](qsizetype seen) {
+        return testing_support::waitUntil([&] { return keptWhenShown.size() > seen; }, 10s);
+    };
+
+    ASSERT_TRUE(shownAgain(0)) << "the program never showed its window";
     const xcb_window_t window = display.windowOf(pid);
     ASSERT_NE(window, xcb_window_t(XCB_WINDOW_NONE));
+    // A machine under load may start the program so late that the two seconds are over when
+    // its window shows; what happens within them can only be checked when they are not.
+    if (keptWhenShown.first()) {
+        // Its window is minimised as soon as it shows, and the focus comes back here.
+        EXPECT_TRUE(testing_support::waitUntil([&] { return WindowTracker::shared().isHidden(pid); }, 5s));
+        EXPECT_TRUE(testing_support::waitUntil([&] { return display.activeWindow() == ownWindow.winId(); }, 5s));
 
-    // What happens within the two seconds can only be checked when the program's window
-    // showed early enough, which a machine under load does not promise.
-    if (sinceRun.elapsed() < 1000) {
-        EXPECT_TRUE(testing_support::waitUntil([&] { return display.activeWindow() == ownWindow.winId(); }, 1s));
         // Brought back within the two seconds, it goes back into the background and this
         // program takes the focus again.
+        const qsizetype seen = keptWhenShown.size();
         display.raise(window);
-        testing_support::waitUntil([&] { return display.activeWindow() == window; }, 200ms);
-        EXPECT_TRUE(testing_support::waitUntil([&] { return WindowTracker::shared().isHidden(pid); }, 1s));
-        EXPECT_TRUE(testing_support::waitUntil([&] { return display.activeWindow() == ownWindow.winId(); }, 1s));
+        ASSERT_TRUE(shownAgain(seen)) << "the raised window never came back into view";
+        if (keptWhenShown.last()) {
+            EXPECT_TRUE(testing_support::waitUntil([&] { return WindowTracker::shared().isHidden(pid); }, 5s));
+            EXPECT_TRUE(
+                testing_support::waitUntil([&] { return display.activeWindow() == ownWindow.winId(); }, 5s));
+        } else {
+            std::cout << "The window came back " << sinceRun.elapsed() << " ms after the run: re-hiding not checked\n";
+        }
     } else {
-        std::cout << "The window showed " << sinceRun.elapsed() << " ms after the run: re-hiding not checked\n";
+        std::cout << "The window showed " << sinceRun.elapsed() << " ms after the run: hiding not checked\n";
     }
 
+    // Two seconds, never fewer: the hiding time is a precise timer, and load only makes it longer.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !runner.appForHiding(); }, 5s));
+    EXPECT_GE(sinceRun.elapsed(), 1990);
+
     // Afterwards it is left alone.
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !runner.appForHiding(); }, 3s));
     display.raise(window);
     EXPECT_TRUE(testing_support::waitUntil([&] { return display.activeWindow() == window; }, 5s));
     testing_support::spinEventLoop(300ms);
