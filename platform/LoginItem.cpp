@@ -1,6 +1,7 @@
 #include "platform/LoginItem.h"
 
 #include "platform/Bundle.h"
+#include "platform/SaveFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -121,7 +122,7 @@ LoginItem::Outcome LoginItem::registerItem(const QString &programPath, const QSt
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(escapedStringValue(name), execLine, Bundle::main().identifier);
     file.write(entry.toUtf8());
-    if (!file.commit())
+    if (!commitWhole(file))
         return {false, file.errorString()};
     return {true, {}};
 }

@@ -1,6 +1,7 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/Bundle.h"
+#include "platform/SaveFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -540,7 +541,7 @@ bool UserDefaults::synchronize()
         QSaveFile file(d->filePath);
         if (!file.open(QIODevice::WriteOnly))
             failure = file.errorString();
-        else if (file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !file.commit())
+        else if (file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !commitWhole(file))
             failure = file.errorString();
     }
     if (failure.isEmpty())

@@ -3,6 +3,7 @@
 #include "app/model/JsonStoreError.h"
 #include "app/model/ModelLogging.h"
 #include "framework/foundation/data/JsonFileWriter.h"
+#include "platform/SaveFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -39,7 +40,7 @@ Result<void> writeAtomically(const QString &path, const QByteArray &bytes)
         qCWarning(lcStore).noquote() << "Error while writing the file:" << path << file.errorString();
         return failure(JsonStoreError::cannotSaveDataToFile);
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (file.write(bytes) != bytes.size() || !platform::commitWhole(file)) {
         qCWarning(lcStore).noquote() << "Error while writing the file:" << path << file.errorString();
         file.cancelWriting();
         return failure(JsonStoreError::cannotSaveDataToFile);

@@ -1,5 +1,7 @@
 #include "framework/foundation/ImageExtensions.h"
 
+#include "platform/SaveFile.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QSaveFile>
@@ -88,5 +90,5 @@ bool writeAsPNG(const QImage &image, const QString &path)
         return false;
     if (!image.save(&file, "PNG"))
         return false;
-    return file.commit();
+    return platform::commitWhole(file);
 }

@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QTest>
 
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+
 namespace testing_support {
 
 bool waitUntil(const std::function<bool()> &predicate, std::chrono::milliseconds timeout)
@@ -20,6 +24,30 @@ void spinEventLoop(std::chrono::milliseconds duration)
 QString temporaryRoot()
 {
     return qEnvironmentVariable("QUILLARY_TEST_ROOT");
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long long bytes)
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    m_savedLimit = limit.rlim_cur;
+    // Past the limit the kernel also sends SIGXFSZ, whose default action ends the process.
+    m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    m_saved = true;
+    limit.rlim_cur = std::min<rlim_t>(bytes, limit.rlim_max);
+    m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (!m_saved)
+        return;
+    rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = m_savedLimit;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_savedHandler);
 }
 
 } // namespace testing_support

@@ -17,6 +17,26 @@ void spinEventLoop(std::chrono::milliseconds duration);
 // The private folders of this test process (made fresh by the test main).
 QString temporaryRoot();
 
+// While it exists, writing a file past `bytes` fails in this process (EFBIG), as writing to
+// a full disk does, for every user: a folder without write permission stops everyone but root,
+// and CI runs the tests as root.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(unsigned long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    unsigned long long m_savedLimit = 0;
+    void (*m_savedHandler)(int) = nullptr;
+    bool m_saved = false;
+    bool m_set = false;
+};
+
 // A fixture file next to the test's own sources (defined per test program).
 #ifdef QUILLARY_TEST_DATA_DIR
 inline QString fixturePath(const QString &relative)

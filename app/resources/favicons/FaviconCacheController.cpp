@@ -6,6 +6,7 @@
 #include "platform/FaviconDownloader.h"
 #include "platform/OperationQueue.h"
 #include "platform/Reachability.h"
+#include "platform/SaveFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -259,7 +260,7 @@ std::optional<QImage> FaviconCacheController::storeResult(const std::shared_ptr<
     if (!file.open(QIODevice::WriteOnly))
         return std::nullopt;
     QImageWriter writer(&file, "png");
-    if (!writer.write(*image) || !file.commit()) {
+    if (!writer.write(*image) || !platform::commitWhole(file)) {
         qCWarning(lcFavicons, "Error while writing the file: %s", qUtf8Printable(file.errorString()));
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include "app/model/AppPaths.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "platform/Dispatch.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,7 +141,7 @@ void FaviconStore::writeNow()
         array.append(cache->toJson());
     const QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Indented);
     QSaveFile file(m_jsonPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !platform::commitWhole(file))
         qCWarning(lcFavicons, "Error while writing the file: %s", qUtf8Printable(file.errorString()));
 }
 

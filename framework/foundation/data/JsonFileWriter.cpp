@@ -2,6 +2,7 @@
 
 #include "framework/foundation/data/JsonCoding.h"
 #include "platform/Dispatch.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -100,7 +101,7 @@ void JsonFileWriter::Private::writeNow(const QString &path, const Result<QJsonVa
     if (!moveAsideIfKept(path))
         return;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !platform::commitWhole(file)) {
         // An uncommitted QSaveFile discards its temporary file: the old file stays as it was.
         qCWarning(lcStore, "error: %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
     }

@@ -10,7 +10,9 @@
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+#include <optional>
 
+using testing_support::FileSizeLimit;
 using testing_support::fixturePath;
 using testing_support::temporaryRoot;
 
@@ -92,24 +94,27 @@ TEST(JsonStore, SavesPrettyAtomicallyAndCreatesTheFolder)
 
 TEST(JsonStore, AFailedSaveLeavesTheOldFileWhole)
 {
-    const QString folder = scratch(QStringLiteral("locked"));
+    const QString folder = scratch(QStringLiteral("full"));
     const QString path = folder + QStringLiteral("/workspaces.json");
     JsonStore<Workspace> store(path);
     store.setItems({Workspace::create(QStringLiteral("Kept"))});
     ASSERT_TRUE(store.save().has_value());
     const QByteArray before = readFile(path);
 
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(folder).isWritable())
-        GTEST_SKIP() << "the folder stays writable (running with privileges)";
     store.setItems({});
     LogCapture log;
-    const auto saved = store.save();
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ASSERT_FALSE(saved.has_value());
-    EXPECT_TRUE(saved.error().is(JsonStoreError::cannotSaveDataToFile));
+    std::optional<Result<void>> saved;
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.isSet());
+        saved = store.save();
+    }
+    ASSERT_FALSE(saved->has_value());
+    EXPECT_TRUE(saved->error().is(JsonStoreError::cannotSaveDataToFile));
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(log.count(QStringLiteral("Error while writing the file:")), 1);
+    // Nor is the half-written new file left beside it.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"workspaces.json"}));
 }
 
 TEST(JsonStore, SavingWhereAFolderIsInTheWayFails)
