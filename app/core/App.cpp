@@ -1,8 +1,10 @@
 #include "app/core/App.h"
 
+#include "app/core/ActionController.h"
 #include "app/core/ClickOutsideAppEventObserver2.h"
 #include "app/core/CoreLogging.h"
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/WorkspaceController.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
@@ -199,13 +201,30 @@ bool App::startWorkspace(const QString &identifier)
         return true;
     }
     if (const auto *action = std::get_if<ActionPointer>(&found))
-        return m_services.launch->runAction(*action);
+        return actionController().runResource(*action);
     return false;
 }
 
 void App::startWorkspace(const WorkspacePointer &workspace)
 {
-    m_services.launch->startWorkspace(workspace);
+    // Kept by this call too: a start shows alerts, during which another start may replace
+    // the kept controller.
+    const auto controller = WorkspaceController::make(workspace, *this);
+    m_workspaceController = controller;
+    controller->start();
+}
+
+void App::finishStartedWorkspace()
+{
+    if (auto controller = WorkspaceController::finishStartedWorkspace(*this))
+        m_workspaceController = std::move(controller);
+}
+
+ActionController &App::actionController()
+{
+    if (!m_actionController)
+        m_actionController = ActionController::make(*this);
+    return *m_actionController;
 }
 
 void App::hideSearchAfterOpeningEditor()

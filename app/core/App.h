@@ -14,8 +14,10 @@
 #include <utility>
 #include <variant>
 
+class ActionController;
 class ClickOutsideAppEventObserver2;
 class FaviconCacheController;
+class WorkspaceController;
 class WorkspaceStore;
 
 // The application-wide object: one instance for the whole run, made by start-up on the
@@ -130,13 +132,20 @@ public:
     // Finds what the identifier names: the workspaces in store order (archived ones and
     // templates included), each workspace's own identifier first, then its resources'.
     Item item(const QString &identifier) const;
-    // Starts the workspace, or runs the resource by hand, that the identifier names.
-    // Answers whether something was started or run: false when nothing has the
-    // identifier, and false for a resource that could not run (its target is missing:
-    // the user was told).
+    // Starts the workspace, or runs the resource by hand (through the action controller:
+    // its alerts, its notification), that the identifier names. Answers whether something
+    // was started or run: false when nothing has the identifier, and false for a resource
+    // that could not run (its target is missing: the user was told).
     bool startWorkspace(const QString &identifier);
-    // Starts this workspace (whatever else shares its identifier).
+    // Starts this workspace (whatever else shares its identifier) with a new workspace
+    // controller, which replaces the one kept before. Asks nothing about a running one.
     void startWorkspace(const WorkspacePointer &workspace);
+    // Finishes the running workspace, when there is one with finish resources.
+    void finishStartedWorkspace();
+    // The controller of the last start or finish made here; none before the first.
+    const std::shared_ptr<WorkspaceController> &workspaceController() const { return m_workspaceController; }
+    // Runs the resources opened by hand through the application object; made on first use.
+    ActionController &actionController();
 
     // The active workspace opened last (undated ones after the dated, store order among
     // equals); none when there are no active workspaces.
@@ -153,6 +162,8 @@ private:
     std::shared_ptr<FaviconCacheController> m_faviconCacheController;
     FuzzyMatcherOptions m_fuzzyMatcherOptions;
     std::weak_ptr<Workspace> m_startedWorkspace;
+    std::shared_ptr<WorkspaceController> m_workspaceController;
+    std::shared_ptr<ActionController> m_actionController;
     bool m_shouldOpenSearchWindowOnStart = true;
     bool m_started = false;
 };

@@ -5,8 +5,6 @@
 #include "app/core/ClickOutsideAppEventObserver2.h"
 #include "app/core/CoreLogging.h"
 #include "app/core/QuillaryDefaultsKey.h"
-#include "app/core/QuillaryNotification.h"
-#include "app/model/AbsoluteTime.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "app/resources/favicons/WebsiteAddressSource.h"
@@ -248,35 +246,6 @@ void StartupService::loadPlugins() { }
 
 void StartupService::startPluginUpdates() { }
 
-void LaunchService::startWorkspace(const WorkspacePointer &workspace)
-{
-    workspace->setNumberOfRuns(workspace->numberOfRuns() + 1);
-    workspace->setLastOpen(AbsoluteTime::now());
-    QuillaryDefaults::setValue(QuillaryDefaultsKey::currentWorkspaceID, workspace->id());
-    postNotification(QuillaryNotification::didStartWorkspace, workspace->id());
-    for (const ActionPointer &action : workspace->availableAutomaticActions()) {
-        const QString id = action->id();
-        action->run(true, [id](bool launched) {
-            if (launched)
-                postNotification(QuillaryNotification::didLaunchResource, id);
-        });
-    }
-}
-
-bool LaunchService::runAction(const ActionPointer &action)
-{
-    if (!action->type() || !action->type()->hasResource()) {
-        qCInfo(lcCore) << "A resource without its target was not run";
-        return false;
-    }
-    const QString id = action->id();
-    action->run(false, [id](bool launched) {
-        if (launched)
-            postNotification(QuillaryNotification::didLaunchResource, id);
-    });
-    return true;
-}
-
 AppServices::AppServices()
     : statusItem(std::make_unique<StandInStatusItem>())
     , searchWindow(std::make_unique<StandInSearchWindow>())
@@ -284,7 +253,6 @@ AppServices::AppServices()
     , windows(std::make_unique<WindowsService>())
     , integration(std::make_unique<IntegrationService>())
     , startup(std::make_unique<StartupService>())
-    , launch(std::make_unique<LaunchService>())
 { }
 
 AppServices::~AppServices() = default;

@@ -1,4 +1,5 @@
 #include "app/core/App.h"
+#include "app/core/WorkspaceController.h"
 
 #include "CoreTestSupport.h"
 #include "app/model/AbsoluteTime.h"
@@ -17,15 +18,20 @@ class AppTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        AlertPresenter::setShared(std::make_unique<RecordingAlertPresenter>(alerts));
         store = &fixtureStore();
         store->load();
+        recorder = std::make_unique<RunRecorder>(*store, log);
         app = std::make_unique<App>(*store, recordingServices(log));
         log.entries.clear();
     }
+    void TearDown() override { AlertPresenter::setShared(nullptr); }
 
     RecordingSearchWindow &search() { return static_cast<RecordingSearchWindow &>(*app->services().searchWindow); }
 
     RecordingLog log;
+    QList<Alert> alerts;
+    std::unique_ptr<RunRecorder> recorder;
     WorkspaceStore *store = nullptr;
     std::unique_ptr<App> app;
 };
@@ -69,12 +75,22 @@ TEST_F(AppTest, StartsWorkspacesAndRunsResourcesByIdentifier)
     EXPECT_TRUE(app->startWorkspace(QStringLiteral("w-2"))); // archived
     EXPECT_TRUE(app->startWorkspace(QStringLiteral("w-3"))); // the resource named so
     EXPECT_TRUE(app->startWorkspace(QStringLiteral("a-1")));
-    // A resource whose target is missing is found but does not run.
+    // A resource whose target is missing is found but does not run: its alert's first
+    // button shows it in the editor.
     EXPECT_FALSE(app->startWorkspace(QStringLiteral("a-2")));
     EXPECT_FALSE(app->startWorkspace(QStringLiteral("nothing")));
     EXPECT_EQ(log.entries,
         QStringList({QStringLiteral("start w-2"), QStringLiteral("run w-3"), QStringLiteral("run a-1"),
-            QStringLiteral("run a-2")}));
+            QStringLiteral("editor:front"), QStringLiteral("editor:workspace w-1"),
+            QStringLiteral("editor:element a-2")}));
+    QStringList shown;
+    for (const Alert &alert : alerts)
+        shown.append(alert.messageText + QStringLiteral(": ") + alert.informativeText);
+    EXPECT_EQ(shown,
+        QStringList({QStringLiteral("Warning: This workspace has no resources set to be run when you click START button."),
+            QStringLiteral("File was not found.: You can edit or delete this resource.")}));
+    ASSERT_TRUE(app->workspaceController());
+    EXPECT_EQ(app->workspaceController()->workspace()->id(), QStringLiteral("w-2"));
 }
 
 TEST_F(AppTest, ShowsWorkspacesAndResourcesInTheSearchWindow)
