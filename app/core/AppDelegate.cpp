@@ -123,8 +123,20 @@ void AppDelegate::installURLHandler()
     });
     connect(m_service, &platform::ApplicationService::activateRequested, this,
         [this] { QMetaObject::invokeMethod(this, &AppDelegate::applicationShouldHandleReopen, Qt::QueuedConnection); });
-    connect(m_service, &platform::ApplicationService::actionRequested, this,
-        [](const QString &name) { qCInfo(lcCore).noquote() << "No such action:" << name; });
+    // Like the URLs: answered at once, carried out from the event loop.
+    connect(m_service, &platform::ApplicationService::actionRequested, this, [this](const QString &name) {
+        QMetaObject::invokeMethod(this, [this, name] { activateAction(name); }, Qt::QueuedConnection);
+    });
+}
+
+bool AppDelegate::activateAction(const QString &name)
+{
+    if (name == finishWorkspaceActionName()) {
+        m_app->finishStartedWorkspace();
+        return true;
+    }
+    qCInfo(lcCore).noquote() << "No such action:" << name;
+    return false;
 }
 
 void AppDelegate::migrateLaunchAtLogin()
