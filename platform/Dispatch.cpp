@@ -1,5 +1,7 @@
 #include "platform/Dispatch.h"
 
+#include "platform/SanitizerAnnotations.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QMutex>
@@ -10,6 +12,8 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace platform {
 
@@ -50,12 +54,75 @@ void dispatchMainSync(const std::function<void()> &block)
         block();
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), block, Qt::BlockingQueuedConnection);
+    // The same hand-over as a blocking queued call, but waited for on a standard condition
+    // variable, which thread sanitizers can follow (Qt's own semaphore is invisible to them).
+    // The caller is released when the call has run, or when its event is dropped unrun (the
+    // application went away), as with a blocking queued call.
+    struct Handover
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+    };
+    struct Release
+    {
+        explicit Release(std::shared_ptr<Handover> handover)
+            : handover(std::move(handover))
+        { }
+        Release(const Release &) = delete;
+        Release &operator=(const Release &) = delete;
+        ~Release()
+        {
+            {
+                std::lock_guard lock(handover->mutex);
+                handover->done = true;
+            }
+            handover->ended.notify_all();
+        }
+        const std::shared_ptr<Handover> handover;
+    };
+    auto handover = std::make_shared<Handover>();
+    {
+        auto release = std::make_shared<Release>(handover);
+        dispatchMain([&block, release = std::move(release)] { block(); });
+    }
+    std::unique_lock lock(handover->mutex);
+    handover->ended.wait(lock, [&] { return handover->done; });
+}
+
+namespace {
+
+// A pool task whose hand-over is marked: made on the submitting thread, run on the pool's.
+class HandedOverTask final : public QRunnable
+{
+public:
+    explicit HandedOverTask(std::function<void()> block)
+        : m_block(std::move(block))
+    {
+        setAutoDelete(true);
+        annotateHandOver(this);
+    }
+    ~HandedOverTask() override { annotateTakeOver(this); }
+    void run() override
+    {
+        annotateTakeOver(this);
+        m_block();
+    }
+
+private:
+    std::function<void()> m_block;
+};
+
+} // namespace
+
+void startOnPool(QThreadPool &pool, std::function<void()> block)
+{
+    pool.start(new HandedOverTask(std::move(block)));
 }
 
 void dispatchGlobal(std::function<void()> block)
 {
-    QThreadPool::globalInstance()->start(std::move(block));
+    startOnPool(*QThreadPool::globalInstance(), std::move(block));
 }
 
 class SerialQueue::Private
@@ -95,13 +162,15 @@ void SerialQueue::async(std::function<void()> block)
         ++d->pending;
     }
     Private *p = d.get();
-    d->pool.start([p, block = std::move(block)] {
+    startOnPool(d->pool, [p, block = std::move(block)] {
         p->runningThread = QThread::currentThread();
         block();
         p->runningThread = nullptr;
         QMutexLocker lock(&p->mutex);
-        if (--p->pending == 0)
+        if (--p->pending == 0) {
+            annotateHandOver(&p->idle);
             p->idle.wakeAll();
+        }
     });
 }
 
@@ -111,9 +180,11 @@ void SerialQueue::sync(const std::function<void()> &block)
     QSemaphore done;
     async([&] {
         block();
+        annotateHandOver(&done);
         done.release();
     });
     done.acquire();
+    annotateTakeOver(&done);
 }
 
 bool SerialQueue::isCurrent() const
@@ -125,7 +196,8 @@ void SerialQueue::waitUntilIdle()
 {
     QMutexLocker lock(&d->mutex);
     while (d->pending > 0)
-        d->idle.wait(&d->mutex);
+        waitOn(d->idle, d->mutex);
+    annotateTakeOver(&d->idle);
 }
 
 int SerialQueue::pendingCount() const

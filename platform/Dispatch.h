@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class QThreadPool;
+
 namespace platform {
 
 // The main thread is the Qt GUI thread; the "main queue" is its event loop.
@@ -24,6 +26,10 @@ void dispatchMainSync(const std::function<void()> &block);
 
 // Runs the block on the application-wide thread pool (the "global queue").
 void dispatchGlobal(std::function<void()> block);
+
+// Runs the block on the pool. Unlike QThreadPool::start, the hand-over of the block to the
+// pool's thread is visible to ThreadSanitizer (Qt's pools pass it on inside Qt).
+void startOnPool(QThreadPool &pool, std::function<void()> block);
 
 // A queue that runs its blocks one at a time, in submission order, on a worker thread
 // of its own. Destroying the queue waits for the blocks already submitted.

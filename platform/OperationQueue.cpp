@@ -1,5 +1,8 @@
 #include "platform/OperationQueue.h"
 
+#include "platform/Dispatch.h"
+#include "platform/SanitizerAnnotations.h"
+
 #include <QMutex>
 #include <QThreadPool>
 #include <QWaitCondition>
@@ -57,7 +60,7 @@ void OperationQueue::addOperation(std::function<void()> operation)
     // One worker per operation; the pool's width keeps the number running at once. A worker
     // whose operation was dropped meanwhile finds the list shorter and ends at once.
     Private *p = d.get();
-    d->pool.start([p] { p->runNext(); });
+    startOnPool(d->pool, [p] { p->runNext(); });
 }
 
 void OperationQueue::Private::runNext()
@@ -74,8 +77,10 @@ void OperationQueue::Private::runNext()
     operation();
     operation = nullptr;
     QMutexLocker lock(&mutex);
-    if (--running == 0 && waiting.empty())
+    if (--running == 0 && waiting.empty()) {
+        annotateHandOver(&idle);
         idle.wakeAll();
+    }
 }
 
 void OperationQueue::cancelAllOperations()
@@ -84,8 +89,10 @@ void OperationQueue::cancelAllOperations()
     {
         QMutexLocker lock(&d->mutex);
         dropped.swap(d->waiting);
-        if (d->running == 0)
+        if (d->running == 0) {
+            annotateHandOver(&d->idle);
             d->idle.wakeAll();
+        }
     }
     // The dropped blocks are destroyed here, outside the lock: what they captured may take
     // locks of its own when it goes.
@@ -95,7 +102,8 @@ void OperationQueue::waitUntilAllOperationsAreFinished()
 {
     QMutexLocker lock(&d->mutex);
     while (d->running > 0 || !d->waiting.empty())
-        d->idle.wait(&d->mutex);
+        waitOn(d->idle, d->mutex);
+    annotateTakeOver(&d->idle);
 }
 
 int OperationQueue::operationCount() const

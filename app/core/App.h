@@ -4,6 +4,7 @@
 #include "app/core/FirstResponderController.h"
 #include "app/model/AppPaths.h"
 #include "app/model/Workspace.h"
+#include "app/resources/PluginAppRunner.h"
 
 #include <QObject>
 #include <QString>
@@ -66,11 +67,11 @@ public:
     WorkspaceStore &workspaceStore() const { return *m_store; }
     AppServices &services() { return m_services; }
 
-    // The plug-in URL scheme and the addresses built on it.
-    const QString pluginScheme = QStringLiteral("quillaryplugin://");
-    QString runPluginURLPrefix() const { return pluginScheme + QStringLiteral("run/"); }
-    QString editPluginURLPrefix() const { return pluginScheme + QStringLiteral("edit/"); }
-    QString configPluginURLPrefix() const { return pluginScheme + QStringLiteral("configure"); }
+    // The plug-in URL scheme and the addresses built on it (one definition, the plug-in runner's).
+    const QString pluginScheme = WorkspaceActionMode::scheme() + QStringLiteral("://");
+    QString runPluginURLPrefix() const { return WorkspaceActionMode::runPluginURLPrefix(); }
+    QString editPluginURLPrefix() const { return WorkspaceActionMode::editPluginURLPrefix(); }
+    QString configPluginURLPrefix() const { return WorkspaceActionMode::configPluginURLPrefix(); }
     QString runCommandURLPrefix() const { return pluginScheme + QStringLiteral("runCommand"); }
     QString runCommandWithParamsURLPrefix() const { return runCommandURLPrefix() + QLatin1Char('/'); }
     QString addResourceCommandURLPrefix() const { return pluginScheme + QStringLiteral("addResourceCommand"); }

@@ -1,14 +1,19 @@
 #include "app/core/AppServices.h"
 
+#include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
 #include "app/core/AppearanceController.h"
 #include "app/core/ClickOutsideAppEventObserver2.h"
 #include "app/core/CoreLogging.h"
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/resources/PluginApplicationsStore.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "app/resources/favicons/WebsiteAddressSource.h"
+#include "app/resources/kinds/ShortcutActionType.h"
+#include "app/resources/kinds/ShortcutsManager.h"
 #include "platform/Bundle.h"
+#include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -240,9 +245,27 @@ void StartupService::refreshFavicons(App &app)
         *FaviconStore::shared(), *app.faviconCacheController(), WorkspaceStoreWebsiteAddresses(app.workspaceStore()));
 }
 
-void StartupService::loadShortcutsList() { }
+void StartupService::loadShortcutsList()
+{
+    // A shortcut whose run failed after it was handed to the tool is reported here, once per
+    // program (a later call connects nothing more).
+    static const QMetaObject::Connection failures
+        = QObject::connect(&ShortcutRunReporter::shared(), &ShortcutRunReporter::shortcutRunFailed,
+            &ShortcutRunReporter::shared(), [](const QString &, const QString &, const Error &error) {
+                AlertPresenter::shared().runModal(Alert {
+                    ShortcutRunReporter::alertTitle(error), error.localizedDescription(), {}, Alert::Style::warning});
+            });
+    Q_UNUSED(failures);
+    // The tool runs once per folder; the interface does not wait for it. Until the list is
+    // there, shortcut resources count as missing, as they do without the tool.
+    platform::dispatchGlobal([] { ShortcutsManager::loadShortcutFolders(); });
+}
 
-void StartupService::loadPlugins() { }
+void StartupService::loadPlugins()
+{
+    // The first read loads the plug-ins folder.
+    PluginApplicationsStore::shared().applications();
+}
 
 void StartupService::startPluginUpdates() { }
 

@@ -109,8 +109,9 @@ public:
 };
 
 // Plug-ins, favicons, the Apple Shortcuts list, named value transformers, the appearance
-// and the first-installation record: start-up work of other subsystems. The appearance and
-// the favicons are the program's own; the others have the least behaviour.
+// and the first-installation record: start-up work of other subsystems. The appearance, the
+// favicons, the shortcuts list and the plug-ins list are the program's own; the others have
+// the least behaviour.
 class StartupService
 {
 public:
@@ -124,6 +125,8 @@ public:
     // Drops the favicons of addresses no website resource has, then makes sure the refresh
     // loop runs (the application's favicon cache controller).
     virtual void refreshFavicons(App &app);
+    // Loads the shortcuts grouped by folder in the background, and shows the alert of a
+    // shortcut resource whose run failed from now on.
     virtual void loadShortcutsList();
     // Loads the installed plug-ins, then starts the plug-in update checks.
     virtual void loadPlugins();

@@ -1,6 +1,7 @@
 #include "framework/foundation/LimitActionController.h"
 
 #include "platform/Dispatch.h"
+#include "platform/SanitizerAnnotations.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -85,7 +86,7 @@ void LimitActionController::Private::runOperation(quint64 sequence)
     // or the destructor cuts it short.
     QDeadlineTimer deadline(qint64(std::llround(std::max(0.0, interval) * 1000.0)), Qt::PreciseTimer);
     while (!stopping && sequence >= skipPausesBefore && !deadline.hasExpired())
-        changed.wait(&mutex, deadline);
+        platform::waitOn(changed, mutex, deadline);
     --operations;
     changed.wakeAll();
     notifyWaiters();
@@ -136,7 +137,7 @@ void LimitActionController::Private::waitFor(const std::function<bool()> &predic
     }
     QMutexLocker lock(&mutex);
     while (!predicate())
-        changed.wait(&mutex);
+        platform::waitOn(changed, mutex);
 }
 
 LimitActionController::LimitActionController(double interval, QualityOfService qualityOfService, Action action)

@@ -6,8 +6,10 @@
 #include "app/resources/kinds/EmailActionType.h"
 #include "app/resources/kinds/FileActionType.h"
 #include "app/resources/kinds/FolderActionType.h"
+#include "app/resources/kinds/ShortcutActionType.h"
 #include "app/resources/kinds/TerminalDirectoryActionType.h"
 #include "app/resources/kinds/WebsiteAddressActionType.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
 
 void registerActionTypes()
 {
@@ -18,4 +20,6 @@ void registerActionTypes()
     ActionTypeStore::registerActionType(FolderActionType::actionTypeClass());
     ActionTypeStore::registerActionType(WebsiteAddressActionType::actionTypeClass());
     ActionTypeStore::registerActionType(EmailActionType::actionTypeClass());
+    ActionTypeStore::registerActionType(WorkspaceActionActionType::actionTypeClass());
+    ActionTypeStore::registerActionType(ShortcutActionType::actionTypeClass());
 }

@@ -41,7 +41,8 @@ TEST(KindJson, TheRegistryFindsTheBuiltKindsByTheirExactIdentifiers)
     for (const auto &actionTypeClass : store.actionTypes())
         identifiers << actionTypeClass->identifier();
     EXPECT_EQ(identifiers,
-        QStringList({"email", "application", "file", "website_address", "folder", "terminal-directory", "custom_url"}));
+        QStringList({"email", "application", "file", "website_address", "folder", "terminal-directory", "custom_url",
+            "action_resource", "shortcut"}));
     EXPECT_EQ(store.multipleDraggableActionTypes().size(), 3);
     EXPECT_EQ(store.actionTypeClass(QStringLiteral("file")), FileActionType::actionTypeClass());
 
@@ -52,6 +53,7 @@ TEST(KindJson, TheRegistryFindsTheBuiltKindsByTheirExactIdentifiers)
     };
     const Case cases[] = {
         {"file", "file"}, {"terminal-directory", "terminal-directory"}, {"custom_url", "custom_url"},
+        {"action_resource", "action_resource"}, {"shortcut", "shortcut"},
         {"custom-url", nullptr}, {"terminal_directory", nullptr}, {"File", nullptr}, {"folder", "folder"},
         {"Folder", nullptr}, {"website-address", nullptr}, {"email", nullptr}, // its title is required
     };

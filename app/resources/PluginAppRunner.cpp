@@ -1,0 +1,109 @@
+#include "app/resources/PluginAppRunner.h"
+
+#include "app/resources/AppRunner.h"
+#include "platform/WindowTracker.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+std::optional<QUrl> WorkspaceActionMode::url() const
+{
+    QByteArray text;
+    switch (m_kind) {
+    case Kind::run:
+        text = runPluginURLPrefix().toUtf8() + QUrl::toPercentEncoding(m_actionId);
+        break;
+    case Kind::edit:
+        text = editPluginURLPrefix().toUtf8() + QUrl::toPercentEncoding(m_actionId);
+        break;
+    case Kind::configure:
+        text = configPluginURLPrefix().toUtf8();
+        break;
+    }
+    const QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);
+    return url.isValid() ? std::optional(url) : std::nullopt;
+}
+
+bool pluginRunsInNewInstance(const Application &plugin)
+{
+    const QVariant value = plugin.pluginInfo().value(QStringLiteral("RunInNewInstance"));
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+quint32 pluginLaunchOptions(const Application &plugin)
+{
+    // The workspace service's new-instance launch option. Launching a bundle's program always
+    // starts a new process here, so the option only says what was asked for.
+    constexpr quint32 newInstance = 0x80000;
+    return pluginRunsInNewInstance(plugin) ? newInstance : 0;
+}
+
+struct PluginAppRunner::State
+{
+    PluginAppRunner *runner = nullptr;
+    FinishHandler onFinish;
+    qint64 pid = 0;
+    bool finished = false;
+    QMetaObject::Connection activation;
+    QTimer timer;
+
+    void finish(const std::optional<Error> &error)
+    {
+        if (finished)
+            return;
+        finished = true;
+        timer.stop();
+        QObject::disconnect(activation);
+        pid = 0;
+        if (onFinish)
+            onFinish(*runner, error);
+    }
+};
+
+PluginAppRunner::PluginAppRunner(Application application, WorkspaceActionMode mode, FinishHandler onFinish)
+    : m_application(std::move(application))
+    , m_mode(std::move(mode))
+    , m_state(std::make_shared<State>())
+{
+    m_state->runner = this;
+    m_state->onFinish = std::move(onFinish);
+}
+
+PluginAppRunner::~PluginAppRunner()
+{
+    m_state->finished = true;
+    QObject::disconnect(m_state->activation);
+}
+
+qint64 PluginAppRunner::processIdentifier() const
+{
+    return m_state->pid;
+}
+
+void PluginAppRunner::run()
+{
+    const auto url = m_mode.url();
+    if (!url)
+        return;
+    const AppRunner::LaunchOptions options = AppRunner::launchOptions(false, pluginLaunchOptions(m_application));
+    const auto running = AppRunner::open(m_application.path(), *url, options);
+    if (!running) {
+        m_state->finish(running.error());
+        return;
+    }
+    m_state->pid = running->processIdentifier;
+
+    const std::weak_ptr<State> weakState = m_state;
+    m_state->activation = QObject::connect(&platform::WindowTracker::shared(),
+        &platform::WindowTracker::applicationActivated, &platform::WindowTracker::shared(), [weakState](qint64 pid) {
+            const auto state = weakState.lock();
+            if (state && state->pid > 0 && pid == state->pid)
+                state->finish(std::nullopt);
+        });
+    m_state->timer.setSingleShot(true);
+    QObject::connect(&m_state->timer, &QTimer::timeout, [weakState] {
+        if (const auto state = weakState.lock())
+            state->finish(std::nullopt);
+    });
+    m_state->timer.start(std::chrono::milliseconds(qint64(timeout * 1000)));
+}

@@ -1,0 +1,248 @@
+#include "app/resources/kinds/WorkspaceActionActionType.h"
+
+#include "app/model/Action.h"
+#include "app/model/PathAndText.h"
+#include "app/resources/AppRunner.h"
+#include "app/resources/PluginAppRunner.h"
+#include "app/resources/kinds/ActionTypeClassOf.h"
+#include "app/resources/kinds/ActionTypeImages.h"
+#include "app/resources/kinds/ApplicationActionType.h"
+#include "app/resources/kinds/LenientJson.h"
+#include "app/resources/kinds/LocalItems.h"
+#include "app/resources/kinds/OpenActionTypeError.h"
+#include "app/resources/kinds/Pasteboard.h"
+#include "platform/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// When a run's launching state ends at the latest, whether the plug-in started or not.
+constexpr auto launchingStateTime = 1000ms;
+
+bool isApplicationPath(const QString &path)
+{
+    return LocalItems::pathExtension(path) == QStringLiteral("app");
+}
+
+} // namespace
+
+WorkspaceActionActionType::WorkspaceActionActionType()
+    : m_appRunner(std::make_unique<AppRunner>())
+{ }
+
+WorkspaceActionActionType::~WorkspaceActionActionType() = default;
+
+QString WorkspaceActionActionType::name()
+{
+    static const QString name = QCoreApplication::translate("WorkspaceActionActionType", "Action", "Resource name");
+    return name;
+}
+
+QImage WorkspaceActionActionType::classImage()
+{
+    return ActionTypeImages::named(QStringLiteral("resource-icon-action"));
+}
+
+std::shared_ptr<const ActionTypeClass> WorkspaceActionActionType::actionTypeClass()
+{
+    static const auto actionTypeClass = std::make_shared<const ActionTypeClassOf<WorkspaceActionActionType>>();
+    return actionTypeClass;
+}
+
+Result<std::shared_ptr<WorkspaceActionActionType>> WorkspaceActionActionType::fromJson(const QJsonObject &dictionary)
+{
+    return fromArchive(dictionary);
+}
+
+std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromArchive(const QJsonObject &dictionary)
+{
+    auto kind = std::make_shared<WorkspaceActionActionType>();
+    // The configuration belongs to a plug-in: without an application dictionary (even one that
+    // does not read) it is not read.
+    if (!dictionary.value(QStringLiteral("application")).isObject())
+        return kind;
+    kind->m_application = LenientJson::application(dictionary, QStringLiteral("application"));
+    kind->m_configuration = LenientJson::string(dictionary, QStringLiteral("configuration"));
+    return kind;
+}
+
+QJsonObject WorkspaceActionActionType::jsonObject() const
+{
+    return QJsonObject {
+        {QStringLiteral("identifier"), classIdentifier()},
+        {QStringLiteral("application"), LenientJson::applicationValue(application())},
+        {QStringLiteral("configuration"), jsonValueOrNull(m_configuration)},
+    };
+}
+
+bool WorkspaceActionActionType::isCompatibleWith(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    return url && !url->path().isEmpty() && isApplicationPath(url->path());
+}
+
+QString WorkspaceActionActionType::titleFor(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    if (!url)
+        return QCoreApplication::translate("WorkspaceActionActionType", "Application", "Resource name");
+    return titleForURL(*url);
+}
+
+std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromPasteboard(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    if (!url || url->path().isEmpty())
+        return nullptr;
+    auto kind = std::make_shared<WorkspaceActionActionType>();
+    kind->m_application = Application::fromPath(LocalItems::pathOf(*url));
+    return kind;
+}
+
+std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromActionTypeURL(const QUrl &url)
+{
+    if (!isApplicationPath(url.path()))
+        return nullptr;
+    auto kind = std::make_shared<WorkspaceActionActionType>();
+    kind->m_application = Application::fromPath(LocalItems::pathOf(url));
+    return kind;
+}
+
+QString WorkspaceActionActionType::titleForURL(const QUrl &url)
+{
+    return LocalItems::lastPathComponentWithoutExtension(url.path());
+}
+
+ActionTypePointer WorkspaceActionActionType::copy() const
+{
+    auto copied = std::make_shared<WorkspaceActionActionType>();
+    const auto application = this->application();
+    copied->m_application = application ? application->copy() : std::nullopt;
+    copied->m_configuration = m_configuration;
+    return copied;
+}
+
+bool WorkspaceActionActionType::hasResource() const
+{
+    const auto application = this->application();
+    return application && QFileInfo::exists(application->path());
+}
+
+std::optional<QUrl> WorkspaceActionActionType::finderURL() const
+{
+    const auto application = this->application();
+    if (!application || !pathExists(application->path()))
+        return std::nullopt;
+    return QUrl::fromLocalFile(application->path());
+}
+
+std::optional<QUrl> WorkspaceActionActionType::previewURL() const
+{
+    const auto application = this->application();
+    if (!application || !QFileInfo::exists(application->path()))
+        return std::nullopt;
+    return QUrl::fromLocalFile(application->path());
+}
+
+void WorkspaceActionActionType::loadFallbackImage(bool, const QSizeF &size, ImageCompletion completion) const
+{
+    const auto application = this->application();
+    if (application && !application->icon().isNull()) {
+        const QImage icon = ActionTypeImages::fromIcon(application->icon(), size);
+        if (!icon.isNull()) {
+            completion(icon);
+            return;
+        }
+    }
+    completion(image());
+}
+
+std::optional<Application> WorkspaceActionActionType::application() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_application;
+}
+
+std::optional<QImage> WorkspaceActionActionType::cachedImage() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_cachedImage;
+}
+
+void WorkspaceActionActionType::setCachedImage(std::optional<QImage> image)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_cachedImage = std::move(image);
+}
+
+void WorkspaceActionActionType::setConfiguration(std::optional<QString> configuration)
+{
+    if (configuration == m_configuration)
+        return;
+    m_configuration = std::move(configuration);
+    notifyDidUpdate();
+}
+
+void WorkspaceActionActionType::setApplication(std::optional<Application> application)
+{
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (Application::isSameReference(application, m_application))
+            return;
+        m_application = std::move(application);
+    }
+    notifyDidUpdate();
+}
+
+std::optional<QUrl> WorkspaceActionActionType::url() const
+{
+    const auto application = this->application();
+    if (!application)
+        return std::nullopt;
+    return QUrl::fromLocalFile(application->path());
+}
+
+void WorkspaceActionActionType::setUrl(std::optional<QUrl> url)
+{
+    if (!url)
+        return;
+    setApplication(Application::fromUrl(*url));
+}
+
+std::optional<QUrl> WorkspaceActionActionType::runURL() const
+{
+    const Action *owner = action();
+    if (!owner)
+        return std::nullopt;
+    return WorkspaceActionMode::run(owner->id()).url();
+}
+
+Result<void> WorkspaceActionActionType::runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching)
+{
+    const auto application = this->application();
+    if (!application)
+        return failure(ApplicationActionTypeError::noApplicationSpecified);
+    const auto url = runURL();
+    if (!url)
+        return failure(OpenActionTypeError::cannotOpen);
+
+    const AppRunner::LaunchOptions options = pluginLaunchOptions(*application);
+
+    // The resource's launching ends a second from now at the latest, whatever happens below.
+    const std::weak_ptr<bool> alive = m_alive;
+    const QPointer<Action> owner = action();
+    platform::dispatchMainAfter(launchingStateTime, [alive, owner] {
+        if (!alive.expired() && owner)
+            owner->setIsLaunching(false);
+    });
+
+    const QString path = application->path();
+    if (m_appRunner->run(path, *url, hidden, options, onActionEndedLaunching))
+        return {};
+    // A plug-in that cannot take the URL is at least started.
+    return m_appRunner->run(path, std::nullopt, hidden, options, std::move(onActionEndedLaunching));
+}

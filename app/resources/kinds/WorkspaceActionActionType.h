@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/model/ActionType.h"
+#include "app/model/Application.h"
+#include "app/resources/kinds/ActionTypeProtocols.h"
+
+#include <QMutex>
+
+#include <memory>
+#include <optional>
+
+class AppRunner;
+
+// The resource kind "action_resource": a resource whose work a plug-in does. It keeps the
+// plug-in application and one configuration text that only the plug-in understands (the
+// plug-in reads and writes it through the scripting service, by the resource's identifier).
+// Running it opens "quillaryplugin://run/<resource identifier>" with the plug-in; a plug-in
+// bundle's program gets that URL as its one argument. Made from a plug-in application's URL
+// (any application bundle qualifies) or from a pasteboard holding one.
+//
+// Stored form: "identifier", "application" ({"path": ...} or null) and "configuration" (text or
+// null), always written. Reading never fails: a broken application leaves none, and the
+// configuration is read only beside an application dictionary. The archived form is the stored
+// form.
+class WorkspaceActionActionType final : public ActionType,
+                                        public ApplicationBasedActionType,
+                                        public ActionTypeWithPreview,
+                                        public URLContainingActionType,
+                                        public OpeningApplicationActionType
+{
+public:
+    WorkspaceActionActionType();
+    ~WorkspaceActionActionType() override;
+
+    static QString classIdentifier() { return QStringLiteral("action_resource"); }
+    // The localised "Action".
+    static QString name();
+    static QImage classImage();
+    static std::shared_ptr<const ActionTypeClass> actionTypeClass();
+
+    // Never fails (see above).
+    static Result<std::shared_ptr<WorkspaceActionActionType>> fromJson(const QJsonObject &dictionary);
+    static std::shared_ptr<WorkspaceActionActionType> fromArchive(const QJsonObject &dictionary);
+    // A URL whose path ends in ".app" (exact case).
+    static bool isCompatibleWith(const QMimeData &pasteboard);
+    // The bundle's name; the localised "Application" without a URL.
+    static QString titleFor(const QMimeData &pasteboard);
+    // The kind of the pasteboard's URL; none without a URL with a path.
+    static std::shared_ptr<WorkspaceActionActionType> fromPasteboard(const QMimeData &pasteboard);
+    static std::shared_ptr<WorkspaceActionActionType> fromPboard(const QMimeData &pasteboard)
+    {
+        return fromPasteboard(pasteboard);
+    }
+    // For a URL whose path ends in ".app" (exact case): the kind of the application there, or a
+    // kind without an application when none is there; none for any other URL.
+    static std::shared_ptr<WorkspaceActionActionType> fromActionTypeURL(const QUrl &url);
+    // The last path component without its extension.
+    static QString titleForURL(const QUrl &url);
+
+    // ActionType
+    QString identifier() const override { return classIdentifier(); }
+    QJsonObject jsonObject() const override;
+    ActionTypePointer copy() const override;
+    QImage image() const override { return classImage(); }
+    // The plug-in is set and something exists at its path.
+    bool hasResource() const override;
+    // The plug-in's bundle while it exists.
+    std::optional<QUrl> finderURL() const override;
+    QString xibIdentifier() const override { return QStringLiteral("ActionResource"); }
+    QUrl previewItemURL() const override { return finderURL().value_or(QUrl()); }
+    QString previewItemTitle() const override { return m_previewItemTitle.value_or(QString()); }
+    void setPreviewItemTitle(std::optional<QString> title) { m_previewItemTitle = std::move(title); }
+
+    // Opens the run URL of the owning resource with the plug-in, else starts the plug-in alone;
+    // fails without a plug-in, without an owning resource and when starting fails. The
+    // resource's launching ends a second later whatever happens; onActionEndedLaunching is
+    // called when the plug-in has started.
+    Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
+    // The URL a run opens; none without an owning resource.
+    std::optional<QUrl> runURL() const;
+
+    std::optional<QString> configuration() const { return m_configuration; }
+    // Tells the delegate when the text changed.
+    void setConfiguration(std::optional<QString> configuration);
+
+    // ApplicationBasedActionType: tells the delegate when another reference
+    // (Application::isSameReference) or none is set.
+    std::optional<Application> application() const override;
+    void setApplication(std::optional<Application> application) override;
+
+    // URLContainingActionType: the plug-in's bundle as a file URL. Setting a URL makes a new
+    // reference to the application there (none when none is there), so it tells the delegate
+    // unless there was none and is none; setting none changes nothing.
+    std::optional<QUrl> url() const override;
+    void setUrl(std::optional<QUrl> url) override;
+
+    std::optional<Application> openingApplication() const override { return application(); }
+
+    // ActionTypeWithPreview
+    std::optional<QUrl> previewURL() const override;
+    // The plug-in's icon, else the kind's image; at once, on the calling thread.
+    void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
+    std::optional<QImage> cachedImage() const override;
+    void setCachedImage(std::optional<QImage> image) override;
+
+private:
+    std::optional<QString> m_configuration;
+    std::optional<QString> m_previewItemTitle;
+    // The preview controller reads the application and the cached image on its own queues.
+    mutable QMutex m_mutex;
+    std::optional<QImage> m_cachedImage;
+    std::optional<Application> m_application;
+    std::unique_ptr<AppRunner> m_appRunner;
+    // Held weakly by the work a run leaves scheduled, which must not touch a kind that is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/resources/previews/PreviewGenerator.h"
+
+// The previews of local items: files, folders and application bundles, for every kind whose
+// preview URL names one. It answers with the item's content thumbnail, or the icon of its
+// type; an application (a desktop entry or a bundle) with its own icon; and the placeholder
+// when the resource has no item or the item is gone.
+//
+// Call generatePreview() from a worker thread: it reads the kind on the main thread, then
+// reads the item (the thumbnail cache, or the file itself when it is an image) on the calling
+// thread, and the completion runs on the main thread. Stateless.
+class LocalPathPreviewGenerator final : public PreviewGenerator
+{
+public:
+    // Any text with "file://" in it, not only at its start.
+    bool canGeneratePreview(const QString &urlString) const override;
+    // The image has the requested size in points, with twice as many pixels, so that it stays
+    // sharp on a high-density screen. Never none.
+    void generatePreview(QObject *requester, std::shared_ptr<ActionTypeWithPreview> kind, bool iconMode,
+        const QSizeF &size, Completion completion) const override;
+};

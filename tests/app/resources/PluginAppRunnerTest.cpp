@@ -1,0 +1,101 @@
+#include "app/resources/PluginAppRunner.h"
+
+#include "PluginBundleFixture.h"
+#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace std::chrono_literals;
+
+TEST(WorkspaceActionMode, PluginUrlsCarryTheIdentifierPercentEncoded)
+{
+    struct Case
+    {
+        WorkspaceActionMode mode;
+        const char *url;
+        QString lastSegment; // what the plug-in reads back
+    };
+    const QString uuid = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    const QString odd = QStringLiteral("a/b?c#d e%\u00e9");
+    const Case cases[] = {
+        {WorkspaceActionMode::run(uuid), "quillaryplugin://run/6F9619FF-8B86-D011-B42D-00C04FC964FF", uuid},
+        {WorkspaceActionMode::edit(uuid), "quillaryplugin://edit/6F9619FF-8B86-D011-B42D-00C04FC964FF", uuid},
+        {WorkspaceActionMode::run(odd), "quillaryplugin://run/a%2Fb%3Fc%23d%20e%25%C3%A9", odd},
+        {WorkspaceActionMode::configure(), "quillaryplugin://configure", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto url = c.mode.url();
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->toEncoded(), QByteArray(c.url));
+        EXPECT_EQ(QUrl::fromPercentEncoding(url->toEncoded().mid(url->toEncoded().lastIndexOf('/') + 1)),
+            c.mode.kind() == WorkspaceActionMode::Kind::configure ? QStringLiteral("configure") : c.lastSegment);
+    }
+}
+
+TEST(PluginAppRunner, OnlyTheBooleanTrueAsksForANewInstance)
+{
+    struct Case
+    {
+        const char *entries;
+        bool newInstance;
+    };
+    const Case cases[] = {
+        {"<key>RunInNewInstance</key><true/>", true},
+        {"<key>RunInNewInstance</key><false/>", false},
+        {"<key>RunInNewInstance</key><string>YES</string>", false},
+        {"<key>RunInNewInstance</key><integer>1</integer>", false},
+        {"", false},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entries);
+        const QString bundle = writePluginBundle(temporaryRoot(), QStringLiteral("Plugin%1").arg(index++),
+            QStringLiteral("plugin"), QString::fromUtf8(c.entries), false);
+        const auto plugin = Application::fromPath(bundle);
+        ASSERT_TRUE(plugin);
+        EXPECT_EQ(pluginRunsInNewInstance(*plugin), c.newInstance);
+    }
+}
+
+TEST(PluginAppRunner, TheModesUrlReachesThePluginsProgram)
+{
+    desktop::isolate();
+    const QString bundle = writePluginBundle(temporaryRoot(), QStringLiteral("Clipper"), QStringLiteral("clipper"),
+        QStringLiteral("<key>IsQuillaryAction</key><true/><key>CanEdit</key><true/>"));
+    int finished = 0;
+    PluginAppRunner runner(*Application::fromPath(bundle), WorkspaceActionMode::edit(QStringLiteral("R 1")),
+        [&](PluginAppRunner &, const std::optional<Error> &error) {
+            EXPECT_FALSE(error);
+            ++finished;
+        });
+    runner.run();
+    const QStringList record = desktop::waitForRecord(QStringLiteral("clipper"));
+    ASSERT_EQ(record.size(), 2);
+    EXPECT_EQ(record.at(1), QStringLiteral("quillaryplugin://edit/R%201"));
+    EXPECT_GT(runner.processIdentifier(), 0);
+    EXPECT_EQ(finished, 0) << "it waits for the plug-in to come forward";
+}
+
+TEST(PluginAppRunner, APluginThatCannotBeOpenedReportsBeforeRunReturns)
+{
+    const QString bundle
+        = writePluginBundle(temporaryRoot(), QStringLiteral("Gone"), QStringLiteral("gone"), QStringLiteral(""), false);
+    const auto plugin = Application::fromPath(bundle);
+    ASSERT_TRUE(plugin);
+    std::optional<Error> reported;
+    int finished = 0;
+    PluginAppRunner runner(*plugin, WorkspaceActionMode::configure(),
+        [&](PluginAppRunner &finishedRunner, const std::optional<Error> &error) {
+            EXPECT_EQ(&finishedRunner, &runner);
+            reported = error;
+            ++finished;
+        });
+    runner.run();
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(reported);
+    spinEventLoop(100ms);
+    EXPECT_EQ(finished, 1);
+}
