@@ -1,16 +1,19 @@
 #include "app/core/App.h"
 
 #include "app/core/ActionController.h"
+#include "app/core/AlertPresenter.h"
 #include "app/core/ClickOutsideAppEventObserver2.h"
 #include "app/core/CoreLogging.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/WorkspaceController.h"
 #include "app/model/WorkspaceStore.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "platform/Dispatch.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -225,6 +228,37 @@ ActionController &App::actionController()
     if (!m_actionController)
         m_actionController = ActionController::make(*this);
     return *m_actionController;
+}
+
+void App::editPluginAction(const WorkspaceElementPointer &element)
+{
+    const auto action = std::dynamic_pointer_cast<Action>(element);
+    const auto *kind = action ? dynamic_cast<const WorkspaceActionActionType *>(action->type().get()) : nullptr;
+    const std::optional<Application> plugin = kind ? kind->application() : std::nullopt;
+    if (!plugin || !plugin->canEditQuillaryConfiguration())
+        return;
+    QPointer<App> self(this);
+    auto runner = std::make_unique<PluginAppRunner>(*plugin, WorkspaceActionMode::edit(action->id()),
+        [self](PluginAppRunner &finished, const std::optional<Error> &error) {
+            const PluginAppRunner *identity = &finished;
+            platform::dispatchMain([self, identity, error] {
+                if (self)
+                    self->pluginRunnerDidFinish(identity, error);
+            });
+        });
+    PluginAppRunner &started = *runner;
+    m_pluginRunners.push_back(std::move(runner));
+    started.run();
+}
+
+void App::pluginRunnerDidFinish(const PluginAppRunner *runner, const std::optional<Error> &error)
+{
+    if (error) {
+        AlertPresenter::shared().runModal(Alert {QCoreApplication::translate("App", "Couldn't run plugin"),
+            error->localizedDescription(), {}, Alert::Style::warning});
+    }
+    // A failed run is let go too: nothing will ever report on it again.
+    std::erase_if(m_pluginRunners, [runner](const auto &kept) { return kept.get() == runner; });
 }
 
 void App::hideSearchAfterOpeningEditor()

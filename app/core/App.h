@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
 class ActionController;
 class ClickOutsideAppEventObserver2;
@@ -148,6 +149,16 @@ public:
     // Runs the resources opened by hand through the application object; made on first use.
     ActionController &actionController();
 
+    // Lets the plug-in of a plug-in resource edit the resource's configuration, when the
+    // plug-in says it can; anything else is left alone.
+    void editPluginAction(const WorkspaceElementPointer &element);
+    // A plug-in runner reported its end: an error is shown ("Couldn't run plugin"). Either way
+    // the runner is let go, from the main queue (it may report from inside its own run).
+    void pluginRunnerDidFinish(const PluginAppRunner *runner, const std::optional<Error> &error);
+    // The plug-in runners that have not reported yet, each kept by its identity: two runs of
+    // one plug-in are two runners.
+    const std::vector<std::unique_ptr<PluginAppRunner>> &pluginRunnerSet() const { return m_pluginRunners; }
+
     // The active workspace opened last (undated ones after the dated, store order among
     // equals); none when there are no active workspaces.
     WorkspacePointer lastOpenedWorkspace() const;
@@ -165,6 +176,7 @@ private:
     std::weak_ptr<Workspace> m_startedWorkspace;
     std::shared_ptr<WorkspaceController> m_workspaceController;
     std::shared_ptr<ActionController> m_actionController;
+    std::vector<std::unique_ptr<PluginAppRunner>> m_pluginRunners;
     bool m_shouldOpenSearchWindowOnStart = true;
     bool m_started = false;
 };

@@ -3,6 +3,9 @@
 
 #include "CoreTestSupport.h"
 #include "app/model/AbsoluteTime.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
+#include "tests/app/resources/PluginBundleFixture.h"
+#include "tests/support/TestSupport.h"
 #include "framework/foundation/StringEnum.h"
 
 #include <QDir>
@@ -196,6 +199,56 @@ TEST(AppPaths, PathsAndPagesReadBackFromTheirRawValues)
     }
     EXPECT_TRUE(rawValue(App::URLs::tips).endsWith(QLatin1String("/quillary/tips")));
     EXPECT_EQ(appURLsFromRawValue(QStringLiteral("https://example.org/quillary/tips")), std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// A plug-in resource of the bundle (none: a resource of another kind).
+ActionPointer pluginResource(const QString &id, const QString &bundle)
+{
+    std::shared_ptr<ActionType> kind = bundle.isEmpty()
+        ? std::shared_ptr<ActionType>(std::make_shared<TestActionType>())
+        : std::shared_ptr<ActionType>(WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(bundle)));
+    return std::make_shared<Action>(id, id, Action::Launch::manually, false, true, kind, 0, std::nullopt);
+}
+
+TEST_F(AppTest, APluginEditsItsResourceThroughARunnerKeptUntilItReports)
+{
+    using namespace testing_support;
+    desktop::isolate();
+    const QString editing = writePluginBundle(temporaryRoot(), QStringLiteral("Clipper"), QStringLiteral("clipper"),
+        QStringLiteral("<key>IsQuillaryAction</key><true/><key>CanEdit</key><true/>"));
+    const QString notEditing = writePluginBundle(temporaryRoot(), QStringLiteral("Viewer"), QStringLiteral("viewer"),
+        QStringLiteral("<key>IsQuillaryAction</key><true/>"));
+    const QString broken = writePluginBundle(temporaryRoot(), QStringLiteral("Broken"), QStringLiteral("broken"),
+        QStringLiteral("<key>IsQuillaryAction</key><true/><key>CanEdit</key><true/>"), false);
+
+    // Neither another kind nor a plug-in that cannot edit starts anything.
+    app->editPluginAction(pluginResource(QStringLiteral("other"), QString()));
+    app->editPluginAction(pluginResource(QStringLiteral("viewed"), notEditing));
+    EXPECT_TRUE(app->pluginRunnerSet().empty());
+
+    // Two runs of one plug-in are two runners.
+    app->editPluginAction(pluginResource(QStringLiteral("R 1"), editing));
+    app->editPluginAction(pluginResource(QStringLiteral("R 2"), editing));
+    EXPECT_EQ(app->pluginRunnerSet().size(), 2u);
+    const QStringList record = desktop::waitForRecord(QStringLiteral("clipper"));
+    ASSERT_EQ(record.size(), 2);
+    EXPECT_TRUE(record.at(1).startsWith(QStringLiteral("quillaryplugin://edit/R%20")));
+
+    // One that cannot be opened is reported and let go.
+    app->editPluginAction(pluginResource(QStringLiteral("R 3"), broken));
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts.first().messageText, QStringLiteral("Couldn't run plugin"));
+    EXPECT_FALSE(alerts.first().informativeText.isEmpty());
+    EXPECT_EQ(app->pluginRunnerSet().size(), 2u);
+
+    // The others report when their plug-in comes forward, or when the wait ends.
+    EXPECT_TRUE(waitUntil([&] { return app->pluginRunnerSet().empty(); },
+        std::chrono::milliseconds(qint64(PluginAppRunner::timeout * 1000)) + std::chrono::seconds(3)));
+    EXPECT_EQ(alerts.size(), 1);
 }
 
 } // namespace
