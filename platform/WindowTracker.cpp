@@ -125,8 +125,8 @@ public:
             connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
         if (!reply || reply->format != 8)
             return {};
-        const QByteArray value(static_cast<const char *>(xcb_get_property_value(reply.get())),
-            xcb_get_property_value_length(reply.get()));
+        const QByteArray value(
+            static_cast<const char *>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
         const QList<QByteArray> parts = value.split('\0');
         return parts.size() > 1 ? QString::fromLocal8Bit(parts.at(1)) : QString();
     }

@@ -160,8 +160,8 @@ void ActionController::didRunResource(
             completion(true);
         postNotification(QuillaryNotification::didLaunchResource, resource->id());
     } else {
-        AlertPresenter::shared().runModal(Alert {
-            tr("Warning"), tr("\"%1\" could not be run").arg(resource->name()), {}, Alert::Style::warning});
+        AlertPresenter::shared().runModal(
+            Alert {tr("Warning"), tr("\"%1\" could not be run").arg(resource->name()), {}, Alert::Style::warning});
         if (completion)
             completion(false);
     }
@@ -237,9 +237,9 @@ bool ActionController::opensFolderInFinder(const QList<ActionPointer> &resources
 
 void ActionController::showMissingResourceAlert(const ActionPointer &resource)
 {
-    const int response = AlertPresenter::shared().runModal(Alert {tr("File was not found."),
-        tr("You can edit or delete this resource."), {tr("Edit"), cancelButtonTitle, deleteButtonTitle},
-        Alert::Style::warning});
+    const int response = AlertPresenter::shared().runModal(
+        Alert {tr("File was not found."), tr("You can edit or delete this resource."),
+            {tr("Edit"), cancelButtonTitle, deleteButtonTitle}, Alert::Style::warning});
     if (response == alertFirstButtonReturn) {
         if (!m_app)
             return;

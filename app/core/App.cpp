@@ -7,9 +7,9 @@
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/WorkspaceController.h"
 #include "app/model/WorkspaceStore.h"
-#include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "platform/Dispatch.h"
 
 #include <QAbstractItemView>

@@ -125,7 +125,8 @@ void AppDelegate::installURLHandler()
         [this] { QMetaObject::invokeMethod(this, &AppDelegate::applicationShouldHandleReopen, Qt::QueuedConnection); });
     // Like the URLs: answered at once, carried out from the event loop.
     connect(m_service, &platform::ApplicationService::actionRequested, this, [this](const QString &name) {
-        QMetaObject::invokeMethod(this, [this, name] { activateAction(name); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, name] { activateAction(name); }, Qt::QueuedConnection);
     });
 }
 

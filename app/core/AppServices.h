@@ -16,9 +16,10 @@ class App;
 class QAbstractItemView;
 
 // What the application object and start-up call of the subsystems built on top of the
-// application core (the windows, settings, scripting, plug-ins, resource caches). Each is an interface with the least behaviour those calls need
-// (the default implementations below); the subsystem that owns it installs its own
-// implementation in App::services() before start-up reaches it. Main thread only.
+// application core (the windows, settings, scripting, plug-ins, resource caches). Each is
+// an interface with the least behaviour those calls need (the default implementations
+// below); the subsystem that owns it installs its own implementation in App::services()
+// before start-up reaches it. Main thread only.
 
 // The status item of the workspace browser and menus.
 class StatusItemService

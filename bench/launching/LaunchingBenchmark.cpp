@@ -96,8 +96,8 @@ class StartListener : public QObject
 public:
     StartListener()
     {
-        QDBusConnection::sessionBus().connect(QString(), objectPath, serviceName,
-            QStringLiteral("QYDidStartWorkspace"), this, SLOT(received()));
+        QDBusConnection::sessionBus().connect(
+            QString(), objectPath, serviceName, QStringLiteral("QYDidStartWorkspace"), this, SLOT(received()));
     }
     qint64 announcedAt = -1;
 
@@ -148,7 +148,8 @@ public:
     // Starts the program; answers the times to the bus name and to the first answer (ms).
     std::pair<double, double> start()
     {
-        QDBusServiceWatcher watcher(serviceName, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForRegistration);
+        QDBusServiceWatcher watcher(
+            serviceName, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForRegistration);
         QElapsedTimer clock;
         double named = -1;
         QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &watcher,
@@ -236,7 +237,9 @@ QList<qint64> fileTimes(const QString &folder)
 {
     QList<qint64> times;
     for (const QString &name : QDir(folder).entryList(QDir::Files)) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::stat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &info) == 0)
             times.append(qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
     }

@@ -1,12 +1,12 @@
 #include "app/core/App.h"
-#include "app/core/WorkspaceController.h"
 
 #include "CoreTestSupport.h"
+#include "app/core/WorkspaceController.h"
 #include "app/model/AbsoluteTime.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
+#include "framework/foundation/StringEnum.h"
 #include "tests/app/resources/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
-#include "framework/foundation/StringEnum.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -90,8 +90,9 @@ TEST_F(AppTest, StartsWorkspacesAndRunsResourcesByIdentifier)
     for (const Alert &alert : alerts)
         shown.append(alert.messageText + QStringLiteral(": ") + alert.informativeText);
     EXPECT_EQ(shown,
-        QStringList({QStringLiteral("Warning: This workspace has no resources set to be run when you click START button."),
-            QStringLiteral("File was not found.: You can edit or delete this resource.")}));
+        QStringList(
+            {QStringLiteral("Warning: This workspace has no resources set to be run when you click START button."),
+                QStringLiteral("File was not found.: You can edit or delete this resource.")}));
     ASSERT_TRUE(app->workspaceController());
     EXPECT_EQ(app->workspaceController()->workspace()->id(), QStringLiteral("w-2"));
 }

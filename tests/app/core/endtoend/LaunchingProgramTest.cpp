@@ -51,8 +51,8 @@ public Q_SLOTS:
     }
 };
 
-QJsonObject resource(const QString &id, const QString &name, const QString &launch, const QJsonValue &delay,
-    const QJsonObject &type)
+QJsonObject resource(
+    const QString &id, const QString &name, const QString &launch, const QJsonValue &delay, const QJsonObject &type)
 {
     return QJsonObject {{QLatin1String("identifier"), QStringLiteral("action")}, {QLatin1String("id"), id},
         {QLatin1String("name"), name}, {QLatin1String("isHidden"), false}, {QLatin1String("isEnabled"), true},
@@ -73,8 +73,8 @@ protected:
         isolate();
         // Three programs of the desktop, each recording how it was started: the text
         // editor of the notes, and the handlers of two link schemes.
-        writeRecordingEntry(QStringLiteral("quillary-e2e-notes.desktop"), QStringLiteral("Notes"),
-            QStringLiteral("%F"), {QStringLiteral("text/plain")});
+        writeRecordingEntry(QStringLiteral("quillary-e2e-notes.desktop"), QStringLiteral("Notes"), QStringLiteral("%F"),
+            {QStringLiteral("text/plain")});
         writeRecordingEntry(QStringLiteral("quillary-e2e-report.desktop"), QStringLiteral("Report"),
             QStringLiteral("%u"), {QStringLiteral("x-scheme-handler/quillarye2e")});
         writeRecordingEntry(QStringLiteral("quillary-e2e-done.desktop"), QStringLiteral("Done"), QStringLiteral("%u"),
@@ -155,17 +155,21 @@ TEST_F(LaunchingProgramTest, ALaterStartsURLStartsTheWorkspaceInTheFirstInstance
     const QJsonObject statistics = readJson(QStringLiteral("statistics.json")).object();
     EXPECT_EQ(statistics.value(QLatin1String("workspace")).toInteger(),
         statisticsBefore.value(QLatin1String("workspace")).toInteger() + 1);
-    ASSERT_TRUE(testing_support::waitUntil([] {
-        const QJsonObject kinds = readJson(QStringLiteral("statistics.json")).object().value(QLatin1String("actionTypes")).toObject();
-        return kinds.value(QLatin1String("file")).toInteger() == 1 && kinds.value(QLatin1String("custom_url")).toInteger() == 1;
-    }, 10s));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [] {
+            const QJsonObject kinds
+                = readJson(QStringLiteral("statistics.json")).object().value(QLatin1String("actionTypes")).toObject();
+            return kinds.value(QLatin1String("file")).toInteger() == 1
+                && kinds.value(QLatin1String("custom_url")).toInteger() == 1;
+        },
+        10s));
 
     // Every start resource opened and the workspace has a finish resource: it runs now,
     // and finishing it (the desktop's application action) opens the finish resource.
     listener.heard.clear();
-    QDBusMessage finish = QDBusMessage::createMethodCall(QStringLiteral("com.kivora.Quillary"),
-        QStringLiteral("/com/kivora/Quillary"), QStringLiteral("org.freedesktop.Application"),
-        QStringLiteral("ActivateAction"));
+    QDBusMessage finish
+        = QDBusMessage::createMethodCall(QStringLiteral("com.kivora.Quillary"), QStringLiteral("/com/kivora/Quillary"),
+            QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
     finish << QStringLiteral("finish-workspace") << QVariantList() << QVariantMap();
     const QDBusMessage answer = QDBusConnection::sessionBus().call(finish);
     ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
@@ -175,8 +179,8 @@ TEST_F(LaunchingProgramTest, ALaterStartsURLStartsTheWorkspaceInTheFirstInstance
     EXPECT_EQ(done.at(1), doneLink);
     ASSERT_TRUE(testing_support::waitUntil([&] { return listener.heard.size() >= 2; }));
     EXPECT_EQ(listener.heard,
-        QStringList({QStringLiteral("QYDidFinishWorkspace ") + workspaceId,
-            QStringLiteral("QYDidLaunchResource ") + doneId}));
+        QStringList(
+            {QStringLiteral("QYDidFinishWorkspace ") + workspaceId, QStringLiteral("QYDidLaunchResource ") + doneId}));
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 

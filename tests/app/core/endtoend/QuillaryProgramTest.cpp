@@ -49,8 +49,8 @@ protected:
         testing_support::desktop::isolate();
         testing_support::desktop::writeRecordingEntry(QStringLiteral("quillary-test-morning.desktop"),
             QStringLiteral("Morning"), QStringLiteral("%u"), {QStringLiteral("x-scheme-handler/quillarytest-morning")});
-        testing_support::desktop::writeDefaults(
-            {{QStringLiteral("x-scheme-handler/quillarytest-morning"), QStringLiteral("quillary-test-morning.desktop")}});
+        testing_support::desktop::writeDefaults({{QStringLiteral("x-scheme-handler/quillarytest-morning"),
+            QStringLiteral("quillary-test-morning.desktop")}});
         QDir().mkpath(dataFolder());
         QFile::remove(dataFolder() + QStringLiteral("/workspaces.json"));
         ASSERT_TRUE(QFile::copy(testing_support::fixturePath(QStringLiteral("fixtures/workspaces.json")),

@@ -89,9 +89,8 @@ protected:
     // The desktop's file manager is a recording entry; its program runs as process 30.
     Running fileManager()
     {
-        const QString path = writeRecordingEntry(
-            QStringLiteral("quillary-test-files.desktop"), QStringLiteral("Files"), QStringLiteral("%U"),
-            {QStringLiteral("inode/directory")});
+        const QString path = writeRecordingEntry(QStringLiteral("quillary-test-files.desktop"), QStringLiteral("Files"),
+            QStringLiteral("%U"), {QStringLiteral("inode/directory")});
         writeDefaults({{QStringLiteral("inode/directory"), QStringLiteral("quillary-test-files.desktop")}});
         Q_UNUSED(path);
         return Running {30, QFileInfo(binFolder() + QStringLiteral("/quillary-test-files")).canonicalFilePath(),
@@ -269,7 +268,8 @@ TEST_F(ActionControllerTest, AResourceRunByHandOpensAtOnceShownAndAnnounced)
     // A missing target is offered for editing and runs nothing; the completion is not called.
     completions.clear();
     EXPECT_FALSE(controller->runResource(workspace->action(QStringLiteral("gone")), recordCompletions()));
-    EXPECT_EQ(alertTexts(), QStringList({QStringLiteral("File was not found.: You can edit or delete this resource.")}));
+    EXPECT_EQ(
+        alertTexts(), QStringList({QStringLiteral("File was not found.: You can edit or delete this resource.")}));
     testing_support::spinEventLoop(100ms);
     EXPECT_TRUE(completions.isEmpty());
 }
@@ -308,9 +308,8 @@ TEST_F(ActionControllerTest, AStartHidesTheOtherApplicationsAndTheFileManagerAMo
         QList<ActionPointer> resources = workspace->availableAutomaticActions();
         if (testCase.withFolder) {
             auto folderKind = FolderActionType::fromUrl(QUrl::fromLocalFile(folder));
-            resources.append(std::make_shared<Action>(
-                QStringLiteral("folder"), QStringLiteral("Projects"), Launch::onStart, false, true, folderKind, 0,
-                std::nullopt));
+            resources.append(std::make_shared<Action>(QStringLiteral("folder"), QStringLiteral("Projects"),
+                Launch::onStart, false, true, folderKind, 0, std::nullopt));
         }
         controller->runResources(resources, true, true, {});
         EXPECT_EQ(running->hidden, testCase.hiddenAtOnce);
@@ -342,9 +341,8 @@ TEST_F(ActionControllerTest, TheFileManagerIsKnownByItsProgramOrItsWindowClass)
         bool isFinder;
     } cases[] = {
         {"its program", files, true},
-        {"its entry's name as window class", Running {31, QStringLiteral("/usr/lib/x/launcher"),
-                                                 QStringLiteral("Quillary-Test-Files"), false},
-            true},
+        {"its entry's name as window class",
+            Running {31, QStringLiteral("/usr/lib/x/launcher"), QStringLiteral("Quillary-Test-Files"), false}, true},
         {"another program", Running {32, QStringLiteral("/usr/bin/editor"), QStringLiteral("Editor"), false}, false},
         {"nothing known", Running {33, {}, {}, false}, false},
     };

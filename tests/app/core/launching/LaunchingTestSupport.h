@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/app/core/CoreTestSupport.h"
 #include "platform/RunningApplications.h"
+#include "tests/app/core/CoreTestSupport.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -40,8 +40,7 @@ public:
         for (const char *name : {"QYDidStartWorkspace", "QYDidFinishWorkspace", "QYDidLaunchResource",
                  "QYDidEnterWorkspace", "QYDidLeaveWorkspace"}) {
             QDBusConnection::sessionBus().connect(QString(), QStringLiteral("/com/kivora/Quillary"),
-                QStringLiteral("com.kivora.Quillary"), QString::fromLatin1(name), this,
-                SLOT(received(QDBusMessage)));
+                QStringLiteral("com.kivora.Quillary"), QString::fromLatin1(name), this, SLOT(received(QDBusMessage)));
         }
     }
     QStringList heard;

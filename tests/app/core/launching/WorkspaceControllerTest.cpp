@@ -122,7 +122,8 @@ TEST_F(WorkspaceControllerTest, TheEmptyResourcesAlertLetsTheUserContinueEditOrC
         EXPECT_EQ(alerts.first().buttons,
             QStringList({QStringLiteral("Continue"), QStringLiteral("Edit"), QStringLiteral("Cancel")}));
         EXPECT_TRUE(alerts.first().showsSuppressionButton);
-        EXPECT_EQ(QuillaryDefaults::value(K::showWorkspaceRunError), QVariant(!testCase.outcome.suppressionButtonChecked));
+        EXPECT_EQ(
+            QuillaryDefaults::value(K::showWorkspaceRunError), QVariant(!testCase.outcome.suppressionButtonChecked));
 
         QStringList editorEntries;
         for (const QString &entry : log.entries) {
@@ -212,10 +213,12 @@ TEST_F(WorkspaceControllerTest, AWorkspaceWhoseResourceFailsDoesNotBecomeTheRunn
     for (const Alert &alert : alerts)
         warnings.append(alert.messageText + QStringLiteral(": ") + alert.informativeText);
     EXPECT_EQ(warnings,
-        QStringList({QStringLiteral("Warning: \"b\" could not be run"), QStringLiteral("Warning: \"c\" could not be run")}));
+        QStringList(
+            {QStringLiteral("Warning: \"b\" could not be run"), QStringLiteral("Warning: \"c\" could not be run")}));
     EXPECT_EQ(app->startedWorkspace(), nullptr);
     EXPECT_TRUE(sounds.isEmpty());
-    EXPECT_EQ(heardAfter(2), QStringList({QStringLiteral("QYDidStartWorkspace w"), QStringLiteral("QYDidLaunchResource a")}));
+    EXPECT_EQ(
+        heardAfter(2), QStringList({QStringLiteral("QYDidStartWorkspace w"), QStringLiteral("QYDidLaunchResource a")}));
 }
 
 TEST_F(WorkspaceControllerTest, AWorkspaceWithNothingToRunWarnsAndStillCountsAndAnnounces)
@@ -246,7 +249,8 @@ TEST_F(WorkspaceControllerTest, TheCompletionsOfAReplacedControllerChangeNothing
 
     // The resource still opens; nothing follows from it for the workspace.
     ASSERT_TRUE(testing_support::waitUntil([&] { return !opened().isEmpty(); }));
-    EXPECT_EQ(heardAfter(2), QStringList({QStringLiteral("QYDidStartWorkspace w"), QStringLiteral("QYDidLaunchResource a")}));
+    EXPECT_EQ(
+        heardAfter(2), QStringList({QStringLiteral("QYDidStartWorkspace w"), QStringLiteral("QYDidLaunchResource a")}));
     EXPECT_TRUE(completions.isEmpty());
     EXPECT_EQ(app->startedWorkspace(), nullptr);
     EXPECT_TRUE(sounds.isEmpty());
@@ -290,8 +294,9 @@ TEST_F(WorkspaceControllerTest, TheFinishFirstAlertFinishesCancelsOrFinishesImme
         bool stillRunning;
     } cases[] = {
         // The new workspace does not start: the user starts it again.
-        {"finish", alertFirstButtonReturn, true, {QStringLiteral("QYDidFinishWorkspace finish-r"),
-            QStringLiteral("QYDidLaunchResource finish-r-end")}, {QStringLiteral("finish-r-end")}, false},
+        {"finish", alertFirstButtonReturn, true,
+            {QStringLiteral("QYDidFinishWorkspace finish-r"), QStringLiteral("QYDidLaunchResource finish-r-end")},
+            {QStringLiteral("finish-r-end")}, false},
         {"cancel", alertSecondButtonReturn, false, {}, {}, true},
         // Finished without its finish resources, before the new one starts.
         {"now", alertThirdButtonReturn, true,

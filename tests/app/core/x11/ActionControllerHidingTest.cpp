@@ -1,5 +1,4 @@
 #include "app/core/ActionController.h"
-
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/resources/kinds/FolderActionType.h"
 #include "platform/UserDefaults.h"
@@ -91,8 +90,8 @@ protected:
 
     ActionPointer resource(std::shared_ptr<ActionType> kind)
     {
-        return std::make_shared<Action>(QStringLiteral("r"), QStringLiteral("R"), Action::Launch::onStart, false,
-            true, std::move(kind), 0, std::nullopt);
+        return std::make_shared<Action>(QStringLiteral("r"), QStringLiteral("R"), Action::Launch::onStart, false, true,
+            std::move(kind), 0, std::nullopt);
     }
     std::shared_ptr<ActionType> testKind()
     {
