@@ -5,6 +5,7 @@
 #include "app/core/CoreLogging.h"
 #include "app/core/GlobalShortcutBinder.h"
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/WorkspaceAlert.h"
 #include "app/core/URLCommand.h"
 #include "app/model/LocalPathsAccessBookmarks.h"
 #include "app/resources/favicons/FaviconStore.h"
@@ -366,5 +367,5 @@ void AppDelegate::showAbout()
 
 void AppDelegate::statisticsStoreDidFail(StatisticsStore &, const Error &error)
 {
-    AlertPresenter::shared().runModal(Alert {error.localizedDescription(), {}, {}, Alert::Style::critical});
+    WorkspaceAlert::showError(error);
 }

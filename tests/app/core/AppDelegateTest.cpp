@@ -294,3 +294,17 @@ TEST_F(AppDelegateTest, AWorkspacesFileThatDoesNotReadIsReported)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppDelegateTest, AStatisticsErrorShowsTheErrorAlert)
+{
+    initialise();
+    delegate->statisticsStoreDidFail(StatisticsStore::shared(),
+        Error(QStringLiteral("Test"), 1, QStringLiteral("The statistics could not be saved.")));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().messageText, QStringLiteral("Error"));
+    EXPECT_EQ(alerts.first().informativeText, QStringLiteral("The statistics could not be saved."));
+}
+
+} // namespace
