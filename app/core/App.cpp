@@ -61,6 +61,7 @@ App::App(WorkspaceStore &store, AppServices services, QObject *parent)
     // The data folder is made here, before any store opens a file.
     pathController();
     m_services.statusItem->attach(*this);
+    m_services.searchWindow->attach(*this);
     // Before the registered defaults exist: only a value of an earlier run counts.
     m_services.startup->recordFirstInstall(rawValue(QuillaryDefaultsKey::openStartUpWindow));
     m_services.windows->showWhatsNewIfNeeded();

@@ -6,6 +6,7 @@
 #include "app/core/ClickOutsideAppEventObserver2.h"
 #include "app/core/CoreLogging.h"
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/WorkspaceListWindow.h"
 #include "app/resources/PluginApplicationsStore.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
@@ -121,12 +122,30 @@ private:
     std::unique_ptr<QMenu> m_menu;
 };
 
+// Until the search window exists: a plain list of the workspaces that starts them. The
+// workspace page is not shown; its selection is only remembered.
 class StandInSearchWindow : public SearchWindowService
 {
 public:
-    bool isVisible() const override { return m_window.isVisible(); }
-    void makeKeyAndOrderFront() override { m_window.show(); }
-    void close() override { m_window.hide(); }
+    ~StandInSearchWindow() override { delete m_window; }
+
+    void attach(App &app) override { m_app = &app; }
+    bool isVisible() const override { return m_window && m_window->isVisible(); }
+    void makeKeyAndOrderFront() override
+    {
+        if (!m_window && m_app)
+            m_window = new WorkspaceListWindow(*m_app);
+        if (!m_window)
+            return;
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    void close() override
+    {
+        if (m_window)
+            m_window->hide();
+    }
     void toggle() override
     {
         if (isVisible())
@@ -136,17 +155,9 @@ public:
     }
     void navigateBack() override { setSelectedIndex(0); }
     int selectedIndex() const override { return m_selectedIndex; }
-    void setSelectedIndex(int index) override
-    {
-        m_selectedIndex = index;
-        update();
-    }
+    void setSelectedIndex(int index) override { m_selectedIndex = index; }
     WorkspacePointer selectedWorkspace() const override { return m_selectedWorkspace.lock(); }
-    void setSelectedWorkspace(const WorkspacePointer &workspace) override
-    {
-        m_selectedWorkspace = workspace;
-        update();
-    }
+    void setSelectedWorkspace(const WorkspacePointer &workspace) override { m_selectedWorkspace = workspace; }
     bool selectResource(const ActionPointer &action) override
     {
         const WorkspacePointer shown = selectedWorkspace();
@@ -154,13 +165,8 @@ public:
     }
 
 private:
-    void update()
-    {
-        const WorkspacePointer shown = selectedWorkspace();
-        m_window.setText(m_selectedIndex == 1 && shown ? shown->name() : QString());
-    }
-
-    StandInWindow m_window {QStringLiteral("Quillary")};
+    QPointer<App> m_app;
+    QPointer<WorkspaceListWindow> m_window;
     int m_selectedIndex = 0;
     std::weak_ptr<Workspace> m_selectedWorkspace;
 };

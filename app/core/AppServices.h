@@ -38,6 +38,8 @@ class SearchWindowService
 {
 public:
     virtual ~SearchWindowService() = default;
+    // Called once by the application object it serves, when that is made.
+    virtual void attach(App &app) { Q_UNUSED(app); }
     virtual bool isVisible() const = 0;
     virtual void makeKeyAndOrderFront() = 0;
     virtual void close() = 0;
