@@ -54,6 +54,9 @@ public:
         wmStateAtom = atom("WM_STATE");
         changeStateAtom = atom("WM_CHANGE_STATE");
         supportingCheckAtom = atom("_NET_SUPPORTING_WM_CHECK");
+        windowTypeAtom = atom("_NET_WM_WINDOW_TYPE");
+        desktopTypeAtom = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+        dockTypeAtom = atom("_NET_WM_WINDOW_TYPE_DOCK");
 
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
@@ -111,11 +114,33 @@ public:
         return values.isEmpty() ? 0 : values.first();
     }
 
+    // The desktop's background and its panels belong to the desktop, whatever process
+    // draws them: hiding an application never minimises them.
+    bool isApplicationWindow(xcb_window_t window)
+    {
+        const auto types = cardinals(window, windowTypeAtom, XCB_ATOM_ATOM);
+        return !types.contains(desktopTypeAtom) && !types.contains(dockTypeAtom);
+    }
+
+    // WM_CLASS holds two NUL-terminated texts, the instance and then the class.
+    QString windowClassOf(xcb_window_t window)
+    {
+        auto reply = Reply::take(xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+        takeQueuedEvents();
+        if (!reply || reply->format != 8)
+            return {};
+        const QByteArray value(
+            static_cast<const char *>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
+        const QList<QByteArray> parts = value.split('\0');
+        return parts.size() > 1 ? QString::fromLocal8Bit(parts.at(1)) : QString();
+    }
+
     QList<xcb_window_t> windowsOf(qint64 pid)
     {
         QList<xcb_window_t> result;
         for (xcb_window_t window : clientWindows()) {
-            if (pidOf(window) == pid)
+            if (pidOf(window) == pid && isApplicationWindow(window))
                 result << window;
         }
         return result;
@@ -241,6 +266,9 @@ public:
     xcb_atom_t wmStateAtom = XCB_ATOM_NONE;
     xcb_atom_t changeStateAtom = XCB_ATOM_NONE;
     xcb_atom_t supportingCheckAtom = XCB_ATOM_NONE;
+    xcb_atom_t windowTypeAtom = XCB_ATOM_NONE;
+    xcb_atom_t desktopTypeAtom = XCB_ATOM_NONE;
+    xcb_atom_t dockTypeAtom = XCB_ATOM_NONE;
     QSet<xcb_window_t> known;
     std::unique_ptr<QSocketNotifier> notifier;
     // Events xcb read while waiting for a reply, oldest first (see takeQueuedEvents).
@@ -272,6 +300,28 @@ bool WindowTracker::isAvailable() const
     if (check.isEmpty() || check.first() == XCB_WINDOW_NONE)
         return false;
     return d->cardinals(check.first(), d->supportingCheckAtom, XCB_ATOM_WINDOW).value(0) == check.first();
+}
+
+QList<WindowTracker::ApplicationWindows> WindowTracker::applications() const
+{
+    QList<ApplicationWindows> result;
+    if (!isAvailable())
+        return result;
+    QHash<qint64, qsizetype> indexOfPid;
+    for (xcb_window_t window : d->clientWindows()) {
+        const qint64 pid = d->pidOf(window);
+        if (pid <= 0 || !d->isApplicationWindow(window))
+            continue;
+        const bool minimised = d->stateOf(window) == iconicState;
+        const auto found = indexOfPid.constFind(pid);
+        if (found == indexOfPid.cend()) {
+            indexOfPid.insert(pid, result.size());
+            result.append(ApplicationWindows {pid, d->windowClassOf(window), minimised});
+        } else if (!minimised) {
+            result[*found].isHidden = false;
+        }
+    }
+    return result;
 }
 
 void WindowTracker::hide(qint64 pid)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -11,16 +13,32 @@ namespace platform {
 // (Wayland, no window manager) isAvailable() is false, hide() does nothing and no signal
 // comes; callers then simply skip what they would have done.
 //
-// A process's windows are found by their _NET_WM_PID. Main thread only.
+// A process's windows are found by their _NET_WM_PID. Only application windows count: the
+// desktop's background and its panels (windows of the types _NET_WM_WINDOW_TYPE_DESKTOP
+// and _DOCK) are neither listed nor minimised. Main thread only.
 class WindowTracker : public QObject
 {
     Q_OBJECT
 
 public:
+    // A process that shows application windows.
+    struct ApplicationWindows
+    {
+        qint64 processIdentifier = 0;
+        // The class part of its first window's WM_CLASS ("Thunar"); empty when unset.
+        QString windowClass;
+        // Every one of its windows is minimised.
+        bool isHidden = false;
+    };
+
     static WindowTracker &shared();
     ~WindowTracker() override;
 
     bool isAvailable() const;
+    // The processes whose windows the window manager manages, in its order (the order of
+    // their first windows); windows without a _NET_WM_PID are left out. Empty where the
+    // tracker is not available.
+    QList<ApplicationWindows> applications() const;
     // Minimises every window the process shows now. Windows it opens later are reported by
     // applicationUnhidden(), so a caller can minimise those too.
     void hide(qint64 pid);

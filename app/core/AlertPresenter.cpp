@@ -1,5 +1,6 @@
 #include "app/core/AlertPresenter.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,7 +25,7 @@ void AlertPresenter::setShared(std::unique_ptr<AlertPresenter> presenter)
     sharedPresenter() = std::move(presenter);
 }
 
-int MessageBoxAlertPresenter::runModal(const Alert &alert)
+AlertOutcome MessageBoxAlertPresenter::run(const Alert &alert)
 {
     QMessageBox box;
     switch (alert.style) {
@@ -52,7 +53,12 @@ int MessageBoxAlertPresenter::runModal(const Alert &alert)
         if (i == 0)
             box.setDefaultButton(button);
     }
+    QCheckBox *suppression = nullptr;
+    if (alert.showsSuppressionButton) {
+        suppression = new QCheckBox(QCoreApplication::translate("Alert", "Do not show this message again"), &box);
+        box.setCheckBox(suppression);
+    }
     box.exec();
     const qsizetype index = buttons.indexOf(box.clickedButton());
-    return alertFirstButtonReturn + int(index < 0 ? 0 : index);
+    return {alertFirstButtonReturn + int(index < 0 ? 0 : index), suppression && suppression->isChecked()};
 }

@@ -15,6 +15,16 @@ struct Alert
     QString informativeText;
     QStringList buttons;
     Style style = Style::warning;
+    // The standard "Do not show this message again" check box, shown clear.
+    bool showsSuppressionButton = false;
+};
+
+// What the user did with an alert: the chosen button's response and whether the
+// suppression check box was ticked.
+struct AlertOutcome
+{
+    int response = 0;
+    bool suppressionButtonChecked = false;
 };
 
 // The modal responses of an alert's buttons, by position.
@@ -33,6 +43,9 @@ public:
 
     // Runs the alert modally; answers the response of the chosen button.
     virtual int runModal(const Alert &alert) = 0;
+    // Runs the alert modally; answers the response and the suppression box's state. A
+    // presenter without a suppression box answers it clear.
+    virtual AlertOutcome run(const Alert &alert) { return {runModal(alert), false}; }
 
     // The presenter of the program: message boxes, unless replaced.
     static AlertPresenter &shared();
@@ -44,5 +57,6 @@ public:
 class MessageBoxAlertPresenter : public AlertPresenter
 {
 public:
-    int runModal(const Alert &alert) override;
+    int runModal(const Alert &alert) override { return run(alert).response; }
+    AlertOutcome run(const Alert &alert) override;
 };

@@ -1,14 +1,19 @@
 #include "app/core/App.h"
 
+#include "app/core/ActionController.h"
+#include "app/core/AlertPresenter.h"
 #include "app/core/ClickOutsideAppEventObserver2.h"
 #include "app/core/CoreLogging.h"
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/WorkspaceController.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "platform/Dispatch.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -56,6 +61,7 @@ App::App(WorkspaceStore &store, AppServices services, QObject *parent)
     // The data folder is made here, before any store opens a file.
     pathController();
     m_services.statusItem->attach(*this);
+    m_services.searchWindow->attach(*this);
     // Before the registered defaults exist: only a value of an earlier run counts.
     m_services.startup->recordFirstInstall(rawValue(QuillaryDefaultsKey::openStartUpWindow));
     m_services.windows->showWhatsNewIfNeeded();
@@ -199,13 +205,61 @@ bool App::startWorkspace(const QString &identifier)
         return true;
     }
     if (const auto *action = std::get_if<ActionPointer>(&found))
-        return m_services.launch->runAction(*action);
+        return actionController().runResource(*action);
     return false;
 }
 
 void App::startWorkspace(const WorkspacePointer &workspace)
 {
-    m_services.launch->startWorkspace(workspace);
+    // Kept by this call too: a start shows alerts, during which another start may replace
+    // the kept controller.
+    const auto controller = WorkspaceController::make(workspace, *this);
+    m_workspaceController = controller;
+    controller->start();
+}
+
+void App::finishStartedWorkspace()
+{
+    if (auto controller = WorkspaceController::finishStartedWorkspace(*this))
+        m_workspaceController = std::move(controller);
+}
+
+ActionController &App::actionController()
+{
+    if (!m_actionController)
+        m_actionController = ActionController::make(*this);
+    return *m_actionController;
+}
+
+void App::editPluginAction(const WorkspaceElementPointer &element)
+{
+    const auto action = std::dynamic_pointer_cast<Action>(element);
+    const auto *kind = action ? dynamic_cast<const WorkspaceActionActionType *>(action->type().get()) : nullptr;
+    const std::optional<Application> plugin = kind ? kind->application() : std::nullopt;
+    if (!plugin || !plugin->canEditQuillaryConfiguration())
+        return;
+    QPointer<App> self(this);
+    auto runner = std::make_unique<PluginAppRunner>(*plugin, WorkspaceActionMode::edit(action->id()),
+        [self](PluginAppRunner &finished, const std::optional<Error> &error) {
+            const PluginAppRunner *identity = &finished;
+            platform::dispatchMain([self, identity, error] {
+                if (self)
+                    self->pluginRunnerDidFinish(identity, error);
+            });
+        });
+    PluginAppRunner &started = *runner;
+    m_pluginRunners.push_back(std::move(runner));
+    started.run();
+}
+
+void App::pluginRunnerDidFinish(const PluginAppRunner *runner, const std::optional<Error> &error)
+{
+    if (error) {
+        AlertPresenter::shared().runModal(Alert {QCoreApplication::translate("App", "Couldn't run plugin"),
+            error->localizedDescription(), {}, Alert::Style::warning});
+    }
+    // A failed run is let go too: nothing will ever report on it again.
+    std::erase_if(m_pluginRunners, [runner](const auto &kept) { return kept.get() == runner; });
 }
 
 void App::hideSearchAfterOpeningEditor()

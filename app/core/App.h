@@ -14,9 +14,12 @@
 #include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
+class ActionController;
 class ClickOutsideAppEventObserver2;
 class FaviconCacheController;
+class WorkspaceController;
 class WorkspaceStore;
 
 // The application-wide object: one instance for the whole run, made by start-up on the
@@ -131,13 +134,30 @@ public:
     // Finds what the identifier names: the workspaces in store order (archived ones and
     // templates included), each workspace's own identifier first, then its resources'.
     Item item(const QString &identifier) const;
-    // Starts the workspace, or runs the resource by hand, that the identifier names.
-    // Answers whether something was started or run: false when nothing has the
-    // identifier, and false for a resource that could not run (its target is missing:
-    // the user was told).
+    // Starts the workspace, or runs the resource by hand (through the action controller:
+    // its alerts, its notification), that the identifier names. Answers whether something
+    // was started or run: false when nothing has the identifier, and false for a resource
+    // that could not run (its target is missing: the user was told).
     bool startWorkspace(const QString &identifier);
-    // Starts this workspace (whatever else shares its identifier).
+    // Starts this workspace (whatever else shares its identifier) with a new workspace
+    // controller, which replaces the one kept before. Asks nothing about a running one.
     void startWorkspace(const WorkspacePointer &workspace);
+    // Finishes the running workspace, when there is one with finish resources.
+    void finishStartedWorkspace();
+    // The controller of the last start or finish made here; none before the first.
+    const std::shared_ptr<WorkspaceController> &workspaceController() const { return m_workspaceController; }
+    // Runs the resources opened by hand through the application object; made on first use.
+    ActionController &actionController();
+
+    // Lets the plug-in of a plug-in resource edit the resource's configuration, when the
+    // plug-in says it can; anything else is left alone.
+    void editPluginAction(const WorkspaceElementPointer &element);
+    // A plug-in runner reported its end: an error is shown ("Couldn't run plugin"). Either way
+    // the runner is let go, from the main queue (it may report from inside its own run).
+    void pluginRunnerDidFinish(const PluginAppRunner *runner, const std::optional<Error> &error);
+    // The plug-in runners that have not reported yet, each kept by its identity: two runs of
+    // one plug-in are two runners.
+    const std::vector<std::unique_ptr<PluginAppRunner>> &pluginRunnerSet() const { return m_pluginRunners; }
 
     // The active workspace opened last (undated ones after the dated, store order among
     // equals); none when there are no active workspaces.
@@ -154,6 +174,9 @@ private:
     std::shared_ptr<FaviconCacheController> m_faviconCacheController;
     FuzzyMatcherOptions m_fuzzyMatcherOptions;
     std::weak_ptr<Workspace> m_startedWorkspace;
+    std::shared_ptr<WorkspaceController> m_workspaceController;
+    std::shared_ptr<ActionController> m_actionController;
+    std::vector<std::unique_ptr<PluginAppRunner>> m_pluginRunners;
     bool m_shouldOpenSearchWindowOnStart = true;
     bool m_started = false;
 };

@@ -5,6 +5,7 @@
 #include "app/core/CoreLogging.h"
 #include "app/core/GlobalShortcutBinder.h"
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/WorkspaceAlert.h"
 #include "app/core/URLCommand.h"
 #include "app/model/LocalPathsAccessBookmarks.h"
 #include "app/resources/favicons/FaviconStore.h"
@@ -123,8 +124,21 @@ void AppDelegate::installURLHandler()
     });
     connect(m_service, &platform::ApplicationService::activateRequested, this,
         [this] { QMetaObject::invokeMethod(this, &AppDelegate::applicationShouldHandleReopen, Qt::QueuedConnection); });
-    connect(m_service, &platform::ApplicationService::actionRequested, this,
-        [](const QString &name) { qCInfo(lcCore).noquote() << "No such action:" << name; });
+    // Like the URLs: answered at once, carried out from the event loop.
+    connect(m_service, &platform::ApplicationService::actionRequested, this, [this](const QString &name) {
+        QMetaObject::invokeMethod(
+            this, [this, name] { activateAction(name); }, Qt::QueuedConnection);
+    });
+}
+
+bool AppDelegate::activateAction(const QString &name)
+{
+    if (name == finishWorkspaceActionName()) {
+        m_app->finishStartedWorkspace();
+        return true;
+    }
+    qCInfo(lcCore).noquote() << "No such action:" << name;
+    return false;
 }
 
 void AppDelegate::migrateLaunchAtLogin()
@@ -353,5 +367,5 @@ void AppDelegate::showAbout()
 
 void AppDelegate::statisticsStoreDidFail(StatisticsStore &, const Error &error)
 {
-    AlertPresenter::shared().runModal(Alert {error.localizedDescription(), {}, {}, Alert::Style::critical});
+    WorkspaceAlert::showError(error);
 }

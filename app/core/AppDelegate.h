@@ -51,6 +51,11 @@ public:
     // The user asked for the running program again (launcher, or a second start without
     // URLs): shows the search window. Always answers false, as nothing more is to be done.
     bool applicationShouldHandleReopen();
+    // An action of the application asked for from outside (the desktop's application
+    // actions): "finish-workspace" finishes the running workspace. Answers whether the
+    // action is known.
+    bool activateAction(const QString &name);
+    static QString finishWorkspaceActionName() { return QStringLiteral("finish-workspace"); }
     void applicationDidResignActive();
     void volumeDidMountOrUnmount();
     // Quit: gives back access to the user's files and writes every pending save.

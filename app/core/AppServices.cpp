@@ -6,8 +6,7 @@
 #include "app/core/ClickOutsideAppEventObserver2.h"
 #include "app/core/CoreLogging.h"
 #include "app/core/QuillaryDefaultsKey.h"
-#include "app/core/QuillaryNotification.h"
-#include "app/model/AbsoluteTime.h"
+#include "app/core/WorkspaceListWindow.h"
 #include "app/resources/PluginApplicationsStore.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
@@ -123,12 +122,30 @@ private:
     std::unique_ptr<QMenu> m_menu;
 };
 
+// Until the search window exists: a plain list of the workspaces that starts them. The
+// workspace page is not shown; its selection is only remembered.
 class StandInSearchWindow : public SearchWindowService
 {
 public:
-    bool isVisible() const override { return m_window.isVisible(); }
-    void makeKeyAndOrderFront() override { m_window.show(); }
-    void close() override { m_window.hide(); }
+    ~StandInSearchWindow() override { delete m_window; }
+
+    void attach(App &app) override { m_app = &app; }
+    bool isVisible() const override { return m_window && m_window->isVisible(); }
+    void makeKeyAndOrderFront() override
+    {
+        if (!m_window && m_app)
+            m_window = new WorkspaceListWindow(*m_app);
+        if (!m_window)
+            return;
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    void close() override
+    {
+        if (m_window)
+            m_window->hide();
+    }
     void toggle() override
     {
         if (isVisible())
@@ -138,17 +155,9 @@ public:
     }
     void navigateBack() override { setSelectedIndex(0); }
     int selectedIndex() const override { return m_selectedIndex; }
-    void setSelectedIndex(int index) override
-    {
-        m_selectedIndex = index;
-        update();
-    }
+    void setSelectedIndex(int index) override { m_selectedIndex = index; }
     WorkspacePointer selectedWorkspace() const override { return m_selectedWorkspace.lock(); }
-    void setSelectedWorkspace(const WorkspacePointer &workspace) override
-    {
-        m_selectedWorkspace = workspace;
-        update();
-    }
+    void setSelectedWorkspace(const WorkspacePointer &workspace) override { m_selectedWorkspace = workspace; }
     bool selectResource(const ActionPointer &action) override
     {
         const WorkspacePointer shown = selectedWorkspace();
@@ -156,13 +165,8 @@ public:
     }
 
 private:
-    void update()
-    {
-        const WorkspacePointer shown = selectedWorkspace();
-        m_window.setText(m_selectedIndex == 1 && shown ? shown->name() : QString());
-    }
-
-    StandInWindow m_window {QStringLiteral("Quillary")};
+    QPointer<App> m_app;
+    QPointer<WorkspaceListWindow> m_window;
     int m_selectedIndex = 0;
     std::weak_ptr<Workspace> m_selectedWorkspace;
 };
@@ -271,35 +275,6 @@ void StartupService::loadPlugins()
 
 void StartupService::startPluginUpdates() { }
 
-void LaunchService::startWorkspace(const WorkspacePointer &workspace)
-{
-    workspace->setNumberOfRuns(workspace->numberOfRuns() + 1);
-    workspace->setLastOpen(AbsoluteTime::now());
-    QuillaryDefaults::setValue(QuillaryDefaultsKey::currentWorkspaceID, workspace->id());
-    postNotification(QuillaryNotification::didStartWorkspace, workspace->id());
-    for (const ActionPointer &action : workspace->availableAutomaticActions()) {
-        const QString id = action->id();
-        action->run(true, [id](bool launched) {
-            if (launched)
-                postNotification(QuillaryNotification::didLaunchResource, id);
-        });
-    }
-}
-
-bool LaunchService::runAction(const ActionPointer &action)
-{
-    if (!action->type() || !action->type()->hasResource()) {
-        qCInfo(lcCore) << "A resource without its target was not run";
-        return false;
-    }
-    const QString id = action->id();
-    action->run(false, [id](bool launched) {
-        if (launched)
-            postNotification(QuillaryNotification::didLaunchResource, id);
-    });
-    return true;
-}
-
 AppServices::AppServices()
     : statusItem(std::make_unique<StandInStatusItem>())
     , searchWindow(std::make_unique<StandInSearchWindow>())
@@ -307,7 +282,6 @@ AppServices::AppServices()
     , windows(std::make_unique<WindowsService>())
     , integration(std::make_unique<IntegrationService>())
     , startup(std::make_unique<StartupService>())
-    , launch(std::make_unique<LaunchService>())
 { }
 
 AppServices::~AppServices() = default;

@@ -16,10 +16,10 @@ class App;
 class QAbstractItemView;
 
 // What the application object and start-up call of the subsystems built on top of the
-// application core (the windows, settings, scripting, plug-ins, resource caches) and of
-// the workspace controller. Each is an interface with the least behaviour those calls need
-// (the default implementations below); the subsystem that owns it installs its own
-// implementation in App::services() before start-up reaches it. Main thread only.
+// application core (the windows, settings, scripting, plug-ins, resource caches). Each is
+// an interface with the least behaviour those calls need (the default implementations
+// below); the subsystem that owns it installs its own implementation in App::services()
+// before start-up reaches it. Main thread only.
 
 // The status item of the workspace browser and menus.
 class StatusItemService
@@ -38,6 +38,8 @@ class SearchWindowService
 {
 public:
     virtual ~SearchWindowService() = default;
+    // Called once by the application object it serves, when that is made.
+    virtual void attach(App &app) { Q_UNUSED(app); }
     virtual bool isVisible() const = 0;
     virtual void makeKeyAndOrderFront() = 0;
     virtual void close() = 0;
@@ -71,6 +73,9 @@ public:
     virtual bool selectElement(const WorkspaceElementPointer &element) = 0;
     // Shows the current element's pane again (a volume came or went).
     virtual void reloadElementEditor() = 0;
+    // Switches the workspace list to its plain workspaces mode (before a workspace is
+    // selected in it).
+    virtual void showWorkspacesListMode() { }
 };
 
 // Windows of their own subsystems that start-up and the application object open.
@@ -131,20 +136,6 @@ public:
     virtual void startPluginUpdates();
 };
 
-// Starting workspaces and running resources (the workspace controller and the action
-// controller).
-class LaunchService
-{
-public:
-    virtual ~LaunchService() = default;
-    // Starts the workspace (empty-resource check, run count, start resources, the current
-    // workspace, the start notification).
-    virtual void startWorkspace(const WorkspacePointer &workspace);
-    // Runs the resource by hand; a missing target is reported to the user. Answers whether
-    // it ran.
-    virtual bool runAction(const ActionPointer &action);
-};
-
 struct AppServices
 {
     // The default services, each with the least behaviour.
@@ -159,5 +150,4 @@ struct AppServices
     std::unique_ptr<WindowsService> windows;
     std::unique_ptr<IntegrationService> integration;
     std::unique_ptr<StartupService> startup;
-    std::unique_ptr<LaunchService> launch;
 };

@@ -3,3 +3,5 @@
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcCore)
+// Starting workspaces and running their resources.
+Q_DECLARE_LOGGING_CATEGORY(lcLaunch)

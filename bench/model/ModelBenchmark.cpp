@@ -5,6 +5,7 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/model/JsonStore.h"
 #include "app/model/Workspace.h"
+#include "bench/common/GeneratedWorkspaces.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,52 +62,6 @@ public:
     }
 };
 
-QByteArray generatedFile()
-{
-    QJsonArray workspaces;
-    for (int w = 0; w < 1000; ++w) {
-        QJsonArray elements;
-        for (int r = 0; r < 50; ++r) {
-            if (r % 10 == 9) {
-                elements.append(QJsonObject {{QStringLiteral("identifier"), QStringLiteral("separator")},
-                    {QStringLiteral("title"), QStringLiteral("Section %1").arg(r)}});
-                continue;
-            }
-            const QString path = QStringLiteral("/home/someone/client-%1/report-%2.odt").arg(w).arg(r);
-            elements.append(QJsonObject {
-                {QStringLiteral("identifier"), QStringLiteral("action")},
-                {QStringLiteral("id"),
-                    QStringLiteral("%1-0000-4000-8000-%2")
-                        .arg(w, 8, 10, QLatin1Char('0'))
-                        .arg(r, 12, 10, QLatin1Char('0'))},
-                {QStringLiteral("name"), QStringLiteral("Report %1").arg(r)},
-                {QStringLiteral("isHidden"), false},
-                {QStringLiteral("isEnabled"), true},
-                {QStringLiteral("numberOfRuns"), r * 3},
-                {QStringLiteral("launchDelay"), r % 4 == 0 ? QJsonValue(1.5) : QJsonValue(QJsonValue::Null)},
-                {QStringLiteral("launch"), QString::fromLatin1(r % 3 == 0 ? "onStart" : "manually")},
-                {QStringLiteral("isAutomatic"), r % 3 == 0},
-                {QStringLiteral("type"),
-                    QJsonObject {
-                        {QStringLiteral("identifier"), QStringLiteral("file")}, {QStringLiteral("path"), path}}},
-            });
-        }
-        workspaces.append(QJsonObject {
-            {QStringLiteral("id"), QStringLiteral("W%1-0000-4000-8000-000000000000").arg(w, 7, 10, QLatin1Char('0'))},
-            {QStringLiteral("name"), QStringLiteral("Client %1").arg(w)},
-            {QStringLiteral("note"), QStringLiteral("- [ ] call the client\n- [x] send the draft\n")},
-            {QStringLiteral("elements"), elements},
-            {QStringLiteral("isArchived"), w % 20 == 0},
-            {QStringLiteral("isTemplate"), false},
-            {QStringLiteral("isCustomIcon"), QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("iconName"), QStringLiteral("house.png")},
-            {QStringLiteral("numberOfRuns"), w},
-            {QStringLiteral("lastOpen"), 756123456.789123 + w},
-        });
-    }
-    return QJsonDocument(workspaces).toJson(QJsonDocument::Indented);
-}
-
 struct Data
 {
     QTemporaryDir folder;
@@ -122,7 +77,7 @@ struct Data
         const pid_t child = fork();
         if (child == 0) {
             QFile file(path);
-            const bool written = file.open(QIODevice::WriteOnly) && file.write(generatedFile()) > 0;
+            const bool written = file.open(QIODevice::WriteOnly) && file.write(generatedWorkspacesFile()) > 0;
             _exit(written ? 0 : 1);
         }
         int status = 0;

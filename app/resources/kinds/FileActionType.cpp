@@ -245,21 +245,12 @@ void FileActionType::setUrl(std::optional<QUrl> url)
 
 bool FileActionType::writeToPasteboard(QMimeData &pasteboard) const
 {
-    // A kind without a path has nothing to drag.
-    const QString current = path();
-    if (current.isEmpty())
-        return false;
-    pasteboard.setUrls({QUrl::fromLocalFile(current)});
-    pasteboard.setText(current);
-    return true;
+    return LocalItems::writeToPasteboard(path(), pasteboard);
 }
 
 std::optional<QUrl> FileActionType::previewURL() const
 {
-    const QString current = path();
-    if (current.isEmpty())
-        return std::nullopt;
-    return QUrl::fromLocalFile(current);
+    return LocalItems::previewURL(path());
 }
 
 void FileActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletion completion) const

@@ -254,20 +254,12 @@ void FolderActionType::setUrl(std::optional<QUrl> url)
 
 bool FolderActionType::writeToPasteboard(QMimeData &pasteboard) const
 {
-    const QString current = path();
-    if (current.isEmpty())
-        return false;
-    pasteboard.setUrls({QUrl::fromLocalFile(current)});
-    pasteboard.setText(current);
-    return true;
+    return LocalItems::writeToPasteboard(path(), pasteboard);
 }
 
 std::optional<QUrl> FolderActionType::previewURL() const
 {
-    const QString current = path();
-    if (current.isEmpty())
-        return std::nullopt;
-    return QUrl::fromLocalFile(current);
+    return LocalItems::previewURL(path());
 }
 
 void FolderActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletion completion) const

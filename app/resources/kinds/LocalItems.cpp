@@ -1,6 +1,7 @@
 #include "app/resources/kinds/LocalItems.h"
 
 #include <QFileInfo>
+#include <QMimeData>
 
 namespace LocalItems {
 
@@ -47,6 +48,22 @@ bool isFilePackage(const QString &path)
 bool isPlainDirectory(const QString &path)
 {
     return QFileInfo(path).isDir() && !isFilePackage(path);
+}
+
+std::optional<QUrl> previewURL(const QString &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return QUrl::fromLocalFile(path);
+}
+
+bool writeToPasteboard(const QString &path, QMimeData &pasteboard)
+{
+    if (path.isEmpty())
+        return false;
+    pasteboard.setUrls({QUrl::fromLocalFile(path)});
+    pasteboard.setText(path);
+    return true;
 }
 
 } // namespace LocalItems

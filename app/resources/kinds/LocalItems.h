@@ -3,6 +3,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
+class QMimeData;
+
 // Path text and local items as the resource kinds see them.
 namespace LocalItems {
 
@@ -23,5 +27,11 @@ QString pathOf(const QUrl &url);
 bool isFilePackage(const QString &path);
 // An existing folder that is not a file package.
 bool isPlainDirectory(const QString &path);
+
+// What the local kinds (file, folder) preview: the item's file URL; none without a path.
+std::optional<QUrl> previewURL(const QString &path);
+// The drag form of a local item: its file URL and its path as text. Without a path there is
+// nothing to drag: nothing is written and the answer is false.
+bool writeToPasteboard(const QString &path, QMimeData &pasteboard);
 
 } // namespace LocalItems

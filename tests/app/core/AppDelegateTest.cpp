@@ -24,6 +24,7 @@ protected:
         AlertPresenter::setShared(std::make_unique<RecordingAlertPresenter>(alerts));
         AppDelegate::setStepObserver([this](const QString &step) { log.add(QStringLiteral("step ") + step); });
         store = &fixtureStore();
+        recorder = std::make_unique<RunRecorder>(*store, log);
     }
     void TearDown() override
     {
@@ -59,6 +60,7 @@ protected:
 
     RecordingLog log;
     QList<Alert> alerts;
+    std::unique_ptr<RunRecorder> recorder;
     WorkspaceStore *store = nullptr;
     std::unique_ptr<App> app;
     std::unique_ptr<AppDelegate> delegate;
@@ -158,7 +160,10 @@ TEST_F(AppDelegateTest, StartsTheStartUpWorkspaceInsteadOfShowingTheSearchWindow
     launch();
     EXPECT_TRUE(log.entries.contains(QStringLiteral("start w-3")));
     EXPECT_FALSE(log.entries.contains(QStringLiteral("search:front")));
-    EXPECT_TRUE(alerts.isEmpty());
+    // Only the start's own warning: the template has nothing to run.
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().informativeText,
+        QStringLiteral("This workspace has no resources set to be run when you click START button."));
 }
 
 TEST_F(AppDelegateTest, AnArchivedStartUpWorkspaceIsReportedOnceAndForgotten)
@@ -286,6 +291,20 @@ TEST_F(AppDelegateTest, AWorkspacesFileThatDoesNotReadIsReported)
     initialise();
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first().style, Alert::Style::critical);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppDelegateTest, AStatisticsErrorShowsTheErrorAlert)
+{
+    initialise();
+    delegate->statisticsStoreDidFail(StatisticsStore::shared(),
+        Error(QStringLiteral("Test"), 1, QStringLiteral("The statistics could not be saved.")));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().messageText, QStringLiteral("Error"));
+    EXPECT_EQ(alerts.first().informativeText, QStringLiteral("The statistics could not be saved."));
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "app/core/App.h"
 
 #include "CoreTestSupport.h"
+#include "app/core/WorkspaceController.h"
 #include "app/model/AbsoluteTime.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "framework/foundation/StringEnum.h"
+#include "tests/app/resources/PluginBundleFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,15 +21,20 @@ class AppTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        AlertPresenter::setShared(std::make_unique<RecordingAlertPresenter>(alerts));
         store = &fixtureStore();
         store->load();
+        recorder = std::make_unique<RunRecorder>(*store, log);
         app = std::make_unique<App>(*store, recordingServices(log));
         log.entries.clear();
     }
+    void TearDown() override { AlertPresenter::setShared(nullptr); }
 
     RecordingSearchWindow &search() { return static_cast<RecordingSearchWindow &>(*app->services().searchWindow); }
 
     RecordingLog log;
+    QList<Alert> alerts;
+    std::unique_ptr<RunRecorder> recorder;
     WorkspaceStore *store = nullptr;
     std::unique_ptr<App> app;
 };
@@ -69,12 +78,23 @@ TEST_F(AppTest, StartsWorkspacesAndRunsResourcesByIdentifier)
     EXPECT_TRUE(app->startWorkspace(QStringLiteral("w-2"))); // archived
     EXPECT_TRUE(app->startWorkspace(QStringLiteral("w-3"))); // the resource named so
     EXPECT_TRUE(app->startWorkspace(QStringLiteral("a-1")));
-    // A resource whose target is missing is found but does not run.
+    // A resource whose target is missing is found but does not run: its alert's first
+    // button shows it in the editor.
     EXPECT_FALSE(app->startWorkspace(QStringLiteral("a-2")));
     EXPECT_FALSE(app->startWorkspace(QStringLiteral("nothing")));
     EXPECT_EQ(log.entries,
         QStringList({QStringLiteral("start w-2"), QStringLiteral("run w-3"), QStringLiteral("run a-1"),
-            QStringLiteral("run a-2")}));
+            QStringLiteral("editor:front"), QStringLiteral("editor:workspace w-1"),
+            QStringLiteral("editor:element a-2")}));
+    QStringList shown;
+    for (const Alert &alert : alerts)
+        shown.append(alert.messageText + QStringLiteral(": ") + alert.informativeText);
+    EXPECT_EQ(shown,
+        QStringList(
+            {QStringLiteral("Warning: This workspace has no resources set to be run when you click START button."),
+                QStringLiteral("File was not found.: You can edit or delete this resource.")}));
+    ASSERT_TRUE(app->workspaceController());
+    EXPECT_EQ(app->workspaceController()->workspace()->id(), QStringLiteral("w-2"));
 }
 
 TEST_F(AppTest, ShowsWorkspacesAndResourcesInTheSearchWindow)
@@ -180,6 +200,56 @@ TEST(AppPaths, PathsAndPagesReadBackFromTheirRawValues)
     }
     EXPECT_TRUE(rawValue(App::URLs::tips).endsWith(QLatin1String("/quillary/tips")));
     EXPECT_EQ(appURLsFromRawValue(QStringLiteral("https://example.org/quillary/tips")), std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// A plug-in resource of the bundle (none: a resource of another kind).
+ActionPointer pluginResource(const QString &id, const QString &bundle)
+{
+    std::shared_ptr<ActionType> kind = bundle.isEmpty()
+        ? std::shared_ptr<ActionType>(std::make_shared<TestActionType>())
+        : std::shared_ptr<ActionType>(WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(bundle)));
+    return std::make_shared<Action>(id, id, Action::Launch::manually, false, true, kind, 0, std::nullopt);
+}
+
+TEST_F(AppTest, APluginEditsItsResourceThroughARunnerKeptUntilItReports)
+{
+    using namespace testing_support;
+    desktop::isolate();
+    const QString editing = writePluginBundle(temporaryRoot(), QStringLiteral("Clipper"), QStringLiteral("clipper"),
+        QStringLiteral("<key>IsQuillaryAction</key><true/><key>CanEdit</key><true/>"));
+    const QString notEditing = writePluginBundle(temporaryRoot(), QStringLiteral("Viewer"), QStringLiteral("viewer"),
+        QStringLiteral("<key>IsQuillaryAction</key><true/>"));
+    const QString broken = writePluginBundle(temporaryRoot(), QStringLiteral("Broken"), QStringLiteral("broken"),
+        QStringLiteral("<key>IsQuillaryAction</key><true/><key>CanEdit</key><true/>"), false);
+
+    // Neither another kind nor a plug-in that cannot edit starts anything.
+    app->editPluginAction(pluginResource(QStringLiteral("other"), QString()));
+    app->editPluginAction(pluginResource(QStringLiteral("viewed"), notEditing));
+    EXPECT_TRUE(app->pluginRunnerSet().empty());
+
+    // Two runs of one plug-in are two runners.
+    app->editPluginAction(pluginResource(QStringLiteral("R 1"), editing));
+    app->editPluginAction(pluginResource(QStringLiteral("R 2"), editing));
+    EXPECT_EQ(app->pluginRunnerSet().size(), 2u);
+    const QStringList record = desktop::waitForRecord(QStringLiteral("clipper"));
+    ASSERT_EQ(record.size(), 2);
+    EXPECT_TRUE(record.at(1).startsWith(QStringLiteral("quillaryplugin://edit/R%20")));
+
+    // One that cannot be opened is reported and let go.
+    app->editPluginAction(pluginResource(QStringLiteral("R 3"), broken));
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts.first().messageText, QStringLiteral("Couldn't run plugin"));
+    EXPECT_FALSE(alerts.first().informativeText.isEmpty());
+    EXPECT_EQ(app->pluginRunnerSet().size(), 2u);
+
+    // The others report when their plug-in comes forward, or when the wait ends.
+    EXPECT_TRUE(waitUntil([&] { return app->pluginRunnerSet().empty(); },
+        std::chrono::milliseconds(qint64(PluginAppRunner::timeout * 1000)) + std::chrono::seconds(3)));
+    EXPECT_EQ(alerts.size(), 1);
 }
 
 } // namespace

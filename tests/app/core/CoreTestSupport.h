@@ -134,6 +134,7 @@ public:
         return true;
     }
     void reloadElementEditor() override { m_log->add(QStringLiteral("editor:reload")); }
+    void showWorkspacesListMode() override { m_log->add(QStringLiteral("editor:workspacesMode")); }
 
     bool visible = false;
 
@@ -205,20 +206,24 @@ private:
     RecordingLog *m_log;
 };
 
-class RecordingLaunch : public LaunchService
+// Writes the starts and runs that reach the store into the log: "start <workspace id>" when
+// a workspace's run count changes, "run <resource id>" when a resource's does.
+class RunRecorder : public QObject, public WorkspaceStoreDataChangeDelegate
 {
 public:
-    explicit RecordingLaunch(RecordingLog &log)
+    RunRecorder(WorkspaceStore &store, RecordingLog &log)
         : m_log(&log)
-    { }
-    void startWorkspace(const WorkspacePointer &workspace) override
     {
-        m_log->add(QStringLiteral("start ") + workspace->id());
+        store.dataChangeDelegates().add(this);
     }
-    bool runAction(const ActionPointer &action) override
+    void workspaceStoreDidChange(WorkspaceStore &, QObject *changed, const QString &key) override
     {
-        m_log->add(QStringLiteral("run ") + action->id());
-        return action->type() && action->type()->hasResource();
+        if (key != QLatin1String("numberOfRuns"))
+            return;
+        if (const auto *workspace = qobject_cast<Workspace *>(changed))
+            m_log->add(QStringLiteral("start ") + workspace->id());
+        else if (const auto *action = qobject_cast<Action *>(changed))
+            m_log->add(QStringLiteral("run ") + action->id());
     }
 
 private:
@@ -234,7 +239,6 @@ inline AppServices recordingServices(RecordingLog &log)
     services.windows = std::make_unique<RecordingWindows>(log);
     services.integration = std::make_unique<RecordingIntegration>(log);
     services.startup = std::make_unique<RecordingStartup>(log);
-    services.launch = std::make_unique<RecordingLaunch>(log);
     return services;
 }
 

@@ -14,6 +14,7 @@ protected:
         AlertPresenter::setShared(std::make_unique<RecordingAlertPresenter>(alerts));
         store = &fixtureStore();
         store->load();
+        recorder = std::make_unique<RunRecorder>(*store, log);
         app = std::make_unique<App>(*store, recordingServices(log));
         log.entries.clear();
     }
@@ -33,6 +34,7 @@ protected:
 
     RecordingLog log;
     QList<Alert> alerts;
+    std::unique_ptr<RunRecorder> recorder;
     WorkspaceStore *store = nullptr;
     std::unique_ptr<App> app;
 };
@@ -43,6 +45,10 @@ QString notFound(const QString &identifier)
         .arg(identifier);
 }
 
+// None of the fixture's workspaces has a resource that runs on start.
+const QString nothingToRun
+    = QStringLiteral("alert Warning: This workspace has no resources set to be run when you click START button.");
+
 TEST_F(URLCommandTest, DispatchesEachURLToTheFirstCommandWhosePrefixItBeginsWith)
 {
     const QString showW1 = QStringLiteral("search:workspace w-1");
@@ -51,9 +57,9 @@ TEST_F(URLCommandTest, DispatchesEachURLToTheFirstCommandWhosePrefixItBeginsWith
         const char *url;
         QStringList outcome;
     } cases[] = {
-        {"quillary://start/w-1", {QStringLiteral("start w-1")}},
+        {"quillary://start/w-1", {QStringLiteral("start w-1"), nothingToRun}},
         // The bare identifier of earlier versions.
-        {"quillary://w-1", {QStringLiteral("start w-1")}},
+        {"quillary://w-1", {QStringLiteral("start w-1"), nothingToRun}},
         // A resource runs by itself; its workspace does not start.
         {"quillary://start/a-1", {QStringLiteral("run a-1")}},
         {"quillary://show/w-1",
@@ -64,7 +70,7 @@ TEST_F(URLCommandTest, DispatchesEachURLToTheFirstCommandWhosePrefixItBeginsWith
         // Without its slash "show" is no command: the bare identifier "show".
         {"quillary://show", {notFound(QStringLiteral("show"))}},
         // Escapes are removed once.
-        {"quillary://start/ab%20cd", {QStringLiteral("start ab cd")}},
+        {"quillary://start/ab%20cd", {QStringLiteral("start ab cd"), nothingToRun}},
         {"quillary://start/a%2520b", {notFound(QStringLiteral("a%20b"))}},
         // A malformed escape leaves the text as it came.
         {"quillary://start/ab%zz", {notFound(QStringLiteral("ab%zz"))}},
@@ -73,8 +79,12 @@ TEST_F(URLCommandTest, DispatchesEachURLToTheFirstCommandWhosePrefixItBeginsWith
         {"quillary://start/x/start/y", {QStringLiteral("run x/start/y")}},
         // The scheme in capitals is not removed: the whole text is a bare identifier.
         {"QUILLARY://start/w-1", {notFound(QStringLiteral("QUILLARY://start/w-1"))}},
-        // A resource that is found but cannot run was reported by its runner: no second alert.
-        {"quillary://start/a-2", {QStringLiteral("run a-2")}},
+        // A resource that is found but cannot run is reported by its runner (whose first
+        // button shows it in the editor): no second alert.
+        {"quillary://start/a-2",
+            {QStringLiteral("editor:front"), QStringLiteral("editor:workspace w-1"),
+                QStringLiteral("editor:element a-2"),
+                QStringLiteral("alert File was not found.: You can edit or delete this resource.")}},
         {"quillary://add-resources/[{\"url\":\"https://example.org\"}]",
             {QStringLiteral("addResources [{\"url\":\"https://example.org\"}]")}},
         {"quillary://add-resource/https%3A%2F%2Fexample.org%2Fa%3Fb%3Dc",

@@ -1,3 +1,5 @@
+#include "ProgramTestSupport.h"
+#include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDBusConnection>
@@ -16,37 +18,9 @@
 
 namespace {
 
+using namespace program_test;
+
 const QString morning = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0001");
-
-QString programPath()
-{
-    return QStringLiteral(QUILLARY_BINARY_DIR "/bin/quillary");
-}
-
-QString dataFolder()
-{
-    // The program runs with TEST set, as this test does.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/com.kivora.Quillary-tests");
-}
-
-bool busNameIsOwned()
-{
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("com.kivora.Quillary"));
-}
-
-// What the program writes: the workspace with the identifier in the data folder's file.
-QJsonObject storedWorkspace(const QString &id)
-{
-    QFile file(dataFolder() + QStringLiteral("/workspaces.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).array()) {
-        if (value.toObject().value(QLatin1String("id")).toString() == id)
-            return value.toObject();
-    }
-    return {};
-}
 
 // The start notifications that any program of the session can listen to.
 class StartListener : public QObject
@@ -71,43 +45,21 @@ class QuillaryProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The morning workspace opens a link of a scheme of its own, whose handler records it.
+        testing_support::desktop::isolate();
+        testing_support::desktop::writeRecordingEntry(QStringLiteral("quillary-test-morning.desktop"),
+            QStringLiteral("Morning"), QStringLiteral("%u"), {QStringLiteral("x-scheme-handler/quillarytest-morning")});
+        testing_support::desktop::writeDefaults({{QStringLiteral("x-scheme-handler/quillarytest-morning"),
+            QStringLiteral("quillary-test-morning.desktop")}});
         QDir().mkpath(dataFolder());
         QFile::remove(dataFolder() + QStringLiteral("/workspaces.json"));
         ASSERT_TRUE(QFile::copy(testing_support::fixturePath(QStringLiteral("fixtures/workspaces.json")),
             dataFolder() + QStringLiteral("/workspaces.json")));
         QFile::setPermissions(dataFolder() + QStringLiteral("/workspaces.json"), QFile::ReadOwner | QFile::WriteOwner);
     }
-    void TearDown() override
-    {
-        if (first.state() != QProcess::NotRunning) {
-            first.kill();
-            first.waitForFinished();
-        }
-    }
+    void TearDown() override { stop(first); }
 
-    void startFirst(const QStringList &arguments = {})
-    {
-        first.setProcessChannelMode(QProcess::ForwardedChannels);
-        first.start(programPath(), arguments);
-        ASSERT_TRUE(first.waitForStarted());
-        ASSERT_TRUE(testing_support::waitUntil(busNameIsOwned, std::chrono::seconds(20)));
-    }
-
-    // A later start of the program; answers its exit code (-1 when it did not end).
-    static int runLater(const QStringList &arguments)
-    {
-        QProcess later;
-        later.setProcessChannelMode(QProcess::ForwardedChannels);
-        later.start(programPath(), arguments);
-        // Its hand-over is answered from the first instance's event loop, which this
-        // process does not run: waiting here blocks nothing of it.
-        if (!later.waitForFinished(20000)) {
-            later.kill();
-            later.waitForFinished();
-            return -1;
-        }
-        return later.exitStatus() == QProcess::NormalExit ? later.exitCode() : -1;
-    }
+    void startFirst(const QStringList &arguments = {}) { ASSERT_TRUE(program_test::startFirst(first, arguments)); }
 
     QProcess first;
 };

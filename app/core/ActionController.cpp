@@ -1,0 +1,266 @@
+#include "app/core/ActionController.h"
+
+#include "app/core/AlertPresenter.h"
+#include "app/core/App.h"
+#include "app/core/CoreLogging.h"
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/QuillaryNotification.h"
+#include "app/model/AbsoluteTime.h"
+#include "app/model/WorkspaceStore.h"
+#include "app/resources/QuillaryDefaultAppManager.h"
+#include "app/resources/kinds/FolderActionType.h"
+#include "platform/DesktopApplication.h"
+#include "platform/SystemSound.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ActionController", text);
+}
+
+// The application the desktop opens folders with: what the Finder is to the original.
+std::optional<platform::DesktopApplication> desktopFileManager()
+{
+    return platform::DesktopApplication::defaultForContentType(QStringLiteral("inode/directory"));
+}
+
+QString canonicalProgram(const QString &program)
+{
+    const QString found = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    return found.isEmpty() ? QString() : QFileInfo(found).canonicalFilePath();
+}
+
+bool runs(const platform::RunningApplications::Application &application, const platform::DesktopApplication &entry)
+{
+    const QString program = canonicalProgram(entry.executable());
+    if (!program.isEmpty() && program == application.executablePath)
+        return true;
+    // Programs started through a launcher script run another file: their windows still
+    // carry the entry's name as their class ("thunar.desktop" and "Thunar",
+    // "org.kde.dolphin.desktop" and "dolphin").
+    if (application.windowClass.isEmpty())
+        return false;
+    QString stem = entry.id();
+    stem.chop(int(QStringLiteral(".desktop").size()));
+    const QString lastPart = stem.section(QLatin1Char('.'), -1);
+    return application.windowClass.compare(stem, Qt::CaseInsensitive) == 0
+        || application.windowClass.compare(lastPart, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::shared_ptr<ActionController> ActionController::make(App &app)
+{
+    return std::shared_ptr<ActionController>(new ActionController(app));
+}
+
+ActionController::ActionController(App &app)
+    : cancelButtonTitle(tr("Cancel"))
+    , deleteButtonTitle(tr("Delete"))
+    , m_app(&app)
+{ }
+
+ActionController::~ActionController() = default;
+
+void ActionController::runAutomaticResources(const WorkspacePointer &workspace, Completion completion)
+{
+    const QList<ActionPointer> resources = workspace->availableAutomaticActions();
+    if (resources.isEmpty()) {
+        // Enabled start resources that are all missing their target are told apart from none.
+        const QString text = workspace->hasEnabledAutomaticActions()
+            ? tr("This workspace has no enabled resources set to be run when you click START button.")
+            : tr("This workspace has no resources set to be run when you click START button.");
+        AlertPresenter::shared().runModal(Alert {tr("Warning"), text, {}, Alert::Style::warning});
+        return;
+    }
+    runResources(resources, true, true, std::move(completion));
+}
+
+void ActionController::runResources(
+    const QList<ActionPointer> &resources, bool automatically, bool updateLastOpen, Completion completion)
+{
+    // An alert below runs a nested event loop, in which the owner may let this controller go.
+    const std::shared_ptr<ActionController> keepAlive = weak_from_this().lock();
+    const std::weak_ptr<ActionController> weakSelf = weak_from_this();
+
+    if (automatically && QuillaryDefaults::boolValue(QuillaryDefaultsKey::hideOtherApplications)) {
+        hideOtherApplications();
+        if (!opensFolderInFinder(resources)) {
+            // The file manager is spared at first and hidden a moment later, unless a folder
+            // of this start opens in it.
+            QTimer::singleShot(finderHidingDelay, qApp, [] {
+                if (const auto finder = runningFinder(); finder && !finder->isHidden)
+                    platform::RunningApplications::shared().hide(finder->processIdentifier);
+            });
+        }
+    }
+
+    const auto counter = std::make_shared<int>(0);
+    const qsizetype total = resources.size();
+    auto counting = [weakSelf, counter, total, completion](bool success) {
+        const auto self = weakSelf.lock();
+        if (!success) {
+            if (self)
+                self->didRunAllResources(false, completion);
+            return;
+        }
+        if (++*counter == total && self)
+            self->didRunAllResources(true, completion);
+    };
+
+    for (const ActionPointer &resource : resources) {
+        if (!resource->type() || !resource->type()->hasResource()) {
+            showMissingResourceAlert(resource);
+            counting(false);
+            continue;
+        }
+        const std::weak_ptr<Action> weakResource = resource;
+        resource->run(automatically, [weakResource, counting, updateLastOpen](bool success) {
+            if (const ActionPointer ran = weakResource.lock())
+                didRunResource(success, counting, ran, updateLastOpen);
+        });
+    }
+}
+
+void ActionController::didRunAllResources(bool success, const Completion &completion)
+{
+    if (success && QuillaryDefaults::boolValue(QuillaryDefaultsKey::enableSounds)) {
+        if (const auto sound = platform::SystemSound::named(startSoundName()))
+            sound->play();
+    }
+    if (completion)
+        completion(success);
+}
+
+bool ActionController::runResource(const ActionPointer &resource, Completion completion)
+{
+    if (!resource->type() || !resource->type()->hasResource()) {
+        showMissingResourceAlert(resource);
+        return false;
+    }
+    const std::weak_ptr<Action> weakResource = resource;
+    resource->run(false, [weakResource, completion = std::move(completion)](bool success) {
+        if (const ActionPointer ran = weakResource.lock())
+            didRunResource(success, completion, ran, true);
+    });
+    return true;
+}
+
+void ActionController::didRunResource(
+    bool success, const Completion &completion, const ActionPointer &resource, bool updateLastOpen)
+{
+    if (success) {
+        if (completion)
+            completion(true);
+        postNotification(QuillaryNotification::didLaunchResource, resource->id());
+    } else {
+        AlertPresenter::shared().runModal(
+            Alert {tr("Warning"), tr("\"%1\" could not be run").arg(resource->name()), {}, Alert::Style::warning});
+        if (completion)
+            completion(false);
+    }
+    if (updateLastOpen) {
+        if (Workspace *workspace = resource->workspace())
+            workspace->setLastOpen(AbsoluteTime::now());
+    }
+}
+
+void ActionController::didRunFinishResource(
+    bool success, const Completion &completion, const std::shared_ptr<int> &counter, const WorkspacePointer &workspace)
+{
+    if (!success) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    ++*counter;
+    if (*counter == workspace->availableFinishActions().size() && completion)
+        completion(true);
+}
+
+void ActionController::hideOtherApplications()
+{
+    platform::RunningApplications &running = platform::RunningApplications::shared();
+    if (!running.isAvailable()) {
+        qCInfo(lcLaunch) << "Other applications stay shown: the display server does not let one program hide another";
+        return;
+    }
+    const qint64 ownProcess = QCoreApplication::applicationPid();
+    for (const platform::RunningApplications::Application &application : running.applications()) {
+        if (application.processIdentifier == ownProcess || application.isHidden || isFinder(application))
+            continue;
+        running.hide(application.processIdentifier);
+    }
+}
+
+bool ActionController::isFinder(const platform::RunningApplications::Application &application)
+{
+    const auto fileManager = desktopFileManager();
+    return fileManager && runs(application, *fileManager);
+}
+
+std::optional<platform::RunningApplications::Application> ActionController::runningFinder()
+{
+    const auto fileManager = desktopFileManager();
+    if (!fileManager)
+        return std::nullopt;
+    for (const auto &application : platform::RunningApplications::shared().applications()) {
+        if (runs(application, *fileManager))
+            return application;
+    }
+    return std::nullopt;
+}
+
+bool ActionController::opensFolderInFinder(const QList<ActionPointer> &resources)
+{
+    const auto fileManager = desktopFileManager();
+    if (!fileManager)
+        return false;
+    for (const ActionPointer &resource : resources) {
+        const auto *folder = dynamic_cast<const FolderActionType *>(resource->type().get());
+        if (!folder)
+            continue;
+        std::optional<Application> opener = folder->application();
+        if (!opener)
+            opener = QuillaryDefaultAppManager::defaultFileManager();
+        if (opener && opener->path() == fileManager->filePath())
+            return true;
+    }
+    return false;
+}
+
+void ActionController::showMissingResourceAlert(const ActionPointer &resource)
+{
+    const int response = AlertPresenter::shared().runModal(
+        Alert {tr("File was not found."), tr("You can edit or delete this resource."),
+            {tr("Edit"), cancelButtonTitle, deleteButtonTitle}, Alert::Style::warning});
+    if (response == alertFirstButtonReturn) {
+        if (!m_app)
+            return;
+        m_app->services().editor->makeKeyAndOrderFront();
+        m_app->selectElementInEditor(resource);
+    } else if (response == alertThirdButtonReturn) {
+        if (!m_app)
+            return;
+        if (const WorkspacePointer workspace = m_app->workspaceStore().workspace(*resource))
+            deleteResource(resource, workspace);
+    }
+}
+
+void ActionController::deleteResource(const ActionPointer &resource, const WorkspacePointer &workspace)
+{
+    QList<WorkspaceElementPointer> elements = workspace->elements();
+    const QString id = resource->id();
+    const auto found = std::find_if(elements.begin(), elements.end(),
+        [&id](const WorkspaceElementPointer &element) { return element->id() == id; });
+    if (found == elements.end())
+        return;
+    elements.erase(found);
+    workspace->setElements(std::move(elements));
+}

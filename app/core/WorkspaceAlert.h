@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class Error;
+
+// The alerts of starting workspaces, and the error alert of the stores, the plug-in views
+// and the resource kinds. Through the shared AlertPresenter.
+class WorkspaceAlert
+{
+public:
+    WorkspaceAlert() = delete;
+
+    // "Error", with the error's description, and one default button.
+    static void showError(const Error &error);
+    // Asks to finish the running workspace (named) before another starts. Answers the
+    // modal response: the first button "Finish", the second "Cancel", the third "Finish
+    // immediately".
+    static int finishRunningWorkspaceFirst(const QString &name);
+};

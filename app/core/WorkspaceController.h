@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/core/App.h"
+#include "app/model/Workspace.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class ActionController;
+
+// Starts and finishes one workspace. Every way of starting a workspace makes a new
+// controller for it, keeps it (replacing the one it kept before) and calls start(): the
+// check for resources whose target is missing, the run count, the last-open date, the
+// resources that run on start (ActionController), the current workspace in the settings and
+// QYDidStartWorkspace. Finishing runs the resources marked to run on finish, clears the
+// running workspace (App::startedWorkspace) and posts QYDidFinishWorkspace.
+//
+// Made with make() and held by std::shared_ptr: the completions of its runs hold it weakly,
+// so once its owner has replaced it, what is still to come of its start changes nothing (the
+// running workspace is not set for it). Main thread only.
+class WorkspaceController : public std::enable_shared_from_this<WorkspaceController>
+{
+public:
+    enum class EmptyResourcesAnswer { none, continueStart, edit, cancel };
+    // With true once when every start resource launched, with false once for each one that
+    // failed or was missing.
+    using Completion = std::function<void(bool)>;
+
+    static std::shared_ptr<WorkspaceController> make(WorkspacePointer workspace, App &app = App::shared());
+    virtual ~WorkspaceController();
+    WorkspaceController(const WorkspaceController &) = delete;
+    WorkspaceController &operator=(const WorkspaceController &) = delete;
+
+    const WorkspacePointer &workspace() const { return m_workspace; }
+    const std::shared_ptr<ActionController> &actionController() const { return m_actionController; }
+
+    // Starts the workspace. Returns once the start resources are scheduled (after the
+    // warning when there are none); they open later on the event loop, after their delays.
+    void start(Completion completion = {});
+    // The start resources whose target is missing, told to the user (unless the setting
+    // "showWorkspaceRunError" turned that off): continue, edit or cancel.
+    virtual EmptyResourcesAnswer checkEmptyResources();
+    // Runs the available finish resources by hand, clears the running workspace and posts
+    // QYDidFinishWorkspace, before any finish resource has opened.
+    void finish(Completion completion = {});
+    // Finishes without running the finish resources: the running workspace is cleared and
+    // QYDidFinishWorkspace posted.
+    void finishImmediately();
+
+    // What the start entry points that ask first do (the editor's run button, the workspace
+    // page, the search results): while another finishable workspace runs, the finish-first
+    // alert. "Finish" finishes the running workspace and does not start this one, "Cancel"
+    // does nothing, "Finish immediately" finishes it without its finish resources and starts
+    // this one. Answers the controller made, for the caller to keep; none after "Cancel".
+    static std::shared_ptr<WorkspaceController> startAskingToFinishRunningFirst(
+        const WorkspacePointer &workspace, App &app, Completion completion = {});
+    // Finishes the running workspace (the finish command, the workspace page, the finish
+    // intent). Nothing when none runs or it has no available finish resource. Answers the
+    // controller made.
+    static std::shared_ptr<WorkspaceController> finishStartedWorkspace(App &app, Completion completion = {});
+
+protected:
+    WorkspaceController(WorkspacePointer workspace, App &app);
+
+private:
+    void showEmptyResourcesInEditor();
+
+    QPointer<App> m_app;
+    std::shared_ptr<ActionController> m_actionController;
+    const WorkspacePointer m_workspace;
+};

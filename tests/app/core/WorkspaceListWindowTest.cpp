@@ -1,0 +1,78 @@
+#include "app/core/WorkspaceListWindow.h"
+
+#include "CoreTestSupport.h"
+#include "app/core/App.h"
+#include "tests/support/TestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WorkspaceListWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AlertPresenter::setShared(std::make_unique<RecordingAlertPresenter>(alerts));
+        store = &fixtureStore();
+        store->load();
+        recorder = std::make_unique<RunRecorder>(*store, log);
+        app = std::make_unique<App>(*store, recordingServices(log));
+        log.entries.clear();
+    }
+    void TearDown() override { AlertPresenter::setShared(nullptr); }
+
+    RecordingLog log;
+    QList<Alert> alerts;
+    std::unique_ptr<RunRecorder> recorder;
+    WorkspaceStore *store = nullptr;
+    std::unique_ptr<App> app;
+};
+
+TEST_F(WorkspaceListWindowTest, ListsActiveWorkspacesAndFiltersByTypedText)
+{
+    WorkspaceListWindow window(*app);
+    window.show();
+    EXPECT_EQ(window.listedNames(), (QStringList {QStringLiteral("Writing"), QStringLiteral("Spaced")}));
+
+    auto *filter = window.findChild<QLineEdit *>();
+    ASSERT_TRUE(filter);
+    const struct
+    {
+        const char *typed;
+        QStringList listed;
+    } cases[] = {
+        {"SPA", {QStringLiteral("Spaced")}},
+        {"  writ ", {QStringLiteral("Writing")}},
+        {"Archive", {}}, // archived workspaces are not offered
+        {"", {QStringLiteral("Writing"), QStringLiteral("Spaced")}},
+    };
+    for (const auto &c : cases) {
+        filter->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(window.listedNames(), c.listed) << c.typed;
+    }
+}
+
+TEST_F(WorkspaceListWindowTest, ReturnStartsTheSelectedWorkspaceAndNothingWhenNoneIsListed)
+{
+    WorkspaceListWindow window(*app);
+    window.show();
+    auto *filter = window.findChild<QLineEdit *>();
+    auto *finish = window.findChild<QPushButton *>();
+    ASSERT_TRUE(filter && finish);
+    EXPECT_FALSE(finish->isVisible());
+
+    QTest::keyClicks(filter, QStringLiteral("writ"));
+    QTest::keyClick(filter, Qt::Key_Return);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return log.entries.contains(QStringLiteral("start w-1")); }));
+
+    filter->clear();
+    QTest::keyClicks(filter, QStringLiteral("nothing like it"));
+    EXPECT_FALSE(window.startSelected());
+}
+
+} // namespace

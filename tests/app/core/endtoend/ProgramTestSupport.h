@@ -1,0 +1,87 @@
+#pragma once
+
+#include "tests/support/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <chrono>
+
+// The built program, run by end-to-end tests under their private session bus and XDG
+// folders.
+namespace program_test {
+
+inline QString programPath()
+{
+    return QStringLiteral(QUILLARY_BINARY_DIR "/bin/quillary");
+}
+
+inline QString dataFolder()
+{
+    // The program runs with TEST set, as the tests do.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/com.kivora.Quillary-tests");
+}
+
+inline bool busNameIsOwned()
+{
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("com.kivora.Quillary"));
+}
+
+inline QJsonDocument readJson(const QString &name)
+{
+    QFile file(dataFolder() + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll());
+}
+
+// What the program wrote: the workspace with the identifier in workspaces.json.
+inline QJsonObject storedWorkspace(const QString &id)
+{
+    for (const QJsonValue &value : readJson(QStringLiteral("workspaces.json")).array()) {
+        if (value.toObject().value(QLatin1String("id")).toString() == id)
+            return value.toObject();
+    }
+    return {};
+}
+
+// Starts the first instance and waits until it owns the bus name.
+inline bool startFirst(QProcess &first, const QStringList &arguments = {})
+{
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(programPath(), arguments);
+    return first.waitForStarted() && testing_support::waitUntil(busNameIsOwned, std::chrono::seconds(20));
+}
+
+inline void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.kill();
+    process.waitForFinished();
+}
+
+// A later start of the program; answers its exit code (-1 when it did not end).
+inline int runLater(const QStringList &arguments)
+{
+    QProcess later;
+    later.setProcessChannelMode(QProcess::ForwardedChannels);
+    later.start(programPath(), arguments);
+    // Its hand-over is answered from the first instance's event loop, which this process
+    // does not run: waiting here blocks nothing of it.
+    if (!later.waitForFinished(20000)) {
+        later.kill();
+        later.waitForFinished();
+        return -1;
+    }
+    return later.exitStatus() == QProcess::NormalExit ? later.exitCode() : -1;
+}
+
+} // namespace program_test

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "platform/RunningApplications.h"
+#include "tests/app/core/CoreTestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QObject>
+
+// Answers alerts with the given outcomes in turn (then with the first button), and keeps
+// every alert it was asked to show.
+class ScriptedAlertPresenter : public AlertPresenter
+{
+public:
+    ScriptedAlertPresenter(QList<Alert> &shown, QList<AlertOutcome> answers = {})
+        : m_shown(&shown)
+        , m_answers(std::move(answers))
+    { }
+    int runModal(const Alert &alert) override { return run(alert).response; }
+    AlertOutcome run(const Alert &alert) override
+    {
+        m_shown->append(alert);
+        return m_answers.isEmpty() ? AlertOutcome {alertFirstButtonReturn, false} : m_answers.takeFirst();
+    }
+
+private:
+    QList<Alert> *m_shown;
+    QList<AlertOutcome> m_answers;
+};
+
+// The program's notifications as any program of the session hears them: "<name> <object>".
+class NotificationListener : public QObject
+{
+    Q_OBJECT
+
+public:
+    NotificationListener()
+    {
+        for (const char *name : {"QYDidStartWorkspace", "QYDidFinishWorkspace", "QYDidLaunchResource",
+                 "QYDidEnterWorkspace", "QYDidLeaveWorkspace"}) {
+            QDBusConnection::sessionBus().connect(QString(), QStringLiteral("/com/kivora/Quillary"),
+                QStringLiteral("com.kivora.Quillary"), QString::fromLatin1(name), this, SLOT(received(QDBusMessage)));
+        }
+    }
+    QStringList heard;
+
+public Q_SLOTS:
+    void received(const QDBusMessage &message)
+    {
+        heard.append(message.member() + QLatin1Char(' ') + message.arguments().value(0).toString());
+    }
+};
+
+// A resource kind of the tests that writes "open <label>" into a log, with the time since a
+// clock's start, when it is asked to open.
+class LoggingKind : public TestActionType
+{
+public:
+    RecordingLog *log = nullptr;
+    const QElapsedTimer *clock = nullptr;
+    QString label;
+    qint64 openedAfter = -1;
+
+    Result<void> runAsHidden(bool hidden, std::function<void()> onEnded) override
+    {
+        if (clock)
+            openedAfter = clock->elapsed();
+        if (log)
+            log->add(QStringLiteral("open ") + label);
+        return TestActionType::runAsHidden(hidden, std::move(onEnded));
+    }
+};
+
+struct ResourceSpec
+{
+    ResourceSpec(QString id, Action::Launch launch = Action::Launch::onStart, bool hasTarget = true,
+        bool isEnabled = true, std::optional<double> delay = std::nullopt, bool failsToOpen = false,
+        bool isHidden = false)
+        : id(std::move(id))
+        , launch(launch)
+        , hasTarget(hasTarget)
+        , isEnabled(isEnabled)
+        , delay(delay)
+        , failsToOpen(failsToOpen)
+        , isHidden(isHidden)
+    { }
+
+    QString id;
+    Action::Launch launch;
+    bool hasTarget;
+    bool isEnabled;
+    std::optional<double> delay;
+    bool failsToOpen;
+    bool isHidden;
+};
+
+// Resources of the logging kind, named after their identifiers.
+inline ActionPointer makeResource(const ResourceSpec &spec, RecordingLog *log, const QElapsedTimer *clock = nullptr)
+{
+    auto kind = std::make_shared<LoggingKind>();
+    kind->target = spec.hasTarget ? QStringLiteral("target") : QString();
+    kind->failsToOpen = spec.failsToOpen;
+    kind->log = log;
+    kind->clock = clock;
+    kind->label = spec.id;
+    return std::make_shared<Action>(
+        spec.id, spec.id, spec.launch, spec.isHidden, spec.isEnabled, std::move(kind), 0, spec.delay);
+}
+
+inline LoggingKind &kindOf(const ActionPointer &action)
+{
+    return static_cast<LoggingKind &>(*action->type());
+}
+
+// A workspace of the resources, never opened before.
+inline WorkspacePointer makeWorkspace(const QString &id, const QList<ActionPointer> &resources)
+{
+    auto workspace = std::make_shared<Workspace>(
+        id, id, QList<WorkspaceElementPointer>(), false, false, std::nullopt, std::nullopt, 0, QString());
+    workspace->setElements(QList<WorkspaceElementPointer>(resources.begin(), resources.end()));
+    workspace->setLastOpen(std::nullopt);
+    return workspace;
+}
+
+// The applications a test pretends run, and what it was asked to hide.
+class FakeRunningApplications : public platform::RunningApplications
+{
+public:
+    bool available = true;
+    QList<Application> running;
+    QList<qint64> hidden;
+
+    bool isAvailable() const override { return available; }
+    QList<Application> applications() const override { return available ? running : QList<Application>(); }
+    void hide(qint64 processIdentifier) override
+    {
+        hidden.append(processIdentifier);
+        for (Application &application : running) {
+            if (application.processIdentifier == processIdentifier)
+                application.isHidden = true;
+        }
+    }
+};

@@ -1,0 +1,385 @@
+#include "app/core/WorkspaceController.h"
+
+#include "LaunchingTestSupport.h"
+#include "app/core/ActionController.h"
+#include "app/core/QuillaryDefaultsKey.h"
+#include "platform/SystemSound.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using K = QuillaryDefaultsKey;
+using Launch = Action::Launch;
+
+class WorkspaceControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QuillaryDefaults::registerDefaults(platform::UserDefaults::standard());
+        platform::SystemSound::setPlayerForTesting([this](const QString &event) {
+            sounds.append(event);
+            return true;
+        });
+        answer({});
+        store = &WorkspaceStore::shared();
+        store->load();
+        app = std::make_unique<App>(*store, recordingServices(log));
+        log.entries.clear();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        AlertPresenter::setShared(nullptr);
+        platform::SystemSound::setPlayerForTesting({});
+    }
+
+    void answer(QList<AlertOutcome> outcomes)
+    {
+        AlertPresenter::setShared(std::make_unique<ScriptedAlertPresenter>(alerts, std::move(outcomes)));
+    }
+    WorkspacePointer add(const QString &id, const QList<ResourceSpec> &specs)
+    {
+        QList<ActionPointer> resources;
+        for (const ResourceSpec &spec : specs)
+            resources.append(makeResource(spec, &log));
+        WorkspacePointer workspace = makeWorkspace(id, resources);
+        store->add(workspace);
+        return workspace;
+    }
+    std::function<void(bool)> recordCompletions()
+    {
+        return [this](bool launched) { completions.append(launched); };
+    }
+    QStringList opened() const
+    {
+        QStringList result;
+        for (const QString &entry : log.entries) {
+            if (entry.startsWith(QLatin1String("open ")))
+                result.append(entry.mid(5));
+        }
+        return result;
+    }
+    // Waits until the bus has brought this many notifications, and a moment longer for any
+    // that should not come.
+    QStringList heardAfter(qsizetype count)
+    {
+        testing_support::waitUntil([&] { return listener.heard.size() >= count; });
+        testing_support::spinEventLoop(150ms);
+        return listener.heard;
+    }
+
+    RecordingLog log;
+    QList<Alert> alerts;
+    QList<bool> completions;
+    QStringList sounds;
+    NotificationListener listener;
+    WorkspaceStore *store = nullptr;
+    std::unique_ptr<App> app;
+};
+
+TEST_F(WorkspaceControllerTest, TheEmptyResourcesAlertLetsTheUserContinueEditOrCancel)
+{
+    const struct
+    {
+        const char *name;
+        AlertOutcome outcome;
+        bool starts;
+        QStringList editor;
+    } cases[] = {
+        // Ticking the box turns the alert off for later starts.
+        {"continue", {alertFirstButtonReturn, true}, true, {}},
+        {"edit", {alertSecondButtonReturn, false}, false,
+            {QStringLiteral("editor:front"), QStringLiteral("editor:workspacesMode"),
+                QStringLiteral("editor:workspace edit"), QStringLiteral("editor:element edit-gone")}},
+        {"cancel", {alertThirdButtonReturn, false}, false, {}},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QString id = QString::fromLatin1(testCase.name);
+        QuillaryDefaults::setValue(K::showWorkspaceRunError, true);
+        QuillaryDefaults::removeValue(K::currentWorkspaceID);
+        alerts.clear();
+        log.entries.clear();
+        listener.heard.clear();
+        answer({testCase.outcome});
+        // Two start resources lack their target, the disabled one included; a missing
+        // resource that runs by hand does not count.
+        const WorkspacePointer workspace = add(id,
+            {{id + QStringLiteral("-ok")}, {id + QStringLiteral("-gone"), Launch::onStart, false},
+                {id + QStringLiteral("-off"), Launch::onStart, false, false},
+                {id + QStringLiteral("-manual"), Launch::manually, false}});
+
+        WorkspaceController::make(workspace, *app)->start();
+
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts.first().messageText, QStringLiteral("Empty Resources"));
+        EXPECT_EQ(alerts.first().informativeText, QStringLiteral("This workspace contains 2 empty resources."));
+        EXPECT_EQ(alerts.first().buttons,
+            QStringList({QStringLiteral("Continue"), QStringLiteral("Edit"), QStringLiteral("Cancel")}));
+        EXPECT_TRUE(alerts.first().showsSuppressionButton);
+        EXPECT_EQ(
+            QuillaryDefaults::value(K::showWorkspaceRunError), QVariant(!testCase.outcome.suppressionButtonChecked));
+
+        QStringList editorEntries;
+        for (const QString &entry : log.entries) {
+            if (entry.startsWith(QLatin1String("editor:")))
+                editorEntries.append(entry);
+        }
+        EXPECT_EQ(editorEntries, testCase.editor);
+        if (testCase.starts) {
+            EXPECT_EQ(workspace->numberOfRuns(), 1);
+            EXPECT_TRUE(workspace->lastOpen().has_value());
+            EXPECT_EQ(QuillaryDefaults::stringValue(K::currentWorkspaceID), id);
+            ASSERT_TRUE(testing_support::waitUntil([&] { return !opened().isEmpty(); }));
+            EXPECT_EQ(opened(), QStringList({id + QStringLiteral("-ok")}));
+        } else {
+            EXPECT_EQ(workspace->numberOfRuns(), 0);
+            EXPECT_FALSE(workspace->lastOpen().has_value());
+            EXPECT_FALSE(QuillaryDefaults::stringValue(K::currentWorkspaceID).has_value());
+            EXPECT_EQ(heardAfter(0), QStringList());
+            EXPECT_EQ(opened(), QStringList());
+        }
+
+        if (testCase.outcome.suppressionButtonChecked) {
+            // The next start asks nothing.
+            alerts.clear();
+            WorkspaceController::make(workspace, *app)->start();
+            EXPECT_TRUE(alerts.isEmpty());
+            EXPECT_EQ(workspace->numberOfRuns(), 2);
+            EXPECT_EQ(heardAfter(4).count(QStringLiteral("QYDidStartWorkspace ") + id), 2);
+        }
+    }
+}
+
+TEST_F(WorkspaceControllerTest, EditingWhenOnlyADisabledResourceIsMissingSelectsTheWorkspace)
+{
+    answer({{alertSecondButtonReturn, false}});
+    const WorkspacePointer workspace
+        = add(QStringLiteral("w"), {{QStringLiteral("ok")}, {QStringLiteral("off"), Launch::onStart, false, false}});
+    WorkspaceController::make(workspace, *app)->start();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().informativeText, QStringLiteral("This workspace contains 1 empty resources."));
+    EXPECT_EQ(log.entries,
+        QStringList({QStringLiteral("editor:front"), QStringLiteral("editor:workspacesMode"),
+            QStringLiteral("editor:workspace w")}));
+    EXPECT_EQ(workspace->numberOfRuns(), 0);
+}
+
+TEST_F(WorkspaceControllerTest, AStartCountsStampsRecordsAndAnnouncesBeforeAnyResourceOpens)
+{
+    const WorkspacePointer workspace = add(QStringLiteral("w"),
+        {{QStringLiteral("a")}, {QStringLiteral("b"), Launch::onStart, true, true, 0.2},
+            {QStringLiteral("fin"), Launch::onFinish}});
+    const auto controller = WorkspaceController::make(workspace, *app);
+    controller->start(recordCompletions());
+
+    EXPECT_EQ(workspace->numberOfRuns(), 1);
+    EXPECT_TRUE(workspace->lastOpen().has_value());
+    EXPECT_EQ(QuillaryDefaults::stringValue(K::currentWorkspaceID), QStringLiteral("w"));
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_EQ(app->startedWorkspace(), nullptr);
+
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !completions.isEmpty(); }));
+    EXPECT_EQ(opened(), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    // Announced from the start itself, so before either resource's own notice.
+    EXPECT_EQ(heardAfter(3),
+        QStringList({QStringLiteral("QYDidStartWorkspace w"), QStringLiteral("QYDidLaunchResource a"),
+            QStringLiteral("QYDidLaunchResource b")}));
+    EXPECT_EQ(completions, QList<bool>({true}));
+    // Finishable and fully launched: it is the running workspace now.
+    EXPECT_EQ(app->startedWorkspace(), workspace);
+    EXPECT_EQ(sounds, QStringList({QStringLiteral("complete")}));
+    EXPECT_EQ(workspace->action(QStringLiteral("a"))->numberOfRuns(), 1);
+}
+
+TEST_F(WorkspaceControllerTest, AWorkspaceWhoseResourceFailsDoesNotBecomeTheRunningOne)
+{
+    const WorkspacePointer workspace = add(QStringLiteral("w"),
+        {{QStringLiteral("a")}, {QStringLiteral("b"), Launch::onStart, true, true, std::nullopt, true},
+            {QStringLiteral("c"), Launch::onStart, true, true, std::nullopt, true},
+            {QStringLiteral("fin"), Launch::onFinish}});
+    const auto controller = WorkspaceController::make(workspace, *app);
+    controller->start(recordCompletions());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return completions.size() == 2; }));
+    testing_support::spinEventLoop(100ms);
+
+    EXPECT_EQ(completions, QList<bool>({false, false}));
+    QStringList warnings;
+    for (const Alert &alert : alerts)
+        warnings.append(alert.messageText + QStringLiteral(": ") + alert.informativeText);
+    EXPECT_EQ(warnings,
+        QStringList(
+            {QStringLiteral("Warning: \"b\" could not be run"), QStringLiteral("Warning: \"c\" could not be run")}));
+    EXPECT_EQ(app->startedWorkspace(), nullptr);
+    EXPECT_TRUE(sounds.isEmpty());
+    EXPECT_EQ(
+        heardAfter(2), QStringList({QStringLiteral("QYDidStartWorkspace w"), QStringLiteral("QYDidLaunchResource a")}));
+}
+
+TEST_F(WorkspaceControllerTest, AWorkspaceWithNothingToRunWarnsAndStillCountsAndAnnounces)
+{
+    const WorkspacePointer running = add(QStringLiteral("running"), {{QStringLiteral("r"), Launch::onFinish}});
+    app->setStartedWorkspace(running);
+    const WorkspacePointer workspace = add(QStringLiteral("w"), {{QStringLiteral("by-hand"), Launch::manually}});
+
+    WorkspaceController::make(workspace, *app)->start(recordCompletions());
+
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().messageText, QStringLiteral("Warning"));
+    EXPECT_EQ(alerts.first().informativeText,
+        QStringLiteral("This workspace has no resources set to be run when you click START button."));
+    EXPECT_EQ(workspace->numberOfRuns(), 1);
+    EXPECT_EQ(heardAfter(1), QStringList({QStringLiteral("QYDidStartWorkspace w")}));
+    EXPECT_TRUE(completions.isEmpty());
+    EXPECT_EQ(app->startedWorkspace(), running);
+}
+
+TEST_F(WorkspaceControllerTest, TheCompletionsOfAReplacedControllerChangeNothing)
+{
+    const WorkspacePointer workspace
+        = add(QStringLiteral("w"), {{QStringLiteral("a")}, {QStringLiteral("fin"), Launch::onFinish}});
+    auto controller = WorkspaceController::make(workspace, *app);
+    controller->start(recordCompletions());
+    controller.reset();
+
+    // The resource still opens; nothing follows from it for the workspace.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !opened().isEmpty(); }));
+    EXPECT_EQ(
+        heardAfter(2), QStringList({QStringLiteral("QYDidStartWorkspace w"), QStringLiteral("QYDidLaunchResource a")}));
+    EXPECT_TRUE(completions.isEmpty());
+    EXPECT_EQ(app->startedWorkspace(), nullptr);
+    EXPECT_TRUE(sounds.isEmpty());
+}
+
+TEST_F(WorkspaceControllerTest, FinishingRunsTheFinishResourcesByHandAndAnnouncesAtOnce)
+{
+    const WorkspacePointer workspace = add(QStringLiteral("w"),
+        {{QStringLiteral("s")}, {QStringLiteral("f1"), Launch::onFinish, true, true, 30.0},
+            {QStringLiteral("f2"), Launch::onFinish, true, true, std::nullopt, false, true},
+            {QStringLiteral("f-off"), Launch::onFinish, true, false}});
+    app->setStartedWorkspace(workspace);
+
+    const auto controller = WorkspaceController::make(workspace, *app);
+    controller->finish(recordCompletions());
+    EXPECT_EQ(app->startedWorkspace(), nullptr);
+    EXPECT_TRUE(opened().isEmpty());
+
+    // Neither the delay nor the hidden flag applies to a finish.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !completions.isEmpty(); }));
+    EXPECT_EQ(opened(), QStringList({QStringLiteral("f1"), QStringLiteral("f2")}));
+    EXPECT_FALSE(kindOf(workspace->action(QStringLiteral("f2"))).lastHidden);
+    EXPECT_EQ(completions, QList<bool>({true}));
+    EXPECT_EQ(heardAfter(3),
+        QStringList({QStringLiteral("QYDidFinishWorkspace w"), QStringLiteral("QYDidLaunchResource f1"),
+            QStringLiteral("QYDidLaunchResource f2")}));
+    // Finishing counts no start and leaves the last-open date alone.
+    EXPECT_EQ(workspace->numberOfRuns(), 0);
+    EXPECT_FALSE(workspace->lastOpen().has_value());
+}
+
+TEST_F(WorkspaceControllerTest, TheFinishFirstAlertFinishesCancelsOrFinishesImmediately)
+{
+    const struct
+    {
+        const char *name;
+        int response;
+        bool returnsController;
+        QStringList heard;
+        QStringList opened;
+        bool stillRunning;
+    } cases[] = {
+        // The new workspace does not start: the user starts it again.
+        {"finish", alertFirstButtonReturn, true,
+            {QStringLiteral("QYDidFinishWorkspace finish-r"), QStringLiteral("QYDidLaunchResource finish-r-end")},
+            {QStringLiteral("finish-r-end")}, false},
+        {"cancel", alertSecondButtonReturn, false, {}, {}, true},
+        // Finished without its finish resources, before the new one starts.
+        {"now", alertThirdButtonReturn, true,
+            {QStringLiteral("QYDidFinishWorkspace now-r"), QStringLiteral("QYDidStartWorkspace now-w"),
+                QStringLiteral("QYDidLaunchResource now-w-start")},
+            {QStringLiteral("now-w-start")}, false},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QString prefix = QString::fromLatin1(testCase.name);
+        alerts.clear();
+        log.entries.clear();
+        listener.heard.clear();
+        answer({{testCase.response, false}});
+        const WorkspacePointer running
+            = add(prefix + QStringLiteral("-r"), {{prefix + QStringLiteral("-r-end"), Launch::onFinish}});
+        const WorkspacePointer next = add(prefix + QStringLiteral("-w"), {{prefix + QStringLiteral("-w-start")}});
+        app->setStartedWorkspace(running);
+
+        const auto controller = WorkspaceController::startAskingToFinishRunningFirst(next, *app);
+
+        ASSERT_EQ(alerts.size(), 1);
+        const QString name = running->name();
+        EXPECT_EQ(alerts.first().messageText,
+            QStringLiteral("To start the workspace, you need to finish \"%1\" workspace first. Would you like to "
+                           "finish it now?")
+                .arg(name));
+        EXPECT_EQ(alerts.first().informativeText,
+            QStringLiteral("If you choose \"Finish Immediately\" option, \"%1\" workspace will be finished without "
+                           "performing resources that have been checked as launched on finish.")
+                .arg(name));
+        EXPECT_EQ(alerts.first().buttons,
+            QStringList({QStringLiteral("Finish"), QStringLiteral("Cancel"), QStringLiteral("Finish immediately")}));
+        EXPECT_EQ(controller != nullptr, testCase.returnsController);
+        EXPECT_EQ(heardAfter(testCase.heard.size()), testCase.heard);
+        EXPECT_EQ(opened(), testCase.opened);
+        EXPECT_EQ(app->startedWorkspace(), testCase.stillRunning ? running : nullptr);
+        EXPECT_EQ(next->numberOfRuns(), testCase.response == alertThirdButtonReturn ? 1 : 0);
+    }
+}
+
+TEST_F(WorkspaceControllerTest, StartingAsksFirstOnlyWhileAnotherFinishableWorkspaceRuns)
+{
+    const WorkspacePointer unfinishable = add(QStringLiteral("u"), {{QStringLiteral("u-start")}});
+    const WorkspacePointer finishable
+        = add(QStringLiteral("f"), {{QStringLiteral("f-start")}, {QStringLiteral("f-end"), Launch::onFinish}});
+    const struct
+    {
+        const char *name;
+        WorkspacePointer running;
+        WorkspacePointer started;
+    } cases[] = {
+        {"none running", nullptr, finishable},
+        {"running without finish resources", unfinishable, finishable},
+        {"the same workspace", finishable, finishable},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        alerts.clear();
+        app->setStartedWorkspace(testCase.running);
+        const qint64 runs = testCase.started->numberOfRuns();
+        EXPECT_TRUE(WorkspaceController::startAskingToFinishRunningFirst(testCase.started, *app));
+        EXPECT_TRUE(alerts.isEmpty());
+        EXPECT_EQ(testCase.started->numberOfRuns(), runs + 1);
+    }
+}
+
+TEST_F(WorkspaceControllerTest, FinishingTheRunningWorkspaceNeedsOneWithFinishResources)
+{
+    EXPECT_EQ(WorkspaceController::finishStartedWorkspace(*app), nullptr);
+    const WorkspacePointer unfinishable = add(QStringLiteral("u"), {{QStringLiteral("u-start")}});
+    app->setStartedWorkspace(unfinishable);
+    EXPECT_EQ(WorkspaceController::finishStartedWorkspace(*app), nullptr);
+    EXPECT_EQ(app->startedWorkspace(), unfinishable);
+
+    const WorkspacePointer finishable = add(QStringLiteral("f"), {{QStringLiteral("f-end"), Launch::onFinish}});
+    app->setStartedWorkspace(finishable);
+    app->finishStartedWorkspace();
+    ASSERT_TRUE(app->workspaceController());
+    EXPECT_EQ(app->workspaceController()->workspace(), finishable);
+    EXPECT_EQ(app->startedWorkspace(), nullptr);
+    EXPECT_EQ(heardAfter(2),
+        QStringList({QStringLiteral("QYDidFinishWorkspace f"), QStringLiteral("QYDidLaunchResource f-end")}));
+}
+
+} // namespace
