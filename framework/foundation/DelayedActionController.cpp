@@ -1,5 +1,7 @@
 #include "framework/foundation/DelayedActionController.h"
 
+#include "platform/QueuedCall.h"
+
 #include <QThread>
 #include <QTimer>
 
@@ -10,6 +12,7 @@ DelayedActionController::DelayedActionController(QString name, double interval, 
     , m_interval(interval)
     , m_action(std::move(action))
     , m_timer(std::make_unique<QTimer>())
+    , m_receiver(std::make_unique<platform::CallReceiver>())
 {
     m_timer->setObjectName(m_name);
     m_timer->setSingleShot(true);
@@ -47,6 +50,5 @@ void DelayedActionController::perform()
     }
     // A timer is started on its own thread; the call is dropped if the controller is gone.
     QTimer *timer = m_timer.get();
-    QMetaObject::invokeMethod(
-        timer, [timer] { timer->start(); }, Qt::QueuedConnection);
+    platform::postCall(*m_receiver, [timer] { timer->start(); });
 }

@@ -6,6 +6,9 @@
 #include <memory>
 
 class QTimer;
+namespace platform {
+class CallReceiver;
+}
 
 // Debounces a piece of work: the action runs once, on the thread that owns the controller
 // (the main thread), after requests have stopped for `interval` seconds. Every request
@@ -33,4 +36,7 @@ private:
     double m_interval;
     std::function<void()> m_action;
     std::unique_ptr<QTimer> m_timer;
+    // Takes the requests of other threads to the timer's; declared last, so that it goes
+    // first and drops the requests still on their way.
+    std::unique_ptr<platform::CallReceiver> m_receiver;
 };
