@@ -418,8 +418,9 @@ NetworkFaviconDownloader::NetworkFaviconDownloader(FaviconDownloadLimits limits)
     d->context->moveToThread(&d->thread);
     // The thread's end, which QThread::wait() waits for inside Qt, is marked for
     // ThreadSanitizer: the destructor takes over what the thread last touched.
-    QObject::connect(&d->thread, &QThread::finished, &d->thread,
-        [token = &d->thread] { annotateHandOver(token); }, Qt::DirectConnection);
+    QObject::connect(
+        &d->thread, &QThread::finished, &d->thread, [token = &d->thread] { annotateHandOver(token); },
+        Qt::DirectConnection);
     d->thread.start();
 }
 

@@ -1,6 +1,6 @@
 #include "platform/OperationQueue.h"
-#include "platform/SanitizerAnnotations.h"
 
+#include "platform/SanitizerAnnotations.h"
 #include "tests/support/TestSupport.h"
 
 #include <QMutex>

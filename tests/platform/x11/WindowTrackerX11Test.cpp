@@ -38,8 +38,8 @@ public:
     // has sent its notice to every connection that follows the root's properties).
     void activate(xcb_window_t window)
     {
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, atom("_NET_ACTIVE_WINDOW"),
-            XCB_ATOM_WINDOW, 32, 1, &window);
+        xcb_change_property(
+            m_connection, XCB_PROP_MODE_REPLACE, m_root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &window);
         std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     }
 

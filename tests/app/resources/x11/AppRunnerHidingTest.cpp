@@ -166,9 +166,8 @@ TEST_F(AppRunnerHidingTest, AHiddenRunKeepsTheApplicationInTheBackgroundForTwoSe
         if (shown == pid)
             keptWhenShown << runner.appForHiding().has_value();
     });
-    const auto shownAgain = [&](qsizetype seen) {
-        return testing_support::waitUntil([&] { return keptWhenShown.size() > seen; }, 10s);
-    };
+    const auto shownAgain
+        = [&](qsizetype seen) { return testing_support::waitUntil([&] { return keptWhenShown.size() > seen; }, 10s); };
 
     ASSERT_TRUE(shownAgain(0)) << "the program never showed its window";
     const xcb_window_t window = display.windowOf(pid);
@@ -187,8 +186,7 @@ TEST_F(AppRunnerHidingTest, AHiddenRunKeepsTheApplicationInTheBackgroundForTwoSe
         ASSERT_TRUE(shownAgain(seen)) << "the raised window never came back into view";
         if (keptWhenShown.last()) {
             EXPECT_TRUE(testing_support::waitUntil([&] { return WindowTracker::shared().isHidden(pid); }, 5s));
-            EXPECT_TRUE(
-                testing_support::waitUntil([&] { return display.activeWindow() == ownWindow.winId(); }, 5s));
+            EXPECT_TRUE(testing_support::waitUntil([&] { return display.activeWindow() == ownWindow.winId(); }, 5s));
         } else {
             std::cout << "The window came back " << sinceRun.elapsed() << " ms after the run: re-hiding not checked\n";
         }
