@@ -16,27 +16,10 @@
 
 namespace {
 
-class AppTest : public ::testing::Test
+class AppTest : public FixtureAppTest
 {
 protected:
-    void SetUp() override
-    {
-        AlertPresenter::setShared(std::make_unique<RecordingAlertPresenter>(alerts));
-        store = &fixtureStore();
-        store->load();
-        recorder = std::make_unique<RunRecorder>(*store, log);
-        app = std::make_unique<App>(*store, recordingServices(log));
-        log.entries.clear();
-    }
-    void TearDown() override { AlertPresenter::setShared(nullptr); }
-
     RecordingSearchWindow &search() { return static_cast<RecordingSearchWindow &>(*app->services().searchWindow); }
-
-    RecordingLog log;
-    QList<Alert> alerts;
-    std::unique_ptr<RunRecorder> recorder;
-    WorkspaceStore *store = nullptr;
-    std::unique_ptr<App> app;
 };
 
 QString describe(const App::Item &item)

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+#include <gtest/gtest.h>
+
 // Answers every alert with the given response and keeps what it was asked to show.
 class RecordingAlertPresenter : public AlertPresenter
 {
@@ -317,3 +319,26 @@ inline WorkspaceStore &fixtureStore()
     WorkspaceStore &store = WorkspaceStore::shared();
     return store;
 }
+
+// An application object over the fixture store with recording services: its alerts are
+// answered with their first button and kept, starts and runs go into the log.
+class FixtureAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AlertPresenter::setShared(std::make_unique<RecordingAlertPresenter>(alerts));
+        store = &fixtureStore();
+        store->load();
+        recorder = std::make_unique<RunRecorder>(*store, log);
+        app = std::make_unique<App>(*store, recordingServices(log));
+        log.entries.clear();
+    }
+    void TearDown() override { AlertPresenter::setShared(nullptr); }
+
+    RecordingLog log;
+    QList<Alert> alerts;
+    std::unique_ptr<RunRecorder> recorder;
+    WorkspaceStore *store = nullptr;
+    std::unique_ptr<App> app;
+};

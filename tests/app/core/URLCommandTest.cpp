@@ -6,20 +6,9 @@
 
 namespace {
 
-class URLCommandTest : public ::testing::Test
+class URLCommandTest : public FixtureAppTest
 {
 protected:
-    void SetUp() override
-    {
-        AlertPresenter::setShared(std::make_unique<RecordingAlertPresenter>(alerts));
-        store = &fixtureStore();
-        store->load();
-        recorder = std::make_unique<RunRecorder>(*store, log);
-        app = std::make_unique<App>(*store, recordingServices(log));
-        log.entries.clear();
-    }
-    void TearDown() override { AlertPresenter::setShared(nullptr); }
-
     // What one URL led to: the services' log, then the informative text of each alert.
     QStringList dispatch(const std::optional<QString> &url)
     {
@@ -31,12 +20,6 @@ protected:
             outcome.append(QStringLiteral("alert %1: %2").arg(alert.messageText, alert.informativeText));
         return outcome;
     }
-
-    RecordingLog log;
-    QList<Alert> alerts;
-    std::unique_ptr<RunRecorder> recorder;
-    WorkspaceStore *store = nullptr;
-    std::unique_ptr<App> app;
 };
 
 QString notFound(const QString &identifier)

@@ -12,26 +12,7 @@
 
 namespace {
 
-class WorkspaceListWindowTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        AlertPresenter::setShared(std::make_unique<RecordingAlertPresenter>(alerts));
-        store = &fixtureStore();
-        store->load();
-        recorder = std::make_unique<RunRecorder>(*store, log);
-        app = std::make_unique<App>(*store, recordingServices(log));
-        log.entries.clear();
-    }
-    void TearDown() override { AlertPresenter::setShared(nullptr); }
-
-    RecordingLog log;
-    QList<Alert> alerts;
-    std::unique_ptr<RunRecorder> recorder;
-    WorkspaceStore *store = nullptr;
-    std::unique_ptr<App> app;
-};
+using WorkspaceListWindowTest = FixtureAppTest;
 
 TEST_F(WorkspaceListWindowTest, ListsActiveWorkspacesAndFiltersByTypedText)
 {
