@@ -22,63 +22,25 @@ using K = QuillaryDefaultsKey;
 using Launch = Action::Launch;
 using Running = platform::RunningApplications::Application;
 
-class ActionControllerTest : public ::testing::Test
+class ActionControllerTest : public LaunchingTest
 {
 protected:
     void SetUp() override
     {
         isolate();
-        QuillaryDefaults::registerDefaults(platform::UserDefaults::standard());
-        platform::SystemSound::setPlayerForTesting([this](const QString &event) {
-            sounds.append(event);
-            return true;
-        });
-        answer({});
+        LaunchingTest::SetUp();
         auto fake = std::make_unique<FakeRunningApplications>();
         running = fake.get();
         platform::RunningApplications::setShared(std::move(fake));
-        store = &WorkspaceStore::shared();
-        store->load();
-        app = std::make_unique<App>(*store, recordingServices(log));
         controller = ActionController::make(*app);
-        clock.start();
-        log.entries.clear();
     }
     void TearDown() override
     {
         controller.reset();
-        app.reset();
-        AlertPresenter::setShared(nullptr);
-        platform::SystemSound::setPlayerForTesting({});
+        LaunchingTest::TearDown();
         platform::RunningApplications::setShared(nullptr);
     }
 
-    void answer(QList<AlertOutcome> outcomes)
-    {
-        AlertPresenter::setShared(std::make_unique<ScriptedAlertPresenter>(alerts, std::move(outcomes)));
-    }
-    WorkspacePointer add(const QString &id, const QList<ResourceSpec> &specs)
-    {
-        QList<ActionPointer> resources;
-        for (const ResourceSpec &spec : specs)
-            resources.append(makeResource(spec, &log, &clock));
-        WorkspacePointer workspace = makeWorkspace(id, resources);
-        store->add(workspace);
-        return workspace;
-    }
-    std::function<void(bool)> recordCompletions()
-    {
-        return [this](bool launched) { completions.append(launched); };
-    }
-    QStringList opened() const
-    {
-        QStringList result;
-        for (const QString &entry : log.entries) {
-            if (entry.startsWith(QLatin1String("open ")))
-                result.append(entry.mid(5));
-        }
-        return result;
-    }
     QStringList alertTexts() const
     {
         QStringList texts;
@@ -97,15 +59,7 @@ protected:
             QStringLiteral("Files"), false};
     }
 
-    RecordingLog log;
-    QList<Alert> alerts;
-    QList<bool> completions;
-    QStringList sounds;
-    QElapsedTimer clock;
-    NotificationListener listener;
     FakeRunningApplications *running = nullptr;
-    WorkspaceStore *store = nullptr;
-    std::unique_ptr<App> app;
     std::shared_ptr<ActionController> controller;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/core/QuillaryDefaultsKey.h"
 #include "platform/RunningApplications.h"
+#include "platform/SystemSound.h"
+#include "platform/UserDefaults.h"
 #include "tests/app/core/CoreTestSupport.h"
 
 #include <QDBusConnection>
@@ -141,4 +144,68 @@ public:
                 application.isHidden = true;
         }
     }
+};
+
+// An application object over the shared workspace store, its alerts answered by a script,
+// its sounds and the resources it opens recorded.
+class LaunchingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QuillaryDefaults::registerDefaults(platform::UserDefaults::standard());
+        platform::SystemSound::setPlayerForTesting([this](const QString &event) {
+            sounds.append(event);
+            return true;
+        });
+        answer({});
+        store = &WorkspaceStore::shared();
+        store->load();
+        app = std::make_unique<App>(*store, recordingServices(log));
+        clock.start();
+        log.entries.clear();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        AlertPresenter::setShared(nullptr);
+        platform::SystemSound::setPlayerForTesting({});
+    }
+
+    void answer(QList<AlertOutcome> outcomes)
+    {
+        AlertPresenter::setShared(std::make_unique<ScriptedAlertPresenter>(alerts, std::move(outcomes)));
+    }
+    WorkspacePointer add(const QString &id, const QList<ResourceSpec> &specs)
+    {
+        QList<ActionPointer> resources;
+        for (const ResourceSpec &spec : specs)
+            resources.append(makeResource(spec, &log, &clock));
+        WorkspacePointer workspace = makeWorkspace(id, resources);
+        store->add(workspace);
+        return workspace;
+    }
+    std::function<void(bool)> recordCompletions()
+    {
+        return [this](bool launched) { completions.append(launched); };
+    }
+    // The targets opened so far, in order.
+    QStringList opened() const
+    {
+        QStringList result;
+        for (const QString &entry : log.entries) {
+            if (entry.startsWith(QLatin1String("open ")))
+                result.append(entry.mid(5));
+        }
+        return result;
+    }
+
+    RecordingLog log;
+    QList<Alert> alerts;
+    QList<bool> completions;
+    QStringList sounds;
+    QElapsedTimer clock;
+    NotificationListener listener;
+    WorkspaceStore *store = nullptr;
+    std::unique_ptr<App> app;
 };

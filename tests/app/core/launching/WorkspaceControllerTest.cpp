@@ -15,55 +15,9 @@ using namespace std::chrono_literals;
 using K = QuillaryDefaultsKey;
 using Launch = Action::Launch;
 
-class WorkspaceControllerTest : public ::testing::Test
+class WorkspaceControllerTest : public LaunchingTest
 {
 protected:
-    void SetUp() override
-    {
-        QuillaryDefaults::registerDefaults(platform::UserDefaults::standard());
-        platform::SystemSound::setPlayerForTesting([this](const QString &event) {
-            sounds.append(event);
-            return true;
-        });
-        answer({});
-        store = &WorkspaceStore::shared();
-        store->load();
-        app = std::make_unique<App>(*store, recordingServices(log));
-        log.entries.clear();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        AlertPresenter::setShared(nullptr);
-        platform::SystemSound::setPlayerForTesting({});
-    }
-
-    void answer(QList<AlertOutcome> outcomes)
-    {
-        AlertPresenter::setShared(std::make_unique<ScriptedAlertPresenter>(alerts, std::move(outcomes)));
-    }
-    WorkspacePointer add(const QString &id, const QList<ResourceSpec> &specs)
-    {
-        QList<ActionPointer> resources;
-        for (const ResourceSpec &spec : specs)
-            resources.append(makeResource(spec, &log));
-        WorkspacePointer workspace = makeWorkspace(id, resources);
-        store->add(workspace);
-        return workspace;
-    }
-    std::function<void(bool)> recordCompletions()
-    {
-        return [this](bool launched) { completions.append(launched); };
-    }
-    QStringList opened() const
-    {
-        QStringList result;
-        for (const QString &entry : log.entries) {
-            if (entry.startsWith(QLatin1String("open ")))
-                result.append(entry.mid(5));
-        }
-        return result;
-    }
     // Waits until the bus has brought this many notifications, and a moment longer for any
     // that should not come.
     QStringList heardAfter(qsizetype count)
@@ -73,13 +27,6 @@ protected:
         return listener.heard;
     }
 
-    RecordingLog log;
-    QList<Alert> alerts;
-    QList<bool> completions;
-    QStringList sounds;
-    NotificationListener listener;
-    WorkspaceStore *store = nullptr;
-    std::unique_ptr<App> app;
 };
 
 TEST_F(WorkspaceControllerTest, TheEmptyResourcesAlertLetsTheUserContinueEditOrCancel)
