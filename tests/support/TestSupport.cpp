@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -19,6 +21,21 @@ bool waitUntil(const std::function<bool()> &predicate, std::chrono::milliseconds
 void spinEventLoop(std::chrono::milliseconds duration)
 {
     QTest::qWait(int(duration.count()));
+}
+
+bool hasWindowManager()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
+}
+
+bool startWindowManager(QProcess &process)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    return process.waitForStarted();
 }
 
 QString temporaryRoot()

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QProcess;
+
 #include <chrono>
 #include <functional>
 
@@ -13,6 +15,12 @@ bool waitUntil(const std::function<bool()> &predicate,
 
 // Runs the event loop for the given time.
 void spinEventLoop(std::chrono::milliseconds duration);
+
+// Whether a window manager for the X11 tests is installed (scripts/deps installs openbox).
+bool hasWindowManager();
+// Starts the window manager in the process, reading its settings and themes from the
+// system's folders (the test's own XDG folders hold none); false when it did not start.
+bool startWindowManager(QProcess &process);
 
 // The private folders of this test process (made fresh by the test main).
 QString temporaryRoot();

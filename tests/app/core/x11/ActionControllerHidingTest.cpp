@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRasterWindow>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +36,7 @@ protected:
     void SetUp() override
     {
         isolate();
-        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        if (!testing_support::hasWindowManager())
             GTEST_SKIP() << "no window manager installed (scripts/deps installs openbox)";
         // The file manager is a copy of the window program under a name of its own, so that
         // its process runs another program file than the editor's.
@@ -54,12 +53,7 @@ protected:
         ownWindow.resize(200, 120);
         ownWindow.show();
         ASSERT_TRUE(testing_support::waitUntil([&] { return ownWindow.isExposed(); }, 10s));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
-        environment.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
-        windowManager.setProcessEnvironment(environment);
-        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(windowManager.waitForStarted());
+        ASSERT_TRUE(testing_support::startWindowManager(windowManager));
         ASSERT_TRUE(testing_support::waitUntil([] { return WindowTracker::shared().isAvailable(); }, 10s));
 
         editor.start(QStringLiteral(QUILLARY_TEST_WINDOW_PROGRAM), {});

@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRasterWindow>
-#include <QStandardPaths>
 
 #include <csignal>
 #include <cstdlib>
@@ -97,7 +96,7 @@ protected:
     void SetUp() override
     {
         isolate();
-        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        if (!testing_support::hasWindowManager())
             GTEST_SKIP() << "no window manager installed (scripts/deps installs openbox)";
         writeEntry({QStringLiteral("quillary-window.desktop"), QStringLiteral("Window"),
             QStringLiteral(QUILLARY_TEST_WINDOW_PROGRAM), {}, {}, {}, {}});
@@ -107,13 +106,7 @@ protected:
         ownWindow.show();
         ASSERT_TRUE(testing_support::waitUntil([&] { return ownWindow.isExposed(); }, 10s));
 
-        // The window manager reads its settings and themes from the system's folders.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
-        environment.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
-        windowManager.setProcessEnvironment(environment);
-        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(windowManager.waitForStarted());
+        ASSERT_TRUE(testing_support::startWindowManager(windowManager));
         ASSERT_TRUE(testing_support::waitUntil([] { return WindowTracker::shared().isAvailable(); }, 10s));
         ASSERT_TRUE(testing_support::waitUntil(
             [&] { return display.windowOf(QCoreApplication::applicationPid()) == ownWindow.winId(); }, 10s));
