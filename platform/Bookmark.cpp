@@ -1,9 +1,10 @@
 #include "platform/Bookmark.h"
 
+#include "platform/FileIdentity.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -11,7 +12,6 @@
 #include <QMutex>
 
 #include <optional>
-#include <sys/stat.h>
 
 namespace platform {
 
@@ -21,28 +21,11 @@ namespace {
 constexpr quint32 bookmarkMagic = 0x5159424D;
 constexpr auto streamVersion = QDataStream::Qt_6_4;
 
-struct Identity
-{
-    quint64 device = 0;
-    quint64 inode = 0;
-    bool operator==(const Identity &) const = default;
-};
-
-std::optional<Identity> identityOf(const QString &path)
-{
-    struct stat info
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return Identity {quint64(info.st_dev), quint64(info.st_ino)};
-}
-
 struct Record
 {
     quint32 options = 0;
     QString path;
-    Identity identity;
+    FileIdentity identity;
 };
 
 std::optional<Record> decode(const QByteArray &data)
@@ -62,20 +45,6 @@ std::optional<Record> decode(const QByteArray &data)
     return record;
 }
 
-// An item renamed inside its folder keeps its device and inode: look for them among the
-// folder's entries. Moves to another folder cannot be followed without an index of the disk.
-std::optional<QString> findRenamed(const QString &originalPath, const Identity &identity)
-{
-    const QString folder = QFileInfo(originalPath).absolutePath();
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString candidate = it.next();
-        if (identityOf(candidate) == identity)
-            return candidate;
-    }
-    return std::nullopt;
-}
-
 QMutex accessMutex;
 QHash<QString, int> accessCounts;
 
@@ -86,7 +55,7 @@ std::expected<QByteArray, Bookmark::Error> Bookmark::create(const QString &path,
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return std::unexpected(Error::InvalidPath);
     const QString cleaned = QDir::cleanPath(path);
-    const std::optional<Identity> identity = identityOf(cleaned);
+    const std::optional<FileIdentity> identity = fileIdentity(cleaned);
     if (!identity)
         return std::unexpected(Error::FileNotFound);
     QByteArray data;
@@ -103,10 +72,11 @@ std::expected<Bookmark::Resolved, Bookmark::Error> Bookmark::resolve(const QByte
     const std::optional<Record> record = decode(data);
     if (!record)
         return std::unexpected(Error::InvalidData);
-    const std::optional<Identity> current = identityOf(record->path);
+    const std::optional<FileIdentity> current = fileIdentity(record->path);
     if (current && *current == record->identity)
         return Resolved {record->path, false};
-    if (const std::optional<QString> renamed = findRenamed(record->path, record->identity))
+    // An item renamed inside its folder keeps its device and inode.
+    if (const std::optional<QString> renamed = findInFolder(QFileInfo(record->path).absolutePath(), record->identity))
         return Resolved {*renamed, true};
     if (current)
         return Resolved {record->path, true};

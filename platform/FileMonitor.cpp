@@ -1,34 +1,17 @@
 #include "platform/FileMonitor.h"
 
+#include "platform/FileIdentity.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
 #include <optional>
-#include <sys/stat.h>
 
 namespace platform {
 
 namespace {
-
-struct Identity
-{
-    quint64 device = 0;
-    quint64 inode = 0;
-    bool operator==(const Identity &) const = default;
-};
-
-std::optional<Identity> identityOf(const QString &path)
-{
-    struct stat info
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return Identity {quint64(info.st_dev), quint64(info.st_ino)};
-}
 
 QString parentOf(const QString &path)
 {
@@ -43,13 +26,13 @@ public:
     FileMonitor *q = nullptr;
     QFileSystemWatcher watcher;
     QString path;
-    std::optional<Identity> identity;
+    std::optional<FileIdentity> identity;
     bool gone = false;
 
     void watch(const QString &itemPath)
     {
         path = itemPath;
-        identity = identityOf(path);
+        identity = fileIdentity(path);
         gone = !identity;
         if (identity)
             addWatch(path);
@@ -83,7 +66,7 @@ public:
     // matters when it tells that the item was renamed, replaced, removed or is back.
     void evaluate(bool itemChanged)
     {
-        const std::optional<Identity> current = identityOf(path);
+        const std::optional<FileIdentity> current = fileIdentity(path);
         // A removed item that comes back may well get the same inode again: "gone" decides.
         if (current && identity && *current == *identity && !gone) {
             addWatch(path); // inotify drops a watch on some replacements: keep it
@@ -116,13 +99,9 @@ public:
 
     std::optional<QString> findRenamed() const
     {
-        QDirIterator it(parentOf(path), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        while (it.hasNext()) {
-            const QString candidate = it.next();
-            if (candidate != path && identityOf(candidate) == identity)
-                return candidate;
-        }
-        return std::nullopt;
+        if (!identity)
+            return std::nullopt;
+        return findInFolder(parentOf(path), *identity, path);
     }
 };
 
