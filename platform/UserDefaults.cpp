@@ -43,26 +43,12 @@ const QString MapTag = QStringLiteral("map");
 // The value in the one form the store keeps, or nothing for a type it cannot keep.
 std::optional<QVariant> normalised(const QVariant &value)
 {
+    // Every integer type becomes the one 64-bit integer (unsigned ones beyond it are refused).
+    if (const std::optional<qint64> integer = UserDefaults::storedInteger(value))
+        return QVariant(*integer);
     switch (value.typeId()) {
     case QMetaType::Bool:
         return QVariant(value.toBool());
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return QVariant(value.toLongLong());
-    case QMetaType::ULong:
-    case QMetaType::ULongLong: {
-        const qulonglong unsignedValue = value.toULongLong();
-        if (unsignedValue > qulonglong(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return QVariant(qint64(unsignedValue));
-    }
     case QMetaType::Float:
     case QMetaType::Double:
         return QVariant(value.toDouble());
@@ -385,6 +371,31 @@ void UserDefaults::Private::scheduleFlushLocked()
             q->synchronize();
         },
         Qt::QueuedConnection);
+}
+
+std::optional<qint64> UserDefaults::storedInteger(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return value.toLongLong();
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong unsignedValue = value.toULongLong();
+        if (unsignedValue > qulonglong(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(unsignedValue);
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 UserDefaults &UserDefaults::standard()

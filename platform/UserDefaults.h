@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -29,6 +30,10 @@ class UserDefaults : public QObject
 public:
     // The store of the program, in the standard location, made on first use (main thread).
     static UserDefaults &standard();
+
+    // The 64-bit integer the store keeps for a value of any integer type; none for other
+    // types and for unsigned values beyond the signed range.
+    static std::optional<qint64> storedInteger(const QVariant &value);
     // Where the standard store keeps its file: settings.json in the folder named after the
     // bundle identifier under $XDG_CONFIG_HOME.
     static QString standardFilePath();

@@ -1,5 +1,7 @@
 #include "framework/foundation/UserDefaultsValue.h"
 
+#include "platform/UserDefaults.h"
+
 #include <cmath>
 
 namespace UserDefaultsConversion {
@@ -13,23 +15,7 @@ const QString HeightKey = QStringLiteral("Height");
 
 bool isInteger(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return value.toULongLong() <= quint64(std::numeric_limits<qint64>::max());
-    default:
-        return false;
-    }
+    return platform::UserDefaults::storedInteger(value).has_value();
 }
 
 bool isFloatingPoint(const QVariant &value)
