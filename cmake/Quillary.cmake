@@ -64,14 +64,16 @@ function(quillary_library target)
   quillary_autogen_follows_sources(${target} ${srcs})
 endfunction()
 
-# quillary_test(<name> [RECURSE] [DIRS dir...] [LIBS lib...] [DBUS] [X11] [QPA platform])
-# One GoogleTest executable over the .cpp files of the folder; every test runs in a
+# quillary_test(<name> [RECURSE] [DIRS dir...] [LIBS lib...] [SUPPORT header...] [DBUS] [X11] [QPA platform])
+# One GoogleTest executable over the .cpp files of the folder; SUPPORT names the headers of
+# tests/support/ that declare QObject classes the program uses (moc runs on the program's own
+# files only). Every test runs in a
 # process of its own (fresh singletons, fresh temporary XDG folders). DBUS runs each
 # test on a private session bus, X11 on a private X server. QPA replaces the offscreen
 # platform's name with the given one, for instance "offscreen:configfile=<file>" for a
 # set of screens.
 function(quillary_test name)
-  cmake_parse_arguments(ARG "RECURSE;DBUS;X11" "QPA" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE;DBUS;X11" "QPA" "DIRS;LIBS;SUPPORT" ${ARGN})
   if(NOT ARG_DIRS)
     set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -80,6 +82,9 @@ function(quillary_test name)
   else()
     quillary_sources(srcs ${ARG_DIRS})
   endif()
+  foreach(header IN LISTS ARG_SUPPORT)
+    list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/${header})
+  endforeach()
   set(target test_${name})
   add_executable(${target} ${srcs})
   if(QUILLARY_TSAN)

@@ -1,7 +1,7 @@
 #include "platform/DesktopApplication.h"
 
 #include "platform/ContentTypes.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "platform/FaviconDownloader.h"
 
 #include "TestHttpServer.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>

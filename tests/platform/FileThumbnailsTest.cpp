@@ -1,6 +1,6 @@
 #include "platform/FileThumbnails.h"
 
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/UrlOpener.h"
 
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
 
 #include <QUrl>

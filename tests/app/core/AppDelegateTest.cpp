@@ -1,6 +1,6 @@
 #include "app/core/AppDelegate.h"
 
-#include "CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "framework/foundation/StringEnum.h"
 #include "platform/LoginItem.h"

@@ -1,9 +1,9 @@
 #include "app/core/AppServices.h"
 
-#include "CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 #include "app/resources/kinds/ShortcutActionType.h"
 #include "app/resources/kinds/ShortcutsManager.h"
-#include "tests/app/resources/kinds/FakeShortcutsTool.h"
+#include "tests/support/FakeShortcutsTool.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "app/core/App.h"
 
-#include "CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 #include "app/core/WorkspaceController.h"
 #include "app/model/AbsoluteTime.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "framework/foundation/StringEnum.h"
-#include "tests/app/resources/PluginBundleFixture.h"
+#include "tests/support/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/StartupWorkspaceMenu.h"
 #include "platform/UserDefaults.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 

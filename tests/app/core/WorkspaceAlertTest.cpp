@@ -1,6 +1,6 @@
 #include "app/core/WorkspaceAlert.h"
 
-#include "CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 

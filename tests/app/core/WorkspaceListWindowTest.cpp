@@ -1,6 +1,6 @@
 #include "app/core/WorkspaceListWindow.h"
 
-#include "CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 #include "app/core/App.h"
 #include "tests/support/TestSupport.h"
 

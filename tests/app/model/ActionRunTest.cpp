@@ -1,4 +1,4 @@
-#include "TestActionType.h"
+#include "tests/support/TestActionType.h"
 #include "app/model/Action.h"
 #include "app/model/StatisticsStore.h"
 #include "tests/support/TestSupport.h"

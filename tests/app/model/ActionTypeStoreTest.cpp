@@ -1,6 +1,6 @@
 #include "app/model/ActionTypeStore.h"
 
-#include "TestActionType.h"
+#include "tests/support/TestActionType.h"
 
 #include <QJsonDocument>
 

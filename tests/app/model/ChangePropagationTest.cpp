@@ -1,5 +1,5 @@
-#include "ModelTestSupport.h"
-#include "TestActionType.h"
+#include "tests/support/ModelTestSupport.h"
+#include "tests/support/TestActionType.h"
 #include "app/model/StatisticsStore.h"
 #include "app/model/Workspace.h"
 

@@ -1,7 +1,7 @@
 #include "app/model/JsonStore.h"
 
-#include "ModelTestSupport.h"
-#include "TestActionType.h"
+#include "tests/support/ModelTestSupport.h"
+#include "tests/support/TestActionType.h"
 #include "app/model/Workspace.h"
 #include "tests/support/TestSupport.h"
 

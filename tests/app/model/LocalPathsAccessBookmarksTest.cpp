@@ -3,7 +3,7 @@
 #include "platform/Bookmark.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/UserDefaults.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>

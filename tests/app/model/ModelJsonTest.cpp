@@ -1,5 +1,5 @@
-#include "ModelTestSupport.h"
-#include "TestActionType.h"
+#include "tests/support/ModelTestSupport.h"
+#include "tests/support/TestActionType.h"
 #include "app/model/Action.h"
 #include "app/model/JsonStoreError.h"
 #include "app/model/Separator.h"

@@ -1,5 +1,5 @@
-#include "ModelTestSupport.h"
-#include "TestActionType.h"
+#include "tests/support/ModelTestSupport.h"
+#include "tests/support/TestActionType.h"
 #include "app/model/DataChangeAnalyser.h"
 #include "app/model/PathAndText.h"
 #include "app/model/SeparatorSorter.h"

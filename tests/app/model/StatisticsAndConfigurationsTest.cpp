@@ -1,5 +1,5 @@
-#include "ModelTestSupport.h"
-#include "TestActionType.h"
+#include "tests/support/ModelTestSupport.h"
+#include "tests/support/TestActionType.h"
 #include "app/model/AppPaths.h"
 #include "app/model/GlobalActionStore.h"
 #include "app/model/StatisticsStore.h"

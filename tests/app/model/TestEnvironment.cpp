@@ -1,4 +1,4 @@
-#include "TestActionType.h"
+#include "tests/support/TestActionType.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/model/WorkspaceStore.h"
 
-#include "ModelTestSupport.h"
-#include "TestActionType.h"
+#include "tests/support/ModelTestSupport.h"
+#include "tests/support/TestActionType.h"
 #include "platform/Bundle.h"
 #include "tests/support/TestSupport.h"
 

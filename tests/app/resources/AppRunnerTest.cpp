@@ -2,7 +2,7 @@
 
 #include "app/model/Application.h"
 #include "platform/LaunchError.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "app/resources/AppRunner.h"
 #include "app/resources/ApplicationController.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

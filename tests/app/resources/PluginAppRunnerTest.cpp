@@ -1,7 +1,7 @@
 #include "app/resources/PluginAppRunner.h"
 
-#include "PluginBundleFixture.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/PluginBundleFixture.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

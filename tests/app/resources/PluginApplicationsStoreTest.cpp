@@ -1,6 +1,6 @@
 #include "app/resources/PluginApplicationsStore.h"
 
-#include "PluginBundleFixture.h"
+#include "tests/support/PluginBundleFixture.h"
 #include "app/model/AppPaths.h"
 #include "tests/support/TestSupport.h"
 

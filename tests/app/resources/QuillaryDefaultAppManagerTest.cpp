@@ -1,7 +1,7 @@
 #include "app/resources/QuillaryDefaultAppManager.h"
 
 #include "platform/UserDefaults.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "framework/foundation/ArrayOperations.h"
 #include "framework/foundation/GeneratedValueCache.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QSet>
 

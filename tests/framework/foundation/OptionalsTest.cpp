@@ -2,7 +2,7 @@
 
 #include "framework/foundation/RandomMessageController.h"
 #include "framework/foundation/Tree.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QSet>
 

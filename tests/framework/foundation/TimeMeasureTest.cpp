@@ -1,6 +1,6 @@
 #include "framework/foundation/TimeMeasure.h"
 
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QRegularExpression>
 #include <QStringList>

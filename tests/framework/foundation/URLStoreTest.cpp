@@ -2,7 +2,7 @@
 
 #include "framework/foundation/URLQueryParams.h"
 #include "platform/Bundle.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
 
 #include <QUrlQuery>

@@ -137,4 +137,4 @@ TEST(Builder, ConfiguresAFreshValue)
 }
 
 #include "ValueTransformerTest.moc"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"

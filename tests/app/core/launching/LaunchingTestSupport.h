@@ -4,7 +4,7 @@
 #include "platform/RunningApplications.h"
 #include "platform/SystemSound.h"
 #include "platform/UserDefaults.h"
-#include "tests/app/core/CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

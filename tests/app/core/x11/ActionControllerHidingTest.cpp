@@ -3,7 +3,7 @@
 #include "app/resources/kinds/FolderActionType.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowTracker.h"
-#include "tests/app/core/CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 

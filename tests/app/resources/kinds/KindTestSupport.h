@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/ActionType.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,16 +14,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-
-inline void PrintTo(const QUrl &url, std::ostream *out)
-{
-    *out << '<' << url.toString().toStdString() << '>';
-}
-
-inline void PrintTo(const QJsonObject &object, std::ostream *out)
-{
-    *out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
-}
 
 // Counts the change notices of a kind.
 class RecordingKindDelegate : public QObject, public ActionTypeDelegate

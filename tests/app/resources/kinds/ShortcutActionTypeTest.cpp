@@ -1,6 +1,6 @@
 #include "app/resources/kinds/ShortcutActionType.h"
 
-#include "FakeShortcutsTool.h"
+#include "tests/support/FakeShortcutsTool.h"
 #include "KindTestSupport.h"
 #include "app/model/Action.h"
 #include "app/model/ActionTypeStore.h"

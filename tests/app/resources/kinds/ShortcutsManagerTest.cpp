@@ -1,6 +1,6 @@
 #include "app/resources/kinds/ShortcutsManager.h"
 
-#include "FakeShortcutsTool.h"
+#include "tests/support/FakeShortcutsTool.h"
 #include "KindTestSupport.h"
 #include "platform/LaunchError.h"
 #include "tests/support/DesktopEntryFixture.h"

@@ -5,7 +5,7 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/resources/kinds/ApplicationActionType.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
-#include "tests/app/resources/PluginBundleFixture.h"
+#include "tests/support/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

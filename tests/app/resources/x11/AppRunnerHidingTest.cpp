@@ -1,6 +1,6 @@
 #include "app/resources/AppRunner.h"
 #include "platform/WindowTracker.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 

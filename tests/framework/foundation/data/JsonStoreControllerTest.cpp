@@ -1,7 +1,7 @@
 #include "framework/foundation/data/JSONStoreController.h"
 
 #include "framework/foundation/data/ItemStore.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/foundation/data/Mergable.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QString>
 

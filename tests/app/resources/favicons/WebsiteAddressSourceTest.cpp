@@ -1,6 +1,6 @@
 #include "app/resources/favicons/WebsiteAddressSource.h"
 
-#include "FakeFaviconDownloader.h"
+#include "tests/support/FakeFaviconDownloader.h"
 #include "app/model/Action.h"
 #include "app/model/ActionType.h"
 #include "app/model/Workspace.h"
@@ -8,7 +8,7 @@
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "platform/Reachability.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "app/resources/previews/WebsiteAddressPreviewGenerator.h"
 
-#include "FakeFaviconDownloader.h"
+#include "tests/support/FakeFaviconDownloader.h"
 #include "PreviewTestSupport.h"
 #include "app/resources/favicons/FaviconCache.h"
 #include "app/resources/favicons/FaviconCacheController.h"

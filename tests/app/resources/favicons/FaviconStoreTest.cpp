@@ -1,10 +1,10 @@
 #include "app/resources/favicons/FaviconStore.h"
 
-#include "FakeFaviconDownloader.h"
+#include "tests/support/FakeFaviconDownloader.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "framework/foundation/DataPath.h"
 #include "platform/Reachability.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

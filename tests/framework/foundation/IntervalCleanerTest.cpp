@@ -1,6 +1,6 @@
 #include "framework/foundation/IntervalCleaner.h"
 
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "app/resources/kinds/EmailActionType.h"
 #include "app/resources/kinds/FolderActionType.h"
 #include "app/resources/kinds/WebsiteAddressActionType.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -25,16 +25,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-
-inline void PrintTo(const QUrl &url, std::ostream *out)
-{
-    *out << '<' << url.toString().toStdString() << '>';
-}
-
-inline void PrintTo(const QJsonObject &object, std::ostream *out)
-{
-    *out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
-}
 
 namespace kind_testing {
 

@@ -1,6 +1,6 @@
 #include "app/resources/previews/PreviewController.h"
 
-#include "FakeFaviconDownloader.h"
+#include "tests/support/FakeFaviconDownloader.h"
 #include "PreviewTestSupport.h"
 #include "app/model/Action.h"
 #include "app/model/Workspace.h"

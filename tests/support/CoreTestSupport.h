@@ -6,9 +6,9 @@
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/favicons/WebsiteAddressSource.h"
 #include "framework/foundation/DataPath.h"
-#include "tests/app/model/ModelTestSupport.h"
-#include "tests/app/model/TestActionType.h"
-#include "tests/framework/foundation/data/QtPrinters.h"
+#include "tests/support/ModelTestSupport.h"
+#include "tests/support/TestActionType.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
