@@ -232,6 +232,11 @@ QString DesktopApplication::executable() const
     return fromUtf8(g_app_info_get_executable(d->appInfo()));
 }
 
+QString DesktopApplication::commandLine() const
+{
+    return fromUtf8(g_app_info_get_commandline(d->appInfo()));
+}
+
 QStringList DesktopApplication::supportedTypes() const
 {
     QStringList result;

@@ -54,6 +54,9 @@ public:
     QString iconName() const;
     // The program of the Exec field, as written there (a name found on PATH or a path).
     QString executable() const;
+    // The whole Exec field, field codes included: two entries with the same command line
+    // run the same thing.
+    QString commandLine() const;
     // The content types of the MimeType field.
     QStringList supportedTypes() const;
     QStringList categories() const;

@@ -21,10 +21,12 @@ public:
     const QUrl &url() const { return m_url; }
 
     // The file URLs of the desktop entries registered for what the URL is (its content
-    // type, or its scheme), the default first; empty when there is none.
+    // type, or its scheme): the default first, the others by name, each application once;
+    // empty when there is none.
     QList<QUrl> applicationURLs() const;
     QList<Application> applications() const;
-    // The same, widened by the applications that open any data or any text, each once.
+    // The same, widened by the applications that open any data or any text, in the same
+    // order and each once.
     QList<QUrl> allApplicationURLs() const;
     QList<Application> allApplications() const;
     // The file URL of the desktop entry that opens the URL by default.

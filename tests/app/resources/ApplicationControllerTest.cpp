@@ -81,6 +81,31 @@ TEST_F(ApplicationControllerTest, AllApplicationsAddTheGenericOnesEachOnce)
     EXPECT_EQ(controller.allApplications().size(), 3);
 }
 
+// The open-with lists: the default first, the rest by name as a reader sorts them, and an
+// application reached twice (a linked entry, a copy that runs the same command) once.
+TEST_F(ApplicationControllerTest, ListsStartWithTheDefaultThenGoByNameEachApplicationOnce)
+{
+    const QStringList scheme {QStringLiteral("x-scheme-handler/quillary-sorted")};
+    writeRecordingEntry(QStringLiteral("quillary-zed.desktop"), QStringLiteral("Zed"), QStringLiteral("%u"), scheme);
+    const QString alpha = writeRecordingEntry(
+        QStringLiteral("quillary-alpha.desktop"), QStringLiteral("alpha"), QStringLiteral("%u"), scheme);
+    ASSERT_TRUE(QFile::link(alpha, applicationsFolder() + QStringLiteral("/quillary-linked.desktop")));
+    writeRecordingEntry(
+        QStringLiteral("quillary-cello.desktop"), QStringLiteral("Cello"), QStringLiteral("%u"), scheme);
+    writeRecordingEntry(QStringLiteral("quillary-beta.desktop"), QStringLiteral("Beta"), QStringLiteral("%u"), scheme);
+    writeEntry({QStringLiteral("userapp-beta-copy.desktop"), QStringLiteral("Beta"),
+        binFolder() + QStringLiteral("/quillary-beta %u"), scheme, {}, {}, {}});
+    writeDefaults({{scheme.first(), QStringLiteral("quillary-zed.desktop")}});
+
+    const ApplicationController controller(QUrl(QStringLiteral("quillary-sorted://item")));
+    const QStringList expected {
+        QStringLiteral("Zed"), QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Cello")};
+    EXPECT_EQ(names(controller.applications()), expected);
+    EXPECT_EQ(controller.applicationURLs().first(), entry(QStringLiteral("quillary-zed.desktop")));
+    const QStringList generic {QStringLiteral("Editor"), QStringLiteral("Hexer"), QStringLiteral("Viewer")};
+    EXPECT_EQ(names(controller.allApplications()), expected + generic);
+}
+
 // The default application agrees with the desktop's own command-line tool.
 TEST_F(ApplicationControllerTest, TheDefaultApplicationAgreesWithXdgMime)
 {
