@@ -9,10 +9,14 @@
 namespace platform {
 
 // Stands in for the original platform's file bookmarks. There is no sandbox here: a
-// bookmark is a record of our own (format version, options, absolute path, device and
-// inode) that finds its item again. Resolving answers the path while the same item is
-// still there; an item renamed inside its folder is found under its new name and an item
-// replaced at its path is still answered, both marked stale; anything else fails.
+// bookmark is a record of our own (format version, options, absolute path, device, inode,
+// birth time, size and modification time) that finds its item again. Resolving answers the
+// recorded path while anything is there, marked stale when it is another item (an atomic
+// save's new file). Only when nothing is at the path is the folder searched for the item
+// renamed inside it, also marked stale; an item is recognised by its device and inode and,
+// since a freed inode is given to new files, by its birth time where the file system keeps
+// one, else by unchanged size and modification time. Anything else fails. Data of format 1
+// (no stamp) is still read; its items are recognised by device and inode alone.
 // Security-scoped access needs no grant, so starting and stopping it only keep count.
 class Bookmark
 {
@@ -57,7 +61,7 @@ public:
     static void stopAccessing(const QString &path);
     static int accessCount(const QString &path);
 
-    static constexpr quint16 formatVersion = 1;
+    static constexpr quint16 formatVersion = 2;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Bookmark::CreationOptions)

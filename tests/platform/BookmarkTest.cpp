@@ -1,10 +1,13 @@
 #include "platform/Bookmark.h"
 
 #include "framework/foundation/Error.h"
+#include "platform/FileIdentity.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,6 +30,19 @@ protected:
 
     QTemporaryDir dir;
 };
+
+// Bookmark data as stored, written by hand: format 1 (no stamp) or 2 (with one), so that a
+// record can name an inode that now belongs to another file.
+QByteArray record(quint16 version, const QString &path, const platform::FileStatus &status)
+{
+    QByteArray data;
+    QDataStream stream(&data, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_4);
+    stream << quint32(0x5159424D) << version << quint32(0) << path << status.identity.device << status.identity.inode;
+    if (version >= 2)
+        stream << status.stamp.birthTime << status.stamp.size << status.stamp.modificationTime;
+    return data;
+}
 
 } // namespace
 
@@ -77,6 +93,77 @@ TEST_F(BookmarkTest, AnItemReplacedAtItsPathIsStaleAndAGoneOneFails)
     const auto gone = Bookmark::resolve(data);
     ASSERT_FALSE(gone);
     EXPECT_EQ(gone.error(), Bookmark::Error::FileNotFound);
+}
+
+// An editor's save renames the old file to "notes.txt~" and writes a new "notes.txt": the
+// bookmark means the file at its path, not the old one kept aside.
+TEST_F(BookmarkTest, TheItemAtTheRecordedPathWinsOverTheOldItemRenamedAside)
+{
+    const QString path = makeFile("notes.txt");
+    const QByteArray data = *Bookmark::create(path);
+    ASSERT_TRUE(QFile::rename(path, dir.filePath("notes.txt~")));
+    makeFile("notes.txt", "saved");
+
+    const auto resolved = Bookmark::resolve(data);
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(resolved->path, path);
+    EXPECT_TRUE(resolved->isStale);
+}
+
+// After a delete the file system gives the freed inode to a new file: the new file is not
+// the bookmarked item, whereas the item itself, renamed and untouched, still is.
+TEST_F(BookmarkTest, AFileThatWasGivenTheFreedInodeIsNotTakenForTheItem)
+{
+    const QString absent = dir.filePath("notes.txt");
+    const QString other = makeFile("other.txt", "some other text");
+    const auto status = platform::fileStatus(other);
+    ASSERT_TRUE(status);
+
+    platform::FileStatus earlier = *status;
+    earlier.stamp.size += 3;
+    earlier.stamp.modificationTime -= 5'000'000'000;
+    if (earlier.stamp.hasBirthTime())
+        earlier.stamp.birthTime -= 5'000'000'000;
+    const auto stranger = Bookmark::resolve(record(2, absent, earlier));
+    ASSERT_FALSE(stranger);
+    EXPECT_EQ(stranger.error(), Bookmark::Error::FileNotFound);
+
+    // The same record with the item's own stamp: it is the item, renamed.
+    const auto itself = Bookmark::resolve(record(2, dir.filePath("self.txt"), *status));
+    ASSERT_TRUE(itself);
+    EXPECT_EQ(itself->path, other);
+    EXPECT_TRUE(itself->isStale);
+
+    // Data stored before stamps were kept still reads; only the identity can tell.
+    const auto older = Bookmark::resolve(record(1, dir.filePath("old.txt"), earlier));
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->path, other);
+}
+
+// What a search of the folder found is remembered, and forgotten when the folder changes.
+TEST_F(BookmarkTest, ASearchOfTheFolderIsRenewedWhenTheFolderChanges)
+{
+    const QString path = makeFile("plan.txt");
+    const QByteArray data = *Bookmark::create(path);
+    QTemporaryDir elsewhere(dir.filePath("elsewhere-XXXXXX"));
+    const QString away = elsewhere.filePath("plan.txt");
+    ASSERT_TRUE(QFile::rename(path, away));
+    EXPECT_EQ(Bookmark::resolve(data).error(), Bookmark::Error::FileNotFound);
+
+    // Back in its folder under another name: found once the change is told.
+    const QString back = dir.filePath("plan (restored).txt");
+    ASSERT_TRUE(QFile::rename(away, back));
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        const auto resolved = Bookmark::resolve(data);
+        return resolved && resolved->path == back;
+    }));
+
+    // Renamed again: the remembered answer is checked before it is given.
+    const QString again = dir.filePath("plan (final).txt");
+    ASSERT_TRUE(QFile::rename(back, again));
+    const auto resolved = Bookmark::resolve(data);
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(resolved->path, again);
 }
 
 TEST_F(BookmarkTest, CreatingFailsForMissingOrRelativePathsAndResolvingForForeignData)

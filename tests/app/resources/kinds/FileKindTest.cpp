@@ -76,6 +76,21 @@ TEST_F(FileKindTest, APathIsKeptAsABookmarkThatFollowsTheFile)
     EXPECT_EQ(kind.unavailableMessage(), QStringLiteral("File is not available."));
 }
 
+// An editor's save keeps the old file as "notes.txt~" and writes a new "notes.txt": the
+// resource goes on naming "notes.txt".
+TEST_F(FileKindTest, AnEditorsSaveLeavesTheResourceOnTheSavedFile)
+{
+    const QString path = makeFile(at(QStringLiteral("notes.txt")));
+    FileActionType kind;
+    kind.setPath(path);
+    ASSERT_TRUE(QFile::rename(path, at(QStringLiteral("notes.txt~"))));
+    makeFile(path);
+
+    EXPECT_EQ(kind.path(), path);
+    EXPECT_EQ(kind.url(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(kind.jsonObject().value(QLatin1String("lastAvailablePath")).toString(), path);
+}
+
 TEST_F(FileKindTest, ABookmarkThatDoesNotResolveFallsBackToTheLastPath)
 {
     const auto kind = FileActionType::fromJson(parseJson(
