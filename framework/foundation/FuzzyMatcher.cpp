@@ -89,12 +89,22 @@ FuzzyPattern::FuzzyPattern(const QString &pattern, const FuzzyMatcherOptions &op
     if (prepared.count(QLatin1Char(' ')) == prepared.size())
         return;
     const int maxLength = clampedPatternLength(options);
-    m_parts.push_back(makePart(prepared.left(maxLength)));
+    auto add = [this](const QString &text) {
+        ++m_totalCount;
+        for (Part &part : m_parts) {
+            if (part.text == text) {
+                ++part.count;
+                return;
+            }
+        }
+        m_parts.push_back(makePart(text));
+    };
+    add(prepared.left(maxLength));
     if (!options.tokenize)
         return;
     const QStringList words = prepared.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &word : words)
-        m_parts.push_back(makePart(word.left(maxLength)));
+        add(word.left(maxLength));
 }
 
 double FuzzyPattern::partScore(qsizetype partIndex, const FuzzyText &text) const
@@ -105,6 +115,12 @@ double FuzzyPattern::partScore(qsizetype partIndex, const FuzzyText &text) const
 
     const QString &reachable = text.reachable();
     const int m = part.length;
+    // A substring that can still be found is at most m + threshold * m long, and begins no
+    // further than the start offset past the location: nothing after that needs reading.
+    const qsizetype needed = qsizetype(std::max(0, m_options.location)) + reachableStartOffset(m_options) + m
+        + qsizetype(std::floor(m_options.threshold * m)) + 1;
+    const qsizetype end = std::min(reachable.size(), needed);
+    const char16_t *units = reinterpret_cast<const char16_t *>(reachable.constData());
     const std::int64_t distance = std::max(1, m_options.distance);
     // The threshold in millionths, so that the edge (errors / length + offset / distance equal
     // to the threshold) is decided in integers, free of rounding.
@@ -119,8 +135,8 @@ double FuzzyPattern::partScore(qsizetype partIndex, const FuzzyText &text) const
     const std::uint64_t high = std::uint64_t(1) << (m - 1);
     int errors = m;
     double best = 1.0;
-    for (qsizetype s = reachable.size() - 1; s >= 0; --s) {
-        const std::uint64_t eq = part.maskFor(reachable.at(s).unicode());
+    for (qsizetype s = end - 1; s >= 0; --s) {
+        const std::uint64_t eq = part.maskFor(units[s]);
         const std::uint64_t xv = eq | mv;
         const std::uint64_t xh = (((eq & pv) + pv) ^ pv) | eq;
         std::uint64_t ph = mv | ~(xh | pv);
@@ -150,11 +166,11 @@ std::optional<double> FuzzyPattern::score(const FuzzyText &text) const
     for (qsizetype i = 0; i < partCount(); ++i) {
         const double score = partScore(i, text);
         matched = matched || score < 1.0;
-        sum += score;
+        sum += score * m_parts[std::size_t(i)].count;
     }
     if (!matched)
         return std::nullopt;
-    return sum / double(m_parts.size());
+    return sum / double(m_totalCount);
 }
 
 std::optional<double> FuzzyMatcher::itemScore(const FuzzyPattern &pattern, const QList<FuzzyProperty> &properties)
@@ -164,7 +180,8 @@ std::optional<double> FuzzyMatcher::itemScore(const FuzzyPattern &pattern, const
         const std::optional<double> score = pattern.score(property.text);
         if (!score)
             continue;
-        const double weighted = 1.0 - property.weight * (1.0 - *score);
+        // Weight 1 keeps the score as it is (the formula would round it).
+        const double weighted = property.weight == 1.0 ? *score : 1.0 - property.weight * (1.0 - *score);
         if (!best || weighted < *best)
             best = weighted;
     }

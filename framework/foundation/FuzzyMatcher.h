@@ -64,15 +64,20 @@ public:
     // miss counting 1; none when every part missed. 0 is a perfect match.
     std::optional<double> score(const FuzzyText &text) const;
 
-    // The score of one part (0 = the whole pattern, then its words) in `text`, 1 for a miss.
+    // The score of one distinct part (0 = the whole pattern, then its other words) in `text`,
+    // 1 for a miss.
     double partScore(qsizetype part, const FuzzyText &text) const;
     qsizetype partCount() const { return qsizetype(m_parts.size()); }
+    QString partText(qsizetype part) const { return m_parts.at(std::size_t(part)).text; }
 
 private:
     struct Part
     {
         QString text;
         int length = 0;
+        // How many times the part stands in the pattern ("notes" is the whole pattern and its
+        // one word): scored once, counted as often.
+        int count = 1;
         // Bit i set where the reversed part has the character at position i.
         std::array<std::uint64_t, 128> asciiMasks{};
         std::vector<std::pair<char16_t, std::uint64_t>> otherMasks;
@@ -81,8 +86,9 @@ private:
     static Part makePart(const QString &text);
 
     FuzzyMatcherOptions m_options;
-    // The whole pattern first, then its words.
+    // The whole pattern first, then its words; each text once.
     std::vector<Part> m_parts;
+    int m_totalCount = 0;
 };
 
 struct FuzzyMatch
