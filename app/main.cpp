@@ -1,6 +1,6 @@
 #include "app/core/App.h"
 #include "app/core/AppDelegate.h"
-#include "app/core/CoreLogging.h"
+#include "app/core/Logging.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/kinds/ActionTypes.h"
 #include "platform/ApplicationService.h"

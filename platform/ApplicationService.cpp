@@ -1,6 +1,7 @@
 #include "platform/ApplicationService.h"
 
 #include "platform/Bundle.h"
+#include "platform/Logging.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -13,7 +14,6 @@
 namespace platform {
 
 namespace {
-Q_LOGGING_CATEGORY(lcInstance, "quillary.platform")
 
 constexpr const char *applicationInterface = "org.freedesktop.Application";
 // A first instance that is busy (a modal alert runs its own loop and still answers)
@@ -102,7 +102,7 @@ ApplicationService::Role ApplicationService::registerInstance()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        qCInfo(lcInstance).noquote()
+        qCInfo(lcPlatform).noquote()
             << "No session bus: running alone, without a single-instance check or URL hand-over ("
             << bus.lastError().message() << ")";
         d->role = Role::alone;
@@ -111,7 +111,7 @@ ApplicationService::Role ApplicationService::registerInstance()
     // The object is there before the name is: a second process that sees the name can
     // call at once.
     if (!bus.registerObject(d->objectPath, this, QDBusConnection::ExportAdaptors)) {
-        qCWarning(lcInstance).noquote() << "Could not register the application object at" << d->objectPath;
+        qCWarning(lcPlatform).noquote() << "Could not register the application object at" << d->objectPath;
         d->role = Role::alone;
         return d->role;
     }
@@ -120,7 +120,7 @@ ApplicationService::Role ApplicationService::registerInstance()
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = interface->registerService(
         d->serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid()) {
-        qCWarning(lcInstance).noquote() << "Could not ask for the bus name" << d->serviceName << ":"
+        qCWarning(lcPlatform).noquote() << "Could not ask for the bus name" << d->serviceName << ":"
                                         << reply.error().message();
         d->role = Role::alone;
     } else if (reply.value() == QDBusConnectionInterface::ServiceRegistered) {
@@ -155,7 +155,7 @@ bool ApplicationService::handOver(const QStringList &urls) const
     }
     const QDBusMessage reply = bus.call(call, QDBus::Block, handOverTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        qCWarning(lcInstance).noquote() << "The running instance did not take the request:" << reply.errorMessage();
+        qCWarning(lcPlatform).noquote() << "The running instance did not take the request:" << reply.errorMessage();
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "platform/DesktopApplication.h"
 
 #include "platform/ContentTypes.h"
+#include "platform/Logging.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,10 +14,6 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 #pragma pop_macro("signals")
-
-namespace {
-Q_LOGGING_CATEGORY(lcDesktop, "quillary.launch.desktop")
-}
 
 namespace platform {
 

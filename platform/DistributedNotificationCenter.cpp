@@ -2,6 +2,7 @@
 
 #include "platform/ApplicationService.h"
 #include "platform/Bundle.h"
+#include "platform/Logging.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -11,7 +12,6 @@
 namespace platform {
 
 namespace {
-Q_LOGGING_CATEGORY(lcNotifications, "quillary.platform")
 
 bool isValidMemberName(const QString &name)
 {
@@ -41,18 +41,18 @@ DistributedNotificationCenter::~DistributedNotificationCenter() = default;
 bool DistributedNotificationCenter::post(const QString &name, const QString &object) const
 {
     if (!isValidMemberName(name)) {
-        qCWarning(lcNotifications).noquote() << "Not a notification name that can be sent:" << name;
+        qCWarning(lcPlatform).noquote() << "Not a notification name that can be sent:" << name;
         return false;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        qCInfo(lcNotifications).noquote() << "No session bus: the notification" << name << "was not sent";
+        qCInfo(lcPlatform).noquote() << "No session bus: the notification" << name << "was not sent";
         return false;
     }
     QDBusMessage signal = QDBusMessage::createSignal(m_objectPath, m_interface, name);
     signal << object;
     if (!bus.send(signal)) {
-        qCWarning(lcNotifications).noquote()
+        qCWarning(lcPlatform).noquote()
             << "Could not send the notification" << name << ":" << bus.lastError().message();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "platform/FaviconDownloader.h"
 
 #include "platform/Bundle.h"
+#include "platform/Logging.h"
 #include "platform/QueuedCall.h"
 #include "platform/SanitizerAnnotations.h"
 
@@ -23,8 +24,6 @@
 namespace platform {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcFavicons, "quillary.network")
 
 constexpr int appleTouchIconDefaultSize = 180; // what the touch-icon convention means without sizes
 constexpr int iconDefaultSize = 32; // a plain icon without sizes is usually a small .ico
@@ -305,7 +304,7 @@ private:
             reply->deleteLater();
         }
         if (!result)
-            qCDebug(lcFavicons, "no icon for %s: %s", qUtf8Printable(m_website.toDisplayString(QUrl::RemoveUserInfo)),
+            qCDebug(lcNetwork, "no icon for %s: %s", qUtf8Printable(m_website.toDisplayString(QUrl::RemoveUserInfo)),
                 qUtf8Printable(result.error().detail));
         auto completion = std::move(m_completion);
         m_completion = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/GlobalKeyGrab.h"
 
 #include "platform/KeyMap.h"
+#include "platform/Logging.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -14,8 +15,6 @@
 namespace platform {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcKeys, "quillary.platform")
 
 constexpr quint16 lockMask = XCB_MOD_MASK_LOCK;
 constexpr xcb_keysym_t numLockKeysym = 0xff7f;
@@ -88,12 +87,12 @@ public:
             return false;
         const std::optional<quint16> mask = KeyMap::x11Mask(chord.modifierFlags);
         if (!mask) {
-            qCWarning(lcKeys) << "The Function modifier cannot be grabbed; the shortcut stays off";
+            qCWarning(lcPlatform) << "The Function modifier cannot be grabbed; the shortcut stays off";
             return false;
         }
         const std::vector<xcb_keycode_t> keycodes = keycodesFor(chord);
         if (keycodes.empty()) {
-            qCWarning(lcKeys) << "No key of this keyboard makes the shortcut" << chord.character
+            qCWarning(lcPlatform) << "No key of this keyboard makes the shortcut" << chord.character
                               << chord.keyCode.value_or(-1);
             return false;
         }
@@ -177,7 +176,7 @@ private:
                     quint16(grab.mask | variant), grab.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
                 if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
                     if (ok)
-                        qCWarning(lcKeys) << "Another program holds the key" << grab.keycode << "with modifiers"
+                        qCWarning(lcPlatform) << "Another program holds the key" << grab.keycode << "with modifiers"
                                           << grab.mask << "(X error" << int(error->error_code) << ")";
                     free(error);
                     ok = false;
@@ -319,7 +318,7 @@ std::unique_ptr<GlobalKeyGrab> GlobalKeyGrab::create(QObject *parent)
     static bool logged = false;
     if (!logged) {
         logged = true;
-        qCInfo(lcKeys).noquote() << "Global keyboard shortcuts are off: this session"
+        qCInfo(lcPlatform).noquote() << "Global keyboard shortcuts are off: this session"
                                  << (platform.isEmpty() ? QStringLiteral("(no display)")
                                                         : QStringLiteral("(%1)").arg(platform))
                                  << "gives no way to grab keys";

@@ -1,6 +1,7 @@
 #include "platform/Reachability.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Logging.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -9,8 +10,6 @@
 namespace platform {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcReachability, "quillary.network")
 
 class NetworkInformationReachability final : public Reachability,
                                              public std::enable_shared_from_this<NetworkInformationReachability>
@@ -32,7 +31,7 @@ public:
             QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
         info = QNetworkInformation::instance();
         if (!info || !info->supports(QNetworkInformation::Feature::Reachability)) {
-            qCInfo(lcReachability, "no network-information backend: the network counts as reachable");
+            qCInfo(lcNetwork, "no network-information backend: the network counts as reachable");
             return;
         }
         m_reachability = int(info->reachability());

@@ -1,5 +1,7 @@
 #include "platform/TerminationSignals.h"
 
+#include "platform/Logging.h"
+
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
@@ -11,7 +13,6 @@
 namespace platform {
 
 namespace {
-Q_LOGGING_CATEGORY(lcSignals, "quillary.platform")
 
 constexpr std::array handledSignals {SIGTERM, SIGINT, SIGHUP};
 // Written by the handler, so a plain int that is set before the handlers are installed.
@@ -43,7 +44,7 @@ TerminationSignals::TerminationSignals(QObject *parent)
     , d(std::make_unique<Private>())
 {
     if (::pipe2(d->fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qCWarning(lcSignals) << "Cannot watch for termination signals: the program will not save when killed";
+        qCWarning(lcPlatform) << "Cannot watch for termination signals: the program will not save when killed";
         return;
     }
     writeEnd = d->fds[1];

@@ -1,16 +1,13 @@
 #include "platform/UrlOpener.h"
 
 #include "platform/DesktopApplication.h"
+#include "platform/Logging.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QUrl>
 
 namespace platform {
-
-namespace {
-Q_LOGGING_CATEGORY(lcLaunch, "quillary.launch")
-}
 
 // The same way as every other launch of the program: the desktop entry that the desktop
 // names as the default for the URL (its scheme's x-scheme-handler/... default, or the
@@ -27,7 +24,7 @@ UrlOpener::Outcome UrlOpener::open(const QUrl &url)
         Outcome outcome {false,
             QCoreApplication::translate("UrlOpener", "No application is registered to open \u201C%1\u201D addresses.")
                 .arg(url.scheme())};
-        qCWarning(lcLaunch).noquote() << "Could not open a" << url.scheme() << "URL: no default application";
+        qCWarning(lcDesktop).noquote() << "Could not open a" << url.scheme() << "URL: no default application";
         return outcome;
     }
     const auto launched = handler->launch({url});
@@ -35,7 +32,7 @@ UrlOpener::Outcome UrlOpener::open(const QUrl &url)
         return {true, {}};
     // The scheme says what kind of address failed without logging the address itself,
     // which may carry private data.
-    qCWarning(lcLaunch).noquote() << "Could not open a" << url.scheme() << "URL:" << launched.error().message;
+    qCWarning(lcDesktop).noquote() << "Could not open a" << url.scheme() << "URL:" << launched.error().message;
     return {false, launched.error().message};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/Bundle.h"
+#include "platform/Logging.h"
 #include "platform/SaveFile.h"
 
 #include <QDateTime>
@@ -19,8 +20,6 @@
 #include <limits>
 #include <optional>
 #include <vector>
-
-Q_LOGGING_CATEGORY(lcDefaults, "quillary.defaults")
 
 namespace platform {
 

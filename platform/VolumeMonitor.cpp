@@ -1,5 +1,7 @@
 #include "platform/VolumeMonitor.h"
 
+#include "platform/Logging.h"
+
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
@@ -8,10 +10,6 @@
 #include <unistd.h>
 
 namespace platform {
-
-namespace {
-Q_LOGGING_CATEGORY(lcVolumes, "quillary.platform")
-}
 
 class VolumeMonitor::Private
 {
@@ -26,7 +24,7 @@ VolumeMonitor::VolumeMonitor(QObject *parent)
 {
     d->fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     if (d->fd < 0) {
-        qCWarning(lcVolumes) << "Cannot watch the mount table: volume changes will not be noticed";
+        qCWarning(lcPlatform) << "Cannot watch the mount table: volume changes will not be noticed";
         return;
     }
     // A poll of the file takes the pending change notice; the first one after opening

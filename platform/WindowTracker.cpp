@@ -1,5 +1,7 @@
 #include "platform/WindowTracker.h"
 
+#include "platform/Logging.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QLoggingCategory>
@@ -10,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
-
-Q_LOGGING_CATEGORY(lcWindows, "quillary.launch.windows")
 
 namespace platform {
 

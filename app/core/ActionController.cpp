@@ -2,11 +2,12 @@
 
 #include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
-#include "app/core/CoreLogging.h"
+#include "app/core/Logging.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/QuillaryNotification.h"
 #include "app/model/AbsoluteTime.h"
 #include "app/model/WorkspaceStore.h"
+#include "app/resources/Logging.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
 #include "app/resources/kinds/FolderActionType.h"
 #include "platform/DesktopApplication.h"

@@ -3,7 +3,7 @@
 #include "app/core/ActionController.h"
 #include "app/core/AlertPresenter.h"
 #include "app/core/ClickOutsideAppEventObserver2.h"
-#include "app/core/CoreLogging.h"
+#include "app/core/Logging.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/WorkspaceController.h"
 #include "app/model/WorkspaceStore.h"

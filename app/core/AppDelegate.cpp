@@ -2,7 +2,7 @@
 
 #include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
-#include "app/core/CoreLogging.h"
+#include "app/core/Logging.h"
 #include "app/core/GlobalShortcutBinder.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/WorkspaceAlert.h"

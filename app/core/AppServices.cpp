@@ -4,7 +4,7 @@
 #include "app/core/App.h"
 #include "app/core/AppearanceController.h"
 #include "app/core/ClickOutsideAppEventObserver2.h"
-#include "app/core/CoreLogging.h"
+#include "app/core/Logging.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/WorkspaceListWindow.h"
 #include "app/resources/PluginApplicationsStore.h"

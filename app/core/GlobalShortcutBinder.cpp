@@ -1,6 +1,6 @@
 #include "app/core/GlobalShortcutBinder.h"
 
-#include "app/core/CoreLogging.h"
+#include "app/core/Logging.h"
 #include "framework/foundation/ShortcutMonitor.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/UserDefaults.h"

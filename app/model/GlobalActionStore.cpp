@@ -4,7 +4,7 @@
 #include "app/model/JsonDictionary.h"
 #include "app/model/JsonFile.h"
 #include "app/model/JsonStoreError.h"
-#include "app/model/ModelLogging.h"
+#include "app/model/Logging.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "app/model/JsonFile.h"
 
 #include "app/model/JsonStoreError.h"
-#include "app/model/ModelLogging.h"
+#include "app/model/Logging.h"
 #include "framework/foundation/data/JsonFileWriter.h"
 #include "platform/SaveFile.h"
 

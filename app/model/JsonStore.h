@@ -2,7 +2,7 @@
 
 #include "app/model/JsonFile.h"
 #include "app/model/JsonStoreError.h"
-#include "app/model/ModelLogging.h"
+#include "app/model/Logging.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

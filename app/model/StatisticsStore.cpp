@@ -3,7 +3,7 @@
 #include "app/model/AppPaths.h"
 #include "app/model/JsonFile.h"
 #include "app/model/JsonStoreError.h"
-#include "app/model/ModelLogging.h"
+#include "app/model/Logging.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/model/WorkspaceStore.h"
 
 #include "app/model/AppPaths.h"
-#include "app/model/ModelLogging.h"
+#include "app/model/Logging.h"
 #include "framework/foundation/LimitActionController.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"

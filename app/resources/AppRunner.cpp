@@ -1,6 +1,7 @@
 #include "app/resources/AppRunner.h"
 
 #include "app/model/Application.h"
+#include "app/resources/Logging.h"
 #include "platform/DesktopApplication.h"
 #include "platform/Dispatch.h"
 #include "platform/ProgramLauncher.h"
@@ -10,10 +11,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTimer>
-
-namespace {
-Q_LOGGING_CATEGORY(lcLaunch, "quillary.launch")
-}
 
 using namespace std::chrono_literals;
 

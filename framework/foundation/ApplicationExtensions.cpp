@@ -1,15 +1,12 @@
 #include "framework/foundation/ApplicationExtensions.h"
 
+#include "framework/foundation/Logging.h"
 #include "platform/DelayedLaunch.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <cmath>
-
-namespace {
-Q_LOGGING_CATEGORY(lcFoundation, "quillary.foundation")
-}
 
 bool relaunch(double afterDelay)
 {

@@ -1,5 +1,6 @@
 #include "framework/foundation/FileBookmarkStore.h"
 
+#include "framework/foundation/Logging.h"
 #include "platform/Bookmark.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/UserDefaults.h"
@@ -7,8 +8,6 @@
 #include <QLoggingCategory>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcBookmarks, "quillary.foundation")
 
 std::shared_ptr<FileBookmarkStore> &sharedStore()
 {
@@ -56,7 +55,7 @@ void FileBookmarkStore::setBookmarksData(const QList<QByteArray> &data)
 {
     const std::optional<QByteArray> archive = platform::KeyedArchiver::archivedDataList(data);
     if (!archive) {
-        qCWarning(lcBookmarks) << "Could not archive the bookmarks; the stored list is unchanged";
+        qCWarning(lcFoundation) << "Could not archive the bookmarks; the stored list is unchanged";
         return;
     }
     defaults().setValue(m_userDefaultsKey, *archive);

@@ -1,5 +1,6 @@
 #include "framework/foundation/LimitActionController.h"
 
+#include "framework/foundation/Logging.h"
 #include "platform/Dispatch.h"
 #include "platform/SanitizerAnnotations.h"
 
@@ -13,10 +14,6 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
-
-namespace {
-Q_LOGGING_CATEGORY(lcFoundation, "quillary.foundation")
-}
 
 struct LimitActionController::Completion::State
 {

@@ -1,5 +1,7 @@
 #include "framework/foundation/TimeMeasure.h"
 
+#include "framework/foundation/Logging.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -8,7 +10,6 @@
 #include <chrono>
 
 namespace {
-Q_LOGGING_CATEGORY(lcFoundation, "quillary.foundation")
 
 using Clock = std::chrono::steady_clock;
 

@@ -1,5 +1,6 @@
 #include "app/resources/favicons/FaviconCacheController.h"
 
+#include "app/resources/Logging.h"
 #include "app/resources/favicons/FaviconCache.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "platform/Dispatch.h"
@@ -19,8 +20,6 @@
 #include <mutex>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcFavicons, "quillary.favicons")
 
 // What the refresh loop shares with the controller: the loop holds the controller only weakly,
 // and must still be able to wait for the update queue and be woken to end.

@@ -1,6 +1,7 @@
 #include "app/resources/favicons/FaviconStore.h"
 
 #include "app/model/AppPaths.h"
+#include "app/resources/Logging.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "platform/Dispatch.h"
 #include "platform/SaveFile.h"
@@ -16,10 +17,6 @@
 #include <QSaveFile>
 
 #include <atomic>
-
-namespace {
-Q_LOGGING_CATEGORY(lcFavicons, "quillary.favicons")
-}
 
 class FaviconStore::Private
 {

@@ -1,5 +1,6 @@
 #include "app/resources/kinds/ShortcutsManager.h"
 
+#include "app/resources/Logging.h"
 #include "framework/foundation/StringExtensions.h"
 #include "platform/LaunchError.h"
 #include "platform/UrlOpener.h"
@@ -14,8 +15,6 @@
 #include <QStringDecoder>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcShortcuts, "quillary.shortcuts")
 
 // How the tool words a failure in its error output: Code=, digits, a space and the message in
 // double quotes (up to the end of the text when the quote is never closed).

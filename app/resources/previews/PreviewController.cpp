@@ -4,6 +4,7 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/model/Workspace.h"
 #include "app/model/WorkspaceStore.h"
+#include "app/resources/Logging.h"
 #include "app/resources/favicons/FaviconCache.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
@@ -24,8 +25,6 @@
 #include <atomic>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcPreviews, "quillary.previews")
 
 // The preview URL of a kind; an empty URL counts as none.
 std::optional<QUrl> previewURLOf(const ActionTypeWithPreview *kind)

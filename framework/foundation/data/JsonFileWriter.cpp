@@ -1,5 +1,6 @@
 #include "framework/foundation/data/JsonFileWriter.h"
 
+#include "framework/foundation/Logging.h"
 #include "framework/foundation/data/JsonCoding.h"
 #include "platform/Dispatch.h"
 #include "platform/SaveFile.h"
@@ -8,10 +9,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
-
-namespace {
-Q_LOGGING_CATEGORY(lcStore, "quillary.foundation")
-}
 
 class JsonFileWriter::Private
 {
@@ -81,21 +78,21 @@ bool JsonFileWriter::Private::moveAsideIfKept(const QString &path)
         target = base + QLatin1Char('-') + QString::number(n);
     QFile file(path);
     if (!file.rename(target)) {
-        qCWarning(lcStore, "error: the unreadable file %s could not be kept aside: %s", qUtf8Printable(path),
+        qCWarning(lcFoundation, "error: the unreadable file %s could not be kept aside: %s", qUtf8Printable(path),
             qUtf8Printable(file.errorString()));
         return false;
     }
-    qCWarning(lcStore, "kept the unreadable file %s as %s", qUtf8Printable(path), qUtf8Printable(target));
+    qCWarning(lcFoundation, "kept the unreadable file %s as %s", qUtf8Printable(path), qUtf8Printable(target));
     keptPath.clear();
     return true;
 }
 
 void JsonFileWriter::Private::writeNow(const QString &path, const Result<QJsonValue> &snapshot)
 {
-    qCInfo(lcStore, "    changes saved");
+    qCInfo(lcFoundation, "    changes saved");
     const Result<QByteArray> bytes = snapshot ? jsonDocumentBytes(*snapshot, true) : failure(snapshot.error());
     if (!bytes) {
-        qCWarning(lcStore, "error: %s", qUtf8Printable(bytes.error().localizedDescription()));
+        qCWarning(lcFoundation, "error: %s", qUtf8Printable(bytes.error().localizedDescription()));
         return;
     }
     if (!moveAsideIfKept(path))
@@ -103,6 +100,6 @@ void JsonFileWriter::Private::writeNow(const QString &path, const Result<QJsonVa
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !platform::commitWhole(file)) {
         // An uncommitted QSaveFile discards its temporary file: the old file stays as it was.
-        qCWarning(lcStore, "error: %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+        qCWarning(lcFoundation, "error: %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
     }
 }

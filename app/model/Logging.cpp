@@ -1,3 +1,3 @@
-#include "app/model/ModelLogging.h"
+#include "app/model/Logging.h"
 
 Q_LOGGING_CATEGORY(lcStore, "quillary.store")

@@ -1,0 +1,3 @@
+#include "app/core/Logging.h"
+
+Q_LOGGING_CATEGORY(lcCore, "quillary.core")

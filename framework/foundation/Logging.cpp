@@ -1,0 +1,3 @@
+#include "framework/foundation/Logging.h"
+
+Q_LOGGING_CATEGORY(lcFoundation, "quillary.foundation")
