@@ -12,8 +12,8 @@
 
 namespace {
 
-// The URLs given on the command line: what the get-URL event brings on the original
-// platform. Options (beginning with "-") are not URLs.
+// The URLs given on the command line, each handled as a URL that opens the program
+// (AppDelegate::handleGetURLEvent). Options (beginning with "-") are not URLs.
 QStringList urlArguments(const QStringList &arguments)
 {
     QStringList urls;

@@ -25,7 +25,7 @@ QString tr(const char *text)
     return QCoreApplication::translate("ActionController", text);
 }
 
-// The application the desktop opens folders with: what the Finder is to the original.
+// The desktop's file manager: the application it opens folders with.
 std::optional<platform::DesktopApplication> desktopFileManager()
 {
     return platform::DesktopApplication::defaultForContentType(QStringLiteral("inode/directory"));
@@ -92,12 +92,12 @@ void ActionController::runResources(
 
     if (automatically && QuillaryDefaults::boolValue(QuillaryDefaultsKey::hideOtherApplications)) {
         hideOtherApplications();
-        if (!opensFolderInFinder(resources)) {
+        if (!opensFolderInFileManager(resources)) {
             // The file manager is spared at first and hidden a moment later, unless a folder
             // of this start opens in it.
-            QTimer::singleShot(finderHidingDelay, qApp, [] {
-                if (const auto finder = runningFinder(); finder && !finder->isHidden)
-                    platform::RunningApplications::shared().hide(finder->processIdentifier);
+            QTimer::singleShot(fileManagerHidingDelay, qApp, [] {
+                if (const auto fileManager = runningFileManager(); fileManager && !fileManager->isHidden)
+                    platform::RunningApplications::shared().hide(fileManager->processIdentifier);
             });
         }
     }
@@ -194,19 +194,19 @@ void ActionController::hideOtherApplications()
     }
     const qint64 ownProcess = QCoreApplication::applicationPid();
     for (const platform::RunningApplications::Application &application : running.applications()) {
-        if (application.processIdentifier == ownProcess || application.isHidden || isFinder(application))
+        if (application.processIdentifier == ownProcess || application.isHidden || isFileManager(application))
             continue;
         running.hide(application.processIdentifier);
     }
 }
 
-bool ActionController::isFinder(const platform::RunningApplications::Application &application)
+bool ActionController::isFileManager(const platform::RunningApplications::Application &application)
 {
     const auto fileManager = desktopFileManager();
     return fileManager && runs(application, *fileManager);
 }
 
-std::optional<platform::RunningApplications::Application> ActionController::runningFinder()
+std::optional<platform::RunningApplications::Application> ActionController::runningFileManager()
 {
     const auto fileManager = desktopFileManager();
     if (!fileManager)
@@ -218,7 +218,7 @@ std::optional<platform::RunningApplications::Application> ActionController::runn
     return std::nullopt;
 }
 
-bool ActionController::opensFolderInFinder(const QList<ActionPointer> &resources)
+bool ActionController::opensFolderInFileManager(const QList<ActionPointer> &resources)
 {
     const auto fileManager = desktopFileManager();
     if (!fileManager)
@@ -244,7 +244,7 @@ void ActionController::showMissingResourceAlert(const ActionPointer &resource)
     if (response == alertFirstButtonReturn) {
         if (!m_app)
             return;
-        m_app->services().editor->makeKeyAndOrderFront();
+        m_app->services().editor->show();
         m_app->selectElementInEditor(resource);
     } else if (response == alertThirdButtonReturn) {
         if (!m_app)

@@ -33,9 +33,9 @@ public:
     // each one that failed or was missing.
     using Completion = std::function<void(bool)>;
 
-    // The desktop's file manager (the application folders open with) stands in for the
-    // Finder, which hiding spares at first and hides this long after the others.
-    static constexpr std::chrono::milliseconds finderHidingDelay {500};
+    // The desktop's file manager (the application folders open with), which hiding spares at
+    // first and hides this long after the others.
+    static constexpr std::chrono::milliseconds fileManagerHidingDelay {500};
     static QString startSoundName() { return QStringLiteral("Hero"); }
 
     static std::shared_ptr<ActionController> make(App &app);
@@ -75,11 +75,11 @@ public:
         const WorkspacePointer &workspace);
 
     // Some resource is a folder opened by the desktop's file manager.
-    static bool opensFolderInFinder(const QList<ActionPointer> &resources);
+    static bool opensFolderInFileManager(const QList<ActionPointer> &resources);
     // The desktop's file manager among the running applications.
-    static std::optional<platform::RunningApplications::Application> runningFinder();
+    static std::optional<platform::RunningApplications::Application> runningFileManager();
     // Whether the running application is the desktop's file manager.
-    static bool isFinder(const platform::RunningApplications::Application &application);
+    static bool isFileManager(const platform::RunningApplications::Application &application);
 
 protected:
     explicit ActionController(App &app);

@@ -2,7 +2,7 @@
 
 #include "app/core/ActionController.h"
 #include "app/core/AlertPresenter.h"
-#include "app/core/ClickOutsideAppEventObserver2.h"
+#include "app/core/ClickOutsideAppEventObserver.h"
 #include "app/core/Logging.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/WorkspaceController.h"
@@ -55,7 +55,7 @@ App::App(WorkspaceStore &store, AppServices services, QObject *parent)
     : QObject(parent)
     , m_store(&store)
     , m_services(std::move(services))
-    , m_outsideAppEventObserver(std::make_unique<ClickOutsideAppEventObserver2>())
+    , m_outsideAppEventObserver(std::make_unique<ClickOutsideAppEventObserver>())
     , m_firstResponderController(this)
 {
     // The data folder is made here, before any store opens a file.
@@ -128,7 +128,7 @@ void App::showSearchWindow()
         search.navigateBack();
         return;
     }
-    search.makeKeyAndOrderFront();
+    search.show();
     m_services.statusItem->setButtonHighlighted(true);
     search.setSelectedIndex(0);
 }
@@ -144,7 +144,7 @@ void App::closeSearchWindow()
 
 void App::presentSearchWindow()
 {
-    m_services.searchWindow->makeKeyAndOrderFront();
+    m_services.searchWindow->show();
     m_services.statusItem->setButtonHighlighted(true);
 }
 
@@ -274,10 +274,10 @@ void App::toggleEditor()
 {
     EditorService &editor = *m_services.editor;
     if (editor.isVisible()) {
-        editor.orderOut();
+        editor.hide();
         return;
     }
-    editor.makeKeyAndOrderFront();
+    editor.show();
     focusEditorListAsync();
 }
 

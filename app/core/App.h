@@ -17,7 +17,7 @@
 #include <vector>
 
 class ActionController;
-class ClickOutsideAppEventObserver2;
+class ClickOutsideAppEventObserver;
 class FaviconCacheController;
 class WorkspaceController;
 class WorkspaceStore;
@@ -79,7 +79,7 @@ public:
     QString addResourceCommandWithParamsURLPrefix() const { return addResourceCommandURLPrefix() + QLatin1Char('/'); }
 
     // Reports clicks outside the application, which close the search window; started by start().
-    ClickOutsideAppEventObserver2 &outsideAppEventObserver() const { return *m_outsideAppEventObserver; }
+    ClickOutsideAppEventObserver &outsideAppEventObserver() const { return *m_outsideAppEventObserver; }
     FirstResponderController &firstResponderController() { return m_firstResponderController; }
     // The favicon refresh of website resources, made on first use (which starts it).
     const std::shared_ptr<FaviconCacheController> &faviconCacheController();
@@ -116,7 +116,7 @@ public:
     void showResourceInSearch(const ActionPointer &action);
     bool showInSearch(const QString &identifier);
     void hideSearchAfterOpeningEditor();
-    // Start-up's and the reopen entry's "make it key and front, highlight the status item".
+    // Start-up's and the reopen entry's "show, raise and activate it, highlight the status item".
     void presentSearchWindow();
 
     // Editor.
@@ -169,7 +169,7 @@ Q_SIGNALS:
 private:
     WorkspaceStore *m_store;
     AppServices m_services;
-    std::unique_ptr<ClickOutsideAppEventObserver2> m_outsideAppEventObserver;
+    std::unique_ptr<ClickOutsideAppEventObserver> m_outsideAppEventObserver;
     FirstResponderController m_firstResponderController;
     std::shared_ptr<FaviconCacheController> m_faviconCacheController;
     FuzzyMatcherOptions m_fuzzyMatcherOptions;

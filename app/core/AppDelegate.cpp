@@ -81,8 +81,7 @@ AppDelegate::AppDelegate(App &app, platform::ApplicationService *service, QObjec
 
 AppDelegate::~AppDelegate()
 {
-    if (m_app->workspaceStore().errorDelegate() == this)
-        m_app->workspaceStore().setErrorDelegate(nullptr);
+    m_app->workspaceStore().setServedByApplication(false);
     if (StatisticsStore::shared().delegate() == this)
         StatisticsStore::shared().setDelegate(nullptr);
 }
@@ -102,10 +101,10 @@ void AppDelegate::loadWorkspaces()
 {
     step(QStringLiteral("loadWorkspaces"));
     WorkspaceStore &store = m_app->workspaceStore();
-    store.setErrorDelegate(this);
+    store.setServedByApplication(true);
     store.load();
-    // The store reports a file it could not read to its error delegate's user.
-    if (store.errorDelegate() && store.jsonStore() && store.jsonStore()->readStatus() == JsonFile::ReadStatus::failed) {
+    // A file the store could not read is reported to the user.
+    if (store.jsonStore() && store.jsonStore()->readStatus() == JsonFile::ReadStatus::failed) {
         AlertPresenter::shared().runModal(Alert {store.jsonStore()->readError(), {}, {}, Alert::Style::critical});
     }
 }
@@ -319,7 +318,7 @@ void AppDelegate::applicationDidResignActive()
         QPointer<AppDelegate> self(this);
         platform::dispatchMainAfter(std::chrono::milliseconds(100), [self] {
             if (self && self->m_app->services().searchWindow->isVisible())
-                self->m_app->services().searchWindow->makeKeyAndOrderFront();
+                self->m_app->services().searchWindow->show();
         });
     }
     m_app->launchedFromSearchWindow = false;

@@ -24,7 +24,7 @@ class VolumeMonitor;
 // from outside (URLs, the desktop search's activities, reopen, losing activation, volume
 // changes, the menu's actions) and does what quitting needs. It lives for the whole run.
 // Main thread only.
-class AppDelegate : public QObject, public WorkspaceStoreErrorDelegate, public StatisticsStoreDelegate
+class AppDelegate : public QObject, public StatisticsStoreDelegate
 {
     Q_OBJECT
 

@@ -3,7 +3,7 @@
 #include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
 #include "app/core/AppearanceController.h"
-#include "app/core/ClickOutsideAppEventObserver2.h"
+#include "app/core/ClickOutsideAppEventObserver.h"
 #include "app/core/Logging.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/WorkspaceListWindow.h"
@@ -131,7 +131,7 @@ public:
 
     void attach(App &app) override { m_app = &app; }
     bool isVisible() const override { return m_window && m_window->isVisible(); }
-    void makeKeyAndOrderFront() override
+    void show() override
     {
         if (!m_window && m_app)
             m_window = new WorkspaceListWindow(*m_app);
@@ -151,7 +151,7 @@ public:
         if (isVisible())
             close();
         else
-            makeKeyAndOrderFront();
+            show();
     }
     void navigateBack() override { setSelectedIndex(0); }
     int selectedIndex() const override { return m_selectedIndex; }
@@ -175,8 +175,8 @@ class StandInEditor : public EditorService
 {
 public:
     bool isVisible() const override { return m_window.isVisible(); }
-    void orderOut() override { m_window.hide(); }
-    void makeKeyAndOrderFront() override { m_window.show(); }
+    void hide() override { m_window.hide(); }
+    void show() override { m_window.show(); }
     QAbstractItemView *workspaceTableView() const override { return nullptr; }
     QAbstractItemView *resourceTableView() const override { return nullptr; }
     bool selectWorkspace(const WorkspacePointer &) override { return false; }

@@ -41,7 +41,7 @@ public:
     // Called once by the application object it serves, when that is made.
     virtual void attach(App &app) { Q_UNUSED(app); }
     virtual bool isVisible() const = 0;
-    virtual void makeKeyAndOrderFront() = 0;
+    virtual void show() = 0;
     virtual void close() = 0;
     // The shortcut's and status item's toggle.
     virtual void toggle() = 0;
@@ -61,8 +61,8 @@ class EditorService
 public:
     virtual ~EditorService() = default;
     virtual bool isVisible() const = 0;
-    virtual void orderOut() = 0;
-    virtual void makeKeyAndOrderFront() = 0;
+    virtual void hide() = 0;
+    virtual void show() = 0;
     // The editor's workspace list and resource list; null while the editor has none.
     virtual QAbstractItemView *workspaceTableView() const = 0;
     virtual QAbstractItemView *resourceTableView() const = 0;
@@ -111,7 +111,7 @@ public:
     virtual void addResources(const QString &jsonText);
 };
 
-// Plug-ins, favicons, the Apple Shortcuts list, named value transformers, the appearance
+// Plug-ins, favicons, the shortcuts list, named value transformers, the appearance
 // and the first-installation record: start-up work of other subsystems. The appearance, the
 // favicons, the shortcuts list and the plug-ins list are the program's own; the others have
 // the least behaviour.

@@ -2,6 +2,7 @@
 
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/model/Application.h"
+#include "app/resources/QuillaryDefaultAppManager.h"
 #include "platform/DesktopApplication.h"
 
 #include <QActionGroup>
@@ -60,8 +61,8 @@ FileManagerAppsMenu::FileManagerAppsMenu(QWidget *parent)
     // Through the group: a menu drops every connection of an action it no longer shows,
     // and the items move out and back in on every rebuild.
     connect(m_group, &QActionGroup::triggered, this, [this](QAction *item) {
-        if (item == m_finderItem)
-            selectFinder();
+        if (item == m_defaultFileManagerItem)
+            selectDefaultFileManager();
         else if (item == m_forkLiftItem)
             selectForkLift();
         else
@@ -88,22 +89,22 @@ QAction *FileManagerAppsMenu::addSelectable(QAction *item)
     return item;
 }
 
-QAction *FileManagerAppsMenu::finderItem()
+QAction *FileManagerAppsMenu::defaultFileManagerItem()
 {
-    if (m_finderItem)
-        return m_finderItem;
+    if (m_defaultFileManagerItem)
+        return m_defaultFileManagerItem;
     // The desktop's own file manager, the one that opens folders, shown by its name.
-    m_finderItem = new QAction(QStringLiteral("Finder"), this);
-    m_finderItem->setEnabled(false);
+    m_defaultFileManagerItem = new QAction(tr("File Manager"), this);
+    m_defaultFileManagerItem->setEnabled(false);
     const auto entry = platform::DesktopApplication::defaultForContentType(QStringLiteral("inode/directory"));
     const auto application = entry ? Application::fromPath(entry->filePath()) : std::nullopt;
     if (application) {
-        m_finderItem->setText(application->name());
-        m_finderItem->setIcon(itemIcon(*application));
-        m_finderItem->setToolTip(application->path());
-        m_finderItem->setEnabled(true);
+        m_defaultFileManagerItem->setText(application->name());
+        m_defaultFileManagerItem->setIcon(itemIcon(*application));
+        m_defaultFileManagerItem->setToolTip(application->path());
+        m_defaultFileManagerItem->setEnabled(true);
     }
-    return m_finderItem;
+    return m_defaultFileManagerItem;
 }
 
 QAction *FileManagerAppsMenu::forkLiftItem()
@@ -125,12 +126,12 @@ void FileManagerAppsMenu::reloadItems()
 {
     for (QAction *item : actions()) {
         removeAction(item);
-        if (item != m_finderItem && item != m_forkLiftItem) {
+        if (item != m_defaultFileManagerItem && item != m_forkLiftItem) {
             m_group->removeAction(item);
             item->deleteLater();
         }
     }
-    addSelectable(finderItem());
+    addSelectable(defaultFileManagerItem());
     addSelectable(forkLiftItem());
     addSeparator();
     QAction *custom = addAction(tr("Custom"));
@@ -139,8 +140,8 @@ void FileManagerAppsMenu::reloadItems()
 
     const QString stored = storedChoice();
     QAction *chosen = nullptr;
-    if (stored == finderBundleIdentifier()) {
-        chosen = finderItem();
+    if (stored == QuillaryDefaultAppManager::originalFileManagerIdentifier()) {
+        chosen = defaultFileManagerItem();
     } else if (stored == forkLiftBundleIdentifier()) {
         chosen = forkLiftItem();
     } else {
@@ -149,7 +150,7 @@ void FileManagerAppsMenu::reloadItems()
         if (item)
             chosen = addSelectable(item);
         else
-            chosen = finderItem();
+            chosen = defaultFileManagerItem();
     }
     QAction *choose = addAction(blankIcon(-1, iconSize), tr("Choose"));
     connect(choose, &QAction::triggered, this, &FileManagerAppsMenu::chooseApplication);
@@ -185,9 +186,9 @@ void FileManagerAppsMenu::select(const QString &identifier)
         reloadItems();
 }
 
-void FileManagerAppsMenu::selectFinder()
+void FileManagerAppsMenu::selectDefaultFileManager()
 {
-    select(finderBundleIdentifier());
+    select(QuillaryDefaultAppManager::originalFileManagerIdentifier());
 }
 
 void FileManagerAppsMenu::selectForkLift()

@@ -11,8 +11,9 @@ class QAction;
 class QActionGroup;
 
 // The menu of a pop-up that chooses the default file manager, kept in the setting
-// "defaultFileManagerAppBundle": the desktop's own file manager (the original's Finder
-// identifier stands for it), ForkLift, or any other application by its desktop-file id.
+// "defaultFileManagerAppBundle": the desktop's own file manager (stored under
+// QuillaryDefaultAppManager::originalFileManagerIdentifier()), ForkLift, or any other
+// application by its desktop-file id.
 // The chosen item is the checked one. Main thread only.
 class FileManagerAppsMenu : public QMenu
 {
@@ -22,7 +23,6 @@ public:
     // What the open panel answers: the chosen path, or none when the user cancelled.
     using ApplicationChooser = std::function<std::optional<QString>()>;
 
-    static QString finderBundleIdentifier() { return QStringLiteral("com.apple.finder"); }
     // ForkLift's edition from a subscription store when the desktop knows it, else the
     // standalone one.
     static QString forkLiftBundleIdentifier();
@@ -30,7 +30,7 @@ public:
     explicit FileManagerAppsMenu(QWidget *parent = nullptr);
     ~FileManagerAppsMenu() override;
 
-    QAction *finderItem();
+    QAction *defaultFileManagerItem();
     QAction *forkLiftItem();
 
     // Rebuilds the items and checks the stored choice.
@@ -41,7 +41,7 @@ public:
     // nothing is at its path.
     QAction *makeItem(const QList<QUrl> &applicationUrls);
 
-    void selectFinder();
+    void selectDefaultFileManager();
     void selectForkLift();
     void selectCustomApp();
 
@@ -56,7 +56,7 @@ private:
     void select(const QString &identifier);
     QAction *addSelectable(QAction *item);
 
-    QAction *m_finderItem = nullptr;
+    QAction *m_defaultFileManagerItem = nullptr;
     QAction *m_forkLiftItem = nullptr;
     QActionGroup *m_group = nullptr;
     ApplicationChooser m_chooser;

@@ -107,7 +107,7 @@ void WorkspaceController::showEmptyResourcesInEditor()
     App &app = *m_app;
     EditorService &editor = *app.services().editor;
     // Showing the editor's window brings the application to the front.
-    editor.makeKeyAndOrderFront();
+    editor.show();
     app.focusEditorListAsync();
     editor.showWorkspacesListMode();
     for (const ActionPointer &action : m_workspace->actions()) {

@@ -61,10 +61,10 @@ public:
     // The kind knows a target to open (each kind has its own rule).
     virtual bool hasResource() const = 0;
     // The local item to reveal in the file manager; none when there is none.
-    virtual std::optional<QUrl> finderURL() const = 0;
-    // Whether there is a local item to reveal: by default exactly when finderURL() is present,
+    virtual std::optional<QUrl> fileManagerURL() const = 0;
+    // Whether there is a local item to reveal: by default exactly when fileManagerURL() is present,
     // so that a true answer always comes with an item.
-    virtual bool canShowInFinder() const { return finderURL().has_value(); }
+    virtual bool canShowInFileManager() const { return fileManagerURL().has_value(); }
     // The name of the kind's editor pane.
     virtual QString xibIdentifier() const = 0;
     // What a preview shows; empty when there is nothing to preview.
@@ -92,6 +92,10 @@ private:
 };
 
 using ActionTypePointer = std::shared_ptr<ActionType>;
+
+// What a kind built from a pasteboard is for: the one resource made from the data, or one of
+// the resources made from it, one per compatible kind.
+enum class PasteboardUse { oneResource, resourcePerKind };
 
 // A kind class: the class-level members that registries, builders and menus call without a
 // kind object. One object per kind, registered with ActionTypeStore; immutable and safe to
@@ -123,10 +127,9 @@ public:
     virtual bool isCompatibleWith(const QMimeData &pasteboard) const = 0;
     // The resource name to propose for a kind built from the pasteboard.
     virtual QString titleFor(const QMimeData &pasteboard) const = 0;
-    // The kind built from an outside pasteboard, for the builder that makes one resource.
-    virtual ActionTypePointer fromPasteboard(const QMimeData &pasteboard) const = 0;
-    // The same for the builder that makes one resource per compatible kind.
-    virtual ActionTypePointer fromPboard(const QMimeData &pasteboard) const = 0;
+    // The kind built from an outside pasteboard, for the given use (some kinds are stricter
+    // when they are one of several resources made from the same data).
+    virtual ActionTypePointer fromPasteboard(const QMimeData &pasteboard, PasteboardUse use) const = 0;
     // The kind built from a URL alone; none when the URL does not suit the kind (it tests
     // the URL itself).
     virtual ActionTypePointer fromActionTypeURL(const QUrl &url) const = 0;
@@ -139,8 +142,8 @@ public:
 class MultipleDraggableActionTypeClass : public ActionTypeClass
 {
 public:
+    // Whether the kind is made from this dropped file URL; its title is titleForURL()'s.
     virtual bool isCompatibleWithUrl(const QUrl &url) const = 0;
-    virtual QString titleForUrl(const QUrl &url) const = 0;
     // The kind for a file URL, without any test.
     virtual ActionTypePointer fromUrl(const QUrl &url) const = 0;
 };

@@ -174,7 +174,7 @@ void WorkspaceStore::insert(const WorkspacePointer &workspace, qsizetype index)
     QList<WorkspacePointer> list = m_workspaces;
     list.insert(index, workspace);
     setWorkspaces(std::move(list));
-    if (m_errorDelegate && m_indexer)
+    if (m_servedByApplication && m_indexer)
         m_indexer(workspace);
 }
 

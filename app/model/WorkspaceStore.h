@@ -27,13 +27,6 @@ public:
     virtual void workspaceStoreDidChange(WorkspaceStore &store, QObject *changed, const QString &key) = 0;
 };
 
-// The application's side of the store; the store only tests whether one is set.
-class WorkspaceStoreErrorDelegate
-{
-public:
-    virtual ~WorkspaceStoreErrorDelegate() = default;
-};
-
 // The one owner of all workspaces and of workspaces.json.
 //
 // Main-thread object. Every change (of the list, or of a workspace, resource or separator
@@ -58,8 +51,11 @@ public:
 
     const QString &path() const { return m_path; }
 
-    WorkspaceStoreErrorDelegate *errorDelegate() const { return m_errorDelegate.get(); }
-    void setErrorDelegate(WorkspaceStoreErrorDelegate *delegate) { m_errorDelegate.set(delegate); }
+    // Set while the application serves the store (start-up sets it before loading): from then
+    // on, added workspaces go to the workspace indexer, and a file that did not read is
+    // reported to the user.
+    bool isServedByApplication() const { return m_servedByApplication; }
+    void setServedByApplication(bool served) { m_servedByApplication = served; }
     DelegateCollection<WorkspaceStoreDataChangeDelegate> &dataChangeDelegates() { return m_dataChangeDelegates; }
 
     // Makes the once-per-version backup, reads the file and installs its workspaces.
@@ -120,7 +116,7 @@ private:
     LimitActionController &writeAction();
     void runSave(std::function<void()> done);
 
-    WeakDelegate<WorkspaceStoreErrorDelegate> m_errorDelegate;
+    bool m_servedByApplication = false;
     DelegateCollection<WorkspaceStoreDataChangeDelegate> m_dataChangeDelegates;
     std::unique_ptr<JsonStore<Workspace>> m_jsonStore;
     QString m_path;

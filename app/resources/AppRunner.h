@@ -41,7 +41,7 @@ struct RunningApplication
 class AppRunner
 {
 public:
-    // The launch options of the original workspace service, as bit sets; callers may OR
+    // The launch options, as bit sets (stored values keep these numbers); callers may OR
     // their own into them. Launching here is always asynchronous.
     enum LaunchOption : quint32 {
         WithoutActivation = 0x200,

@@ -36,7 +36,7 @@ public:
     }
     QImage image() const override { return {}; }
     bool hasResource() const override { return true; }
-    std::optional<QUrl> finderURL() const override { return std::nullopt; }
+    std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
     QString xibIdentifier() const override { return {}; }
     Result<void> runAsHidden(bool, std::function<void()>) override { return {}; }
 };
@@ -50,8 +50,7 @@ public:
     ActionTypePointer make() const override { return std::make_shared<BenchKind>(); }
     bool isCompatibleWith(const QMimeData &) const override { return false; }
     QString titleFor(const QMimeData &) const override { return name(); }
-    ActionTypePointer fromPasteboard(const QMimeData &) const override { return nullptr; }
-    ActionTypePointer fromPboard(const QMimeData &) const override { return nullptr; }
+    ActionTypePointer fromPasteboard(const QMimeData &, PasteboardUse) const override { return nullptr; }
     ActionTypePointer fromActionTypeURL(const QUrl &) const override { return nullptr; }
     QString titleForURL(const QUrl &) const override { return name(); }
     Result<std::shared_ptr<ActionType>> fromJson(const QJsonObject &dictionary) const override

@@ -47,7 +47,7 @@ public:
     std::shared_ptr<ActionType> copy() const override { return std::make_shared<BenchKind>(m_identifier, m_url); }
     QImage image() const override { return {}; }
     bool hasResource() const override { return true; }
-    std::optional<QUrl> finderURL() const override { return std::nullopt; }
+    std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
     QString xibIdentifier() const override { return {}; }
     Result<void> runAsHidden(bool, std::function<void()>) override { return {}; }
     std::optional<QUrl> previewURL() const override { return m_url; }

@@ -68,7 +68,7 @@ public:
         : m_log(&log)
     { }
     bool isVisible() const override { return visible; }
-    void makeKeyAndOrderFront() override
+    void show() override
     {
         visible = true;
         m_log->add(QStringLiteral("search:front"));
@@ -113,12 +113,12 @@ public:
         : m_log(&log)
     { }
     bool isVisible() const override { return visible; }
-    void orderOut() override
+    void hide() override
     {
         visible = false;
         m_log->add(QStringLiteral("editor:out"));
     }
-    void makeKeyAndOrderFront() override
+    void show() override
     {
         visible = true;
         m_log->add(QStringLiteral("editor:front"));

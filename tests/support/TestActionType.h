@@ -36,7 +36,7 @@ public:
     }
     QImage image() const override { return QImage(1, 1, QImage::Format_ARGB32); }
     bool hasResource() const override { return !target.isEmpty(); }
-    std::optional<QUrl> finderURL() const override { return std::nullopt; }
+    std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
     QString xibIdentifier() const override { return QStringLiteral("TestAction"); }
     Result<void> runAsHidden(bool hidden, std::function<void()> onEnded) override
     {
@@ -66,8 +66,7 @@ public:
     // The model never builds kinds from outside data.
     bool isCompatibleWith(const QMimeData &) const override { return false; }
     QString titleFor(const QMimeData &) const override { return name(); }
-    ActionTypePointer fromPasteboard(const QMimeData &) const override { return nullptr; }
-    ActionTypePointer fromPboard(const QMimeData &) const override { return nullptr; }
+    ActionTypePointer fromPasteboard(const QMimeData &, PasteboardUse) const override { return nullptr; }
     ActionTypePointer fromActionTypeURL(const QUrl &) const override { return nullptr; }
     QString titleForURL(const QUrl &) const override { return name(); }
     Result<std::shared_ptr<ActionType>> fromJson(const QJsonObject &dictionary) const override

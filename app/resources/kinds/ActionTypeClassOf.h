@@ -12,7 +12,7 @@
 // The class object of a kind whose class-level members are static members of the kind itself:
 // Kind::classIdentifier(), name(), classImage(), fromJson() (answering
 // Result<std::shared_ptr<Kind>>), fromArchive(), isCompatibleWith(), titleFor(),
-// fromPasteboard(), fromPboard(), fromActionTypeURL() and titleForURL(), and a default
+// fromPasteboard(), fromActionTypeURL() and titleForURL(), and a default
 // constructor for make(). Registered once per kind with ActionTypeStore.
 template<typename Kind, typename Base = ActionTypeClass>
 class ActionTypeClassOf : public Base
@@ -35,22 +35,20 @@ public:
     }
     bool isCompatibleWith(const QMimeData &pasteboard) const override { return Kind::isCompatibleWith(pasteboard); }
     QString titleFor(const QMimeData &pasteboard) const override { return Kind::titleFor(pasteboard); }
-    ActionTypePointer fromPasteboard(const QMimeData &pasteboard) const override
+    ActionTypePointer fromPasteboard(const QMimeData &pasteboard, PasteboardUse use) const override
     {
-        return Kind::fromPasteboard(pasteboard);
+        return Kind::fromPasteboard(pasteboard, use);
     }
-    ActionTypePointer fromPboard(const QMimeData &pasteboard) const override { return Kind::fromPboard(pasteboard); }
     ActionTypePointer fromActionTypeURL(const QUrl &url) const override { return Kind::fromActionTypeURL(url); }
     QString titleForURL(const QUrl &url) const override { return Kind::titleForURL(url); }
 };
 
-// The same for a kind made from dropped file URLs: Kind::isCompatibleWithUrl(), titleForUrl()
-// and fromUrl() besides.
+// The same for a kind made from dropped file URLs: Kind::isCompatibleWithUrl() and fromUrl()
+// besides.
 template<typename Kind>
 class MultipleDraggableActionTypeClassOf : public ActionTypeClassOf<Kind, MultipleDraggableActionTypeClass>
 {
 public:
     bool isCompatibleWithUrl(const QUrl &url) const override { return Kind::isCompatibleWithUrl(url); }
-    QString titleForUrl(const QUrl &url) const override { return Kind::titleForUrl(url); }
     ActionTypePointer fromUrl(const QUrl &url) const override { return Kind::fromUrl(url); }
 };

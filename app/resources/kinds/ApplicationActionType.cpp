@@ -127,20 +127,14 @@ std::shared_ptr<ApplicationActionType> ApplicationActionType::withApplicationAt(
     return kind;
 }
 
-std::shared_ptr<ApplicationActionType> ApplicationActionType::fromPasteboard(const QMimeData &pasteboard)
+std::shared_ptr<ApplicationActionType> ApplicationActionType::fromPasteboard(
+    const QMimeData &pasteboard, PasteboardUse use)
 {
     const auto url = Pasteboard::url(pasteboard);
     if (!url || LocalItems::pathOf(*url).isEmpty())
         return nullptr;
-    return withApplicationAt(followingOneLink(LocalItems::pathOf(*url)));
-}
-
-std::shared_ptr<ApplicationActionType> ApplicationActionType::fromPboard(const QMimeData &pasteboard)
-{
-    const auto url = Pasteboard::url(pasteboard);
-    if (!url || LocalItems::pathOf(*url).isEmpty())
-        return nullptr;
-    return withApplicationAt(LocalItems::pathOf(*url));
+    const QString path = LocalItems::pathOf(*url);
+    return withApplicationAt(use == PasteboardUse::oneResource ? followingOneLink(path) : path);
 }
 
 std::shared_ptr<ApplicationActionType> ApplicationActionType::fromActionTypeURL(const QUrl &url)
@@ -180,7 +174,7 @@ bool ApplicationActionType::hasResource() const
     return current && QFileInfo::exists(current->path());
 }
 
-std::optional<QUrl> ApplicationActionType::finderURL() const
+std::optional<QUrl> ApplicationActionType::fileManagerURL() const
 {
     const auto current = application();
     if (!current || !pathExists(current->path()))
@@ -190,7 +184,7 @@ std::optional<QUrl> ApplicationActionType::finderURL() const
 
 QUrl ApplicationActionType::previewItemURL() const
 {
-    return finderURL().value_or(QUrl());
+    return fileManagerURL().value_or(QUrl());
 }
 
 Result<void> ApplicationActionType::runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching)

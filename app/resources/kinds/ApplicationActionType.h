@@ -44,17 +44,15 @@ public:
     // not anything lies there.
     static bool isCompatibleWith(const QMimeData &pasteboard);
     static QString titleFor(const QMimeData &pasteboard);
-    // The application at the data's first URL, a symbolic link followed one level; the kind
-    // is made (without an application) also when nothing qualifies there. None without a URL.
-    static std::shared_ptr<ApplicationActionType> fromPasteboard(const QMimeData &pasteboard);
-    // The same without following a link.
-    static std::shared_ptr<ApplicationActionType> fromPboard(const QMimeData &pasteboard);
+    // The application at the data's first URL, for one resource a symbolic link followed one
+    // level; the kind is made (without an application) also when nothing qualifies there. None
+    // without a URL.
+    static std::shared_ptr<ApplicationActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
     // Only for a URL of an existing bundle or desktop entry.
     static std::shared_ptr<ApplicationActionType> fromActionTypeURL(const QUrl &url);
     // A desktop entry's Name, else the last path component without its extension.
     static QString titleForURL(const QUrl &url);
     static bool isCompatibleWithUrl(const QUrl &url);
-    static QString titleForUrl(const QUrl &url) { return titleForURL(url); }
     // Never none: the kind, with the application at the URL when there is one.
     static std::shared_ptr<ApplicationActionType> fromUrl(const QUrl &url);
 
@@ -68,7 +66,7 @@ public:
     QImage image() const override { return classImage(); }
     // An application is named and something lies at its path, taken literally.
     bool hasResource() const override;
-    std::optional<QUrl> finderURL() const override;
+    std::optional<QUrl> fileManagerURL() const override;
     QString xibIdentifier() const override { return QStringLiteral("ApplicationAction"); }
     // The application, while it exists.
     QUrl previewItemURL() const override;

@@ -108,7 +108,7 @@ QString CustomURLActionType::titleFor(const QMimeData &pasteboard)
     return name();
 }
 
-std::shared_ptr<CustomURLActionType> CustomURLActionType::fromPasteboard(const QMimeData &pasteboard)
+std::shared_ptr<CustomURLActionType> CustomURLActionType::fromPasteboard(const QMimeData &pasteboard, PasteboardUse)
 {
     if (const auto url = Pasteboard::url(pasteboard))
         return withUrlText(textOf(*url));
@@ -117,11 +117,6 @@ std::shared_ptr<CustomURLActionType> CustomURLActionType::fromPasteboard(const Q
     if (!text || !Pasteboard::urlFromString(*text))
         return withUrlText(std::nullopt);
     return withUrlText(std::move(text));
-}
-
-std::shared_ptr<CustomURLActionType> CustomURLActionType::fromPboard(const QMimeData &pasteboard)
-{
-    return fromPasteboard(pasteboard);
 }
 
 std::shared_ptr<CustomURLActionType> CustomURLActionType::fromActionTypeURL(const QUrl &url)

@@ -36,8 +36,7 @@ public:
     static bool isCompatibleWith(const QMimeData &pasteboard);
     static QString titleFor(const QMimeData &pasteboard);
     // Always a kind, with the pasteboard's URL or none; callers ask isCompatibleWith() first.
-    static std::shared_ptr<CustomURLActionType> fromPasteboard(const QMimeData &pasteboard);
-    static std::shared_ptr<CustomURLActionType> fromPboard(const QMimeData &pasteboard);
+    static std::shared_ptr<CustomURLActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
     static std::shared_ptr<CustomURLActionType> fromActionTypeURL(const QUrl &url);
     static QString titleForURL(const QUrl &url);
 
@@ -53,8 +52,8 @@ public:
     QImage image() const override { return classImage(); }
     // A URL is set; opening decides the rest.
     bool hasResource() const override { return m_urlText.has_value(); }
-    std::optional<QUrl> finderURL() const override { return std::nullopt; }
-    bool canShowInFinder() const override { return false; }
+    std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
+    bool canShowInFileManager() const override { return false; }
     QString xibIdentifier() const override { return QStringLiteral("CustomURLAction"); }
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
 

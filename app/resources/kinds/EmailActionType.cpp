@@ -126,8 +126,10 @@ QString EmailActionType::titleFor(const QMimeData &pasteboard)
     return urlName && !urlName->isEmpty() ? *urlName : untitledEmailTitle();
 }
 
-std::shared_ptr<EmailActionType> EmailActionType::fromPasteboard(const QMimeData &pasteboard)
+std::shared_ptr<EmailActionType> EmailActionType::fromPasteboard(const QMimeData &pasteboard, PasteboardUse use)
 {
+    if (use == PasteboardUse::resourcePerKind && !Pasteboard::url(pasteboard))
+        return nullptr;
     auto kind = std::make_shared<EmailActionType>();
     if (const auto message = Pasteboard::mailMessageURLString(pasteboard)) {
         kind->m_url = Pasteboard::urlFromString(*message);
@@ -137,13 +139,6 @@ std::shared_ptr<EmailActionType> EmailActionType::fromPasteboard(const QMimeData
         kind->m_emailTitle = titleFor(pasteboard);
     }
     return kind;
-}
-
-std::shared_ptr<EmailActionType> EmailActionType::fromPboard(const QMimeData &pasteboard)
-{
-    if (!Pasteboard::url(pasteboard))
-        return nullptr;
-    return fromPasteboard(pasteboard);
 }
 
 QJsonObject EmailActionType::jsonObject() const

@@ -53,10 +53,9 @@ public:
     static bool isCompatibleWith(const QMimeData &pasteboard);
     // The link's name as it was dragged along when not empty, else "Untitled".
     static QString titleFor(const QMimeData &pasteboard);
-    // Never none: the message link, else the first URL whatever it is, with its title.
-    static std::shared_ptr<EmailActionType> fromPasteboard(const QMimeData &pasteboard);
-    // As fromPasteboard; none when the data holds no URL at all.
-    static std::shared_ptr<EmailActionType> fromPboard(const QMimeData &pasteboard);
+    // The message link, else the first URL whatever it is, with its title. For one resource
+    // never none; as one resource per kind, none when the data holds no URL at all.
+    static std::shared_ptr<EmailActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
     // Always none: a message is never added from a URL alone.
     static std::shared_ptr<EmailActionType> fromActionTypeURL(const QUrl &) { return nullptr; }
     // The kind's name, whatever the URL.
@@ -75,7 +74,7 @@ public:
     QImage image() const override { return classImage(); }
     // A link is set.
     bool hasResource() const override { return url().has_value(); }
-    std::optional<QUrl> finderURL() const override { return std::nullopt; }
+    std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
     QString xibIdentifier() const override { return QStringLiteral("EmailAction"); }
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
 

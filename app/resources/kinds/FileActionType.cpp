@@ -110,17 +110,10 @@ std::shared_ptr<FileActionType> FileActionType::withBookmarkOf(const QUrl &url)
     return kind;
 }
 
-std::shared_ptr<FileActionType> FileActionType::fromPasteboard(const QMimeData &pasteboard)
+std::shared_ptr<FileActionType> FileActionType::fromPasteboard(const QMimeData &pasteboard, PasteboardUse use)
 {
     const auto url = Pasteboard::url(pasteboard);
-    return url ? withBookmarkOf(*url) : nullptr;
-}
-
-std::shared_ptr<FileActionType> FileActionType::fromPboard(const QMimeData &pasteboard)
-{
-    // Application bundles belong to the application kind.
-    const auto url = Pasteboard::url(pasteboard);
-    if (!url || isApplicationBundle(*url))
+    if (!url || (use == PasteboardUse::resourcePerKind && isApplicationBundle(*url)))
         return nullptr;
     return withBookmarkOf(*url);
 }

@@ -40,13 +40,12 @@ public:
     // application for; web addresses and plain folders are refused.
     static bool isCompatibleWith(const QMimeData &pasteboard);
     static QString titleFor(const QMimeData &pasteboard);
-    static std::shared_ptr<FileActionType> fromPasteboard(const QMimeData &pasteboard);
-    // As fromPasteboard, but application bundles (extension "app") make no file kind.
-    static std::shared_ptr<FileActionType> fromPboard(const QMimeData &pasteboard);
+    // The file at the data's first URL; none without one. As one resource per kind, an
+    // application bundle (extension "app") makes no file kind: it is the application kind's.
+    static std::shared_ptr<FileActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
     static std::shared_ptr<FileActionType> fromActionTypeURL(const QUrl &url);
     static QString titleForURL(const QUrl &url);
     static bool isCompatibleWithUrl(const QUrl &url) { return isOpenableFileURL(url); }
-    static QString titleForUrl(const QUrl &url) { return titleForURL(url); }
     static std::shared_ptr<FileActionType> fromUrl(const QUrl &url);
 
     // A local file URL of an existing file (or document package) that the desktop has a
@@ -61,7 +60,7 @@ public:
     QImage image() const override { return classImage(); }
     // A path is known; a deleted file whose last path is known still counts.
     bool hasResource() const override { return !path().isEmpty(); }
-    std::optional<QUrl> finderURL() const override { return firstPathURL(); }
+    std::optional<QUrl> fileManagerURL() const override { return firstPathURL(); }
     QString xibIdentifier() const override { return QStringLiteral("FileAction"); }
     // The file, while it exists.
     QUrl previewItemURL() const override;

@@ -98,7 +98,7 @@ std::shared_ptr<FolderActionType> FolderActionType::fromUrl(const QUrl &url)
     return kind;
 }
 
-std::shared_ptr<FolderActionType> FolderActionType::fromPasteboard(const QMimeData &pasteboard)
+std::shared_ptr<FolderActionType> FolderActionType::fromPasteboard(const QMimeData &pasteboard, PasteboardUse)
 {
     const auto url = Pasteboard::url(pasteboard);
     return url ? fromUrl(*url) : nullptr;

@@ -44,17 +44,12 @@ public:
     static bool isCompatibleWith(const QMimeData &pasteboard);
     static QString titleFor(const QMimeData &pasteboard);
     // The folder at the data's first URL; none without a URL.
-    static std::shared_ptr<FolderActionType> fromPasteboard(const QMimeData &pasteboard);
-    static std::shared_ptr<FolderActionType> fromPboard(const QMimeData &pasteboard)
-    {
-        return fromPasteboard(pasteboard);
-    }
+    static std::shared_ptr<FolderActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
     // Only for a folder URL.
     static std::shared_ptr<FolderActionType> fromActionTypeURL(const QUrl &url);
     // The folder's own name: the last path component.
     static QString titleForURL(const QUrl &url);
     static bool isCompatibleWithUrl(const QUrl &url) { return isFolderURL(url); }
-    static QString titleForUrl(const QUrl &url) { return titleForURL(url); }
     // Never none: the kind with the bookmark of the URL's path, whatever it is.
     static std::shared_ptr<FolderActionType> fromUrl(const QUrl &url);
 
@@ -70,7 +65,7 @@ public:
     QImage image() const override { return classImage(); }
     // A path is known; a deleted folder whose last path is known still counts.
     bool hasResource() const override { return !path().isEmpty(); }
-    std::optional<QUrl> finderURL() const override { return firstPathURL(); }
+    std::optional<QUrl> fileManagerURL() const override { return firstPathURL(); }
     QString xibIdentifier() const override { return QStringLiteral("FolderAction"); }
     // The folder, while something exists at its path.
     QUrl previewItemURL() const override;

@@ -40,7 +40,7 @@ QList<ActionPointer> MultiActionTypeBuilder::buildActions(const QMimeData &paste
     for (const auto &actionTypeClass : store.actionTypes()) {
         if (!actionTypeClass->isCompatibleWith(pasteboard))
             continue;
-        ActionTypePointer type = actionTypeClass->fromPboard(pasteboard);
+        ActionTypePointer type = actionTypeClass->fromPasteboard(pasteboard, PasteboardUse::resourcePerKind);
         if (!type)
             continue;
         const QString title = proposedTitle ? *proposedTitle : actionTypeClass->titleFor(pasteboard);

@@ -24,7 +24,7 @@ public:
 
     MultiActionTypeBuilder() = delete;
 
-    // Every kind whose isCompatibleWith() accepts the pasteboard and whose fromPboard() builds
+    // Every kind whose isCompatibleWith() accepts the pasteboard and whose fromPasteboard() builds
     // a kind object; titled with the pasteboard's proposed title when it has one (for every
     // kind), else with the kind's titleFor().
     static QList<ActionPointer> buildActions(const QMimeData &pasteboard);

@@ -101,8 +101,7 @@ public:
     // No pasteboard and no URL names a shortcut: shortcuts are added from their own list.
     static bool isCompatibleWith(const QMimeData &) { return false; }
     static QString titleFor(const QMimeData &) { return name(); }
-    static std::shared_ptr<ShortcutActionType> fromPasteboard(const QMimeData &) { return nullptr; }
-    static std::shared_ptr<ShortcutActionType> fromPboard(const QMimeData &) { return nullptr; }
+    static std::shared_ptr<ShortcutActionType> fromPasteboard(const QMimeData &, PasteboardUse) { return nullptr; }
     static std::shared_ptr<ShortcutActionType> fromActionTypeURL(const QUrl &) { return nullptr; }
     static QString titleForURL(const QUrl &) { return name(); }
 
@@ -114,7 +113,7 @@ public:
     // The name is among the shortcuts of the last loaded grouping
     // (ShortcutsManager::shortcutFolders()).
     bool hasResource() const override;
-    std::optional<QUrl> finderURL() const override { return std::nullopt; }
+    std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
     QString xibIdentifier() const override { return m_xibIdentifier; }
     void setXibIdentifier(const QString &identifier) { m_xibIdentifier = identifier; }
     QUrl previewItemURL() const override { return m_previewItemURL; }

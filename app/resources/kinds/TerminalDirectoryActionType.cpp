@@ -93,17 +93,13 @@ std::shared_ptr<TerminalDirectoryActionType> TerminalDirectoryActionType::withBo
     return kind;
 }
 
-std::shared_ptr<TerminalDirectoryActionType> TerminalDirectoryActionType::fromPasteboard(const QMimeData &pasteboard)
+std::shared_ptr<TerminalDirectoryActionType> TerminalDirectoryActionType::fromPasteboard(
+    const QMimeData &pasteboard, PasteboardUse)
 {
     const auto url = Pasteboard::url(pasteboard);
     if (!url || LocalItems::pathOf(*url).isEmpty())
         return nullptr;
     return withBookmarkOf(LocalItems::pathOf(*url));
-}
-
-std::shared_ptr<TerminalDirectoryActionType> TerminalDirectoryActionType::fromPboard(const QMimeData &pasteboard)
-{
-    return fromPasteboard(pasteboard);
 }
 
 std::shared_ptr<TerminalDirectoryActionType> TerminalDirectoryActionType::fromActionTypeURL(const QUrl &url)

@@ -38,8 +38,7 @@ public:
     // An existing local folder that is not a file package.
     static bool isCompatibleWith(const QMimeData &pasteboard);
     static QString titleFor(const QMimeData &pasteboard);
-    static std::shared_ptr<TerminalDirectoryActionType> fromPasteboard(const QMimeData &pasteboard);
-    static std::shared_ptr<TerminalDirectoryActionType> fromPboard(const QMimeData &pasteboard);
+    static std::shared_ptr<TerminalDirectoryActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
     static std::shared_ptr<TerminalDirectoryActionType> fromActionTypeURL(const QUrl &url);
     static QString titleForURL(const QUrl &url) { return title(url); }
     // The folder's name followed by " (Terminal)", in every language.
@@ -52,7 +51,7 @@ public:
     ActionTypePointer copy() const override;
     QImage image() const override { return classImage(); }
     bool hasResource() const override { return !path().isEmpty(); }
-    std::optional<QUrl> finderURL() const override { return firstPathURL(); }
+    std::optional<QUrl> fileManagerURL() const override { return firstPathURL(); }
     QString xibIdentifier() const override { return QStringLiteral("TerminalDirectoryAction"); }
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
 

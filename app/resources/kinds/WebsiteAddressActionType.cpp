@@ -83,20 +83,16 @@ QString WebsiteAddressActionType::titleFor(const QMimeData &pasteboard)
     return name();
 }
 
-std::shared_ptr<WebsiteAddressActionType> WebsiteAddressActionType::fromPboard(const QMimeData &pasteboard)
+std::shared_ptr<WebsiteAddressActionType> WebsiteAddressActionType::fromPasteboard(
+    const QMimeData &pasteboard, PasteboardUse use)
 {
     const auto text = addressText(pasteboard);
-    if (!text)
+    if (!text && use == PasteboardUse::resourcePerKind)
         return nullptr;
     auto kind = std::make_shared<WebsiteAddressActionType>();
-    kind->m_url = Pasteboard::urlFromString(*text);
+    if (text)
+        kind->m_url = Pasteboard::urlFromString(*text);
     return kind;
-}
-
-std::shared_ptr<WebsiteAddressActionType> WebsiteAddressActionType::fromPasteboard(const QMimeData &pasteboard)
-{
-    auto kind = fromPboard(pasteboard);
-    return kind ? kind : std::make_shared<WebsiteAddressActionType>();
 }
 
 std::shared_ptr<WebsiteAddressActionType> WebsiteAddressActionType::fromActionTypeURL(const QUrl &url)

@@ -40,10 +40,9 @@ public:
     // The link's name as a browser drags it along, else the address's host, else the kind's
     // name.
     static QString titleFor(const QMimeData &pasteboard);
-    // None when the data holds no web address; the kind, with the address when it parses.
-    static std::shared_ptr<WebsiteAddressActionType> fromPboard(const QMimeData &pasteboard);
-    // Never none: without a web address, a kind without one.
-    static std::shared_ptr<WebsiteAddressActionType> fromPasteboard(const QMimeData &pasteboard);
+    // The kind, with the address when it parses. Without a web address in the data: for one
+    // resource a kind without one, as one resource per kind none.
+    static std::shared_ptr<WebsiteAddressActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
     // An "http" or "https" URL as it is; text without a scheme (a bare host name) behind
     // "http://"; none for every other scheme.
     static std::shared_ptr<WebsiteAddressActionType> fromActionTypeURL(const QUrl &url);
@@ -63,7 +62,7 @@ public:
     // An address is set; nothing checks that the site answers.
     bool hasResource() const override { return url().has_value(); }
     // A web address is never revealed in a file manager.
-    std::optional<QUrl> finderURL() const override { return std::nullopt; }
+    std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
     QString xibIdentifier() const override { return QStringLiteral("WebsiteAddressAction"); }
     // The address itself: the favicon cache reads it from here.
     QUrl previewItemURL() const override { return url().value_or(QUrl()); }

@@ -93,7 +93,8 @@ QString WorkspaceActionActionType::titleFor(const QMimeData &pasteboard)
     return titleForURL(*url);
 }
 
-std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromPasteboard(const QMimeData &pasteboard)
+std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromPasteboard(
+    const QMimeData &pasteboard, PasteboardUse)
 {
     const auto url = Pasteboard::url(pasteboard);
     if (!url || url->path().isEmpty())
@@ -132,7 +133,7 @@ bool WorkspaceActionActionType::hasResource() const
     return application && QFileInfo::exists(application->path());
 }
 
-std::optional<QUrl> WorkspaceActionActionType::finderURL() const
+std::optional<QUrl> WorkspaceActionActionType::fileManagerURL() const
 {
     const auto application = this->application();
     if (!application || !pathExists(application->path()))

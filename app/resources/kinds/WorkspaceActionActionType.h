@@ -46,11 +46,7 @@ public:
     // The bundle's name; the localised "Application" without a URL.
     static QString titleFor(const QMimeData &pasteboard);
     // The kind of the pasteboard's URL; none without a URL with a path.
-    static std::shared_ptr<WorkspaceActionActionType> fromPasteboard(const QMimeData &pasteboard);
-    static std::shared_ptr<WorkspaceActionActionType> fromPboard(const QMimeData &pasteboard)
-    {
-        return fromPasteboard(pasteboard);
-    }
+    static std::shared_ptr<WorkspaceActionActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
     // For a URL whose path ends in ".app" (exact case): the kind of the application there, or a
     // kind without an application when none is there; none for any other URL.
     static std::shared_ptr<WorkspaceActionActionType> fromActionTypeURL(const QUrl &url);
@@ -65,9 +61,9 @@ public:
     // The plug-in is set and something exists at its path.
     bool hasResource() const override;
     // The plug-in's bundle while it exists.
-    std::optional<QUrl> finderURL() const override;
+    std::optional<QUrl> fileManagerURL() const override;
     QString xibIdentifier() const override { return QStringLiteral("ActionResource"); }
-    QUrl previewItemURL() const override { return finderURL().value_or(QUrl()); }
+    QUrl previewItemURL() const override { return fileManagerURL().value_or(QUrl()); }
     QString previewItemTitle() const override { return m_previewItemTitle.value_or(QString()); }
     void setPreviewItemTitle(std::optional<QString> title) { m_previewItemTitle = std::move(title); }
 

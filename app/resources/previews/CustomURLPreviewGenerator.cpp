@@ -28,8 +28,8 @@ void CustomURLPreviewGenerator::generatePreview(QObject *, std::shared_ptr<Actio
             return;
         }
         // The custom-URL kind's preview URL is its handler's own desktop entry, which is the
-        // application whose icon is wanted (on the original platform an application opens
-        // itself; here a desktop entry's own handler would be a text editor). Any other URL is
+        // application whose icon is wanted (a desktop entry's own handler would be a text
+        // editor). Any other URL is
         // asked of the desktop for its handler.
         auto application = previewURL->isLocalFile() ? Application::fromPath(previewURL->toLocalFile()) : std::nullopt;
         if (!application) {

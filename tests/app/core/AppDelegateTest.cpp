@@ -77,7 +77,7 @@ TEST_F(AppDelegateTest, StartsUpInTwoPhasesInOrder)
             defaultsWereRegisteredAtCreation
                 = platform::UserDefaults::standard().registeredDefault(rawValue(K::enableSounds)).isValid();
         if (step == QLatin1String("urlHandler"))
-            storeHadDelegateAtLoad = store->errorDelegate() != nullptr && !store->workspaces().isEmpty();
+            storeHadDelegateAtLoad = store->isServedByApplication() && !store->workspaces().isEmpty();
     });
 
     initialise();

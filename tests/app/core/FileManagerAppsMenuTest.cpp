@@ -62,7 +62,7 @@ TEST_F(FileManagerAppsMenuTest, WithoutAChoiceTheDesktopsFileManagerIsChosen)
         QStringList({QStringLiteral("Files [x]"), QStringLiteral("ForkLift 3 (off)"), QStringLiteral("---"),
             QStringLiteral("Custom (off)"), QStringLiteral("Choose")}));
     EXPECT_EQ(stored(), QStringLiteral("com.apple.finder"));
-    EXPECT_TRUE(menu.finderItem()->toolTip().endsWith(QLatin1String("/quillary-test-files.desktop")));
+    EXPECT_TRUE(menu.defaultFileManagerItem()->toolTip().endsWith(QLatin1String("/quillary-test-files.desktop")));
 }
 
 TEST_F(FileManagerAppsMenuTest, AChosenApplicationIsStoredByItsIdAndShownBetweenCustomAndChoose)
@@ -82,7 +82,7 @@ TEST_F(FileManagerAppsMenuTest, AChosenApplicationIsStoredByItsIdAndShownBetween
             QStringLiteral("Custom (off)"), QStringLiteral("Commander [x]"), QStringLiteral("Choose")}));
 
     // Back to the desktop's own: stored, and the custom item goes.
-    menu.finderItem()->trigger();
+    menu.defaultFileManagerItem()->trigger();
     EXPECT_EQ(stored(), QStringLiteral("com.apple.finder"));
     EXPECT_EQ(items(menu).size(), 5);
     EXPECT_EQ(items(menu).first(), QStringLiteral("Files [x]"));

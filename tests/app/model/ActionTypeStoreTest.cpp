@@ -43,8 +43,7 @@ public:
     }
     bool isCompatibleWith(const QMimeData &) const override { return false; }
     QString titleFor(const QMimeData &) const override { return m_id; }
-    ActionTypePointer fromPasteboard(const QMimeData &) const override { return nullptr; }
-    ActionTypePointer fromPboard(const QMimeData &) const override { return nullptr; }
+    ActionTypePointer fromPasteboard(const QMimeData &, PasteboardUse) const override { return nullptr; }
     ActionTypePointer fromActionTypeURL(const QUrl &) const override { return nullptr; }
     QString titleForURL(const QUrl &) const override { return m_id; }
 
@@ -57,7 +56,6 @@ class StubDraggableKindClass : public StubKindClass<MultipleDraggableActionTypeC
 public:
     using StubKindClass::StubKindClass;
     bool isCompatibleWithUrl(const QUrl &) const override { return true; }
-    QString titleForUrl(const QUrl &) const override { return {}; }
     ActionTypePointer fromUrl(const QUrl &) const override { return make(); }
 };
 

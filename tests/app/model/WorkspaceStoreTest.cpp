@@ -34,10 +34,6 @@ public:
     }
 };
 
-class ErrorDelegate : public QObject, public WorkspaceStoreErrorDelegate
-{
-};
-
 QString dataPath(const QString &name = QStringLiteral("workspaces.json"))
 {
     return temporaryRoot() + QStringLiteral("/data/store/") + name;
@@ -149,15 +145,14 @@ TEST(WorkspaceStore, ListChangesAndWorkspaceChangesReachTheDelegates)
     EXPECT_EQ(delegate.notices.size(), 3);
 }
 
-TEST(WorkspaceStore, AddedWorkspacesAreIndexedOnceAnErrorDelegateIsSet)
+TEST(WorkspaceStore, AddedWorkspacesAreIndexedOnceTheApplicationServesTheStore)
 {
     WorkspaceStore store(dataPath());
     QStringList indexed;
     store.setWorkspaceIndexer([&](const WorkspacePointer &workspace) { indexed.append(workspace->name()); });
     store.add(Workspace::create(QStringLiteral("Before")));
     EXPECT_TRUE(indexed.isEmpty());
-    ErrorDelegate errorDelegate;
-    store.setErrorDelegate(&errorDelegate);
+    store.setServedByApplication(true);
     store.add(Workspace::create(QStringLiteral("Added")));
     store.insert(Workspace::create(QStringLiteral("Inserted")), 0);
     EXPECT_EQ(indexed, QStringList({"Added", "Inserted"}));

@@ -1,6 +1,5 @@
 #include "framework/foundation/EventObserver.h"
 
-#include "framework/foundation/ClickOutsideAppEventObserver.h"
 #include "framework/foundation/MouseMoveObserver.h"
 #include "framework/foundation/SwipeEventObserver.h"
 #include "platform/EventMonitor.h"
@@ -71,17 +70,6 @@ TEST_F(EventObserverTest, StartingAgainLeavesOnePairOfMonitorsAndOnlyTheNewActio
         EXPECT_TRUE(observer.hasGlobalMonitor());
     }
     EXPECT_EQ(platform::EventMonitor::monitorCount(), before) << "destruction removes the monitors";
-}
-
-TEST_F(EventObserverTest, ClicksIntoTheApplicationAreNotClicksOutside)
-{
-    int outside = 0;
-    ClickOutsideAppEventObserver observer;
-    observer.start([&] { ++outside; });
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_EQ(outside, 0);
-    EXPECT_TRUE(observer.eventObserver().hasGlobalMonitor());
 }
 
 TEST(SwipeEventObserver, DirectionsNeedTheLargerDeltaBeyondTheThreshold)

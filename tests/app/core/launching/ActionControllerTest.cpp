@@ -267,7 +267,7 @@ TEST_F(ActionControllerTest, AStartHidesTheOtherApplicationsAndTheFileManagerAMo
         }
         controller->runResources(resources, true, true, {});
         EXPECT_EQ(running->hidden, testCase.hiddenAtOnce);
-        testing_support::spinEventLoop(ActionController::finderHidingDelay + 300ms);
+        testing_support::spinEventLoop(ActionController::fileManagerHidingDelay + 300ms);
         EXPECT_EQ(running->hidden, testCase.hiddenLater);
     }
 }
@@ -292,7 +292,7 @@ TEST_F(ActionControllerTest, TheFileManagerIsKnownByItsProgramOrItsWindowClass)
     {
         const char *name;
         Running application;
-        bool isFinder;
+        bool isFileManager;
     } cases[] = {
         {"its program", files, true},
         {"its entry's name as window class",
@@ -302,11 +302,11 @@ TEST_F(ActionControllerTest, TheFileManagerIsKnownByItsProgramOrItsWindowClass)
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        EXPECT_EQ(ActionController::isFinder(testCase.application), testCase.isFinder);
+        EXPECT_EQ(ActionController::isFileManager(testCase.application), testCase.isFileManager);
     }
     running->running = {cases[2].application, cases[1].application, files};
-    ASSERT_TRUE(ActionController::runningFinder().has_value());
-    EXPECT_EQ(ActionController::runningFinder()->processIdentifier, 31);
+    ASSERT_TRUE(ActionController::runningFileManager().has_value());
+    EXPECT_EQ(ActionController::runningFileManager()->processIdentifier, 31);
 }
 
 } // namespace

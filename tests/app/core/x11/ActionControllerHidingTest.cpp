@@ -107,8 +107,8 @@ protected:
 
 TEST_F(ActionControllerHidingTest, AStartMinimisesTheOthersAndTheFileManagerAMomentLater)
 {
-    ASSERT_TRUE(ActionController::runningFinder().has_value());
-    EXPECT_EQ(ActionController::runningFinder()->processIdentifier, files.processId());
+    ASSERT_TRUE(ActionController::runningFileManager().has_value());
+    EXPECT_EQ(ActionController::runningFileManager()->processIdentifier, files.processId());
 
     ActionController::make(*app)->runResources({resource(testKind())}, true, true, {});
     EXPECT_TRUE(testing_support::waitUntil([&] { return isHidden(editor); }, 3s));
@@ -125,7 +125,7 @@ TEST_F(ActionControllerHidingTest, AFolderThatOpensInTheFileManagerKeepsItShown)
     ActionController::make(*app)->runResources(
         {resource(FolderActionType::fromUrl(QUrl::fromLocalFile(folder)))}, true, true, {});
     EXPECT_TRUE(testing_support::waitUntil([&] { return isHidden(editor); }, 3s));
-    testing_support::spinEventLoop(ActionController::finderHidingDelay + 500ms);
+    testing_support::spinEventLoop(ActionController::fileManagerHidingDelay + 500ms);
     EXPECT_FALSE(isHidden(files));
 }
 

@@ -31,7 +31,7 @@ public:
     std::shared_ptr<ActionType> copy() const override { return std::make_shared<TestKind>(m_identifier, m_url); }
     QImage image() const override { return {}; }
     bool hasResource() const override { return !m_url.isEmpty(); }
-    std::optional<QUrl> finderURL() const override { return std::nullopt; }
+    std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
     QString xibIdentifier() const override { return {}; }
     QUrl previewItemURL() const override { return m_url; }
     Result<void> runAsHidden(bool, std::function<void()>) override { return {}; }

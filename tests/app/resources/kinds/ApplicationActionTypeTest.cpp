@@ -152,7 +152,7 @@ TEST(ApplicationActionType, ClassMembersTellApplicationsByTheirPath)
         EXPECT_EQ(ApplicationActionType::isCompatibleWith(*data), c.compatible);
         EXPECT_EQ(ApplicationActionType::isCompatibleWithUrl(url), c.compatibleUrl);
         EXPECT_EQ(ApplicationActionType::fromActionTypeURL(url) != nullptr, c.compatibleUrl);
-        EXPECT_EQ(ApplicationActionType::titleForUrl(url), c.title);
+        EXPECT_EQ(ApplicationActionType::titleForURL(url), c.title);
         EXPECT_EQ(ApplicationActionType::titleFor(*data), c.title);
         // A dropped URL always makes a kind, with an application only where one qualifies.
         EXPECT_EQ(ApplicationActionType::fromUrl(url)->application().has_value(), c.compatibleUrl);
@@ -160,7 +160,7 @@ TEST(ApplicationActionType, ClassMembersTellApplicationsByTheirPath)
     QMimeData empty;
     EXPECT_FALSE(ApplicationActionType::isCompatibleWith(empty));
     EXPECT_EQ(ApplicationActionType::titleFor(empty), QStringLiteral("Application"));
-    EXPECT_EQ(ApplicationActionType::fromPasteboard(empty), nullptr);
+    EXPECT_EQ(ApplicationActionType::fromPasteboard(empty, PasteboardUse::oneResource), nullptr);
 }
 
 TEST(ApplicationActionType, APasteboardLinkIsFollowedOneLevelFromItsFolder)
@@ -172,12 +172,12 @@ TEST(ApplicationActionType, APasteboardLinkIsFollowedOneLevelFromItsFolder)
     ASSERT_TRUE(QFile::link(QStringLiteral("Other.app"), link));
 
     std::unique_ptr<QMimeData> data(uriList({QUrl::fromLocalFile(link).toEncoded()}));
-    EXPECT_EQ(ApplicationActionType::fromPasteboard(*data)->application()->path(), other);
+    EXPECT_EQ(ApplicationActionType::fromPasteboard(*data, PasteboardUse::oneResource)->application()->path(), other);
     // The builder of several resources takes the link as it is.
-    EXPECT_EQ(ApplicationActionType::fromPboard(*data)->application()->path(), link);
+    EXPECT_EQ(ApplicationActionType::fromPasteboard(*data, PasteboardUse::resourcePerKind)->application()->path(), link);
 
     std::unique_ptr<QMimeData> missing(uriList({QUrl::fromLocalFile(root + QStringLiteral("/No.app")).toEncoded()}));
-    const auto withoutApplication = ApplicationActionType::fromPasteboard(*missing);
+    const auto withoutApplication = ApplicationActionType::fromPasteboard(*missing, PasteboardUse::oneResource);
     ASSERT_NE(withoutApplication, nullptr);
     EXPECT_FALSE(withoutApplication->application());
 }
@@ -189,7 +189,7 @@ TEST(ApplicationActionType, TheApplicationDecidesWhatExistsAndWhatIsShown)
 
     ApplicationActionType kind;
     EXPECT_FALSE(kind.hasResource());
-    EXPECT_FALSE(kind.canShowInFinder());
+    EXPECT_FALSE(kind.canShowInFileManager());
     EXPECT_FALSE(kind.previewURL());
     EXPECT_FALSE(kind.openingApplication());
     EXPECT_TRUE(kind.previewItemURL().isEmpty());
@@ -199,7 +199,7 @@ TEST(ApplicationActionType, TheApplicationDecidesWhatExistsAndWhatIsShown)
 
     kind.setApplication(Application::fromPath(bundle));
     EXPECT_TRUE(kind.hasResource());
-    EXPECT_EQ(kind.finderURL(), QUrl::fromLocalFile(bundle));
+    EXPECT_EQ(kind.fileManagerURL(), QUrl::fromLocalFile(bundle));
     EXPECT_EQ(kind.previewItemURL(), QUrl::fromLocalFile(bundle));
     EXPECT_EQ(kind.openingApplication()->path(), bundle);
     fallback.reset();
@@ -211,7 +211,7 @@ TEST(ApplicationActionType, TheApplicationDecidesWhatExistsAndWhatIsShown)
     // Moved away: the reference stays, nothing is shown, the preview still names the path.
     QDir(bundle).removeRecursively();
     EXPECT_FALSE(kind.hasResource());
-    EXPECT_FALSE(kind.canShowInFinder());
+    EXPECT_FALSE(kind.canShowInFileManager());
     EXPECT_TRUE(kind.previewItemURL().isEmpty());
     EXPECT_EQ(kind.previewURL(), QUrl::fromLocalFile(bundle));
 }

@@ -34,8 +34,10 @@ public:
     Result<ActionTypePointer> fromJson(const QJsonObject &) const override { return make(); }
     bool isCompatibleWith(const QMimeData &) const override { return true; }
     QString titleFor(const QMimeData &) const override { return QStringLiteral("Title of ") + m_id; }
-    ActionTypePointer fromPasteboard(const QMimeData &) const override { return m_builds ? make() : nullptr; }
-    ActionTypePointer fromPboard(const QMimeData &) const override { return m_builds ? make() : nullptr; }
+    ActionTypePointer fromPasteboard(const QMimeData &, PasteboardUse) const override
+    {
+        return m_builds ? make() : nullptr;
+    }
     ActionTypePointer fromActionTypeURL(const QUrl &) const override { return m_builds ? make() : nullptr; }
     QString titleForURL(const QUrl &) const override { return QStringLiteral("URL title of ") + m_id; }
 

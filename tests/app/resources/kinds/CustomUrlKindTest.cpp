@@ -84,10 +84,10 @@ TEST_F(CustomUrlKindTest, WhichPasteboardsMakeCustomUrlKindsAndTheirTitles)
         EXPECT_EQ(CustomURLActionType::isCompatibleWith(*c.pasteboard), c.compatible);
         EXPECT_EQ(CustomURLActionType::titleFor(*c.pasteboard), c.title);
         // The kind is always made; callers ask for compatibility first.
-        const auto kind = CustomURLActionType::fromPasteboard(*c.pasteboard);
+        const auto kind = CustomURLActionType::fromPasteboard(*c.pasteboard, PasteboardUse::oneResource);
         ASSERT_TRUE(kind);
         EXPECT_EQ(kind->url(), c.url);
-        EXPECT_EQ(CustomURLActionType::fromPboard(*c.pasteboard)->url(), c.url);
+        EXPECT_EQ(CustomURLActionType::fromPasteboard(*c.pasteboard, PasteboardUse::resourcePerKind)->url(), c.url);
     }
 }
 
@@ -123,8 +123,8 @@ TEST_F(CustomUrlKindTest, ASetUrlIsReportedOnlyWhenItChanges)
     RecordingKindDelegate delegate;
     kind.setDelegate(&delegate);
     EXPECT_FALSE(kind.hasResource());
-    EXPECT_FALSE(kind.canShowInFinder());
-    EXPECT_FALSE(kind.finderURL());
+    EXPECT_FALSE(kind.canShowInFileManager());
+    EXPECT_FALSE(kind.fileManagerURL());
 
     kind.setUrl(std::nullopt);
     EXPECT_EQ(delegate.notices, 0);

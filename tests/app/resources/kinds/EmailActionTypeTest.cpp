@@ -82,11 +82,11 @@ TEST(EmailActionType, MessageLinksAndThunderbirdURLsComeFromPasteboards)
         if (c.urlName)
             data.setData(QStringLiteral("text/x-moz-url"), mozUrl(messageLink.toEncoded(), *c.urlName));
         EXPECT_EQ(EmailActionType::isCompatibleWith(data), c.compatible);
-        const auto kind = EmailActionType::fromPasteboard(data);
+        const auto kind = EmailActionType::fromPasteboard(data, PasteboardUse::oneResource);
         ASSERT_NE(kind, nullptr);
         EXPECT_EQ(kind->url(), c.link);
         EXPECT_EQ(kind->emailTitle(), c.title);
-        EXPECT_EQ(EmailActionType::fromPboard(data) != nullptr, c.link.has_value());
+        EXPECT_EQ(EmailActionType::fromPasteboard(data, PasteboardUse::resourcePerKind) != nullptr, c.link.has_value());
     }
     EXPECT_EQ(EmailActionType::fromActionTypeURL(messageLink), nullptr);
     EXPECT_EQ(EmailActionType::titleForURL(messageLink), QStringLiteral("E-mail"));

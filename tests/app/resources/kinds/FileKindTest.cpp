@@ -46,8 +46,8 @@ TEST_F(FileKindTest, APathIsKeptAsABookmarkThatFollowsTheFile)
     EXPECT_EQ(kind.path(), original);
     EXPECT_EQ(kind.url(), QUrl::fromLocalFile(original));
     EXPECT_EQ(kind.paths(), QStringList {original});
-    EXPECT_EQ(kind.finderURL(), QUrl::fromLocalFile(original));
-    EXPECT_TRUE(kind.canShowInFinder());
+    EXPECT_EQ(kind.fileManagerURL(), QUrl::fromLocalFile(original));
+    EXPECT_TRUE(kind.canShowInFileManager());
 
     // Renamed: the next reading finds it and remembers the new path, which is then stored.
     const QString renamed = at(QStringLiteral("Notes (old).md"));
@@ -70,8 +70,8 @@ TEST_F(FileKindTest, APathIsKeptAsABookmarkThatFollowsTheFile)
     EXPECT_FALSE(kind.pathBookmark());
     EXPECT_FALSE(kind.hasResource());
     EXPECT_FALSE(kind.url());
-    EXPECT_FALSE(kind.finderURL());
-    EXPECT_FALSE(kind.canShowInFinder());
+    EXPECT_FALSE(kind.fileManagerURL());
+    EXPECT_FALSE(kind.canShowInFileManager());
     EXPECT_TRUE(kind.paths().isEmpty());
     EXPECT_EQ(kind.unavailableMessage(), QStringLiteral("File is not available."));
 }
@@ -234,15 +234,15 @@ TEST_F(FileKindTest, ApplicationBundlesAreRefusedByTheBuildersOfSeveralCandidate
     const QString bundle = makePackage(at(QStringLiteral("Editor.app")));
     const auto pasteboard = uriList({QUrl::fromLocalFile(bundle)});
     EXPECT_TRUE(FileActionType::isCompatibleWith(*pasteboard));
-    EXPECT_FALSE(FileActionType::fromPboard(*pasteboard));
+    EXPECT_FALSE(FileActionType::fromPasteboard(*pasteboard, PasteboardUse::resourcePerKind));
     EXPECT_FALSE(FileActionType::fromActionTypeURL(QUrl::fromLocalFile(bundle)));
-    const auto single = FileActionType::fromPasteboard(*pasteboard);
+    const auto single = FileActionType::fromPasteboard(*pasteboard, PasteboardUse::oneResource);
     ASSERT_TRUE(single);
     // Built with a bookmark only; the first reading of the path fills in the last path.
     EXPECT_FALSE(single->lastAvailablePath());
     EXPECT_EQ(single->path(), bundle);
     EXPECT_EQ(single->lastAvailablePath(), bundle);
-    EXPECT_FALSE(FileActionType::fromPasteboard(QMimeData()));
+    EXPECT_FALSE(FileActionType::fromPasteboard(QMimeData(), PasteboardUse::oneResource));
     // Dropped several at a time, a URL makes a kind without any test.
     EXPECT_TRUE(FileActionType::fromUrl(QUrl::fromLocalFile(at(QStringLiteral("whatever.txt")))));
 }
@@ -251,7 +251,7 @@ TEST_F(FileKindTest, TitlesAreTheFileNameWithoutItsExtension)
 {
     const QString notes = makeFile(at(QStringLiteral("Notes.final.md")));
     EXPECT_EQ(FileActionType::titleForURL(QUrl::fromLocalFile(notes)), QStringLiteral("Notes.final"));
-    EXPECT_EQ(FileActionType::titleForUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/Report.final.pdf"))),
+    EXPECT_EQ(FileActionType::titleForURL(QUrl::fromLocalFile(QStringLiteral("/tmp/Report.final.pdf"))),
         QStringLiteral("Report.final"));
     EXPECT_EQ(FileActionType::titleFor(*uriList({QUrl::fromLocalFile(notes)})), QStringLiteral("Notes.final"));
     EXPECT_EQ(FileActionType::titleFor(QMimeData()), QStringLiteral("File"));

@@ -76,8 +76,8 @@ TEST(FolderActionType, AKindWithoutAFolderHasNothingToShowOrOpen)
     auto kind = folderKind(R"({"identifier":"folder"})");
     EXPECT_EQ(kind->path(), QString());
     EXPECT_FALSE(kind->hasResource());
-    EXPECT_FALSE(kind->canShowInFinder());
-    EXPECT_FALSE(kind->finderURL());
+    EXPECT_FALSE(kind->canShowInFileManager());
+    EXPECT_FALSE(kind->fileManagerURL());
     EXPECT_TRUE(kind->previewItemURL().isEmpty());
     EXPECT_FALSE(kind->previewURL());
     QMimeData data;
@@ -115,10 +115,10 @@ TEST(FolderActionType, OnlyExistingPlainLocalFoldersAreFolderURLs)
         std::unique_ptr<QMimeData> data(uriList({c.url.toEncoded()}));
         EXPECT_EQ(FolderActionType::isCompatibleWith(*data), c.folder);
     }
-    EXPECT_EQ(FolderActionType::titleForUrl(QUrl::fromLocalFile(folder + QLatin1Char('/'))), QStringLiteral("Plain"));
+    EXPECT_EQ(FolderActionType::titleForURL(QUrl::fromLocalFile(folder + QLatin1Char('/'))), QStringLiteral("Plain"));
     std::unique_ptr<QMimeData> data(uriList({QUrl::fromLocalFile(folder).toEncoded()}));
     EXPECT_EQ(FolderActionType::titleFor(*data), QStringLiteral("Plain"));
-    EXPECT_EQ(FolderActionType::fromPasteboard(*data)->path(), folder);
+    EXPECT_EQ(FolderActionType::fromPasteboard(*data, PasteboardUse::oneResource)->path(), folder);
     QMimeData empty;
     EXPECT_EQ(FolderActionType::titleFor(empty), QStringLiteral("Folder"));
 }

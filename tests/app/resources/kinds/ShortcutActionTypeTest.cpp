@@ -229,8 +229,8 @@ TEST(ShortcutActionType, NoPasteboardOrUrlMakesAShortcut)
     pasteboard.setUrls({QUrl(QStringLiteral("shortcuts://run-shortcut?name=Plan"))});
     pasteboard.setText(QStringLiteral("Plan Day"));
     EXPECT_FALSE(kindClass->isCompatibleWith(pasteboard));
-    EXPECT_FALSE(kindClass->fromPasteboard(pasteboard));
-    EXPECT_FALSE(kindClass->fromPboard(pasteboard));
+    EXPECT_FALSE(kindClass->fromPasteboard(pasteboard, PasteboardUse::oneResource));
+    EXPECT_FALSE(kindClass->fromPasteboard(pasteboard, PasteboardUse::resourcePerKind));
     EXPECT_FALSE(kindClass->fromActionTypeURL(QUrl(QStringLiteral("shortcuts://run-shortcut?name=Plan"))));
     EXPECT_EQ(kindClass->titleFor(pasteboard), QStringLiteral("Shortcut"));
     EXPECT_EQ(kindClass->identifier(), QStringLiteral("shortcut"));
@@ -239,8 +239,8 @@ TEST(ShortcutActionType, NoPasteboardOrUrlMakesAShortcut)
     ASSERT_TRUE(byName);
     const auto kind = byName->fromResourceIdentifier(QStringLiteral("Plan Day"));
     EXPECT_EQ(kind->jsonObject().value(QStringLiteral("shortcutName")), QStringLiteral("Plan Day"));
-    EXPECT_FALSE(kind->canShowInFinder());
-    EXPECT_FALSE(kind->finderURL());
+    EXPECT_FALSE(kind->canShowInFileManager());
+    EXPECT_FALSE(kind->fileManagerURL());
 }
 
 TEST(ShortcutActionType, AShortcutExistsWhileTheLastLoadedListHoldsItsName)

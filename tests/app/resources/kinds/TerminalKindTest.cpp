@@ -65,10 +65,10 @@ TEST_F(TerminalKindTest, WhichUrlsAndPasteboardsMakeTerminalKinds)
         EXPECT_EQ(TerminalDirectoryActionType::isCompatibleWith(*uriList({c.url})), c.accepted);
         EXPECT_EQ(bool(TerminalDirectoryActionType::fromActionTypeURL(c.url)), c.accepted);
     }
-    const auto built = TerminalDirectoryActionType::fromPboard(*uriList({QUrl::fromLocalFile(projects)}));
+    const auto built = TerminalDirectoryActionType::fromPasteboard(*uriList({QUrl::fromLocalFile(projects)}), PasteboardUse::resourcePerKind);
     ASSERT_TRUE(built);
     EXPECT_EQ(built->path(), projects);
-    EXPECT_FALSE(TerminalDirectoryActionType::fromPasteboard(QMimeData()));
+    EXPECT_FALSE(TerminalDirectoryActionType::fromPasteboard(QMimeData(), PasteboardUse::oneResource));
 }
 
 TEST_F(TerminalKindTest, TitlesNameTheFolderAndTheTerminalInEveryLanguage)

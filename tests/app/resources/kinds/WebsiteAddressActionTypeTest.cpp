@@ -88,9 +88,9 @@ TEST(WebsiteAddressActionType, ThePlainTextDecidesWhatAPasteboardHolds)
                 QStringLiteral("text/x-moz-url"), mozUrl(QStringLiteral("https://news.example.org/"), *c.title));
         EXPECT_EQ(WebsiteAddressActionType::isCompatibleWith(data), c.address.has_value());
         EXPECT_EQ(WebsiteAddressActionType::titleFor(data), c.expectedTitle);
-        const auto built = WebsiteAddressActionType::fromPboard(data);
+        const auto built = WebsiteAddressActionType::fromPasteboard(data, PasteboardUse::resourcePerKind);
         EXPECT_EQ(built != nullptr, c.address.has_value());
-        const auto kind = WebsiteAddressActionType::fromPasteboard(data);
+        const auto kind = WebsiteAddressActionType::fromPasteboard(data, PasteboardUse::oneResource);
         ASSERT_NE(kind, nullptr);
         EXPECT_EQ(kind->url(), c.address ? std::optional(QUrl(*c.address)) : std::nullopt);
     }
@@ -172,7 +172,7 @@ TEST(WebsiteAddressActionType, WithoutAnAddressNothingIsShownDraggedOrOpened)
 {
     auto kind = WebsiteAddressActionType::fromJson(parseObject(R"({"identifier":"website_address"})")).value();
     EXPECT_FALSE(kind->hasResource());
-    EXPECT_FALSE(kind->canShowInFinder());
+    EXPECT_FALSE(kind->canShowInFileManager());
     EXPECT_TRUE(kind->previewItemURL().isEmpty());
     QMimeData data;
     EXPECT_FALSE(kind->writeToPasteboard(data));

@@ -120,10 +120,10 @@ TEST(WorkspaceActionActionType, AnyApplicationBundleOnAPasteboardOrInAUrlMakesTh
     EXPECT_EQ(kindClass->titleForURL(QUrl::fromLocalFile(clipper)), QStringLiteral("Clipper"));
 
     const auto dropped = std::dynamic_pointer_cast<WorkspaceActionActionType>(
-        kindClass->fromPboard(*pasteboardWith(QUrl::fromLocalFile(clipper))));
+        kindClass->fromPasteboard(*pasteboardWith(QUrl::fromLocalFile(clipper)), PasteboardUse::resourcePerKind));
     ASSERT_TRUE(dropped && dropped->application());
     EXPECT_EQ(dropped->application()->path(), clipper);
-    EXPECT_FALSE(kindClass->fromPasteboard(QMimeData()));
+    EXPECT_FALSE(kindClass->fromPasteboard(QMimeData(), PasteboardUse::oneResource));
 
     EXPECT_FALSE(WorkspaceActionActionType::fromActionTypeURL(
         QUrl::fromLocalFile(pluginsFolder() + QStringLiteral("/Clipper.APP"))));
@@ -182,8 +182,8 @@ TEST(WorkspaceActionActionType, TheBundleIsShownWhileItExists)
     const QString clipper = writeClipper();
     auto kind = WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(clipper));
     EXPECT_TRUE(kind->hasResource());
-    EXPECT_TRUE(kind->canShowInFinder());
-    EXPECT_EQ(kind->finderURL(), QUrl::fromLocalFile(clipper));
+    EXPECT_TRUE(kind->canShowInFileManager());
+    EXPECT_EQ(kind->fileManagerURL(), QUrl::fromLocalFile(clipper));
     EXPECT_EQ(kind->previewURL(), QUrl::fromLocalFile(clipper));
     EXPECT_EQ(kind->previewItemURL(), QUrl::fromLocalFile(clipper));
     EXPECT_EQ(kind->url(), QUrl::fromLocalFile(clipper));
@@ -202,8 +202,8 @@ TEST(WorkspaceActionActionType, TheBundleIsShownWhileItExists)
 
     ASSERT_TRUE(QDir(clipper).removeRecursively());
     EXPECT_FALSE(kind->hasResource());
-    EXPECT_FALSE(kind->canShowInFinder());
-    EXPECT_FALSE(kind->finderURL());
+    EXPECT_FALSE(kind->canShowInFileManager());
+    EXPECT_FALSE(kind->fileManagerURL());
     EXPECT_FALSE(kind->previewURL());
     EXPECT_TRUE(kind->previewItemURL().isEmpty());
     EXPECT_TRUE(kind->url()) << "the reference stays";

@@ -57,7 +57,7 @@ public:
         noteRead();
         return resource;
     }
-    std::optional<QUrl> finderURL() const override { return std::nullopt; }
+    std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
     QString xibIdentifier() const override { return {}; }
     Result<void> runAsHidden(bool, std::function<void()>) override { return {}; }
 

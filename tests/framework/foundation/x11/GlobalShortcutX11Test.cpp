@@ -1,4 +1,3 @@
-#include "framework/foundation/ClickOutsideAppEventObserver.h"
 #include "framework/foundation/ShortcutMonitor.h"
 #include "tests/support/TestSupport.h"
 
@@ -38,29 +37,4 @@ TEST(GlobalShortcutX11, APressWhileAnotherApplicationIsActiveRunsTheHandlers)
     press(QStringLiteral("ctrl+alt+e"));
     ASSERT_TRUE(testing_support::waitUntil([&] { return ran.size() == 2; }));
     EXPECT_EQ(ran, (std::vector<std::string> {"search", "editor"}));
-}
-
-TEST(ClickOutsideX11, LeavingTheApplicationCountsAsAClickOutside)
-{
-    QWidget window;
-    window.resize(200, 100);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-
-    int outside = 0;
-    ClickOutsideAppEventObserver observer;
-    observer.start([&] { ++outside; });
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(outside, 0);
-    window.hide(); // the focus leaves the application
-    ASSERT_TRUE(testing_support::waitUntil([&] { return outside == 1; }));
-
-    observer.stop();
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.hide();
-    testing_support::spinEventLoop(std::chrono::milliseconds(200));
-    EXPECT_EQ(outside, 1) << "a stopped observer calls nothing";
 }

@@ -1,4 +1,4 @@
-#include "app/core/BackgroundStyleCells.h"
+#include "framework/controls/BackgroundStyleCells.h"
 
 #include <QImage>
 #include <QPainter>
@@ -77,11 +77,11 @@ TEST(BackgroundStyleCells, TextCellsKeepTheirStyleWhateverTheRowSelection)
         QColor textOnSelectedRow;
     };
     const std::vector<Case> cases {
-        {"light", [] { return std::make_unique<NSLightTextFieldCell>(); }, BackgroundStyle::Normal, textColor,
+        {"light", [] { return std::make_unique<LightTextFieldCell>(); }, BackgroundStyle::Normal, textColor,
             textColor},
-        {"dark", [] { return std::make_unique<NSDarkTextFieldCell>(); }, BackgroundStyle::Emphasized,
+        {"dark", [] { return std::make_unique<DarkTextFieldCell>(); }, BackgroundStyle::Emphasized,
             highlightedTextColor, highlightedTextColor},
-        {"lowered", [] { return std::make_unique<NSLoweredTextFieldCell>(); }, BackgroundStyle::Lowered, textColor,
+        {"lowered", [] { return std::make_unique<LoweredTextFieldCell>(); }, BackgroundStyle::Lowered, textColor,
             textColor},
     };
     QStandardItemModel model;

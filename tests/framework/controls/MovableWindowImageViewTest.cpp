@@ -1,4 +1,4 @@
-#include "app/core/MovableWindowImageView.h"
+#include "framework/controls/MovableWindowImageView.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/RoundedDelayedMenuButton.h"
+#include "framework/controls/RoundedDelayedMenuButton.h"
 
 RoundedDelayedMenuButton::RoundedDelayedMenuButton(QWidget *parent)
     : LayerBackedButton(parent)
@@ -9,7 +9,7 @@ double RoundedDelayedMenuButton::cornerRadius() const
     return width() / 2.0;
 }
 
-void RoundedDelayedMenuButton::awakeFromNib()
+void RoundedDelayedMenuButton::firstPolishEvent()
 {
     setLayerBackgroundColor(backgroundColor());
 }

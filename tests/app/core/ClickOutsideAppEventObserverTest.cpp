@@ -1,4 +1,4 @@
-#include "app/core/ClickOutsideAppEventObserver2.h"
+#include "app/core/ClickOutsideAppEventObserver.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // The application's windows: the search window and the status item's window.
-class ClickOutsideAppEventObserver2Test : public ::testing::Test
+class ClickOutsideAppEventObserverTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -23,7 +23,7 @@ protected:
         searchWindow.setGeometry(100, 100, 300, 200);
         searchWindow.show();
         statusItem.setGeometry(600, 0, 24, 24);
-        statusItem.setProperty(ClickOutsideAppEventObserver2::statusBarWindowProperty, true);
+        statusItem.setProperty(ClickOutsideAppEventObserver::statusBarWindowProperty, true);
         statusItem.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&searchWindow));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&statusItem));
@@ -40,7 +40,7 @@ protected:
     platform::Event inSearchWindow() const { return leftMouseDown(searchWindow.windowHandle()); }
     platform::Event onStatusItem() const { return leftMouseDown(statusItem.windowHandle()); }
 
-    ClickOutsideAppEventObserver2::Action closeSearchWindow()
+    ClickOutsideAppEventObserver::Action closeSearchWindow()
     {
         return [this] { ++closes; };
     }
@@ -54,9 +54,9 @@ protected:
 
 } // namespace
 
-TEST_F(ClickOutsideAppEventObserver2Test, AnOutsideClickClosesTheSearchWindowAfterTheInterval)
+TEST_F(ClickOutsideAppEventObserverTest, AnOutsideClickClosesTheSearchWindowAfterTheInterval)
 {
-    ClickOutsideAppEventObserver2 observer;
+    ClickOutsideAppEventObserver observer;
     EXPECT_EQ(observer.deduplicationInterval(), 0.1);
     EXPECT_EQ(observer.locationTolerance(), 2.0);
 
@@ -72,9 +72,9 @@ TEST_F(ClickOutsideAppEventObserver2Test, AnOutsideClickClosesTheSearchWindowAft
     EXPECT_EQ(closes, 1);
 }
 
-TEST_F(ClickOutsideAppEventObserver2Test, TwoOutsideClicksInARowCloseOnceForTheSecond)
+TEST_F(ClickOutsideAppEventObserverTest, TwoOutsideClicksInARowCloseOnceForTheSecond)
 {
-    ClickOutsideAppEventObserver2 observer;
+    ClickOutsideAppEventObserver observer;
     std::vector<int> which;
     observer.handle(outside(), QPointF(800, 500), [&] { which.push_back(1); });
     observer.handle(outside(), QPointF(900, 520), [&] { which.push_back(2); });
@@ -83,7 +83,7 @@ TEST_F(ClickOutsideAppEventObserver2Test, TwoOutsideClicksInARowCloseOnceForTheS
     EXPECT_EQ(which, std::vector<int> {2});
 }
 
-TEST_F(ClickOutsideAppEventObserver2Test, AClickOnTheStatusItemAtThePendingPlaceDropsIt)
+TEST_F(ClickOutsideAppEventObserverTest, AClickOnTheStatusItemAtThePendingPlaceDropsIt)
 {
     struct Case
     {
@@ -99,7 +99,7 @@ TEST_F(ClickOutsideAppEventObserver2Test, AClickOnTheStatusItemAtThePendingPlace
     };
     for (const Case &c : cases) {
         closes = 0;
-        ClickOutsideAppEventObserver2 observer;
+        ClickOutsideAppEventObserver observer;
         observer.handle(outside(), QPointF(610, 10), closeSearchWindow());
         observer.handle(onStatusItem(), c.statusClick, closeSearchWindow());
         EXPECT_EQ(observer.hasPendingOutsideClick(), c.expectedCloses == 1) << c.name;
@@ -108,9 +108,9 @@ TEST_F(ClickOutsideAppEventObserver2Test, AClickOnTheStatusItemAtThePendingPlace
     }
 }
 
-TEST_F(ClickOutsideAppEventObserver2Test, ClicksIntoTheApplicationNeverCloseNorCancel)
+TEST_F(ClickOutsideAppEventObserverTest, ClicksIntoTheApplicationNeverCloseNorCancel)
 {
-    ClickOutsideAppEventObserver2 observer;
+    ClickOutsideAppEventObserver observer;
     observer.handle(inSearchWindow(), QPointF(150, 150), closeSearchWindow());
     observer.handle(onStatusItem(), QPointF(610, 10), closeSearchWindow());
     EXPECT_FALSE(observer.hasPendingOutsideClick());
@@ -124,9 +124,9 @@ TEST_F(ClickOutsideAppEventObserver2Test, ClicksIntoTheApplicationNeverCloseNorC
     EXPECT_EQ(closes, 1);
 }
 
-TEST_F(ClickOutsideAppEventObserver2Test, AStatusItemWithoutAWindowReportsItsClicks)
+TEST_F(ClickOutsideAppEventObserverTest, AStatusItemWithoutAWindowReportsItsClicks)
 {
-    ClickOutsideAppEventObserver2 observer;
+    ClickOutsideAppEventObserver observer;
     observer.handleStatusItemClick(QPointF(610, 10));
     EXPECT_FALSE(observer.hasPendingOutsideClick());
     observer.handle(outside(), QPointF(610, 10), closeSearchWindow());
@@ -136,35 +136,35 @@ TEST_F(ClickOutsideAppEventObserver2Test, AStatusItemWithoutAWindowReportsItsCli
     EXPECT_EQ(closes, 0);
 }
 
-TEST_F(ClickOutsideAppEventObserver2Test, APendingClickDiesWithTheObserver)
+TEST_F(ClickOutsideAppEventObserverTest, APendingClickDiesWithTheObserver)
 {
-    auto observer = std::make_unique<ClickOutsideAppEventObserver2>();
+    auto observer = std::make_unique<ClickOutsideAppEventObserver>();
     observer->handle(outside(), QPointF(800, 500), closeSearchWindow());
     observer.reset();
     waitPastTheInterval();
     EXPECT_EQ(closes, 0);
 
-    ClickOutsideAppEventObserver2 cancelled;
+    ClickOutsideAppEventObserver cancelled;
     cancelled.handle(outside(), QPointF(800, 500), closeSearchWindow());
     cancelled.cancelPendingOutsideClick();
     waitPastTheInterval();
     EXPECT_EQ(closes, 0);
 }
 
-TEST_F(ClickOutsideAppEventObserver2Test, StatusBarWindowsAreMarkedOnesAndTheTrayIconsOwn)
+TEST_F(ClickOutsideAppEventObserverTest, StatusBarWindowsAreMarkedOnesAndTheTrayIconsOwn)
 {
-    EXPECT_TRUE(ClickOutsideAppEventObserver2::isStatusBarWindow(statusItem.windowHandle()));
-    EXPECT_FALSE(ClickOutsideAppEventObserver2::isStatusBarWindow(searchWindow.windowHandle()));
-    EXPECT_FALSE(ClickOutsideAppEventObserver2::isStatusBarWindow(nullptr));
+    EXPECT_TRUE(ClickOutsideAppEventObserver::isStatusBarWindow(statusItem.windowHandle()));
+    EXPECT_FALSE(ClickOutsideAppEventObserver::isStatusBarWindow(searchWindow.windowHandle()));
+    EXPECT_FALSE(ClickOutsideAppEventObserver::isStatusBarWindow(nullptr));
 
     QWindow marked;
-    marked.setProperty(ClickOutsideAppEventObserver2::statusBarWindowProperty, true);
-    EXPECT_TRUE(ClickOutsideAppEventObserver2::isStatusBarWindow(&marked));
+    marked.setProperty(ClickOutsideAppEventObserver::statusBarWindowProperty, true);
+    EXPECT_TRUE(ClickOutsideAppEventObserver::isStatusBarWindow(&marked));
 }
 
-TEST_F(ClickOutsideAppEventObserver2Test, StartedItHearsTheClicksOfTheApplicationsWindows)
+TEST_F(ClickOutsideAppEventObserverTest, StartedItHearsTheClicksOfTheApplicationsWindows)
 {
-    ClickOutsideAppEventObserver2 observer;
+    ClickOutsideAppEventObserver observer;
     observer.start(closeSearchWindow());
     EXPECT_TRUE(observer.eventObserver().hasLocalMonitor());
     EXPECT_TRUE(observer.eventObserver().hasGlobalMonitor()) << "clicks elsewhere come as a loss of activation";

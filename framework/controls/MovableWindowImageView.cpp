@@ -1,4 +1,4 @@
-#include "app/core/MovableWindowImageView.h"
+#include "framework/controls/MovableWindowImageView.h"
 
 #include <QMouseEvent>
 #include <QWindow>

@@ -1,4 +1,4 @@
-#include "app/core/WideRoundedButton.h"
+#include "framework/controls/WideRoundedButton.h"
 
 WideRoundedButton::WideRoundedButton(QWidget *parent)
     : LayerBackedButton(parent)
@@ -9,7 +9,7 @@ double WideRoundedButton::cornerRadius() const
     return height() / 3.0;
 }
 
-void WideRoundedButton::awakeFromNib()
+void WideRoundedButton::firstPolishEvent()
 {
     setLayerBackgroundColor(backgroundColor());
 }

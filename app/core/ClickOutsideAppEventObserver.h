@@ -24,7 +24,7 @@ class QWindow;
 // "QSystemTrayIconSys"), or any window marked with the property statusBarWindowProperty.
 // A status item that has no window here (a StatusNotifierItem, whose clicks come over
 // D-Bus) reports its clicks through handleStatusItemClick. Main thread only.
-class ClickOutsideAppEventObserver2
+class ClickOutsideAppEventObserver
 {
 public:
     using Action = std::function<void()>;
@@ -32,10 +32,10 @@ public:
     // A window property (bool) that marks a window of the status item.
     static constexpr const char *statusBarWindowProperty = "quillaryStatusBarWindow";
 
-    ClickOutsideAppEventObserver2();
-    virtual ~ClickOutsideAppEventObserver2();
-    ClickOutsideAppEventObserver2(const ClickOutsideAppEventObserver2 &) = delete;
-    ClickOutsideAppEventObserver2 &operator=(const ClickOutsideAppEventObserver2 &) = delete;
+    ClickOutsideAppEventObserver();
+    virtual ~ClickOutsideAppEventObserver();
+    ClickOutsideAppEventObserver(const ClickOutsideAppEventObserver &) = delete;
+    ClickOutsideAppEventObserver &operator=(const ClickOutsideAppEventObserver &) = delete;
 
     // Watches left-mouse-down events; an outside click runs the action (the application's
     // "close the search window when it is visible") unless it is dropped.

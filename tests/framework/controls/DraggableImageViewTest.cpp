@@ -1,4 +1,4 @@
-#include "app/core/DraggableImageView.h"
+#include "framework/controls/DraggableImageView.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/LayerBackedButton.h"
+#include "framework/controls/LayerBackedButton.h"
 
 // A round button: the corners are half the width, so a square button is a circle. It
 // takes its background colour once; the highlighted colour is not used.
@@ -13,5 +13,5 @@ public:
     double cornerRadius() const override;
 
 protected:
-    void awakeFromNib() override;
+    void firstPolishEvent() override;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/LayerBackedButton.h"
+#include "framework/controls/LayerBackedButton.h"
 
 // A round button whose background follows its pressed state: the highlighted colour while
 // pressed, the background colour otherwise.
@@ -13,6 +13,6 @@ public:
     double cornerRadius() const override;
 
 protected:
-    void awakeFromNib() override;
+    void firstPolishEvent() override;
     void highlight(bool highlighted) override;
 };

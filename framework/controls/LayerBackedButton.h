@@ -32,7 +32,7 @@ public:
 
 protected:
     // Runs once, when the button is first polished.
-    virtual void awakeFromNib();
+    virtual void firstPolishEvent();
     // Runs whenever the pressed look changes (pressed, dragged out, dragged back in, released).
     virtual void highlight(bool highlighted);
 
@@ -45,6 +45,6 @@ private:
     QColor m_backgroundColor;
     QColor m_highlightedBackgroundColor;
     QColor m_layerBackgroundColor;
-    bool m_isAwake = false;
+    bool m_wasPolished = false;
     bool m_isHighlighted = false;
 };

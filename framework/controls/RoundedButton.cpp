@@ -1,4 +1,4 @@
-#include "app/core/RoundedButton.h"
+#include "framework/controls/RoundedButton.h"
 
 RoundedButton::RoundedButton(QWidget *parent)
     : LayerBackedButton(parent)
@@ -9,7 +9,7 @@ double RoundedButton::cornerRadius() const
     return width() / 2.0;
 }
 
-void RoundedButton::awakeFromNib()
+void RoundedButton::firstPolishEvent()
 {
     setLayerBackgroundColor(backgroundColor());
 }

@@ -1,6 +1,6 @@
-#include "app/core/ColoredTableRowView.h"
+#include "framework/controls/ColoredTableRowView.h"
 
-#include "app/core/ColoredRowsTableView.h"
+#include "framework/controls/ColoredRowsTableView.h"
 
 #include <QLineEdit>
 #include <QStandardItemModel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/LayerBackedButton.h"
+#include "framework/controls/LayerBackedButton.h"
 
 // A wide button with corners of a third of its height, whose background follows its
 // pressed state like RoundedDelayedMenuButton's.
@@ -13,6 +13,6 @@ public:
     double cornerRadius() const override;
 
 protected:
-    void awakeFromNib() override;
+    void firstPolishEvent() override;
     void highlight(bool highlighted) override;
 };

@@ -1,4 +1,4 @@
-#include "app/core/ClickOutsideAppEventObserver2.h"
+#include "app/core/ClickOutsideAppEventObserver.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -7,15 +7,15 @@
 
 #include <cmath>
 
-ClickOutsideAppEventObserver2::ClickOutsideAppEventObserver2() = default;
+ClickOutsideAppEventObserver::ClickOutsideAppEventObserver() = default;
 
-ClickOutsideAppEventObserver2::~ClickOutsideAppEventObserver2()
+ClickOutsideAppEventObserver::~ClickOutsideAppEventObserver()
 {
     cancelPendingOutsideClick();
     m_eventObserver.stop();
 }
 
-void ClickOutsideAppEventObserver2::start(Action action)
+void ClickOutsideAppEventObserver::start(Action action)
 {
     // The observer owns its event observer, whose monitors hold it weakly: no event reaches
     // this object after it is gone.
@@ -24,13 +24,13 @@ void ClickOutsideAppEventObserver2::start(Action action)
             const platform::Event &event, const QPointF &location) { handle(event, location, action); });
 }
 
-void ClickOutsideAppEventObserver2::stop()
+void ClickOutsideAppEventObserver::stop()
 {
     cancelPendingOutsideClick();
     m_eventObserver.stop();
 }
 
-bool ClickOutsideAppEventObserver2::isStatusBarWindow(const QWindow *window)
+bool ClickOutsideAppEventObserver::isStatusBarWindow(const QWindow *window)
 {
     if (!window)
         return false;
@@ -45,7 +45,7 @@ bool ClickOutsideAppEventObserver2::isStatusBarWindow(const QWindow *window)
     return false;
 }
 
-void ClickOutsideAppEventObserver2::handle(const platform::Event &event, const QPointF &location, const Action &action)
+void ClickOutsideAppEventObserver::handle(const platform::Event &event, const QPointF &location, const Action &action)
 {
     if (event.window) {
         if (isStatusBarWindow(event.window))
@@ -56,7 +56,7 @@ void ClickOutsideAppEventObserver2::handle(const platform::Event &event, const Q
     scheduleOutsideClick(location, action);
 }
 
-void ClickOutsideAppEventObserver2::handleStatusItemClick(const QPointF &location)
+void ClickOutsideAppEventObserver::handleStatusItemClick(const QPointF &location)
 {
     if (!hasPendingOutsideClick() || !m_pendingLocation)
         return;
@@ -65,7 +65,7 @@ void ClickOutsideAppEventObserver2::handleStatusItemClick(const QPointF &locatio
         cancelPendingOutsideClick();
 }
 
-void ClickOutsideAppEventObserver2::scheduleOutsideClick(const QPointF &location, Action action)
+void ClickOutsideAppEventObserver::scheduleOutsideClick(const QPointF &location, Action action)
 {
     cancelPendingOutsideClick();
     m_pendingLocation = location;
@@ -77,7 +77,7 @@ void ClickOutsideAppEventObserver2::scheduleOutsideClick(const QPointF &location
     m_pendingOutsideClick->start(std::chrono::milliseconds(qRound(m_deduplicationInterval * 1000)));
 }
 
-void ClickOutsideAppEventObserver2::runPendingOutsideClick()
+void ClickOutsideAppEventObserver::runPendingOutsideClick()
 {
     const Action action = std::move(m_pendingAction);
     m_pendingAction = nullptr;
@@ -89,14 +89,14 @@ void ClickOutsideAppEventObserver2::runPendingOutsideClick()
         action();
 }
 
-void ClickOutsideAppEventObserver2::cancelPendingOutsideClick()
+void ClickOutsideAppEventObserver::cancelPendingOutsideClick()
 {
     m_pendingOutsideClick.reset();
     m_pendingAction = nullptr;
     m_pendingLocation.reset();
 }
 
-bool ClickOutsideAppEventObserver2::hasPendingOutsideClick() const
+bool ClickOutsideAppEventObserver::hasPendingOutsideClick() const
 {
     return m_pendingOutsideClick != nullptr;
 }

@@ -28,28 +28,28 @@ private:
 // Text cells: the normal style keeps the text in its normal colours on a selected row; the
 // emphasized style draws it as on a selected row everywhere; the lowered style, which tints
 // nothing on this desktop, keeps the normal colours like the normal one.
-class NSLightTextFieldCell : public FixedBackgroundStyleCell
+class LightTextFieldCell : public FixedBackgroundStyleCell
 {
     Q_OBJECT
 
 public:
-    explicit NSLightTextFieldCell(QObject *parent = nullptr);
+    explicit LightTextFieldCell(QObject *parent = nullptr);
 };
 
-class NSDarkTextFieldCell : public FixedBackgroundStyleCell
+class DarkTextFieldCell : public FixedBackgroundStyleCell
 {
     Q_OBJECT
 
 public:
-    explicit NSDarkTextFieldCell(QObject *parent = nullptr);
+    explicit DarkTextFieldCell(QObject *parent = nullptr);
 };
 
-class NSLoweredTextFieldCell : public FixedBackgroundStyleCell
+class LoweredTextFieldCell : public FixedBackgroundStyleCell
 {
     Q_OBJECT
 
 public:
-    explicit NSLoweredTextFieldCell(QObject *parent = nullptr);
+    explicit LoweredTextFieldCell(QObject *parent = nullptr);
 };
 
 // An image cell in the normal style: a selected row does not draw its image as selected.

@@ -1,4 +1,4 @@
-#include "app/core/LeftMouseMenuButton.h"
+#include "framework/controls/LeftMouseMenuButton.h"
 
 #include <QGuiApplication>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "app/core/ColoredRowsTableView.h"
+#include "framework/controls/ColoredRowsTableView.h"
 
 #include <QPainter>
 

@@ -68,7 +68,7 @@ public:
 
 protected:
     // Runs once, when the view is first polished.
-    virtual void awakeFromNib();
+    virtual void firstPolishEvent();
 
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -91,7 +91,7 @@ private:
     QImage m_mouseEnterImage;
     bool m_enableMouseEvents = false;
     double m_animationDuration = 0.1;
-    bool m_isAwake = false;
+    bool m_wasPolished = false;
     bool m_isTrackingMouse = false;
     bool m_dragAccepted = false;
     // The image faded out while the current one fades in.

@@ -1,7 +1,7 @@
-#include "app/core/RoundedButton.h"
+#include "framework/controls/RoundedButton.h"
 
-#include "app/core/RoundedDelayedMenuButton.h"
-#include "app/core/WideRoundedButton.h"
+#include "framework/controls/RoundedDelayedMenuButton.h"
+#include "framework/controls/WideRoundedButton.h"
 
 #include <QImage>
 #include <QTest>

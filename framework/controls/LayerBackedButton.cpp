@@ -1,4 +1,4 @@
-#include "app/core/LayerBackedButton.h"
+#include "framework/controls/LayerBackedButton.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -10,7 +10,7 @@ LayerBackedButton::LayerBackedButton(QWidget *parent)
     : QAbstractButton(parent)
 { }
 
-void LayerBackedButton::awakeFromNib() { }
+void LayerBackedButton::firstPolishEvent() { }
 
 void LayerBackedButton::highlight(bool) { }
 
@@ -25,9 +25,9 @@ void LayerBackedButton::setLayerBackgroundColor(const QColor &color)
 bool LayerBackedButton::event(QEvent *event)
 {
     const bool result = QAbstractButton::event(event);
-    if (event->type() == QEvent::Polish && !m_isAwake) {
-        m_isAwake = true;
-        awakeFromNib();
+    if (event->type() == QEvent::Polish && !m_wasPolished) {
+        m_wasPolished = true;
+        firstPolishEvent();
     }
     // Presses, releases, drags out of the button and back, keyboard presses: whatever made
     // the pressed look change, the subclass hears of it once.

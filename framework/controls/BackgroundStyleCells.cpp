@@ -1,4 +1,4 @@
-#include "app/core/BackgroundStyleCells.h"
+#include "framework/controls/BackgroundStyleCells.h"
 
 #include <QAbstractItemView>
 #include <QIconEngine>
@@ -77,15 +77,15 @@ void FixedBackgroundStyleCell::initStyleOption(QStyleOptionViewItem *option, con
         option->icon = QIcon(new UnselectedIconEngine(option->icon));
 }
 
-NSLightTextFieldCell::NSLightTextFieldCell(QObject *parent)
+LightTextFieldCell::LightTextFieldCell(QObject *parent)
     : FixedBackgroundStyleCell(BackgroundStyle::Normal, parent)
 { }
 
-NSDarkTextFieldCell::NSDarkTextFieldCell(QObject *parent)
+DarkTextFieldCell::DarkTextFieldCell(QObject *parent)
     : FixedBackgroundStyleCell(BackgroundStyle::Emphasized, parent)
 { }
 
-NSLoweredTextFieldCell::NSLoweredTextFieldCell(QObject *parent)
+LoweredTextFieldCell::LoweredTextFieldCell(QObject *parent)
     : FixedBackgroundStyleCell(BackgroundStyle::Lowered, parent)
 { }
 

@@ -1,4 +1,4 @@
-#include "app/core/DraggableImageView.h"
+#include "framework/controls/DraggableImageView.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -49,14 +49,14 @@ QSize DraggableImageView::sizeHint() const
 bool DraggableImageView::event(QEvent *event)
 {
     const bool result = QFrame::event(event);
-    if (event->type() == QEvent::Polish && !m_isAwake) {
-        m_isAwake = true;
-        awakeFromNib();
+    if (event->type() == QEvent::Polish && !m_wasPolished) {
+        m_wasPolished = true;
+        firstPolishEvent();
     }
     return result;
 }
 
-void DraggableImageView::awakeFromNib()
+void DraggableImageView::firstPolishEvent()
 {
     m_isTrackingMouse = m_enableMouseEvents;
     if (m_isTrackingMouse)

@@ -1,4 +1,4 @@
-#include "app/core/ColoredTableRowView.h"
+#include "framework/controls/ColoredTableRowView.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

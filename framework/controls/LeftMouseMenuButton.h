@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/RoundedButton.h"
+#include "framework/controls/RoundedButton.h"
 
 #include <QMenu>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/ColoredTableRowView.h"
+#include "framework/controls/ColoredTableRowView.h"
 
 #include <QTreeView>
 
