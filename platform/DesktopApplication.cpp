@@ -276,7 +276,86 @@ void recordPid(GDesktopAppInfo *, GPid pid, gpointer firstPid)
 
 } // namespace
 
-LaunchResult<qint64> DesktopApplication::launch(const QList<QUrl> &urls, const QString &workingDirectory) const
+bool DesktopApplication::isDBusActivatable() const
+{
+    return g_desktop_app_info_get_boolean(d->info, "DBusActivatable");
+}
+
+namespace {
+
+// The name an activatable entry's service owns on the bus: the entry's file name without
+// ".desktop" (the freedesktop rule, which GIO keeps too).
+QString busNameOf(GDesktopAppInfo *info)
+{
+    QString name = QFileInfo(QFile::decodeName(g_desktop_app_info_get_filename(info))).fileName();
+    if (name.endsWith(QStringLiteral(".desktop")))
+        name.chop(int(qstrlen(".desktop")));
+    return name;
+}
+
+enum class Activation {
+    NoBus, // no session bus: GIO starts the Exec line by itself
+    Reachable, // the name is owned, or the bus can start its service
+    Unreachable, // an activation would reach nobody and open nothing
+};
+
+// Asks the bus itself (no service is started): answers at once.
+Activation activationOf(GDesktopAppInfo *info)
+{
+    const QByteArray name = busNameOf(info).toUtf8();
+    if (!g_dbus_is_name(name.constData()))
+        return Activation::NoBus; // GIO does not activate such an entry either
+    GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+        return Activation::NoBus;
+    const auto ask = [bus](const char *method, GVariant *parameters, const char *replyType) {
+        return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            method, parameters, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    };
+    bool reachable = false;
+    if (GVariant *owned = ask("NameHasOwner", g_variant_new("(s)", name.constData()), "(b)")) {
+        gboolean hasOwner = FALSE;
+        g_variant_get(owned, "(b)", &hasOwner);
+        reachable = hasOwner;
+        g_variant_unref(owned);
+    }
+    if (!reachable) {
+        if (GVariant *names = ask("ListActivatableNames", nullptr, "(as)")) {
+            GVariantIter *iter = nullptr;
+            const char *candidate = nullptr;
+            g_variant_get(names, "(as)", &iter);
+            while (!reachable && g_variant_iter_next(iter, "&s", &candidate))
+                reachable = name == candidate;
+            g_variant_iter_free(iter);
+            g_variant_unref(names);
+        }
+    }
+    g_object_unref(bus);
+    return reachable ? Activation::Reachable : Activation::Unreachable;
+}
+
+// The entry as GIO starts it through its Exec line: the same key file without
+// DBusActivatable. None when the entry has no Exec line (allowed for activatable entries).
+GDesktopAppInfo *execOnlyCopy(GDesktopAppInfo *info)
+{
+    const char *file = g_desktop_app_info_get_filename(info);
+    if (!file)
+        return nullptr;
+    GKeyFile *keyFile = g_key_file_new();
+    GDesktopAppInfo *copy = nullptr;
+    if (g_key_file_load_from_file(keyFile, file, G_KEY_FILE_KEEP_TRANSLATIONS, nullptr)
+        && g_key_file_has_key(keyFile, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr)) {
+        g_key_file_remove_key(keyFile, G_KEY_FILE_DESKTOP_GROUP, "DBusActivatable", nullptr);
+        copy = g_desktop_app_info_new_from_keyfile(keyFile);
+    }
+    g_key_file_unref(keyFile);
+    return copy;
+}
+
+} // namespace
+
+LaunchResult<qint64> DesktopApplication::launch(
+    const QList<QUrl> &urls, const QString &workingDirectory, bool needsProcess) const
 {
     QByteArray directory;
     if (!workingDirectory.isEmpty()) {
@@ -294,12 +373,40 @@ LaunchResult<qint64> DesktopApplication::launch(const QList<QUrl> &urls, const Q
         uris = g_list_append(uris, encoded.last().data());
     }
 
+    // What GIO launches: the entry itself, or its Exec-only copy where activation would lose
+    // the working directory or the process, or would reach nobody.
+    GDesktopAppInfo *target = d->info;
+    GDesktopAppInfo *execCopy = nullptr;
+    if (isDBusActivatable()) {
+        const bool mustSpawn = !directory.isEmpty() || needsProcess;
+        const Activation activation = mustSpawn ? Activation::Reachable : activationOf(d->info);
+        if (mustSpawn || activation == Activation::Unreachable) {
+            execCopy = execOnlyCopy(d->info);
+            if (execCopy) {
+                target = execCopy;
+            } else if (activation == Activation::Unreachable || activationOf(d->info) == Activation::Unreachable) {
+                g_list_free(uris);
+                const LaunchError result = LaunchError::own(LaunchError::StartFailed,
+                    QStringLiteral("The application \"%1\" could not be started: its D-Bus service is not available.")
+                        .arg(name()));
+                qCWarning(lcDesktop) << "Launching" << d->id << "failed:" << result.message;
+                return std::unexpected(result);
+            } else {
+                qCInfo(lcDesktop) << d->id
+                                  << "can only be activated over D-Bus: it keeps no working directory and tells no "
+                                     "process";
+            }
+        }
+    }
+
     qint64 pid = 0;
     GError *error = nullptr;
-    const bool launched = g_desktop_app_info_launch_uris_as_manager(d->info, uris, nullptr, G_SPAWN_SEARCH_PATH,
+    const bool launched = g_desktop_app_info_launch_uris_as_manager(target, uris, nullptr, G_SPAWN_SEARCH_PATH,
         directory.isEmpty() ? nullptr : &enterWorkingDirectory, directory.isEmpty() ? nullptr : directory.data(),
         &recordPid, &pid, &error);
     g_list_free(uris);
+    if (execCopy)
+        g_object_unref(execCopy);
 
     if (!launched) {
         LaunchError result;

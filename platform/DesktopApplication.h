@@ -64,11 +64,21 @@ public:
     bool supportsUris() const;
     bool supportsFiles() const;
 
+    // Whether the entry asks to be started over D-Bus (DBusActivatable=true).
+    bool isDBusActivatable() const;
+
     // Launches the application with the URLs (local files go as files where the Exec field
     // asks for paths), in the working directory when one is given (else the entry's own Path,
     // else ours). Answers the process id of the started program; GIO spawns the program
     // itself, never through a shell, so the URLs reach it as single arguments.
-    LaunchResult<qint64> launch(const QList<QUrl> &urls = {}, const QString &workingDirectory = {}) const;
+    //
+    // An entry marked DBusActivatable is activated over D-Bus, which keeps no working
+    // directory and tells no process (the answer is 0); so it is started through its Exec
+    // line instead when a working directory is given or the process is needed. Activation is
+    // refused as a failure when the bus can reach no service of that name (then too the Exec
+    // line is used where the entry has one).
+    LaunchResult<qint64> launch(
+        const QList<QUrl> &urls = {}, const QString &workingDirectory = {}, bool needsProcess = false) const;
 
     class Private;
 

@@ -79,7 +79,10 @@ QString workingDirectoryFor(const std::optional<QUrl> &url)
     return info.isDir() ? info.absoluteFilePath() : QString();
 }
 
-Result<RunningApplication> launchDesktopEntry(const platform::DesktopApplication &entry, const std::optional<QUrl> &url)
+// A hidden run needs the started process (its windows are found by it): an entry activated
+// over D-Bus would tell none, so the entry is then started through its Exec line.
+Result<RunningApplication> launchDesktopEntry(
+    const platform::DesktopApplication &entry, const std::optional<QUrl> &url, bool needsProcess)
 {
     const QString workingDirectory = workingDirectoryFor(url);
     QList<QUrl> urls;
@@ -89,7 +92,7 @@ Result<RunningApplication> launchDesktopEntry(const platform::DesktopApplication
     const bool takesItems = entry.supportsUris() || entry.supportsFiles();
     if (url && (takesItems || workingDirectory.isEmpty()))
         urls << *url;
-    const auto pid = entry.launch(urls, workingDirectory);
+    const auto pid = entry.launch(urls, workingDirectory, needsProcess);
     if (!pid)
         return failure(toError(pid.error()));
     qCInfo(lcLaunch) << "Launched" << entry.id() << "as process" << *pid;
@@ -150,7 +153,9 @@ AppRunner::LaunchOptions AppRunner::launchOptions(bool hidden, LaunchOptions ext
 Result<RunningApplication> AppRunner::open(
     const std::optional<QString> &applicationPath, const std::optional<QUrl> &url, LaunchOptions options)
 {
-    Q_UNUSED(options); // launching here is always asynchronous; hiding is the runner's business
+    // Launching here is always asynchronous; hiding is the runner's business, which needs the
+    // process.
+    const bool needsProcess = (options & AndHide) != 0;
     if (applicationPath && !applicationPath->isEmpty()) {
         const QString &path = *applicationPath;
         if (path.endsWith(QStringLiteral(".app"))) {
@@ -164,7 +169,7 @@ Result<RunningApplication> AppRunner::open(
                                                            : platform::DesktopApplication::fromId(path);
         if (!entry)
             return failure(notFound(path));
-        return launchDesktopEntry(*entry, url);
+        return launchDesktopEntry(*entry, url, needsProcess);
     }
     if (!url || url->isEmpty())
         return failure(AppRunnerError::cannotRun);
@@ -173,7 +178,7 @@ Result<RunningApplication> AppRunner::open(
         return failure(toError(platform::LaunchError::own(platform::LaunchError::NoHandler,
             QCoreApplication::translate("AppRunner", "There is no application to open \"%1\".")
                 .arg(url->toDisplayString()))));
-    return launchDesktopEntry(*handler, url);
+    return launchDesktopEntry(*handler, url, needsProcess);
 }
 
 Result<void> AppRunner::run(const std::optional<QString> &applicationPath, const std::optional<QUrl> &url, bool hidden,
