@@ -1,6 +1,7 @@
 #include "platform/DesktopApplication.h"
 
 #include "platform/ContentTypes.h"
+#include "platform/ProgramLauncher.h"
 #include "platform/Logging.h"
 
 #include <QDir>
@@ -352,6 +353,55 @@ GDesktopAppInfo *execOnlyCopy(GDesktopAppInfo *info)
     return copy;
 }
 
+// A launch context that hands the started program its startup-notification id: GIO passes it
+// in DESKTOP_STARTUP_ID to a program it spawns (for entries with StartupNotify=true) and as
+// "desktop-startup-id" to an application it activates over D-Bus.
+struct StartupLaunchContext
+{
+    GAppLaunchContext parent;
+    char *startupId;
+};
+
+struct StartupLaunchContextClass
+{
+    GAppLaunchContextClass parentClass;
+};
+
+G_DEFINE_TYPE(StartupLaunchContext, startup_launch_context, G_TYPE_APP_LAUNCH_CONTEXT)
+
+char *startupLaunchContextId(GAppLaunchContext *context, GAppInfo *, GList *)
+{
+    return g_strdup(reinterpret_cast<StartupLaunchContext *>(context)->startupId);
+}
+
+void startupLaunchContextFinalize(GObject *object)
+{
+    g_free(reinterpret_cast<StartupLaunchContext *>(object)->startupId);
+    G_OBJECT_CLASS(startup_launch_context_parent_class)->finalize(object);
+}
+
+void startup_launch_context_class_init(StartupLaunchContextClass *contextClass)
+{
+    G_APP_LAUNCH_CONTEXT_CLASS(contextClass)->get_startup_notify_id = &startupLaunchContextId;
+    G_OBJECT_CLASS(contextClass)->finalize = &startupLaunchContextFinalize;
+}
+
+void startup_launch_context_init(StartupLaunchContext *context)
+{
+    context->startupId = nullptr;
+}
+
+// The context of one launch; none where the session has no startup notification to carry.
+GAppLaunchContext *launchContextFor(GDesktopAppInfo *info)
+{
+    const QString startupId = newStartupId(QString::fromUtf8(g_app_info_get_executable(G_APP_INFO(info))));
+    if (startupId.isEmpty())
+        return nullptr;
+    auto *context = static_cast<StartupLaunchContext *>(g_object_new(startup_launch_context_get_type(), nullptr));
+    context->startupId = g_strdup(startupId.toUtf8().constData());
+    return G_APP_LAUNCH_CONTEXT(context);
+}
+
 } // namespace
 
 LaunchResult<qint64> DesktopApplication::launch(
@@ -399,12 +449,15 @@ LaunchResult<qint64> DesktopApplication::launch(
         }
     }
 
+    GAppLaunchContext *context = launchContextFor(target);
     qint64 pid = 0;
     GError *error = nullptr;
-    const bool launched = g_desktop_app_info_launch_uris_as_manager(target, uris, nullptr, G_SPAWN_SEARCH_PATH,
+    const bool launched = g_desktop_app_info_launch_uris_as_manager(target, uris, context, G_SPAWN_SEARCH_PATH,
         directory.isEmpty() ? nullptr : &enterWorkingDirectory, directory.isEmpty() ? nullptr : directory.data(),
         &recordPid, &pid, &error);
     g_list_free(uris);
+    if (context)
+        g_object_unref(context);
     if (execCopy)
         g_object_unref(execCopy);
 

@@ -1,10 +1,77 @@
 #include "platform/ProgramLauncher.h"
 
+#include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QSysInfo>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace platform {
+
+namespace {
+
+// The X server's time now: the time stamp of the change of a property of a window of our own,
+// on a short connection of our own (Qt's connection delivers its events to Qt). 0 when there
+// is no X server to ask.
+quint32 xServerTime()
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return 0;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+        XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(connection);
+    quint32 time = 0;
+    // The server answers the change with its notice; a broken connection ends the wait.
+    while (xcb_generic_event_t *event = xcb_wait_for_event(connection)) {
+        const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            time = reinterpret_cast<xcb_property_notify_event_t *>(event)->time;
+            break;
+        }
+    }
+    xcb_destroy_window(connection, window);
+    xcb_disconnect(connection);
+    return time;
+}
+
+// Letters, digits and a few marks: the id is one token in the desktop's messages.
+QString idPart(const QString &text)
+{
+    QString result;
+    for (const QChar c : text)
+        result += (c.isLetterOrNumber() && c.unicode() < 128) || c == u'.' || c == u'_' ? c : QChar(u'_');
+    return result.isEmpty() ? QStringLiteral("_") : result;
+}
+
+} // namespace
+
+QString newStartupId(const QString &programName)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return {};
+    const quint32 time = xServerTime();
+    if (time == 0)
+        return {};
+    static QAtomicInteger<quint32> sequence;
+    return QStringLiteral("quillary-%1-%2-%3-%4_TIME%5")
+        .arg(QCoreApplication::applicationPid())
+        .arg(idPart(QSysInfo::machineHostName()), idPart(QFileInfo(programName).fileName()))
+        .arg(++sequence)
+        .arg(time);
+}
 
 LaunchResult<qint64> startProgram(const QString &program, const QStringList &arguments, const QString &workingDirectory)
 {
@@ -19,6 +86,11 @@ LaunchResult<qint64> startProgram(const QString &program, const QStringList &arg
     process.setArguments(arguments);
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
+    if (const QString startupId = newStartupId(program); !startupId.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), startupId);
+        process.setProcessEnvironment(environment);
+    }
     qint64 pid = 0;
     if (!process.startDetached(&pid))
         return std::unexpected(LaunchError::own(
