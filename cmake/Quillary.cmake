@@ -64,16 +64,19 @@ function(quillary_library target)
   quillary_autogen_follows_sources(${target} ${srcs})
 endfunction()
 
-# quillary_test(<name> [RECURSE] [DIRS dir...] [LIBS lib...] [SUPPORT header...] [DBUS] [X11] [QPA platform])
+# quillary_test(<name> [RECURSE] [DIRS dir...] [LIBS lib...] [SUPPORT header...] [WIDGETS] [DBUS] [X11]
+#               [QPA platform])
 # One GoogleTest executable over the .cpp files of the folder; SUPPORT names the headers of
 # tests/support/ that declare QObject classes the program uses (moc runs on the program's own
-# files only). Every test runs in a
-# process of its own (fresh singletons, fresh temporary XDG folders). DBUS runs each
+# files only). WIDGETS links Qt Widgets and runs the tests under a QApplication; without it
+# they run under a QGuiApplication. Every test runs in a process of its own (fresh singletons,
+# fresh temporary XDG folders), and the program also runs whole once (test_<name>_whole): the
+# test main resets the shared state before each test, so the tests pass either way. DBUS runs each
 # test on a private session bus, X11 on a private X server. QPA replaces the offscreen
 # platform's name with the given one, for instance "offscreen:configfile=<file>" for a
 # set of screens.
 function(quillary_test name)
-  cmake_parse_arguments(ARG "RECURSE;DBUS;X11" "QPA" "DIRS;LIBS;SUPPORT" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE;WIDGETS;DBUS;X11" "QPA" "DIRS;LIBS;SUPPORT" ${ARGN})
   if(NOT ARG_DIRS)
     set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -86,7 +89,11 @@ function(quillary_test name)
     list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/${header})
   endforeach()
   set(target test_${name})
-  add_executable(${target} ${srcs})
+  add_executable(${target} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+  if(ARG_WIDGETS)
+    target_link_libraries(${target} PRIVATE Qt6::Widgets)
+    target_compile_definitions(${target} PRIVATE QUILLARY_TEST_WIDGETS)
+  endif()
   if(QUILLARY_TSAN)
     # QProcess's children under ThreadSanitizer: see the file.
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/ThreadSanitizerClone.cpp)
@@ -119,6 +126,12 @@ function(quillary_test name)
     DISCOVERY_TIMEOUT 60
     # One environment entry only: a list here would shift the property pairs (the test main sets TEST).
     PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120 LABELS ${name})
+  # The whole program in one process (the emulator, when set, wraps it as it wraps each test).
+  add_test(NAME ${target}_whole COMMAND ${target})
+  set_tests_properties(${target}_whole PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${name};whole")
+  if(target IN_LIST QUILLARY_TESTS_NOT_YET_WHOLE)
+    set_tests_properties(${target}_whole PROPERTIES DISABLED TRUE)
+  endif()
 endfunction()
 
 # quillary_benchmark(<name> SOURCES file... [LIBS lib...])

@@ -472,6 +472,17 @@ void UserDefaults::setValue(const QString &key, const QVariant &value)
     d->emitChanges(changes);
 }
 
+void UserDefaults::resetForTesting()
+{
+    QMutexLocker writing(&d->writeMutex);
+    QMutexLocker lock(&d->mutex);
+    d->userValues.clear();
+    d->registered.clear();
+    d->dirty = false;
+    d->persistent = true;
+    QFile::remove(d->filePath);
+}
+
 void UserDefaults::removeValue(const QString &key)
 {
     std::vector<Change> changes;

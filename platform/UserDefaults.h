@@ -66,6 +66,10 @@ public:
     // works in memory only and never writes over that file.
     bool isPersistent() const;
 
+    // Tests only: forgets every value and registered default, in memory and on disk, without
+    // notices, so that the next test of the same process starts from an empty store.
+    void resetForTesting();
+
 Q_SIGNALS:
     // The effective value of a key changed (user value or default). Emitted on the thread
     // that made the change, once per change, with the effective values before and after;

@@ -125,6 +125,14 @@ ActionTypePointer ActionTypeStore::actionTypeFromArchive(const QJsonObject &dict
     return actionTypeClass ? actionTypeClass->fromArchive(dictionary) : nullptr;
 }
 
+void ActionTypeStore::unregisterAllForTesting()
+{
+    Registry &shared = registry();
+    QMutexLocker lock(&shared.mutex);
+    shared.registered.clear();
+    shared.lists = listsOf(shared.registered);
+}
+
 void ActionTypeStore::registerActionType(ClassPointer actionTypeClass)
 {
     if (!actionTypeClass)

@@ -70,6 +70,8 @@ public:
     // Adds a kind class to every registry made from now on; a class with an identifier
     // already registered replaces that one in place.
     static void registerActionType(ClassPointer actionTypeClass);
+    // Tests only: forgets every registration, so that each test registers what it needs.
+    static void unregisterAllForTesting();
 
     // The fixed orders, by identifier.
     static const QStringList &actionTypeIdentifiers();

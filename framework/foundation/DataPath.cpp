@@ -54,6 +54,13 @@ void DataPath::setDirectory(const QString &path)
     keptDirectory() = path;
 }
 
+void DataPath::resetForTesting()
+{
+    QMutexLocker lock(&dataPathMutex());
+    keptDirectory().reset();
+    keptICloudDirectory().reset();
+}
+
 std::optional<QString> DataPath::iCloudDirectory()
 {
     QMutexLocker lock(&dataPathMutex());

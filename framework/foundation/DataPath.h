@@ -23,6 +23,8 @@ public:
     // folders they write into.
     static QString directory();
     static void setDirectory(const QString &path);
+    // Tests only: the next read works both folders out again.
+    static void resetForTesting();
 
     // The local folder of the cloud container, asked for once per run; never present here.
     static std::optional<QString> iCloudDirectory();

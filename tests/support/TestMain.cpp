@@ -1,8 +1,76 @@
+#ifdef QUILLARY_TEST_WIDGETS
 #include <QApplication>
+#else
+#include <QGuiApplication>
+#endif
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QEvent>
 #include <QTemporaryDir>
 
+#include "framework/foundation/DataPath.h"
+#include "platform/Bundle.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+const char *const xdgFolders[] = {"config", "data", "cache", "state"};
+
+void emptyFolder(const QString &path)
+{
+    QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
+// Each test starts from the state a fresh process has: the objects the last test left for
+// deletion are gone, the private XDG folders are empty, and the singletons of the framework
+// and the platform (settings, data folder, main bundle) hold what they held at start-up.
+// The folders keep their names: GIO and other caches hold on to the paths they first read.
+// A test program resets its own layers' state through testing_support::resetBetweenTests.
+class FreshStatePerTest : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        if (m_started) {
+            const QString base = testing_support::temporaryRoot();
+            for (const char *name : xdgFolders)
+                emptyFolder(base + QLatin1Char('/') + QLatin1String(name));
+            platform::Bundle::setMainForTesting(*m_bundle);
+            platform::UserDefaults::standard().resetForTesting();
+            DataPath::resetForTesting();
+            for (const auto &reset : testing_support::resetsBetweenTests())
+                reset();
+        } else {
+            m_bundle = platform::Bundle::main();
+            m_started = true;
+        }
+    }
+
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    std::optional<platform::Bundle> m_bundle;
+    bool m_started = false;
+};
+
+} // namespace
 
 // Every test process runs with private XDG folders, so that no test reads or writes the
 // data, settings or caches of the person running the tests.
@@ -28,7 +96,14 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // Programs of the libraries below the windows (model, resources, framework without
+    // widgets) run under a QGuiApplication: nothing there may need a widget.
+#ifdef QUILLARY_TEST_WIDGETS
     QApplication app(argc, argv);
+#else
+    QGuiApplication app(argc, argv);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStatePerTest);
     return RUN_ALL_TESTS();
 }

@@ -38,6 +38,27 @@ bool startWindowManager(QProcess &process)
     return process.waitForStarted();
 }
 
+namespace {
+
+std::vector<std::function<void()>> &resets()
+{
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
+} // namespace
+
+bool resetBetweenTests(std::function<void()> reset)
+{
+    resets().push_back(std::move(reset));
+    return true;
+}
+
+const std::vector<std::function<void()>> &resetsBetweenTests()
+{
+    return resets();
+}
+
 QString temporaryRoot()
 {
     return qEnvironmentVariable("QUILLARY_TEST_ROOT");

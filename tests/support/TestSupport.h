@@ -6,6 +6,7 @@ class QProcess;
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 namespace testing_support {
 
@@ -24,6 +25,12 @@ bool startWindowManager(QProcess &process);
 
 // The private folders of this test process (made fresh by the test main).
 QString temporaryRoot();
+
+// Before every test but the first, the test main empties the private folders, resets the
+// framework's and the platform's singletons and then runs these, in the order added: a test
+// program adds the resets of its own layers (registries, caches) from a static initialiser.
+bool resetBetweenTests(std::function<void()> reset);
+const std::vector<std::function<void()>> &resetsBetweenTests();
 
 // While it exists, writing a file past `bytes` fails in this process (EFBIG), as writing to
 // a full disk does, for every user: a folder without write permission stops everyone but root,

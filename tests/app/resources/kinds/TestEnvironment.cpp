@@ -1,10 +1,13 @@
+#include "app/model/ActionTypeStore.h"
 #include "app/resources/kinds/ActionTypes.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Every test sees the kinds registered, as the program registers them at start-up.
+// Every test sees the kinds registered, as the program registers them at start-up, and no
+// stand-in kind an earlier test registered.
 class KindsEnvironment : public ::testing::Environment
 {
 public:
@@ -12,5 +15,9 @@ public:
 };
 
 const auto *const environment = ::testing::AddGlobalTestEnvironment(new KindsEnvironment);
+const bool reset = testing_support::resetBetweenTests([] {
+    ActionTypeStore::unregisterAllForTesting();
+    registerActionTypes();
+});
 
 } // namespace
