@@ -3,10 +3,8 @@
 #else
 #include <QGuiApplication>
 #endif
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QEvent>
 #include <QTemporaryDir>
 
 #include "framework/foundation/DataPath.h"
@@ -34,8 +32,7 @@ void emptyFolder(const QString &path)
     }
 }
 
-// Each test starts from the state a fresh process has: the objects the last test left for
-// deletion are gone, the private XDG folders are empty, and the singletons of the framework
+// Each test starts from the state a fresh process has: the private XDG folders are empty, and the singletons of the framework
 // and the platform (settings, data folder, main bundle) hold what they held at start-up.
 // The folders keep their names: GIO and other caches hold on to the paths they first read.
 // A test program resets its own layers' state through testing_support::resetBetweenTests.
@@ -57,12 +54,6 @@ public:
             m_bundle = platform::Bundle::main();
             m_started = true;
         }
-    }
-
-    void OnTestEnd(const ::testing::TestInfo &) override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
     }
 
 private:
