@@ -13,7 +13,6 @@
 #include <QWaitCondition>
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 
 namespace platform {
@@ -99,48 +98,6 @@ void dispatchMainAfter(std::chrono::milliseconds delay, std::function<void()> bl
         QTimer::singleShot(std::max(delay - elapsed, std::chrono::milliseconds(0)),
                            QCoreApplication::instance(), std::move(block));
     });
-}
-
-void dispatchMainSync(const std::function<void()> &block)
-{
-    if (isMainThread() || !QCoreApplication::instance()) {
-        block();
-        return;
-    }
-    // The same hand-over as a blocking queued call, but waited for on a standard condition
-    // variable, which thread sanitizers can follow (Qt's own semaphore is invisible to them).
-    // The caller is released when the call has run, or when its event is dropped unrun (the
-    // application went away), as with a blocking queued call.
-    struct Handover
-    {
-        std::mutex mutex;
-        std::condition_variable ended;
-        bool done = false;
-    };
-    struct Release
-    {
-        explicit Release(std::shared_ptr<Handover> handover)
-            : handover(std::move(handover))
-        { }
-        Release(const Release &) = delete;
-        Release &operator=(const Release &) = delete;
-        ~Release()
-        {
-            {
-                std::lock_guard lock(handover->mutex);
-                handover->done = true;
-            }
-            handover->ended.notify_all();
-        }
-        const std::shared_ptr<Handover> handover;
-    };
-    auto handover = std::make_shared<Handover>();
-    {
-        auto release = std::make_shared<Release>(handover);
-        dispatchMain([&block, release = std::move(release)] { block(); });
-    }
-    std::unique_lock lock(handover->mutex);
-    handover->ended.wait(lock, [&] { return handover->done; });
 }
 
 namespace {

@@ -14,16 +14,14 @@ namespace platform {
 bool isMainThread();
 
 // Runs the block on the main thread on a later pass of its event loop, in the order of
-// submission. Safe from any thread. Without an application object (before it is made, or
+// submission. Safe from any thread. There is deliberately no waiting form: a worker never waits
+// for the main thread (which may itself be waiting for the worker, at quit above all); it
+// hands over copies of what it needs and takes its result back with a queued call. Without an application object (before it is made, or
 // once it is destroyed) the block is dropped, as are the blocks still waiting when it goes.
 void dispatchMain(std::function<void()> block);
 
 // Runs the block on the main thread after the delay. Safe from any thread.
 void dispatchMainAfter(std::chrono::milliseconds delay, std::function<void()> block);
-
-// Runs the block at once when called on the main thread, otherwise on the main thread
-// while the caller waits.
-void dispatchMainSync(const std::function<void()> &block);
 
 // Runs the block on the application-wide thread pool (the "global queue").
 void dispatchGlobal(std::function<void()> block);

@@ -38,7 +38,9 @@ public:
 // (previews, a target URL, a chosen application, dragging out, bookmark-kept paths) are in
 // app/resources/kinds/ActionTypeProtocols.h and are reached with dynamic_cast.
 //
-// Main-thread objects, except where a member says otherwise.
+// Main-thread objects, with every interface they adopt: made, read, changed and let go on the
+// main thread only, and guarded by no lock. Work on other threads takes copies of what it
+// needs there and brings its result back with a queued call.
 class ActionType : public JsonSerializable
 {
 public:

@@ -71,7 +71,7 @@ private:
     std::optional<QImage> m_cached;
 };
 
-// Counts the calls of a generator and the threads they run on.
+// Counts the calls of a generator and the threads its work runs on.
 class CountingGenerator final : public PreviewGenerator
 {
 public:
@@ -80,14 +80,19 @@ public:
     { }
     bool canGeneratePreview(const QString &urlString) const override { return m_inner->canGeneratePreview(urlString); }
     void generatePreview(QObject *requester, std::shared_ptr<ActionTypeWithPreview> kind, bool iconMode,
-        const QSizeF &size, Completion completion) const override
+        const QSizeF &size, const Worker &worker, Completion completion) const override
     {
         ++calls;
-        {
-            QMutexLocker lock(&mutex);
-            threads.insert(QThread::currentThread());
-        }
-        m_inner->generatePreview(requester, std::move(kind), iconMode, size, std::move(completion));
+        Worker counted = [this, worker](std::function<void()> block) {
+            worker([this, block = std::move(block)] {
+                {
+                    QMutexLocker lock(&mutex);
+                    threads.insert(QThread::currentThread());
+                }
+                block();
+            });
+        };
+        m_inner->generatePreview(requester, std::move(kind), iconMode, size, counted, std::move(completion));
     }
     mutable std::atomic<int> calls = 0;
     mutable QMutex mutex;

@@ -158,9 +158,3 @@ private:
     std::vector<Member> m_members;
 };
 
-// Runs the block on the main thread: in place when already there, otherwise while the
-// caller waits.
-inline void performSyncInMainThread(const std::function<void()> &block)
-{
-    platform::dispatchMainSync(block);
-}

@@ -7,6 +7,8 @@
 
 // Tells its owner when a file or folder changes or moves.
 //
+// A main-thread object: made, used and destroyed there, where the file monitor reports.
+//
 // The watch starts when it is made and ends with stop() or its destruction. Both closures
 // are called on the main thread: didUpdate when the item's contents change (for a folder:
 // an entry added, removed or renamed), didChangeURL with the new location when the item

@@ -29,24 +29,6 @@ TEST(Dispatch, MainBlocksRunOnTheMainThreadInSubmissionOrder)
     EXPECT_TRUE(allOnMain);
 }
 
-TEST(Dispatch, MainSyncFromAWorkerWaitsAndOnTheMainThreadRunsInPlace)
-{
-    bool ranInPlace = false;
-    platform::dispatchMainSync([&] { ranInPlace = true; });
-    EXPECT_TRUE(ranInPlace);
-
-    std::atomic<bool> ranOnMain = false;
-    std::atomic<bool> seenByWorker = false;
-    QThread *worker = QThread::create([&] {
-        platform::dispatchMainSync([&] { ranOnMain = platform::isMainThread(); });
-        seenByWorker = ranOnMain.load();
-    });
-    worker->start();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return worker->isFinished(); }));
-    delete worker;
-    EXPECT_TRUE(seenByWorker);
-}
-
 TEST(Dispatch, MainAfterFromAWorkerWaitsForTheDelay)
 {
     QElapsedTimer clock;

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -60,6 +61,10 @@ class FaviconCacheController::Private
 public:
     Configuration configuration;
     std::shared_ptr<LoopState> loop;
+    // The refresh loop waits for whole passes and the minute between them: a thread of its
+    // own, never one of the shared global pool, whose other tasks (the workspace save among
+    // them) would wait behind it for good where the pool has one thread.
+    std::thread loopThread;
 };
 
 FaviconCacheController::FaviconCacheController(Configuration configuration)
@@ -69,7 +74,7 @@ FaviconCacheController::FaviconCacheController(Configuration configuration)
     d->loop = std::make_shared<LoopState>(configuration.maxConcurrentDownloads);
     d->configuration = std::move(configuration);
     if (auto *app = QCoreApplication::instance()) {
-        // Qt waits for the global queue when the application ends: the loop must end first.
+        // Nothing is refreshed while the application takes its objects down.
         std::weak_ptr<LoopState> loop = d->loop;
         QObject::connect(app, &QCoreApplication::aboutToQuit, app, [loop] {
             if (auto state = loop.lock())
@@ -81,6 +86,15 @@ FaviconCacheController::FaviconCacheController(Configuration configuration)
 FaviconCacheController::~FaviconCacheController()
 {
     d->loop->stop();
+    if (!d->loopThread.joinable())
+        return;
+    // Stopped, the loop ends within a moment: its waits wake on the stop, and it never waits
+    // for the main thread. It lets go of the controller only on the main thread, but without
+    // an application object that may happen on the loop itself, which cannot wait for itself.
+    if (d->loopThread.get_id() == std::this_thread::get_id())
+        d->loopThread.detach();
+    else
+        d->loopThread.join();
 }
 
 std::shared_ptr<FaviconCacheController> FaviconCacheController::create(Configuration configuration)
@@ -128,7 +142,7 @@ void FaviconCacheController::updateFavicons()
     std::weak_ptr<FaviconCacheController> weak = weak_from_this();
     std::shared_ptr<LoopState> loop = d->loop;
     const auto interval = d->configuration.updateInterval;
-    platform::dispatchGlobal([weak, loop, interval] {
+    d->loopThread = std::thread([weak, loop, interval] {
         for (;;) {
             {
                 auto self = weak.lock();

@@ -33,10 +33,11 @@ public:
 // Keeps the favicon records of the store fresh while the application runs, and performs the
 // downloads that the store starts for a request.
 //
-// The refresh loop goes over all records, and again a minute after each pass has ended, and
-// downloads an icon that was never fetched, that failed for want of a network, or whose last
-// attempt is more than seven days old; at most four downloads of a pass run at once, and a
-// request of the interface drops the steps of the pass that have not started. Every download
+// The refresh loop runs on a thread of its own, goes over all records, and again a minute after
+// each pass has ended (updateInterval), and downloads an icon that was never fetched, that
+// failed for want of a network, or whose last attempt is more than seven days old; at most four
+// downloads of a pass run at once, and a request of the interface drops the steps of the pass
+// that have not started. Every download
 // ends: one that the downloader refuses ends at once, and one that does not report within the
 // time-out counts as failed, so neither a pass nor a requester waits for good.
 class FaviconCacheController final : public std::enable_shared_from_this<FaviconCacheController>

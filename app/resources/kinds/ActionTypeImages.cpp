@@ -1,10 +1,10 @@
 #include "app/resources/kinds/ActionTypeImages.h"
 
-#include "platform/Dispatch.h"
-
+#include <QCoreApplication>
 #include <QHash>
 #include <QIcon>
 #include <QMutex>
+#include <QThread>
 
 namespace ActionTypeImages {
 
@@ -32,10 +32,8 @@ QImage named(const QString &assetName)
 QImage fromIcon(const QIcon &icon, const QSizeF &size)
 {
     const QSize side = size.isEmpty() ? QSize(iconSide, iconSide) : size.toSize();
-    QImage image;
-    // QIcon draws through pixmaps, which belong to the main thread.
-    platform::dispatchMainSync([&] { image = icon.pixmap(side).toImage(); });
-    return image;
+    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+    return icon.pixmap(side).toImage();
 }
 
 } // namespace ActionTypeImages

@@ -13,8 +13,8 @@ namespace ActionTypeImages {
 // null: an unknown name gives an empty transparent image of the icons' size.
 QImage named(const QString &assetName);
 
-// The icon drawn at the size (points; 128 when empty) as an image. Icons are drawn on the main
-// thread, so a call from another thread waits for it there.
+// The icon drawn at the size (points; 128 when empty) as an image. Icons are drawn through
+// pixmaps: main thread only.
 QImage fromIcon(const QIcon &icon, const QSizeF &size = {});
 
 } // namespace ActionTypeImages

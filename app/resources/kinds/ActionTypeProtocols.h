@@ -45,9 +45,9 @@ public:
     // preview.
     virtual std::optional<QUrl> previewURL() const = 0;
     // Hands, exactly once, the image to show when no preview is made: the related
-    // application's icon where the kind has one, else the kind's image. May be called on the
-    // preview queues and may call back on the calling thread. iconMode is the thumbnail
-    // option of the request; kinds that draw no thumbnails ignore it and the size.
+    // application's icon where the kind has one, else the kind's image; at once or from a later
+    // pass of the main loop. iconMode is the thumbnail option of the request; kinds that draw
+    // no thumbnails ignore it and the size.
     virtual void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const = 0;
     // The last preview made for this kind object: plain storage for the preview controller.
     virtual std::optional<QImage> cachedImage() const = 0;

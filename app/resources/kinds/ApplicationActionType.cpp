@@ -151,7 +151,6 @@ std::shared_ptr<ApplicationActionType> ApplicationActionType::fromUrl(const QUrl
 
 QJsonObject ApplicationActionType::jsonObject() const
 {
-    QMutexLocker lock(&m_mutex);
     return QJsonObject {
         {QLatin1String("identifier"), classIdentifier()},
         {applicationKey, LenientJson::applicationValue(m_application)},
@@ -199,18 +198,14 @@ Result<void> ApplicationActionType::runAsHidden(bool hidden, std::function<void(
 
 std::optional<Application> ApplicationActionType::application() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_application;
 }
 
 void ApplicationActionType::setApplication(std::optional<Application> application)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (Application::isSameReference(application, m_application))
-            return;
-        m_application = std::move(application);
-    }
+    if (Application::isSameReference(application, m_application))
+        return;
+    m_application = std::move(application);
     notifyDidUpdate();
 }
 
@@ -229,18 +224,14 @@ void ApplicationActionType::setPath(const QString &path)
 
 std::optional<QString> ApplicationActionType::pathBookmark() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_pathBookmark;
 }
 
 void ApplicationActionType::setPathBookmark(std::optional<QString> pathBookmark)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (pathBookmark == m_pathBookmark)
-            return;
-        m_pathBookmark = std::move(pathBookmark);
-    }
+    if (pathBookmark == m_pathBookmark)
+        return;
+    m_pathBookmark = std::move(pathBookmark);
     notifyDidUpdate();
 }
 
@@ -269,12 +260,10 @@ void ApplicationActionType::loadFallbackImage(bool, const QSizeF &size, ImageCom
 
 std::optional<QImage> ApplicationActionType::cachedImage() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_cachedImage;
 }
 
 void ApplicationActionType::setCachedImage(std::optional<QImage> image)
 {
-    QMutexLocker lock(&m_mutex);
     m_cachedImage = std::move(image);
 }

@@ -5,7 +5,6 @@
 #include "app/resources/AppRunner.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 
-#include <QMutex>
 #include <QStringList>
 
 // The error of an application resource that names no application.
@@ -102,7 +101,6 @@ public:
 private:
     static std::shared_ptr<ApplicationActionType> withApplicationAt(const QString &path);
 
-    mutable QMutex m_mutex;
     std::optional<Application> m_application;
     std::optional<QString> m_pathBookmark;
     std::optional<QImage> m_cachedImage;

@@ -143,7 +143,6 @@ std::shared_ptr<EmailActionType> EmailActionType::fromPasteboard(const QMimeData
 
 QJsonObject EmailActionType::jsonObject() const
 {
-    QMutexLocker lock(&m_mutex);
     return QJsonObject {
         {QLatin1String("identifier"), classIdentifier()},
         {urlKey, m_url ? QJsonValue(urlText(*m_url)) : QJsonValue(QJsonValue::Null)},
@@ -223,52 +222,40 @@ Result<void> EmailActionType::runAsHidden(bool hidden, std::function<void()> onA
 
 std::optional<QUrl> EmailActionType::url() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_url;
 }
 
 void EmailActionType::setUrl(std::optional<QUrl> url)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (url == m_url)
-            return;
-        m_url = std::move(url);
-    }
+    if (url == m_url)
+        return;
+    m_url = std::move(url);
     notifyDidUpdate();
 }
 
 QString EmailActionType::emailTitle() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_emailTitle;
 }
 
 void EmailActionType::setEmailTitle(const QString &emailTitle)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (emailTitle == m_emailTitle)
-            return;
-        m_emailTitle = emailTitle;
-    }
+    if (emailTitle == m_emailTitle)
+        return;
+    m_emailTitle = emailTitle;
     notifyDidUpdate();
 }
 
 std::optional<Application> EmailActionType::application() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_application;
 }
 
 void EmailActionType::setApplication(std::optional<Application> application)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (Application::isSameReference(application, m_application))
-            return;
-        m_application = std::move(application);
-    }
+    if (Application::isSameReference(application, m_application))
+        return;
+    m_application = std::move(application);
     notifyDidUpdate();
 }
 
@@ -330,12 +317,10 @@ void EmailActionType::loadFallbackImage(bool, const QSizeF &size, ImageCompletio
 
 std::optional<QImage> EmailActionType::cachedImage() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_cachedImage;
 }
 
 void EmailActionType::setCachedImage(std::optional<QImage> image)
 {
-    QMutexLocker lock(&m_mutex);
     m_cachedImage = std::move(image);
 }

@@ -5,8 +5,6 @@
 #include "app/resources/AppRunner.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 
-#include <QMutex>
-
 // The error of an e-mail resource without a message link.
 enum class EmailActionTypeError { noMessage };
 
@@ -114,7 +112,6 @@ private:
     std::optional<Application> mailApplication() const;
     static std::shared_ptr<EmailActionType> read(const QJsonObject &dictionary, bool withApplication);
 
-    mutable QMutex m_mutex;
     std::optional<QUrl> m_url;
     std::optional<Application> m_application;
     QString m_emailTitle;

@@ -111,7 +111,6 @@ std::shared_ptr<FolderActionType> FolderActionType::fromActionTypeURL(const QUrl
 
 QJsonObject FolderActionType::jsonObject() const
 {
-    QMutexLocker lock(&m_mutex);
     return QJsonObject {
         {QLatin1String("identifier"), classIdentifier()},
         {applicationKey, LenientJson::applicationValue(m_application)},
@@ -129,19 +128,12 @@ QJsonObject FolderActionType::archiveObject() const
 
 ActionTypePointer FolderActionType::copy() const
 {
-    BookmarkedPath target;
-    std::optional<Application> source;
-    {
-        QMutexLocker lock(&m_mutex);
-        target = m_target;
-        source = m_application;
-    }
     auto copied = std::make_shared<FolderActionType>();
-    copied->setApplication(source ? source->copy() : std::nullopt);
-    copied->setPathBookmark(target.pathBookmark);
+    copied->setApplication(m_application ? m_application->copy() : std::nullopt);
+    copied->setPathBookmark(m_target.pathBookmark);
     // A duplicate must find the folder wherever the original does, also after the bookmark
     // stopped resolving.
-    copied->m_target.lastAvailablePath = target.lastAvailablePath;
+    copied->m_target.lastAvailablePath = m_target.lastAvailablePath;
     return copied;
 }
 
@@ -166,50 +158,30 @@ Result<void> FolderActionType::runAsHidden(bool hidden, std::function<void()> on
 
 QString FolderActionType::resolvePath(bool mountingVolumes) const
 {
-    BookmarkedPath target;
-    {
-        QMutexLocker lock(&m_mutex);
-        target = m_target;
-    }
-    // Resolving may wait for a volume: never under the lock.
-    const std::optional<QString> before = target.lastAvailablePath;
-    const QString resolved = target.resolvePath(mountingVolumes);
-    QMutexLocker lock(&m_mutex);
-    // Kept only while nobody set another folder meanwhile.
-    if (m_target.pathBookmark == target.pathBookmark && m_target.lastAvailablePath == before)
-        m_target.lastAvailablePath = target.lastAvailablePath;
-    return resolved;
+    return m_target.resolvePath(mountingVolumes);
 }
 
 void FolderActionType::setPath(const QString &path)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_target.lastAvailablePath = path;
-    }
+    m_target.lastAvailablePath = path;
     setPathBookmark(BookmarkedPath::bookmarkFor(path));
 }
 
 std::optional<QString> FolderActionType::pathBookmark() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_target.pathBookmark;
 }
 
 void FolderActionType::setPathBookmark(std::optional<QString> pathBookmark)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (pathBookmark == m_target.pathBookmark)
-            return;
-        m_target.pathBookmark = std::move(pathBookmark);
-    }
+    if (pathBookmark == m_target.pathBookmark)
+        return;
+    m_target.pathBookmark = std::move(pathBookmark);
     notifyDidUpdate();
 }
 
 std::optional<QString> FolderActionType::lastAvailablePath() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_target.lastAvailablePath;
 }
 
@@ -221,18 +193,14 @@ QStringList FolderActionType::paths() const
 
 std::optional<Application> FolderActionType::application() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_application;
 }
 
 void FolderActionType::setApplication(std::optional<Application> application)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (Application::isSameReference(application, m_application))
-            return;
-        m_application = std::move(application);
-    }
+    if (Application::isSameReference(application, m_application))
+        return;
+    m_application = std::move(application);
     notifyDidUpdate();
 }
 
@@ -269,12 +237,10 @@ void FolderActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletion c
 
 std::optional<QImage> FolderActionType::cachedImage() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_cachedImage;
 }
 
 void FolderActionType::setCachedImage(std::optional<QImage> image)
 {
-    QMutexLocker lock(&m_mutex);
     m_cachedImage = std::move(image);
 }

@@ -6,7 +6,6 @@
 #include "app/resources/kinds/ActionTypeProtocols.h"
 #include "app/resources/kinds/BookmarkedPath.h"
 
-#include <QMutex>
 #include <QStringList>
 
 // The resource kind "folder": one local folder, opened with the application the user chose,
@@ -108,7 +107,6 @@ public:
 private:
     static std::shared_ptr<FolderActionType> read(const QJsonObject &dictionary, bool withLastAvailablePath);
 
-    mutable QMutex m_mutex;
     // Reading the path refreshes the last available path: a cache, hence mutable.
     mutable BookmarkedPath m_target;
     std::optional<Application> m_application;

@@ -308,13 +308,11 @@ Result<void> ShortcutActionType::runAsHidden(bool, std::function<void()> onActio
 
 std::optional<QImage> ShortcutActionType::cachedImage() const
 {
-    const QMutexLocker lock(&m_cachedImageMutex);
     return m_cachedImage;
 }
 
 void ShortcutActionType::setCachedImage(std::optional<QImage> image)
 {
-    const QMutexLocker lock(&m_cachedImageMutex);
     m_cachedImage = std::move(image);
 }
 

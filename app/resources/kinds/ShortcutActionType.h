@@ -3,7 +3,6 @@
 #include "app/model/ActionType.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -158,7 +157,6 @@ private:
     std::optional<QString> m_shortcutName;
     std::optional<QString> m_outputPath;
     std::optional<ShortcutInput> m_input;
-    mutable QMutex m_cachedImageMutex;
     std::optional<QImage> m_cachedImage;
     QString m_xibIdentifier = QStringLiteral("ShortcutResource");
 };

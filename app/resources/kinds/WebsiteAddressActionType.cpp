@@ -119,7 +119,6 @@ QString WebsiteAddressActionType::titleForURL(const QUrl &url)
 
 QJsonObject WebsiteAddressActionType::jsonObject() const
 {
-    QMutexLocker lock(&m_mutex);
     return QJsonObject {
         {QLatin1String("identifier"), classIdentifier()},
         {urlKey, m_url ? QJsonValue(urlText(*m_url)) : QJsonValue(QJsonValue::Null)},
@@ -148,35 +147,27 @@ Result<void> WebsiteAddressActionType::runAsHidden(bool hidden, std::function<vo
 
 std::optional<QUrl> WebsiteAddressActionType::url() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_url;
 }
 
 void WebsiteAddressActionType::setUrl(std::optional<QUrl> url)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (url == m_url)
-            return;
-        m_url = std::move(url);
-    }
+    if (url == m_url)
+        return;
+    m_url = std::move(url);
     notifyDidUpdate();
 }
 
 std::optional<Application> WebsiteAddressActionType::application() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_application;
 }
 
 void WebsiteAddressActionType::setApplication(std::optional<Application> application)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (Application::isSameReference(application, m_application))
-            return;
-        m_application = std::move(application);
-    }
+    if (Application::isSameReference(application, m_application))
+        return;
+    m_application = std::move(application);
     notifyDidUpdate();
 }
 
@@ -207,12 +198,10 @@ void WebsiteAddressActionType::loadFallbackImage(bool, const QSizeF &size, Image
 
 std::optional<QImage> WebsiteAddressActionType::cachedImage() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_cachedImage;
 }
 
 void WebsiteAddressActionType::setCachedImage(std::optional<QImage> image)
 {
-    QMutexLocker lock(&m_mutex);
     m_cachedImage = std::move(image);
 }

@@ -5,8 +5,6 @@
 #include "app/resources/AppRunner.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 
-#include <QMutex>
-
 // The resource kind "website_address": a web address, opened with the application the user
 // chose, else with the default browser (the handler of https addresses). Only "http" and
 // "https" addresses are taken from URLs and pasteboards; an address read from the data file
@@ -92,7 +90,6 @@ public:
     void setCachedImage(std::optional<QImage> image) override;
 
 private:
-    mutable QMutex m_mutex;
     std::optional<QUrl> m_url;
     std::optional<Application> m_application;
     std::optional<QImage> m_cachedImage;

@@ -164,19 +164,16 @@ void WorkspaceActionActionType::loadFallbackImage(bool, const QSizeF &size, Imag
 
 std::optional<Application> WorkspaceActionActionType::application() const
 {
-    const QMutexLocker lock(&m_mutex);
     return m_application;
 }
 
 std::optional<QImage> WorkspaceActionActionType::cachedImage() const
 {
-    const QMutexLocker lock(&m_mutex);
     return m_cachedImage;
 }
 
 void WorkspaceActionActionType::setCachedImage(std::optional<QImage> image)
 {
-    const QMutexLocker lock(&m_mutex);
     m_cachedImage = std::move(image);
 }
 
@@ -190,12 +187,9 @@ void WorkspaceActionActionType::setConfiguration(std::optional<QString> configur
 
 void WorkspaceActionActionType::setApplication(std::optional<Application> application)
 {
-    {
-        const QMutexLocker lock(&m_mutex);
-        if (Application::isSameReference(application, m_application))
-            return;
-        m_application = std::move(application);
-    }
+    if (Application::isSameReference(application, m_application))
+        return;
+    m_application = std::move(application);
     notifyDidUpdate();
 }
 

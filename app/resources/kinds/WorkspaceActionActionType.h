@@ -4,8 +4,6 @@
 #include "app/model/Application.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 
-#include <QMutex>
-
 #include <memory>
 #include <optional>
 
@@ -102,8 +100,6 @@ public:
 private:
     std::optional<QString> m_configuration;
     std::optional<QString> m_previewItemTitle;
-    // The preview controller reads the application and the cached image on its own queues.
-    mutable QMutex m_mutex;
     std::optional<QImage> m_cachedImage;
     std::optional<Application> m_application;
     std::unique_ptr<AppRunner> m_appRunner;

@@ -15,7 +15,7 @@ bool CustomURLPreviewGenerator::canGeneratePreview(const QString &urlString) con
 }
 
 void CustomURLPreviewGenerator::generatePreview(QObject *, std::shared_ptr<ActionTypeWithPreview> kind, bool iconMode,
-    const QSizeF &size, Completion completion) const
+    const QSizeF &size, const Worker &, Completion completion) const
 {
     if (!kind) {
         completion(std::nullopt);

@@ -7,9 +7,9 @@
 // type; an application (a desktop entry or a bundle) with its own icon; and the placeholder
 // when the resource has no item or the item is gone.
 //
-// Call generatePreview() from a worker thread: it reads the kind on the main thread, then
-// reads the item (the thumbnail cache, or the file itself when it is an image) on the calling
-// thread, and the completion runs on the main thread. Stateless.
+// It reads the kind on the main thread, reads the item (the thumbnail cache, or the file itself
+// when it is an image) on the worker, and draws icons back on the main thread, where the
+// completion runs (on the worker only for the placeholder of a missing item). Stateless.
 class LocalPathPreviewGenerator final : public PreviewGenerator
 {
 public:
@@ -18,5 +18,5 @@ public:
     // The image has the requested size in points, with twice as many pixels, so that it stays
     // sharp on a high-density screen. Never none.
     void generatePreview(QObject *requester, std::shared_ptr<ActionTypeWithPreview> kind, bool iconMode,
-        const QSizeF &size, Completion completion) const override;
+        const QSizeF &size, const Worker &worker, Completion completion) const override;
 };

@@ -102,7 +102,7 @@ PreviewController::PreviewController(Configuration configuration)
     : m_configuration(std::move(configuration))
     , m_shared(std::make_shared<Shared>())
     , m_timerContext(std::make_unique<QObject>())
-    , m_pool(std::make_unique<QThreadPool>())
+    , m_pool(std::make_shared<QThreadPool>())
 {
     m_configuration.maxConcurrentGenerations = std::max(1, m_configuration.maxConcurrentGenerations);
     m_pool->setMaxThreadCount(m_configuration.maxConcurrentGenerations);
@@ -174,13 +174,9 @@ void PreviewController::close()
     for (const auto &queue : std::as_const(m_queueForURL))
         queue->cancelAllOperations();
     m_generations.clear();
-    // A generator may be waiting for the main thread (kinds are read there): deliver those
-    // calls while waiting, or neither side would go on.
-    const bool canDeliver = QCoreApplication::instance() && platform::isMainThread();
-    while (!m_pool->waitForDone(10)) {
-        if (canDeliver)
-            QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
-    }
+    // Workers never wait for the main thread, so this wait ends as soon as the work in hand
+    // does, even at quit, when the main loop no longer runs.
+    m_pool->waitForDone();
 }
 
 std::shared_ptr<PreviewQueue> PreviewController::queue(const QUrl &url)
@@ -345,15 +341,22 @@ void PreviewController::startGeneration(const std::shared_ptr<Request> &request,
             self->generationDidTimeOut(generation);
     });
 
-    platform::startOnPool(*m_pool, [generator, kind = request->withPreview, requester = request->requester.data(), iconMode,
-                      size = request->size, completion = std::move(completion), shared]() mutable {
-        if (!shared->closed)
-            generator->generatePreview(requester, kind, iconMode, size, std::move(completion));
-        // Kind objects are the main thread's: this reference is let go there, in case it is
-        // the last one.
-        if (QCoreApplication::instance())
-            platform::dispatchMain([kind = std::move(kind)] { });
-    });
+    // The generator runs here, on the main thread, where it reads the kind; its slow work goes
+    // to the controller's threads. A block handed over after the controller closed is dropped,
+    // and so is the pool once the controller is gone.
+    std::weak_ptr<QThreadPool> weakPool = m_pool;
+    PreviewGenerator::Worker worker = [weakPool, shared](std::function<void()> block) {
+        if (shared->closed)
+            return;
+        if (auto pool = weakPool.lock()) {
+            platform::startOnPool(*pool, [shared, block = std::move(block)] {
+                if (!shared->closed)
+                    block();
+            });
+        }
+    };
+    generator->generatePreview(
+        request->requester.data(), request->withPreview, iconMode, request->size, worker, std::move(completion));
 }
 
 void PreviewController::generationDidTimeOut(const std::shared_ptr<Generation> &generation)

@@ -46,14 +46,17 @@ public:
 //
 // Requests for one preview URL run one at a time, in order, on that URL's serial queue; each
 // holds its queue from its start until its generator answers. Requests for different URLs
-// run side by side. The generators' work runs on a pool of a few threads of the controller's
-// own, and no thread waits for a generator: a download that takes long holds its URL's queue,
-// not a thread. Every request ends: a generator that has not answered within the time-out
-// ends its request with the kind's fallback image (or the placeholder when even that does
-// not come), and its late answer is dropped.
+// run side by side. Generators are asked on the main thread and hand their slow work to a
+// pool of a few threads of the controller's own (never the global pool), and no thread waits
+// for a generator: a download that takes long holds its URL's queue, not a thread. Every
+// request ends: a generator that has not answered within the time-out ends its request with
+// the kind's fallback image (or the placeholder when even that does not come), and its late
+// answer is dropped.
 //
-// Everything but the generators' work happens on the main thread, where the kinds live:
+// Everything but the generators' slow work happens on the main thread, where the kinds live:
 // requests are made there, the kinds are read there, and completions and notices run there.
+// The work on the pool has copies only and never waits for the main thread, so closing the
+// controller (at quit too) waits for it without running the event loop.
 class PreviewController final : public FaviconCacheControllerDelegate,
                                 public std::enable_shared_from_this<PreviewController>
 {
@@ -146,6 +149,7 @@ private:
     quint64 m_lastGenerationId = 0;
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<QObject> m_timerContext;
-    // Last member: destroyed first, once close() has waited for its workers.
-    std::unique_ptr<QThreadPool> m_pool;
+    // Last member: destroyed first, once close() has waited for its workers. Shared only so
+    // that the generators' worker function can tell whether it is still there.
+    std::shared_ptr<QThreadPool> m_pool;
 };

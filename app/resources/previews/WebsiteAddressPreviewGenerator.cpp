@@ -43,26 +43,25 @@ bool WebsiteAddressPreviewGenerator::canGeneratePreview(const QString &urlString
 }
 
 void WebsiteAddressPreviewGenerator::generatePreview(QObject *, std::shared_ptr<ActionTypeWithPreview> kind,
-    bool iconMode, const QSizeF &size, Completion completion) const
+    bool iconMode, const QSizeF &size, const Worker &, Completion completion) const
 {
-    // Kinds and the favicon store are the main thread's.
-    onMainThread([lookup = m_lookup, kind = std::move(kind), iconMode, size, completion = std::move(completion)] {
-        const auto *type = dynamic_cast<const ActionType *>(kind.get());
-        if (!type || type->identifier() != ActionTypeIdentifier::websiteAddress || !type->hasResource()) {
-            completion(previewPlaceholderImage());
-            return;
-        }
-        const auto *containing = dynamic_cast<const URLContainingActionType *>(kind.get());
-        const std::optional<QUrl> url = containing ? containing->url() : kind->previewURL();
-        kind->loadFallbackImage(iconMode, size, [lookup, url, completion](std::optional<QImage> fallback) {
-            onMainThread([lookup, url, completion, fallback = std::move(fallback)] {
-                if (!url || url->isEmpty()) {
-                    completion(fallback);
-                    return;
-                }
-                lookup(*url, fallback.value_or(QImage()), [completion](const QImage &image) {
-                    completion(image.isNull() ? std::nullopt : std::optional<QImage>(image));
-                });
+    Q_ASSERT(platform::isMainThread());
+    const auto *type = dynamic_cast<const ActionType *>(kind.get());
+    if (!type || type->identifier() != ActionTypeIdentifier::websiteAddress || !type->hasResource()) {
+        completion(previewPlaceholderImage());
+        return;
+    }
+    const auto *containing = dynamic_cast<const URLContainingActionType *>(kind.get());
+    const std::optional<QUrl> url = containing ? containing->url() : kind->previewURL();
+    kind->loadFallbackImage(iconMode, size, [lookup = m_lookup, url, completion](std::optional<QImage> fallback) {
+        // The favicon store is the main thread's; a kind may answer later, from a queued call.
+        onMainThread([lookup, url, completion, fallback = std::move(fallback)] {
+            if (!url || url->isEmpty()) {
+                completion(fallback);
+                return;
+            }
+            lookup(*url, fallback.value_or(QImage()), [completion](const QImage &image) {
+                completion(image.isNull() ? std::nullopt : std::optional<QImage>(image));
             });
         });
     });

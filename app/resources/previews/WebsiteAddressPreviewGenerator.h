@@ -12,8 +12,9 @@ class FaviconStore;
 // URL happens to hold a web address get the placeholder. The size only applies to the
 // fallback: favicons come at the size the store keeps.
 //
-// The kind is read and the store asked on the main thread; the completion runs on the main
-// thread for a cached favicon and on the downloader's thread after a download. Stateless.
+// The kind is read and the store asked on the main thread; no worker is needed. The completion
+// runs on the main thread for a cached favicon and on the downloader's thread after a
+// download. Stateless.
 class WebsiteAddressPreviewGenerator final : public PreviewGenerator
 {
 public:
@@ -32,7 +33,7 @@ public:
     // Any text with "http://" or "https://" in it, not only at its start.
     bool canGeneratePreview(const QString &urlString) const override;
     void generatePreview(QObject *requester, std::shared_ptr<ActionTypeWithPreview> kind, bool iconMode,
-        const QSizeF &size, Completion completion) const override;
+        const QSizeF &size, const Worker &worker, Completion completion) const override;
 
 private:
     FaviconLookup m_lookup;

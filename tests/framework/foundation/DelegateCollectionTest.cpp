@@ -210,21 +210,3 @@ TEST(DelegateCollection, CallAfterNotifiesTheSnapshotLaterOnTheMainThread)
     EXPECT_EQ(member->calls.count, 1);
     EXPECT_TRUE(member->calls.allOnMainThread);
 }
-
-TEST(DelegateCollection, PerformSyncInMainThreadRunsInPlaceOrWaitsForTheMainThread)
-{
-    bool ranInPlace = false;
-    performSyncInMainThread([&] { ranInPlace = true; });
-    EXPECT_TRUE(ranInPlace);
-
-    std::atomic<bool> ranOnMain = false;
-    std::atomic<bool> doneWhenReturned = false;
-    QThread *worker = QThread::create([&] {
-        performSyncInMainThread([&] { ranOnMain = platform::isMainThread(); });
-        doneWhenReturned = ranOnMain.load();
-    });
-    worker->start();
-    ASSERT_TRUE(waitUntil([&] { return worker->isFinished(); }));
-    delete worker;
-    EXPECT_TRUE(doneWhenReturned);
-}

@@ -6,9 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
-#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -62,26 +60,6 @@ TEST_F(FileWatchTest, AFileAddedToAWatchedFolderIsReportedOnTheMainThread)
     ASSERT_TRUE(waitUntil([&] { return updates > 0; }));
     EXPECT_TRUE(allOnMain);
     EXPECT_TRUE(moves.empty());
-}
-
-TEST_F(FileWatchTest, AWatchMadeOnAWorkerStillReportsOnTheMainThread)
-{
-    std::unique_ptr<FileWatch> watch;
-    std::atomic<bool> workerOnMain = true;
-    std::atomic<int> workerUpdates = 0;
-    QThread *worker = QThread::create([&] {
-        watch = std::make_unique<FileWatch>(QUrl::fromLocalFile(folder));
-        watch->setDidUpdate([&] {
-            workerOnMain = workerOnMain && platform::isMainThread();
-            ++workerUpdates;
-        });
-    });
-    worker->start();
-    ASSERT_TRUE(waitUntil([&] { return worker->isFinished(); }));
-    delete worker;
-    writeFile(folder + QStringLiteral("/added"));
-    ASSERT_TRUE(waitUntil([&] { return workerUpdates > 0; }));
-    EXPECT_TRUE(workerOnMain);
 }
 
 TEST_F(FileWatchTest, ChangesToAWatchedFileAreReportedAlsoAfterAnAtomicReplace)

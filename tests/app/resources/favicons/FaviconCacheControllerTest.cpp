@@ -98,9 +98,8 @@ protected:
 
     void TearDown() override
     {
+        // The refresh loop ends with its controller, which waits for its thread.
         controller.reset();
-        // The refresh loop ends with its controller.
-        EXPECT_TRUE(testing_support::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
     }
 
     QTemporaryDir m_data;

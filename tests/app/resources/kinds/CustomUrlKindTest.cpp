@@ -200,7 +200,7 @@ TEST_F(CustomUrlKindTest, ThePreviewGeneratorShowsTheHandlersIconOnce)
     const auto generate = [&](const std::shared_ptr<CustomURLActionType> &kind) {
         int calls = 0;
         std::optional<QImage> result;
-        generator.generatePreview(nullptr, kind, true, QSizeF(32, 32), [&](std::optional<QImage> image) {
+        generator.generatePreview(nullptr, kind, true, QSizeF(32, 32), {}, [&](std::optional<QImage> image) {
             ++calls;
             result = image;
         });

@@ -7,9 +7,7 @@
 #include "tests/support/DesktopEntryFixture.h"
 
 #include <QFileInfo>
-#include <QThreadPool>
 
-#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace kind_testing;
@@ -187,33 +185,6 @@ TEST(FolderActionType, WritesTheFolderForADrag)
     ASSERT_TRUE(kind->writeToPasteboard(data));
     EXPECT_EQ(data.urls(), QList<QUrl> {QUrl::fromLocalFile(folder)});
     EXPECT_EQ(data.text(), folder);
-}
-
-TEST(FolderActionType, ReadersOnOtherThreadsSeeWholePaths)
-{
-    const QStringList folders {
-        makeFolder(root() + QStringLiteral("/One")), makeFolder(root() + QStringLiteral("/Two"))};
-    auto kind = FolderActionType::fromUrl(QUrl::fromLocalFile(folders.first()));
-    std::atomic<bool> stop {false};
-    std::atomic<int> torn {0};
-    std::atomic<int> reads {0};
-    for (int i = 0; i < 3; ++i) {
-        QThreadPool::globalInstance()->start([&] {
-            while (!stop) {
-                const QString path = kind->path();
-                const auto preview = kind->previewURL();
-                if (!folders.contains(path) || !preview || !folders.contains(preview->toLocalFile()))
-                    ++torn;
-                ++reads;
-            }
-        });
-    }
-    for (int i = 0; i < 2000; ++i)
-        kind->setPath(folders.at(i % 2));
-    testing_support::waitUntil([&] { return reads > 100; });
-    stop = true;
-    QThreadPool::globalInstance()->waitForDone();
-    EXPECT_EQ(torn, 0);
 }
 
 TEST(FolderActionType, OpensWithTheChosenTheSetOrTheDesktopsFileManager)

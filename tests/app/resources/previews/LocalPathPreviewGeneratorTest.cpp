@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -22,25 +22,26 @@ struct Answer
     std::atomic<bool> onMainThread = false;
 };
 
-// Asks the generator from a worker thread, as the preview controller does, and waits for the
-// answer on the main thread.
+// Asks the generator on the main thread, as the preview controller does, with a worker of
+// the test's own, and waits for the answer. What the worker runs must hold no kind: kinds are
+// the main thread's, and so is letting them go.
 std::shared_ptr<Answer> generate(const std::shared_ptr<FakeKind> &kind, QSizeF size, bool iconMode = false)
 {
     auto answer = std::make_shared<Answer>();
     const LocalPathPreviewGenerator generator;
-    QThread *worker = QThread::create([&] {
-        generator.generatePreview(nullptr, kind, iconMode, size, [answer](std::optional<QImage> image) {
+    QThreadPool pool;
+    const long ownersBefore = kind.use_count();
+    generator.generatePreview(nullptr, kind, iconMode, size,
+        [&pool](std::function<void()> block) { platform::startOnPool(pool, std::move(block)); },
+        [answer](std::optional<QImage> image) {
             answer->image = std::move(image);
             answer->onMainThread = platform::isMainThread();
             ++answer->calls;
         });
-    });
-    worker->start();
-    // The generator reads the kind on the main thread: keep it running while the worker waits.
-    EXPECT_TRUE(waitUntil([&] { return worker->isFinished(); }));
-    worker->wait();
-    delete worker;
+    EXPECT_EQ(kind.use_count(), ownersBefore) << "the work took no reference to the kind";
     EXPECT_TRUE(waitUntil([&] { return answer->calls > 0; }));
+    pool.waitForDone();
+    EXPECT_EQ(kind->offMainReads, 0);
     return answer;
 }
 

@@ -150,7 +150,8 @@ TEST_F(PreviewControllerTest, RequestsForDifferentURLsRunSideBySide)
     ASSERT_TRUE(waitUntil([&] { return files->heldCount() == 3; })) << "none waits for another URL";
     while (files->answerNext(solidImage(Qt::green))) { }
     ASSERT_TRUE(waitUntil([&] { return std::all_of(answers.begin(), answers.end(), [](auto &a) { return a->done(); }); }));
-    EXPECT_FALSE(files->calledOnMainThread()) << "generators run on the controller's threads";
+    EXPECT_FALSE(files->askedOffMainThread()) << "generators are asked where the kinds live";
+    EXPECT_FALSE(files->workedOnMainThread()) << "their work runs on the controller's threads";
 }
 
 TEST_F(PreviewControllerTest, TheFirstImageOfAURLIsMadeInIconMode)
@@ -281,14 +282,16 @@ class BlockingGenerator final : public PreviewGenerator
 public:
     bool canGeneratePreview(const QString &) const override { return true; }
     void generatePreview(QObject *, std::shared_ptr<ActionTypeWithPreview>, bool, const QSizeF &,
-        Completion completion) const override
+        const Worker &worker, Completion completion) const override
     {
-        const int now = ++running;
-        int seen = peak;
-        while (now > seen && !peak.compare_exchange_weak(seen, now)) { }
-        gate.acquire();
-        --running;
-        completion(solidImage(Qt::green));
+        worker([this, completion = std::move(completion)] {
+            const int now = ++running;
+            int seen = peak;
+            while (now > seen && !peak.compare_exchange_weak(seen, now)) { }
+            gate.acquire();
+            --running;
+            completion(solidImage(Qt::green));
+        });
     }
     mutable QSemaphore gate;
     mutable std::atomic<int> running = 0;

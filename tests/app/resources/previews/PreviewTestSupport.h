@@ -102,14 +102,14 @@ private:
     std::optional<QImage> m_cached;
 };
 
-// A generator for the URLs that begin with its prefix. It answers at once with its image, or
-// (held) keeps each request for the test to answer.
+// A generator for the URLs that begin with its prefix. Like the real ones it is asked on the
+// main thread, reads the kind there, and does its work on the worker: there it answers with its
+// image, or (held) keeps each request for the test to answer.
 class FakeGenerator final : public PreviewGenerator
 {
 public:
     struct Call
     {
-        std::shared_ptr<ActionTypeWithPreview> kind;
         bool iconMode;
         QSizeF size;
         Completion completion;
@@ -124,20 +124,28 @@ public:
 
     bool canGeneratePreview(const QString &urlString) const override { return urlString.startsWith(m_prefix); }
     void generatePreview(QObject *, std::shared_ptr<ActionTypeWithPreview> kind, bool iconMode, const QSizeF &size,
-        Completion completion) const override
+        const Worker &worker, Completion completion) const override
     {
-        std::optional<QImage> image;
         {
             QMutexLocker lock(&m_mutex);
             m_iconModes.push_back(iconMode);
-            m_onMainThread = m_onMainThread || platform::isMainThread();
-            if (held) {
-                m_held.push_back(Call {std::move(kind), iconMode, size, std::move(completion)});
-                return;
-            }
-            image = m_image;
+            m_askedOffMainThread = m_askedOffMainThread || !platform::isMainThread();
         }
-        completion(image);
+        // What a real generator reads from the kind, read where kinds live.
+        (void)kind->previewURL();
+        worker([this, iconMode, size, completion = std::move(completion)]() mutable {
+            std::optional<QImage> image;
+            {
+                QMutexLocker lock(&m_mutex);
+                m_workedOnMainThread = m_workedOnMainThread || platform::isMainThread();
+                if (held) {
+                    m_held.push_back(Call {iconMode, size, std::move(completion)});
+                    return;
+                }
+                image = m_image;
+            }
+            completion(image);
+        });
     }
 
     void setImage(std::optional<QImage> image)
@@ -174,10 +182,16 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_iconModes;
     }
-    bool calledOnMainThread() const
+    // Whether it was ever asked off the main thread, or worked on it.
+    bool askedOffMainThread() const
     {
         QMutexLocker lock(&m_mutex);
-        return m_onMainThread;
+        return m_askedOffMainThread;
+    }
+    bool workedOnMainThread() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_workedOnMainThread;
     }
 
 private:
@@ -186,7 +200,8 @@ private:
     std::optional<QImage> m_image;
     mutable std::deque<Call> m_held;
     mutable std::vector<bool> m_iconModes;
-    mutable bool m_onMainThread = false;
+    mutable bool m_askedOffMainThread = false;
+    mutable bool m_workedOnMainThread = false;
 };
 
 // The notices of the controller, in order.

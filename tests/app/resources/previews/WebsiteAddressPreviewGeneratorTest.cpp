@@ -31,20 +31,16 @@ std::shared_ptr<FakeKind> website(const QString &url)
     return std::make_shared<FakeKind>(QUrl(url), QStringLiteral("website_address"));
 }
 
-// Asks the generator from a worker thread, as the preview controller does.
+// Asks the generator on the main thread, as the preview controller does. It needs no worker:
+// the kind and the favicon store are both the main thread's.
 std::shared_ptr<Answer> generate(
     const WebsiteAddressPreviewGenerator &generator, const std::shared_ptr<FakeKind> &kind, QSizeF size = {32, 32})
 {
     auto answer = std::make_shared<Answer>();
-    QThread *worker = QThread::create([&] {
-        generator.generatePreview(nullptr, kind, true, size, [answer](std::optional<QImage> image) {
-            answer->image = std::move(image);
-            ++answer->calls;
-        });
+    generator.generatePreview(nullptr, kind, true, size, {}, [answer](std::optional<QImage> image) {
+        answer->image = std::move(image);
+        ++answer->calls;
     });
-    worker->start();
-    worker->wait();
-    delete worker;
     EXPECT_TRUE(waitUntil([&] { return answer->calls > 0; }));
     return answer;
 }
