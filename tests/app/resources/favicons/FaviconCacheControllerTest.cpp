@@ -1,5 +1,7 @@
 #include "app/resources/favicons/FaviconCacheController.h"
 
+#include "app/model/Workspace.h"
+#include "app/model/WorkspaceStore.h"
 #include "tests/support/FakeFaviconDownloader.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "platform/Dispatch.h"
@@ -315,4 +317,30 @@ TEST_F(FaviconCacheControllerTest, DownloadsThatNeverReportEndAtTheTimeOut)
     EXPECT_EQ(cache->status(), Status::NotAvailable);
     EXPECT_EQ(stepped->status(), Status::NotAvailable);
     EXPECT_EQ(delegate->count(), 0);
+}
+
+TEST_F(FaviconCacheControllerTest, TheRefreshLeavesAOneThreadGlobalPoolToTheWorkspaceSave)
+{
+    // As on a machine with one processor: the shared pool has a single thread.
+    QThreadPool &global = *QThreadPool::globalInstance();
+    const int threadsBefore = global.maxThreadCount();
+    global.setMaxThreadCount(1);
+
+    addRecords(3);
+    makeController(Mode::Succeed);
+    controller->updateFavicons();
+    // A pass ran; the loop now waits an hour for the next one.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return downloader->requests().size() == 3; }));
+    EXPECT_TRUE(controller->isUpdating());
+
+    WorkspaceStore workspaces(m_data.filePath(QStringLiteral("workspaces.json")));
+    workspaces.load();
+    std::optional<bool> saved;
+    QObject::connect(&workspaces, &WorkspaceStore::didSave, [&](bool succeeded) { saved = succeeded; });
+    workspaces.add(Workspace::create(QStringLiteral("Groceries")));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return saved.has_value(); })) << "the save ran on the global pool";
+    EXPECT_EQ(saved, std::optional<bool>(true));
+    EXPECT_TRUE(QFileInfo::exists(m_data.filePath(QStringLiteral("workspaces.json"))));
+
+    global.setMaxThreadCount(threadsBefore);
 }

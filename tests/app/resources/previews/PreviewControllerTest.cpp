@@ -17,6 +17,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSemaphore>
 #include <QTemporaryDir>
 
@@ -420,6 +421,45 @@ TEST_F(PreviewControllerTest, AnEndedControllerAnswersNothingMore)
     EXPECT_EQ(running->calls, 0);
     EXPECT_EQ(waiting->calls, 0);
     EXPECT_EQ(files->callCount(), 1);
+}
+
+TEST_F(PreviewControllerTest, ClosingWhileLocalFilePreviewsAreMadeReturns)
+{
+    // Photos (read and scaled on the workers) and application entries (icons drawn on the main
+    // thread): a quit must not wait for a main loop that no longer runs.
+    QTemporaryDir dir;
+    const QString icon = dir.filePath(QStringLiteral("icon.png"));
+    ASSERT_TRUE(solidImage(Qt::red, QSize(256, 256)).save(icon));
+    std::vector<ActionTypePointer> kinds;
+    for (int i = 0; i < 30; ++i) {
+        const QString photo = dir.filePath(QStringLiteral("photo-%1.png").arg(i));
+        ASSERT_TRUE(solidImage(Qt::darkGreen, QSize(800, 600)).save(photo));
+        kinds.push_back(FileActionType::fromUrl(QUrl::fromLocalFile(photo)));
+        const QString entry = dir.filePath(QStringLiteral("editor-%1.desktop").arg(i));
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=true\nIcon=" + icon.toUtf8() + "\n");
+        file.close();
+        kinds.push_back(FileActionType::fromUrl(QUrl::fromLocalFile(entry)));
+    }
+    PreviewController::Configuration configuration;
+    configuration.generators = {std::make_shared<LocalPathPreviewGenerator>()};
+    configuration.maxConcurrentGenerations = 2;
+    controller = make(std::move(configuration));
+
+    int answered = 0;
+    for (const ActionTypePointer &k : kinds)
+        controller->loadPreview(k, nullptr, QSizeF(64, 64), false, [&](std::optional<QImage>) { ++answered; });
+    ASSERT_TRUE(waitUntil([&] { return delegate.count(true) > 0; })) << "generations have started";
+
+    // What the application does as it quits; the main loop runs no more meanwhile.
+    controller->close();
+    const int atClose = answered;
+    EXPECT_LT(atClose, int(kinds.size())) << "closed while previews were still being made";
+    spinEventLoop(std::chrono::milliseconds(50));
+    EXPECT_EQ(answered, atClose) << "nothing is answered once closed";
+    controller.reset();
+    EXPECT_EQ(answered, atClose);
 }
 
 TEST_F(PreviewControllerTest, TheFileAndWebsiteKindsGetTheirPreviews)
