@@ -2,10 +2,10 @@
 
 #include "app/model/Workspace.h"
 #include "app/model/WorkspaceStore.h"
-#include "tests/support/FakeFaviconDownloader.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "platform/Dispatch.h"
 #include "platform/Reachability.h"
+#include "tests/support/FakeFaviconDownloader.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSupport.h"
 
