@@ -13,7 +13,8 @@
 // A stand-in for the shortcuts tool: a shell script in a private folder that appends each call's
 // arguments (one a line, then "--") to "calls", answers "list" from the files "all", "folders"
 // and "folder-<name>", copies a run's input file to "input", and then writes "stderr" to its
-// error output and exits with the number in "status". The program under test starts it with an
+// error output and exits with the number in "status". Told to hang once, the next call waits
+// for a child of its own ("sleeper" holds its process id) that sleeps for five minutes. The program under test starts it with an
 // argument list like any other program.
 class FakeShortcutsTool
 {
@@ -30,6 +31,9 @@ public:
             QStringLiteral("#!/bin/sh\n"
                            "D='%1'\n"
                            "{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo --; } >> \"$D/calls\"\n"
+                           "if [ -f \"$D/hang\" ]; then\n"
+                           "  rm -f \"$D/hang\"; sleep 300 & echo $! > \"$D/sleeper\"; wait\n"
+                           "fi\n"
                            "case \"$1\" in\n"
                            "list)\n"
                            "  if [ \"$2\" = --folders ]; then cat \"$D/folders\" 2>/dev/null\n"
@@ -65,6 +69,9 @@ public:
     }
     void setErrorOutput(const QByteArray &text) const { write(QStringLiteral("stderr"), text); }
     void setStatus(int status) const { write(QStringLiteral("status"), QByteArray::number(status)); }
+    void hangOnce() const { write(QStringLiteral("hang"), {}); }
+    // The process id of the hung call's child; 0 before a call hung.
+    qint64 sleeper() const { return read(QStringLiteral("sleeper")).trimmed().toLongLong(); }
 
     // The argument lists of the calls so far, in order.
     QList<QStringList> calls() const

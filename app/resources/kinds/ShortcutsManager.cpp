@@ -14,6 +14,11 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <climits>
+
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
 
 // How the tool words a failure in its error output: Code=, digits, a space and the message in
@@ -40,6 +45,30 @@ QString resolveTool()
         return QStandardPaths::findExecutable(tool);
     const QFileInfo info(tool);
     return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+}
+
+std::chrono::milliseconds readRunTimeout()
+{
+    bool ok = false;
+    const double seconds
+        = platform::UserDefaults::standard().value(ShortcutsManager::runTimeoutSettingKey()).toDouble(&ok);
+    // A day at most: far beyond any real run, and well inside what the wait can count.
+    if (!ok || !(seconds > 0))
+        return ShortcutsManager::defaultRunTimeout;
+    return std::chrono::milliseconds(qint64(std::min(seconds, 86400.0) * 1000.0));
+}
+
+// Ends the tool and whatever it started: it leads a process group of its own (see run()).
+void stopProcessGroup(QProcess &process)
+{
+    const qint64 pid = process.processId();
+    if (pid <= 0)
+        return;
+    ::kill(-pid_t(pid), SIGTERM);
+    if (!process.waitForFinished(1000)) {
+        ::kill(-pid_t(pid), SIGKILL);
+        process.waitForFinished(-1);
+    }
 }
 
 struct FolderStore
@@ -77,6 +106,7 @@ Error shortcutsCommandError(const QString &message)
 
 ShortcutsManager::ShortcutsManager()
     : m_toolPath(resolveTool())
+    , m_runTimeout(readRunTimeout())
 { }
 
 bool ShortcutsManager::isShortcutsAppInstalled() const
@@ -93,6 +123,8 @@ Result<QByteArray> ShortcutsManager::run(const QStringList &arguments) const
     process.setProgram(m_toolPath);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
+    // A group of its own, so that a time-out ends what the tool started along with it.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start();
     if (!process.waitForStarted(-1)) {
         qCWarning(lcShortcuts).noquote() << "Could not start" << m_toolPath << ":" << process.errorString();
@@ -103,7 +135,15 @@ Result<QByteArray> ShortcutsManager::run(const QStringList &arguments) const
     }
     // QProcess keeps reading both channels while it waits, so a tool that writes more than a
     // pipe holds never stalls.
-    process.waitForFinished(-1);
+    if (!process.waitForFinished(int(std::min<qint64>(m_runTimeout.count(), INT_MAX)))
+        && process.state() != QProcess::NotRunning) {
+        stopProcessGroup(process);
+        const QString seconds = QString::number(double(m_runTimeout.count()) / 1000.0);
+        qCWarning(lcShortcuts, "the shortcuts tool did not end within %s s and was stopped", qUtf8Printable(seconds));
+        return failure(shortcutsCommandError(
+            QCoreApplication::translate("ShortcutsManager", "The shortcut did not finish within %1 seconds and was stopped.")
+                .arg(seconds)));
+    }
     const QByteArray output = process.readAllStandardOutput();
     const QByteArray errorOutput = process.readAllStandardError();
 

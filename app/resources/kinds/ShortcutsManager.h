@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
+
 // The error the shortcuts tool reported. Its description is exactly the tool's own message.
 enum class ShortcutsError { commandError };
 QString errorDomain(ShortcutsError);
@@ -36,7 +38,12 @@ struct ShortcutFolder
 //
 // A manager serves one caller for one use; it blocks while the tool runs, so callers on the
 // main thread must not use it (the shortcut kind runs it on a queue of its own). The tool's
-// path is taken when the manager is made.
+// path and the run time-out are taken from the settings when the manager is made.
+//
+// No run outlasts the time-out (the setting "shortcutsRunTimeout", in seconds; two minutes
+// when unset or not a positive number): a tool that has not ended by then is stopped, with
+// everything it started, and the run fails. Runs share one queue, so a hung tool would
+// otherwise hold up every later shortcut until the program ends.
 class ShortcutsManager
 {
 public:
@@ -44,11 +51,15 @@ public:
 
     static QString toolName() { return QStringLiteral("shortcuts"); }
     static QString toolPathSettingKey() { return QStringLiteral("shortcutsToolPath"); }
+    static QString runTimeoutSettingKey() { return QStringLiteral("shortcutsRunTimeout"); }
+    static constexpr std::chrono::seconds defaultRunTimeout {120};
     // The scheme of the addresses the Shortcuts application opens.
     static QString applicationScheme() { return QStringLiteral("shortcuts"); }
 
     // The tool this manager runs; empty when there is none.
     const QString &toolPath() const { return m_toolPath; }
+    // How long one run of the tool may take.
+    std::chrono::milliseconds runTimeout() const { return m_runTimeout; }
     // Whether the tool is there (an executable file).
     bool isShortcutsAppInstalled() const;
 
@@ -56,7 +67,8 @@ public:
     // Fails when the tool cannot be started; with the tool's messages ("Code=<digits>
     // "<message>" in its error output, any case, several joined by one space) as a
     // ShortcutsError; and when it ends with a non-zero status or by a signal, with its error
-    // output (or the status) as the message when it gave no such message.
+    // output (or the status) as the message when it gave no such message; and as a
+    // ShortcutsError saying so when it was stopped at the run time-out.
     Result<QByteArray> run(const QStringList &arguments) const;
 
     // The non-empty lines of the tool's output (split at line feeds only); none when the
@@ -91,4 +103,5 @@ private:
     QStringList listing(const QStringList &arguments) const;
 
     QString m_toolPath;
+    std::chrono::milliseconds m_runTimeout;
 };

@@ -396,6 +396,24 @@ TEST_F(ShortcutRunTest, AToolThatCannotStartIsReportedAsAnError)
     EXPECT_EQ(ShortcutRunReporter::alertTitle(failures.first().error), QStringLiteral("Error"));
 }
 
+TEST_F(ShortcutRunTest, AHungRunIsStoppedAtItsTimeOutReportedAndTheNextRunGoesOn)
+{
+    FakeShortcutsTool tool(QStringLiteral("bin"), false);
+    qputenv("PATH", (tool.folder() + QStringLiteral(":/usr/bin:/bin")).toUtf8());
+    platform::UserDefaults::standard().setValue(ShortcutsManager::runTimeoutSettingKey(), 0.3);
+    kind->setInput(std::nullopt);
+    tool.hangOnce();
+    ASSERT_TRUE(run());
+    ASSERT_TRUE(run());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return ended == 2; }));
+    ASSERT_EQ(failures.size(), 1) << "the hung run fails; the one after it runs";
+    EXPECT_EQ(failures.first().resourceId, QStringLiteral("R-1"));
+    EXPECT_TRUE(failures.first().error.is(ShortcutsError::commandError));
+    EXPECT_EQ(failures.first().error.localizedDescription(),
+        QStringLiteral("The shortcut did not finish within 0.3 seconds and was stopped."));
+    EXPECT_EQ(tool.calls().size(), 2);
+}
+
 TEST_F(ShortcutRunTest, RunsHappenOneAfterTheOtherWithTheirOwnArguments)
 {
     FakeShortcutsTool tool;

@@ -5,6 +5,8 @@
 #include "platform/LaunchError.h"
 #include "tests/support/DesktopEntryFixture.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +164,66 @@ TEST(ShortcutsManager, AToolThatCannotStartIsALaunchError)
     ASSERT_FALSE(output);
     EXPECT_EQ(output.error().domain(), platform::LaunchError::ownDomain());
     EXPECT_FALSE(output.error().is(ShortcutsError::commandError));
+}
+
+namespace {
+
+// Whether the process is gone, or ended and only waits to be reaped.
+bool hasEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && line.size() > close + 2 && (line.at(close + 2) == 'Z' || line.at(close + 2) == 'X');
+}
+
+} // namespace
+
+TEST(ShortcutsManager, TheRunTimeOutIsASettingWithADefault)
+{
+    struct Case
+    {
+        const char *name;
+        QVariant setting;
+        std::chrono::milliseconds expected;
+    };
+    const Case cases[] = {
+        {"unset", QVariant(), ShortcutsManager::defaultRunTimeout},
+        {"seconds", QVariant(2.5), std::chrono::milliseconds(2500)},
+        {"zero", QVariant(0), ShortcutsManager::defaultRunTimeout},
+        {"negative", QVariant(-5), ShortcutsManager::defaultRunTimeout},
+        {"not a number", QVariant(QStringLiteral("soon")), ShortcutsManager::defaultRunTimeout},
+        {"beyond a day", QVariant(1e12), std::chrono::hours(24)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::UserDefaults::standard().setValue(ShortcutsManager::runTimeoutSettingKey(), c.setting);
+        EXPECT_EQ(ShortcutsManager().runTimeout(), c.expected);
+    }
+    EXPECT_GE(ShortcutsManager::defaultRunTimeout, std::chrono::seconds(60)) << "long enough for real shortcuts";
+}
+
+TEST(ShortcutsManager, AToolThatHangsIsStoppedWithWhatItStartedAndTheRunFails)
+{
+    FakeShortcutsTool tool(QStringLiteral("bin"), false);
+    qputenv("PATH", (tool.folder() + QStringLiteral(":/usr/bin:/bin")).toUtf8());
+    platform::UserDefaults::standard().setValue(ShortcutsManager::runTimeoutSettingKey(), 0.3);
+    tool.hangOnce();
+
+    const auto output = ShortcutsManager().run({QStringLiteral("run"), QStringLiteral("Stuck")});
+    ASSERT_FALSE(output);
+    EXPECT_TRUE(output.error().is(ShortcutsError::commandError));
+    EXPECT_EQ(output.error().localizedDescription(),
+        QStringLiteral("The shortcut did not finish within 0.3 seconds and was stopped."));
+    ASSERT_GT(tool.sleeper(), 0) << "the tool hung";
+    EXPECT_TRUE(testing_support::waitUntil([&] { return hasEnded(tool.sleeper()); }))
+        << "what the tool started ends with it";
+
+    // The next run is not held up.
+    tool.setShortcuts({QStringLiteral("After")});
+    EXPECT_EQ(ShortcutsManager().listShortcuts(), QStringList {QStringLiteral("After")});
 }
 
 TEST(ShortcutsManager, ArgumentsReachTheToolUnchanged)
