@@ -18,17 +18,11 @@
 #include <QJsonObject>
 #include <QUuid>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 const QString workspaceIDKey = QStringLiteral("workspaceID");
 const QString fileKey = QStringLiteral("file");
 const QString pathKey = QStringLiteral("path");
-
-// How long after the tool ended a successful run's launching ends, and its input file goes.
-constexpr auto completionDelay = 500ms;
-constexpr auto inputFileLifetime = 1000ms;
 
 // Shortcuts run one after the other, in the order they were started, as they did when the
 // tool ran on the main thread; but the interface no longer waits for them. The queue lives
@@ -287,11 +281,11 @@ Result<void> ShortcutActionType::runAsHidden(bool, std::function<void()> onActio
                 outcome = failure(output.error());
         }
         if (inputFile) {
-            platform::dispatchMainAfter(
-                inputFileLifetime, [file = *inputFile] { platform::dispatchGlobal([file] { QFile::remove(file); }); });
+            platform::dispatchMainAfter(manager.inputFileLifetime(),
+                [file = *inputFile] { platform::dispatchGlobal([file] { QFile::remove(file); }); });
         }
         if (outcome) {
-            platform::dispatchMainAfter(completionDelay, [ended] {
+            platform::dispatchMainAfter(manager.launchEndDelay(), [ended] {
                 if (ended)
                     ended();
             });

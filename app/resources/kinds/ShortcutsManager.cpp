@@ -58,6 +58,17 @@ std::chrono::milliseconds readRunTimeout()
     return std::chrono::milliseconds(qint64(std::min(seconds, 86400.0) * 1000.0));
 }
 
+// A delay in milliseconds from the settings; the default when unset or not a number from 0 to
+// a minute.
+std::chrono::milliseconds readDelay(const QString &key, std::chrono::milliseconds fallback)
+{
+    bool ok = false;
+    const double milliseconds = platform::UserDefaults::standard().value(key).toDouble(&ok);
+    if (!ok || !(milliseconds >= 0 && milliseconds <= 60000))
+        return fallback;
+    return std::chrono::milliseconds(qint64(milliseconds));
+}
+
 // Ends the tool and whatever it started: it leads a process group of its own (see run()).
 void stopProcessGroup(QProcess &process)
 {
@@ -107,6 +118,8 @@ Error shortcutsCommandError(const QString &message)
 ShortcutsManager::ShortcutsManager()
     : m_toolPath(resolveTool())
     , m_runTimeout(readRunTimeout())
+    , m_launchEndDelay(readDelay(launchEndDelaySettingKey(), defaultLaunchEndDelay))
+    , m_inputFileLifetime(readDelay(inputFileLifetimeSettingKey(), defaultInputFileLifetime))
 { }
 
 bool ShortcutsManager::isShortcutsAppInstalled() const

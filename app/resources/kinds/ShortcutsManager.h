@@ -53,6 +53,12 @@ public:
     static QString toolPathSettingKey() { return QStringLiteral("shortcutsToolPath"); }
     static QString runTimeoutSettingKey() { return QStringLiteral("shortcutsRunTimeout"); }
     static constexpr std::chrono::seconds defaultRunTimeout {120};
+    // How long after a successful run the resource's launching ends, and how long a run's input
+    // file is kept after the tool ended (milliseconds; tests shorten them).
+    static QString launchEndDelaySettingKey() { return QStringLiteral("shortcutsLaunchEndDelay"); }
+    static QString inputFileLifetimeSettingKey() { return QStringLiteral("shortcutsInputFileLifetime"); }
+    static constexpr std::chrono::milliseconds defaultLaunchEndDelay {500};
+    static constexpr std::chrono::milliseconds defaultInputFileLifetime {1000};
     // The scheme of the addresses the Shortcuts application opens.
     static QString applicationScheme() { return QStringLiteral("shortcuts"); }
 
@@ -60,6 +66,8 @@ public:
     const QString &toolPath() const { return m_toolPath; }
     // How long one run of the tool may take.
     std::chrono::milliseconds runTimeout() const { return m_runTimeout; }
+    std::chrono::milliseconds launchEndDelay() const { return m_launchEndDelay; }
+    std::chrono::milliseconds inputFileLifetime() const { return m_inputFileLifetime; }
     // Whether the tool is there (an executable file).
     bool isShortcutsAppInstalled() const;
 
@@ -104,4 +112,6 @@ private:
 
     QString m_toolPath;
     std::chrono::milliseconds m_runTimeout;
+    std::chrono::milliseconds m_launchEndDelay;
+    std::chrono::milliseconds m_inputFileLifetime;
 };

@@ -297,6 +297,9 @@ protected:
         temporaryFolder = testing_support::temporaryRoot() + QStringLiteral("/tmp");
         QDir().mkpath(temporaryFolder);
         qputenv("TMPDIR", temporaryFolder.toUtf8());
+        // The run's delays, shortened: what counts is their order, not their length.
+        platform::UserDefaults::standard().setValue(ShortcutsManager::launchEndDelaySettingKey(), 100);
+        platform::UserDefaults::standard().setValue(ShortcutsManager::inputFileLifetimeSettingKey(), 200);
         kind = ShortcutActionType::fromResourceIdentifier(QStringLiteral("Plan \"Day\" & more"));
         action = std::make_shared<Action>(QStringLiteral("R-1"), QStringLiteral("Plan"), Action::Launch::manually,
             false, true, kind, 0, std::nullopt);
@@ -339,7 +342,7 @@ protected:
 
 } // namespace
 
-TEST_F(ShortcutRunTest, TheWorkspaceReachesTheToolInAFileThatGoesASecondLater)
+TEST_F(ShortcutRunTest, TheWorkspaceReachesTheToolInAFileThatGoesAfterItsLifetime)
 {
     FakeShortcutsTool tool;
     QElapsedTimer timer;
@@ -347,7 +350,7 @@ TEST_F(ShortcutRunTest, TheWorkspaceReachesTheToolInAFileThatGoesASecondLater)
     ASSERT_TRUE(run());
     EXPECT_EQ(ended, 0) << "the tool runs off the main thread";
     ASSERT_TRUE(testing_support::waitUntil([&] { return ended == 1; }));
-    EXPECT_GE(timer.elapsed(), 450) << "a successful run ends its launching half a second after the tool";
+    EXPECT_GE(timer.elapsed(), 90) << "a successful run ends its launching the delay after the tool";
 
     ASSERT_EQ(tool.calls().size(), 1);
     const QStringList arguments = tool.calls().first();
@@ -358,7 +361,7 @@ TEST_F(ShortcutRunTest, TheWorkspaceReachesTheToolInAFileThatGoesASecondLater)
     EXPECT_EQ(tool.input(), QByteArray("W-42/x"));
     EXPECT_EQ(endedFiles, QStringList {QFileInfo(arguments.at(3)).fileName()}) << "still there when launching ends";
 
-    EXPECT_TRUE(testing_support::waitUntil([&] { return temporaryFiles().isEmpty(); }, 3s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return temporaryFiles().isEmpty(); }));
     EXPECT_TRUE(failures.isEmpty());
 }
 
@@ -376,7 +379,7 @@ TEST_F(ShortcutRunTest, AFailedRunEndsAtOnceIsReportedAndStillRemovesItsFile)
     EXPECT_EQ(failures.first().error.localizedDescription(), QStringLiteral("Shortcut not found"));
     EXPECT_EQ(ShortcutRunReporter::alertTitle(failures.first().error), QStringLiteral("Shortcuts Error"));
     EXPECT_EQ(endedFiles.size(), 1);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return temporaryFiles().isEmpty(); }, 3s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return temporaryFiles().isEmpty(); }));
 
     // A failing status alone is a failure as well.
     tool.setErrorOutput("");
@@ -431,7 +434,7 @@ TEST_F(ShortcutRunTest, RunsHappenOneAfterTheOtherWithTheirOwnArguments)
     EXPECT_TRUE(temporaryFiles().isEmpty()) << "only the workspace input makes a file";
 }
 
-TEST_F(ShortcutRunTest, WithoutTheToolNothingRunsAndLaunchingEndsHalfASecondLater)
+TEST_F(ShortcutRunTest, WithoutTheToolNothingRunsAndLaunchingEndsAfterTheDelay)
 {
     const QString empty = testing_support::temporaryRoot() + QStringLiteral("/empty-bin");
     QDir().mkpath(empty);
@@ -440,9 +443,9 @@ TEST_F(ShortcutRunTest, WithoutTheToolNothingRunsAndLaunchingEndsHalfASecondLate
     timer.start();
     ASSERT_TRUE(run());
     ASSERT_TRUE(testing_support::waitUntil([&] { return ended == 1; }));
-    EXPECT_GE(timer.elapsed(), 450);
+    EXPECT_GE(timer.elapsed(), 90);
     EXPECT_TRUE(failures.isEmpty());
-    EXPECT_TRUE(testing_support::waitUntil([&] { return temporaryFiles().isEmpty(); }, 3s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return temporaryFiles().isEmpty(); }));
 }
 
 TEST_F(ShortcutRunTest, ARunWithoutANameOrWithoutItsWorkspaceFailsAtOnce)

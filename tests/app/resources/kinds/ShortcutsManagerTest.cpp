@@ -181,7 +181,7 @@ bool hasEnded(qint64 pid)
 
 } // namespace
 
-TEST(ShortcutsManager, TheRunTimeOutIsASettingWithADefault)
+TEST(ShortcutsManager, TheRunTimeOutAndDelaysAreSettingsWithDefaults)
 {
     struct Case
     {
@@ -203,6 +203,14 @@ TEST(ShortcutsManager, TheRunTimeOutIsASettingWithADefault)
         EXPECT_EQ(ShortcutsManager().runTimeout(), c.expected);
     }
     EXPECT_GE(ShortcutsManager::defaultRunTimeout, std::chrono::seconds(60)) << "long enough for real shortcuts";
+
+    // The delays after a run: half a second before launching ends, a second for the input file.
+    EXPECT_EQ(ShortcutsManager().launchEndDelay(), std::chrono::milliseconds(500));
+    EXPECT_EQ(ShortcutsManager().inputFileLifetime(), std::chrono::milliseconds(1000));
+    platform::UserDefaults::standard().setValue(ShortcutsManager::launchEndDelaySettingKey(), 50);
+    platform::UserDefaults::standard().setValue(ShortcutsManager::inputFileLifetimeSettingKey(), -1);
+    EXPECT_EQ(ShortcutsManager().launchEndDelay(), std::chrono::milliseconds(50));
+    EXPECT_EQ(ShortcutsManager().inputFileLifetime(), std::chrono::milliseconds(1000)) << "not a delay: the default";
 }
 
 TEST(ShortcutsManager, AToolThatHangsIsStoppedWithWhatItStartedAndTheRunFails)
