@@ -5,6 +5,7 @@
 #endif
 #include <QDir>
 #include <QDirIterator>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "framework/foundation/DataPath.h"
@@ -20,11 +21,14 @@ namespace {
 
 const char *const xdgFolders[] = {"config", "data", "cache", "state"};
 
-void emptyFolder(const QString &path)
+// Empties the folder; the entries named in `keep` stay, and so do their contents.
+void emptyFolder(const QString &path, const QStringList &keep = {})
 {
     QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         const QFileInfo entry(entries.next());
+        if (keep.contains(entry.fileName()))
+            continue;
         if (entry.isDir() && !entry.isSymLink())
             QDir(entry.filePath()).removeRecursively();
         else
@@ -32,7 +36,7 @@ void emptyFolder(const QString &path)
     }
 }
 
-// Each test starts from the state a fresh process has: the private XDG folders are empty, and the singletons of the framework
+// Each test starts from the state a fresh process has: the private folders are empty, and the singletons of the framework
 // and the platform (settings, data folder, main bundle) hold what they held at start-up.
 // The folders keep their names: GIO and other caches hold on to the paths they first read.
 // A test program resets its own layers' state through testing_support::resetBetweenTests.
@@ -42,9 +46,16 @@ public:
     void OnTestStart(const ::testing::TestInfo &) override
     {
         if (m_started) {
+            // What tests made in the root goes; the XDG folders are emptied in place, and the
+            // runtime folder keeps the sockets of services started for the whole process.
             const QString base = testing_support::temporaryRoot();
-            for (const char *name : xdgFolders)
+            QStringList kept {QStringLiteral("runtime")};
+            for (const char *name : xdgFolders) {
                 emptyFolder(base + QLatin1Char('/') + QLatin1String(name));
+                kept.append(QLatin1String(name));
+            }
+            emptyFolder(base, kept);
+            restoreEnvironment();
             platform::Bundle::setMainForTesting(*m_bundle);
             platform::UserDefaults::standard().resetForTesting();
             DataPath::resetForTesting();
@@ -52,11 +63,28 @@ public:
                 reset();
         } else {
             m_bundle = platform::Bundle::main();
+            m_environment = QProcessEnvironment::systemEnvironment();
             m_started = true;
         }
     }
 
 private:
+    // Variables a test set, changed or removed (TEST, XDG_*, ...) are as the process began.
+    void restoreEnvironment() const
+    {
+        const QProcessEnvironment now = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : now.keys()) {
+            if (!m_environment.contains(name))
+                qunsetenv(name.toLocal8Bit().constData());
+        }
+        for (const QString &name : m_environment.keys()) {
+            const QString value = m_environment.value(name);
+            if (!now.contains(name) || now.value(name) != value)
+                qputenv(name.toLocal8Bit().constData(), value.toLocal8Bit());
+        }
+    }
+
+    QProcessEnvironment m_environment;
     std::optional<platform::Bundle> m_bundle;
     bool m_started = false;
 };

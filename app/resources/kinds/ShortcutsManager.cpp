@@ -269,6 +269,13 @@ QList<ShortcutFolder> ShortcutsManager::loadShortcutFolders()
     return folders;
 }
 
+void ShortcutsManager::resetForTesting()
+{
+    FolderStore &store = folderStore();
+    const QMutexLocker locker(&store.mutex);
+    store.folders.clear();
+}
+
 QList<ShortcutFolder> ShortcutsManager::shortcutFolders()
 {
     FolderStore &store = folderStore();

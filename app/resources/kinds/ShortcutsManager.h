@@ -106,6 +106,8 @@ public:
     // The last loaded grouping; empty before the first load. Safe from any thread: the list
     // is replaced whole.
     static QList<ShortcutFolder> shortcutFolders();
+    // Tests only: forgets the last loaded grouping.
+    static void resetForTesting();
 
 private:
     QStringList listing(const QStringList &arguments) const;

@@ -1,5 +1,6 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/resources/kinds/ActionTypes.h"
+#include "app/resources/kinds/ShortcutsManager.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ const auto *const environment = ::testing::AddGlobalTestEnvironment(new KindsEnv
 const bool reset = testing_support::resetBetweenTests([] {
     ActionTypeStore::unregisterAllForTesting();
     registerActionTypes();
+    ShortcutsManager::resetForTesting();
 });
 
 } // namespace

@@ -57,7 +57,15 @@ void writeFile(const QString &path, const QByteArray &bytes)
 class LogCapture
 {
 public:
-    LogCapture() { previous = qInstallMessageHandler(&LogCapture::handle); }
+    // Each capture starts empty: the lines are kept in one list for the process.
+    LogCapture()
+    {
+        {
+            QMutexLocker lock(&mutex());
+            captured().clear();
+        }
+        previous = qInstallMessageHandler(&LogCapture::handle);
+    }
     ~LogCapture() { qInstallMessageHandler(previous); }
 
     QStringList lines() const
