@@ -3,19 +3,17 @@
 #include "app/core/App.h"
 #include "app/core/WorkspaceController.h"
 #include "app/model/WorkspaceStore.h"
+#include "app/models/WorkspaceListModel.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int IdentifierRole = Qt::UserRole + 1;
-} // namespace
 
 WorkspaceListWindow::WorkspaceListWindow(App &app, QWidget *parent)
     : QWidget(parent)
@@ -28,8 +26,15 @@ WorkspaceListWindow::WorkspaceListWindow(App &app, QWidget *parent)
     m_filter->setPlaceholderText(tr("Search"));
     m_filter->setClearButtonEnabled(true);
     m_filter->installEventFilter(this);
-    m_list = new QListWidget(this);
+    m_model = new WorkspaceListModel(app.workspaceStore(), WorkspaceListModel::Filter::active, this);
+    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_list = new QListView(this);
     m_list->setUniformItemSizes(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setModel(m_proxy);
     m_finish = new QPushButton(this);
 
     auto *hint = new QLabel(tr("Return or a double click starts the selected workspace."), this);
@@ -44,59 +49,50 @@ WorkspaceListWindow::WorkspaceListWindow(App &app, QWidget *parent)
     layout->addLayout(bottom);
 
     connect(m_filter, &QLineEdit::textChanged, this, &WorkspaceListWindow::applyFilter);
-    connect(m_list, &QListWidget::itemActivated, this, [this] { startSelected(); });
+    connect(m_list, &QListView::activated, this, [this] { startSelected(); });
+    // Rows that arrive while the window is open (a first workspace, a cleared filter) get a selection.
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &WorkspaceListWindow::selectFirstWhenNone);
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, &WorkspaceListWindow::selectFirstWhenNone);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &WorkspaceListWindow::selectFirstWhenNone);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &WorkspaceListWindow::selectFirstWhenNone);
     connect(m_finish, &QPushButton::clicked, this, [this] {
         if (m_app)
             m_app->finishStartedWorkspace();
     });
     connect(&app, &App::startedWorkspaceChanged, this, &WorkspaceListWindow::updateFinishButton);
+    // The started workspace's name is on the button.
+    connect(&app.workspaceStore(), &WorkspaceStore::workspaceChanged, this, &WorkspaceListWindow::updateFinishButton);
     updateFinishButton();
+    selectFirstWhenNone();
 }
 
-void WorkspaceListWindow::reload()
-{
-    m_list->clear();
-    if (!m_app)
-        return;
-    for (const WorkspacePointer &workspace : m_app->workspaceStore().workspaces()) {
-        if (workspace->isArchived() || workspace->isTemplate())
-            continue;
-        auto *item = new QListWidgetItem(workspace->name(), m_list);
-        item->setData(IdentifierRole, workspace->id());
-    }
-    applyFilter();
-    updateFinishButton();
-}
+WorkspaceListWindow::~WorkspaceListWindow() = default;
 
 QStringList WorkspaceListWindow::listedNames() const
 {
     QStringList names;
-    for (int row = 0; row < m_list->count(); ++row) {
-        if (!m_list->item(row)->isHidden())
-            names << m_list->item(row)->text();
-    }
+    for (int row = 0; row < m_proxy->rowCount(); ++row)
+        names << m_proxy->index(row, 0).data().toString();
     return names;
 }
 
 bool WorkspaceListWindow::startSelected()
 {
-    QListWidgetItem *item = m_list->currentItem();
-    if (!m_app || !item || item->isHidden())
+    const QModelIndex current = m_list->currentIndex();
+    if (!m_app || !current.isValid())
         return false;
-    const QString identifier = item->data(IdentifierRole).toString();
-    for (const WorkspacePointer &workspace : m_app->workspaceStore().workspaces()) {
-        if (workspace->id() == identifier) {
-            // Like the search window: a running workspace is offered to be finished first.
-            m_controller = WorkspaceController::startAskingToFinishRunningFirst(workspace, *m_app);
-            return true;
-        }
-    }
-    return false;
+    const WorkspacePointer workspace = m_model->workspace(m_proxy->mapToSource(current));
+    if (!workspace)
+        return false;
+    // Like the search window: a running workspace is offered to be finished first.
+    m_controller = WorkspaceController::startAskingToFinishRunningFirst(workspace, *m_app);
+    return true;
 }
 
 void WorkspaceListWindow::showEvent(QShowEvent *event)
 {
-    reload();
+    selectFirstWhenNone();
+    updateFinishButton();
     m_filter->setFocus();
     QWidget::showEvent(event);
 }
@@ -124,17 +120,14 @@ bool WorkspaceListWindow::eventFilter(QObject *watched, QEvent *event)
 
 void WorkspaceListWindow::applyFilter()
 {
-    const QString text = m_filter->text().trimmed();
-    QListWidgetItem *firstShown = nullptr;
-    for (int row = 0; row < m_list->count(); ++row) {
-        QListWidgetItem *item = m_list->item(row);
-        const bool shown = text.isEmpty() || item->text().contains(text, Qt::CaseInsensitive);
-        item->setHidden(!shown);
-        if (shown && !firstShown)
-            firstShown = item;
-    }
-    if (!m_list->currentItem() || m_list->currentItem()->isHidden())
-        m_list->setCurrentItem(firstShown);
+    m_proxy->setFilterFixedString(m_filter->text().trimmed());
+    selectFirstWhenNone();
+}
+
+void WorkspaceListWindow::selectFirstWhenNone()
+{
+    if (!m_list->currentIndex().isValid() && m_proxy->rowCount() > 0)
+        m_list->setCurrentIndex(m_proxy->index(0, 0));
 }
 
 void WorkspaceListWindow::updateFinishButton()

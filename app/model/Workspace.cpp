@@ -1,5 +1,6 @@
 #include "app/model/Workspace.h"
 
+#include "app/model/ListChanges.h"
 #include "app/model/StatisticsStore.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,18 @@ namespace {
 QString newIdentifier()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+// True when the lists have another length or another id at some index.
+bool identifiersDiffer(const QList<WorkspaceElementPointer> &one, const QList<WorkspaceElementPointer> &other)
+{
+    if (one.size() != other.size())
+        return true;
+    for (qsizetype i = 0; i < one.size(); ++i) {
+        if (one.at(i)->id() != other.at(i)->id())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -207,40 +220,46 @@ void Workspace::setLastOpen(std::optional<AbsoluteTime> lastOpen)
     notify(this, QStringLiteral("lastOpen"));
 }
 
+void Workspace::link(const WorkspaceElementPointer &element)
+{
+    element->setWorkspace(this);
+    if (auto *action = qobject_cast<Action *>(element.get()))
+        action->setDelegate(this);
+    else if (auto *separator = qobject_cast<Separator *>(element.get()))
+        separator->setDelegate(this);
+}
+
 void Workspace::linkElements()
 {
-    for (const WorkspaceElementPointer &element : std::as_const(m_elements)) {
-        element->setWorkspace(this);
-        if (auto *action = qobject_cast<Action *>(element.get()))
-            action->setDelegate(this);
-        else if (auto *separator = qobject_cast<Separator *>(element.get()))
-            separator->setDelegate(this);
-    }
+    for (const WorkspaceElementPointer &element : std::as_const(m_elements))
+        link(element);
 }
 
 bool Workspace::elementsDiffer(const QList<WorkspaceElementPointer> &earlier) const
 {
-    if (earlier.size() != m_elements.size())
-        return true;
-    for (qsizetype i = 0; i < earlier.size(); ++i) {
-        if (earlier.at(i)->id() != m_elements.at(i)->id())
-            return true;
-    }
-    return false;
+    return identifiersDiffer(earlier, m_elements);
 }
 
 void Workspace::setElements(QList<WorkspaceElementPointer> elements)
 {
     elements.removeIf([](const WorkspaceElementPointer &element) { return !element; });
-    const QList<WorkspaceElementPointer> earlier = std::exchange(m_elements, std::move(elements));
-    if (!elementsDiffer(earlier)) {
-        // The same identifiers in the same order: nothing to announce, but new objects with
-        // old identifiers still need their owner.
-        linkElements();
+    const bool differ = identifiersDiffer(m_elements, elements);
+    if (differ)
+        Q_EMIT availableAutomaticActionsAboutToChange();
+    // New objects with old identifiers need their owner too; linked first, so that views
+    // told of a new row already see it in this workspace.
+    for (const WorkspaceElementPointer &element : std::as_const(elements))
+        link(element);
+    applyListChange(m_elements, std::move(elements),
+        ListChangeSteps {
+            .removed = [this](int first, int last) { Q_EMIT elementsRemoved(first, last); },
+            .moved = [this](int from, int to) { Q_EMIT elementMoved(from, to); },
+            .reordered = [this] { Q_EMIT elementsReordered(); },
+            .inserted = [this](int first, int last) { Q_EMIT elementsInserted(first, last); },
+            .reset = [this] { Q_EMIT elementsReset(); },
+        });
+    if (!differ)
         return;
-    }
-    Q_EMIT availableAutomaticActionsAboutToChange();
-    linkElements();
     notify(this, QStringLiteral("elements"));
     Q_EMIT availableAutomaticActionsChanged();
     setLastOpen(AbsoluteTime::now());
@@ -354,12 +373,23 @@ void Workspace::actionDidChange(Action &action, const QString &key)
 {
     Q_EMIT availableAutomaticActionsAboutToChange();
     notify(&action, key);
+    elementDidChange(action, key);
     Q_EMIT availableAutomaticActionsChanged();
 }
 
 void Workspace::separatorDidChange(Separator &separator, const QString &key)
 {
     notify(&separator, key);
+    elementDidChange(separator, key);
+}
+
+void Workspace::elementDidChange(const WorkspaceElement &element, const QString &key)
+{
+    // An element removed from the list may still name this workspace as its owner.
+    const auto found = std::find_if(m_elements.cbegin(), m_elements.cend(),
+        [&element](const WorkspaceElementPointer &candidate) { return candidate.get() == &element; });
+    if (found != m_elements.cend())
+        Q_EMIT elementChanged(int(found - m_elements.cbegin()), key);
 }
 
 std::optional<QDateTime> Workspace::recentItemDate() const

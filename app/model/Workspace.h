@@ -121,6 +121,21 @@ Q_SIGNALS:
     void availableAutomaticActionsAboutToChange();
     void availableAutomaticActionsChanged();
 
+    // Row-level changes of elements(), for item models and their views: each is sent right
+    // after the list took that step, so elements() already shows it. A new list given to
+    // setElements() arrives as removals, then one move or a reordering, then insertions.
+    void elementsInserted(int first, int last);
+    void elementsRemoved(int first, int last);
+    // The element at from is now at to (QList::move).
+    void elementMoved(int from, int to);
+    // The elements kept were put in another order at once.
+    void elementsReordered();
+    // The list was replaced whole (a list that held an element twice).
+    void elementsReset();
+    // A stored property of the element at index changed; key names it as the notice to the
+    // owner does ("name", "title", "isEnabled", ...).
+    void elementChanged(int index, const QString &key);
+
 private:
     struct KeptElement
     {
@@ -129,6 +144,8 @@ private:
     };
 
     void linkElements();
+    void link(const WorkspaceElementPointer &element);
+    void elementDidChange(const WorkspaceElement &element, const QString &key);
     void notify(QObject *changed, const QString &key);
 
     std::optional<AbsoluteTime> m_lastOpen;

@@ -1,6 +1,7 @@
 #include "app/model/WorkspaceStore.h"
 
 #include "app/model/AppPaths.h"
+#include "app/model/ListChanges.h"
 #include "app/model/Logging.h"
 #include "framework/foundation/LimitActionController.h"
 #include "platform/Bundle.h"
@@ -66,15 +67,27 @@ void WorkspaceStore::load()
         break;
     }
     }
-    installWorkspaces(m_jsonStore->items());
+    installWorkspaces(m_jsonStore->items(), Install::whole);
     writeAction().perform();
 }
 
-void WorkspaceStore::installWorkspaces(QList<WorkspacePointer> workspaces)
+void WorkspaceStore::installWorkspaces(QList<WorkspacePointer> workspaces, Install how)
 {
-    m_workspaces = std::move(workspaces);
-    for (const WorkspacePointer &workspace : std::as_const(m_workspaces))
+    for (const WorkspacePointer &workspace : std::as_const(workspaces))
         workspace->setDelegate(this);
+    if (how == Install::whole) {
+        m_workspaces = std::move(workspaces);
+        Q_EMIT workspacesReset();
+    } else {
+        applyListChange(m_workspaces, std::move(workspaces),
+            ListChangeSteps {
+                .removed = [this](int first, int last) { Q_EMIT workspacesRemoved(first, last); },
+                .moved = [this](int from, int to) { Q_EMIT workspaceMoved(from, to); },
+                .reordered = [this] { Q_EMIT workspacesReordered(); },
+                .inserted = [this](int first, int last) { Q_EMIT workspacesInserted(first, last); },
+                .reset = [this] { Q_EMIT workspacesReset(); },
+            });
+    }
     m_dataChangeDelegates.call([this](WorkspaceStoreDataChangeDelegate &delegate) {
         delegate.workspaceStoreDidChange(*this, this, QStringLiteral("workspaces"));
     });
@@ -86,7 +99,7 @@ void WorkspaceStore::setWorkspaces(QList<WorkspacePointer> workspaces)
 {
     m_keepUnreadableFile = false;
     workspaces.removeIf([](const WorkspacePointer &workspace) { return !workspace; });
-    installWorkspaces(std::move(workspaces));
+    installWorkspaces(std::move(workspaces), Install::stepByStep);
 }
 
 QList<WorkspacePointer> WorkspaceStore::activeWorkspaces() const
@@ -201,12 +214,19 @@ void WorkspaceStore::flush()
         m_writeAction->flush();
 }
 
-void WorkspaceStore::workspaceDidChange(Workspace &, QObject *changed, const QString &key)
+void WorkspaceStore::workspaceDidChange(Workspace &workspace, QObject *changed, const QString &key)
 {
     requestSave();
     m_dataChangeDelegates.call([this, changed, &key](WorkspaceStoreDataChangeDelegate &delegate) {
         delegate.workspaceStoreDidChange(*this, changed, key);
     });
+    if (changed != &workspace)
+        return;
+    // A workspace that left the list may still name the store as its owner.
+    const auto found = std::find_if(m_workspaces.cbegin(), m_workspaces.cend(),
+        [&workspace](const WorkspacePointer &candidate) { return candidate.get() == &workspace; });
+    if (found != m_workspaces.cend())
+        Q_EMIT workspaceChanged(int(found - m_workspaces.cbegin()), key);
 }
 
 void WorkspaceStore::workspaceNeedsSave(Workspace &)

@@ -108,11 +108,27 @@ public:
 
 Q_SIGNALS:
     void workspacesChanged();
+
+    // Row-level changes of workspaces(), for item models and their views: each is sent right
+    // after the list took that step, so workspaces() already shows it. A new list given to
+    // setWorkspaces() (and so insert() and remove()) arrives as removals, then one move or a
+    // reordering, then insertions; a load replaces the list whole.
+    void workspacesInserted(int first, int last);
+    void workspacesRemoved(int first, int last);
+    // The workspace at from is now at to (QList::move).
+    void workspaceMoved(int from, int to);
+    // The workspaces kept were put in another order at once.
+    void workspacesReordered();
+    void workspacesReset();
+    // A property of the workspace at index changed (not one of its elements: the workspace
+    // sends those); key names it as the data-change notice does.
+    void workspaceChanged(int index, const QString &key);
     // After each write, on the main thread.
     void didSave(bool succeeded);
 
 private:
-    void installWorkspaces(QList<WorkspacePointer> workspaces);
+    enum class Install { whole, stepByStep };
+    void installWorkspaces(QList<WorkspacePointer> workspaces, Install how);
     LimitActionController &writeAction();
     void runSave(std::function<void()> done);
 

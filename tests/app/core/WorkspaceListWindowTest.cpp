@@ -2,6 +2,7 @@
 
 #include "tests/support/CoreTestSupport.h"
 #include "app/core/App.h"
+#include "app/model/WorkspaceStore.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLineEdit>
@@ -54,6 +55,33 @@ TEST_F(WorkspaceListWindowTest, ReturnStartsTheSelectedWorkspaceAndNothingWhenNo
     filter->clear();
     QTest::keyClicks(filter, QStringLiteral("nothing like it"));
     EXPECT_FALSE(window.startSelected());
+}
+
+TEST_F(WorkspaceListWindowTest, FollowsTheStoreWhileOpenAndKeepsTheSelection)
+{
+    WorkspaceListWindow window(*app);
+    window.show();
+    auto *filter = window.findChild<QLineEdit *>();
+    ASSERT_TRUE(filter);
+    QTest::keyClick(filter, Qt::Key_Down); // "Spaced" is selected
+
+    const WorkspacePointer added = Workspace::create(QStringLiteral("Added"));
+    store->insert(added, 0);
+    store->workspace(QStringLiteral("w-1"))->setName(QStringLiteral("Renamed"));
+    EXPECT_EQ(window.listedNames(),
+        (QStringList {QStringLiteral("Added"), QStringLiteral("Renamed"), QStringLiteral("Spaced")}));
+
+    // The filter applies to what arrives later too, and the selection stayed on "Spaced".
+    filter->setText(QStringLiteral("spa"));
+    store->add(Workspace::create(QStringLiteral("Spare")));
+    EXPECT_EQ(window.listedNames(), (QStringList {QStringLiteral("Spaced"), QStringLiteral("Spare")}));
+    QTest::keyClick(filter, Qt::Key_Return);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return log.entries.contains(QStringLiteral("start ab cd")); }));
+
+    // Archiving takes a workspace out of the list at once.
+    store->workspace(QStringLiteral("w-1"))->setIsArchived(true);
+    filter->clear();
+    EXPECT_FALSE(window.listedNames().contains(QStringLiteral("Renamed")));
 }
 
 } // namespace

@@ -1,0 +1,273 @@
+#include "app/models/ResourceListModel.h"
+
+#include "app/model/Action.h"
+#include "app/model/Separator.h"
+#include "app/model/WorkspaceStore.h"
+#include "app/models/ElementTransfer.h"
+#include "app/models/RowDrag.h"
+
+#include <QImage>
+#include <QMimeData>
+
+namespace {
+
+QList<int> rolesForKey(const QString &key)
+{
+    using R = ResourceListModel;
+    if (key == u"name" || key == u"title")
+        return {Qt::DisplayRole, Qt::EditRole, R::NameRole};
+    if (key == u"isEnabled")
+        return {R::IsEnabledRole};
+    if (key == u"isHidden")
+        return {R::IsHiddenRole};
+    if (key == u"launch" || key == u"isAutomatic")
+        return {R::LaunchRole};
+    if (key == u"launchDelay")
+        return {R::LaunchDelayRole};
+    if (key == u"numberOfRuns")
+        return {R::NumberOfRunsRole};
+    if (key == u"type")
+        return {Qt::DecorationRole, R::KindRole, R::HasTargetRole};
+    return {};
+}
+
+} // namespace
+
+ResourceListModel::ResourceListModel(WorkspaceStore *store, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_store(store)
+{ }
+
+void ResourceListModel::setWorkspace(WorkspacePointer workspace)
+{
+    if (workspace == m_workspace)
+        return;
+    beginResetModel();
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_workspace = std::move(workspace);
+    m_rows = m_workspace ? m_workspace->elements() : QList<WorkspaceElementPointer>();
+    if (Workspace *shown = m_workspace.get()) {
+        m_connections = {
+            connect(shown, &Workspace::elementsInserted, this, &ResourceListModel::elementsInserted),
+            connect(shown, &Workspace::elementsRemoved, this, &ResourceListModel::elementsRemoved),
+            connect(shown, &Workspace::elementMoved, this, &ResourceListModel::elementMoved),
+            connect(shown, &Workspace::elementsReordered, this, &ResourceListModel::elementsReordered),
+            connect(shown, &Workspace::elementsReset, this, &ResourceListModel::elementsReset),
+            connect(shown, &Workspace::elementChanged, this, &ResourceListModel::elementChanged),
+        };
+    }
+    endResetModel();
+}
+
+WorkspaceElementPointer ResourceListModel::element(const QModelIndex &index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return nullptr;
+    return m_rows.at(index.row());
+}
+
+int ResourceListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant ResourceListModel::data(const QModelIndex &index, int role) const
+{
+    const WorkspaceElementPointer element = this->element(index);
+    if (!element)
+        return {};
+    const auto *action = qobject_cast<const Action *>(element.get());
+    const auto *separator = qobject_cast<const Separator *>(element.get());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case NameRole:
+        return action ? action->name() : separator ? separator->title() : QVariant();
+    case Qt::DecorationRole:
+        return action && action->type() ? QVariant(action->type()->image()) : QVariant();
+    case IdentifierRole:
+        return element->id();
+    case IsSeparatorRole:
+        return separator != nullptr;
+    case ElementRole:
+        return QVariant::fromValue<QObject *>(element.get());
+    default:
+        break;
+    }
+    if (!action)
+        return {};
+    switch (role) {
+    case KindRole:
+        return action->type() ? QVariant(action->type()->identifier()) : QVariant();
+    case IsEnabledRole:
+        return action->isEnabled();
+    case IsHiddenRole:
+        return action->isHidden();
+    case LaunchRole:
+        return int(action->launch());
+    case LaunchDelayRole:
+        return action->launchDelay() ? QVariant(*action->launchDelay()) : QVariant();
+    case NumberOfRunsRole:
+        return action->numberOfRuns();
+    case HasTargetRole:
+        return action->type() && action->type()->hasResource();
+    default:
+        return {};
+    }
+}
+
+bool ResourceListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const WorkspaceElementPointer element = this->element(index);
+    if (!element || (role != Qt::EditRole && role != NameRole) || value.typeId() != QMetaType::QString)
+        return false;
+    // The workspace's change signal updates the row.
+    if (auto *action = qobject_cast<Action *>(element.get()))
+        action->setName(value.toString());
+    else if (auto *separator = qobject_cast<Separator *>(element.get()))
+        separator->setTitle(value.toString());
+    else
+        return false;
+    return true;
+}
+
+Qt::ItemFlags ResourceListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return m_workspace ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
+    return QAbstractListModel::flags(index) | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
+QHash<int, QByteArray> ResourceListModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert({
+        {IdentifierRole, QByteArrayLiteral("identifier")},
+        {NameRole, QByteArrayLiteral("name")},
+        {IsSeparatorRole, QByteArrayLiteral("isSeparator")},
+        {KindRole, QByteArrayLiteral("kind")},
+        {IsEnabledRole, QByteArrayLiteral("isEnabled")},
+        {IsHiddenRole, QByteArrayLiteral("isHidden")},
+        {LaunchRole, QByteArrayLiteral("launch")},
+        {LaunchDelayRole, QByteArrayLiteral("launchDelay")},
+        {NumberOfRunsRole, QByteArrayLiteral("numberOfRuns")},
+        {HasTargetRole, QByteArrayLiteral("hasTarget")},
+        {ElementRole, QByteArrayLiteral("element")},
+    });
+    return names;
+}
+
+QStringList ResourceListModel::mimeTypes() const
+{
+    return {RowDrag::elementRowsType(), QStringLiteral("text/uri-list"), QStringLiteral("text/plain")};
+}
+
+QMimeData *ResourceListModel::mimeData(const QModelIndexList &indexes) const
+{
+    if (!m_workspace)
+        return nullptr;
+    QList<int> rows;
+    for (const QModelIndex &index : indexes) {
+        if (element(index))
+            rows.append(index.row());
+    }
+    if (rows.isEmpty())
+        return nullptr;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    RowDrag::ElementRows dragged {m_workspace->id(), {}};
+    for (int row : std::as_const(rows))
+        dragged.elementIds.append(m_rows.at(row)->id());
+    auto *data = new QMimeData;
+    RowDrag::setElementRows(*data, dragged);
+    // Separators have no start link.
+    if (qobject_cast<const Action *>(m_rows.at(rows.first()).get()))
+        RowDrag::setStartLink(*data, dragged.elementIds.first());
+    return data;
+}
+
+bool ResourceListModel::canDropMimeData(
+    const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent) const
+{
+    if (!data || !m_workspace || parent.isValid() || row > rowCount()
+        || (action != Qt::MoveAction && action != Qt::CopyAction))
+        return false;
+    const auto rows = RowDrag::elementRows(*data);
+    return rows && !rows->elementIds.isEmpty() && sourceWorkspace(m_store, *rows, *m_workspace);
+}
+
+bool ResourceListModel::dropMimeData(
+    const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    return transferElements(m_store, *RowDrag::elementRows(*data), *m_workspace, row, action);
+}
+
+Qt::DropActions ResourceListModel::supportedDropActions() const
+{
+    return Qt::MoveAction | Qt::CopyAction;
+}
+
+Qt::DropActions ResourceListModel::supportedDragActions() const
+{
+    return Qt::MoveAction | Qt::CopyAction;
+}
+
+void ResourceListModel::elementsInserted(int first, int last)
+{
+    beginInsertRows({}, first, last);
+    const QList<WorkspaceElementPointer> &elements = m_workspace->elements();
+    m_rows.insert(first, last - first + 1, nullptr);
+    std::copy(elements.cbegin() + first, elements.cbegin() + last + 1, m_rows.begin() + first);
+    endInsertRows();
+}
+
+void ResourceListModel::elementsRemoved(int first, int last)
+{
+    beginRemoveRows({}, first, last);
+    m_rows.remove(first, last - first + 1);
+    endRemoveRows();
+}
+
+void ResourceListModel::elementMoved(int from, int to)
+{
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    m_rows.move(from, to);
+    endMoveRows();
+}
+
+void ResourceListModel::elementsReordered()
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QList<WorkspaceElementPointer> &rows = m_workspace->elements();
+    QHash<const WorkspaceElement *, int> newRows;
+    newRows.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        newRows.insert(rows.at(i).get(), int(i));
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        const int row = index.row() < m_rows.size() ? newRows.value(m_rows.at(index.row()).get(), -1) : -1;
+        after.append(row < 0 ? QModelIndex() : createIndex(row, index.column()));
+    }
+    m_rows = rows;
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ResourceListModel::elementsReset()
+{
+    beginResetModel();
+    m_rows = m_workspace->elements();
+    endResetModel();
+}
+
+void ResourceListModel::elementChanged(int index, const QString &key)
+{
+    const QModelIndex changed = this->index(index);
+    Q_EMIT dataChanged(changed, changed, rolesForKey(key));
+}

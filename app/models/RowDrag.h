@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QMimeData;
+
+// The drag forms of the program's own rows (workspaces of a workspace list, elements of a
+// resource list), as MIME formats of their own. They name the dragged objects by identifier
+// and hold the id of the process that wrote them: identifiers mean something only to the
+// running program, so a drag from another process is not read as rows. Reading is strict (a
+// wrong type is no rows), the payload is UTF-8 JSON.
+//
+// Beside them a row drag carries its first row's start link ("quillary://start/<id>") as a
+// URL and as text, for other programs.
+namespace RowDrag {
+
+QString workspaceRowsType();
+QString elementRowsType();
+
+struct ElementRows
+{
+    QString workspaceId; // the workspace whose list the rows came from
+    QStringList elementIds; // in list order
+};
+
+void setWorkspaceRows(QMimeData &data, const QStringList &workspaceIds);
+// None when the data holds no workspace rows of this process.
+std::optional<QStringList> workspaceRows(const QMimeData &data);
+
+void setElementRows(QMimeData &data, const ElementRows &rows);
+std::optional<ElementRows> elementRows(const QMimeData &data);
+
+// The start link of the workspace or resource with the identifier, as URL and text.
+void setStartLink(QMimeData &data, const QString &identifier);
+
+} // namespace RowDrag

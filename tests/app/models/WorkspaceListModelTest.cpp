@@ -1,0 +1,237 @@
+#include "app/models/WorkspaceListModel.h"
+
+#include "ModelsTestSupport.h"
+#include "app/model/WorkspaceStore.h"
+#include "app/models/RowDrag.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QPersistentModelIndex>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Filter = WorkspaceListModel::Filter;
+
+class WorkspaceListModelTest : public ::testing::Test
+{
+protected:
+    // A store of workspaces named by the letters, not loaded (nothing is written).
+    void fill(const char *names)
+    {
+        QList<WorkspacePointer> list;
+        for (const QString &name : letters(names))
+            list.append(named(name));
+        store.setWorkspaces(list);
+    }
+    WorkspacePointer named(const QString &name)
+    {
+        WorkspacePointer &workspace = byName[name];
+        if (!workspace)
+            workspace = Workspace::create(name);
+        return workspace;
+    }
+    QList<WorkspacePointer> list(const char *names)
+    {
+        QList<WorkspacePointer> result;
+        for (const QString &name : letters(names))
+            result.append(named(name));
+        return result;
+    }
+    QStringList storeNames(Filter filter) const
+    {
+        QStringList names;
+        for (const WorkspacePointer &workspace : store.workspaces()) {
+            if (WorkspaceListModel::accepts(filter, *workspace))
+                names.append(workspace->name());
+        }
+        return names;
+    }
+
+    QTemporaryDir folder;
+    WorkspaceStore store {folder.filePath(QStringLiteral("workspaces.json"))};
+    QHash<QString, WorkspacePointer> byName;
+};
+
+TEST_F(WorkspaceListModelTest, FollowsEveryNewListRowByRowAndKeepsTheSelection)
+{
+    const struct
+    {
+        const char *after;
+        bool oneMove;
+    } cases[] = {
+        {"xabcdef", false}, // inserted first
+        {"abcxydef", false}, // inserted in the middle
+        {"abcdefx", false}, // appended
+        {"acdef", false}, // one removed
+        {"adf", false}, // removed apart
+        {"bcdefa", true}, // first to last
+        {"fabcde", true}, // last to first
+        {"abdcef", true}, // neighbours swapped
+        {"fedcba", false}, // reversed
+        {"xbfdy", false}, // removed, moved and inserted at once
+        {"", false},
+    };
+    for (const Filter filter : {Filter::all, Filter::active}) {
+        for (const auto &c : cases) {
+            byName.clear();
+            fill("abcdef");
+            // Archived workspaces are not rows of the active list, wherever they move.
+            named(QStringLiteral("b"))->setIsArchived(true);
+            named(QStringLiteral("e"))->setIsArchived(true);
+            WorkspaceListModel model(store, filter);
+            QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+            ModelSignals seen(model);
+            const QPersistentModelIndex selected = model.index(model.row(*named(QStringLiteral("d"))));
+
+            store.setWorkspaces(list(c.after));
+
+            const QString context = QString::fromLatin1(c.after) + QStringLiteral(" filter ") + QString::number(int(filter));
+            EXPECT_EQ(rowTexts(model), storeNames(filter)) << qPrintable(context);
+            EXPECT_EQ(seen.resets, 0) << qPrintable(context);
+            if (QByteArray(c.after).contains('d')) {
+                EXPECT_EQ(selected.data().toString(), QStringLiteral("d")) << qPrintable(context);
+            } else {
+                EXPECT_FALSE(selected.isValid()) << qPrintable(context);
+            }
+            if (c.oneMove && filter == Filter::all) {
+                EXPECT_EQ(seen.moves, 1) << qPrintable(context);
+                EXPECT_EQ(seen.layouts, 0) << qPrintable(context);
+            }
+        }
+    }
+}
+
+TEST_F(WorkspaceListModelTest, FlagsMoveWorkspacesBetweenTheFilteredListsAndEditsChangeOneRow)
+{
+    fill("abc");
+    named(QStringLiteral("c"))->setIsTemplate(true);
+    WorkspaceListModel active(store, Filter::active);
+    WorkspaceListModel archived(store, Filter::archived);
+    WorkspaceListModel templates(store, Filter::templates);
+    QAbstractItemModelTester t1(&active, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester t2(&archived, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester t3(&templates, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(rowTexts(active), letters("ab"));
+    EXPECT_EQ(rowTexts(templates), letters("c"));
+
+    const QPersistentModelIndex b = active.index(1);
+    named(QStringLiteral("a"))->setIsArchived(true);
+    EXPECT_EQ(rowTexts(active), letters("b"));
+    EXPECT_EQ(rowTexts(archived), letters("a"));
+    EXPECT_EQ(b.row(), 0);
+    named(QStringLiteral("c"))->setIsTemplate(false);
+    EXPECT_EQ(rowTexts(active), letters("bc"));
+    EXPECT_EQ(rowTexts(templates), QStringList());
+
+    ModelSignals seen(active);
+    named(QStringLiteral("c"))->setName(QStringLiteral("renamed"));
+    EXPECT_EQ(rowTexts(active), (QStringList {QStringLiteral("b"), QStringLiteral("renamed")}));
+    EXPECT_EQ(seen.changedRows, (QList<std::pair<int, int>> {{1, 1}}));
+    EXPECT_TRUE(seen.changedRoles.contains(Qt::DisplayRole));
+    EXPECT_TRUE(seen.changedRoles.contains(WorkspaceListModel::NameRole));
+    EXPECT_EQ(seen.resets, 0);
+
+    // An edit through the model reaches the workspace.
+    EXPECT_TRUE(active.setData(active.index(0), QStringLiteral("bee")));
+    EXPECT_EQ(named(QStringLiteral("b"))->name(), QStringLiteral("bee"));
+    EXPECT_EQ(active.index(0).data(WorkspaceListModel::IdentifierRole).toString(), named(QStringLiteral("b"))->id());
+    EXPECT_EQ(active.roleNames().value(WorkspaceListModel::IsArchivedRole), QByteArrayLiteral("isArchived"));
+}
+
+TEST_F(WorkspaceListModelTest, ALoadResetsTheRows)
+{
+    fill("ab");
+    WorkspaceListModel model(store);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ModelSignals seen(model);
+    store.load(); // no file: no workspaces
+    EXPECT_EQ(seen.resets, 1);
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(WorkspaceListModelTest, DroppedWorkspaceRowsMoveInTheStoreOrder)
+{
+    const struct
+    {
+        const char *dragged;
+        int row;
+        Qt::DropAction action;
+        const char *after;
+    } cases[] = {
+        {"b", 1, Qt::MoveAction, "abc"}, // between the first and the second
+        {"b", 2, Qt::MoveAction, "abc"}, // between the second and the third
+        {"b", 3, Qt::MoveAction, "acb"}, // below the last
+        {"b", -1, Qt::MoveAction, "acb"}, // after the last
+        {"a", 2, Qt::MoveAction, "bac"}, // the first below the second
+        {"c", 0, Qt::MoveAction, "cab"},
+        {"ac", 1, Qt::MoveAction, "acb"}, // several, before the first row left
+    };
+    for (const auto &c : cases) {
+        byName.clear();
+        fill("abc");
+        WorkspaceListModel model(store);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QModelIndexList indexes;
+        for (const QString &name : letters(c.dragged))
+            indexes.append(model.index(model.row(*named(name))));
+        std::unique_ptr<QMimeData> data(model.mimeData(indexes));
+        ASSERT_TRUE(data);
+        ASSERT_TRUE(model.canDropMimeData(data.get(), c.action, c.row, 0, {})) << c.dragged << c.row;
+        EXPECT_TRUE(model.dropMimeData(data.get(), c.action, c.row, 0, {}));
+        EXPECT_EQ(rowTexts(model), letters(c.after)) << c.dragged << " to " << c.row;
+        // Workspace rows are not taken on a row.
+        EXPECT_FALSE(model.canDropMimeData(data.get(), c.action, -1, -1, model.index(0)));
+    }
+
+    // A copy goes where it is dropped and keeps the original; in the filtered list the
+    // position is the store's place of the workspace shown at the row.
+    byName.clear();
+    fill("abc");
+    named(QStringLiteral("b"))->setIsArchived(true);
+    WorkspaceListModel active(store, Filter::active);
+    std::unique_ptr<QMimeData> data(active.mimeData({active.index(1)}));
+    EXPECT_EQ(data->text(), QStringLiteral("quillary://start/") + named(QStringLiteral("c"))->id());
+    EXPECT_TRUE(active.dropMimeData(data.get(), Qt::CopyAction, 0, 0, {}));
+    EXPECT_EQ(storeNames(Filter::all), letters("cabc"));
+    EXPECT_NE(store.workspaces().first(), named(QStringLiteral("c")));
+}
+
+TEST_F(WorkspaceListModelTest, ElementRowsDroppedOnAWorkspaceMoveOrCopyToItsEnd)
+{
+    fill("ab");
+    const WorkspacePointer a = named(QStringLiteral("a"));
+    const WorkspacePointer b = named(QStringLiteral("b"));
+    a->setElements({testAction(QStringLiteral("r1")), testAction(QStringLiteral("r2"))});
+    b->setElements({testAction(QStringLiteral("r3"))});
+    WorkspaceListModel model(store);
+
+    QMimeData data;
+    RowDrag::setElementRows(data, {a->id(), {QStringLiteral("r1")}});
+    EXPECT_FALSE(model.canDropMimeData(&data, Qt::MoveAction, 1, 0, {})); // between rows
+    ASSERT_TRUE(model.canDropMimeData(&data, Qt::CopyAction, -1, -1, model.index(1)));
+    EXPECT_TRUE(model.dropMimeData(&data, Qt::CopyAction, -1, -1, model.index(1)));
+    ASSERT_EQ(b->elements().size(), 2);
+    EXPECT_NE(b->elements().last()->id(), QStringLiteral("r1"));
+    EXPECT_EQ(a->elements().size(), 2);
+
+    EXPECT_TRUE(model.dropMimeData(&data, Qt::MoveAction, -1, -1, model.index(1)));
+    EXPECT_EQ(a->elements().size(), 1);
+    EXPECT_EQ(b->elements().last()->id(), QStringLiteral("r1"));
+    EXPECT_EQ(b->elements().last()->workspace(), b.get());
+
+    // Rows from another process, or of a workspace gone, are not taken.
+    QJsonObject foreign = QJsonDocument::fromJson(data.data(RowDrag::elementRowsType())).object();
+    foreign.insert(QStringLiteral("process"), -7);
+    QMimeData other;
+    other.setData(RowDrag::elementRowsType(), QJsonDocument(foreign).toJson());
+    EXPECT_FALSE(model.canDropMimeData(&other, Qt::MoveAction, -1, -1, model.index(0)));
+    QMimeData gone;
+    RowDrag::setElementRows(gone, {QStringLiteral("no such workspace"), {QStringLiteral("r2")}});
+    EXPECT_FALSE(model.dropMimeData(&gone, Qt::MoveAction, -1, -1, model.index(0)));
+}
+
+} // namespace
