@@ -15,8 +15,6 @@ namespace {
 class ResourceListModelTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { registerTestActionType(); }
-
     WorkspaceElementPointer named(const QString &name)
     {
         WorkspaceElementPointer &element = byName[name];
