@@ -3,7 +3,7 @@
 #include "app/model/Action.h"
 #include "app/model/Separator.h"
 #include "app/model/Workspace.h"
-#include "tests/app/model/TestActionType.h"
+#include "tests/support/TestActionType.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
