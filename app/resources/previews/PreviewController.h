@@ -71,7 +71,7 @@ public:
         std::shared_ptr<FaviconCacheController> faviconCacheController;
         // Where favicon updates look for website resources; the shared store when null.
         const WorkspaceStore *workspaceStore = nullptr;
-        // Threads that run the generators.
+        // Threads that run the generators' work.
         int maxConcurrentGenerations = 4;
         // How long a generator may take before its request ends without it: longer than a
         // favicon download's own limit, which ends with the fallback by itself.
