@@ -1,3 +1,4 @@
+#include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/Logging.h"
@@ -8,6 +9,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 
 namespace {
@@ -24,6 +26,20 @@ QStringList urlArguments(const QStringList &arguments)
     return urls;
 }
 
+// Every way of quitting reaches the application object as a Quit event (the menu's Quit,
+// the end of the desktop session): the alerts that are open end first, answering Cancel,
+// so that no window refuses to close and the nested event loops can unwind.
+class QuitEventFilter : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
+            AlertPresenter::endAlertsForQuit();
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -36,19 +52,34 @@ int main(int argc, char **argv)
     // A status-item application: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QStringList urls = urlArguments(QApplication::arguments());
+    const QStringList arguments = QApplication::arguments();
+    const QStringList urls = urlArguments(arguments);
 
     platform::ApplicationService service;
-    if (service.registerInstance() == platform::ApplicationService::Role::secondary) {
+    // Started in place of an instance that is quitting: that one still holds the name for a
+    // moment, and handing over to it would leave no instance at all.
+    const std::chrono::milliseconds releaseWait = arguments.contains(platform::ApplicationService::relaunchOption())
+        ? platform::ApplicationService::defaultReleaseWait
+        : std::chrono::milliseconds::zero();
+    if (service.registerInstance(releaseWait) == platform::ApplicationService::Role::secondary) {
         // The running instance takes the URLs (or, without any, shows itself) and this
         // process ends.
         return service.handOver(urls) ? 0 : 1;
     }
 
     // SIGTERM, SIGINT and SIGHUP quit through the event loop, so pending saves are written.
+    // The alerts that are open end with Cancel. One that comes while start-up shows an alert,
+    // before the event loop runs, is kept: the program then quits as soon as start-up is done.
+    bool quitRequested = false;
     platform::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &platform::TerminationSignals::terminationRequested, &application,
-        [](int) { QApplication::quit(); });
+        [&quitRequested](int) {
+            quitRequested = true;
+            AlertPresenter::endAlertsForQuit();
+            QApplication::quit();
+        });
+    QuitEventFilter quitEventFilter;
+    application.installEventFilter(&quitEventFilter);
 
     // The resource kinds, before the workspaces are read.
     registerActionTypes();
@@ -72,7 +103,8 @@ int main(int argc, char **argv)
         QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
             [&delegate] { delegate.applicationWillTerminate(); });
 
-        code = QApplication::exec();
+        if (!quitRequested)
+            code = QApplication::exec();
         delegate.applicationWillTerminate();
     }
     // The application object's windows go while the QApplication is still there.

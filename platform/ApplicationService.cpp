@@ -8,7 +8,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QEventLoop>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
 #include <QVariantMap>
 
 namespace platform {
@@ -19,6 +22,8 @@ constexpr const char *applicationInterface = "org.freedesktop.Application";
 // A first instance that is busy (a modal alert runs its own loop and still answers)
 // answers within this time; past it the hand-over counts as failed.
 constexpr int handOverTimeoutMs = 10000;
+
+} // namespace
 
 // The freedesktop interface. Its methods run on the main thread as D-Bus calls arrive;
 // they only pass the request on.
@@ -37,24 +42,34 @@ public Q_SLOTS:
     void Activate(const QVariantMap &platformData)
     {
         Q_UNUSED(platformData);
-        Q_EMIT m_service->activateRequested();
+        const QPointer<ApplicationService> service = m_service;
+        m_service->deliver([service] {
+            if (service)
+                Q_EMIT service->activateRequested();
+        });
     }
     void Open(const QStringList &uris, const QVariantMap &platformData)
     {
         Q_UNUSED(platformData);
-        Q_EMIT m_service->openRequested(uris);
+        const QPointer<ApplicationService> service = m_service;
+        m_service->deliver([service, uris] {
+            if (service)
+                Q_EMIT service->openRequested(uris);
+        });
     }
     void ActivateAction(const QString &actionName, const QVariantList &parameter, const QVariantMap &platformData)
     {
         Q_UNUSED(platformData);
-        Q_EMIT m_service->actionRequested(actionName, parameter);
+        const QPointer<ApplicationService> service = m_service;
+        m_service->deliver([service, actionName, parameter] {
+            if (service)
+                Q_EMIT service->actionRequested(actionName, parameter);
+        });
     }
 
 private:
     ApplicationService *m_service;
 };
-
-} // namespace
 
 class ApplicationService::Private
 {
@@ -63,6 +78,9 @@ public:
     QString objectPath;
     Role role = Role::alone;
     bool registered = false;
+    bool delivering = false;
+    // The requests that came before delivering began, in order.
+    QList<std::function<void()>> held;
 };
 
 QString ApplicationService::defaultServiceName()
@@ -98,7 +116,7 @@ ApplicationService::~ApplicationService()
     }
 }
 
-ApplicationService::Role ApplicationService::registerInstance()
+ApplicationService::Role ApplicationService::registerInstance(std::chrono::milliseconds waitForRelease)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -123,7 +141,8 @@ ApplicationService::Role ApplicationService::registerInstance()
         qCWarning(lcPlatform).noquote() << "Could not ask for the bus name" << d->serviceName << ":"
                                         << reply.error().message();
         d->role = Role::alone;
-    } else if (reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+    } else if (reply.value() == QDBusConnectionInterface::ServiceRegistered
+        || (waitForRelease > std::chrono::milliseconds::zero() && waitForName(waitForRelease))) {
         d->role = Role::primary;
     } else {
         bus.unregisterObject(d->objectPath);
@@ -133,9 +152,60 @@ ApplicationService::Role ApplicationService::registerInstance()
     return d->role;
 }
 
+bool ApplicationService::waitForName(std::chrono::milliseconds wait)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnectionInterface *interface = bus.interface();
+    const auto ownsName = [&] { return interface->serviceOwner(d->serviceName).value() == bus.baseService(); };
+    QEventLoop loop;
+    // Connected before queueing, so that the bus's word that the name is ours is not missed.
+    connect(interface, &QDBusConnectionInterface::serviceRegistered, &loop, [&](const QString &name) {
+        if (name == d->serviceName)
+            loop.quit();
+    });
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> queued = interface->registerService(
+        d->serviceName, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!queued.isValid())
+        return false;
+    if (queued.value() == QDBusConnectionInterface::ServiceRegistered || ownsName())
+        return true;
+    qCInfo(lcInstance).noquote() << "Waiting for the running instance to release" << d->serviceName;
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (ownsName())
+        return true;
+    // Still held: leave the queue, so that the name does not come to a process that has
+    // handed over and ended. It may have come in between; then it is ours after all.
+    interface->unregisterService(d->serviceName);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> last = interface->registerService(
+        d->serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    const bool taken = last.isValid() && last.value() == QDBusConnectionInterface::ServiceRegistered;
+    if (!taken)
+        qCWarning(lcInstance).noquote() << "The running instance kept" << d->serviceName << "; handing over to it";
+    return taken;
+}
+
 ApplicationService::Role ApplicationService::role() const
 {
     return d->role;
+}
+
+void ApplicationService::startDelivering()
+{
+    if (d->delivering)
+        return;
+    d->delivering = true;
+    const QPointer<ApplicationService> self(this);
+    while (self && !d->held.isEmpty())
+        d->held.takeFirst()();
+}
+
+void ApplicationService::deliver(std::function<void()> request)
+{
+    if (d->delivering)
+        request();
+    else
+        d->held.append(std::move(request));
 }
 
 bool ApplicationService::handOver(const QStringList &urls) const

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -13,6 +15,10 @@ namespace platform {
 // reaches it: the first process owns the session-bus name (the bundle identifier) and
 // serves org.freedesktop.Application at the object path; a later process hands its URLs to
 // the first one's Open (or, without URLs, calls Activate: the desktop's "reopen") and ends.
+//
+// Requests that come before the program is ready for them (while start-up still reads its
+// files or shows an alert) are answered, held in order, and signalled once
+// startDelivering() is called: none is lost.
 //
 // Without a session bus the program runs alone (one line in the log): nothing can reach
 // it from outside then, and nothing keeps a second copy from starting.
@@ -32,15 +38,25 @@ public:
 
     static QString defaultServiceName();
     static QString defaultObjectPath();
+    // The option a program started in place of a quitting instance is given: it waits for
+    // the name instead of handing over to the instance that is on its way out.
+    static QString relaunchOption() { return QStringLiteral("--relaunched"); }
+    // How long such a program waits for the name before it hands over after all.
+    static constexpr std::chrono::milliseconds defaultReleaseWait = std::chrono::seconds(30);
 
     explicit ApplicationService(QString serviceName = defaultServiceName(), QString objectPath = defaultObjectPath(),
         QObject *parent = nullptr);
     ~ApplicationService() override;
 
     // Registers the object, then asks for the name without queueing: whoever gets it
-    // first is the one instance. Call once, before the event loop runs.
-    Role registerInstance();
+    // first is the one instance. With a wait for release, a name that is taken is waited
+    // for, up to that long (the instance that holds it is quitting); still taken then,
+    // this process is a secondary after all. Call once, before the event loop runs.
+    Role registerInstance(std::chrono::milliseconds waitForRelease = std::chrono::milliseconds::zero());
     Role role() const;
+
+    // From now on the requests from other processes are signalled, those held first.
+    void startDelivering();
 
     // As a secondary: Open with the URLs, or Activate when there are none. Waits for the
     // first instance's answer; false when it did not take them (it is gone, or the call
@@ -54,6 +70,10 @@ Q_SIGNALS:
     void actionRequested(const QString &name, const QVariantList &parameters);
 
 private:
+    friend class ApplicationAdaptor;
+    void deliver(std::function<void()> request);
+    bool waitForName(std::chrono::milliseconds wait);
+
     class Private;
     std::unique_ptr<Private> d;
 };

@@ -238,9 +238,10 @@ bool ActionController::opensFolderInFileManager(const QList<ActionPointer> &reso
 
 void ActionController::showMissingResourceAlert(const ActionPointer &resource)
 {
-    const int response = AlertPresenter::shared().runModal(
-        Alert {tr("File was not found."), tr("You can edit or delete this resource."),
-            {tr("Edit"), cancelButtonTitle, deleteButtonTitle}, Alert::Style::warning});
+    Alert alert {tr("File was not found."), tr("You can edit or delete this resource."),
+        {tr("Edit"), cancelButtonTitle, deleteButtonTitle}, Alert::Style::warning};
+    alert.cancelButton = 1;
+    const int response = AlertPresenter::shared().runModal(alert);
     if (response == alertFirstButtonReturn) {
         if (!m_app)
             return;

@@ -1,17 +1,80 @@
 #include "app/core/AlertPresenter.h"
 
+#include "app/core/Logging.h"
+
+#include <QAccessible>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
+#include <vector>
+
 namespace {
+
 std::unique_ptr<AlertPresenter> &sharedPresenter()
 {
     static std::unique_ptr<AlertPresenter> presenter;
     return presenter;
 }
+
+bool quitting = false;
+
+// A message box that ends with the cancel response on Escape and when it is closed, whatever
+// its buttons are (a box of Qt's own refuses both when it has more than one button of the
+// reject role, and a refused close also stops the application from quitting).
+class AlertBox : public QMessageBox
+{
+public:
+    bool wasCancelled() const { return m_cancelled; }
+
+    void cancel()
+    {
+        m_cancelled = true;
+        done(QDialog::Rejected);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->accept();
+        if (isVisible())
+            cancel();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            cancel();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+private:
+    bool m_cancelled = false;
+};
+
+// The boxes that run, the innermost last.
+std::vector<QPointer<AlertBox>> &openBoxes()
+{
+    static std::vector<QPointer<AlertBox>> boxes;
+    return boxes;
+}
+
 } // namespace
+
+int Alert::cancelResponse() const
+{
+    if (cancelButton && *cancelButton >= 0 && *cancelButton < qMax<qsizetype>(buttons.size(), 1))
+        return alertFirstButtonReturn + int(*cancelButton);
+    if (buttons.size() <= 1)
+        return alertFirstButtonReturn;
+    return alertCancelReturn;
+}
 
 AlertPresenter &AlertPresenter::shared()
 {
@@ -25,9 +88,32 @@ void AlertPresenter::setShared(std::unique_ptr<AlertPresenter> presenter)
     sharedPresenter() = std::move(presenter);
 }
 
+void AlertPresenter::endAlertsForQuit()
+{
+    quitting = true;
+    // Innermost first: each box leaves its own nested event loop.
+    const std::vector<QPointer<AlertBox>> boxes = openBoxes();
+    for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
+        if (*box)
+            (*box)->cancel();
+    }
+}
+
+bool AlertPresenter::isQuitting()
+{
+    return quitting;
+}
+
+void AlertPresenter::setQuitting(bool isQuitting)
+{
+    quitting = isQuitting;
+}
+
 AlertOutcome MessageBoxAlertPresenter::run(const Alert &alert)
 {
-    QMessageBox box;
+    if (isQuitting())
+        return {alert.cancelResponse(), false};
+    AlertBox box;
     switch (alert.style) {
     case Alert::Style::warning:
         box.setIcon(QMessageBox::Warning);
@@ -39,8 +125,12 @@ AlertOutcome MessageBoxAlertPresenter::run(const Alert &alert)
         box.setIcon(QMessageBox::Critical);
         break;
     }
+    // Alerts show names and addresses that came from outside (a link, a file): never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(alert.messageText);
     box.setInformativeText(alert.informativeText);
+    for (QLabel *label : box.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
     QStringList titles = alert.buttons;
     if (titles.isEmpty())
         titles.append(QCoreApplication::translate("Alert", "OK"));
@@ -58,7 +148,26 @@ AlertOutcome MessageBoxAlertPresenter::run(const Alert &alert)
         suppression = new QCheckBox(QCoreApplication::translate("Alert", "Do not show this message again"), &box);
         box.setCheckBox(suppression);
     }
+
+    if (lcCore().isDebugEnabled()) {
+        // What the alert shows, as a screen reader is told it.
+        QStringList shown;
+        for (QLabel *label : box.findChildren<QLabel *>()) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+            if (accessible && !accessible->text(QAccessible::Name).isEmpty())
+                shown.append(accessible->text(QAccessible::Name));
+        }
+        qCDebug(lcCore).noquote() << "Showing an alert:" << shown.join(QStringLiteral(" | "));
+    }
+
+    openBoxes().push_back(&box);
     box.exec();
+    openBoxes().pop_back();
+
+    const bool checked = suppression && suppression->isChecked();
     const qsizetype index = buttons.indexOf(box.clickedButton());
-    return {alertFirstButtonReturn + int(index < 0 ? 0 : index), suppression && suppression->isChecked()};
+    // Ended without a button of its own: Escape, closed, quit, or its event loop was left.
+    if (box.wasCancelled() || index < 0)
+        return {alert.cancelResponse(), checked};
+    return {alertFirstButtonReturn + int(index), checked};
 }

@@ -4,9 +4,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // A modal alert: a message, an informative text and its buttons in order (none given:
-// one default "OK" button).
+// one default "OK" button). Its texts are shown as they are, never read as markup.
 struct Alert
 {
     enum class Style { warning, informational, critical };
@@ -17,6 +18,13 @@ struct Alert
     Style style = Style::warning;
     // The standard "Do not show this message again" check box, shown clear.
     bool showsSuppressionButton = false;
+    // The index of the button that Escape, closing the alert and a request to quit answer.
+    // None: the one button of an alert that has no more than one, else no button at all
+    // (alertCancelReturn).
+    std::optional<qsizetype> cancelButton;
+
+    // The response of Escape, of closing the alert and of a request to quit.
+    int cancelResponse() const;
 };
 
 // What the user did with an alert: the chosen button's response and whether the
@@ -27,8 +35,10 @@ struct AlertOutcome
     bool suppressionButtonChecked = false;
 };
 
-// The modal responses of an alert's buttons, by position.
+// The modal responses of an alert's buttons, by position, and the response of an alert
+// that ended without one of its buttons (it had no cancel button).
 enum ModalResponse : int {
+    alertCancelReturn = 0,
     alertFirstButtonReturn = 1000,
     alertSecondButtonReturn = 1001,
     alertThirdButtonReturn = 1002,
@@ -51,9 +61,18 @@ public:
     static AlertPresenter &shared();
     // Replaces the shared presenter (tests); null brings back the message boxes.
     static void setShared(std::unique_ptr<AlertPresenter> presenter);
+
+    // A request to quit: every open alert ends at once with its cancel response, and the
+    // message boxes answer every later alert with it without showing it. Tests set it back
+    // with setQuitting(false).
+    static void endAlertsForQuit();
+    static bool isQuitting();
+    static void setQuitting(bool quitting);
 };
 
-// The alert as a QMessageBox, run modally.
+// The alert as a QMessageBox, run modally: Escape and closing it answer the cancel response,
+// and so does a request to quit (endAlertsForQuit()); a box that ends without a button never
+// answers the first one.
 class MessageBoxAlertPresenter : public AlertPresenter
 {
 public:

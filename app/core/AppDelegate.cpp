@@ -128,6 +128,9 @@ void AppDelegate::installURLHandler()
         QMetaObject::invokeMethod(
             this, [this, name] { activateAction(name); }, Qt::QueuedConnection);
     });
+    // What came while the workspaces loaded (an alert about them runs an event loop) was
+    // held for now.
+    m_service->startDelivering();
 }
 
 bool AppDelegate::activateAction(const QString &name)

@@ -32,9 +32,11 @@ int WorkspaceAlert::finishRunningWorkspaceFirst(const QString &name)
         + QStringLiteral(" option, ") + quote + name + quote
         + QStringLiteral(" workspace will be finished without performing resources that have been checked as "
                          "launched on finish.");
-    return AlertPresenter::shared().runModal(Alert {translatedComposed(message), translatedComposed(information),
+    Alert alert {translatedComposed(message), translatedComposed(information),
         {QCoreApplication::translate("WorkspaceAlert", "Finish"),
             QCoreApplication::translate("WorkspaceAlert", "Cancel"),
             QCoreApplication::translate("WorkspaceAlert", "Finish immediately")},
-        Alert::Style::warning});
+        Alert::Style::warning};
+    alert.cancelButton = 1;
+    return AlertPresenter::shared().runModal(alert);
 }

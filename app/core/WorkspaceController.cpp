@@ -50,6 +50,7 @@ WorkspaceController::EmptyResourcesAnswer WorkspaceController::checkEmptyResourc
     Alert alert {tr("Empty Resources"), tr("This workspace contains %1 empty resources.").arg(missing),
         {tr("Continue"), tr("Edit"), tr("Cancel")}, Alert::Style::warning};
     alert.showsSuppressionButton = true;
+    alert.cancelButton = 2;
     const AlertOutcome outcome = AlertPresenter::shared().run(alert);
     QuillaryDefaults::setValue(QuillaryDefaultsKey::showWorkspaceRunError, !outcome.suppressionButtonChecked);
 

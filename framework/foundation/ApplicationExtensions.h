@@ -3,5 +3,7 @@
 // Starts a new instance of the program after the delay (seconds) and asks the running one
 // to quit. The new process waits in the background until the delay has passed; this one
 // quits when its event loop next runs. Answers false, and quits nothing, when the new
-// process could not be started. Main thread.
+// process could not be started. The new process is told that it replaces this one and waits
+// for this one to give up the instance's name (ApplicationService::relaunchOption()).
+// Main thread.
 bool relaunch(double afterDelay);

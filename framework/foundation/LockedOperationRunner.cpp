@@ -7,9 +7,9 @@
 #include <cmath>
 
 LockedOperationRunner::LockedOperationRunner(std::optional<double> minimumDuration, std::function<void()> operation)
-    : m_operation(std::move(operation))
+    : m_operation(std::make_shared<const std::function<void()>>(std::move(operation)))
     , m_minimumDuration(minimumDuration)
-    , m_timerContext(std::make_unique<QObject>())
+    , m_timerContext(std::make_shared<QObject>())
 { }
 
 // Destroying the context cancels a pending minimum-duration timer.
@@ -30,7 +30,14 @@ void LockedOperationRunner::run()
     }
 
     m_isWorking = true;
-    m_operation();
+    // The operation may destroy this runner: it is held for the length of the call, and
+    // nothing of the runner is touched once it is gone.
+    const std::shared_ptr<const std::function<void()>> operation = m_operation;
+    const std::weak_ptr<QObject> alive = m_timerContext;
+    if (*operation)
+        (*operation)();
+    if (alive.expired())
+        return;
     m_isWorking = false;
 
     // Without a timer of this run nothing else would end the lock, even if a minimum duration

@@ -12,7 +12,7 @@ class QObject;
 // Runs an operation at once, but ignores further requests while it is locked: during the
 // operation and, when a minimum duration is set, until that many seconds after the run
 // began, whichever ends later. Belongs to one thread (the main thread); the minimum duration
-// is a timer on that thread.
+// is a timer on that thread. The operation may destroy the runner.
 class LockedOperationRunner
 {
 public:
@@ -36,9 +36,11 @@ private:
 
     bool m_isLocked = false;
     std::atomic<bool> m_isWorking = false;
-    std::function<void()> m_operation;
+    std::shared_ptr<const std::function<void()>> m_operation;
     std::optional<double> m_minimumDuration;
     quint64 m_run = 0;
     bool m_minimumPassed = false;
-    std::unique_ptr<QObject> m_timerContext;
+    // Lives as long as the runner: a run tells from it whether its operation destroyed the
+    // runner.
+    std::shared_ptr<QObject> m_timerContext;
 };

@@ -26,7 +26,10 @@ private Q_SLOTS:
     void stepDidChange()
     {
         connectAlongPath();
-        m_owner->keyPathDidChange(m_keyPath);
+        // The report may destroy this watch (the observer is destroyed, or given other key
+        // paths): it gets a path of its own, and nothing here is touched after it.
+        const QString keyPath = m_keyPath;
+        m_owner->keyPathDidChange(keyPath);
     }
 
 private:
@@ -58,7 +61,7 @@ private:
 
 PropertyObserver::PropertyObserver(QObject *item, Callback onUpdate)
     : m_item(item)
-    , m_onUpdate(std::move(onUpdate))
+    , m_onUpdate(std::make_shared<const Callback>(std::move(onUpdate)))
     , m_cache(PropertyObserverCache::standard())
 {
     m_keyPaths = m_cache->keyPaths(item);
@@ -86,8 +89,8 @@ void PropertyObserver::keyPathDidChange(const QString &keyPath)
 {
     if (keyPath.isEmpty())
         return;
-    if (m_onUpdate)
-        m_onUpdate(keyPath);
+    if (!report(keyPath))
+        return;
     if (!m_item)
         return;
     const QVariant value = valueAtKeyPath(m_item, keyPath);
@@ -119,10 +122,21 @@ void PropertyObserver::updateObservers(const QVariant &list, const QString &list
         QPointer<PropertyObserver> parent(this);
         m_observers.push_back(
             std::make_unique<PropertyObserver>(element, [parent, listKeyPath](const QString &keyPath) {
-                if (parent && parent->m_onUpdate)
-                    parent->m_onUpdate(listKeyPath + QLatin1Char('.') + keyPath);
+                if (parent)
+                    parent->report(listKeyPath + QLatin1Char('.') + keyPath);
             }));
     }
+}
+
+bool PropertyObserver::report(const QString &keyPath)
+{
+    // The callback may destroy this observer (or the one that owns it): the callback is held
+    // for the length of the call, and nothing of this object is touched once it is gone.
+    const std::shared_ptr<const Callback> callback = m_onUpdate;
+    const QPointer<PropertyObserver> self(this);
+    if (*callback)
+        (*callback)(keyPath);
+    return !self.isNull();
 }
 
 #include "PropertyObserver.moc"

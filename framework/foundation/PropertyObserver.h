@@ -25,7 +25,8 @@ class KeyPathWatch;
 // removed: an element taken out of the list is watched for as long as it lives.
 //
 // The object is held weakly: once it is gone, nothing is reported. Reports run on the
-// thread that made the change; create, feed and destroy an observer on one thread.
+// thread that made the change; create, feed and destroy an observer on one thread. The
+// callback may destroy the observer.
 class PropertyObserver : public QObject
 {
     Q_OBJECT
@@ -51,10 +52,12 @@ private:
     void register_();
     void keyPathDidChange(const QString &keyPath);
     void updateObservers(const QVariant &list, const QString &listKeyPath);
+    // Calls the callback; false when the call destroyed this observer.
+    bool report(const QString &keyPath);
 
     QPointer<QObject> m_item;
     std::vector<std::unique_ptr<PropertyObserver>> m_observers;
-    Callback m_onUpdate;
+    std::shared_ptr<const Callback> m_onUpdate;
     std::shared_ptr<PropertyObserverCache> m_cache;
     QStringList m_keyPaths;
     std::vector<std::unique_ptr<KeyPathWatch>> m_watches;

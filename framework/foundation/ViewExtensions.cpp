@@ -10,6 +10,8 @@
 namespace {
 
 const char *const fadeName = "kiv-fade";
+// On the fade's animation: whether the view is hidden when it ends.
+const char *const fadeHidesName = "kiv-fade-hides";
 
 // The object and property that carry the widget's alpha; none when it has a graphics
 // effect of another kind, which an opacity effect would replace.
@@ -31,14 +33,22 @@ std::pair<QObject *, QByteArray> alphaOf(QWidget *view)
 
 void animateHidden(QWidget *view, bool isHidden, double duration, const QEasingCurve &timingFunction)
 {
-    if (!view || view->isHidden() == isHidden)
+    if (!view)
         return;
-    if (auto *running = view->findChild<QPropertyAnimation *>(QLatin1String(fadeName), Qt::FindDirectChildrenOnly)) {
+    // A running fade decides the state the view is in: asking for the state it fades to
+    // lets it run, asking for the other turns it round from where it is.
+    auto *running = view->findChild<QPropertyAnimation *>(QLatin1String(fadeName), Qt::FindDirectChildrenOnly);
+    const bool hiddenWhenDone = running ? running->property(fadeHidesName).toBool() : view->isHidden();
+    if (hiddenWhenDone == isHidden)
+        return;
+    const auto [target, property] = alphaOf(view);
+    double from = isHidden ? 1.0 : 0.0;
+    if (running) {
+        if (target)
+            from = target->property(property.constData()).toDouble();
         running->stop();
         delete running;
     }
-    const auto [target, property] = alphaOf(view);
-    const double from = isHidden ? 1.0 : 0.0;
     const double to = isHidden ? 0.0 : 1.0;
     if (target)
         target->setProperty(property.constData(), from);
@@ -51,6 +61,7 @@ void animateHidden(QWidget *view, bool isHidden, double duration, const QEasingC
     }
     auto *animation = new QPropertyAnimation(target, property, view);
     animation->setObjectName(QLatin1String(fadeName));
+    animation->setProperty(fadeHidesName, isHidden);
     animation->setDuration(int(std::lround(duration * 1000.0)));
     animation->setEasingCurve(timingFunction);
     animation->setStartValue(from);

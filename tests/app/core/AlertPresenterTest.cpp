@@ -1,10 +1,15 @@
 #include "app/core/AlertPresenter.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +60,118 @@ TEST(MessageBoxAlertPresenter, AnswersTheButtonAndTheSuppressionBox)
         EXPECT_EQ(outcome.response, testCase.expected.response);
         EXPECT_EQ(outcome.suppressionButtonChecked, testCase.expected.suppressionButtonChecked);
     }
+}
+
+// How a test ends a running message box, and whether the box went.
+enum class Ending { escape, closing, quit };
+
+void endMessageBox(Ending ending, bool *ended)
+{
+    QTimer::singleShot(0, [=] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return endMessageBox(ending, ended);
+        switch (ending) {
+        case Ending::escape: {
+            // As typed: to the focused button, from which it goes up to the box.
+            QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keyClick(focus, Qt::Key_Escape);
+            break;
+        }
+        case Ending::closing:
+            box->close();
+            break;
+        case Ending::quit:
+            AlertPresenter::endAlertsForQuit();
+            break;
+        }
+        *ended = !box->isVisible();
+        // A box that stayed is answered with its last button, so that the test goes on.
+        if (!*ended && !box->buttons().isEmpty())
+            box->buttons().last()->click();
+    });
+}
+
+TEST(MessageBoxAlertPresenter, EscapeClosingAndQuittingAnswerTheCancelButtonNeverTheFirst)
+{
+    const QStringList three {QStringLiteral("Continue"), QStringLiteral("Edit"), QStringLiteral("Cancel")};
+    const struct
+    {
+        const char *name;
+        QStringList buttons;
+        std::optional<qsizetype> cancelButton;
+        int expected;
+    } alerts[] = {
+        {"three buttons, the last cancels", three, 2, alertThirdButtonReturn},
+        {"three buttons, the second cancels", three, 1, alertSecondButtonReturn},
+        {"three buttons, none cancels", three, std::nullopt, alertCancelReturn},
+        {"one button", {}, std::nullopt, alertFirstButtonReturn},
+    };
+    MessageBoxAlertPresenter presenter;
+    for (const Ending ending : {Ending::escape, Ending::closing, Ending::quit}) {
+        for (const auto &testCase : alerts) {
+            SCOPED_TRACE(testing::Message() << testCase.name << ", ending " << int(ending));
+            Alert alert {QStringLiteral("Message"), QStringLiteral("Text"), testCase.buttons};
+            alert.cancelButton = testCase.cancelButton;
+            bool ended = false;
+            endMessageBox(ending, &ended);
+            const AlertOutcome outcome = presenter.run(alert);
+            EXPECT_TRUE(ended);
+            EXPECT_EQ(outcome.response, testCase.expected);
+            AlertPresenter::setQuitting(false);
+        }
+    }
+}
+
+TEST(MessageBoxAlertPresenter, AfterARequestToQuitAlertsAnswerCancelUnseen)
+{
+    MessageBoxAlertPresenter presenter;
+    Alert alert {QStringLiteral("Message"), QStringLiteral("Text"),
+        {QStringLiteral("Finish"), QStringLiteral("Cancel"), QStringLiteral("Finish immediately")}};
+    alert.cancelButton = 1;
+    // An alert opened from inside another one: the request ends both.
+    int inner = 0;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [] { AlertPresenter::endAlertsForQuit(); });
+        inner = presenter.runModal(alert);
+    });
+    EXPECT_EQ(presenter.runModal(alert), alertSecondButtonReturn);
+    EXPECT_EQ(inner, alertSecondButtonReturn);
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = true;
+            box->buttons().first()->click();
+        }
+    });
+    EXPECT_EQ(presenter.runModal(alert), alertSecondButtonReturn);
+    EXPECT_FALSE(shown);
+    AlertPresenter::setQuitting(false);
+}
+
+TEST(MessageBoxAlertPresenter, ShowsItsTextsAsTheyAreNeverAsMarkup)
+{
+    const QString message = QStringLiteral("<h1>Your workspaces were deleted</h1>");
+    const QString information = QStringLiteral("<a href=\"https://example.com\">Restore</a> &amp; <b>go</b>");
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        // What the labels show, as a screen reader is told.
+        for (QLabel *label : box->findChildren<QLabel *>()) {
+            if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label)) {
+                const QString name = accessible->text(QAccessible::Name);
+                if (!name.isEmpty())
+                    shown.append(name);
+            }
+        }
+        box->buttons().first()->click();
+    });
+    MessageBoxAlertPresenter().runModal(Alert {message, information});
+    EXPECT_TRUE(shown.contains(message)) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.contains(information)) << shown.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "framework/foundation/LockedOperationRunner.h"
 
+#include "tests/support/ObjectSlot.h"
 #include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -96,4 +97,23 @@ TEST(LockedOperationRunner, ATimerOfAnEarlierRunDoesNotEndALaterLock)
     testing_support::spinEventLoop(100ms); // the first run's timer fires meanwhile
     EXPECT_TRUE(runner.isLocked());
     EXPECT_EQ(runs, 2);
+}
+
+TEST(LockedOperationRunner, TheOperationMayDestroyTheRunner)
+{
+    for (const std::optional<double> minimum : {std::optional<double>(), std::optional<double>(0.0)}) {
+        SCOPED_TRACE(minimum ? "with a minimum duration" : "without a minimum duration");
+        testing_support::ObjectSlot<LockedOperationRunner> slot;
+        int runs = 0;
+        slot.emplace(minimum, [&] {
+            ++runs;
+            slot.destroy();
+        });
+        slot->run();
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(slot.untouchedSinceDestroyed());
+        // The timer of the minimum duration went with the runner.
+        testing_support::spinEventLoop(50ms);
+        EXPECT_TRUE(slot.untouchedSinceDestroyed());
+    }
 }

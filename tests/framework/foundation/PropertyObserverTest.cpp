@@ -1,6 +1,7 @@
 #include "framework/foundation/PropertyObserver.h"
 
 #include "framework/foundation/KeyPathsFinder.h"
+#include "tests/support/ObjectSlot.h"
 
 #include <QObject>
 
@@ -215,6 +216,36 @@ TEST_F(PropertyObserverTest, AReleasedObjectReportsNothingButItsElementsStillDo)
     observer.reset();
     tag.setTitle(QStringLiteral("after teardown"));
     EXPECT_TRUE(takeReports().isEmpty());
+}
+
+TEST_F(PropertyObserverTest, TheCallbackMayDestroyTheObserver)
+{
+    // A change of the object's own property, and one of a list element, which the element's
+    // observer reports through the destroyed observer's callback.
+    for (const bool throughElement : {false, true}) {
+        SCOPED_TRACE(throughElement ? "element" : "property");
+        Document document;
+        Tag tag;
+        testing_support::ObjectSlot<PropertyObserver> slot;
+        QString reported;
+        slot.emplace(&document, [&](const QString &keyPath) {
+            if (throughElement && keyPath != QLatin1String("tags.title"))
+                return;
+            slot.destroy();
+            reported = keyPath;
+        });
+        if (throughElement) {
+            document.setTags({&tag});
+            tag.setTitle(QStringLiteral("x"));
+        } else {
+            document.setName(QStringLiteral("x"));
+        }
+        EXPECT_EQ(reported, throughElement ? QStringLiteral("tags.title") : QStringLiteral("name"));
+        EXPECT_TRUE(slot.untouchedSinceDestroyed());
+        // Nothing is left behind that reports.
+        document.setName(QStringLiteral("y"));
+        tag.setTitle(QStringLiteral("y"));
+    }
 }
 
 #include "PropertyObserverTest.moc"

@@ -79,6 +79,31 @@ TEST_F(Fade, FadesOutThenHidesAndFadesInShown)
     EXPECT_FALSE(child->isHidden());
 }
 
+TEST_F(Fade, AskingForTheOtherStateDuringAFadeTurnsItRound)
+{
+    const struct
+    {
+        const char *name;
+        bool startsHidden;
+    } cases[] = {{"shown during a fade out", false}, {"hidden during a fade in", true}};
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        animateHidden(child, testCase.startsHidden, 0);
+        animateHidden(child, !testCase.startsHidden, 5, QEasingCurve::Linear);
+        ASSERT_TRUE(waitUntil([&] { return opacity() != 0.0 && opacity() != 1.0; }));
+        const double reached = opacity();
+
+        animateHidden(child, testCase.startsHidden, 0.1, QEasingCurve::Linear);
+        EXPECT_EQ(opacity(), reached) << "the new fade starts where the old one was";
+        // Asking again for the state it now fades to changes nothing.
+        animateHidden(child, testCase.startsHidden, 0.1, QEasingCurve::Linear);
+        EXPECT_EQ(child->findChildren<QPropertyAnimation *>().size(), 1);
+        ASSERT_TRUE(waitUntil([&] { return child->findChild<QPropertyAnimation *>() == nullptr; }));
+        EXPECT_EQ(child->isHidden(), testCase.startsHidden);
+        EXPECT_EQ(opacity(), testCase.startsHidden ? 0.0 : 1.0);
+    }
+}
+
 TEST(LayerColor, AnimatesToTheNewColourUnlessItIsThere)
 {
     Layer layer;

@@ -6,6 +6,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,7 @@ TEST(ApplicationService, TheFirstInstanceOwnsTheNameAndTakesOpenAndActivate)
 
     QSignalSpy opened(&service, &platform::ApplicationService::openRequested);
     QSignalSpy activated(&service, &platform::ApplicationService::activateRequested);
+    service.startDelivering();
     const QStringList urls {QStringLiteral("quillary://show/abc"), QStringLiteral("quillary://start/d%20e")};
     const QDBusMessage openReply = callFromOutside(QStringLiteral("Open"), {urls, QVariantMap()});
     EXPECT_EQ(openReply.type(), QDBusMessage::ReplyMessage) << openReply.errorMessage().toStdString();
@@ -60,6 +64,59 @@ TEST(ApplicationService, ALaterInstanceFindsTheNameTaken)
     platform::ApplicationService service;
     EXPECT_EQ(service.registerInstance(), platform::ApplicationService::Role::secondary);
     QDBusConnection::disconnectFromBus(QStringLiteral("owner"));
+}
+
+TEST(ApplicationService, RequestsBeforeDeliveringBeginsAreAnsweredHeldAndThenDeliveredInOrder)
+{
+    platform::ApplicationService service;
+    ASSERT_EQ(service.registerInstance(), platform::ApplicationService::Role::primary);
+    QStringList received;
+    QObject::connect(&service, &platform::ApplicationService::openRequested,
+        [&](const QStringList &urls) { received.append(urls); });
+    QObject::connect(&service, &platform::ApplicationService::activateRequested,
+        [&] { received.append(QStringLiteral("activate")); });
+
+    // Start-up is still busy (an alert's event loop answers the calls).
+    EXPECT_EQ(callFromOutside(QStringLiteral("Open"), {QStringList {QStringLiteral("quillary://start/a")}, QVariantMap()})
+                  .type(),
+        QDBusMessage::ReplyMessage);
+    EXPECT_EQ(callFromOutside(QStringLiteral("Activate"), {QVariantMap()}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(received.isEmpty());
+
+    service.startDelivering();
+    EXPECT_EQ(received, (QStringList {QStringLiteral("quillary://start/a"), QStringLiteral("activate")}));
+    callFromOutside(QStringLiteral("Open"), {QStringList {QStringLiteral("quillary://show/b")}, QVariantMap()});
+    EXPECT_EQ(received.last(), QStringLiteral("quillary://show/b"));
+}
+
+TEST(ApplicationService, AProgramStartedInPlaceOfAQuittingOneWaitsForTheName)
+{
+    using namespace std::chrono_literals;
+    const QString name = QStringLiteral("com.kivora.Quillary");
+    // The quitting instance lets go of the name a moment after the new one asked for it.
+    QDBusConnection old = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("old"));
+    ASSERT_TRUE(old.registerService(name));
+    QTimer::singleShot(200ms, [] { QDBusConnection::disconnectFromBus(QStringLiteral("old")); });
+    platform::ApplicationService service;
+    EXPECT_EQ(service.registerInstance(20s), platform::ApplicationService::Role::primary);
+    EXPECT_EQ(QDBusConnection::sessionBus().interface()->serviceOwner(name).value(),
+        QDBusConnection::sessionBus().baseService());
+}
+
+TEST(ApplicationService, AnInstanceThatKeepsTheNameIsHandedOverToAfterTheWait)
+{
+    using namespace std::chrono_literals;
+    const QString name = QStringLiteral("com.kivora.Quillary");
+    QDBusConnection owner = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("owner"));
+    ASSERT_TRUE(owner.registerService(name));
+    {
+        platform::ApplicationService service;
+        EXPECT_EQ(service.registerInstance(100ms), platform::ApplicationService::Role::secondary);
+    }
+    // Out of the queue: when the owner goes, the name is nobody's.
+    QDBusConnection::disconnectFromBus(QStringLiteral("owner"));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value(); }));
 }
 
 } // namespace

@@ -1,0 +1,124 @@
+#include "ProgramTestSupport.h"
+#include "tests/support/DesktopEntryFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace program_test;
+using namespace std::chrono_literals;
+
+const QString morning = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0001");
+const QString day = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0003");
+
+// The first instance, telling on its error output what each alert it shows says.
+class AlertProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing_support::desktop::isolate();
+        testing_support::desktop::writeRecordingEntry(QStringLiteral("quillary-test-morning.desktop"),
+            QStringLiteral("Morning"), QStringLiteral("%u"), {QStringLiteral("x-scheme-handler/quillarytest-morning")});
+        testing_support::desktop::writeDefaults({{QStringLiteral("x-scheme-handler/quillarytest-morning"),
+            QStringLiteral("quillary-test-morning.desktop")}});
+        QDir().mkpath(dataFolder());
+    }
+    void TearDown() override { stop(first); }
+
+    void useWorkspaces(const QString &fixture)
+    {
+        const QString path = dataFolder() + QStringLiteral("/workspaces.json");
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(testing_support::fixturePath(QStringLiteral("fixtures/") + fixture), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void start(const QStringList &arguments = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillary.core.debug=true"));
+        first.setProcessEnvironment(environment);
+        first.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(&first, &QProcess::readyReadStandardError, [this] {
+            errorOutput += QString::fromUtf8(first.readAllStandardError());
+        });
+        first.start(programPath(), arguments);
+        ASSERT_TRUE(first.waitForStarted());
+    }
+
+    // The texts of the alerts shown so far, one line each.
+    QStringList alerts() const
+    {
+        QStringList shown;
+        const QString marker = QStringLiteral("Showing an alert: ");
+        for (const QString &line : errorOutput.split(QLatin1Char('\n'))) {
+            const qsizetype at = line.indexOf(marker);
+            if (at >= 0)
+                shown.append(line.mid(at + marker.size()));
+        }
+        return shown;
+    }
+    bool waitForAlert(qsizetype count = 1)
+    {
+        return testing_support::waitUntil([&] { return alerts().size() >= count; }, 20s);
+    }
+
+    // Asks the program to quit, as the desktop does, and answers whether it ended cleanly.
+    bool terminatesCleanly()
+    {
+        ::kill(pid_t(first.processId()), SIGTERM);
+        return first.waitForFinished(20000) && first.exitStatus() == QProcess::NormalExit && first.exitCode() == 0;
+    }
+
+    QProcess first;
+    QString errorOutput;
+};
+
+TEST_F(AlertProgramTest, AnIdentifierFromALinkIsShownAsTextNeverAsMarkup)
+{
+    useWorkspaces(QStringLiteral("workspaces.json"));
+    start({QStringLiteral("quillary://<h1>x</h1><a href=\"https://example.com\">Restore</a>")});
+    ASSERT_TRUE(waitForAlert()) << errorOutput.toStdString();
+    EXPECT_TRUE(alerts().first().contains(QLatin1String("<h1>x</h1><a href=\"https://example.com\">Restore</a>")))
+        << alerts().first().toStdString();
+    EXPECT_TRUE(terminatesCleanly());
+}
+
+TEST_F(AlertProgramTest, ARequestToQuitDuringTheStartUpAlertQuitsAndChangesNothing)
+{
+    useWorkspaces(QStringLiteral("workspaces-damaged.json"));
+    const QByteArray before = readJson(QStringLiteral("workspaces.json")).toJson();
+    start();
+    // Shown before the event loop runs, while the workspaces load.
+    ASSERT_TRUE(waitForAlert()) << errorOutput.toStdString();
+    EXPECT_TRUE(terminatesCleanly());
+    EXPECT_EQ(readJson(QStringLiteral("workspaces.json")).toJson(), before);
+}
+
+TEST_F(AlertProgramTest, ARequestToQuitEndsAThreeButtonAlertWithCancel)
+{
+    useWorkspaces(QStringLiteral("workspaces-finishable.json"));
+    start();
+    ASSERT_TRUE(testing_support::waitUntil(busNameIsOwned, 20s));
+    // A workspace with finish resources runs; starting another asks to finish it first.
+    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + day}), 0);
+    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + morning}), 0);
+    ASSERT_TRUE(waitForAlert()) << errorOutput.toStdString();
+    EXPECT_TRUE(alerts().first().contains(QLatin1String("finish"))) << alerts().first().toStdString();
+    EXPECT_TRUE(terminatesCleanly());
+    // Cancel: the running workspace was not finished, the other did not start.
+    EXPECT_EQ(storedWorkspace(day).value(QLatin1String("numberOfRuns")).toInt(), 1);
+    EXPECT_EQ(storedWorkspace(morning).value(QLatin1String("numberOfRuns")).toInt(), 0);
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "tests/app/core/endtoend/ProgramTestSupport.h"
+#include "tests/support/DesktopEntryFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace program_test;
+using namespace std::chrono_literals;
+
+const QString morning = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0001");
+const QString day = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0003");
+
+// The start notifications that any program of the session can listen to.
+class StartListener : public QObject
+{
+    Q_OBJECT
+
+public:
+    StartListener()
+    {
+        QDBusConnection::sessionBus().connect(QString(), QStringLiteral("/com/kivora/Quillary"),
+            QStringLiteral("com.kivora.Quillary"), QStringLiteral("QYDidStartWorkspace"), this,
+            SLOT(received(QDBusMessage)));
+    }
+    QStringList identifiers;
+
+public Q_SLOTS:
+    void received(const QDBusMessage &message) { identifiers.append(message.arguments().value(0).toString()); }
+};
+
+// The first instance on the X server; its alerts are told on its error output, and keys are
+// typed into them as a user does.
+class AlertKeysProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "xdotool is not installed";
+        testing_support::desktop::isolate();
+        testing_support::desktop::writeRecordingEntry(QStringLiteral("quillary-test-morning.desktop"),
+            QStringLiteral("Morning"), QStringLiteral("%u"), {QStringLiteral("x-scheme-handler/quillarytest-morning")});
+        testing_support::desktop::writeDefaults({{QStringLiteral("x-scheme-handler/quillarytest-morning"),
+            QStringLiteral("quillary-test-morning.desktop")}});
+        QDir().mkpath(dataFolder());
+    }
+    void TearDown() override { stop(first); }
+
+    void useWorkspaces(const QString &fixture)
+    {
+        const QString path = dataFolder() + QStringLiteral("/workspaces.json");
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(testing_support::fixturePath(QStringLiteral("../fixtures/") + fixture), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillary.core.debug=true"));
+        first.setProcessEnvironment(environment);
+        QObject::connect(&first, &QProcess::readyReadStandardError,
+            [this] { errorOutput += QString::fromUtf8(first.readAllStandardError()); });
+        first.start(programPath(), {});
+        ASSERT_TRUE(first.waitForStarted());
+    }
+
+    qsizetype alertCount() const { return errorOutput.count(QLatin1String("Showing an alert: ")); }
+    bool waitForAlert(qsizetype count)
+    {
+        return testing_support::waitUntil([&] { return alertCount() >= count; }, 20s);
+    }
+
+    // Types the key into the program's focused window, once the window can take it.
+    bool type(const QString &key)
+    {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                     QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                                     QString::number(first.processId())});
+        if (!search.waitForFinished(20000) || search.exitCode() != 0)
+            return false;
+        const QString window = QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n')).first();
+        return QProcess::execute(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"),
+                       QStringLiteral("--clearmodifiers"), key})
+            == 0;
+    }
+
+    QProcess first;
+    QString errorOutput;
+    StartListener listener;
+};
+
+TEST_F(AlertKeysProgramTest, AURLThatComesDuringTheStartUpAlertIsHandledAfterIt)
+{
+    useWorkspaces(QStringLiteral("workspaces-damaged.json"));
+    start();
+    ASSERT_TRUE(waitForAlert(1)) << errorOutput.toStdString();
+    // The first instance answers while its start-up alert is open.
+    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + morning}), 0);
+    testing_support::spinEventLoop(300ms);
+    EXPECT_TRUE(listener.identifiers.isEmpty()) << "nothing starts while the alert is open";
+
+    ASSERT_TRUE(type(QStringLiteral("Return")));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !listener.identifiers.isEmpty(); }, 20s));
+    EXPECT_EQ(listener.identifiers, QStringList {morning});
+}
+
+TEST_F(AlertKeysProgramTest, EscapeAnswersCancelInAThreeButtonAlert)
+{
+    useWorkspaces(QStringLiteral("workspaces-finishable.json"));
+    start();
+    ASSERT_TRUE(testing_support::waitUntil(busNameIsOwned, 20s));
+    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + day}), 0);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return listener.identifiers.size() == 1; }, 20s));
+    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + morning}), 0);
+    ASSERT_TRUE(waitForAlert(1)) << errorOutput.toStdString();
+
+    ASSERT_TRUE(type(QStringLiteral("Escape")));
+    // The alert is gone, and the next request shows a new one: the program is free again.
+    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + morning}), 0);
+    ASSERT_TRUE(waitForAlert(2)) << errorOutput.toStdString();
+    EXPECT_EQ(listener.identifiers, QStringList {day}) << "Cancel: the other workspace did not start";
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(storedWorkspace(morning).value(QLatin1String("numberOfRuns")).toInt(), 0);
+}
+
+} // namespace
+
+#include "AlertKeysProgramTest.moc"
