@@ -21,7 +21,7 @@ struct Alert
     // The index of the button that Escape, closing the alert and a request to quit answer.
     // None: the one button of an alert that has no more than one, else no button at all
     // (alertCancelReturn).
-    std::optional<qsizetype> cancelButton;
+    std::optional<qsizetype> cancelButton = std::nullopt;
 
     // The response of Escape, of closing the alert and of a request to quit.
     int cancelResponse() const;

@@ -46,6 +46,8 @@ public:
             m_window->resize(420, 300);
             auto *layout = new QVBoxLayout(m_window);
             m_label = new QLabel(m_window);
+            // It shows names from the workspaces: never as markup.
+            m_label->setTextFormat(Qt::PlainText);
             m_label->setAlignment(Qt::AlignCenter);
             m_label->setWordWrap(true);
             layout->addWidget(m_label);

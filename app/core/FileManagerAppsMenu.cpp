@@ -1,5 +1,6 @@
 #include "app/core/FileManagerAppsMenu.h"
 
+#include "app/core/PlainText.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/model/Application.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
@@ -101,7 +102,7 @@ QAction *FileManagerAppsMenu::defaultFileManagerItem()
     if (application) {
         m_defaultFileManagerItem->setText(application->name());
         m_defaultFileManagerItem->setIcon(itemIcon(*application));
-        m_defaultFileManagerItem->setToolTip(application->path());
+        m_defaultFileManagerItem->setToolTip(plainToolTip(application->path()));
         m_defaultFileManagerItem->setEnabled(true);
     }
     return m_defaultFileManagerItem;
@@ -116,7 +117,7 @@ QAction *FileManagerAppsMenu::forkLiftItem()
     const auto application = applicationWithIdentifier(forkLiftBundleIdentifier());
     if (application && QFileInfo::exists(application->path())) {
         m_forkLiftItem->setIcon(itemIcon(*application));
-        m_forkLiftItem->setToolTip(application->path());
+        m_forkLiftItem->setToolTip(plainToolTip(application->path()));
         m_forkLiftItem->setEnabled(true);
     }
     return m_forkLiftItem;
@@ -174,7 +175,7 @@ QAction *FileManagerAppsMenu::makeItem(const QList<QUrl> &applicationUrls)
     auto *item = new QAction(title, this);
     if (application)
         item->setIcon(itemIcon(*application));
-    item->setToolTip(path);
+    item->setToolTip(plainToolTip(path));
     return item;
 }
 

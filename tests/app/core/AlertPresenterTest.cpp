@@ -169,7 +169,7 @@ TEST(MessageBoxAlertPresenter, ShowsItsTextsAsTheyAreNeverAsMarkup)
         }
         box->buttons().first()->click();
     });
-    MessageBoxAlertPresenter().runModal(Alert {message, information});
+    MessageBoxAlertPresenter().runModal(Alert {message, information, {}});
     EXPECT_TRUE(shown.contains(message)) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown.contains(information)) << shown.join(QLatin1Char('|')).toStdString();
 }

@@ -96,11 +96,12 @@ TEST(ApplicationService, AProgramStartedInPlaceOfAQuittingOneWaitsForTheName)
     // The quitting instance lets go of the name a moment after the new one asked for it.
     QDBusConnection old = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("old"));
     ASSERT_TRUE(old.registerService(name));
-    QTimer::singleShot(200ms, [] { QDBusConnection::disconnectFromBus(QStringLiteral("old")); });
+    QTimer::singleShot(200ms, [&] { old.unregisterService(name); });
     platform::ApplicationService service;
     EXPECT_EQ(service.registerInstance(20s), platform::ApplicationService::Role::primary);
     EXPECT_EQ(QDBusConnection::sessionBus().interface()->serviceOwner(name).value(),
         QDBusConnection::sessionBus().baseService());
+    QDBusConnection::disconnectFromBus(QStringLiteral("old"));
 }
 
 TEST(ApplicationService, AnInstanceThatKeepsTheNameIsHandedOverToAfterTheWait)
@@ -113,10 +114,11 @@ TEST(ApplicationService, AnInstanceThatKeepsTheNameIsHandedOverToAfterTheWait)
         platform::ApplicationService service;
         EXPECT_EQ(service.registerInstance(100ms), platform::ApplicationService::Role::secondary);
     }
-    // Out of the queue: when the owner goes, the name is nobody's.
-    QDBusConnection::disconnectFromBus(QStringLiteral("owner"));
+    // Out of the queue: when the owner lets go, the name is nobody's.
+    owner.unregisterService(name);
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value(); }));
+    QDBusConnection::disconnectFromBus(QStringLiteral("owner"));
 }
 
 } // namespace

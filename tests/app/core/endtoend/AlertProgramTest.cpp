@@ -18,7 +18,7 @@ using namespace program_test;
 using namespace std::chrono_literals;
 
 const QString morning = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0001");
-const QString day = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0003");
+const QString gaps = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0003");
 
 // The first instance, telling on its error output what each alert it shows says.
 class AlertProgramTest : public ::testing::Test
@@ -107,18 +107,16 @@ TEST_F(AlertProgramTest, ARequestToQuitDuringTheStartUpAlertQuitsAndChangesNothi
 
 TEST_F(AlertProgramTest, ARequestToQuitEndsAThreeButtonAlertWithCancel)
 {
-    useWorkspaces(QStringLiteral("workspaces-finishable.json"));
+    useWorkspaces(QStringLiteral("workspaces-empty-resource.json"));
     start();
     ASSERT_TRUE(testing_support::waitUntil(busNameIsOwned, 20s));
-    // A workspace with finish resources runs; starting another asks to finish it first.
-    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + day}), 0);
-    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + morning}), 0);
+    // A start resource has lost its target: the start asks what to do.
+    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + gaps}), 0);
     ASSERT_TRUE(waitForAlert()) << errorOutput.toStdString();
-    EXPECT_TRUE(alerts().first().contains(QLatin1String("finish"))) << alerts().first().toStdString();
+    EXPECT_TRUE(alerts().first().contains(QLatin1String("Empty Resources"))) << alerts().first().toStdString();
     EXPECT_TRUE(terminatesCleanly());
-    // Cancel: the running workspace was not finished, the other did not start.
-    EXPECT_EQ(storedWorkspace(day).value(QLatin1String("numberOfRuns")).toInt(), 1);
-    EXPECT_EQ(storedWorkspace(morning).value(QLatin1String("numberOfRuns")).toInt(), 0);
+    // Cancel: the workspace did not start.
+    EXPECT_EQ(storedWorkspace(gaps).value(QLatin1String("numberOfRuns")).toInt(), 0);
 }
 
 } // namespace

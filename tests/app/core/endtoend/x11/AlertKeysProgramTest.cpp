@@ -19,7 +19,7 @@ using namespace program_test;
 using namespace std::chrono_literals;
 
 const QString morning = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0001");
-const QString day = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0003");
+const QString gaps = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0003");
 
 // The start notifications that any program of the session can listen to.
 class StartListener : public QObject
@@ -46,8 +46,9 @@ class AlertKeysProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed";
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+            GTEST_SKIP() << "xdotool and xprop are needed to type into the program";
         testing_support::desktop::isolate();
         testing_support::desktop::writeRecordingEntry(QStringLiteral("quillary-test-morning.desktop"),
             QStringLiteral("Morning"), QStringLiteral("%u"), {QStringLiteral("x-scheme-handler/quillarytest-morning")});
@@ -82,19 +83,24 @@ protected:
         return testing_support::waitUntil([&] { return alertCount() >= count; }, 20s);
     }
 
-    // Types the key into the program's focused window, once the window can take it.
-    bool type(const QString &key)
+    // Types the key into the alert, as a user does, once the alert has the keyboard.
+    static bool type(const QString &key)
     {
-        QProcess search;
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                     QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                                     QString::number(first.processId())});
-        if (!search.waitForFinished(20000) || search.exitCode() != 0)
-            return false;
-        const QString window = QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n')).first();
-        return QProcess::execute(QStringLiteral("xdotool"),
-                   {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"),
-                       QStringLiteral("--clearmodifiers"), key})
+        const auto output = [](const QString &program, const QStringList &arguments) {
+            QProcess process;
+            process.start(program, arguments);
+            process.waitForFinished(10000);
+            return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        };
+        const bool alertHasFocus = testing_support::waitUntil(
+            [&] {
+                const QString window = output(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+                return output(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                    .contains(QLatin1String("_NET_WM_WINDOW_TYPE_DIALOG"));
+            },
+            20s);
+        return alertHasFocus
+            && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key})
             == 0;
     }
 
@@ -120,23 +126,22 @@ TEST_F(AlertKeysProgramTest, AURLThatComesDuringTheStartUpAlertIsHandledAfterIt)
 
 TEST_F(AlertKeysProgramTest, EscapeAnswersCancelInAThreeButtonAlert)
 {
-    useWorkspaces(QStringLiteral("workspaces-finishable.json"));
+    useWorkspaces(QStringLiteral("workspaces-empty-resource.json"));
     start();
     ASSERT_TRUE(testing_support::waitUntil(busNameIsOwned, 20s));
-    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + day}), 0);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return listener.identifiers.size() == 1; }, 20s));
-    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + morning}), 0);
+    // A start resource has lost its target: the start asks what to do.
+    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + gaps}), 0);
     ASSERT_TRUE(waitForAlert(1)) << errorOutput.toStdString();
 
     ASSERT_TRUE(type(QStringLiteral("Escape")));
     // The alert is gone, and the next request shows a new one: the program is free again.
-    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + morning}), 0);
+    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + gaps}), 0);
     ASSERT_TRUE(waitForAlert(2)) << errorOutput.toStdString();
-    EXPECT_EQ(listener.identifiers, QStringList {day}) << "Cancel: the other workspace did not start";
+    EXPECT_TRUE(listener.identifiers.isEmpty()) << "Cancel: the workspace did not start";
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(20000));
     EXPECT_EQ(first.exitCode(), 0);
-    EXPECT_EQ(storedWorkspace(morning).value(QLatin1String("numberOfRuns")).toInt(), 0);
+    EXPECT_EQ(storedWorkspace(gaps).value(QLatin1String("numberOfRuns")).toInt(), 0);
 }
 
 } // namespace
