@@ -169,7 +169,7 @@ bool ApplicationService::waitForName(std::chrono::milliseconds wait)
         return false;
     if (queued.value() == QDBusConnectionInterface::ServiceRegistered || ownsName())
         return true;
-    qCInfo(lcInstance).noquote() << "Waiting for the running instance to release" << d->serviceName;
+    qCInfo(lcPlatform).noquote() << "Waiting for the running instance to release" << d->serviceName;
     QTimer::singleShot(wait, &loop, &QEventLoop::quit);
     loop.exec();
     if (ownsName())
@@ -181,7 +181,7 @@ bool ApplicationService::waitForName(std::chrono::milliseconds wait)
         d->serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     const bool taken = last.isValid() && last.value() == QDBusConnectionInterface::ServiceRegistered;
     if (!taken)
-        qCWarning(lcInstance).noquote() << "The running instance kept" << d->serviceName << "; handing over to it";
+        qCWarning(lcPlatform).noquote() << "The running instance kept" << d->serviceName << "; handing over to it";
     return taken;
 }
 
