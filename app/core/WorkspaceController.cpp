@@ -82,7 +82,7 @@ void WorkspaceController::start(Completion completion)
         break;
     }
 
-    m_workspace->setNumberOfRuns(m_workspace->numberOfRuns() + 1);
+    m_workspace->countRun();
     m_workspace->setLastOpen(AbsoluteTime::now());
 
     const std::weak_ptr<WorkspaceController> weakSelf = weak_from_this();

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -21,6 +22,11 @@ QString newIdentifier()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
+
+// The keys of the stored form; any other key of a resource's dictionary is kept as read.
+const QLatin1String kKnownKeys[] = {QLatin1String("identifier"), QLatin1String("name"), QLatin1String("id"),
+    QLatin1String("isHidden"), QLatin1String("type"), QLatin1String("numberOfRuns"), QLatin1String("launchDelay"),
+    QLatin1String("isEnabled"), QLatin1String("launch"), QLatin1String("isAutomatic")};
 
 struct LaunchNames
 {
@@ -133,24 +139,28 @@ Result<std::shared_ptr<Action>> Action::fromJson(const QJsonObject &dictionary)
     if (!type)
         return failure(JsonStoreError::parsingError);
 
-    return std::make_shared<Action>(
+    auto action = std::make_shared<Action>(
         *id, *name, launch, *isHidden, *isEnabled, std::move(type), *numberOfRuns, launchDelay);
+    action->m_unknownJsonKeys = Dictionary::unknownKeys(dictionary, kKnownKeys);
+    return action;
 }
 
 QJsonObject Action::jsonObject() const
 {
-    return QJsonObject {
+    QJsonObject written {
         {QLatin1String("identifier"), elementTypeIdentifier()},
         {QLatin1String("name"), m_name},
         {QLatin1String("id"), m_id},
         {QLatin1String("isHidden"), m_isHidden},
-        {QLatin1String("type"), m_type ? m_type->jsonObject() : QJsonObject()},
+        {QLatin1String("type"), m_type ? m_type->storedJsonObject() : QJsonObject()},
         {QLatin1String("numberOfRuns"), m_numberOfRuns},
         {QLatin1String("launchDelay"), jsonValueOrNull(m_launchDelay)},
         {QLatin1String("isEnabled"), m_isEnabled},
         {QLatin1String("launch"), jsonText(m_launch)},
         {QLatin1String("isAutomatic"), isAutomatic()},
     };
+    Dictionary::addUnknownKeys(written, m_unknownJsonKeys);
+    return written;
 }
 
 QByteArray Action::archive() const
@@ -220,10 +230,13 @@ QUrl Action::previewItemURL() const
 std::shared_ptr<Action> Action::copy(bool keepName) const
 {
     std::shared_ptr<ActionType> typeCopy = m_type ? m_type->copy() : nullptr;
+    if (typeCopy)
+        typeCopy->setUnknownJsonKeys(m_type->unknownJsonKeys());
     auto copied = std::make_shared<Action>(newIdentifier(), m_name, isAutomatic() ? Launch::onStart : Launch::manually,
         m_isHidden, m_isEnabled, std::move(typeCopy), 0, std::nullopt);
     copied->setLaunch(m_launch);
     copied->setLaunchDelay(m_launchDelay);
+    copied->m_unknownJsonKeys = m_unknownJsonKeys;
     if (!keepName) {
         copied->m_name = QCoreApplication::translate("Action", "%1 (Copy)", "Copied resource name, %1 is resource name")
                              .arg(m_name);
@@ -307,6 +320,17 @@ void Action::setNumberOfRuns(qint64 numberOfRuns)
     didChange(QStringLiteral("numberOfRuns"));
 }
 
+void Action::countRun()
+{
+    if (m_numberOfRuns < std::numeric_limits<qint64>::max()) {
+        setNumberOfRuns(m_numberOfRuns + 1);
+        return;
+    }
+    // The count cannot grow, so setNumberOfRuns would not count the run.
+    if (m_type)
+        StatisticsStore::shared().countRun(*m_type);
+}
+
 void Action::setIsLaunching(bool isLaunching)
 {
     m_isLaunching = isLaunching;
@@ -319,9 +343,15 @@ void Action::actionTypeDidUpdate(ActionType &)
         owner->actionDidChange(*this, QStringLiteral("type"));
 }
 
+void Action::actionTypeStoredFormDidChange(ActionType &)
+{
+    if (ActionDelegate *owner = m_delegate.get())
+        owner->actionStoredFormDidChange(*this);
+}
+
 void Action::run(bool automatically, std::function<void(bool)> completion)
 {
-    setNumberOfRuns(m_numberOfRuns + 1);
+    countRun();
     double delay = 0;
     if (automatically && m_launch == Launch::onStart)
         delay = std::max(0.0, m_launchDelay.value_or(0.0));

@@ -73,6 +73,12 @@ public:
     qint64 numberOfRuns() const { return m_numberOfRuns; }
     // A different value also counts one run of this kind in the run statistics.
     void setNumberOfRuns(qint64 numberOfRuns);
+    // One run more: the count stops at the largest value, the run statistics count it still.
+    void countRun();
+
+    // The keys of the resource's dictionary that this version does not know, kept as read and
+    // written back (copies keep them too).
+    const QJsonObject &unknownJsonKeys() const { return m_unknownJsonKeys; }
 
     // True from asking the kind to open the target until launching ended, failed or
     // launchingStateTimeout passed.
@@ -91,6 +97,7 @@ public:
     std::function<void()> scheduleLaunchingStateReset();
 
     void actionTypeDidUpdate(ActionType &actionType) override;
+    void actionTypeStoredFormDidChange(ActionType &actionType) override;
 
 Q_SIGNALS:
     void isLaunchingChanged(bool isLaunching);
@@ -111,6 +118,7 @@ private:
     std::shared_ptr<ActionType> m_type;
     qint64 m_numberOfRuns = 0;
     const QString m_id;
+    QJsonObject m_unknownJsonKeys;
 };
 
 using ActionPointer = std::shared_ptr<Action>;

@@ -20,6 +20,24 @@ void ActionType::notifyDidUpdate()
         delegate->actionTypeDidUpdate(*this);
 }
 
+void ActionType::notifyStoredFormDidChange() const
+{
+    if (ActionTypeDelegate *delegate = m_delegate.get())
+        delegate->actionTypeStoredFormDidChange(const_cast<ActionType &>(*this));
+}
+
+QJsonObject ActionType::storedJsonObject() const
+{
+    QJsonObject stored = jsonObject();
+    Dictionary::addUnknownKeys(stored, m_unknownJsonKeys);
+    return stored;
+}
+
+void ActionType::keepUnknownJsonKeys(const QJsonObject &dictionary)
+{
+    m_unknownJsonKeys = Dictionary::unknownKeys(dictionary, jsonObject());
+}
+
 ActionTypePointer ActionTypeClass::fromArchive(const QJsonObject &dictionary) const
 {
     auto built = fromJson(dictionary);

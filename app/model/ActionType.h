@@ -25,6 +25,9 @@ class ActionTypeDelegate
 public:
     virtual ~ActionTypeDelegate() = default;
     virtual void actionTypeDidUpdate(ActionType &actionType) = 0;
+    // The stored form changed without a change to announce (a path found again is kept as
+    // the last available one): nothing to save now, but the next save must see it.
+    virtual void actionTypeStoredFormDidChange(ActionType &) { }
 };
 
 // A resource kind object: what a resource opens and how (a file, a folder, a web address,
@@ -58,6 +61,14 @@ public:
     // An independent kind object with the same target and no owner.
     virtual std::shared_ptr<ActionType> copy() const = 0;
 
+    // What the data file holds for the kind: jsonObject() with the keys this version did not
+    // know when it read the kind (a newer version's fields), which are written back unchanged.
+    QJsonObject storedJsonObject() const;
+    const QJsonObject &unknownJsonKeys() const { return m_unknownJsonKeys; }
+    void setUnknownJsonKeys(QJsonObject keys) { m_unknownJsonKeys = std::move(keys); }
+    // Keeps the keys of a dictionary the kind was read from that its own form does not write.
+    void keepUnknownJsonKeys(const QJsonObject &dictionary);
+
     // The kind's fixed icon; never null.
     virtual QImage image() const = 0;
     // The kind knows a target to open (each kind has its own rule).
@@ -87,9 +98,13 @@ public:
 protected:
     // Kinds call this when a stored field that describes the target changed.
     void notifyDidUpdate();
+    // Kinds call this when a stored field changed that is not announced (see
+    // ActionTypeDelegate::actionTypeStoredFormDidChange).
+    void notifyStoredFormDidChange() const;
 
 private:
     WeakDelegate<ActionTypeDelegate> m_delegate;
+    QJsonObject m_unknownJsonKeys;
     QPointer<Action> m_action;
 };
 

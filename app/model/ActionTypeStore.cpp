@@ -113,7 +113,10 @@ ActionTypePointer ActionTypeStore::actionType(const QJsonObject &dictionary) con
     if (!actionTypeClass)
         return nullptr;
     auto built = actionTypeClass->fromJson(dictionary);
-    return built ? *built : nullptr;
+    if (!built || !*built)
+        return nullptr;
+    (*built)->keepUnknownJsonKeys(dictionary);
+    return *built;
 }
 
 ActionTypePointer ActionTypeStore::actionTypeFromArchive(const QJsonObject &dictionary) const

@@ -62,7 +62,7 @@ public:
     // A new kind object for a resource's "type" dictionary, or none: for an empty
     // dictionary, one without a text "identifier", one whose identifier no class has (exact,
     // case-sensitive comparison), and one the matching class cannot read (its error is
-    // dropped). Never logs.
+    // dropped). Never logs. The kind keeps the dictionary's keys it does not know.
     ActionTypePointer actionType(const QJsonObject &dictionary) const;
     // The same for a kind's archived form (ActionType::archiveObject()).
     ActionTypePointer actionTypeFromArchive(const QJsonObject &dictionary) const;

@@ -200,4 +200,22 @@ Result<QList<QJsonObject>> dictionaries(const QJsonObject &dictionary, const QSt
     return result;
 }
 
+QJsonObject unknownKeys(const QJsonObject &dictionary, const QJsonObject &written)
+{
+    QJsonObject unknown;
+    for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
+        if (!written.contains(it.key()))
+            unknown.insert(it.key(), it.value());
+    }
+    return unknown;
+}
+
+void addUnknownKeys(QJsonObject &written, const QJsonObject &unknown)
+{
+    for (auto it = unknown.constBegin(); it != unknown.constEnd(); ++it) {
+        if (!written.contains(it.key()))
+            written.insert(it.key(), it.value());
+    }
+}
+
 } // namespace Dictionary

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 // The error of the typed dictionary accessors: the key is missing, null where a value is
@@ -61,6 +63,22 @@ Result<QList<QJsonObject>> dictionaries(const QJsonObject &dictionary, const QSt
 std::optional<bool> toBool(const QJsonValue &value);
 std::optional<qint64> toInteger(const QJsonValue &value);
 std::optional<double> toDouble(const QJsonValue &value);
+
+// Keeping what a newer version wrote: the members of the dictionary as read whose keys are
+// not among the written form's keys, and adding them back to a written form (a key the form
+// writes itself wins).
+QJsonObject unknownKeys(const QJsonObject &dictionary, const QJsonObject &written);
+template<size_t N>
+QJsonObject unknownKeys(const QJsonObject &dictionary, const QLatin1String (&knownKeys)[N])
+{
+    QJsonObject unknown;
+    for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
+        if (std::find(std::begin(knownKeys), std::end(knownKeys), it.key()) == std::end(knownKeys))
+            unknown.insert(it.key(), it.value());
+    }
+    return unknown;
+}
+void addUnknownKeys(QJsonObject &written, const QJsonObject &unknown);
 
 } // namespace Dictionary
 

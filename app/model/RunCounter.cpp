@@ -3,10 +3,18 @@
 #include "app/model/ActionType.h"
 #include "app/model/JsonDictionary.h"
 
+#include <limits>
+
 void RunCounter::countRun(const ActionType &actionType)
 {
-    ++resource;
-    ++actionTypes[actionType.identifier()];
+    countOnce(resource);
+    countOnce(actionTypes[actionType.identifier()]);
+}
+
+void RunCounter::countOnce(qint64 &count)
+{
+    if (count < std::numeric_limits<qint64>::max())
+        ++count;
 }
 
 QJsonObject RunCounter::jsonObject() const

@@ -18,6 +18,10 @@ struct RunCounter
 
     // One more opening of a resource of this kind.
     void countRun(const ActionType &actionType);
+    // One more workspace start.
+    void countWorkspaceRun() { countOnce(workspace); }
+    // Counts stop at the largest value rather than wrap round to the smallest.
+    static void countOnce(qint64 &count);
 
     // The form of statistics.json: "workspace", "resource" and "actionTypes".
     QJsonObject jsonObject() const;

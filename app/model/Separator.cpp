@@ -15,21 +15,27 @@ Result<std::shared_ptr<Separator>> Separator::fromJson(const QJsonObject &dictio
     auto title = Dictionary::string(dictionary, QStringLiteral("title"));
     if (!title)
         return failure(title.error());
-    return std::make_shared<Separator>(*title);
+    auto separator = std::make_shared<Separator>(*title);
+    const QLatin1String knownKeys[] = {QLatin1String("identifier"), QLatin1String("title")};
+    separator->m_unknownJsonKeys = Dictionary::unknownKeys(dictionary, knownKeys);
+    return separator;
 }
 
 QJsonObject Separator::jsonObject() const
 {
-    return QJsonObject {
+    QJsonObject written {
         {QLatin1String("identifier"), elementTypeIdentifier()},
         {QLatin1String("title"), m_title},
     };
+    Dictionary::addUnknownKeys(written, m_unknownJsonKeys);
+    return written;
 }
 
 WorkspaceElementPointer Separator::copyElement() const
 {
     auto copy = std::make_shared<Separator>(QString());
     copy->setTitle(m_title);
+    copy->m_unknownJsonKeys = m_unknownJsonKeys;
     return copy;
 }
 

@@ -15,7 +15,8 @@ public:
     ~Separator() override;
 
     static QString elementTypeIdentifier() { return QStringLiteral("separator"); }
-    // "title" is a required text; every other key is ignored.
+    // "title" is a required text; every other key but "identifier" is kept as read and
+    // written back (copies keep them too).
     static Result<std::shared_ptr<Separator>> fromJson(const QJsonObject &dictionary);
 
     QString id() const override { return m_id; }
@@ -36,4 +37,5 @@ private:
     WeakDelegate<SeparatorDelegate> m_delegate;
     const QString m_id;
     QString m_title;
+    QJsonObject m_unknownJsonKeys;
 };

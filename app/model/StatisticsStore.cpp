@@ -87,7 +87,7 @@ void StatisticsStore::ensureLoaded()
 void StatisticsStore::countWorkspaceRun()
 {
     ensureLoaded();
-    ++m_runCounter.workspace;
+    m_runCounter.countWorkspaceRun();
     (void)save();
 }
 

@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QUuid>
 
+#include <limits>
+
 namespace {
 
 QString newIdentifier()
@@ -26,6 +28,11 @@ bool identifiersDiffer(const QList<WorkspaceElementPointer> &one, const QList<Wo
     }
     return false;
 }
+
+// The keys of the stored form; any other key of a workspace's dictionary is kept as read.
+const QLatin1String kKnownKeys[] = {QLatin1String("id"), QLatin1String("name"), QLatin1String("elements"),
+    QLatin1String("isArchived"), QLatin1String("isTemplate"), QLatin1String("isCustomIcon"), QLatin1String("iconName"),
+    QLatin1String("numberOfRuns"), QLatin1String("note"), QLatin1String("lastOpen")};
 
 } // namespace
 
@@ -99,11 +106,19 @@ Result<std::shared_ptr<Workspace>> Workspace::fromJson(const QJsonObject &dictio
         *id, *name, std::move(elements), *isArchived, *isTemplate, isCustomIcon, iconName, *numberOfRuns, *note);
     workspace->m_lastOpen = lastOpen ? std::optional<AbsoluteTime>(AbsoluteTime(*lastOpen)) : std::nullopt;
     workspace->m_keptElements = std::move(kept);
+    workspace->m_unknownJsonKeys = Dictionary::unknownKeys(dictionary, kKnownKeys);
     workspace->linkElements();
     return workspace;
 }
 
 QJsonObject Workspace::jsonObject() const
+{
+    if (!m_jsonCache)
+        m_jsonCache = buildJsonObject();
+    return *m_jsonCache;
+}
+
+QJsonObject Workspace::buildJsonObject() const
 {
     QJsonArray elements;
     if (m_keptElements.isEmpty()) {
@@ -133,7 +148,7 @@ QJsonObject Workspace::jsonObject() const
                 elements.append(element.dictionary);
         }
     }
-    return QJsonObject {
+    QJsonObject written {
         {QLatin1String("id"), m_id},
         {QLatin1String("name"), m_name},
         {QLatin1String("elements"), elements},
@@ -146,10 +161,13 @@ QJsonObject Workspace::jsonObject() const
         {QLatin1String("lastOpen"),
             m_lastOpen ? QJsonValue(m_lastOpen->secondsSinceReferenceDate()) : QJsonValue(QJsonValue::Null)},
     };
+    Dictionary::addUnknownKeys(written, m_unknownJsonKeys);
+    return written;
 }
 
 void Workspace::notify(QObject *changed, const QString &key)
 {
+    invalidateJson();
     if (WorkspaceDelegate *owner = m_delegate.get())
         owner->workspaceDidChange(*this, changed, key);
 }
@@ -191,6 +209,7 @@ void Workspace::setIsCustomIcon(std::optional<bool> isCustomIcon)
     if (isCustomIcon == m_isCustomIcon)
         return;
     m_isCustomIcon = isCustomIcon;
+    invalidateJson();
     if (WorkspaceDelegate *owner = m_delegate.get())
         owner->workspaceNeedsSave(*this);
 }
@@ -210,6 +229,16 @@ void Workspace::setNumberOfRuns(qint64 numberOfRuns)
     m_numberOfRuns = numberOfRuns;
     StatisticsStore::shared().countWorkspaceRun();
     notify(this, QStringLiteral("numberOfRuns"));
+}
+
+void Workspace::countRun()
+{
+    if (m_numberOfRuns < std::numeric_limits<qint64>::max()) {
+        setNumberOfRuns(m_numberOfRuns + 1);
+        return;
+    }
+    // The count cannot grow, so setNumberOfRuns would not count the start.
+    StatisticsStore::shared().countWorkspaceRun();
 }
 
 void Workspace::setLastOpen(std::optional<AbsoluteTime> lastOpen)
@@ -258,6 +287,7 @@ void Workspace::setElements(QList<WorkspaceElementPointer> elements)
             .inserted = [this](int first, int last) { Q_EMIT elementsInserted(first, last); },
             .reset = [this] { Q_EMIT elementsReset(); },
         });
+    invalidateJson();
     if (!differ)
         return;
     notify(this, QStringLiteral("elements"));
@@ -357,12 +387,24 @@ std::shared_ptr<Workspace> Workspace::copy(bool keepName) const
 {
     QList<WorkspaceElementPointer> elements;
     elements.reserve(m_elements.size());
-    for (const WorkspaceElementPointer &element : m_elements)
+    QHash<QString, QString> copiedIds;
+    for (const WorkspaceElementPointer &element : m_elements) {
         elements.append(element->copyElement());
+        copiedIds.insert(element->id(), elements.last()->id());
+    }
     const QString name
         = keepName ? m_name : QCoreApplication::translate("Workspace", "%1 (Copy)", "%1 is workspace name").arg(m_name);
     auto copied = std::make_shared<Workspace>(
         newIdentifier(), name, std::move(elements), m_isArchived, m_isTemplate, m_isCustomIcon, m_iconName, 0, m_note);
+    // The kept dictionaries follow the copies of the elements they followed; one whose element
+    // is gone already keeps the place it has in the written form (the end).
+    for (const KeptElement &element : m_keptElements) {
+        const QString afterId = element.afterId.isEmpty()
+            ? QString()
+            : copiedIds.value(element.afterId, QStringLiteral("(gone)") + element.afterId);
+        copied->m_keptElements.append(KeptElement {afterId, element.dictionary});
+    }
+    copied->m_unknownJsonKeys = m_unknownJsonKeys;
     // The copies belong to the copy from the start, so their changes reach it.
     copied->linkElements();
     copied->setDelegate(m_delegate.get());
@@ -375,6 +417,11 @@ void Workspace::actionDidChange(Action &action, const QString &key)
     notify(&action, key);
     elementDidChange(action, key);
     Q_EMIT availableAutomaticActionsChanged();
+}
+
+void Workspace::actionStoredFormDidChange(Action &)
+{
+    invalidateJson();
 }
 
 void Workspace::separatorDidChange(Separator &separator, const QString &key)

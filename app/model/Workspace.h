@@ -26,6 +26,12 @@
 // an equal value does nothing. Element dictionaries that this version cannot read (a
 // newer element type or resource kind) are kept as they are and written back in place,
 // so saving never deletes them; they are not in elements() and are neither shown nor run.
+// Keys this version does not know, on the workspace, its elements and their kinds, are kept
+// and written back the same way.
+//
+// The JSON form is kept once built and built again only after a change of the workspace or
+// of anything in it (every such change reaches the workspace: see notify()), so that saving
+// many workspaces costs the main thread only those that changed.
 class Workspace : public QObject,
                   public JsonSerializable,
                   public Sortable,
@@ -45,7 +51,11 @@ public:
     // A new workspace: a fresh id, no elements, no icon choice, run count 0, empty note.
     static std::shared_ptr<Workspace> create(const QString &name);
     static Result<std::shared_ptr<Workspace>> fromJson(const QJsonObject &dictionary);
+    // The stored form, as kept since the last change (built when there is none).
     QJsonObject jsonObject() const override;
+    // The stored form built afresh from the workspace and its elements; what jsonObject()
+    // keeps.
+    QJsonObject buildJsonObject() const;
 
     QString id() const { return m_id; }
     // Equality of workspaces is equality of id.
@@ -67,6 +77,8 @@ public:
     qint64 numberOfRuns() const override { return m_numberOfRuns; }
     // A different value also counts one workspace run in the run statistics.
     void setNumberOfRuns(qint64 numberOfRuns);
+    // One start more: the count stops at the largest value, the run statistics count it still.
+    void countRun();
     std::optional<AbsoluteTime> lastOpen() const override { return m_lastOpen; }
     void setLastOpen(std::optional<AbsoluteTime> lastOpen);
 
@@ -91,9 +103,10 @@ public:
     bool hasEnabledAutomaticActions() const;
     ActionPointer action(const QString &id) const;
 
-    // A new workspace with copies of the elements (fresh ids), run count 0, lastOpen now
-    // and the same delegate; without keepName the name becomes "<name> (Copy)". The caller
-    // adds it to the store.
+    // A new workspace with copies of the elements (fresh ids), of the element dictionaries
+    // kept for a newer version (in their places) and of the unknown keys, run count 0,
+    // lastOpen now and the same delegate; without keepName the name becomes "<name> (Copy)".
+    // The caller adds it to the store.
     std::shared_ptr<Workspace> copy(bool keepName) const;
 
     // The element dictionaries kept as read, for a newer version of the program.
@@ -109,6 +122,7 @@ public:
     // Relays a change of one of its resources: the observation of the automatic resources
     // around the notice.
     void actionDidChange(Action &action, const QString &key) override;
+    void actionStoredFormDidChange(Action &action) override;
     void separatorDidChange(Separator &separator, const QString &key) override;
 
     QString recentItemTitle() const override { return m_name; }
@@ -146,7 +160,9 @@ private:
     void linkElements();
     void link(const WorkspaceElementPointer &element);
     void elementDidChange(const WorkspaceElement &element, const QString &key);
+    // Every change of the stored form goes through here or through invalidateJson().
     void notify(QObject *changed, const QString &key);
+    void invalidateJson() { m_jsonCache.reset(); }
 
     std::optional<AbsoluteTime> m_lastOpen;
     WeakDelegate<WorkspaceDelegate> m_delegate;
@@ -161,6 +177,8 @@ private:
     std::optional<QString> m_iconName;
     qint64 m_numberOfRuns = 0;
     QList<KeptElement> m_keptElements;
+    QJsonObject m_unknownJsonKeys;
+    mutable std::optional<QJsonObject> m_jsonCache;
 };
 
 using WorkspacePointer = std::shared_ptr<Workspace>;

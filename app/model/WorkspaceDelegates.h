@@ -26,6 +26,9 @@ class ActionDelegate
 public:
     virtual ~ActionDelegate() = default;
     virtual void actionDidChange(Action &action, const QString &key) = 0;
+    // The stored form changed without a change to announce (see
+    // ActionTypeDelegate::actionTypeStoredFormDidChange).
+    virtual void actionStoredFormDidChange(Action &) { }
 };
 
 // The owner of a separator: its workspace.

@@ -1,6 +1,9 @@
 // Loading and saving a large workspaces.json: 1,000 workspaces of 50 resources each (about
 // 20 MB). Compare the figures as ratios within one run:
 //   load (parse + objects) / bare parse, snapshot (main thread) and write (background).
+// The snapshot is the main thread's part of a save; it is measured as a save sees it (one
+// resource changed since the last save, every other workspace's form kept), and with every
+// workspace's form built afresh (what each save cost before the forms were kept).
 
 #include "app/model/ActionTypeStore.h"
 #include "app/model/JsonStore.h"
@@ -125,8 +128,26 @@ void BM_Load(benchmark::State &state)
 void BM_SaveSnapshot(benchmark::State &state)
 {
     JsonStore<Workspace> store(data().path);
+    // The first save builds every form.
+    benchmark::DoNotOptimize(JsonStore<Workspace>::jsonArray(store.items()));
+    const ActionPointer changed = store.items().at(store.items().size() / 2)->actions().at(0);
+    const QString name = changed->name();
+    bool renamed = false;
     for (auto _ : state) {
+        renamed = !renamed;
+        changed->setName(renamed ? name + QStringLiteral(" (renamed)") : name);
         QJsonArray snapshot = JsonStore<Workspace>::jsonArray(store.items());
+        benchmark::DoNotOptimize(snapshot);
+    }
+}
+
+void BM_SaveSnapshotBuiltAfresh(benchmark::State &state)
+{
+    JsonStore<Workspace> store(data().path);
+    for (auto _ : state) {
+        QJsonArray snapshot;
+        for (const WorkspacePointer &workspace : store.items())
+            snapshot.append(workspace->buildJsonObject());
         benchmark::DoNotOptimize(snapshot);
     }
 }
@@ -150,6 +171,7 @@ void BM_SaveWrite(benchmark::State &state)
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSnapshotBuiltAfresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveWrite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

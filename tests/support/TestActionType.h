@@ -54,6 +54,13 @@ public:
         target = newTarget;
         notifyDidUpdate();
     }
+    // A change of the stored form that is not announced, as a real kind's refresh of the
+    // last path at which it found its file reports it.
+    void refreshTarget(const QString &newTarget)
+    {
+        target = newTarget;
+        notifyStoredFormDidChange();
+    }
 };
 
 class TestActionTypeClass : public ActionTypeClass

@@ -1,17 +1,32 @@
 #include "app/resources/kinds/BookmarkedPath.h"
 
 #include "app/model/LocalPathsAccessBookmarks.h"
+#include "app/model/PathAndText.h"
 #include "platform/Bookmark.h"
+
+namespace {
+
+bool isAbsolute(const QString &path)
+{
+    // Not QDir::isAbsolutePath: it also takes ":/..." (Qt's resources) as absolute.
+    return path.startsWith(QLatin1Char('/'));
+}
+
+} // namespace
 
 QString BookmarkedPath::resolvePath(bool mountingVolumes)
 {
-    std::optional<QString> resolved;
-    if (pathBookmark)
-        resolved = LocalPathsAccessBookmarks::shared().resolvePathBookmark(*pathBookmark, mountingVolumes);
-    const QString path = resolved ? *resolved : lastAvailablePath.value_or(QString());
-    if (!path.isEmpty())
-        lastAvailablePath = path;
-    return path;
+    if (pathBookmark) {
+        const std::optional<QString> resolved
+            = LocalPathsAccessBookmarks::shared().resolvePathBookmark(*pathBookmark, mountingVolumes);
+        if (resolved && isAbsolute(*resolved)) {
+            lastAvailablePath = *resolved;
+            return *resolved;
+        }
+    }
+    // The stored text stays as it was written ("~/x" is not rewritten).
+    const QString path = expandTilde(lastAvailablePath.value_or(QString()));
+    return isAbsolute(path) ? path : QString();
 }
 
 std::optional<QString> BookmarkedPath::bookmarkFor(const QString &path)

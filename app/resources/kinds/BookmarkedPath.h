@@ -12,9 +12,12 @@ struct BookmarkedPath
     std::optional<QString> pathBookmark;
     std::optional<QString> lastAvailablePath;
 
-    // The item's current path: where the bookmark resolves to, else the last available path,
-    // else the empty text. A path found is kept as the last available path (a cache: no
-    // change notice). Reading never mounts a volume; opening may.
+    // The item's current path: where the bookmark resolves to, else the last available path
+    // with "~" expanded, else the empty text. A path that is not absolute is no item (a
+    // relative one would be read against whatever folder the program runs in): the empty
+    // text. A path the bookmark resolves to is kept as the last available path (a cache: the
+    // kind tells its owner without a change notice). Reading never mounts a volume; opening
+    // may.
     QString resolvePath(bool mountingVolumes);
 
     // The path-bookmark text of a path; none for the empty text or when none can be made.

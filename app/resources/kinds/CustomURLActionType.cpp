@@ -15,13 +15,10 @@ namespace {
 
 constexpr qsizetype titleLimit = 50;
 
-// The text under "url" when it parses as a URL.
+// The text under "url", whether or not it parses as a URL.
 std::optional<QString> urlTextOf(const QJsonObject &dictionary)
 {
-    auto text = LenientJson::string(dictionary, QStringLiteral("url"));
-    if (!text || !Pasteboard::urlFromString(*text))
-        return std::nullopt;
-    return text;
+    return LenientJson::string(dictionary, QStringLiteral("url"));
 }
 
 QString textOf(const QUrl &url)
@@ -71,7 +68,7 @@ Result<std::shared_ptr<CustomURLActionType>> CustomURLActionType::fromJson(const
 std::shared_ptr<CustomURLActionType> CustomURLActionType::fromArchive(const QJsonObject &dictionary)
 {
     auto text = urlTextOf(dictionary);
-    return text ? withUrlText(std::move(text)) : nullptr;
+    return text && !text->isEmpty() ? withUrlText(std::move(text)) : nullptr;
 }
 
 bool CustomURLActionType::suitsKind(const QUrl &url)
@@ -147,9 +144,11 @@ ActionTypePointer CustomURLActionType::copy() const
 
 Result<void> CustomURLActionType::runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching)
 {
+    if (!hasResource())
+        return failure(OpenActionTypeError::couldNotRun);
     const auto target = url();
     if (!target)
-        return failure(OpenActionTypeError::couldNotRun);
+        return failure(invalidUrlError(*m_urlText));
     // No application path: the URL goes to the desktop's handler of its scheme.
     return m_appRunner.run(std::nullopt, target, hidden, 0, std::move(onActionEndedLaunching));
 }
@@ -161,7 +160,8 @@ std::optional<QUrl> CustomURLActionType::url() const
 
 void CustomURLActionType::setUrl(std::optional<QUrl> url)
 {
-    if (url == this->url())
+    // An equal URL keeps the text as it is; none clears any text, one that reads as a URL or not.
+    if (url ? url == this->url() : !m_urlText)
         return;
     m_urlText = url ? std::optional<QString>(textOf(*url)) : std::nullopt;
     notifyDidUpdate();

@@ -12,9 +12,12 @@
 // is kept whatever it is.
 //
 // Stored form: "identifier" and "url" (the URL's text or null), always written; reading is
-// lenient and never fails. The archived form is the same, but without a URL it makes no kind.
-// The URL's text is kept as it was read or pasted: QUrl writes hosts in lower case, and the
-// "host" of a custom URL is often an identifier of the other application (an item's UUID).
+// lenient and never fails. The archived form is the same, but without a text it makes no kind.
+// The URL's text is kept exactly as it was read or pasted, whether or not it reads as a URL:
+// QUrl writes hosts in lower case, the "host" of a custom URL is often an identifier of the
+// other application (an item's UUID), and Qt's strict reading refuses texts that the other
+// application may still take (an encoded non-ASCII host, a port over 65535). Only opening
+// needs the text to read as a URL, and fails with an error that says so when it does not.
 class CustomURLActionType final : public ActionType,
                                   public ActionTypeWithPreview,
                                   public URLContainingActionType,
@@ -50,13 +53,14 @@ public:
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
     QImage image() const override { return classImage(); }
-    // A URL is set; opening decides the rest.
-    bool hasResource() const override { return m_urlText.has_value(); }
+    // A URL text is set; opening decides the rest.
+    bool hasResource() const override { return m_urlText && !m_urlText->isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
     bool canShowInFileManager() const override { return false; }
     QString xibIdentifier() const override { return QStringLiteral("CustomURLAction"); }
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
 
+    // The URL the text reads as; none without a text or when it does not read as one.
     std::optional<QUrl> url() const override;
     // Tells the delegate when the URL changed (an equal URL keeps the text as it is).
     void setUrl(std::optional<QUrl> url) override;
@@ -78,7 +82,7 @@ private:
     static std::shared_ptr<CustomURLActionType> withUrlText(std::optional<QString> text);
 
     std::optional<QImage> m_cachedImage;
-    // Always text that parses as a URL (Pasteboard::urlFromString).
+    // As read, pasted or set: not always text that parses as a URL.
     std::optional<QString> m_urlText;
     AppRunner m_appRunner;
 };

@@ -183,7 +183,11 @@ void FileActionType::setPath(const QString &path)
 
 QString FileActionType::resolvePath(bool mountingVolumes) const
 {
-    return m_target.resolvePath(mountingVolumes);
+    const std::optional<QString> before = m_target.lastAvailablePath;
+    const QString resolved = m_target.resolvePath(mountingVolumes);
+    if (m_target.lastAvailablePath != before)
+        notifyStoredFormDidChange();
+    return resolved;
 }
 
 void FileActionType::setPathBookmark(std::optional<QString> pathBookmark)

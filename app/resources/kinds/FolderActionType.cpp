@@ -158,13 +158,21 @@ Result<void> FolderActionType::runAsHidden(bool hidden, std::function<void()> on
 
 QString FolderActionType::resolvePath(bool mountingVolumes) const
 {
-    return m_target.resolvePath(mountingVolumes);
+    const std::optional<QString> before = m_target.lastAvailablePath;
+    const QString resolved = m_target.resolvePath(mountingVolumes);
+    if (m_target.lastAvailablePath != before)
+        notifyStoredFormDidChange();
+    return resolved;
 }
 
 void FolderActionType::setPath(const QString &path)
 {
+    const bool changed = m_target.lastAvailablePath != path;
     m_target.lastAvailablePath = path;
     setPathBookmark(BookmarkedPath::bookmarkFor(path));
+    // The same bookmark is no change to announce, but the stored form changed.
+    if (changed)
+        notifyStoredFormDidChange();
 }
 
 std::optional<QString> FolderActionType::pathBookmark() const

@@ -24,3 +24,11 @@ Error cannotOpenError(const QString &parameters)
         QCoreApplication::translate("OpenActionTypeError", "The resource cannot be opened with \u201c%1\u201d.")
             .arg(parameters));
 }
+
+Error invalidUrlError(const QString &text)
+{
+    return Error(errorDomain(OpenActionTypeError::cannotOpen), int(OpenActionTypeError::cannotOpen),
+        QCoreApplication::translate("OpenActionTypeError",
+            "The resource cannot be opened: \u201c%1\u201d is not a valid URL.")
+            .arg(text));
+}

@@ -13,3 +13,6 @@ QString localizedDescription(OpenActionTypeError error);
 
 // cannotOpen with its parameters in the description.
 Error cannotOpenError(const QString &parameters);
+// cannotOpen for a stored URL text that does not read as a URL, with the text in the
+// description.
+Error invalidUrlError(const QString &text);

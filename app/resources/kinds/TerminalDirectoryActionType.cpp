@@ -145,13 +145,21 @@ Result<void> TerminalDirectoryActionType::runAsHidden(bool hidden, std::function
 
 void TerminalDirectoryActionType::setPath(const QString &path)
 {
+    const bool changed = m_target.lastAvailablePath != path;
     m_target.lastAvailablePath = path;
     setPathBookmark(BookmarkedPath::bookmarkFor(path));
+    // The same bookmark is no change to announce, but the stored form changed.
+    if (changed)
+        notifyStoredFormDidChange();
 }
 
 QString TerminalDirectoryActionType::resolvePath(bool mountingVolumes) const
 {
-    return m_target.resolvePath(mountingVolumes);
+    const std::optional<QString> before = m_target.lastAvailablePath;
+    const QString resolved = m_target.resolvePath(mountingVolumes);
+    if (m_target.lastAvailablePath != before)
+        notifyStoredFormDidChange();
+    return resolved;
 }
 
 void TerminalDirectoryActionType::setPathBookmark(std::optional<QString> pathBookmark)

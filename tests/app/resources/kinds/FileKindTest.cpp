@@ -1,5 +1,7 @@
 #include "KindTestSupport.h"
+#include "app/model/Action.h"
 #include "app/model/ActionTypeStore.h"
+#include "app/model/Workspace.h"
 #include "app/resources/kinds/FileActionType.h"
 #include "tests/support/DesktopEntryFixture.h"
 
@@ -89,6 +91,27 @@ TEST_F(FileKindTest, AnEditorsSaveLeavesTheResourceOnTheSavedFile)
     EXPECT_EQ(kind.path(), path);
     EXPECT_EQ(kind.url(), QUrl::fromLocalFile(path));
     EXPECT_EQ(kind.jsonObject().value(QLatin1String("lastAvailablePath")).toString(), path);
+}
+
+TEST_F(FileKindTest, APathFoundAgainReachesTheKeptFormOfItsWorkspace)
+{
+    const QString original = makeFile(at(QStringLiteral("Plan.txt")));
+    auto kind = std::make_shared<FileActionType>();
+    kind->setPath(original);
+    auto resource = std::make_shared<Action>(
+        QStringLiteral("A-1"), QStringLiteral("Plan"), Action::Launch::manually, false, true, kind, 0, std::nullopt);
+    auto workspace = Workspace::create(QStringLiteral("Work"));
+    workspace->setElements({resource});
+    const QJsonObject before = workspace->jsonObject();
+
+    const QString renamed = at(QStringLiteral("Plan (final).txt"));
+    ASSERT_TRUE(QFile::rename(original, renamed));
+    EXPECT_EQ(kind->path(), renamed);
+    const QJsonObject stored = workspace->jsonObject();
+    EXPECT_NE(stored, before);
+    EXPECT_EQ(stored, workspace->buildJsonObject());
+    EXPECT_EQ(stored.value(QLatin1String("elements"))[0][QLatin1String("type")][QLatin1String("lastAvailablePath")],
+        renamed);
 }
 
 TEST_F(FileKindTest, ABookmarkThatDoesNotResolveFallsBackToTheLastPath)

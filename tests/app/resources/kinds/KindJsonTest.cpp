@@ -116,7 +116,13 @@ TEST(KindJson, CustomUrlKindsKeepTheUrlTextAsStored)
             {"missing", R"({"identifier": "custom_url"})", R"({"identifier": "custom_url", "url": null})"},
             {"a number", R"({"identifier": "custom_url", "url": 5})", R"({"identifier": "custom_url", "url": null})"},
             {"text that is no URL", R"({"identifier": "custom_url", "url": "plain words"})",
-                R"({"identifier": "custom_url", "url": null})"},
+                R"({"identifier": "custom_url", "url": "plain words"})"},
+            {"a host Qt's strict reading refuses", R"({"identifier": "custom_url", "url": "myapp://%E2%82%AC/x"})",
+                R"({"identifier": "custom_url", "url": "myapp://%E2%82%AC/x"})"},
+            {"a port over 65535", R"({"identifier": "custom_url", "url": "myapp://host:99999/x"})",
+                R"({"identifier": "custom_url", "url": "myapp://host:99999/x"})"},
+            {"the empty text", R"({"identifier": "custom_url", "url": ""})",
+                R"({"identifier": "custom_url", "url": ""})"},
             {"a custom URL", R"({"identifier": "custom_url", "url": "myapp://open?id=42"})",
                 R"({"identifier": "custom_url", "url": "myapp://open?id=42"})"},
             {"capitals in the host stay",
@@ -130,6 +136,12 @@ TEST(KindJson, CustomUrlKindsKeepTheUrlTextAsStored)
     ASSERT_TRUE(empty.has_value());
     EXPECT_FALSE((*empty)->url());
     EXPECT_FALSE((*empty)->hasResource());
+
+    // Setting no URL clears a text that does not read as one.
+    const auto unreadable = CustomURLActionType::fromJson(parseJson(R"({"url": "myapp://host:99999/x"})"));
+    ASSERT_TRUE(unreadable.has_value());
+    (*unreadable)->setUrl(std::nullopt);
+    EXPECT_FALSE((*unreadable)->urlText());
 }
 
 TEST(KindJson, ArchivedFormsCarryTheTargetButNotTheLastPath)
@@ -154,9 +166,13 @@ TEST(KindJson, ArchivedFormsCarryTheTargetButNotTheLastPath)
         parseJson(
             R"({"identifier": "file", "application": {"path": "/opt/Editor.app"}, "pathBookmark": "AAAA", "lastAvailablePath": null})"));
 
-    // A custom URL without a URL makes no kind, and so no resource.
+    // A custom URL without a text makes no kind, and so no resource; a text is kept whether
+    // or not it reads as a URL, as in the data file.
     EXPECT_FALSE(store.actionTypeFromArchive(parseJson(R"({"identifier": "custom_url", "url": null})")));
-    EXPECT_FALSE(store.actionTypeFromArchive(parseJson(R"({"identifier": "custom_url", "url": "two words"})")));
+    EXPECT_FALSE(store.actionTypeFromArchive(parseJson(R"({"identifier": "custom_url", "url": ""})")));
+    const auto words = store.actionTypeFromArchive(parseJson(R"({"identifier": "custom_url", "url": "two words"})"));
+    ASSERT_TRUE(words);
+    EXPECT_EQ(words->jsonObject(), parseJson(R"({"identifier": "custom_url", "url": "two words"})"));
     Action withoutUrl(QStringLiteral("A-2"), QStringLiteral("Link"), Action::Launch::manually, false, true,
         std::make_shared<CustomURLActionType>(), 0, std::nullopt);
     EXPECT_FALSE(Action::fromArchive(withoutUrl.archive()));

@@ -1,14 +1,17 @@
 #include "KindTestSupport.h"
 #include "app/model/Action.h"
+#include "app/model/ActionTypeStore.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
 #include "app/resources/kinds/CustomURLActionType.h"
 #include "app/resources/kinds/FileActionType.h"
+#include "app/resources/kinds/FolderActionType.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
 #include "app/resources/kinds/TerminalDirectoryActionType.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -147,6 +150,64 @@ TEST_F(KindOpeningTest, AKindWithoutATargetFailsAndOpensNothing)
         const Result<void> opened = kind->runAsHidden(false, [&ended] { ended = true; });
         ASSERT_FALSE(opened.has_value());
         EXPECT_TRUE(opened.error().is(OpenActionTypeError::couldNotRun));
+        spinEventLoop(std::chrono::milliseconds(50));
+        EXPECT_FALSE(ended);
+    }
+}
+
+TEST_F(KindOpeningTest, ARelativeStoredPathIsAMissingTargetEvenWhenSuchAnItemIsAtHand)
+{
+    // The items exist relative to the working folder, which must not decide what opens.
+    DesktopEntryFixture viewer(QStringLiteral("quillary-viewer"), {QStringLiteral("text/plain")});
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root.path()));
+    makeFile(at(QStringLiteral("-rf.txt")));
+    ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("docs"))));
+    const char *const stored[] = {
+        R"({"identifier": "file", "application": null, "pathBookmark": null, "lastAvailablePath": "-rf.txt"})",
+        R"({"identifier": "file", "application": null, "pathBookmark": null, "lastAvailablePath": "./-rf.txt"})",
+        R"({"identifier": "folder", "application": null, "pathBookmark": null, "lastAvailablePath": "docs"})",
+        R"({"identifier": "folder", "application": null, "pathBookmark": "bm90IGFuIGFyY2hpdmU=", "lastAvailablePath": "docs/"})",
+    };
+    const ActionTypeStore store;
+    for (const char *json : stored) {
+        SCOPED_TRACE(json);
+        const ActionTypePointer kind = store.actionType(parseJson(json));
+        ASSERT_TRUE(kind);
+        // What sends a resource to the missing-file alert rather than to opening.
+        EXPECT_FALSE(kind->hasResource());
+        const Result<void> opened = kind->runAsHidden(false, [] {});
+        ASSERT_FALSE(opened.has_value());
+        EXPECT_TRUE(opened.error().is(OpenActionTypeError::couldNotRun));
+        // The stored text stays as written.
+        EXPECT_EQ(kind->jsonObject(), parseJson(json));
+    }
+    QDir::setCurrent(working);
+
+    // "~" stands for the home folder, and the stored text keeps it.
+    const ActionTypePointer home = store.actionType(
+        parseJson(R"({"identifier": "file", "application": null, "pathBookmark": null, "lastAvailablePath": "~/notes.txt"})"));
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->hasResource());
+    EXPECT_EQ(std::static_pointer_cast<FileActionType>(home)->path(), QDir::homePath() + QStringLiteral("/notes.txt"));
+    EXPECT_EQ(home->jsonObject().value(QLatin1String("lastAvailablePath")), QStringLiteral("~/notes.txt"));
+}
+
+TEST_F(KindOpeningTest, AStoredUrlTextThatDoesNotReadAsAUrlFailsToOpenWithItsText)
+{
+    for (const char *text : {"myapp://%E2%82%AC/x", "myapp://host:99999/x"}) {
+        SCOPED_TRACE(text);
+        const auto kind = CustomURLActionType::fromJson(
+            QJsonObject {{QLatin1String("identifier"), QStringLiteral("custom_url")}, {QLatin1String("url"), QString::fromLatin1(text)}});
+        ASSERT_TRUE(kind.has_value());
+        EXPECT_TRUE((*kind)->hasResource());
+        EXPECT_FALSE((*kind)->url());
+        bool ended = false;
+        const Result<void> opened = (*kind)->runAsHidden(false, [&ended] { ended = true; });
+        ASSERT_FALSE(opened.has_value());
+        EXPECT_TRUE(opened.error().is(OpenActionTypeError::cannotOpen));
+        EXPECT_TRUE(opened.error().localizedDescription().contains(QString::fromLatin1(text)))
+            << opened.error().localizedDescription().toStdString();
         spinEventLoop(std::chrono::milliseconds(50));
         EXPECT_FALSE(ended);
     }
