@@ -1,5 +1,6 @@
 #include "app/model/ActionTypeStore.h"
 
+#include <QHash>
 #include <QMutex>
 
 namespace {
@@ -24,6 +25,42 @@ Registry &registry()
 {
     static Registry instance;
     return instance;
+}
+
+// The keys the kinds of each class write, learnt from the first one read: a dictionary
+// whose keys are all among them holds nothing unknown, and the kind's own form need not be
+// built to tell (reading a large file reads many kinds of few classes).
+struct WrittenKeys
+{
+    QMutex mutex;
+    QHash<QString, QStringList> byClass;
+};
+
+WrittenKeys &writtenKeys()
+{
+    static WrittenKeys instance;
+    return instance;
+}
+
+void keepUnknownKeys(ActionType &kind, const QString &identifier, const QJsonObject &dictionary)
+{
+    WrittenKeys &known = writtenKeys();
+    {
+        QMutexLocker lock(&known.mutex);
+        const auto found = known.byClass.constFind(identifier);
+        if (found != known.byClass.cend()) {
+            bool allKnown = true;
+            for (auto it = dictionary.constBegin(); allKnown && it != dictionary.constEnd(); ++it)
+                allKnown = found->contains(it.key());
+            if (allKnown)
+                return;
+        }
+    }
+    kind.keepUnknownJsonKeys(dictionary);
+    const QStringList written = kind.jsonObject().keys();
+    QMutexLocker lock(&known.mutex);
+    if (!known.byClass.contains(identifier))
+        known.byClass.insert(identifier, written);
 }
 
 ActionTypeStore::ClassPointer registeredClass(const QList<ActionTypeStore::ClassPointer> &classes, const QString &id)
@@ -115,7 +152,7 @@ ActionTypePointer ActionTypeStore::actionType(const QJsonObject &dictionary) con
     auto built = actionTypeClass->fromJson(dictionary);
     if (!built || !*built)
         return nullptr;
-    (*built)->keepUnknownJsonKeys(dictionary);
+    keepUnknownKeys(**built, actionTypeClass->identifier(), dictionary);
     return *built;
 }
 

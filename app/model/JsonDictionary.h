@@ -31,7 +31,8 @@ class JsonSerializable
 {
 public:
     virtual ~JsonSerializable() = default;
-    // The complete persisted form, built fresh on every call.
+    // The complete persisted form, built fresh on every call (a workspace keeps its form
+    // between changes: see Workspace).
     virtual QJsonObject jsonObject() const = 0;
 };
 

@@ -32,8 +32,9 @@ public:
 // Main-thread object. Every change (of the list, or of a workspace, resource or separator
 // through the workspace) is announced to the data-change delegates and saved through a
 // throttle: one write at once, then at most one more after a pause of a second, which sees
-// the final state. The list is turned into JSON on the main thread and written (pretty,
-// atomically) on a background thread, one write at a time; failures are logged.
+// the final state. The list is turned into JSON on the main thread (from the forms the
+// workspaces keep: only those changed since the last save are built again) and written
+// (pretty, atomically) on a background thread, one write at a time; failures are logged.
 //
 // A workspaces.json that exists but cannot be read whole is copied aside under a
 // timestamped name when it is loaded, and the file itself is not overwritten until the user

@@ -294,12 +294,13 @@ TEST(ActionArchive, RoundTripAndMissingParts)
     EXPECT_FALSE(Action::fromArchive(data));
 }
 
-TEST(SeparatorJson, ReadsTitleAndWritesExactlyTwoKeys)
+TEST(SeparatorJson, ReadsTitleAndWritesItBackWithTheKeysItDoesNotKnow)
 {
     auto separator = Separator::fromJson(parseObject(R"({"identifier":"separator","title":"Tools","extra":1})"));
     ASSERT_TRUE(separator.has_value());
     EXPECT_EQ((*separator)->title(), QStringLiteral("Tools"));
-    EXPECT_EQ((*separator)->jsonObject(), parseObject(R"({"identifier":"separator","title":"Tools"})"));
+    EXPECT_EQ((*separator)->jsonObject(), parseObject(R"({"identifier":"separator","title":"Tools","extra":1})"));
+    EXPECT_EQ(Separator(QStringLiteral("Kit")).jsonObject(), parseObject(R"({"identifier":"separator","title":"Kit"})"));
     EXPECT_EQ((*separator)->previewItemTitle(), QStringLiteral("Separator"));
 
     for (const char *bad : {R"({"identifier":"separator"})", R"({"identifier":"separator","title":3})"}) {

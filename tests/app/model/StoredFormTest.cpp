@@ -212,7 +212,9 @@ TEST(StoredForm, TheSavedFileIsTheSameByteForByteAsOneBuiltAfresh)
 {
     const QString path = temporaryRoot() + QStringLiteral("/data/stored-form/workspaces.json");
     QJsonArray source {NewerFile().workspace};
-    source.append(QJsonDocument::fromJson(readFile(fixturePath("fixtures/workspaces-current.json"))).array());
+    for (const QJsonValue &workspace :
+        QJsonDocument::fromJson(readFile(fixturePath("fixtures/workspaces-current.json"))).array())
+        source.append(workspace);
     writeFile(path, QJsonDocument(source).toJson());
     WorkspaceStore store(path);
     store.load();

@@ -42,7 +42,9 @@ TEST(ApplicationActionType, FixtureResourcesLoadAndWriteBackTheirThreeKeys)
         // A bookmark that does not resolve is kept as it is.
         {"application-without-path",
             R"({"identifier":"application","application":null,"pathBookmark":"bm90IGEgYm9va21hcms="})"},
-        {"application-extra-key", R"({"identifier":"application","application":null,"pathBookmark":null})"},
+        // A key of a newer version is written back.
+        {"application-extra-key",
+            R"({"identifier":"application","application":null,"launchArguments":["-x"],"pathBookmark":null})"},
         {"application-mis-cased", std::nullopt},
         // Resources of no known kind stay out alike, and are kept as they were.
         {"unknown-kind", std::nullopt},
