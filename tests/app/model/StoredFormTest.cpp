@@ -1,8 +1,8 @@
 // What is written back: keys of a newer version, copies of workspaces, run counts at their
 // limit, and the kept JSON form of workspaces against the form built afresh.
 
-#include "ModelTestSupport.h"
-#include "TestActionType.h"
+#include "tests/support/ModelTestSupport.h"
+#include "tests/support/TestActionType.h"
 #include "app/model/Action.h"
 #include "app/model/Separator.h"
 #include "app/model/StatisticsStore.h"
