@@ -7,3 +7,8 @@ PathController<AppPath> &appPathController()
     static PathController<AppPath> controller(DataPath::directory());
     return controller;
 }
+
+void resetAppPathControllerForTesting()
+{
+    appPathController().setBasePath(DataPath::directory());
+}

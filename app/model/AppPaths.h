@@ -41,6 +41,8 @@ constexpr auto rawValueTable(AppPath)
 
 // A path controller over the table, rooted at the data folder (DataPath::directory()).
 PathController<AppPath> &appPathController();
+// Tests only: roots the controller at DataPath::directory() again, as in a fresh process.
+void resetAppPathControllerForTesting();
 
 // The absolute path of the entry.
 inline QString appPath(AppPath path)

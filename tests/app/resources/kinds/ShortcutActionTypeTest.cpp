@@ -306,7 +306,9 @@ protected:
         workspace = std::make_shared<Workspace>(QStringLiteral("W-42/x"), QStringLiteral("Work"),
             QList<WorkspaceElementPointer> {}, false, false, std::nullopt, std::nullopt, 0, QString());
         workspace->setElements({action});
-        QObject::connect(&ShortcutRunReporter::shared(), &ShortcutRunReporter::shortcutRunFailed,
+        // Through a context that ends with the fixture: the reporter lives for the process, and
+        // a run of this test may still report while the next test runs.
+        QObject::connect(&ShortcutRunReporter::shared(), &ShortcutRunReporter::shortcutRunFailed, &receiver,
             [this](const QString &resourceId, const QString &shortcutName, const Error &error) {
                 failures << Failure {resourceId, shortcutName, error};
             });
@@ -338,6 +340,7 @@ protected:
     QList<Failure> failures;
     int ended = 0;
     QStringList endedFiles;
+    QObject receiver; // last, so that it goes first
 };
 
 } // namespace
