@@ -139,7 +139,10 @@ TEST(MessageBoxAlertPresenter, AfterARequestToQuitAlertsAnswerCancelUnseen)
     EXPECT_EQ(inner, alertSecondButtonReturn);
 
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    // No box comes, so the call stays queued: the context drops it when the test ends, before
+    // it could click the next test's box.
+    QObject context;
+    QTimer::singleShot(0, &context, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             shown = true;
             box->buttons().first()->click();
