@@ -161,6 +161,9 @@ TEST(StoredForm, RunCountsStopAtTheLargestValueAndTheRunIsStillCounted)
     EXPECT_EQ(saved.value(QLatin1String("resource")).toInteger(), kLargest);
     EXPECT_EQ(saved.value(QLatin1String("actionTypes")).toObject().value(TestActionType::kindIdentifier()).toInteger(),
         kLargest);
+    // The shared store goes on with ordinary counts for the tests that follow in this process.
+    statistics.runCounter() = before;
+    (void)statistics.save();
 }
 
 TEST(StoredForm, EveryChangeInsideAWorkspaceReachesItsKeptForm)
