@@ -1,7 +1,7 @@
 #include "app/core/WorkspaceAlert.h"
 
 #include "app/core/AlertPresenter.h"
-#include "framework/foundation/Error.h"
+#include "platform/Error.h"
 
 #include <QCoreApplication>
 

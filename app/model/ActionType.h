@@ -2,7 +2,7 @@
 
 #include "app/model/JsonDictionary.h"
 #include "app/model/WeakDelegate.h"
-#include "framework/foundation/Error.h"
+#include "platform/Error.h"
 
 #include <QImage>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/JsonDictionary.h"
-#include "framework/foundation/Error.h"
+#include "platform/Error.h"
 
 #include <QIcon>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/Application.h"
-#include "framework/foundation/Error.h"
+#include "platform/Error.h"
 
 #include <QString>
 #include <QUrl>

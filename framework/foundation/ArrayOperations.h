@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/foundation/Error.h"
+#include "platform/Error.h"
 
 #include <QList>
 #include <QObject>

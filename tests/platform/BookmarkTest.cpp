@@ -1,6 +1,6 @@
 #include "platform/Bookmark.h"
 
-#include "framework/foundation/Error.h"
+#include "platform/Error.h"
 #include "platform/FileIdentity.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/Action.h"
-#include "framework/foundation/Error.h"
+#include "platform/Error.h"
 
 #include <QString>
 
