@@ -6,6 +6,7 @@
 #include "app/resources/kinds/ActionTypes.h"
 #include "platform/ApplicationService.h"
 #include "platform/Bundle.h"
+#include "platform/DataFile.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -44,6 +45,9 @@ public:
 
 int main(int argc, char **argv)
 {
+    // Under a file-size limit, a save that is too large fails like any other (the old file
+    // stays, one line in the log) instead of ending the program.
+    platform::ignoreFileSizeLimitSignal();
     QApplication application(argc, argv);
     const platform::Bundle &bundle = platform::Bundle::main();
     QApplication::setApplicationName(bundle.displayName);

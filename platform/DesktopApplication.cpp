@@ -404,7 +404,7 @@ GAppLaunchContext *launchContextFor(GDesktopAppInfo *info)
 
 } // namespace
 
-LaunchResult<qint64> DesktopApplication::launch(
+Result<qint64> DesktopApplication::launch(
     const QList<QUrl> &urls, const QString &workingDirectory, bool needsProcess) const
 {
     QByteArray directory;
@@ -436,10 +436,10 @@ LaunchResult<qint64> DesktopApplication::launch(
                 target = execCopy;
             } else if (activation == Activation::Unreachable || activationOf(d->info) == Activation::Unreachable) {
                 g_list_free(uris);
-                const LaunchError result = LaunchError::own(LaunchError::StartFailed,
+                const Error result = LaunchError::own(LaunchError::StartFailed,
                     QStringLiteral("The application \"%1\" could not be started: its D-Bus service is not available.")
                         .arg(name()));
-                qCWarning(lcDesktop) << "Launching" << d->id << "failed:" << result.message;
+                qCWarning(lcDesktop) << "Launching" << d->id << "failed:" << result.localizedDescription();
                 return std::unexpected(result);
             } else {
                 qCInfo(lcDesktop) << d->id
@@ -462,15 +462,15 @@ LaunchResult<qint64> DesktopApplication::launch(
         g_object_unref(execCopy);
 
     if (!launched) {
-        LaunchError result;
+        Error result;
         if (error) {
-            result = {fromUtf8(g_quark_to_string(error->domain)), error->code, fromUtf8(error->message)};
+            result = Error(fromUtf8(g_quark_to_string(error->domain)), error->code, fromUtf8(error->message));
             g_error_free(error);
         } else {
             result = LaunchError::own(
                 LaunchError::StartFailed, QStringLiteral("The application \"%1\" could not be started.").arg(name()));
         }
-        qCWarning(lcDesktop) << "Launching" << d->id << "failed:" << result.message;
+        qCWarning(lcDesktop) << "Launching" << d->id << "failed:" << result.localizedDescription();
         return std::unexpected(result);
     }
     return pid;

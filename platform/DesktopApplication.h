@@ -77,7 +77,7 @@ public:
     // line instead when a working directory is given or the process is needed. Activation is
     // refused as a failure when the bus can reach no service of that name (then too the Exec
     // line is used where the entry has one).
-    LaunchResult<qint64> launch(
+    Result<qint64> launch(
         const QList<QUrl> &urls = {}, const QString &workingDirectory = {}, bool needsProcess = false) const;
 
     class Private;

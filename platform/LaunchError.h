@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QString>
+#include "platform/Error.h"
 
-#include <expected>
+#include <QString>
 
 namespace platform {
 
-// Why the desktop could not open something: GIO's own error (its domain, code and
-// message) or one of ours when there was nothing to launch.
+// Why the desktop could not open something, as an Error: GIO's own error (its domain, code
+// and message) or one of ours, in the domain ownDomain(), when there was nothing to launch.
 struct LaunchError
 {
     enum Code {
@@ -16,16 +16,8 @@ struct LaunchError
         StartFailed = 3, // the program could not be started
     };
 
-    // "quillary.launch" for our own codes; GIO's error domain otherwise.
-    QString domain;
-    int code = 0;
-    QString message;
-
     static QString ownDomain() { return QStringLiteral("quillary.launch"); }
-    static LaunchError own(Code code, QString message) { return {ownDomain(), code, std::move(message)}; }
+    static Error own(Code code, QString message) { return Error(ownDomain(), code, std::move(message)); }
 };
-
-template<typename T>
-using LaunchResult = std::expected<T, LaunchError>;
 
 } // namespace platform

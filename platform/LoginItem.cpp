@@ -1,13 +1,12 @@
 #include "platform/LoginItem.h"
 
 #include "platform/Bundle.h"
-#include "platform/SaveFile.h"
+#include "platform/DataFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace platform {
@@ -97,21 +96,18 @@ QString LoginItem::quotedExecArgument(const QString &argument)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-LoginItem::Outcome LoginItem::registerItem(const QString &programPath, const QStringList &arguments)
+Result<void> LoginItem::registerItem(const QString &programPath, const QStringList &arguments)
 {
-    if (!QDir::isAbsolutePath(programPath))
-        return {false, QStringLiteral("The program path is not absolute: %1").arg(programPath)};
+    if (!QDir::isAbsolutePath(programPath)) {
+        return failure(Error(QStringLiteral("quillary.loginitem"), 1,
+            QStringLiteral("The program path is not absolute: %1").arg(programPath)));
+    }
     QStringList exec {quotedExecArgument(programPath)};
     for (const QString &argument : arguments)
         exec.append(quotedExecArgument(argument));
     // The general string escapes apply to the Exec value on top of its own quoting.
     const QString execLine = escapedStringValue(exec.join(QLatin1Char(' ')));
 
-    const QString path = autostartFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return {false, file.errorString()};
     const QString name = Bundle::main().displayName;
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
@@ -121,18 +117,15 @@ LoginItem::Outcome LoginItem::registerItem(const QString &programPath, const QSt
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(escapedStringValue(name), execLine, Bundle::main().identifier);
-    file.write(entry.toUtf8());
-    if (!commitWhole(file))
-        return {false, file.errorString()};
-    return {true, {}};
+    return writeDataFile(autostartFilePath(), entry.toUtf8());
 }
 
-LoginItem::Outcome LoginItem::unregisterItem()
+Result<void> LoginItem::unregisterItem()
 {
     QFile file(autostartFilePath());
     if (!file.exists() || file.remove())
-        return {true, {}};
-    return {false, file.errorString()};
+        return {};
+    return failure(Error(QStringLiteral("quillary.loginitem"), int(file.error()), file.errorString()));
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,22 +21,15 @@ public:
         notRegistered,
     };
 
-    struct Outcome
-    {
-        bool ok = false;
-        QString errorMessage;
-        explicit operator bool() const { return ok; }
-    };
-
     LoginItem() = delete;
 
     static QString autostartFilePath();
     static Status status();
     // Writes (atomically) the entry that starts the program at its path with the
     // arguments; a program path that is not absolute is refused.
-    static Outcome registerItem(const QString &programPath, const QStringList &arguments = {});
+    static Result<void> registerItem(const QString &programPath, const QStringList &arguments = {});
     // Removes the entry; no entry counts as done.
-    static Outcome unregisterItem();
+    static Result<void> unregisterItem();
 
     // One argument of an Exec line, quoted by the desktop-entry rules where it needs it.
     static QString quotedExecArgument(const QString &argument);

@@ -73,7 +73,7 @@ QString newStartupId(const QString &programName)
         .arg(time);
 }
 
-LaunchResult<qint64> startProgram(const QString &program, const QStringList &arguments, const QString &workingDirectory)
+Result<qint64> startProgram(const QString &program, const QStringList &arguments, const QString &workingDirectory)
 {
     if (program.isEmpty())
         return std::unexpected(LaunchError::own(LaunchError::NotFound, QStringLiteral("No program to start.")));

@@ -20,7 +20,7 @@ QString newStartupId(const QString &programName);
 // into a command. An empty working directory keeps this process's one.
 // The program gets a startup-notification id (newStartupId) where the session has them.
 // Answers the new process's id.
-LaunchResult<qint64> startProgram(
+Result<qint64> startProgram(
     const QString &program, const QStringList &arguments, const QString &workingDirectory = {});
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QString>
 
 class QUrl;
@@ -15,19 +17,13 @@ namespace platform {
 class UrlOpener
 {
 public:
-    struct Outcome
-    {
-        bool ok = false;
-        QString errorMessage; // GIO's explanation when opening failed
-        explicit operator bool() const { return ok; }
-    };
-
     UrlOpener() = delete;
 
     // Asks the default handler to open the URL. Answers once the handler has been started
     // (not when it has finished). Fails for an empty, relative or invalid URL and when no
-    // handler is registered for the scheme. Safe from any thread.
-    static Outcome open(const QUrl &url);
+    // handler is registered for the scheme (the error says why, in GIO's words where GIO
+    // failed). Safe from any thread.
+    static Result<void> open(const QUrl &url);
 };
 
 } // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/Bundle.h"
+#include "platform/DataFile.h"
 #include "platform/Logging.h"
-#include "platform/SaveFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +13,6 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -260,6 +259,9 @@ public:
     bool dirty = false;
     bool flushScheduled = false;
     bool persistent = true;
+    // The file when its content was damaged: kept before a write replaces it (set by the
+    // load, then used by the writes, under writeMutex).
+    std::shared_ptr<DamagedFile> damaged;
 
     // Held while a file is written, so that two writers never race and an older snapshot
     // never lands on disk after a newer one.
@@ -274,7 +276,6 @@ public:
     }
 
     void load();
-    QString keepCopyAside() const;
     void scheduleFlushLocked();
     void emitChanges(const std::vector<Change> &changes)
     {
@@ -285,18 +286,17 @@ public:
 
 void UserDefaults::Private::load()
 {
-    QFile file(filePath);
-    if (!file.exists())
+    const Result<QByteArray> read = readDataFile(filePath);
+    if (!read && read.error().is(DataFileError::notFound))
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!read) {
         persistent = false;
         qCWarning(lcDefaults).noquote() << "Cannot read the settings file" << filePath
-                                        << "(" + file.errorString() + ");"
+                                        << QStringLiteral("(%1);").arg(read.error().localizedDescription())
                                         << "it is left untouched and settings are kept in memory only";
         return;
     }
-    const QByteArray content = file.readAll();
-    file.close();
+    const QByteArray &content = *read;
     if (content.trimmed().isEmpty())
         return; // Nothing was kept, so nothing can be lost.
 
@@ -330,26 +330,16 @@ void UserDefaults::Private::load()
     if (problem.isEmpty())
         return;
 
-    const QString copy = keepCopyAside();
+    damaged = std::make_shared<DamagedFile>(filePath);
+    const QString copy = damaged->keptPath();
     if (copy.isEmpty()) {
-        persistent = false;
-        qCWarning(lcDefaults).noquote() << "The settings file" << filePath << "is damaged (" + problem + ")"
-                                        << "and could not be copied aside; it is left untouched and settings are"
-                                        << "kept in memory only";
+        qCWarning(lcDefaults).noquote() << "The settings file" << filePath << QStringLiteral("is damaged (%1)").arg(problem)
+                                        << "and could not be copied aside; it is moved aside before it is written"
+                                        << "over, and never written over while it cannot be";
     } else {
-        qCWarning(lcDefaults).noquote() << "The settings file" << filePath << "is damaged (" + problem + ");"
+        qCWarning(lcDefaults).noquote() << "The settings file" << filePath << QStringLiteral("is damaged (%1);").arg(problem)
                                         << "a copy was kept at" << copy;
     }
-}
-
-QString UserDefaults::Private::keepCopyAside() const
-{
-    const QString stem = filePath + QStringLiteral(".damaged-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString candidate = stem;
-    for (int n = 1; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
-        candidate = stem + QLatin1Char('-') + QString::number(n);
-    return QFile::copy(filePath, candidate) ? candidate : QString();
 }
 
 void UserDefaults::Private::scheduleFlushLocked()
@@ -554,21 +544,13 @@ bool UserDefaults::synchronize()
         values.insert(it.key(), encode(it.value()));
     const QJsonObject root {{FormatKey, FileFormat}, {ValuesKey, values}};
 
-    QString failure;
-    const QFileInfo info(d->filePath);
-    if (!QDir().mkpath(info.absolutePath())) {
-        failure = QStringLiteral("cannot create the folder");
-    } else {
-        QSaveFile file(d->filePath);
-        if (!file.open(QIODevice::WriteOnly))
-            failure = file.errorString();
-        else if (file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !commitWhole(file))
-            failure = file.errorString();
-    }
-    if (failure.isEmpty())
+    const Result<void> written
+        = writeDataFile(d->filePath, QJsonDocument(root).toJson(QJsonDocument::Indented), d->damaged.get());
+    if (written)
         return true;
 
-    qCWarning(lcDefaults).noquote() << "Could not write the settings file" << d->filePath << "-" << failure;
+    qCWarning(lcDefaults).noquote() << "Could not write the settings file" << d->filePath << "-"
+                                    << written.error().localizedDescription();
     QMutexLocker lock(&d->mutex);
     d->dirty = true;
     return false;

@@ -20,9 +20,10 @@ namespace platform {
 // rather than stored in a form that would read back as something else; smaller integer
 // types read back as 64-bit integers, float as double, a string list as a list.
 //
-// A settings file that cannot be read is never silently replaced: a damaged one is copied
-// aside (its name followed by ".damaged-" and the time) before anything is written, and one
-// line goes to the log. All members are safe to call from any thread.
+// A settings file that cannot be read is never silently replaced: the bytes of a damaged one
+// are kept (platform::DamagedFile: a copy named "<name>.unreadable-<time>", else the file moved
+// aside before it is written over), and one line goes to the log. All members are safe to
+// call from any thread.
 class UserDefaults : public QObject
 {
     Q_OBJECT
@@ -62,8 +63,8 @@ public:
     // thread, and when the store goes away.
     bool synchronize();
 
-    // False when the file existed but could not be read nor copied aside: the store then
-    // works in memory only and never writes over that file.
+    // False when something at the file's path could not be read at all (not a regular file,
+    // too large, no permission): the store then works in memory only and never writes over it.
     bool isPersistent() const;
 
     // Tests only: forgets every value and registered default, in memory and on disk, without

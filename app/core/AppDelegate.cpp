@@ -153,7 +153,7 @@ void AppDelegate::migrateLaunchAtLogin()
         && platform::LoginItem::status() != platform::LoginItem::Status::enabled) {
         const auto registered = platform::LoginItem::registerItem(QCoreApplication::applicationFilePath());
         if (!registered)
-            qCWarning(lcCore).noquote() << "Error during launch-on-startup migration: " + registered.errorMessage;
+            qCWarning(lcCore).noquote() << "Error during launch-on-startup migration:" << registered.error().localizedDescription();
     }
     QuillaryDefaults::setValue(K::didConvertLaunchOnStartupToNewMechanism, true);
 }

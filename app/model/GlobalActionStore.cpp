@@ -44,6 +44,7 @@ GlobalActionStore::GlobalActionStore(QString path)
 
 void GlobalActionStore::load()
 {
+    m_damagedFile.reset();
     const JsonFile::ReadResult file = JsonFile::read(m_path);
     if (file.status == JsonFile::ReadStatus::missing) {
         m_actions.clear();
@@ -74,9 +75,9 @@ void GlobalActionStore::load()
         (void)save();
         return;
     }
-    const auto copy = JsonFile::keepUnreadableCopy(m_path);
+    m_damagedFile = std::make_shared<platform::DamagedFile>(m_path);
     qCWarning(lcStore).noquote() << "Error while reading the file:" << m_path << why << "- kept a copy at"
-                                 << copy.value_or(QStringLiteral("(none: copying failed)"));
+                                 << JsonFile::keptPlace(*m_damagedFile);
 }
 
 Result<void> GlobalActionStore::save()
@@ -85,7 +86,7 @@ Result<void> GlobalActionStore::save()
     for (const GlobalAction &action : std::as_const(m_actions))
         array.append(action.jsonObject());
     // writeAtomically logs a failure.
-    return JsonFile::writeAtomically(m_path, QJsonDocument(array).toJson(QJsonDocument::Indented));
+    return JsonFile::writeAtomically(m_path, QJsonDocument(array).toJson(QJsonDocument::Indented), m_damagedFile.get());
 }
 
 QString GlobalActionStore::configuration(const QString &bundleID) const

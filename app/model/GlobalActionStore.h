@@ -6,6 +6,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+namespace platform {
+class DamagedFile;
+}
+
 // One plug-in's global configuration: an opaque text that only the plug-in understands.
 struct GlobalAction
 {
@@ -47,5 +53,7 @@ public:
 
 private:
     QString m_path;
+    // The file when it could not be read: kept before a save replaces it.
+    std::shared_ptr<platform::DamagedFile> m_damagedFile;
     QList<GlobalAction> m_actions;
 };

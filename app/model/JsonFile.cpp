@@ -2,25 +2,20 @@
 
 #include "app/model/JsonStoreError.h"
 #include "app/model/Logging.h"
-#include "framework/foundation/data/JsonFileWriter.h"
-#include "platform/SaveFile.h"
+#include "framework/foundation/data/JsonCoding.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace JsonFile {
 
 ReadResult read(const QString &path)
 {
     ReadResult result;
-    if (!QFileInfo::exists(path))
+    const Result<QByteArray> bytes = platform::readDataFile(path);
+    if (!bytes && bytes.error().is(platform::DataFileError::notFound))
         return result;
-    const Result<QJsonValue> value = JsonFileWriter::read(path);
+    const Result<QJsonValue> value = bytes ? jsonValueFromDocumentBytes(*bytes) : failure(bytes.error());
     if (!value) {
         result.status = ReadStatus::failed;
         result.errorText = value.error().localizedDescription();
@@ -31,33 +26,21 @@ ReadResult read(const QString &path)
     return result;
 }
 
-Result<void> writeAtomically(const QString &path, const QByteArray &bytes)
+Result<void> writeAtomically(const QString &path, const QByteArray &bytes, platform::DamagedFile *damaged)
 {
-    // A failure to make the folder shows in the write below.
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcStore).noquote() << "Error while writing the file:" << path << file.errorString();
-        return failure(JsonStoreError::cannotSaveDataToFile);
-    }
-    if (file.write(bytes) != bytes.size() || !platform::commitWhole(file)) {
-        qCWarning(lcStore).noquote() << "Error while writing the file:" << path << file.errorString();
-        file.cancelWriting();
+    Result<void> written = platform::writeDataFile(path, bytes, damaged);
+    if (!written) {
+        qCWarning(lcStore).noquote() << "Error while writing the file:" << path << written.error().localizedDescription();
         return failure(JsonStoreError::cannotSaveDataToFile);
     }
     return {};
 }
 
-std::optional<QString> keepUnreadableCopy(const QString &path)
+QString keptPlace(const platform::DamagedFile &damaged)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString base = path + QStringLiteral(".unreadable-") + stamp;
-    QString candidate = base;
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = base + QLatin1Char('-') + QString::number(n);
-    if (!QFile::copy(path, candidate))
-        return std::nullopt;
-    return candidate;
+    const QString kept = damaged.keptPath();
+    return kept.isEmpty() ? QStringLiteral("(none: copying failed; the file is moved aside before it is written over)")
+                          : kept;
 }
 
 } // namespace JsonFile

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/DataFile.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QString>
 
-#include <optional>
 
 // Reading and writing the model's JSON data files, and keeping a file that could not be
 // read so that no save can destroy what it held.
@@ -25,16 +25,16 @@ struct ReadResult
     QString errorText; // when failed: why
 };
 
-// Reads and parses the whole file. An empty file, bytes that are not JSON and a file that
-// cannot be opened all fail.
+// Reads and parses the whole file (platform::readDataFile: regular files only, up to a cap).
+// An empty file, bytes that are not JSON and a file that cannot be opened all fail.
 ReadResult read(const QString &path);
 
-// Writes the bytes atomically (a temporary file that then replaces the old one), after
-// creating the folder with every missing parent. On failure the old file stays whole.
-Result<void> writeAtomically(const QString &path, const QByteArray &bytes);
+// Writes the bytes atomically (platform::writeDataFile): on failure the old file stays whole,
+// and a damaged file at the path is kept before it is written over, or not written over.
+// Logs a failure.
+Result<void> writeAtomically(const QString &path, const QByteArray &bytes, platform::DamagedFile *damaged = nullptr);
 
-// Copies the file to "<path>.unreadable-<yyyyMMdd-HHmmss>" beside it (with "-2", "-3"...
-// when that name is taken). Answers the copy's path, or none when copying failed.
-std::optional<QString> keepUnreadableCopy(const QString &path);
+// Where a file that could not be read is kept (platform::DamagedFile), for the log line.
+QString keptPlace(const platform::DamagedFile &damaged);
 
 } // namespace JsonFile

@@ -68,13 +68,14 @@ public:
         return array;
     }
 
-    // Serialises and writes an array made earlier (on any thread: it touches no item).
-    static Result<void> write(const QString &path, const QJsonArray &array)
+    // Serialises and writes an array made earlier (on any thread: it touches no item). A
+    // damaged file at the path is kept before it is written over, or not written over.
+    static Result<void> write(const QString &path, const QJsonArray &array, platform::DamagedFile *damaged = nullptr)
     {
         const QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Indented);
         if (bytes.isEmpty())
             return failure(JsonStoreError::cannotSaveDataToFile);
-        return JsonFile::writeAtomically(path, bytes);
+        return JsonFile::writeAtomically(path, bytes, damaged);
     }
 
 private:

@@ -32,6 +32,7 @@ void StatisticsStore::report(const Error &error)
 void StatisticsStore::load()
 {
     m_loaded = true;
+    m_damagedFile.reset();
     if (!QFileInfo::exists(m_dataFolder))
         QDir().mkpath(m_dataFolder);
     if (!QFileInfo::exists(m_path)) {
@@ -59,9 +60,9 @@ void StatisticsStore::load()
     }
 
     if (file.status == JsonFile::ReadStatus::failed || QFileInfo::exists(m_path)) {
-        const auto copy = JsonFile::keepUnreadableCopy(m_path);
+        m_damagedFile = std::make_shared<platform::DamagedFile>(m_path);
         qCWarning(lcStore).noquote() << "Error while reading the file:" << m_path << why << "- kept a copy at"
-                                     << copy.value_or(QStringLiteral("(none: copying failed)"));
+                                     << JsonFile::keptPlace(*m_damagedFile);
     } else {
         qCWarning(lcStore).noquote() << "Error while reading the file:" << m_path << why;
     }
@@ -71,7 +72,7 @@ void StatisticsStore::load()
 Result<void> StatisticsStore::save()
 {
     const QByteArray bytes = QJsonDocument(m_runCounter.jsonObject()).toJson(QJsonDocument::Indented);
-    Result<void> written = JsonFile::writeAtomically(m_path, bytes);
+    Result<void> written = JsonFile::writeAtomically(m_path, bytes, m_damagedFile.get());
     if (!written)
         report(written.error());
     return written;

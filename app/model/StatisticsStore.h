@@ -6,6 +6,12 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+namespace platform {
+class DamagedFile;
+}
+
 class ActionType;
 class StatisticsStore;
 
@@ -62,4 +68,6 @@ private:
     QString m_dataFolder;
     RunCounter m_runCounter;
     bool m_loaded = false;
+    // The file when it could not be read: kept before a save replaces it.
+    std::shared_ptr<platform::DamagedFile> m_damagedFile;
 };

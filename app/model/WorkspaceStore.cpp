@@ -34,7 +34,8 @@ WorkspaceStore::~WorkspaceStore()
 void WorkspaceStore::backup()
 {
     const QString version = platform::Bundle::main().shortVersion;
-    if (version.isEmpty() || !QFileInfo::exists(m_path))
+    // Only a regular file is copied: copying a pipe would wait for a writer for ever.
+    if (version.isEmpty() || !QFileInfo(m_path).isFile())
         return;
     // The backup holds the file as it was before the first load under this version: an
     // existing one is never replaced.
@@ -50,6 +51,7 @@ void WorkspaceStore::load()
     backup();
     m_jsonStore = std::make_unique<JsonStore<Workspace>>(m_path);
     m_keepUnreadableFile = false;
+    m_damagedFile.reset();
     switch (m_jsonStore->readStatus()) {
     case JsonFile::ReadStatus::missing:
         qCInfo(lcStore).noquote() << "No workspaces yet at" << m_path;
@@ -60,9 +62,9 @@ void WorkspaceStore::load()
         // What could not be read must survive the saves that follow: keep a copy, and leave
         // the file itself alone until the user changes something.
         m_keepUnreadableFile = true;
-        const auto copy = JsonFile::keepUnreadableCopy(m_path);
+        m_damagedFile = std::make_shared<platform::DamagedFile>(m_path);
         qCWarning(lcStore).noquote() << "Could not read" << m_path << "whole:" << m_jsonStore->readError()
-                                     << "- kept a copy at" << copy.value_or(QStringLiteral("(none: copying failed)"))
+                                     << "- kept a copy at" << JsonFile::keptPlace(*m_damagedFile)
                                      << "and left the file as it is until the workspaces change";
         break;
     }
@@ -267,8 +269,9 @@ void WorkspaceStore::runSave(std::function<void()> done)
     }
     QPointer<WorkspaceStore> weak(this);
     // The store outlives the write: its destructor waits for the throttle's run.
-    platform::dispatchGlobal([this, weak, path = m_path, snapshot = snapshot(), done = std::move(done)] {
-        const bool succeeded = JsonStore<Workspace>::write(path, snapshot).has_value();
+    platform::dispatchGlobal([this, weak, path = m_path, snapshot = snapshot(), damaged = m_damagedFile,
+                                 done = std::move(done)] {
+        const bool succeeded = JsonStore<Workspace>::write(path, snapshot, damaged.get()).has_value();
         ++m_writeCount;
         platform::dispatchMain([weak, succeeded] {
             if (weak)

@@ -140,6 +140,8 @@ private:
     QList<WorkspacePointer> m_workspaces;
     std::function<void(const WorkspacePointer &)> m_indexer;
     bool m_keepUnreadableFile = false;
+    // The file of the last load when it could not be read: kept before a write replaces it.
+    std::shared_ptr<platform::DamagedFile> m_damagedFile;
     std::atomic<int> m_writeCount {0};
     std::unique_ptr<LimitActionController> m_writeAction;
 };

@@ -58,14 +58,9 @@ namespace {
 // How long a hidden run's application is kept in the background.
 constexpr auto hidingTime = 2000ms;
 
-Error toError(const platform::LaunchError &error)
-{
-    return Error(error.domain, error.code, error.message);
-}
-
 Error notFound(const QString &applicationPath)
 {
-    return toError(platform::LaunchError::own(platform::LaunchError::NotFound,
+    return (platform::LaunchError::own(platform::LaunchError::NotFound,
         QCoreApplication::translate("AppRunner", "The application \"%1\" could not be found.").arg(applicationPath)));
 }
 
@@ -94,7 +89,7 @@ Result<RunningApplication> launchDesktopEntry(
         urls << *url;
     const auto pid = entry.launch(urls, workingDirectory, needsProcess);
     if (!pid)
-        return failure(toError(pid.error()));
+        return failure(pid.error());
     qCInfo(lcLaunch) << "Launched" << entry.id() << "as process" << *pid;
     return RunningApplication {*pid, entry.filePath()};
 }
@@ -109,7 +104,7 @@ Result<RunningApplication> launchBundle(const Application &bundle, const std::op
         arguments << (url->isLocalFile() ? url->toLocalFile() : QString::fromUtf8(url->toEncoded()));
     const auto pid = platform::startProgram(program, arguments, workingDirectoryFor(url));
     if (!pid)
-        return failure(toError(pid.error()));
+        return failure(pid.error());
     qCInfo(lcLaunch) << "Started" << program << "as process" << *pid;
     return RunningApplication {*pid, bundle.path()};
 }
@@ -175,7 +170,7 @@ Result<RunningApplication> AppRunner::open(
         return failure(AppRunnerError::cannotRun);
     const auto handler = platform::DesktopApplication::defaultForUrl(*url);
     if (!handler)
-        return failure(toError(platform::LaunchError::own(platform::LaunchError::NoHandler,
+        return failure((platform::LaunchError::own(platform::LaunchError::NoHandler,
             QCoreApplication::translate("AppRunner", "There is no application to open \"%1\".")
                 .arg(url->toDisplayString()))));
     return launchDesktopEntry(*handler, url, needsProcess);

@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 
 #include <cmath>
+#include <limits>
 
 namespace UserDefaultsConversion {
 
@@ -23,15 +24,25 @@ bool isFloatingPoint(const QVariant &value)
     return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
 }
 
-// A member of a geometry dictionary: a number, never a Boolean or a text.
+// The largest magnitude of a geometry member: half the int range, so that a coordinate, a
+// length and their sum (QRect keeps its right edge as x + width - 1) are all ints.
+constexpr double geometryLimit = double(std::numeric_limits<int>::max() / 2);
+
+// A member of a geometry dictionary: a number, never a Boolean or a text, and one that
+// converts to screen coordinates (ints) without undefined behaviour: a hand-edited 1e300,
+// an infinity or a NaN makes the whole geometry unreadable.
 std::optional<double> numberMember(const QVariantMap &map, const QString &key)
 {
     const auto it = map.constFind(key);
     if (it == map.constEnd())
         return std::nullopt;
-    if (isInteger(it.value()) || isFloatingPoint(it.value()))
-        return it.value().toDouble();
-    return std::nullopt;
+    if (!isInteger(it.value()) && !isFloatingPoint(it.value()))
+        return std::nullopt;
+    const double value = it.value().toDouble();
+    // Written so that NaN fails too.
+    if (!(value >= -geometryLimit && value <= geometryLimit))
+        return std::nullopt;
+    return value;
 }
 
 std::optional<QVariantMap> dictionary(const QVariant &stored)

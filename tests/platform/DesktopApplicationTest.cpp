@@ -147,7 +147,7 @@ TEST_F(DesktopApplicationTest, LaunchPassesFilesAndUrlsAsSingleArguments)
     const auto files = DesktopApplication::fromId(QStringLiteral("quillary-files.desktop"));
     ASSERT_TRUE(files);
     const auto filesPid = files->launch({QUrl::fromLocalFile(awkward)});
-    ASSERT_TRUE(filesPid) << filesPid.error().message.toStdString();
+    ASSERT_TRUE(filesPid) << filesPid.error().localizedDescription().toStdString();
     EXPECT_GT(*filesPid, 0);
     const QStringList fileRecord = waitForRecord(QStringLiteral("quillary-files"));
     ASSERT_EQ(fileRecord.size(), 2);
@@ -176,7 +176,7 @@ TEST_F(DesktopApplicationTest, LaunchStartsTheProgramInTheGivenWorkingDirectory)
 
     const auto missing = terminal->launch({}, root() + QStringLiteral("/no such folder"));
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().code, platform::LaunchError::NotFound);
+    EXPECT_EQ(missing.error().code(), platform::LaunchError::NotFound);
 }
 
 TEST_F(DesktopApplicationTest, AFailedLaunchReportsGiosError)
@@ -188,8 +188,8 @@ TEST_F(DesktopApplicationTest, AFailedLaunchReportsGiosError)
     ASSERT_TRUE(gone);
     const auto result = gone->launch();
     ASSERT_FALSE(result);
-    EXPECT_FALSE(result.error().domain.isEmpty());
-    EXPECT_FALSE(result.error().message.isEmpty());
+    EXPECT_FALSE(result.error().domain().isEmpty());
+    EXPECT_FALSE(result.error().localizedDescription().isEmpty());
 }
 
 TEST(ContentTypes, NamesAsTheDesktopDoes)

@@ -22,7 +22,7 @@ TEST(ProgramLauncher, StartsTheProgramWithItsArgumentsInTheWorkingDirectory)
         QStringLiteral("$(touch pwned); `id` | >x"), QStringLiteral("quillary://start/A%20B")};
 
     const auto pid = platform::startProgram(program, arguments, folder.path());
-    ASSERT_TRUE(pid) << pid.error().message.toStdString();
+    ASSERT_TRUE(pid) << pid.error().localizedDescription().toStdString();
     EXPECT_GT(*pid, 0);
     const QStringList record = waitForRecord(QStringLiteral("started"));
     ASSERT_EQ(record.size(), 1 + arguments.size());
@@ -51,7 +51,7 @@ TEST(ProgramLauncher, ReportsWhatCannotBeStarted)
     for (const Case &c : cases) {
         const auto result = platform::startProgram(c.program, {}, c.folder);
         ASSERT_FALSE(result) << c.name;
-        EXPECT_EQ(result.error().domain, platform::LaunchError::ownDomain()) << c.name;
-        EXPECT_EQ(result.error().code, c.code) << c.name;
+        EXPECT_EQ(result.error().domain(), platform::LaunchError::ownDomain()) << c.name;
+        EXPECT_EQ(result.error().code(), c.code) << c.name;
     }
 }

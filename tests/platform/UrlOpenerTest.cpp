@@ -17,8 +17,7 @@ TEST(UrlOpener, OpensAUrlWithTheDefaultHandlerOfItsScheme)
     // Characters a shell would act on reach the handler untouched, as one argument.
     const QUrl url(QStringLiteral("quillarytest://start/abc?name=a%20b&x=$(touch%20pwned);'quote'"));
     const auto outcome = platform::UrlOpener::open(url);
-    ASSERT_TRUE(outcome) << outcome.errorMessage.toStdString();
-    EXPECT_TRUE(outcome.errorMessage.isEmpty());
+    ASSERT_TRUE(outcome) << outcome.error().localizedDescription().toStdString();
 
     EXPECT_EQ(handler.waitForArguments(), QStringList {QString::fromUtf8(url.toEncoded())});
 }
@@ -30,7 +29,7 @@ TEST(UrlOpener, FailsWithAnExplanationForASchemeWithoutHandler)
 
     const auto outcome = platform::UrlOpener::open(QUrl(QStringLiteral("quillarynohandler://x")));
     EXPECT_FALSE(outcome);
-    EXPECT_FALSE(outcome.errorMessage.isEmpty());
+    EXPECT_FALSE(outcome.error().localizedDescription().isEmpty());
     EXPECT_FALSE(handler.hasRun());
 }
 
@@ -39,6 +38,6 @@ TEST(UrlOpener, RefusesEmptyRelativeAndInvalidUrls)
     for (const QUrl &url : {QUrl(), QUrl(QStringLiteral("relative/path")), QUrl(QStringLiteral("http://[::1"))}) {
         const auto outcome = platform::UrlOpener::open(url);
         EXPECT_FALSE(outcome) << url.toString().toStdString();
-        EXPECT_FALSE(outcome.errorMessage.isEmpty());
+        EXPECT_FALSE(outcome.error().localizedDescription().isEmpty());
     }
 }

@@ -62,7 +62,7 @@ QStringList damagedCopies(const QString &path)
 {
     const QFileInfo info(path);
     QStringList copies;
-    for (const QString &name : info.dir().entryList({info.fileName() + QStringLiteral(".damaged-*")}, QDir::Files))
+    for (const QString &name : info.dir().entryList({info.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files))
         copies.append(info.dir().filePath(name));
     return copies;
 }

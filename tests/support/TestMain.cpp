@@ -1,3 +1,5 @@
+#include "platform/DataFile.h"
+
 #ifdef QUILLARY_TEST_WIDGETS
 #include <QApplication>
 #else
@@ -95,6 +97,8 @@ private:
 // data, settings or caches of the person running the tests.
 int main(int argc, char **argv)
 {
+    // As the program does: a write past a file-size limit fails instead of ending the process.
+    platform::ignoreFileSizeLimitSignal();
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/quillary-test-XXXXXX"));
     if (!root.isValid())
         return 2;

@@ -4,7 +4,7 @@
 #include "app/resources/Logging.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "platform/Dispatch.h"
-#include "platform/SaveFile.h"
+#include "platform/DataFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QMutex>
-#include <QSaveFile>
 
 #include <atomic>
 
@@ -85,11 +84,11 @@ void FaviconStore::load()
     }
 
     auto read = [this]() -> Result<std::vector<std::shared_ptr<FaviconCache>>> {
-        QFile file(m_jsonPath);
-        if (!file.open(QIODevice::ReadOnly))
-            return failure(Error(QStringLiteral("QFileDevice"), int(file.error()), file.errorString()));
+        const Result<QByteArray> bytes = platform::readDataFile(m_jsonPath);
+        if (!bytes)
+            return failure(bytes.error());
         QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+        const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
         if (parseError.error != QJsonParseError::NoError)
             return failure(Error(QStringLiteral("QJsonParseError"), int(parseError.error), parseError.errorString()));
         if (!document.isArray())
@@ -137,9 +136,10 @@ void FaviconStore::writeNow()
     for (const auto &cache : caches())
         array.append(cache->toJson());
     const QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Indented);
-    QSaveFile file(m_jsonPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !platform::commitWhole(file))
-        qCWarning(lcFavicons, "Error while writing the file: %s", qUtf8Printable(file.errorString()));
+    // A cache of what can be fetched again: a damaged file of it is not worth keeping.
+    const Result<void> written = platform::writeDataFile(m_jsonPath, bytes);
+    if (!written)
+        qCWarning(lcFavicons, "Error while writing the file: %s", qUtf8Printable(written.error().localizedDescription()));
 }
 
 void FaviconStore::waitForSaves()

@@ -141,10 +141,9 @@ Result<QByteArray> ShortcutsManager::run(const QStringList &arguments) const
     process.start();
     if (!process.waitForStarted(-1)) {
         qCWarning(lcShortcuts).noquote() << "Could not start" << m_toolPath << ":" << process.errorString();
-        const auto error = platform::LaunchError::own(platform::LaunchError::StartFailed,
+        return failure(platform::LaunchError::own(platform::LaunchError::StartFailed,
             QCoreApplication::translate("ShortcutsManager", "The shortcuts tool could not be started: %1")
-                .arg(process.errorString()));
-        return failure(Error(error.domain, error.code, error.message));
+                .arg(process.errorString())));
     }
     // QProcess keeps reading both channels while it waits, so a tool that writes more than a
     // pipe holds never stalls.
@@ -243,7 +242,7 @@ bool ShortcutsManager::openShortcut(const QString &name)
         return false;
     const auto outcome = platform::UrlOpener::open(url);
     if (!outcome)
-        qCWarning(lcShortcuts).noquote() << "Could not open the shortcut:" << outcome.errorMessage;
+        qCWarning(lcShortcuts).noquote() << "Could not open the shortcut:" << outcome.error().localizedDescription();
     return bool(outcome);
 }
 

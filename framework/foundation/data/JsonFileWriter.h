@@ -22,14 +22,14 @@ public:
     JsonFileWriter(const JsonFileWriter &) = delete;
     JsonFileWriter &operator=(const JsonFileWriter &) = delete;
 
-    // The whole file parsed as JSON. Nothing is logged: unreadable stored data reads as empty.
+    // The whole file parsed as JSON (platform::readDataFile: regular files only, up to a cap).
+    // Nothing is logged: unreadable stored data reads as empty.
     static Result<QJsonValue> read(const QString &path);
 
-    // Marks a file whose content could not be read. Before the first write to that path
-    // replaces it, the file is moved aside to "<path>.unreadable" (or "-2", "-3", ... when
-    // that name is taken), so the user's data survives for a later repair; if it cannot be
-    // moved aside, the write fails rather than destroy it. Only a regular file with content is
-    // marked: a missing or empty file holds nothing to keep.
+    // Marks a file whose content could not be read: its bytes are kept (a copy now, else a
+    // move aside before the first write to that path; platform::DamagedFile), so the user's data
+    // survives for a later repair; if they cannot be kept, the writes fail rather than destroy
+    // it.
     void keepBeforeFirstWrite(const QString &path);
 
     // Requests a write of the snapshot (or logs why there is none) and returns at once.

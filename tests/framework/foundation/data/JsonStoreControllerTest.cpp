@@ -254,9 +254,11 @@ TEST_F(JsonStoreControllerTest, AnUnreadableFileIsKeptAsideBeforeTheFirstSaveRep
     controller.save();
     controller.waitForSaves();
 
-    EXPECT_EQ(readFile(path(QStringLiteral("bookmarks.json.unreadable-2"))), damaged);
+    const QStringList kept
+        = QDir(QFileInfo(path()).absolutePath()).entryList({QStringLiteral("bookmarks.json.unreadable-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFile(path(kept.at(0))), damaged);
     EXPECT_EQ(readFile(path(QStringLiteral("bookmarks.json.unreadable"))), QByteArray("an older kept copy"));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("bookmarks.json.unreadable-3"))));
     EXPECT_EQ(BookmarkController(path()).store()->items, (std::vector<Bookmark> {{QStringLiteral("new"), 1}}));
 }
 
