@@ -238,8 +238,6 @@ Result<void> writeDataFile(const QString &path, const QByteArray &bytes, Damaged
         if (!kept)
             return kept;
     }
-    // A failure to make the folder shows in the open below.
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitWhole(file)) {
         const QString why = file.errorString();

@@ -68,9 +68,9 @@ private:
 };
 
 // Writes the bytes to the path atomically: a temporary file beside it that then replaces it,
-// whole or not at all (a failed write leaves the old file as it was), after making the folder
-// and any missing parent. A damaged file given for the same path is kept before it is written
-// over; when it cannot be kept, nothing is written.
+// whole or not at all (a failed write leaves the old file as it was). The folder must exist
+// (callers that may make it do so first). A damaged file given for the same path is kept
+// before it is written over; when it cannot be kept, nothing is written.
 Result<void> writeDataFile(const QString &path, const QByteArray &bytes, DamagedFile *damaged = nullptr);
 
 // Makes a write past the file-size limit of the process (ulimit -f) fail with EFBIG, as a

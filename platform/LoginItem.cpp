@@ -117,7 +117,9 @@ Result<void> LoginItem::registerItem(const QString &programPath, const QStringLi
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(escapedStringValue(name), execLine, Bundle::main().identifier);
-    return writeDataFile(autostartFilePath(), entry.toUtf8());
+    const QString path = autostartFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return writeDataFile(path, entry.toUtf8());
 }
 
 Result<void> LoginItem::unregisterItem()

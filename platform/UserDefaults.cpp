@@ -544,6 +544,8 @@ bool UserDefaults::synchronize()
         values.insert(it.key(), encode(it.value()));
     const QJsonObject root {{FormatKey, FileFormat}, {ValuesKey, values}};
 
+    // A failure to make the folder shows in the write.
+    QDir().mkpath(QFileInfo(d->filePath).absolutePath());
     const Result<void> written
         = writeDataFile(d->filePath, QJsonDocument(root).toJson(QJsonDocument::Indented), d->damaged.get());
     if (written)

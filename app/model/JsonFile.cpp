@@ -4,6 +4,8 @@
 #include "app/model/Logging.h"
 #include "framework/foundation/data/JsonCoding.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -28,6 +30,8 @@ ReadResult read(const QString &path)
 
 Result<void> writeAtomically(const QString &path, const QByteArray &bytes, platform::DamagedFile *damaged)
 {
+    // A failure to make the folder shows in the write.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     Result<void> written = platform::writeDataFile(path, bytes, damaged);
     if (!written) {
         qCWarning(lcStore).noquote() << "Error while writing the file:" << path << written.error().localizedDescription();

@@ -195,6 +195,7 @@ TEST(DataFile, AFailedWriteLeavesTheOldFile)
     }
     EXPECT_EQ(readFile(path), QByteArray("old"));
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList {QStringLiteral("store.json")});
-    ASSERT_TRUE(platform::writeDataFile(folder() + QStringLiteral("/deeper/still/new.json"), "new"));
-    EXPECT_EQ(readFile(folder() + QStringLiteral("/deeper/still/new.json")), QByteArray("new"));
+    EXPECT_FALSE(platform::writeDataFile(folder() + QStringLiteral("/missing/new.json"), "new"))
+        << "a folder is made by the callers that want it";
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/missing")));
 }

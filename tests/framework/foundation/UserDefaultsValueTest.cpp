@@ -47,8 +47,10 @@ TEST(UserDefaultsValue, GeometryOutsideTheIntegerRangeIsUnreadable)
     for (const Case &c : cases) {
         EXPECT_EQ(userDefaultsValueFromStored<QRect>(c.stored).has_value(), c.readable) << c.name;
         EXPECT_EQ(userDefaultsValueFromStored<QRectF>(c.stored).has_value(), c.readable) << c.name;
-        EXPECT_EQ(userDefaultsValueFromStored<QPoint>(c.stored).has_value(), c.readable) << c.name;
     }
     EXPECT_EQ(userDefaultsValueFromStored<QRect>(rect(limit)), QRect(int(limit), 10, 400, 300));
     EXPECT_FALSE(userDefaultsValueFromStored<QSize>(rect(0.0, 0.0, 1e300)).has_value());
+    EXPECT_FALSE(userDefaultsValueFromStored<QPoint>(rect(1e300)).has_value());
+    EXPECT_FALSE(userDefaultsValueFromStored<QPointF>(rect(0.0, -1e300)).has_value());
+    EXPECT_EQ(userDefaultsValueFromStored<QPoint>(rect(-limit, 7.0)), QPoint(int(-limit), 7));
 }
