@@ -1,4 +1,4 @@
-#include "ModelTestSupport.h"
+#include "tests/support/ModelTestSupport.h"
 #include "app/model/GlobalActionStore.h"
 #include "app/model/StatisticsStore.h"
 #include "app/model/WorkspaceStore.h"
