@@ -83,7 +83,7 @@ TEST_F(DesktopActivationTest, AWorkingDirectoryOrTheNeedOfTheProcessStartsTheExe
         ASSERT_TRUE(entry) << c.name;
         ASSERT_TRUE(entry->isDBusActivatable());
         const auto pid = entry->launch({}, c.workingDirectory, c.needsProcess);
-        ASSERT_TRUE(pid) << c.name << ": " << pid.error().message.toStdString();
+        ASSERT_TRUE(pid) << c.name << ": " << pid.error().localizedDescription().toStdString();
         EXPECT_GT(*pid, 0) << c.name;
         const QStringList record = waitForRecord(name);
         ASSERT_FALSE(record.isEmpty()) << c.name << " did not run";
@@ -108,7 +108,7 @@ TEST_F(DesktopActivationTest, AnActivationThatWouldReachNobodyIsNotReportedAsDon
     ASSERT_TRUE(withoutExec);
     const auto launched = withoutExec->launch();
     ASSERT_FALSE(launched);
-    EXPECT_EQ(launched.error().code, platform::LaunchError::StartFailed);
+    EXPECT_EQ(launched.error().code(), platform::LaunchError::StartFailed);
 }
 
 // Where the service is there and nothing needs the process, the application is activated.
