@@ -470,6 +470,7 @@ void UserDefaults::resetForTesting()
     d->registered.clear();
     d->dirty = false;
     d->persistent = true;
+    d->damaged.reset();
     QFile::remove(d->filePath);
 }
 
