@@ -14,9 +14,11 @@ using platform::DataFileError;
 
 namespace {
 
+// A folder of the running test's own, so that the tests also pass when run in one process.
 QString folder()
 {
-    const QString path = testing_support::temporaryRoot() + QStringLiteral("/datafile");
+    const QString path = testing_support::temporaryRoot() + QStringLiteral("/datafile/")
+        + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
     QDir().mkpath(path);
     return path;
 }
