@@ -242,7 +242,7 @@ private:
         };
         connect(reply, &QNetworkReply::redirected, this, [reply, settle](const QUrl &target) {
             if (isFetchableFaviconURL(target)) {
-                emit reply->redirectAllowed();
+                Q_EMIT reply->redirectAllowed();
                 return;
             }
             settle(FetchResult {false, {}, target,

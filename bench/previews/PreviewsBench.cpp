@@ -164,7 +164,7 @@ struct Resources
         QImage picture(QSize(640, 480), QImage::Format_RGB32);
         for (int i = 0; i < 500; ++i) {
             const bool isPicture = i % 2 == 0;
-            const QString path = dir.filePath(QStringLiteral("file-%1.%2").arg(i).arg(isPicture ? "png" : "txt"));
+            const QString path = dir.filePath(QStringLiteral("file-%1.%2").arg(i).arg(isPicture ? QStringLiteral("png") : QStringLiteral("txt")));
             if (isPicture) {
                 picture.fill(QColor::fromHsv(i % 360, 200, 200));
                 picture.save(path);
