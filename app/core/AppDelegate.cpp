@@ -105,7 +105,7 @@ void AppDelegate::loadWorkspaces()
     store.load();
     // A file the store could not read is reported to the user.
     if (store.jsonStore() && store.jsonStore()->readStatus() == JsonFile::ReadStatus::failed) {
-        AlertPresenter::shared().runModal(Alert {store.jsonStore()->readError(), {}, {}, Alert::Style::critical});
+        AlertPresenter::shared().runModal(WorkspaceAlert::unreadableWorkspacesFile(store));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 
 class Error;
+struct Alert;
+class WorkspaceStore;
 
 // The alerts of starting workspaces, and the error alert of the stores, the plug-in views
 // and the resource kinds. Through the shared AlertPresenter.
@@ -17,4 +19,7 @@ public:
     // modal response: the first button "Finish", the second "Cancel", the third "Finish
     // immediately".
     static int finishRunningWorkspaceFirst(const QString &name);
+    // The start-up alert about a workspaces file the store could not read whole: which file,
+    // what was wrong, that nothing was changed, and where its bytes are kept.
+    static Alert unreadableWorkspacesFile(const WorkspaceStore &store);
 };

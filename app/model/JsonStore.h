@@ -12,6 +12,7 @@
 
 #include <concepts>
 #include <memory>
+#include <optional>
 
 template<typename T>
 concept JsonStorable = requires(const T &item, const QJsonObject &dictionary)
@@ -55,6 +56,8 @@ public:
     ReadStatus readStatus() const { return m_readStatus; }
     // Why the file failed; empty unless readStatus() is failed.
     const QString &readError() const { return m_readError; }
+    // The error of the first item that could not be built, when that is why reading failed.
+    const std::optional<Error> &itemError() const { return m_itemError; }
     int droppedItemCount() const { return m_droppedItemCount; }
 
     // Writes the items, pretty-printed and atomically.
@@ -108,8 +111,10 @@ private:
                 continue;
             }
             qCWarning(lcStore).noquote() << "Error while reading the file:" << item.error().localizedDescription();
-            if (m_droppedItemCount++ == 0)
+            if (m_droppedItemCount++ == 0) {
                 m_readError = item.error().localizedDescription();
+                m_itemError = item.error();
+            }
             m_readStatus = ReadStatus::failed;
         }
     }
@@ -125,5 +130,6 @@ private:
     Items m_items;
     ReadStatus m_readStatus = ReadStatus::missing;
     QString m_readError;
+    std::optional<Error> m_itemError;
     int m_droppedItemCount = 0;
 };

@@ -46,6 +46,11 @@ void WorkspaceStore::backup()
         qCWarning(lcStore).noquote() << "Could not make the backup" << backupPath;
 }
 
+QString WorkspaceStore::unreadableFileCopyPath() const
+{
+    return m_damagedFile ? m_damagedFile->keptPath() : QString();
+}
+
 void WorkspaceStore::load()
 {
     backup();

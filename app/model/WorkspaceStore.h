@@ -67,6 +67,9 @@ public:
     const JsonStore<Workspace> *jsonStore() const { return m_jsonStore.get(); }
     // A file that could not be read whole is kept until the data changes.
     bool isKeepingUnreadableFile() const { return m_keepUnreadableFile; }
+    // Where the bytes of a file that could not be read are kept; empty when none is kept yet
+    // (they are moved aside before the file is first written over).
+    QString unreadableFileCopyPath() const;
 
     const QList<WorkspacePointer> &workspaces() const { return m_workspaces; }
     // Replaces the list: tells every data-change delegate (the store, "workspaces") and saves.

@@ -105,6 +105,23 @@ TEST_F(AlertProgramTest, ARequestToQuitDuringTheStartUpAlertQuitsAndChangesNothi
     EXPECT_EQ(readJson(QStringLiteral("workspaces.json")).toJson(), before);
 }
 
+TEST_F(AlertProgramTest, TheStartUpAlertSaysInWordsWhatCouldNotBeReadAndWhereItIsKept)
+{
+    // One workspace lacks its "note".
+    useWorkspaces(QStringLiteral("workspaces-damaged.json"));
+    start();
+    ASSERT_TRUE(waitForAlert()) << errorOutput.toStdString();
+    const QString shown = alerts().first();
+    const QStringList copies = QDir(dataFolder()).entryList({QStringLiteral("workspaces.json.unreadable-*")});
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(shown.contains(dataFolder() + QStringLiteral("/workspaces.json"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("no valid value for \u201cnote\u201d"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QLatin1String("Nothing was changed"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(dataFolder() + QLatin1Char('/') + copies.first())) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QLatin1String("valueWithKeyAndTypeNotFound"))) << shown.toStdString();
+    EXPECT_TRUE(terminatesCleanly());
+}
+
 TEST_F(AlertProgramTest, ARequestToQuitEndsAThreeButtonAlertWithCancel)
 {
     useWorkspaces(QStringLiteral("workspaces-empty-resource.json"));
