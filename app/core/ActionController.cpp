@@ -95,7 +95,7 @@ void ActionController::runResources(
         if (!opensFolderInFileManager(resources)) {
             // The file manager is spared at first and hidden a moment later, unless a folder
             // of this start opens in it.
-            QTimer::singleShot(fileManagerHidingDelay, qApp, [] {
+            QTimer::singleShot(m_fileManagerHidingDelay, qApp, [] {
                 if (const auto fileManager = runningFileManager(); fileManager && !fileManager->isHidden)
                     platform::RunningApplications::shared().hide(fileManager->processIdentifier);
             });

@@ -33,15 +33,17 @@ public:
     // each one that failed or was missing.
     using Completion = std::function<void(bool)>;
 
-    // The desktop's file manager (the application folders open with), which hiding spares at
-    // first and hides this long after the others.
-    static constexpr std::chrono::milliseconds fileManagerHidingDelay {500};
     static QString startSoundName() { return QStringLiteral("Hero"); }
 
     static std::shared_ptr<ActionController> make(App &app);
     virtual ~ActionController();
     ActionController(const ActionController &) = delete;
     ActionController &operator=(const ActionController &) = delete;
+
+    // The desktop's file manager (the application folders open with), which hiding spares at
+    // first and hides this long after the others: half a second. Tests shorten it.
+    std::chrono::milliseconds fileManagerHidingDelay() const { return m_fileManagerHidingDelay; }
+    void setFileManagerHidingDelay(std::chrono::milliseconds delay) { m_fileManagerHidingDelay = delay; }
 
     const QString cancelButtonTitle;
     const QString deleteButtonTitle;
@@ -88,4 +90,5 @@ private:
     void didRunAllResources(bool success, const Completion &completion);
 
     QPointer<App> m_app;
+    std::chrono::milliseconds m_fileManagerHidingDelay {500};
 };

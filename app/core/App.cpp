@@ -247,6 +247,8 @@ void App::editPluginAction(const WorkspaceElementPointer &element)
                     self->pluginRunnerDidFinish(identity, error);
             });
         });
+    if (m_pluginRunnerTimeout)
+        runner->setTimeout(*m_pluginRunnerTimeout);
     PluginAppRunner &started = *runner;
     m_pluginRunners.push_back(std::move(runner));
     started.run();

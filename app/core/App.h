@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -158,6 +159,10 @@ public:
     // The plug-in runners that have not reported yet, each kept by its identity: two runs of
     // one plug-in are two runners.
     const std::vector<std::unique_ptr<PluginAppRunner>> &pluginRunnerSet() const { return m_pluginRunners; }
+    // How long a plug-in runner waits for its plug-in to come forward (the runner's own 5
+    // seconds unless set); applies to the runners started after. Tests shorten it.
+    std::optional<std::chrono::milliseconds> pluginRunnerTimeout() const { return m_pluginRunnerTimeout; }
+    void setPluginRunnerTimeout(std::chrono::milliseconds timeout) { m_pluginRunnerTimeout = timeout; }
 
     // The active workspace opened last (undated ones after the dated, store order among
     // equals); none when there are no active workspaces.
@@ -177,6 +182,7 @@ private:
     std::shared_ptr<WorkspaceController> m_workspaceController;
     std::shared_ptr<ActionController> m_actionController;
     std::vector<std::unique_ptr<PluginAppRunner>> m_pluginRunners;
+    std::optional<std::chrono::milliseconds> m_pluginRunnerTimeout;
     bool m_shouldOpenSearchWindowOnStart = true;
     bool m_started = false;
 };

@@ -389,7 +389,6 @@ std::function<void()> Action::scheduleLaunchingStateReset()
                 weak->setIsLaunching(false);
         });
     };
-    const auto timeout = std::chrono::milliseconds(qint64(launchingStateTimeout * 1000));
-    platform::dispatchMainAfter(timeout, reset);
+    platform::dispatchMainAfter(m_launchingStateTimeout, reset);
     return reset;
 }

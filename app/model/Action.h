@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -22,8 +23,6 @@ class Action : public WorkspaceElement, public ActionTypeDelegate
 
 public:
     enum class Launch { manually = 0, onStart = 1, onFinish = 2 };
-
-    static constexpr double launchingStateTimeout = 2.0;
 
     Action(const QString &id, const QString &name, Launch launch, bool isHidden, bool isEnabled,
         std::shared_ptr<ActionType> type, qint64 numberOfRuns, std::optional<double> launchDelay);
@@ -81,9 +80,13 @@ public:
     const QJsonObject &unknownJsonKeys() const { return m_unknownJsonKeys; }
 
     // True from asking the kind to open the target until launching ended, failed or
-    // launchingStateTimeout passed.
+    // launchingStateTimeout() passed.
     bool isLaunching() const { return m_isLaunching; }
     void setIsLaunching(bool isLaunching);
+    // How long a run may show as launching without news of its end: 2 seconds. Applies to the
+    // runs that follow; tests shorten it.
+    std::chrono::milliseconds launchingStateTimeout() const { return m_launchingStateTimeout; }
+    void setLaunchingStateTimeout(std::chrono::milliseconds timeout) { m_launchingStateTimeout = timeout; }
 
     ActionDelegate *delegate() const { return m_delegate.get(); }
     void setDelegate(ActionDelegate *delegate) { m_delegate.set(delegate); }
@@ -93,7 +96,7 @@ public:
     // kind succeeded; it never runs when the resource is gone before its timer fires.
     void run(bool automatically, std::function<void(bool)> completion);
     // The step that clears isLaunching once (on the main thread); it also runs by itself
-    // launchingStateTimeout seconds from now.
+    // launchingStateTimeout() from now.
     std::function<void()> scheduleLaunchingStateReset();
 
     void actionTypeDidUpdate(ActionType &actionType) override;
@@ -110,6 +113,7 @@ private:
 
     WeakDelegate<ActionDelegate> m_delegate;
     bool m_isLaunching = false;
+    std::chrono::milliseconds m_launchingStateTimeout {2000};
     QString m_name;
     std::optional<double> m_launchDelay;
     bool m_isHidden = false;

@@ -250,7 +250,8 @@ LimitActionController &WorkspaceStore::writeAction()
 {
     if (!m_writeAction) {
         QPointer<WorkspaceStore> weak(this);
-        m_writeAction = std::make_unique<LimitActionController>(1.0, QualityOfService::Default,
+        m_writeAction = std::make_unique<LimitActionController>(
+            std::chrono::duration<double>(m_saveInterval).count(), QualityOfService::Default,
             LimitActionController::CompletionAction([weak](LimitActionController::Completion completion) {
                 // The list and its JSON are main-thread state: the snapshot is taken there,
                 // and only the snapshot goes to the background.

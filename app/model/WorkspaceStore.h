@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,11 @@ public:
     bool isServedByApplication() const { return m_servedByApplication; }
     void setServedByApplication(bool served) { m_servedByApplication = served; }
     DelegateCollection<WorkspaceStoreDataChangeDelegate> &dataChangeDelegates() { return m_dataChangeDelegates; }
+
+    // Saves follow changes at most once per interval: 1 second. Set it before the first change
+    // or load (the save throttle is made then, with the interval of that moment); tests shorten it.
+    std::chrono::milliseconds saveInterval() const { return m_saveInterval; }
+    void setSaveInterval(std::chrono::milliseconds interval) { m_saveInterval = interval; }
 
     // Makes the once-per-version backup, reads the file and installs its workspaces.
     void load();
@@ -137,6 +143,7 @@ private:
     void runSave(std::function<void()> done);
 
     bool m_servedByApplication = false;
+    std::chrono::milliseconds m_saveInterval {1000};
     DelegateCollection<WorkspaceStoreDataChangeDelegate> m_dataChangeDelegates;
     std::unique_ptr<JsonStore<Workspace>> m_jsonStore;
     QString m_path;

@@ -34,6 +34,8 @@ struct AppRunner::State
     // its hiding time) never acts on a later run.
     quint64 generation = 0;
     quint64 hidingGeneration = 0;
+    // How long a hidden run's application is kept in the background.
+    std::chrono::milliseconds hidingTime = 2000ms;
     std::optional<RunningApplication> launchedApplication;
     std::optional<RunningApplication> appForHiding;
     std::function<void()> onStarted;
@@ -54,9 +56,6 @@ struct AppRunner::State
 };
 
 namespace {
-
-// How long a hidden run's application is kept in the background.
-constexpr auto hidingTime = 2000ms;
 
 Error notFound(const QString &applicationPath)
 {
@@ -224,7 +223,7 @@ void AppRunner::keepHidden(const RunningApplication &application)
 
     const std::weak_ptr<State> weakState = m_state;
     // A precise timer: a coarse one may end the hiding time up to a twentieth early.
-    QTimer::singleShot(hidingTime, Qt::PreciseTimer, qApp, [weakState, hiding] {
+    QTimer::singleShot(state.hidingTime, Qt::PreciseTimer, qApp, [weakState, hiding] {
         const auto state = weakState.lock();
         if (state && state->hidingGeneration == hiding)
             state->appForHiding.reset();
@@ -239,4 +238,14 @@ std::optional<RunningApplication> AppRunner::launchedApplication() const
 std::optional<RunningApplication> AppRunner::appForHiding() const
 {
     return m_state->appForHiding;
+}
+
+std::chrono::milliseconds AppRunner::hidingTime() const
+{
+    return m_state->hidingTime;
+}
+
+void AppRunner::setHidingTime(std::chrono::milliseconds time)
+{
+    m_state->hidingTime = time;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,7 +35,8 @@ struct RunningApplication
 // Each resource kind owns one runner and runs through it one launch after the other; a
 // later run replaces the state of the earlier one. Runs happen on the main thread.
 //
-// A hidden run keeps the launched application in the background for 2.0 seconds where the
+// A hidden run keeps the launched application in the background for hidingTime() (2.0 seconds
+// unless set otherwise) where the
 // display server allows it (X11 with a window manager, platform::WindowTracker): a window
 // it shows is minimised, and when it makes itself active this program takes the focus back.
 // Elsewhere that part is skipped.
@@ -61,7 +63,7 @@ public:
     //
     // onStarted is called once, on the main thread and after run() has returned, when the
     // launched program has started; a later run() of the same runner replaces it. A hidden
-    // run keeps the application as the one to keep hidden for 2.0 seconds.
+    // run keeps the application as the one to keep hidden for hidingTime().
     Result<void> run(const std::optional<QString> &applicationPath, const std::optional<QUrl> &url, bool hidden,
         LaunchOptions options = 0, std::function<void()> onStarted = {});
 
@@ -76,14 +78,19 @@ public:
     // the caller's options OR-ed in.
     static LaunchOptions launchOptions(bool hidden, LaunchOptions extra);
 
-    // Keeps an application that was opened through open() in the background for 2.0 seconds,
+    // Keeps an application that was opened through open() in the background for hidingTime(),
     // as a hidden run() does.
     void keepHidden(const RunningApplication &application);
 
     // The program most recently launched by run(), until its start has been reported.
     std::optional<RunningApplication> launchedApplication() const;
-    // The program of a hidden run, for 2.0 seconds after it.
+    // The program of a hidden run, for hidingTime() after it.
     std::optional<RunningApplication> appForHiding() const;
+
+    // How long a hidden run keeps its application in the background: 2.0 seconds. A new time
+    // applies to the runs that follow; tests shorten it.
+    std::chrono::milliseconds hidingTime() const;
+    void setHidingTime(std::chrono::milliseconds time);
 
 private:
     void followWindows();

@@ -105,5 +105,5 @@ void PluginAppRunner::run()
         if (const auto state = weakState.lock())
             state->finish(std::nullopt);
     });
-    m_state->timer.start(std::chrono::milliseconds(qint64(timeout * 1000)));
+    m_state->timer.start(m_timeout);
 }

@@ -71,7 +71,9 @@ public:
     PluginAppRunner(const PluginAppRunner &) = delete;
     PluginAppRunner &operator=(const PluginAppRunner &) = delete;
 
-    static constexpr double timeout = 5.0;
+    // How long run() waits for the plug-in to become active: 5 seconds. Set it before run().
+    std::chrono::milliseconds timeout() const { return m_timeout; }
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
     const Application &application() const { return m_application; }
     const WorkspaceActionMode &mode() const { return m_mode; }
@@ -87,4 +89,5 @@ private:
     Application m_application;
     WorkspaceActionMode m_mode;
     std::shared_ptr<State> m_state;
+    std::chrono::milliseconds m_timeout {5000};
 };

@@ -215,6 +215,7 @@ TEST_F(AppTest, APluginEditsItsResourceThroughARunnerKeptUntilItReports)
     EXPECT_TRUE(app->pluginRunnerSet().empty());
 
     // Two runs of one plug-in are two runners.
+    app->setPluginRunnerTimeout(std::chrono::seconds(2));
     app->editPluginAction(pluginResource(QStringLiteral("R 1"), editing));
     app->editPluginAction(pluginResource(QStringLiteral("R 2"), editing));
     EXPECT_EQ(app->pluginRunnerSet().size(), 2u);
@@ -231,7 +232,7 @@ TEST_F(AppTest, APluginEditsItsResourceThroughARunnerKeptUntilItReports)
 
     // The others report when their plug-in comes forward, or when the wait ends.
     EXPECT_TRUE(waitUntil([&] { return app->pluginRunnerSet().empty(); },
-        std::chrono::milliseconds(qint64(PluginAppRunner::timeout * 1000)) + std::chrono::seconds(3)));
+        *app->pluginRunnerTimeout() + std::chrono::seconds(3)));
     EXPECT_EQ(alerts.size(), 1);
 }
 

@@ -81,9 +81,11 @@ TEST(ActionRun, LaunchingStateEndsWithTheKindOrAFailure)
     EXPECT_FALSE(resource.action->isLaunching());
 }
 
-TEST(ActionRun, LaunchingStateTimesOutAfterTwoSeconds)
+TEST(ActionRun, LaunchingStateTimesOut)
 {
     Resource resource(Action::Launch::manually);
+    EXPECT_EQ(resource.action->launchingStateTimeout(), 2s);
+    resource.action->setLaunchingStateTimeout(400ms);
     bool done = false;
     QElapsedTimer clock;
     resource.action->run(false, [&](bool) { done = true; });
@@ -91,7 +93,7 @@ TEST(ActionRun, LaunchingStateTimesOutAfterTwoSeconds)
     clock.start();
     ASSERT_TRUE(resource.action->isLaunching());
     ASSERT_TRUE(waitUntil([&] { return !resource.action->isLaunching(); }, 4s));
-    EXPECT_GE(clock.elapsed(), 1800);
+    EXPECT_GE(clock.elapsed(), 350);
 }
 
 TEST(ActionRun, EveryRunCountsAndAGoneResourceNeverCompletes)

@@ -159,18 +159,20 @@ TEST(WorkspaceStore, AddedWorkspacesAreIndexedOnceTheApplicationServesTheStore)
     EXPECT_EQ(store.workspaces().at(0)->name(), QStringLiteral("Inserted"));
 }
 
-TEST(WorkspaceStore, TenChangesWithinASecondGiveAtMostTwoWrites)
+TEST(WorkspaceStore, TenChangesWithinTheSaveIntervalGiveAtMostTwoWrites)
 {
     const QString path = dataPath();
     writeFile(path, readFile(fixturePath("fixtures/workspaces-current.json")));
     WorkspaceStore store(path);
+    EXPECT_EQ(store.saveInterval(), 1s);
+    store.setSaveInterval(300ms);
     store.load();
     ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 1; }));
     const WorkspacePointer workspace = store.workspaces().at(0);
     for (int i = 1; i <= 10; ++i)
         workspace->setNote(QStringLiteral("note %1").arg(i));
     ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 2; }, 4s));
-    spinEventLoop(1500ms);
+    spinEventLoop(450ms);
     EXPECT_EQ(store.writeCount(), 2);
     const QJsonArray written = QJsonDocument::fromJson(readFile(path)).array();
     EXPECT_EQ(written.at(0).toObject().value(QLatin1String("note")).toString(), QStringLiteral("note 10"));

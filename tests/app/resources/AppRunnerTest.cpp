@@ -148,13 +148,15 @@ TEST_F(AppRunnerTest, ALaterRunReplacesTheEarlierCompletion)
     EXPECT_EQ(second, 1);
 }
 
-TEST_F(AppRunnerTest, AHiddenRunKeepsItsApplicationForTwoSeconds)
+TEST_F(AppRunnerTest, AHiddenRunKeepsItsApplicationForTheHidingTime)
 {
     AppRunner runner;
+    EXPECT_EQ(runner.hidingTime(), 2000ms);
+    runner.setHidingTime(800ms);
     ASSERT_TRUE(runner.run(editor, std::nullopt, true));
     ASSERT_TRUE(runner.appForHiding());
     EXPECT_EQ(runner.appForHiding()->applicationPath, editor);
-    testing_support::spinEventLoop(1500ms);
+    testing_support::spinEventLoop(600ms);
     EXPECT_TRUE(runner.appForHiding()) << "still within the hiding time";
     EXPECT_TRUE(testing_support::waitUntil([&] { return !runner.appForHiding(); }, 2000ms));
 
@@ -162,14 +164,15 @@ TEST_F(AppRunnerTest, AHiddenRunKeepsItsApplicationForTwoSeconds)
     EXPECT_FALSE(runner.appForHiding()) << "a visible run hides nothing";
 }
 
-TEST_F(AppRunnerTest, EachHiddenRunHasItsOwnTwoSeconds)
+TEST_F(AppRunnerTest, EachHiddenRunHasItsOwnHidingTime)
 {
     AppRunner runner;
+    runner.setHidingTime(1000ms);
     ASSERT_TRUE(runner.run(editor, std::nullopt, true));
-    testing_support::spinEventLoop(1200ms);
+    testing_support::spinEventLoop(600ms);
     ASSERT_TRUE(runner.run(QStringLiteral("quillary-viewer.desktop"), std::nullopt, true));
     // The first run's time ends now; the second run's application is still kept.
-    testing_support::spinEventLoop(1200ms);
+    testing_support::spinEventLoop(600ms);
     ASSERT_TRUE(runner.appForHiding());
     EXPECT_TRUE(runner.appForHiding()->applicationPath.endsWith(QStringLiteral("quillary-viewer.desktop")));
     EXPECT_TRUE(testing_support::waitUntil([&] { return !runner.appForHiding(); }, 2000ms));

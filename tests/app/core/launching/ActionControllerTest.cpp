@@ -235,6 +235,8 @@ TEST_F(ActionControllerTest, AStartHidesTheOtherApplicationsAndTheFileManagerAMo
     QDir().mkpath(folder);
     QuillaryDefaults::setValue(K::hideOtherApplications, true);
     const qint64 own = QCoreApplication::applicationPid();
+    EXPECT_EQ(controller->fileManagerHidingDelay(), 500ms);
+    controller->setFileManagerHidingDelay(100ms);
 
     const struct
     {
@@ -267,7 +269,7 @@ TEST_F(ActionControllerTest, AStartHidesTheOtherApplicationsAndTheFileManagerAMo
         }
         controller->runResources(resources, true, true, {});
         EXPECT_EQ(running->hidden, testCase.hiddenAtOnce);
-        testing_support::spinEventLoop(ActionController::fileManagerHidingDelay + 300ms);
+        testing_support::spinEventLoop(controller->fileManagerHidingDelay() + 300ms);
         EXPECT_EQ(running->hidden, testCase.hiddenLater);
     }
 }

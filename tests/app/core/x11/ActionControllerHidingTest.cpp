@@ -122,10 +122,11 @@ TEST_F(ActionControllerHidingTest, AFolderThatOpensInTheFileManagerKeepsItShown)
 {
     const QString folder = testing_support::temporaryRoot() + QStringLiteral("/Projects");
     QDir().mkpath(folder);
-    ActionController::make(*app)->runResources(
-        {resource(FolderActionType::fromUrl(QUrl::fromLocalFile(folder)))}, true, true, {});
+    const auto controller = ActionController::make(*app);
+    controller->setFileManagerHidingDelay(100ms);
+    controller->runResources({resource(FolderActionType::fromUrl(QUrl::fromLocalFile(folder)))}, true, true, {});
     EXPECT_TRUE(testing_support::waitUntil([&] { return isHidden(editor); }, 3s));
-    testing_support::spinEventLoop(ActionController::fileManagerHidingDelay + 500ms);
+    testing_support::spinEventLoop(controller->fileManagerHidingDelay() + 500ms);
     EXPECT_FALSE(isHidden(files));
 }
 
