@@ -2,8 +2,10 @@
 #include "app/core/App.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/Logging.h"
+#include "app/editor/EditorServices.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/kinds/ActionTypes.h"
+#include "app/search/SearchServices.h"
 #include "platform/ApplicationService.h"
 #include "platform/Bundle.h"
 #include "platform/DataFile.h"
@@ -90,7 +92,12 @@ int main(int argc, char **argv)
 
     int code = 0;
     {
-        App &app = App::makeShared(WorkspaceStore::shared(), AppServices());
+        // The windows come from their own libraries, each behind its service.
+        AppServices services;
+        services.statusItem = makeStatusItemService();
+        services.searchWindow = makeSearchWindowService();
+        services.editor = makeEditorService();
+        App &app = App::makeShared(WorkspaceStore::shared(), std::move(services));
         AppDelegate delegate(app, &service);
         // A URL that started the program is handled before launching finishes, as the
         // get-URL event that launches an application is; both from the running event loop, so

@@ -3,10 +3,8 @@
 #include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
 #include "app/core/AppearanceController.h"
-#include "app/core/ClickOutsideAppEventObserver.h"
 #include "app/core/Logging.h"
 #include "app/core/QuillaryDefaultsKey.h"
-#include "app/core/WorkspaceListWindow.h"
 #include "app/resources/PluginApplicationsStore.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
@@ -17,144 +15,30 @@
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
-#include <QSystemTrayIcon>
-#include <QVBoxLayout>
-#include <QWidget>
 
 namespace {
 
-// A plain top-level window standing in for a window whose subsystem is not built yet.
-class StandInWindow
+// The defaults of the window services, for an application object made without the window
+// libraries (App::shared() before the program installs its services, the core's own tests):
+// no window is shown, and what the windows would remember is remembered.
+class WindowlessStatusItem : public StatusItemService
 {
 public:
-    explicit StandInWindow(QString title)
-        : m_title(std::move(title))
-    { }
-    ~StandInWindow() { delete m_window; }
-
-    QWidget &window()
-    {
-        if (!m_window) {
-            m_window = new QWidget;
-            m_window->setWindowTitle(m_title);
-            m_window->resize(420, 300);
-            auto *layout = new QVBoxLayout(m_window);
-            m_label = new QLabel(m_window);
-            // It shows names from the workspaces: never as markup.
-            m_label->setTextFormat(Qt::PlainText);
-            m_label->setAlignment(Qt::AlignCenter);
-            m_label->setWordWrap(true);
-            layout->addWidget(m_label);
-            setText(m_text);
-        }
-        return *m_window;
-    }
-    bool isVisible() const { return m_window && m_window->isVisible(); }
-    void show()
-    {
-        QWidget &shown = window();
-        shown.show();
-        shown.raise();
-        shown.activateWindow();
-    }
-    void hide()
-    {
-        if (m_window)
-            m_window->hide();
-    }
-    void setText(const QString &text)
-    {
-        m_text = text;
-        if (m_label)
-            m_label->setText(text.isEmpty() ? m_title : text);
-    }
-
-private:
-    QString m_title;
-    QString m_text;
-    QPointer<QWidget> m_window;
-    QLabel *m_label = nullptr;
-};
-
-// A tray icon where the desktop has a tray: a click shows or hides the search window, its
-// menu quits.
-class StandInStatusItem : public StatusItemService
-{
-public:
-    ~StandInStatusItem() override { delete m_tray; }
-
-    void attach(App &app) override
-    {
-        if (m_tray || !QSystemTrayIcon::isSystemTrayAvailable())
-            return;
-        QIcon icon = QIcon::fromTheme(platform::Bundle::main().identifier);
-        if (icon.isNull())
-            icon = QIcon(QStringLiteral(":/workspace-icons/workspace.png"));
-        m_tray = new QSystemTrayIcon(icon);
-        m_tray->setToolTip(platform::Bundle::main().displayName);
-        m_menu = std::make_unique<QMenu>();
-        QObject::connect(m_menu->addAction(QCoreApplication::translate("App", "Quit Quillary")), &QAction::triggered,
-            qApp, &QCoreApplication::quit);
-        m_tray->setContextMenu(m_menu.get());
-        QPointer<App> target(&app);
-        QObject::connect(m_tray, &QSystemTrayIcon::activated, [target](QSystemTrayIcon::ActivationReason reason) {
-            if (!target || reason != QSystemTrayIcon::Trigger)
-                return;
-            // The click lands on no window of ours: it must not count as one outside.
-            target->outsideAppEventObserver().handleStatusItemClick(QCursor::pos());
-            if (target->services().searchWindow->isVisible())
-                target->closeSearchWindow();
-            else
-                target->showSearchWindow();
-        });
-        m_tray->show();
-    }
     void setButtonHighlighted(bool highlighted) override { m_highlighted = highlighted; }
     bool isButtonHighlighted() const override { return m_highlighted; }
 
 private:
     bool m_highlighted = false;
-    QPointer<QSystemTrayIcon> m_tray;
-    std::unique_ptr<QMenu> m_menu;
 };
 
-// Until the search window exists: a plain list of the workspaces that starts them. The
-// workspace page is not shown; its selection is only remembered.
-class StandInSearchWindow : public SearchWindowService
+class WindowlessSearchWindow : public SearchWindowService
 {
 public:
-    ~StandInSearchWindow() override { delete m_window; }
-
-    void attach(App &app) override { m_app = &app; }
-    bool isVisible() const override { return m_window && m_window->isVisible(); }
-    void show() override
-    {
-        if (!m_window && m_app)
-            m_window = new WorkspaceListWindow(*m_app);
-        if (!m_window)
-            return;
-        m_window->show();
-        m_window->raise();
-        m_window->activateWindow();
-    }
-    void close() override
-    {
-        if (m_window)
-            m_window->hide();
-    }
-    void toggle() override
-    {
-        if (isVisible())
-            close();
-        else
-            show();
-    }
+    bool isVisible() const override { return false; }
+    void show() override { qCInfo(lcCore) << "There is no search window in this build"; }
+    void close() override { }
+    void toggle() override { show(); }
     void navigateBack() override { setSelectedIndex(0); }
     int selectedIndex() const override { return m_selectedIndex; }
     void setSelectedIndex(int index) override { m_selectedIndex = index; }
@@ -167,26 +51,21 @@ public:
     }
 
 private:
-    QPointer<App> m_app;
-    QPointer<WorkspaceListWindow> m_window;
     int m_selectedIndex = 0;
     std::weak_ptr<Workspace> m_selectedWorkspace;
 };
 
-class StandInEditor : public EditorService
+class WindowlessEditor : public EditorService
 {
 public:
-    bool isVisible() const override { return m_window.isVisible(); }
-    void hide() override { m_window.hide(); }
-    void show() override { m_window.show(); }
+    bool isVisible() const override { return false; }
+    void hide() override { }
+    void show() override { qCInfo(lcCore) << "There is no editor window in this build"; }
     QAbstractItemView *workspaceTableView() const override { return nullptr; }
     QAbstractItemView *resourceTableView() const override { return nullptr; }
     bool selectWorkspace(const WorkspacePointer &) override { return false; }
     bool selectElement(const WorkspaceElementPointer &) override { return false; }
     void reloadElementEditor() override { }
-
-private:
-    StandInWindow m_window {QCoreApplication::translate("App", "Quillary Editor")};
 };
 
 } // namespace
@@ -278,9 +157,9 @@ void StartupService::loadPlugins()
 void StartupService::startPluginUpdates() { }
 
 AppServices::AppServices()
-    : statusItem(std::make_unique<StandInStatusItem>())
-    , searchWindow(std::make_unique<StandInSearchWindow>())
-    , editor(std::make_unique<StandInEditor>())
+    : statusItem(std::make_unique<WindowlessStatusItem>())
+    , searchWindow(std::make_unique<WindowlessSearchWindow>())
+    , editor(std::make_unique<WindowlessEditor>())
     , windows(std::make_unique<WindowsService>())
     , integration(std::make_unique<IntegrationService>())
     , startup(std::make_unique<StartupService>())

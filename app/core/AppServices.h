@@ -138,7 +138,8 @@ public:
 
 struct AppServices
 {
-    // The default services, each with the least behaviour.
+    // The default services, each with the least behaviour; the window services show no
+    // window (the program installs those of the window libraries, app/main.cpp).
     AppServices();
     ~AppServices();
     AppServices(AppServices &&) noexcept;

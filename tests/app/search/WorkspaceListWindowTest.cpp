@@ -1,4 +1,4 @@
-#include "app/core/WorkspaceListWindow.h"
+#include "app/search/WorkspaceListWindow.h"
 
 #include "tests/support/CoreTestSupport.h"
 #include "app/core/App.h"

@@ -1,4 +1,4 @@
-#include "app/core/WorkspaceListWindow.h"
+#include "app/search/WorkspaceListWindow.h"
 
 #include "app/core/App.h"
 #include "app/core/WorkspaceController.h"

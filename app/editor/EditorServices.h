@@ -1,0 +1,9 @@
+#pragma once
+
+#include "app/core/AppServices.h"
+
+#include <memory>
+
+// The editor library's service for the application object; the program installs it in
+// AppServices before the application object is made.
+std::unique_ptr<EditorService> makeEditorService();
