@@ -58,11 +58,24 @@ std::uint64_t FuzzyPattern::Part::maskFor(char16_t c) const
     return 0;
 }
 
-FuzzyPattern::Part FuzzyPattern::makePart(const QString &text)
+FuzzyPattern::Part FuzzyPattern::makePart(const QString &text, const FuzzyMatcherOptions &options)
 {
     Part part;
     part.text = text;
     part.length = int(text.size());
+    // A start s counts when errors / length + |s - location| / distance is at most the
+    // threshold. Decided in integers (the threshold in millionths), so that the edge itself is
+    // free of rounding: errors * distance * 10^6 <= threshold * length * distance - offset * length * 10^6.
+    const std::int64_t m = part.length;
+    const std::int64_t distance = std::max(1, options.distance);
+    const std::int64_t thresholdMillionths = std::llround(options.threshold * 1'000'000.0);
+    const qsizetype lastStart = qsizetype(std::max(0, options.location)) + reachableStartOffset(options);
+    part.allowedErrors.resize(std::size_t(lastStart + 1));
+    for (qsizetype s = 0; s <= lastStart; ++s) {
+        const std::int64_t offset = std::llabs(std::int64_t(s) - options.location);
+        const std::int64_t room = thresholdMillionths * m * distance - offset * m * 1'000'000;
+        part.allowedErrors[std::size_t(s)] = room < 0 ? -1 : int(room / (distance * 1'000'000));
+    }
     // The search runs backwards through the text (see partScore), so the masks describe the
     // reversed pattern: bit i stands for the unit at position length - 1 - i.
     for (int i = 0; i < part.length; ++i) {
@@ -97,7 +110,7 @@ FuzzyPattern::FuzzyPattern(const QString &pattern, const FuzzyMatcherOptions &op
                 return;
             }
         }
-        m_parts.push_back(makePart(text));
+        m_parts.push_back(makePart(text, m_options));
     };
     add(prepared.left(maxLength));
     if (!options.tokenize)
@@ -121,11 +134,9 @@ double FuzzyPattern::partScore(qsizetype partIndex, const FuzzyText &text) const
         + qsizetype(std::floor(m_options.threshold * m)) + 1;
     const qsizetype end = std::min(reachable.size(), needed);
     const char16_t *units = reinterpret_cast<const char16_t *>(reachable.constData());
-    const std::int64_t distance = std::max(1, m_options.distance);
-    // The threshold in millionths, so that the edge (errors / length + offset / distance equal
-    // to the threshold) is decided in integers, free of rounding.
-    const std::int64_t thresholdMillionths = std::llround(m_options.threshold * 1'000'000.0);
-    const std::int64_t limit = thresholdMillionths * m * distance;
+    const double distance = std::max(1, m_options.distance);
+    const qsizetype lastStart = qsizetype(part.allowedErrors.size()) - 1;
+    const int *allowedErrors = part.allowedErrors.data();
 
     // e(s), the fewest edits that turn the pattern into a substring beginning at s, for every s
     // at once: Myers' bit-parallel search for the reversed pattern in the reversed text, where
@@ -150,9 +161,10 @@ double FuzzyPattern::partScore(qsizetype partIndex, const FuzzyText &text) const
         pv = mh | ~(xv | ph);
         mv = ph & xv;
 
-        const std::int64_t offset = std::llabs(std::int64_t(s) - m_options.location);
-        if ((errors * distance + offset * m) * 1'000'000 <= limit)
-            best = std::min(best, double(errors) / m + double(offset) / double(distance));
+        if (s <= lastStart && errors <= allowedErrors[s]) {
+            const double offset = double(std::llabs(std::int64_t(s) - m_options.location));
+            best = std::min(best, double(errors) / m + offset / distance);
+        }
     }
     return best;
 }

@@ -81,9 +81,12 @@ private:
         // Bit i set where the reversed part has the character at position i.
         std::array<std::uint64_t, 128> asciiMasks{};
         std::vector<std::pair<char16_t, std::uint64_t>> otherMasks;
+        // For each start s from 0 on, the most errors that still keep s within the threshold
+        // (-1: none); starts past the end of the list are never found.
+        std::vector<int> allowedErrors;
         std::uint64_t maskFor(char16_t c) const;
     };
-    static Part makePart(const QString &text);
+    static Part makePart(const QString &text, const FuzzyMatcherOptions &options);
 
     FuzzyMatcherOptions m_options;
     // The whole pattern first, then its words; each text once.
