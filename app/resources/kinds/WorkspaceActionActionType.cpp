@@ -20,9 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// When a run's launching state ends at the latest, whether the plug-in started or not.
-constexpr auto launchingStateTime = 1000ms;
-
 bool isApplicationPath(const QString &path)
 {
     return LocalItems::pathExtension(path) == QStringLiteral("app");
@@ -227,10 +224,11 @@ Result<void> WorkspaceActionActionType::runAsHidden(bool hidden, std::function<v
 
     const AppRunner::LaunchOptions options = pluginLaunchOptions(*application);
 
-    // The resource's launching ends a second from now at the latest, whatever happens below.
+    // The resource's launching ends launchingStateTime() from now at the latest, whatever
+    // happens below.
     const std::weak_ptr<bool> alive = m_alive;
     const QPointer<Action> owner = action();
-    platform::dispatchMainAfter(launchingStateTime, [alive, owner] {
+    platform::dispatchMainAfter(m_launchingStateTime, [alive, owner] {
         if (!alive.expired() && owner)
             owner->setIsLaunching(false);
     });

@@ -4,6 +4,7 @@
 #include "app/model/Application.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -67,9 +68,13 @@ public:
 
     // Opens the run URL of the owning resource with the plug-in, else starts the plug-in alone;
     // fails without a plug-in, without an owning resource and when starting fails. The
-    // resource's launching ends a second later whatever happens; onActionEndedLaunching is
-    // called when the plug-in has started.
+    // resource's launching ends launchingStateTime() later whatever happens;
+    // onActionEndedLaunching is called when the plug-in has started.
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
+    // When a run's launching state ends at the latest, whether the plug-in started or not: a
+    // second. Tests shorten it.
+    std::chrono::milliseconds launchingStateTime() const { return m_launchingStateTime; }
+    void setLaunchingStateTime(std::chrono::milliseconds time) { m_launchingStateTime = time; }
     // The URL a run opens; none without an owning resource.
     std::optional<QUrl> runURL() const;
 
@@ -103,6 +108,7 @@ private:
     std::optional<QImage> m_cachedImage;
     std::optional<Application> m_application;
     std::unique_ptr<AppRunner> m_appRunner;
+    std::chrono::milliseconds m_launchingStateTime {1000};
     // Held weakly by the work a run leaves scheduled, which must not touch a kind that is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

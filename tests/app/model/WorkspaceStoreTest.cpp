@@ -205,6 +205,7 @@ TEST(WorkspaceStore, AnUnreadableFileIsCopiedAsideAndKeptUntilTheDataChanges)
     const QByteArray damaged = readFile(fixturePath("fixtures/workspaces-damaged.json"));
     writeFile(path, damaged);
     WorkspaceStore store(path);
+    store.setSaveInterval(300ms);
     LogCapture log;
     store.load();
     EXPECT_TRUE(store.workspaces().isEmpty());

@@ -217,6 +217,8 @@ TEST(WorkspaceActionActionType, RunningHandsThePluginItsRunUrl)
     Action action(
         QStringLiteral("R/1 x"), QStringLiteral("Clip"), Action::Launch::manually, false, true, kind, 0, std::nullopt);
     action.setIsLaunching(true);
+    EXPECT_EQ(kind->launchingStateTime(), 1s);
+    kind->setLaunchingStateTime(600ms);
     int started = 0;
     ASSERT_TRUE(kind->runAsHidden(false, [&] { ++started; }));
 
@@ -225,7 +227,7 @@ TEST(WorkspaceActionActionType, RunningHandsThePluginItsRunUrl)
     EXPECT_EQ(record.at(1), QStringLiteral("quillaryplugin://run/R%2F1%20x"));
     EXPECT_TRUE(waitUntil([&] { return started == 1; }));
 
-    // The launching state ends a second after the run, before the resource's own time-out.
+    // The launching state ends the kind's time after the run, before the resource's own time-out.
     EXPECT_TRUE(action.isLaunching());
     EXPECT_TRUE(waitUntil([&] { return !action.isLaunching(); }, 1800ms));
 }
