@@ -1,5 +1,6 @@
 #include "ProgramTestSupport.h"
 #include "tests/support/DesktopEntryFixture.h"
+#include "tests/support/StartListener.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDBusConnection>
@@ -21,24 +22,6 @@ namespace {
 using namespace program_test;
 
 const QString morning = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0001");
-
-// The start notifications that any program of the session can listen to.
-class StartListener : public QObject
-{
-    Q_OBJECT
-
-public:
-    StartListener()
-    {
-        QDBusConnection::sessionBus().connect(QString(), QStringLiteral("/com/kivora/Quillary"),
-            QStringLiteral("com.kivora.Quillary"), QStringLiteral("QYDidStartWorkspace"), this,
-            SLOT(received(QDBusMessage)));
-    }
-    QStringList identifiers;
-
-public Q_SLOTS:
-    void received(const QDBusMessage &message) { identifiers.append(message.arguments().value(0).toString()); }
-};
 
 class QuillaryProgramTest : public ::testing::Test
 {
@@ -107,4 +90,3 @@ TEST_F(QuillaryProgramTest, ARequestToQuitEndsAnAlertThatIsOpen)
 
 } // namespace
 
-#include "QuillaryProgramTest.moc"

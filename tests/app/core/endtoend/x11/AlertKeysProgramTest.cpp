@@ -1,5 +1,6 @@
 #include "tests/app/core/endtoend/ProgramTestSupport.h"
 #include "tests/support/DesktopEntryFixture.h"
+#include "tests/support/StartListener.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDBusConnection>
@@ -20,24 +21,6 @@ using namespace std::chrono_literals;
 
 const QString morning = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0001");
 const QString gaps = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0003");
-
-// The start notifications that any program of the session can listen to.
-class StartListener : public QObject
-{
-    Q_OBJECT
-
-public:
-    StartListener()
-    {
-        QDBusConnection::sessionBus().connect(QString(), QStringLiteral("/com/kivora/Quillary"),
-            QStringLiteral("com.kivora.Quillary"), QStringLiteral("QYDidStartWorkspace"), this,
-            SLOT(received(QDBusMessage)));
-    }
-    QStringList identifiers;
-
-public Q_SLOTS:
-    void received(const QDBusMessage &message) { identifiers.append(message.arguments().value(0).toString()); }
-};
 
 // The first instance on the X server; its alerts are told on its error output, and keys are
 // typed into them as a user does.
@@ -146,4 +129,3 @@ TEST_F(AlertKeysProgramTest, EscapeAnswersCancelInAThreeButtonAlert)
 
 } // namespace
 
-#include "AlertKeysProgramTest.moc"
