@@ -32,27 +32,13 @@ private:
     bool m_highlighted = false;
 };
 
-class WindowlessSearchWindow : public SearchWindowService
+class WindowlessSearchWindow : public RememberedPagesSearchWindow
 {
 public:
     bool isVisible() const override { return false; }
     void show() override { qCInfo(lcCore) << "There is no search window in this build"; }
     void close() override { }
     void toggle() override { show(); }
-    void navigateBack() override { setSelectedIndex(0); }
-    int selectedIndex() const override { return m_selectedIndex; }
-    void setSelectedIndex(int index) override { m_selectedIndex = index; }
-    WorkspacePointer selectedWorkspace() const override { return m_selectedWorkspace.lock(); }
-    void setSelectedWorkspace(const WorkspacePointer &workspace) override { m_selectedWorkspace = workspace; }
-    bool selectResource(const ActionPointer &action) override
-    {
-        const WorkspacePointer shown = selectedWorkspace();
-        return shown && m_selectedIndex == 1 && shown->action(action->id()) != nullptr;
-    }
-
-private:
-    int m_selectedIndex = 0;
-    std::weak_ptr<Workspace> m_selectedWorkspace;
 };
 
 class WindowlessEditor : public EditorService
@@ -69,6 +55,12 @@ public:
 };
 
 } // namespace
+
+bool RememberedPagesSearchWindow::selectResource(const ActionPointer &action)
+{
+    const WorkspacePointer shown = selectedWorkspace();
+    return shown && m_selectedIndex == 1 && shown->action(action->id()) != nullptr;
+}
 
 void WindowsService::openSettings(const std::optional<QString> &)
 {

@@ -55,6 +55,23 @@ public:
     virtual bool selectResource(const ActionPointer &action) = 0;
 };
 
+// A search window whose two pages are only remembered, not shown: the page index (0 the
+// results, 1 a workspace page) and the workspace of the page. Stand-ins build on it.
+class RememberedPagesSearchWindow : public SearchWindowService
+{
+public:
+    void navigateBack() override { setSelectedIndex(0); }
+    int selectedIndex() const override { return m_selectedIndex; }
+    void setSelectedIndex(int index) override { m_selectedIndex = index; }
+    WorkspacePointer selectedWorkspace() const override { return m_selectedWorkspace.lock(); }
+    void setSelectedWorkspace(const WorkspacePointer &workspace) override { m_selectedWorkspace = workspace; }
+    bool selectResource(const ActionPointer &action) override;
+
+private:
+    int m_selectedIndex = 0;
+    std::weak_ptr<Workspace> m_selectedWorkspace;
+};
+
 // The editor window.
 class EditorService
 {

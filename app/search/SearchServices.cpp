@@ -58,7 +58,7 @@ private:
 
 // Until the search window exists: a plain list of the workspaces that starts them. The
 // workspace page is not shown; its selection is only remembered.
-class StandInSearchWindow : public SearchWindowService
+class StandInSearchWindow : public RememberedPagesSearchWindow
 {
 public:
     ~StandInSearchWindow() override { delete m_window; }
@@ -87,22 +87,10 @@ public:
         else
             show();
     }
-    void navigateBack() override { setSelectedIndex(0); }
-    int selectedIndex() const override { return m_selectedIndex; }
-    void setSelectedIndex(int index) override { m_selectedIndex = index; }
-    WorkspacePointer selectedWorkspace() const override { return m_selectedWorkspace.lock(); }
-    void setSelectedWorkspace(const WorkspacePointer &workspace) override { m_selectedWorkspace = workspace; }
-    bool selectResource(const ActionPointer &action) override
-    {
-        const WorkspacePointer shown = selectedWorkspace();
-        return shown && m_selectedIndex == 1 && shown->action(action->id()) != nullptr;
-    }
 
 private:
     QPointer<App> m_app;
     QPointer<WorkspaceListWindow> m_window;
-    int m_selectedIndex = 0;
-    std::weak_ptr<Workspace> m_selectedWorkspace;
 };
 
 } // namespace
