@@ -26,21 +26,13 @@ class AlertProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        testing_support::desktop::isolate();
-        testing_support::desktop::writeRecordingEntry(QStringLiteral("quillary-test-morning.desktop"),
-            QStringLiteral("Morning"), QStringLiteral("%u"), {QStringLiteral("x-scheme-handler/quillarytest-morning")});
-        testing_support::desktop::writeDefaults({{QStringLiteral("x-scheme-handler/quillarytest-morning"),
-            QStringLiteral("quillary-test-morning.desktop")}});
-        QDir().mkpath(dataFolder());
+        prepareDesktop();
     }
     void TearDown() override { stop(first); }
 
-    void useWorkspaces(const QString &fixture)
+    static void useWorkspaces(const QString &fixture)
     {
-        const QString path = dataFolder() + QStringLiteral("/workspaces.json");
-        QFile::remove(path);
-        ASSERT_TRUE(QFile::copy(testing_support::fixturePath(QStringLiteral("fixtures/") + fixture), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(program_test::useWorkspaces(QStringLiteral("fixtures/") + fixture));
     }
 
     void start(const QStringList &arguments = {})

@@ -32,15 +32,8 @@ QByteArray readAll(const QString &path)
 // The damaged counts survive (moved aside), and no write past the limit ends the program.
 TEST(DamagedFileProgramTest, OnANearlyFullDiskADamagedFileSurvivesTheFirstSave)
 {
-    testing_support::desktop::isolate();
-    testing_support::desktop::writeRecordingEntry(QStringLiteral("quillary-test-morning.desktop"),
-        QStringLiteral("Morning"), QStringLiteral("%u"), {QStringLiteral("x-scheme-handler/quillarytest-morning")});
-    testing_support::desktop::writeDefaults(
-        {{QStringLiteral("x-scheme-handler/quillarytest-morning"), QStringLiteral("quillary-test-morning.desktop")}});
-    QDir().mkpath(dataFolder());
-    ASSERT_TRUE(QFile::copy(testing_support::fixturePath(QStringLiteral("fixtures/workspaces.json")),
-        dataFolder() + QStringLiteral("/workspaces.json")));
-    QFile::setPermissions(dataFolder() + QStringLiteral("/workspaces.json"), QFile::ReadOwner | QFile::WriteOwner);
+    prepareDesktop();
+    ASSERT_TRUE(useWorkspaces(QStringLiteral("fixtures/workspaces.json")));
     const QString statistics = dataFolder() + QStringLiteral("/statistics.json");
     const QByteArray damaged = QByteArray(R"({"workspace": 12, "resource": 40)") + QByteArray(16 * 1024, ' ') + "}";
     {

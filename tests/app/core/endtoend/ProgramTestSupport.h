@@ -1,9 +1,11 @@
 #pragma once
 
+#include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -82,6 +84,29 @@ inline int runLater(const QStringList &arguments)
         return -1;
     }
     return later.exitStatus() == QProcess::NormalExit ? later.exitCode() : -1;
+}
+
+// A private desktop on which the morning workspace's link scheme has a recording handler, and
+// the data folder made.
+inline void prepareDesktop()
+{
+    testing_support::desktop::isolate();
+    testing_support::desktop::writeRecordingEntry(QStringLiteral("quillary-test-morning.desktop"),
+        QStringLiteral("Morning"), QStringLiteral("%u"), {QStringLiteral("x-scheme-handler/quillarytest-morning")});
+    testing_support::desktop::writeDefaults(
+        {{QStringLiteral("x-scheme-handler/quillarytest-morning"), QStringLiteral("quillary-test-morning.desktop")}});
+    QDir().mkpath(dataFolder());
+}
+
+// Puts a fixture (a path from the test's folder) in the place of workspaces.json, writable by
+// its owner; false when it could not be copied.
+inline bool useWorkspaces(const QString &fixture)
+{
+    const QString path = dataFolder() + QStringLiteral("/workspaces.json");
+    QFile::remove(path);
+    if (!QFile::copy(testing_support::fixturePath(fixture), path))
+        return false;
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace program_test

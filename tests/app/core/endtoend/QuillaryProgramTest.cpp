@@ -29,15 +29,8 @@ protected:
     void SetUp() override
     {
         // The morning workspace opens a link of a scheme of its own, whose handler records it.
-        testing_support::desktop::isolate();
-        testing_support::desktop::writeRecordingEntry(QStringLiteral("quillary-test-morning.desktop"),
-            QStringLiteral("Morning"), QStringLiteral("%u"), {QStringLiteral("x-scheme-handler/quillarytest-morning")});
-        testing_support::desktop::writeDefaults({{QStringLiteral("x-scheme-handler/quillarytest-morning"),
-            QStringLiteral("quillary-test-morning.desktop")}});
-        QDir().mkpath(dataFolder());
-        QFile::remove(dataFolder() + QStringLiteral("/workspaces.json"));
-        ASSERT_TRUE(QFile::copy(testing_support::fixturePath(QStringLiteral("fixtures/workspaces.json")),
-            dataFolder() + QStringLiteral("/workspaces.json")));
+        prepareDesktop();
+        ASSERT_TRUE(useWorkspaces(QStringLiteral("fixtures/workspaces.json")));
         QFile::setPermissions(dataFolder() + QStringLiteral("/workspaces.json"), QFile::ReadOwner | QFile::WriteOwner);
     }
     void TearDown() override { stop(first); }

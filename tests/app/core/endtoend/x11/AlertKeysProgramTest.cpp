@@ -32,21 +32,13 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
             GTEST_SKIP() << "xdotool and xprop are needed to type into the program";
-        testing_support::desktop::isolate();
-        testing_support::desktop::writeRecordingEntry(QStringLiteral("quillary-test-morning.desktop"),
-            QStringLiteral("Morning"), QStringLiteral("%u"), {QStringLiteral("x-scheme-handler/quillarytest-morning")});
-        testing_support::desktop::writeDefaults({{QStringLiteral("x-scheme-handler/quillarytest-morning"),
-            QStringLiteral("quillary-test-morning.desktop")}});
-        QDir().mkpath(dataFolder());
+        prepareDesktop();
     }
     void TearDown() override { stop(first); }
 
-    void useWorkspaces(const QString &fixture)
+    static void useWorkspaces(const QString &fixture)
     {
-        const QString path = dataFolder() + QStringLiteral("/workspaces.json");
-        QFile::remove(path);
-        ASSERT_TRUE(QFile::copy(testing_support::fixturePath(QStringLiteral("../fixtures/") + fixture), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(program_test::useWorkspaces(QStringLiteral("../fixtures/") + fixture));
     }
 
     void start()
