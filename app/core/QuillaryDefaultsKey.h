@@ -26,6 +26,9 @@ enum class QuillaryDefaultsKey {
     defaultFileManagerAppBundle,
     hidePopoverAfterLaunchingAnyAction,
     hideSearchAfterOpeningEditor,
+    // The order of the search window's workspace list (an integer): 0 store order, 1 name,
+    // 2 number of runs, 3 last opened. Absent counts as 0.
+    sorting,
     openPopoverShortcut,
     openEditorShortcut,
     launchOnStartup,
@@ -46,6 +49,7 @@ constexpr auto rawValueTable(QuillaryDefaultsKey)
         std::pair {K::defaultFileManagerAppBundle, "defaultFileManagerAppBundle"},
         std::pair {K::hidePopoverAfterLaunchingAnyAction, "hidePopoverAfterLaunchingAnyAction"},
         std::pair {K::hideSearchAfterOpeningEditor, "hideSearchAfterOpeningEditor"},
+        std::pair {K::sorting, "sorting"},
         std::pair {K::openPopoverShortcut, "openPopoverShortcut"},
         std::pair {K::openEditorShortcut, "openEditorShortcut"},
         std::pair {K::launchOnStartup, "launchOnStartup"},
