@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
@@ -66,20 +68,20 @@ TEST(IntervalCleaner, KeepsNewestAndOldestOfTheFirstSpanAndTheOldestOfEachLaterO
     const std::vector<Case> cases = {
         {"no items", {}, {}},
         {"one recent item stays", {aged("a", hour)}, {}},
-        {"middle of the first span goes", {aged("a", hour), aged("b", 2 * hour), aged("c", 3 * hour)}, {"b"}},
+        {"middle of the first span goes", {aged("a", hour), aged("b", 2 * hour), aged("c", 3 * hour)}, {u"b"_s}},
         {"all but the oldest of a later span go", {aged("a", 2 * day), aged("b", 3 * day), aged("c", 4 * day)},
-            {"a", "b"}},
+            {u"a"_s, u"b"_s}},
         {"items past the last limit go, every one of them",
-            {aged("keep", hour), aged("old", 5 * week), aged("older", 9 * week)}, {"old", "older"}},
+            {aged("keep", hour), aged("old", 5 * week), aged("older", 9 * week)}, {u"old"_s, u"older"_s}},
         {"an age equal to a limit stays and is no bucket's oldest",
             {aged("a", 2 * day), aged("b", 3 * day), aged("edge", week), aged("day", day), aged("four", 4 * week)},
-            {"a"}},
+            {u"a"_s}},
         {"future items fall into the first span", {aged("future", -hour), aged("mid", hour), aged("last", 5 * hour)},
-            {"mid"}},
+            {u"mid"_s}},
         {"every span at once",
             {aged("d1", hour), aged("d2", 2 * hour), aged("d3", 3 * hour), aged("w1", 2 * day), aged("w2", 3 * day),
                 aged("m1", 2 * week), aged("m2", 3 * week), aged("gone", 30 * day)},
-            {"gone", "d2", "w1", "m1"}},
+            {u"gone"_s, u"d2"_s, u"w1"_s, u"m1"_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,14 +96,14 @@ TEST(IntervalCleaner, TooOldItemsComeFirstNewestFirst)
 {
     const auto removed = dayWeekFourWeeks().itemsToRemove(std::vector<Backup> {
         aged("older", 9 * week), aged("a", hour), aged("b", 2 * hour), aged("c", 3 * hour), aged("old", 5 * week)});
-    EXPECT_EQ(names(removed), (QStringList {"old", "older", "b"}));
+    EXPECT_EQ(names(removed), (QStringList {u"old"_s, u"older"_s, u"b"_s}));
 }
 
 TEST(IntervalCleaner, AnItemEqualToTheOldestOfItsSpanStays)
 {
     const Backup twin = aged("twin", 3 * day);
     const auto removed = dayWeekFourWeeks().itemsToRemove(std::vector<Backup> {aged("a", 2 * day), twin, twin});
-    EXPECT_EQ(names(removed), QStringList {"a"});
+    EXPECT_EQ(names(removed), QStringList {u"a"_s});
 }
 
 TEST(IntervalCleaner, WithoutLimitsNothingIsRemoved)
@@ -118,7 +120,7 @@ TEST(IntervalCleaner, TheClockIsReadAtEachCall)
     const std::vector<Backup> items {aged("a", hour)};
     EXPECT_TRUE(cleaner.itemsToRemove(items).empty());
     clock = now.addDays(2);
-    EXPECT_EQ(names(cleaner.itemsToRemove(items)), QStringList {"a"});
+    EXPECT_EQ(names(cleaner.itemsToRemove(items)), QStringList {u"a"_s});
 }
 
 TEST(IntervalCleaner, CountsInSeconds)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 TEST(NameGenerator, FindsTheFirstFreeNameInAList)
 {
     struct Case
@@ -21,15 +23,15 @@ TEST(NameGenerator, FindsTheFirstFreeNameInAList)
     const QString decomposedCafe = QStringLiteral("Cafe\u0301");
     const QString composedCafe = QStringLiteral("Caf\u00e9");
     const Case cases[] = {
-        {{"Home", "Home 1"}, " ", "Home", "", "Home 2"},
-        {{"Home", "Home 1"}, " ", "Work", "", "Work"},
-        {{"home"}, " ", "Home", "", "Home"},
-        {{"Home", "Home1"}, "", "Home", "", "Home2"},
-        {{"Untitled.txt", "Untitled 1.txt"}, " ", "Untitled", ".txt", "Untitled 2.txt"},
-        {{"Untitled"}, " ", "Untitled", ".txt", "Untitled.txt"},
-        {{"Copy", "Copy-1", "Copy-2", "Copy-3"}, "-", "Copy", "", "Copy-4"},
-        {{decomposedCafe}, " ", composedCafe, "", composedCafe + QStringLiteral(" 1")},
-        {{}, " ", "", "", ""},
+        {{u"Home"_s, u"Home 1"_s}, u" "_s, u"Home"_s, u""_s, u"Home 2"_s},
+        {{u"Home"_s, u"Home 1"_s}, u" "_s, u"Work"_s, u""_s, u"Work"_s},
+        {{u"home"_s}, u" "_s, u"Home"_s, u""_s, u"Home"_s},
+        {{u"Home"_s, u"Home1"_s}, u""_s, u"Home"_s, u""_s, u"Home2"_s},
+        {{u"Untitled.txt"_s, u"Untitled 1.txt"_s}, u" "_s, u"Untitled"_s, u".txt"_s, u"Untitled 2.txt"_s},
+        {{u"Untitled"_s}, u" "_s, u"Untitled"_s, u".txt"_s, u"Untitled.txt"_s},
+        {{u"Copy"_s, u"Copy-1"_s, u"Copy-2"_s, u"Copy-3"_s}, u"-"_s, u"Copy"_s, u""_s, u"Copy-4"_s},
+        {{decomposedCafe}, u" "_s, composedCafe, u""_s, composedCafe + QStringLiteral(" 1")},
+        {{}, u" "_s, u""_s, u""_s, u""_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.inUse.join(QLatin1Char('|')) + QStringLiteral(" -> ") + c.name + c.suffix).toStdString());

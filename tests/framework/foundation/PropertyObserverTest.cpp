@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class Tag : public QObject
@@ -107,38 +109,38 @@ protected:
 TEST(KeyPathsFinder, WalksTheOwnPropertiesDepthFirst)
 {
     Document document;
-    EXPECT_EQ(KeyPathsFinder().find(&document), (QStringList {"name", "tags", "owner"}));
+    EXPECT_EQ(KeyPathsFinder().find(&document), (QStringList {u"name"_s, u"tags"_s, u"owner"_s}));
     Tag owner;
     document.setOwner(&owner);
-    EXPECT_EQ(KeyPathsFinder().find(&document), (QStringList {"name", "tags", "owner", "owner.title"}));
+    EXPECT_EQ(KeyPathsFinder().find(&document), (QStringList {u"name"_s, u"tags"_s, u"owner"_s, u"owner.title"_s}));
     EXPECT_EQ(KeyPathsFinder().find(&document, QStringLiteral("doc.")),
-        (QStringList {"doc.name", "doc.tags", "doc.owner", "doc.owner.title"}));
+        (QStringList {u"doc.name"_s, u"doc.tags"_s, u"doc.owner"_s, u"doc.owner.title"_s}));
 
     SpecialDocument special;
-    EXPECT_EQ(KeyPathsFinder().find(&special), QStringList {"pages"}) << "inherited properties are not visited";
+    EXPECT_EQ(KeyPathsFinder().find(&special), QStringList {u"pages"_s}) << "inherited properties are not visited";
 
     Node a;
     Node b;
     a.nextNode = &b;
     b.nextNode = &a;
-    EXPECT_EQ(KeyPathsFinder().find(&a), (QStringList {"next", "next.next"})) << "a cycle is entered once";
+    EXPECT_EQ(KeyPathsFinder().find(&a), (QStringList {u"next"_s, u"next.next"_s})) << "a cycle is entered once";
 }
 
 TEST_F(PropertyObserverTest, ReportsChangesAndWatchesTheElementsOfLists)
 {
     Document document;
     PropertyObserver observer(&document, recorder());
-    EXPECT_EQ(observer.keyPaths(), (QStringList {"name", "tags", "owner"}));
+    EXPECT_EQ(observer.keyPaths(), (QStringList {u"name"_s, u"tags"_s, u"owner"_s}));
 
     document.setName(QStringLiteral("Report"));
-    EXPECT_EQ(takeReports(), QStringList {"name"});
+    EXPECT_EQ(takeReports(), QStringList {u"name"_s});
 
     Tag first;
     Tag second;
     document.setTags({&first});
-    EXPECT_EQ(takeReports(), QStringList {"tags"});
+    EXPECT_EQ(takeReports(), QStringList {u"tags"_s});
     first.setTitle(QStringLiteral("A"));
-    EXPECT_EQ(takeReports(), QStringList {"tags.title"});
+    EXPECT_EQ(takeReports(), QStringList {u"tags.title"_s});
 
     document.setTags({&first});
     EXPECT_EQ(observer.elementObserverCount(), 1) << "an element already watched gets no second observer";
@@ -146,12 +148,12 @@ TEST_F(PropertyObserverTest, ReportsChangesAndWatchesTheElementsOfLists)
     EXPECT_EQ(observer.elementObserverCount(), 2);
     takeReports();
     second.setTitle(QStringLiteral("B"));
-    EXPECT_EQ(takeReports(), QStringList {"tags.title"});
+    EXPECT_EQ(takeReports(), QStringList {u"tags.title"_s});
 
     document.setTags({&second});
     takeReports();
     first.setTitle(QStringLiteral("C"));
-    EXPECT_EQ(takeReports(), QStringList {"tags.title"}) << "a removed element is still watched";
+    EXPECT_EQ(takeReports(), QStringList {u"tags.title"_s}) << "a removed element is still watched";
 }
 
 TEST_F(PropertyObserverTest, FollowsTheObjectsAlongAPath)
@@ -161,15 +163,15 @@ TEST_F(PropertyObserverTest, FollowsTheObjectsAlongAPath)
     document.setOwner(&owner);
     PropertyObserver observer(&document, recorder());
     owner.setTitle(QStringLiteral("Ann"));
-    EXPECT_EQ(takeReports(), QStringList {"owner.title"});
+    EXPECT_EQ(takeReports(), QStringList {u"owner.title"_s});
 
     Tag next;
     document.setOwner(&next);
-    EXPECT_EQ(takeReports(), (QStringList {"owner", "owner.title"}));
+    EXPECT_EQ(takeReports(), (QStringList {u"owner"_s, u"owner.title"_s}));
     owner.setTitle(QStringLiteral("Old"));
     EXPECT_TRUE(takeReports().isEmpty()) << "the former owner is no longer on the path";
     next.setTitle(QStringLiteral("Bob"));
-    EXPECT_EQ(takeReports(), QStringList {"owner.title"});
+    EXPECT_EQ(takeReports(), QStringList {u"owner.title"_s});
 }
 
 TEST_F(PropertyObserverTest, ObjectsOfOneClassShareTheFirstObjectsKeyPaths)
@@ -181,14 +183,14 @@ TEST_F(PropertyObserverTest, ObjectsOfOneClassShareTheFirstObjectsKeyPaths)
 
     Document second;
     PropertyObserver observer(&second, recorder());
-    EXPECT_EQ(observer.keyPaths(), (QStringList {"name", "tags", "owner", "owner.title"}));
+    EXPECT_EQ(observer.keyPaths(), (QStringList {u"name"_s, u"tags"_s, u"owner"_s, u"owner.title"_s}));
     EXPECT_EQ(PropertyObserverCache::standard()->cachedKeyPaths(QStringLiteral("Document")), observer.keyPaths());
 
     Tag later;
     second.setOwner(&later);
     takeReports();
     later.setTitle(QStringLiteral("x"));
-    EXPECT_EQ(takeReports(), QStringList {"owner.title"});
+    EXPECT_EQ(takeReports(), QStringList {u"owner.title"_s});
 }
 
 TEST_F(PropertyObserverTest, AssignedKeyPathsReplaceTheWatchedOnes)
@@ -198,7 +200,7 @@ TEST_F(PropertyObserverTest, AssignedKeyPathsReplaceTheWatchedOnes)
     observer.setKeyPaths({QStringLiteral("tags")});
     document.setName(QStringLiteral("x"));
     document.setTags({});
-    EXPECT_EQ(takeReports(), QStringList {"tags"});
+    EXPECT_EQ(takeReports(), QStringList {u"tags"_s});
 }
 
 TEST_F(PropertyObserverTest, AReleasedObjectReportsNothingButItsElementsStillDo)
@@ -212,7 +214,7 @@ TEST_F(PropertyObserverTest, AReleasedObjectReportsNothingButItsElementsStillDo)
     EXPECT_EQ(observer->item(), nullptr);
     observer->setKeyPaths({QStringLiteral("name")});
     tag.setTitle(QStringLiteral("still watched as an element"));
-    EXPECT_EQ(takeReports(), QStringList {"tags.title"});
+    EXPECT_EQ(takeReports(), QStringList {u"tags.title"_s});
     observer.reset();
     tag.setTitle(QStringLiteral("after teardown"));
     EXPECT_TRUE(takeReports().isEmpty());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
 using namespace StringExtensions;
 
 namespace {
@@ -36,17 +37,17 @@ TEST(StringExtensions, LinePositionsCountCharactersAndStopAtLineFeeds)
     const auto none = std::nullopt;
     const Case cases[] = {
         {AbLineFeedCd, -1, none, none, none, none},
-        {AbLineFeedCd, 0, none, "ab", 0, 1},
-        {AbLineFeedCd, 1, "a", "b", 0, 1},
-        {AbLineFeedCd, 2, "ab", "", 0, 4}, // the line feed belongs to the line it ends
-        {AbLineFeedCd, 3, "", "cd", 3, 4},
-        {AbLineFeedCd, 4, "c", "d", 3, 4},
-        {AbLineFeedCd, 5, "cd", none, none, none},
+        {AbLineFeedCd, 0, none, u"ab"_s, 0, 1},
+        {AbLineFeedCd, 1, u"a"_s, u"b"_s, 0, 1},
+        {AbLineFeedCd, 2, u"ab"_s, u""_s, 0, 4}, // the line feed belongs to the line it ends
+        {AbLineFeedCd, 3, u""_s, u"cd"_s, 3, 4},
+        {AbLineFeedCd, 4, u"c"_s, u"d"_s, 3, 4},
+        {AbLineFeedCd, 5, u"cd"_s, none, none, none},
         {AbLineFeedCd, 6, none, none, none, none},
-        {DecomposedE + QStringLiteral("\nx"), 1, DecomposedE, "", 0, 2},
-        {ThumbsUp + QStringLiteral("a\nb"), 2, ThumbsUp + QStringLiteral("a"), "", 0, 3},
+        {DecomposedE + QStringLiteral("\nx"), 1, DecomposedE, u""_s, 0, 2},
+        {ThumbsUp + QStringLiteral("a\nb"), 2, ThumbsUp + QStringLiteral("a"), u""_s, 0, 3},
         // A carriage return and a line feed make one character, which is not a line feed.
-        {QStringLiteral("a\r\nb"), 2, QStringLiteral("a\r\n"), "b", 0, 2},
+        {QStringLiteral("a\r\nb"), 2, QStringLiteral("a\r\n"), u"b"_s, 0, 2},
         {QString(), 0, none, none, none, none},
     };
     for (const Case &c : cases) {
@@ -77,7 +78,7 @@ TEST(StringExtensions, CharactersAreUserPerceivedAndLocationsAreUtf16)
     EXPECT_EQ(lineBeforeLocation(text, 0), std::nullopt);
 
     EXPECT_EQ(lines(QString()), QStringList {QString()});
-    EXPECT_EQ(lines(QStringLiteral("a\r\nb\n")), (QStringList {"a\r", "b", ""}));
+    EXPECT_EQ(lines(QStringLiteral("a\r\nb\n")), (QStringList {u"a\r"_s, u"b"_s, u""_s}));
 }
 
 TEST(StringExtensions, Indentation)
@@ -89,15 +90,15 @@ TEST(StringExtensions, Indentation)
         QString without;
     };
     const Case cases[] = {
-        {"    a\n  b", "  ", "  a\nb"},
-        {"\ta\n b", "", "\ta\n b"},
-        {"    a\n\n    b", "    ", "a\n\nb"},
-        {"  a\n    b", "  ", "a\n  b"},
-        {"\t a\n\t\tb", "\t", " a\n\tb"},
-        {"  \n  a", "  ", "\na"},
-        {"", "", ""},
-        {"\n\n", "", "\n\n"},
-        {"no indent", "", "no indent"},
+        {u"    a\n  b"_s, u"  "_s, u"  a\nb"_s},
+        {u"\ta\n b"_s, u""_s, u"\ta\n b"_s},
+        {u"    a\n\n    b"_s, u"    "_s, u"a\n\nb"_s},
+        {u"  a\n    b"_s, u"  "_s, u"a\n  b"_s},
+        {u"\t a\n\t\tb"_s, u"\t"_s, u" a\n\tb"_s},
+        {u"  \n  a"_s, u"  "_s, u"\na"_s},
+        {u""_s, u""_s, u""_s},
+        {u"\n\n"_s, u""_s, u"\n\n"_s},
+        {u"no indent"_s, u""_s, u"no indent"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(show(c.text));
@@ -119,51 +120,51 @@ TEST(StringExtensions, PrefixesSuffixesAndLengths)
         QString expected;
     };
     const Case cases[] = {
-        {"withPrefix always adds", withPrefix("abc", "ab"), "ababc"},
-        {"withoutPrefix", withoutPrefix("abc", "ab"), "c"},
-        {"withoutPrefix, empty prefix", withoutPrefix("abc", ""), "abc"},
-        {"withoutPrefix, no match", withoutPrefix("abc", "x"), "abc"},
-        {"withoutPrefix, canonically equal", withoutPrefix(ComposedE + "x", DecomposedE), "x"},
-        {"withoutPrefix, half a character", withoutPrefix(DecomposedE + "x", "e"), DecomposedE + "x"},
-        {"withoutSuffix", withoutSuffix("file.txt", ".txt"), "file"},
-        {"withoutSuffix, empty suffix", withoutSuffix("abc", ""), "abc"},
-        {"withoutSuffix, longer suffix", withoutSuffix("bc", "abc"), "bc"},
-        {"withoutSuffix, canonically equal", withoutSuffix("caf" + DecomposedE, ComposedE), "caf"},
-        {"commonPrefix", commonPrefix("abc", "abd"), "ab"},
-        {"commonPrefix, other empty", commonPrefix("abc", ""), "abc"},
-        {"commonPrefix, receiver empty", commonPrefix("", "abc"), "abc"},
-        {"commonPrefix, nothing shared", commonPrefix("abc", "xyz"), ""},
-        {"commonPrefix, canonically equal", commonPrefix(ComposedE + "a", DecomposedE + "b"), ComposedE},
-        {"substring", substring("h" + ComposedE + "llo", 2), "h" + ComposedE},
-        {"substring, beyond the end", substring("ab", 5), "ab"},
-        {"substring, whole characters", substring(ThumbsUp + "x", 1), ThumbsUp},
-        {"substring, zero", substring("ab", 0), ""},
-        {"trimmed", trimmedWhitespaces(" \t\u00a0\u3000a b\n "), "a b\n"},
-        {"trimmed keeps line feeds", trimmedWhitespaces("\nx\n"), "\nx\n"},
-        {"title with limit", titleFromLongString("  Hello world\nmore text", 5), "Hello"},
-        {"title without limit", titleFromLongString("  Hello world\nmore text"), "Hello world"},
-        {"title of a text starting with a line feed", titleFromLongString("\nabc"), ""},
-        {"title, limit zero", titleFromLongString("abc", 0), ""},
-        {"upperCaseFirst", upperCaseFirst("hello World"), "Hello World"},
-        {"upperCaseFirst, accent", upperCaseFirst(DecomposedE + "t" + DecomposedE), "E\u0301t" + DecomposedE},
-        {"upperCaseFirst, sharp s", upperCaseFirst(QStringLiteral("\u00dfa")), "SSa"},
-        {"upperCaseFirst, empty", upperCaseFirst(""), ""},
-        {"lowerCaseFirst", lowerCaseFirst("ABC"), "aBC"},
-        {"lowerCaseFirst, empty", lowerCaseFirst(""), ""},
+        {"withPrefix always adds", withPrefix(u"abc"_s, u"ab"_s), u"ababc"_s},
+        {"withoutPrefix", withoutPrefix(u"abc"_s, u"ab"_s), u"c"_s},
+        {"withoutPrefix, empty prefix", withoutPrefix(u"abc"_s, u""_s), u"abc"_s},
+        {"withoutPrefix, no match", withoutPrefix(u"abc"_s, u"x"_s), u"abc"_s},
+        {"withoutPrefix, canonically equal", withoutPrefix(ComposedE + u"x"_s, DecomposedE), u"x"_s},
+        {"withoutPrefix, half a character", withoutPrefix(DecomposedE + u"x"_s, u"e"_s), DecomposedE + u"x"_s},
+        {"withoutSuffix", withoutSuffix(u"file.txt"_s, u".txt"_s), u"file"_s},
+        {"withoutSuffix, empty suffix", withoutSuffix(u"abc"_s, u""_s), u"abc"_s},
+        {"withoutSuffix, longer suffix", withoutSuffix(u"bc"_s, u"abc"_s), u"bc"_s},
+        {"withoutSuffix, canonically equal", withoutSuffix(u"caf"_s + DecomposedE, ComposedE), u"caf"_s},
+        {"commonPrefix", commonPrefix(u"abc"_s, u"abd"_s), u"ab"_s},
+        {"commonPrefix, other empty", commonPrefix(u"abc"_s, u""_s), u"abc"_s},
+        {"commonPrefix, receiver empty", commonPrefix(u""_s, u"abc"_s), u"abc"_s},
+        {"commonPrefix, nothing shared", commonPrefix(u"abc"_s, u"xyz"_s), u""_s},
+        {"commonPrefix, canonically equal", commonPrefix(ComposedE + u"a"_s, DecomposedE + u"b"_s), ComposedE},
+        {"substring", substring(u"h"_s + ComposedE + u"llo"_s, 2), u"h"_s + ComposedE},
+        {"substring, beyond the end", substring(u"ab"_s, 5), u"ab"_s},
+        {"substring, whole characters", substring(ThumbsUp + u"x"_s, 1), ThumbsUp},
+        {"substring, zero", substring(u"ab"_s, 0), u""_s},
+        {"trimmed", trimmedWhitespaces(u" \t\u00a0\u3000a b\n "_s), u"a b\n"_s},
+        {"trimmed keeps line feeds", trimmedWhitespaces(u"\nx\n"_s), u"\nx\n"_s},
+        {"title with limit", titleFromLongString(u"  Hello world\nmore text"_s, 5), u"Hello"_s},
+        {"title without limit", titleFromLongString(u"  Hello world\nmore text"_s), u"Hello world"_s},
+        {"title of a text starting with a line feed", titleFromLongString(u"\nabc"_s), u""_s},
+        {"title, limit zero", titleFromLongString(u"abc"_s, 0), u""_s},
+        {"upperCaseFirst", upperCaseFirst(u"hello World"_s), u"Hello World"_s},
+        {"upperCaseFirst, accent", upperCaseFirst(DecomposedE + u"t"_s + DecomposedE), u"E\u0301t"_s + DecomposedE},
+        {"upperCaseFirst, sharp s", upperCaseFirst(QStringLiteral("\u00dfa")), u"SSa"_s},
+        {"upperCaseFirst, empty", upperCaseFirst(u""_s), u""_s},
+        {"lowerCaseFirst", lowerCaseFirst(u"ABC"_s), u"aBC"_s},
+        {"lowerCaseFirst, empty", lowerCaseFirst(u""_s), u""_s},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.result, c.expected) << c.name;
-    EXPECT_TRUE(hasPrefix(ComposedE + "x", DecomposedE));
+    EXPECT_TRUE(hasPrefix(ComposedE + u"x"_s, DecomposedE));
     EXPECT_TRUE(canonicallyEqual(ComposedE, DecomposedE));
     EXPECT_FALSE(canonicallyEqual(QStringLiteral("a"), QStringLiteral("A")));
 }
 
 TEST(StringExtensions, RegularExpressions)
 {
-    EXPECT_EQ(replace("a1b22", "\\d+", "#"), QStringLiteral("a#b#"));
-    EXPECT_EQ(replace("John Smith", "(\\w+) (\\w+)", "\\2, \\1"), QStringLiteral("Smith, John"));
-    EXPECT_EQ(replace("Gr\u00fc\u00dfe!", "\\w+", "x"), QStringLiteral("x!")) << "\\w follows Unicode";
-    EXPECT_EQ(replace("a(b", "(", "x"), QStringLiteral("a(b")) << "an invalid expression changes nothing";
+    EXPECT_EQ(replace(u"a1b22"_s, u"\\d+"_s, u"#"_s), QStringLiteral("a#b#"));
+    EXPECT_EQ(replace(u"John Smith"_s, u"(\\w+) (\\w+)"_s, u"\\2, \\1"_s), QStringLiteral("Smith, John"));
+    EXPECT_EQ(replace(u"Gr\u00fc\u00dfe!"_s, u"\\w+"_s, u"x"_s), QStringLiteral("x!")) << "\\w follows Unicode";
+    EXPECT_EQ(replace(u"a(b"_s, u"("_s, u"x"_s), QStringLiteral("a(b")) << "an invalid expression changes nothing";
 
     struct MatchCase
     {
@@ -173,16 +174,16 @@ TEST(StringExtensions, RegularExpressions)
         bool text_;
     };
     const MatchCase matchCases[] = {
-        {"", "", true, true},
-        {"abc", "", true, true},
-        {"abc", "b+", true, false},
-        {"abc", "^b", false, false},
-        {"abc", "(", false, false},
-        {"Cr\u00e8me Br\u00fbl\u00e9e", "BRULEE", false, true},
-        {"Cr\u00e8me Br\u00fbl\u00e9e", "creme", false, true},
-        {"Cre\u0300me", "CR\u00c8ME", false, true},
-        {"abc", "d", false, false},
-        {"", "a", false, false},
+        {u""_s, u""_s, true, true},
+        {u"abc"_s, u""_s, true, true},
+        {u"abc"_s, u"b+"_s, true, false},
+        {u"abc"_s, u"^b"_s, false, false},
+        {u"abc"_s, u"("_s, false, false},
+        {u"Cr\u00e8me Br\u00fbl\u00e9e"_s, u"BRULEE"_s, false, true},
+        {u"Cr\u00e8me Br\u00fbl\u00e9e"_s, u"creme"_s, false, true},
+        {u"Cre\u0300me"_s, u"CR\u00c8ME"_s, false, true},
+        {u"abc"_s, u"d"_s, false, false},
+        {u""_s, u"a"_s, false, false},
     };
     for (const MatchCase &c : matchCases) {
         SCOPED_TRACE(show(c.text) + " / " + show(c.argument));
@@ -190,26 +191,26 @@ TEST(StringExtensions, RegularExpressions)
         EXPECT_EQ(matchesText(c.text, c.argument), c.text_);
     }
 
-    EXPECT_EQ(firstMatchRegEx("a1 b22 c333", "\\d+", true), QStringLiteral("1"));
-    EXPECT_EQ(firstMatchRegEx("a1 b22 c333", "\\d+", false), QStringLiteral("333"));
-    EXPECT_EQ(firstMatchRegEx("abc", "\\d", true), std::nullopt);
-    EXPECT_EQ(firstMatchRegEx("abc", "", true), std::nullopt);
-    EXPECT_EQ(firstMatchRegEx("abc", "[", false), std::nullopt);
+    EXPECT_EQ(firstMatchRegEx(u"a1 b22 c333"_s, u"\\d+"_s, true), QStringLiteral("1"));
+    EXPECT_EQ(firstMatchRegEx(u"a1 b22 c333"_s, u"\\d+"_s, false), QStringLiteral("333"));
+    EXPECT_EQ(firstMatchRegEx(u"abc"_s, u"\\d"_s, true), std::nullopt);
+    EXPECT_EQ(firstMatchRegEx(u"abc"_s, u""_s, true), std::nullopt);
+    EXPECT_EQ(firstMatchRegEx(u"abc"_s, u"["_s, false), std::nullopt);
 }
 
 TEST(StringExtensions, AllFullMatchesGiveOneRecordPerGroup)
 {
     using Groups = QList<RegexGroupMatch>;
-    const auto matches = allFullMatchesWithRanges("a1 b", "([a-z])(\\d)?");
+    const auto matches = allFullMatchesWithRanges(u"a1 b"_s, u"([a-z])(\\d)?"_s);
     ASSERT_EQ(matches.size(), 2);
-    EXPECT_EQ(matches[0], (Groups {{{0, 2}, "a1"}, {{0, 1}, "a"}, {{1, 1}, "1"}}));
-    EXPECT_EQ(matches[1], (Groups {{{3, 1}, "b"}, {{3, 1}, "b"}, {{0, 0}, std::nullopt}}))
+    EXPECT_EQ(matches[0], (Groups {{{0, 2}, u"a1"_s}, {{0, 1}, u"a"_s}, {{1, 1}, u"1"_s}}));
+    EXPECT_EQ(matches[1], (Groups {{{3, 1}, u"b"_s}, {{3, 1}, u"b"_s}, {{0, 0}, std::nullopt}}))
         << "a group that took no part has range (0, 0) and no text";
 
-    EXPECT_TRUE(allFullMatchesWithRanges("abc", "(").isEmpty());
-    EXPECT_TRUE(allFullMatchesWithRanges("abc", "").isEmpty());
-    EXPECT_EQ(allFullMatchesWithRanges("AbC", "b", QRegularExpression::CaseInsensitiveOption).size(), 1);
-    const auto afterEmoji = allFullMatchesWithRanges(ThumbsUp + "x", "x");
+    EXPECT_TRUE(allFullMatchesWithRanges(u"abc"_s, u"("_s).isEmpty());
+    EXPECT_TRUE(allFullMatchesWithRanges(u"abc"_s, u""_s).isEmpty());
+    EXPECT_EQ(allFullMatchesWithRanges(u"AbC"_s, u"b"_s, QRegularExpression::CaseInsensitiveOption).size(), 1);
+    const auto afterEmoji = allFullMatchesWithRanges(ThumbsUp + u"x"_s, u"x"_s);
     ASSERT_EQ(afterEmoji.size(), 1);
     EXPECT_EQ(afterEmoji[0][0].range, (TextRange {4, 1})) << "ranges count UTF-16 code units";
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum class TestPage { Help, Search, Broken };
@@ -43,18 +45,18 @@ TEST(URLQueryParams, ReadsTheQueryPieceByPiece)
     const Case cases[] = {
         {"no query", "https://a.com/p", {}},
         {"empty query", "https://a.com/p?", {}},
-        {"empty pieces dropped", "https://a.com/p?a=1&&b=2", {{"a", "1"}, {"b", "2"}}},
-        {"name only", "https://a.com/p?flag", {{"flag", ""}}},
-        {"name and equals sign", "https://a.com/p?flag=", {{"flag", ""}}},
-        {"three parts ignored", "https://a.com/p?a=b=c&d=1", {{"d", "1"}}},
-        {"doubled equals sign is one separator", "https://a.com/p?a==b", {{"a", "b"}}},
-        {"leading equals sign makes a name", "https://a.com/p?=text", {{"text", ""}}},
-        {"value decoded, name as written", "https://a.com/p?na%20me=v%20x", {{"na%20me", "v x"}}},
-        {"plus stays plus", "https://a.com/p?q=a+b", {{"q", "a+b"}}},
-        {"UTF-8 value", "https://a.com/p?w=%C3%A9t%C3%A9", {{"w", QString::fromUtf8("été")}}},
-        {"later piece wins", "https://a.com/p?a=1&a=2", {{"a", "2"}}},
-        {"invalid value removes the name", "https://a.com/p?a=1&a=%FF&b=2", {{"b", "2"}}},
-        {"fragment is not query", "https://a.com/p?a=1#b=2", {{"a", "1"}}},
+        {"empty pieces dropped", "https://a.com/p?a=1&&b=2", {{u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}}},
+        {"name only", "https://a.com/p?flag", {{u"flag"_s, u""_s}}},
+        {"name and equals sign", "https://a.com/p?flag=", {{u"flag"_s, u""_s}}},
+        {"three parts ignored", "https://a.com/p?a=b=c&d=1", {{u"d"_s, u"1"_s}}},
+        {"doubled equals sign is one separator", "https://a.com/p?a==b", {{u"a"_s, u"b"_s}}},
+        {"leading equals sign makes a name", "https://a.com/p?=text", {{u"text"_s, u""_s}}},
+        {"value decoded, name as written", "https://a.com/p?na%20me=v%20x", {{u"na%20me"_s, u"v x"_s}}},
+        {"plus stays plus", "https://a.com/p?q=a+b", {{u"q"_s, u"a+b"_s}}},
+        {"UTF-8 value", "https://a.com/p?w=%C3%A9t%C3%A9", {{u"w"_s, u"été"_s}}},
+        {"later piece wins", "https://a.com/p?a=1&a=2", {{u"a"_s, u"2"_s}}},
+        {"invalid value removes the name", "https://a.com/p?a=1&a=%FF&b=2", {{u"b"_s, u"2"_s}}},
+        {"fragment is not query", "https://a.com/p?a=1#b=2", {{u"a"_s, u"1"_s}}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(queryParams(QUrl(QString::fromUtf8(c.url))), c.expected) << c.name;
@@ -77,14 +79,14 @@ TEST(URLStore, BuildsTheAddressWithCampaignAndExtraItemsAfterItsOwn)
     const Case cases[] = {
         {"plain", TestPage::Help, false, {}, "https://example.com/help"},
         {"campaign", TestPage::Help, true, {}, "https://example.com/help?utm_source=quillary&utm_medium=app"},
-        {"campaign and extra", TestPage::Help, true, {{"ref", "menu"}},
+        {"campaign and extra", TestPage::Help, true, {{u"ref"_s, u"menu"_s}},
             "https://example.com/help?utm_source=quillary&utm_medium=app&ref=menu"},
-        {"own items first", TestPage::Search, false, {{"page", "2"}},
+        {"own items first", TestPage::Search, false, {{u"page"_s, u"2"_s}},
             "https://example.com/find?q=a%20b&lang=en&page=2#top"},
         {"own items only", TestPage::Search, false, {}, "https://example.com/find?q=a%20b&lang=en#top"},
-        {"a value cannot add items", TestPage::Help, false, {{"q", "a&admin=1 #x"}},
+        {"a value cannot add items", TestPage::Help, false, {{u"q"_s, u"a&admin=1 #x"_s}},
             "https://example.com/help?q=a%26admin%3D1%20%23x"},
-        {"unparsable address comes back as it is", TestPage::Broken, true, {{"a", "b"}}, nullptr},
+        {"unparsable address comes back as it is", TestPage::Broken, true, {{u"a"_s, u"b"_s}}, nullptr},
     };
     for (const Case &c : cases) {
         const QUrl built = URLStore::buildURL(c.page, c.addUTM, c.extra);
@@ -93,8 +95,8 @@ TEST(URLStore, BuildsTheAddressWithCampaignAndExtraItemsAfterItsOwn)
         else
             EXPECT_EQ(built, URLStore::pureURL(c.page)) << c.name;
     }
-    EXPECT_EQ(queryParams(URLStore::buildURL(TestPage::Help, false, {{"q", "a&admin=1 #x"}})),
-        (Params {{"q", "a&admin=1 #x"}}));
+    EXPECT_EQ(queryParams(URLStore::buildURL(TestPage::Help, false, {{u"q"_s, u"a&admin=1 #x"_s}})),
+        (Params {{u"q"_s, u"a&admin=1 #x"_s}}));
 }
 
 TEST(URLStore, WithoutAnApplicationNameTheCampaignSourceIsApp)
@@ -113,7 +115,7 @@ TEST(URLStore, LaunchOpensTheBuiltAddressWithTheDefaultHandler)
     platform::Bundle::setMainForTesting(bundle);
     testing_support::DesktopEntryFixture handler(
         QStringLiteral("quillary-test-handler"), {QStringLiteral("x-scheme-handler/quillarytest")});
-    URLStore::launch(QStringLiteral("quillarytest://help/page"), true, {{"from", "test"}});
+    URLStore::launch(QStringLiteral("quillarytest://help/page"), true, {{u"from"_s, u"test"_s}});
     EXPECT_EQ(handler.waitForArguments(),
         QStringList {QStringLiteral("quillarytest://help/page?utm_source=quillary&utm_medium=app&from=test")});
 }
