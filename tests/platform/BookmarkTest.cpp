@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using platform::Bookmark;
 
 namespace {
@@ -48,7 +50,7 @@ QByteArray record(quint16 version, const QString &path, const platform::FileStat
 
 TEST_F(BookmarkTest, ResolvesToTheSameItemWithoutStaleness)
 {
-    const QString path = makeFile("report.txt");
+    const QString path = makeFile(u"report.txt"_s);
     const auto data = Bookmark::create(path, Bookmark::WithSecurityScope);
     ASSERT_TRUE(data);
     const auto resolved = Bookmark::resolve(*data, Bookmark::ResolveWithSecurityScope | Bookmark::WithoutMounting);
@@ -65,9 +67,9 @@ TEST_F(BookmarkTest, ResolvesToTheSameItemWithoutStaleness)
 
 TEST_F(BookmarkTest, FollowsARenameInItsFolderAndReportsItStale)
 {
-    const QString path = makeFile("draft.txt");
+    const QString path = makeFile(u"draft.txt"_s);
     const QByteArray data = *Bookmark::create(path, Bookmark::Minimal);
-    const QString renamed = dir.filePath("final.txt");
+    const QString renamed = dir.filePath(u"final.txt"_s);
     ASSERT_TRUE(QFile::rename(path, renamed));
 
     const auto resolved = Bookmark::resolve(data);
@@ -78,10 +80,10 @@ TEST_F(BookmarkTest, FollowsARenameInItsFolderAndReportsItStale)
 
 TEST_F(BookmarkTest, AnItemReplacedAtItsPathIsStaleAndAGoneOneFails)
 {
-    const QString path = makeFile("notes.txt");
+    const QString path = makeFile(u"notes.txt"_s);
     const QByteArray data = *Bookmark::create(path);
     // An atomic save puts a new file (a new inode) at the same path.
-    const QString replacement = makeFile("notes.txt.new", "y");
+    const QString replacement = makeFile(u"notes.txt.new"_s, "y");
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::rename(replacement, path));
     const auto replaced = Bookmark::resolve(data);
@@ -99,10 +101,10 @@ TEST_F(BookmarkTest, AnItemReplacedAtItsPathIsStaleAndAGoneOneFails)
 // bookmark means the file at its path, not the old one kept aside.
 TEST_F(BookmarkTest, TheItemAtTheRecordedPathWinsOverTheOldItemRenamedAside)
 {
-    const QString path = makeFile("notes.txt");
+    const QString path = makeFile(u"notes.txt"_s);
     const QByteArray data = *Bookmark::create(path);
-    ASSERT_TRUE(QFile::rename(path, dir.filePath("notes.txt~")));
-    makeFile("notes.txt", "saved");
+    ASSERT_TRUE(QFile::rename(path, dir.filePath(u"notes.txt~"_s)));
+    makeFile(u"notes.txt"_s, "saved");
 
     const auto resolved = Bookmark::resolve(data);
     ASSERT_TRUE(resolved);
@@ -114,8 +116,8 @@ TEST_F(BookmarkTest, TheItemAtTheRecordedPathWinsOverTheOldItemRenamedAside)
 // the bookmarked item, whereas the item itself, renamed and untouched, still is.
 TEST_F(BookmarkTest, AFileThatWasGivenTheFreedInodeIsNotTakenForTheItem)
 {
-    const QString absent = dir.filePath("notes.txt");
-    const QString other = makeFile("other.txt", "some other text");
+    const QString absent = dir.filePath(u"notes.txt"_s);
+    const QString other = makeFile(u"other.txt"_s, "some other text");
     const auto status = platform::fileStatus(other);
     ASSERT_TRUE(status);
 
@@ -129,13 +131,13 @@ TEST_F(BookmarkTest, AFileThatWasGivenTheFreedInodeIsNotTakenForTheItem)
     EXPECT_EQ(stranger.error(), Bookmark::Error::FileNotFound);
 
     // The same record with the item's own stamp: it is the item, renamed.
-    const auto itself = Bookmark::resolve(record(2, dir.filePath("self.txt"), *status));
+    const auto itself = Bookmark::resolve(record(2, dir.filePath(u"self.txt"_s), *status));
     ASSERT_TRUE(itself);
     EXPECT_EQ(itself->path, other);
     EXPECT_TRUE(itself->isStale);
 
     // Data stored before stamps were kept still reads; only the identity can tell.
-    const auto older = Bookmark::resolve(record(1, dir.filePath("old.txt"), earlier));
+    const auto older = Bookmark::resolve(record(1, dir.filePath(u"old.txt"_s), earlier));
     ASSERT_TRUE(older);
     EXPECT_EQ(older->path, other);
 }
@@ -143,15 +145,15 @@ TEST_F(BookmarkTest, AFileThatWasGivenTheFreedInodeIsNotTakenForTheItem)
 // What a search of the folder found is remembered, and forgotten when the folder changes.
 TEST_F(BookmarkTest, ASearchOfTheFolderIsRenewedWhenTheFolderChanges)
 {
-    const QString path = makeFile("plan.txt");
+    const QString path = makeFile(u"plan.txt"_s);
     const QByteArray data = *Bookmark::create(path);
-    QTemporaryDir elsewhere(dir.filePath("elsewhere-XXXXXX"));
-    const QString away = elsewhere.filePath("plan.txt");
+    QTemporaryDir elsewhere(dir.filePath(u"elsewhere-XXXXXX"_s));
+    const QString away = elsewhere.filePath(u"plan.txt"_s);
     ASSERT_TRUE(QFile::rename(path, away));
     EXPECT_EQ(Bookmark::resolve(data).error(), Bookmark::Error::FileNotFound);
 
     // Back in its folder under another name: found once the change is told.
-    const QString back = dir.filePath("plan (restored).txt");
+    const QString back = dir.filePath(u"plan (restored).txt"_s);
     ASSERT_TRUE(QFile::rename(away, back));
     EXPECT_TRUE(testing_support::waitUntil([&] {
         const auto resolved = Bookmark::resolve(data);
@@ -159,7 +161,7 @@ TEST_F(BookmarkTest, ASearchOfTheFolderIsRenewedWhenTheFolderChanges)
     }));
 
     // Renamed again: the remembered answer is checked before it is given.
-    const QString again = dir.filePath("plan (final).txt");
+    const QString again = dir.filePath(u"plan (final).txt"_s);
     ASSERT_TRUE(QFile::rename(back, again));
     const auto resolved = Bookmark::resolve(data);
     ASSERT_TRUE(resolved);
@@ -168,7 +170,7 @@ TEST_F(BookmarkTest, ASearchOfTheFolderIsRenewedWhenTheFolderChanges)
 
 TEST_F(BookmarkTest, CreatingFailsForMissingOrRelativePathsAndResolvingForForeignData)
 {
-    EXPECT_EQ(Bookmark::create(dir.filePath("absent")).error(), Bookmark::Error::FileNotFound);
+    EXPECT_EQ(Bookmark::create(dir.filePath(u"absent"_s)).error(), Bookmark::Error::FileNotFound);
     EXPECT_EQ(Bookmark::create(QStringLiteral("relative/path")).error(), Bookmark::Error::InvalidPath);
     EXPECT_EQ(Bookmark::create(QString()).error(), Bookmark::Error::InvalidPath);
     EXPECT_EQ(Bookmark::resolve(QByteArray("book\0mark", 9)).error(), Bookmark::Error::InvalidData);
@@ -181,7 +183,7 @@ TEST_F(BookmarkTest, CreatingFailsForMissingOrRelativePathsAndResolvingForForeig
 
 TEST_F(BookmarkTest, AccessIsCountedPerPath)
 {
-    const QString path = makeFile("a.txt");
+    const QString path = makeFile(u"a.txt"_s);
     EXPECT_EQ(Bookmark::accessCount(path), 0);
     EXPECT_TRUE(Bookmark::startAccessing(path));
     EXPECT_TRUE(Bookmark::startAccessing(path));

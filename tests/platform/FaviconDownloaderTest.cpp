@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using platform::FaviconDownloadFailure;
 
@@ -117,94 +118,95 @@ TEST_P(FaviconDownloaderTest, EndsAsExpected)
 INSTANTIATE_TEST_SUITE_P(Sites, FaviconDownloaderTest,
     ::testing::Values(Case {"LinkNearestToThePreferredSize",
                           [](TestHttpServer &s) {
-                              s.route("/", page(R"(<link rel="icon" sizes="16x16" href="/small.png">
+                              s.route(u"/"_s, page(R"(<link rel="icon" sizes="16x16" href="/small.png">
                            <LINK REL="apple-touch-icon" SIZES="180x180" HREF="touch.png">
                            <link rel=icon sizes="512x512" href="/large.png">)"));
-                              s.route("/small.png", png(16));
-                              s.route("/touch.png", png(180));
-                              s.route("/large.png", png(512));
+                              s.route(u"/small.png"_s, png(16));
+                              s.route(u"/touch.png"_s, png(180));
+                              s.route(u"/large.png"_s, png(512));
                           },
-                          limits(), 180, {}, {"/", "/touch.png"}, {"/small.png", "/large.png", "/favicon.ico"}},
+                          limits(), 180, {}, {u"/"_s, u"/touch.png"_s},
+                          {u"/small.png"_s, u"/large.png"_s, u"/favicon.ico"_s}},
         Case {"OnlyFaviconIco",
             [](TestHttpServer &s) {
-                s.route("/", page("<title>No icons here</title>"));
-                s.route("/favicon.ico", HttpResponse {200, encoded(QSize(32, 32), "ico"), "image/x-icon", {}, {}});
+                s.route(u"/"_s, page("<title>No icons here</title>"));
+                s.route(u"/favicon.ico"_s, HttpResponse {200, encoded(QSize(32, 32), "ico"), "image/x-icon", {}, {}});
             },
-            limits(), 32, {}, {"/favicon.ico"}, {}},
+            limits(), 32, {}, {u"/favicon.ico"_s}, {}},
         Case {"RedirectedPageAndIcon",
             [](TestHttpServer &s) {
-                s.route("/", redirect("/home/"));
-                s.route("/home/", page(R"(<link rel="shortcut icon" href="icon">)"));
-                s.route("/home/icon", redirect("/static/icon.png"));
-                s.route("/static/icon.png", png(64));
+                s.route(u"/"_s, redirect("/home/"));
+                s.route(u"/home/"_s, page(R"(<link rel="shortcut icon" href="icon">)"));
+                s.route(u"/home/icon"_s, redirect("/static/icon.png"));
+                s.route(u"/static/icon.png"_s, png(64));
             },
-            limits(), 64, {}, {"/home/", "/home/icon", "/static/icon.png"}, {"/favicon.ico"}},
+            limits(), 64, {}, {u"/home/"_s, u"/home/icon"_s, u"/static/icon.png"_s}, {u"/favicon.ico"_s}},
         Case {"NotFoundAnywhere", [](TestHttpServer &) {}, limits(), {}, FaviconDownloadFailure::NoIcon,
-            {"/", "/favicon.ico"}, {}},
+            {u"/"_s, u"/favicon.ico"_s}, {}},
         Case {"BrokenLinkFallsBackToFaviconIco",
             [](TestHttpServer &s) {
-                s.route("/", page(R"(<link rel="icon" href="/gone.png">)"));
-                s.route("/favicon.ico", png(48));
+                s.route(u"/"_s, page(R"(<link rel="icon" href="/gone.png">)"));
+                s.route(u"/favicon.ico"_s, png(48));
             },
-            limits(), 48, {}, {"/gone.png", "/favicon.ico"}, {}},
+            limits(), 48, {}, {u"/gone.png"_s, u"/favicon.ico"_s}, {}},
         Case {"SlowPageIsGivenUpAndFaviconIcoTaken",
             [](TestHttpServer &s) {
-                s.route("/", HttpResponse {200, {}, "text/html", {}, HttpResponse::Behaviour::Hang});
-                s.route("/favicon.ico", png(16));
+                s.route(u"/"_s, HttpResponse {200, {}, "text/html", {}, HttpResponse::Behaviour::Hang});
+                s.route(u"/favicon.ico"_s, png(16));
             },
-            limits(300ms), 16, {}, {"/favicon.ico"}, {}},
+            limits(300ms), 16, {}, {u"/favicon.ico"_s}, {}},
         Case {"SlowSiteEndsAtTheTotalLimit",
             [](TestHttpServer &s) {
-                s.route("/", HttpResponse {200, {}, "text/html", {}, HttpResponse::Behaviour::Hang});
+                s.route(u"/"_s, HttpResponse {200, {}, "text/html", {}, HttpResponse::Behaviour::Hang});
             },
-            limits(10s, 400ms), {}, FaviconDownloadFailure::TimedOut, {"/"}, {}},
+            limits(10s, 400ms), {}, FaviconDownloadFailure::TimedOut, {u"/"_s}, {}},
         Case {"OversizedIconWithLengthIsSkipped",
             [](TestHttpServer &s) {
-                s.route("/", page(R"(<link rel="icon" sizes="200x200" href="/huge.png">)"));
-                s.route("/huge.png", HttpResponse {200, QByteArray(300 * 1024, 'x'), "image/png", {}, {}});
-                s.route("/favicon.ico", png(24));
+                s.route(u"/"_s, page(R"(<link rel="icon" sizes="200x200" href="/huge.png">)"));
+                s.route(u"/huge.png"_s, HttpResponse {200, QByteArray(300 * 1024, 'x'), "image/png", {}, {}});
+                s.route(u"/favicon.ico"_s, png(24));
             },
-            limits(5s, 10s, 64 * 1024), 24, {}, {"/huge.png", "/favicon.ico"}, {}},
+            limits(5s, 10s, 64 * 1024), 24, {}, {u"/huge.png"_s, u"/favicon.ico"_s}, {}},
         Case {"OversizedIconWithoutLengthIsSkipped",
             [](TestHttpServer &s) {
-                s.route("/", page(R"(<link rel="icon" sizes="200x200" href="/huge.png">)"));
-                s.route("/huge.png",
+                s.route(u"/"_s, page(R"(<link rel="icon" sizes="200x200" href="/huge.png">)"));
+                s.route(u"/huge.png"_s,
                     HttpResponse {
                         200, QByteArray(300 * 1024, 'x'), "image/png", {}, HttpResponse::Behaviour::NoLength});
             },
-            limits(5s, 10s, 64 * 1024), {}, FaviconDownloadFailure::NoIcon, {"/huge.png", "/favicon.ico"}, {}},
+            limits(5s, 10s, 64 * 1024), {}, FaviconDownloadFailure::NoIcon, {u"/huge.png"_s, u"/favicon.ico"_s}, {}},
         Case {"OversizedPageIsReadOnlyAsFarAsTheCap",
             [](TestHttpServer &s) {
-                s.route("/",
+                s.route(u"/"_s,
                     HttpResponse {200,
                         R"(<html><head><link rel="icon" href="/early.png"></head><body>)" + QByteArray(400 * 1024, 'a')
                             + R"(<link rel="icon" sizes="200x200" href="/late.png">)",
                         "text/html", {}, HttpResponse::Behaviour::NoLength});
-                s.route("/early.png", png(40));
-                s.route("/late.png", png(200));
+                s.route(u"/early.png"_s, png(40));
+                s.route(u"/late.png"_s, png(200));
             },
-            limits(5s, 10s, 1024 * 1024, 64 * 1024), 40, {}, {"/early.png"}, {"/late.png"}},
+            limits(5s, 10s, 1024 * 1024, 64 * 1024), 40, {}, {u"/early.png"_s}, {u"/late.png"_s}},
         Case {"NonHttpIconAddressesAreNeverFollowed",
             [](TestHttpServer &s) {
-                s.route("/", page(R"(<link rel="icon" sizes="200x200" href="file:///etc/hostname">
+                s.route(u"/"_s, page(R"(<link rel="icon" sizes="200x200" href="file:///etc/hostname">
                            <link rel="icon" sizes="180x180" href="data:image/png;base64,AAAA">
                            <link rel="icon" sizes="190x190" href="/to-file">)"));
-                s.route("/to-file", redirect("file:///etc/hostname"));
-                s.route("/favicon.ico", png(16));
+                s.route(u"/to-file"_s, redirect("file:///etc/hostname"));
+                s.route(u"/favicon.ico"_s, png(16));
             },
-            limits(), 16, {}, {"/to-file", "/favicon.ico"}, {}},
+            limits(), 16, {}, {u"/to-file"_s, u"/favicon.ico"_s}, {}},
         Case {"PageRedirectToAnotherSchemeIsRefused",
             [](TestHttpServer &s) {
-                s.route("/", redirect("ftp://127.0.0.1/index.html"));
-                s.route("/favicon.ico", png(16));
+                s.route(u"/"_s, redirect("ftp://127.0.0.1/index.html"));
+                s.route(u"/favicon.ico"_s, png(16));
             },
-            limits(), 16, {}, {"/", "/favicon.ico"}, {}},
+            limits(), 16, {}, {u"/"_s, u"/favicon.ico"_s}, {}},
         Case {"NotAnImage",
             [](TestHttpServer &s) {
-                s.route("/", page(R"(<link rel="icon" href="/icon.png">)"));
-                s.route("/icon.png", HttpResponse {200, "<html>not an image</html>", "image/png", {}, {}});
+                s.route(u"/"_s, page(R"(<link rel="icon" href="/icon.png">)"));
+                s.route(u"/icon.png"_s, HttpResponse {200, "<html>not an image</html>", "image/png", {}, {}});
             },
-            limits(), {}, FaviconDownloadFailure::NoIcon, {"/icon.png", "/favicon.ico"}, {}}),
+            limits(), {}, FaviconDownloadFailure::NoIcon, {u"/icon.png"_s, u"/favicon.ico"_s}, {}}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 TEST(FaviconDownloader, RefusesAddressesOtherThanHttpAtOnce)
@@ -225,19 +227,19 @@ TEST(FaviconDownloader, DestroyingItEndsRunningDownloadsAsCancelled)
 {
     TestHttpServer server;
     ASSERT_TRUE(server.listen());
-    server.route("/", HttpResponse {200, {}, "text/html", {}, HttpResponse::Behaviour::Hang});
+    server.route(u"/"_s, HttpResponse {200, {}, "text/html", {}, HttpResponse::Behaviour::Hang});
     QMutex mutex;
     std::optional<platform::FaviconDownloadResult> result;
     {
         platform::NetworkFaviconDownloader downloader;
         ASSERT_TRUE(downloader
-                        .downloadPreferredFavicon(server.url("/"), 200, 200,
+                        .downloadPreferredFavicon(server.url(u"/"_s), 200, 200,
                             [&](platform::FaviconDownloadResult r) {
                                 QMutexLocker lock(&mutex);
                                 result = std::move(r);
                             })
                         .has_value());
-        ASSERT_TRUE(testing_support::waitUntil([&] { return server.requestedPaths().contains("/"); }));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return server.requestedPaths().contains(u"/"_s); }));
     }
     QMutexLocker lock(&mutex);
     ASSERT_TRUE(result.has_value());
@@ -260,17 +262,17 @@ TEST(FaviconCandidates, OrderLinksByNearnessToThePreferredSize)
             R"(<link rel="icon" href="/a.ico"><link rel="apple-touch-icon" href="/t.png">
                <link rel="icon" sizes="16x16 256x256" href="/multi.png"><link rel="icon" sizes="any" href="/s.svg">)",
             200,
-            {"https://example.org/s.svg", "https://example.org/t.png", "https://example.org/multi.png",
-                "https://example.org/a.ico"}},
+            {u"https://example.org/s.svg"_s, u"https://example.org/t.png"_s, u"https://example.org/multi.png"_s,
+                u"https://example.org/a.ico"_s}},
         {"largest without a preference",
             R"(<link rel="icon" sizes="32x32" href="a.png"><link rel="icon" sizes="64x64" href="b.png">)", 0,
-            {"https://example.org/dir/b.png", "https://example.org/dir/a.png"}},
+            {u"https://example.org/dir/b.png"_s, u"https://example.org/dir/a.png"_s}},
         {"base, entities, rel tokens and other schemes",
             R"x(<link rel="stylesheet" href="/style.css"><link rel="mask-icon" href="/mask.svg">
                <base href="https://cdn.example.org/assets/">
                <link rel='SHORTCUT ICON' href='i.png?a=1&amp;b=2'>
                <link rel="icon" href="javascript:alert(1)"><link rel="icon" href="//other.example.org/o.png">)x",
-            200, {"https://cdn.example.org/assets/i.png?a=1&b=2", "https://other.example.org/o.png"}},
+            200, {u"https://cdn.example.org/assets/i.png?a=1&b=2"_s, u"https://other.example.org/o.png"_s}},
         {"no links", "<html><head><title>x</title></head></html>", 200, {}},
     };
     for (const Row &row : rows) {
