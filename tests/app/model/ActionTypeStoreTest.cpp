@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A kind that only knows its identifier and the dictionary it was read from.
@@ -86,11 +88,13 @@ TEST(ActionTypeStore, ListsTheKindsInTheirFixedOrdersWhateverTheOrderOfRegistrat
     registerNineKinds();
     const ActionTypeStore store;
     EXPECT_EQ(identifiersOf(store.actionTypes()),
-        QStringList({"email", "application", "file", "website_address", "folder", "terminal-directory", "custom_url",
-            "action_resource", "shortcut", "test-kind"}));
+        QStringList({u"email"_s, u"application"_s, u"file"_s, u"website_address"_s, u"folder"_s,
+            u"terminal-directory"_s, u"custom_url"_s, u"action_resource"_s, u"shortcut"_s, u"test-kind"_s}));
     EXPECT_EQ(identifiersOf(store.menuActionTypes()),
-        QStringList({"file", "folder", "website_address", "email", "application", "terminal-directory", "custom_url"}));
-    EXPECT_EQ(identifiersOf(store.multipleDraggableActionTypes()), QStringList({"application", "folder", "file"}));
+        QStringList({u"file"_s, u"folder"_s, u"website_address"_s, u"email"_s, u"application"_s,
+            u"terminal-directory"_s, u"custom_url"_s}));
+    EXPECT_EQ(
+        identifiersOf(store.multipleDraggableActionTypes()), QStringList({u"application"_s, u"folder"_s, u"file"_s}));
     EXPECT_EQ(identifiersOf(ActionTypeStore::shared().actionTypes()), identifiersOf(store.actionTypes()));
 }
 
@@ -101,15 +105,17 @@ TEST(ActionTypeStore, KindsNotRegisteredYetAreAbsentAndPlugInLater)
     // A folder class that is not draggable is listed everywhere but among the draggable kinds.
     ActionTypeStore::registerActionType(std::make_shared<StubKindClass<ActionTypeClass>>(QStringLiteral("folder")));
     const ActionTypeStore before;
-    EXPECT_EQ(identifiersOf(before.actionTypes()), QStringList({"file", "folder", "custom_url", "test-kind"}));
-    EXPECT_EQ(identifiersOf(before.menuActionTypes()), QStringList({"file", "folder", "custom_url"}));
-    EXPECT_EQ(identifiersOf(before.multipleDraggableActionTypes()), QStringList({"file"}));
-    EXPECT_FALSE(before.actionType(QJsonObject {{"identifier", "email"}}));
+    EXPECT_EQ(
+        identifiersOf(before.actionTypes()), QStringList({u"file"_s, u"folder"_s, u"custom_url"_s, u"test-kind"_s}));
+    EXPECT_EQ(identifiersOf(before.menuActionTypes()), QStringList({u"file"_s, u"folder"_s, u"custom_url"_s}));
+    EXPECT_EQ(identifiersOf(before.multipleDraggableActionTypes()), QStringList({u"file"_s}));
+    EXPECT_FALSE(before.actionType(QJsonObject {{u"identifier"_s, u"email"_s}}));
 
     ActionTypeStore::registerActionType(std::make_shared<StubKindClass<ActionTypeClass>>(QStringLiteral("email")));
     const ActionTypeStore after;
-    EXPECT_EQ(identifiersOf(after.actionTypes()), QStringList({"email", "file", "folder", "custom_url", "test-kind"}));
-    EXPECT_TRUE(after.actionType(QJsonObject {{"identifier", "email"}}));
+    EXPECT_EQ(identifiersOf(after.actionTypes()),
+        QStringList({u"email"_s, u"file"_s, u"folder"_s, u"custom_url"_s, u"test-kind"_s}));
+    EXPECT_TRUE(after.actionType(QJsonObject {{u"identifier"_s, u"email"_s}}));
     // A registry keeps the lists it was made with.
     EXPECT_EQ(before.actionTypes().size(), 4);
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 std::shared_ptr<Action> makeAction(const QString &id, Action::Launch launch = Action::Launch::manually)
@@ -99,7 +101,7 @@ TEST(ChangePropagation, WorkspaceRunCountIsCountedBeforeTheNotice)
     EXPECT_EQ(seenByNotice, before + 1);
     f.workspace->setNumberOfRuns(5);
     EXPECT_EQ(StatisticsStore::shared().runCounter().workspace, before + 1);
-    EXPECT_EQ(probe.keys(), QStringList({"numberOfRuns"}));
+    EXPECT_EQ(probe.keys(), QStringList({u"numberOfRuns"_s}));
 }
 
 TEST(ChangePropagation, ElementListChangesAreAnnouncedAndUpdateLastOpen)
@@ -120,7 +122,7 @@ TEST(ChangePropagation, ElementListChangesAreAnnouncedAndUpdateLastOpen)
     EXPECT_EQ(sameFirst->delegate(), f.workspace.get());
 
     f.workspace->setElements({f.second, f.separator, sameFirst});
-    EXPECT_EQ(f.store.keys(), QStringList({"elements", "lastOpen"}));
+    EXPECT_EQ(f.store.keys(), QStringList({u"elements"_s, u"lastOpen"_s}));
     EXPECT_EQ(f.store.notices.at(0).changed, f.workspace.get());
     EXPECT_GT(f.workspace->lastOpen()->secondsSinceReferenceDate(), 10.0);
     EXPECT_EQ(aboutToChange.count(), 1);
@@ -180,7 +182,7 @@ TEST(ChangePropagation, LaunchAssignmentsAlwaysPostTheAutomaticObservation)
     f.first->setLaunch(Action::Launch::onFinish);
     f.first->setIsAutomatic(false);
     EXPECT_EQ(f.first->launch(), Action::Launch::manually);
-    EXPECT_EQ(f.store.keys(), QStringList({"launch", "launch"}));
+    EXPECT_EQ(f.store.keys(), QStringList({u"launch"_s, u"launch"_s}));
 }
 
 TEST(ChangePropagation, KindUpdatesAndNewKindsBelongToTheResource)
@@ -188,7 +190,7 @@ TEST(ChangePropagation, KindUpdatesAndNewKindsBelongToTheResource)
     Fixture f;
     const auto kind = std::static_pointer_cast<TestActionType>(f.first->type());
     kind->setTarget(QStringLiteral("elsewhere"));
-    EXPECT_EQ(f.store.keys(), QStringList({"type"}));
+    EXPECT_EQ(f.store.keys(), QStringList({u"type"_s}));
 
     auto replacement = std::make_shared<TestActionType>();
     f.first->setType(replacement);
@@ -200,7 +202,7 @@ TEST(ChangePropagation, KindUpdatesAndNewKindsBelongToTheResource)
     // A kind never owned notifies nobody.
     TestActionType loose;
     loose.setTarget(QStringLiteral("x"));
-    EXPECT_EQ(f.store.keys(), QStringList({"type", "type"}));
+    EXPECT_EQ(f.store.keys(), QStringList({u"type"_s, u"type"_s}));
 }
 
 TEST(ChangePropagation, ResourceRunCountsAreCountedWithOrWithoutAWorkspace)
@@ -266,10 +268,10 @@ TEST(WorkspaceQueries, DerivedListsFollowLaunchModesFlagsAndTargets)
             result.append(action->id());
         return result;
     };
-    EXPECT_EQ(ids(workspace.actions()), QStringList({"S", "S0", "SD", "F", "M"}));
-    EXPECT_EQ(ids(workspace.enabledActions()), QStringList({"S", "S0", "F", "M"}));
-    EXPECT_EQ(ids(workspace.availableAutomaticActions()), QStringList({"S"}));
-    EXPECT_EQ(ids(workspace.availableFinishActions()), QStringList({"F"}));
+    EXPECT_EQ(ids(workspace.actions()), QStringList({u"S"_s, u"S0"_s, u"SD"_s, u"F"_s, u"M"_s}));
+    EXPECT_EQ(ids(workspace.enabledActions()), QStringList({u"S"_s, u"S0"_s, u"F"_s, u"M"_s}));
+    EXPECT_EQ(ids(workspace.availableAutomaticActions()), QStringList({u"S"_s}));
+    EXPECT_EQ(ids(workspace.availableFinishActions()), QStringList({u"F"_s}));
     EXPECT_TRUE(workspace.isFinishable());
     EXPECT_TRUE(workspace.hasEnabledAutomaticActions());
     EXPECT_EQ(workspace.separators().size(), 1);

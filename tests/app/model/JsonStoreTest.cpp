@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 using testing_support::FileSizeLimit;
 using testing_support::fixturePath;
 using testing_support::temporaryRoot;
@@ -42,9 +44,10 @@ TEST(JsonStore, ReadStatusTellsMissingReadAndFailed)
         {"not JSON", QByteArray("[{\"id\":"), JsonFile::ReadStatus::failed, 0, 0},
         {"an object", QByteArray("{\"id\":\"W\"}"), JsonFile::ReadStatus::failed, 0, 0},
         {"an array of numbers", QByteArray("[1,2]"), JsonFile::ReadStatus::failed, 0, 0},
-        {"one bad workspace of three", readFile(fixturePath("fixtures/workspaces-one-bad.json")),
+        {"one bad workspace of three", readFile(fixturePath(u"fixtures/workspaces-one-bad.json"_s)),
             JsonFile::ReadStatus::failed, 2, 1},
-        {"a whole file", readFile(fixturePath("fixtures/workspaces-current.json")), JsonFile::ReadStatus::read, 2, 0},
+        {"a whole file", readFile(fixturePath(u"fixtures/workspaces-current.json"_s)), JsonFile::ReadStatus::read,
+            2, 0},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -65,7 +68,7 @@ TEST(JsonStore, ReadStatusTellsMissingReadAndFailed)
 TEST(JsonStore, AWorkspaceThatFailsIsDroppedAndTheRestKeepTheirOrder)
 {
     LogCapture log;
-    JsonStore<Workspace> store(fixturePath("fixtures/workspaces-one-bad.json"));
+    JsonStore<Workspace> store(fixturePath(u"fixtures/workspaces-one-bad.json"_s));
     ASSERT_EQ(store.items().size(), 2);
     EXPECT_EQ(store.items().at(0)->id(), QStringLiteral("W-1"));
     EXPECT_EQ(store.items().at(1)->id(), QStringLiteral("W-3"));
@@ -89,7 +92,7 @@ TEST(JsonStore, SavesPrettyAtomicallyAndCreatesTheFolder)
     ASSERT_EQ(reread.items().size(), 2);
     EXPECT_EQ(reread.items().at(1)->name(), QStringLiteral("Two"));
     // No temporary file is left beside it.
-    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList({"workspaces.json"}));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList({u"workspaces.json"_s}));
 }
 
 TEST(JsonStore, AFailedSaveLeavesTheOldFileWhole)
@@ -114,7 +117,7 @@ TEST(JsonStore, AFailedSaveLeavesTheOldFileWhole)
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(log.count(QStringLiteral("Error while writing the file:")), 1);
     // Nor is the half-written new file left beside it.
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"workspaces.json"}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({u"workspaces.json"_s}));
 }
 
 TEST(JsonStore, SavingWhereAFolderIsInTheWayFails)

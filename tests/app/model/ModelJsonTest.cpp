@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QJsonObject without(QJsonObject dictionary, std::initializer_list<const char *> keys)
@@ -61,8 +63,8 @@ TEST(WorkspaceJson, RoundTripKeepsEveryValueNullsAndTheDateExactly)
     const QByteArray written = QJsonDocument((*workspace)->jsonObject()).toJson();
     EXPECT_EQ(QJsonDocument::fromJson(written).object(), source);
     EXPECT_EQ(sortedKeys((*workspace)->jsonObject()),
-        QStringList({"elements", "iconName", "id", "isArchived", "isCustomIcon", "isTemplate", "lastOpen", "name",
-            "note", "numberOfRuns"}));
+        QStringList({u"elements"_s, u"iconName"_s, u"id"_s, u"isArchived"_s, u"isCustomIcon"_s, u"isTemplate"_s,
+            u"lastOpen"_s, u"name"_s, u"note"_s, u"numberOfRuns"_s}));
 }
 
 TEST(WorkspaceJson, AbsentOptionalsAreWrittenAsNullAndReadBackAbsent)
@@ -250,8 +252,8 @@ TEST(ActionJson, WritesTenKeysWithNullDelayAndTheLaunchText)
 
     const QJsonObject written = action.jsonObject();
     EXPECT_EQ(sortedKeys(written),
-        QStringList({"id", "identifier", "isAutomatic", "isEnabled", "isHidden", "launch", "launchDelay", "name",
-            "numberOfRuns", "type"}));
+        QStringList({u"id"_s, u"identifier"_s, u"isAutomatic"_s, u"isEnabled"_s, u"isHidden"_s, u"launch"_s,
+            u"launchDelay"_s, u"name"_s, u"numberOfRuns"_s, u"type"_s}));
     EXPECT_EQ(written.value(QLatin1String("identifier")).toString(), QStringLiteral("action"));
     EXPECT_TRUE(written.value(QLatin1String("launchDelay")).isNull());
     EXPECT_EQ(written.value(QLatin1String("launch")).toString(), QStringLiteral("onFinish"));
@@ -339,7 +341,7 @@ TEST(ModelCopies, ActionAndWorkspaceCopiesGetFreshIdentities)
 
     RecordingWorkspaceDelegate store;
     auto work = std::make_shared<Workspace>(QStringLiteral("W-1"), QStringLiteral("Work"),
-        QList<WorkspaceElementPointer> {mail, std::make_shared<Separator>("Tools")}, true, false, true,
+        QList<WorkspaceElementPointer> {mail, std::make_shared<Separator>(u"Tools"_s)}, true, false, true,
         QStringLiteral("house.png"), 5, QStringLiteral("n"));
     work->setDelegate(&store);
     const auto workCopy = work->copy(false);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 std::shared_ptr<Workspace> sortable(const QString &name, qint64 runs, std::optional<double> lastOpen)
@@ -59,15 +61,15 @@ TEST(Sorting, OrdersAreStrictWeakAndTiesKeepStoreOrder)
 
     auto byRuns = list;
     Sortable::sortStable(byRuns, Sortable::numberOfRunsSortDescriptor());
-    EXPECT_EQ(names(byRuns), QStringList({"Alpha", "Delta", "beta", "gamma", "alpha"}));
+    EXPECT_EQ(names(byRuns), QStringList({u"Alpha"_s, u"Delta"_s, u"beta"_s, u"gamma"_s, u"alpha"_s}));
 
     auto byLastOpen = list;
     Sortable::sortStable(byLastOpen, Sortable::lastOpenSortDescriptor());
-    EXPECT_EQ(names(byLastOpen), QStringList({"gamma", "alpha", "beta", "Alpha", "Delta"}));
+    EXPECT_EQ(names(byLastOpen), QStringList({u"gamma"_s, u"alpha"_s, u"beta"_s, u"Alpha"_s, u"Delta"_s}));
 
     auto byName = list;
     Sortable::sortStable(byName, Sortable::nameSortDescriptor());
-    EXPECT_EQ(names(byName), QStringList({"Alpha", "alpha", "beta", "Delta", "gamma"}));
+    EXPECT_EQ(names(byName), QStringList({u"Alpha"_s, u"alpha"_s, u"beta"_s, u"Delta"_s, u"gamma"_s}));
 }
 
 TEST(SeparatorSorter, RanksTrimmedTitlesByUseThenText)
@@ -79,11 +81,11 @@ TEST(SeparatorSorter, RanksTrimmedTitlesByUseThenText)
         QStringList expected;
     };
     const std::vector<Case> cases {
-        {"trimmed titles count together", {" A", "A", "B ", "B"}, {"A", "B"}},
-        {"most used first", {"x", "y", "y"}, {"y", "x"}},
-        {"spaces only give the empty title", {"   ", "\t"}, {""}},
-        {"upper case before lower case", {"b", "B", "a"}, {"B", "a", "b"}},
-        {"line breaks stay", {"a\n", "a"}, {"a", "a\n"}},
+        {"trimmed titles count together", {u" A"_s, u"A"_s, u"B "_s, u"B"_s}, {u"A"_s, u"B"_s}},
+        {"most used first", {u"x"_s, u"y"_s, u"y"_s}, {u"y"_s, u"x"_s}},
+        {"spaces only give the empty title", {u"   "_s, u"\t"_s}, {u""_s}},
+        {"upper case before lower case", {u"b"_s, u"B"_s, u"a"_s}, {u"B"_s, u"a"_s, u"b"_s}},
+        {"line breaks stay", {u"a\n"_s, u"a"_s}, {u"a"_s, u"a\n"_s}},
         {"composed and decomposed forms are one title", {QString::fromUtf8("e\u0301"), QString::fromUtf8("\u00e9")},
             {QString::fromUtf8("e\u0301")}},
     };
@@ -199,9 +201,9 @@ TEST(WorkspaceIcons, CatalogueAndPathsByAppearance)
     EXPECT_EQ(store.iconPath(QStringLiteral("custom-1234.png")), std::nullopt);
 
     platform::UserDefaults::standard().setValue(QStringLiteral("appearance"), QStringLiteral("system"));
-    EXPECT_EQ(store.iconPath(QStringLiteral("house.png")), WorkspaceIconStore::resourcePath("house.png"));
+    EXPECT_EQ(store.iconPath(QStringLiteral("house.png")), WorkspaceIconStore::resourcePath(u"house.png"_s));
     platform::UserDefaults::standard().setValue(QStringLiteral("appearance"), QStringLiteral("dark"));
-    EXPECT_EQ(store.iconPath(QStringLiteral("house.png")), WorkspaceIconStore::resourcePath("house.png"));
+    EXPECT_EQ(store.iconPath(QStringLiteral("house.png")), WorkspaceIconStore::resourcePath(u"house.png"_s));
 
     WorkspaceIcon custom = icons.at(0);
     custom.isDefault = false;

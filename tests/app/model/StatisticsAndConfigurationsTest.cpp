@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using testing_support::fixturePath;
 using testing_support::temporaryRoot;
 
@@ -30,7 +32,8 @@ QString folder(const QString &name)
 
 QStringList unreadableCopies(const QString &path)
 {
-    return QDir(QFileInfo(path).absolutePath()).entryList({QFileInfo(path).fileName() + ".unreadable-*"}, QDir::Files);
+    return QDir(QFileInfo(path).absolutePath())
+        .entryList({QFileInfo(path).fileName() + u".unreadable-*"_s}, QDir::Files);
 }
 
 } // namespace
@@ -67,7 +70,7 @@ TEST(Statistics, AnUndecodableFileIsReportedAndKept)
 {
     const QString dataFolder = folder(QStringLiteral("bad"));
     const QString path = dataFolder + QStringLiteral("/statistics.json");
-    const QByteArray original = readFile(fixturePath("fixtures/statistics-without-actionTypes.json"));
+    const QByteArray original = readFile(fixturePath(u"fixtures/statistics-without-actionTypes.json"_s));
     writeFile(path, original);
     StatisticsStore store(path, dataFolder);
     FailureRecorder recorder;
@@ -136,7 +139,7 @@ TEST(GlobalConfigurations, StoreLooksUpAndSavesByExactBundleIdentifier)
 TEST(GlobalConfigurations, AnUndecodableFileIsLoggedKeptAndLeftAlone)
 {
     const QString path = folder(QStringLiteral("plugins-bad")) + QStringLiteral("/actions.json");
-    const QByteArray original = readFile(fixturePath("fixtures/actions-without-bundleID.json"));
+    const QByteArray original = readFile(fixturePath(u"fixtures/actions-without-bundleID.json"_s));
     writeFile(path, original);
     GlobalActionStore store(path);
     LogCapture log;

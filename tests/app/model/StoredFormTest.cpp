@@ -17,6 +17,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using testing_support::fixturePath;
 using testing_support::temporaryRoot;
 using testing_support::waitUntil;
@@ -216,7 +218,7 @@ TEST(StoredForm, TheSavedFileIsTheSameByteForByteAsOneBuiltAfresh)
     const QString path = temporaryRoot() + QStringLiteral("/data/stored-form/workspaces.json");
     QJsonArray source {NewerFile().workspace};
     for (const QJsonValue &workspace :
-        QJsonDocument::fromJson(readFile(fixturePath("fixtures/workspaces-current.json"))).array())
+        QJsonDocument::fromJson(readFile(fixturePath(u"fixtures/workspaces-current.json"_s))).array())
         source.append(workspace);
     writeFile(path, QJsonDocument(source).toJson());
     WorkspaceStore store(path);

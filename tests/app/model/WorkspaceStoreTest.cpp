@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using testing_support::fixturePath;
 using testing_support::spinEventLoop;
@@ -72,7 +73,7 @@ TEST(WorkspaceStore, FirstStartWritesAnEmptyListRightAfterLoading)
 TEST(WorkspaceStore, BackupIsMadeOncePerVersionAndNeverReplaced)
 {
     const QString path = dataPath();
-    const QByteArray original = readFile(fixturePath("fixtures/workspaces-current.json"));
+    const QByteArray original = readFile(fixturePath(u"fixtures/workspaces-current.json"_s));
     writeFile(path, original);
     platform::Bundle::setMainForTesting({QStringLiteral("com.kivora.Quillary"), QStringLiteral("2.4"), {}, {}});
     {
@@ -92,7 +93,8 @@ TEST(WorkspaceStore, BackupIsMadeOncePerVersionAndNeverReplaced)
     // Without a version text there is no backup.
     platform::Bundle::setMainForTesting({QStringLiteral("com.kivora.Quillary"), QString(), {}, {}});
     WorkspaceStore(path).backup();
-    EXPECT_EQ(siblings(path, QStringLiteral(".backup-before-*")), QStringList({"workspaces.json.backup-before-2.4"}));
+    EXPECT_EQ(
+        siblings(path, QStringLiteral(".backup-before-*")), QStringList({u"workspaces.json.backup-before-2.4"_s}));
 }
 
 TEST(WorkspaceStore, ListViewsAndLookups)
@@ -155,14 +157,14 @@ TEST(WorkspaceStore, AddedWorkspacesAreIndexedOnceTheApplicationServesTheStore)
     store.setServedByApplication(true);
     store.add(Workspace::create(QStringLiteral("Added")));
     store.insert(Workspace::create(QStringLiteral("Inserted")), 0);
-    EXPECT_EQ(indexed, QStringList({"Added", "Inserted"}));
+    EXPECT_EQ(indexed, QStringList({u"Added"_s, u"Inserted"_s}));
     EXPECT_EQ(store.workspaces().at(0)->name(), QStringLiteral("Inserted"));
 }
 
 TEST(WorkspaceStore, TenChangesWithinTheSaveIntervalGiveAtMostTwoWrites)
 {
     const QString path = dataPath();
-    writeFile(path, readFile(fixturePath("fixtures/workspaces-current.json")));
+    writeFile(path, readFile(fixturePath(u"fixtures/workspaces-current.json"_s)));
     WorkspaceStore store(path);
     EXPECT_EQ(store.saveInterval(), 1s);
     store.setSaveInterval(300ms);
@@ -181,7 +183,7 @@ TEST(WorkspaceStore, TenChangesWithinTheSaveIntervalGiveAtMostTwoWrites)
 TEST(WorkspaceStore, UnknownKindsAndElementsSurviveALoadSaveCycle)
 {
     const QString path = dataPath();
-    const QByteArray original = readFile(fixturePath("fixtures/workspaces-current.json"));
+    const QByteArray original = readFile(fixturePath(u"fixtures/workspaces-current.json"_s));
     writeFile(path, original);
     WorkspaceStore store(path);
     store.load();
@@ -202,7 +204,7 @@ TEST(WorkspaceStore, UnknownKindsAndElementsSurviveALoadSaveCycle)
 TEST(WorkspaceStore, AnUnreadableFileIsCopiedAsideAndKeptUntilTheDataChanges)
 {
     const QString path = dataPath();
-    const QByteArray damaged = readFile(fixturePath("fixtures/workspaces-damaged.json"));
+    const QByteArray damaged = readFile(fixturePath(u"fixtures/workspaces-damaged.json"_s));
     writeFile(path, damaged);
     WorkspaceStore store(path);
     store.setSaveInterval(300ms);
@@ -232,7 +234,7 @@ TEST(WorkspaceStore, AnUnreadableFileIsCopiedAsideAndKeptUntilTheDataChanges)
 TEST(WorkspaceStore, AWorkspaceThatCannotBeReadIsDroppedTheOthersLoad)
 {
     const QString path = dataPath();
-    const QByteArray file = readFile(fixturePath("fixtures/workspaces-one-bad.json"));
+    const QByteArray file = readFile(fixturePath(u"fixtures/workspaces-one-bad.json"_s));
     writeFile(path, file);
     WorkspaceStore store(path);
     LogCapture log;
