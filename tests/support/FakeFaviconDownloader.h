@@ -39,16 +39,16 @@ public:
         m_sizes.append(QSize(width.value_or(0), height.value_or(0)));
         switch (m_mode) {
         case Mode::Refuse:
-            return std::unexpected(
-                platform::FaviconDownloadError {platform::FaviconDownloadFailure::InvalidAddress, "refused"});
+            return std::unexpected(platform::FaviconDownloadError {
+                platform::FaviconDownloadFailure::InvalidAddress, QStringLiteral("refused")});
         case Mode::Succeed:
             lock.unlock();
             completion(image());
             return {};
         case Mode::Fail:
             lock.unlock();
-            completion(
-                std::unexpected(platform::FaviconDownloadError {platform::FaviconDownloadFailure::NoIcon, "none"}));
+            completion(std::unexpected(
+                platform::FaviconDownloadError {platform::FaviconDownloadFailure::NoIcon, QStringLiteral("none")}));
             return {};
         case Mode::Hold:
             m_pending.push_back(std::move(completion));

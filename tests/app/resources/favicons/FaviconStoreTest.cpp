@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using Status = FaviconCache::Status;
 
 namespace {
@@ -144,17 +146,17 @@ TEST_F(FaviconStoreTest, RecordsReadAndWriteBack)
     // Loading saves the records back: dates as seconds since 2001, absent ones as null.
     const QJsonArray saved = savedRecords(*store);
     ASSERT_EQ(saved.size(), 4);
-    EXPECT_DOUBLE_EQ(saved[0].toObject().value("lastUpdateDate").toDouble(), 700000000.25);
-    EXPECT_TRUE(saved[2].toObject().value("lastUpdateDate").isNull());
-    EXPECT_TRUE(saved[2].toObject().contains("lastUpdateDate"));
-    EXPECT_EQ(saved[1].toObject().value("status").toString(), QStringLiteral("notAvailable"));
-    EXPECT_FALSE(saved[1].toObject().contains("other"));
+    EXPECT_DOUBLE_EQ(saved[0].toObject().value(u"lastUpdateDate"_s).toDouble(), 700000000.25);
+    EXPECT_TRUE(saved[2].toObject().value(u"lastUpdateDate"_s).isNull());
+    EXPECT_TRUE(saved[2].toObject().contains(u"lastUpdateDate"_s));
+    EXPECT_EQ(saved[1].toObject().value(u"status"_s).toString(), QStringLiteral("notAvailable"));
+    EXPECT_FALSE(saved[1].toObject().contains(u"other"_s));
     // Written pretty-printed, one member per line.
     EXPECT_TRUE(readAll(jsonPath()).contains("\n        \"status\""));
 
     // A change of a record saves the file.
     caches[2]->setStatus(Status::NotAvailable);
-    EXPECT_EQ(savedRecords(*store)[2].toObject().value("status").toString(), QStringLiteral("notAvailable"));
+    EXPECT_EQ(savedRecords(*store)[2].toObject().value(u"status"_s).toString(), QStringLiteral("notAvailable"));
 }
 
 TEST_F(FaviconStoreTest, AFileThatDoesNotReadLeavesTheStoreEmptyAndTheFileUntilTheNextSave)
@@ -200,7 +202,7 @@ TEST_F(FaviconStoreTest, PruningDropsRecordsAndTheirImageFiles)
 
     store->removeCaches(
         {QUrl(QStringLiteral("https://a.example.org/")), QUrl(QStringLiteral("https://z.example.org/"))});
-    EXPECT_EQ(urlsOf(store->caches()), QStringList({"https://a.example.org/", "https://a.example.org/"}));
+    EXPECT_EQ(urlsOf(store->caches()), QStringList({u"https://a.example.org/"_s, u"https://a.example.org/"_s}));
     EXPECT_FALSE(QFileInfo::exists(imageOfB));
     EXPECT_TRUE(QFileInfo::exists(imageOfA));
     EXPECT_EQ(savedRecords(*store).size(), 2);
@@ -283,7 +285,7 @@ TEST_F(FaviconStoreTest, AMissingImageIsMarkedAndDownloadedAgain)
         QUrl(QStringLiteral("https://lost.example.org/")), fallback, [&](const QImage &image) { delivered = image; });
     // While the download runs the record says so, on disk too.
     EXPECT_EQ(store->caches()[0]->status(), Status::NotDownloaded);
-    EXPECT_EQ(savedRecords(*store)[0].toObject().value("status").toString(), QStringLiteral("notDownloaded"));
+    EXPECT_EQ(savedRecords(*store)[0].toObject().value(u"status"_s).toString(), QStringLiteral("notDownloaded"));
     ASSERT_EQ(downloader->heldCount(), 1);
 
     ASSERT_TRUE(downloader->answerNext(FakeFaviconDownloader::image(Qt::red)));

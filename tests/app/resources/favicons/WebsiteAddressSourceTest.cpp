@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A kind with an identifier and a preview address, as the website and file kinds have.
@@ -64,11 +66,12 @@ TEST(WebsiteAddressSource, TheAddressesOfEveryWebsiteResourceOfAllWorkspaces)
     QTemporaryDir dir;
     WorkspaceStore store(dir.filePath(QStringLiteral("workspaces.json")));
     store.setWorkspaces({
-        workspace({resource("website_address", "https://a.example.org/"), resource("file", "file:///tmp/notes.txt"),
-            resource("website_address", ""), resource("custom_url", "https://c.example.org/")}),
-        workspace({resource("website_address", "https://template.example.org/")}, false, true),
-        workspace({resource("website_address", "https://archived.example.org/"),
-                      resource("website_address", "https://a.example.org/")},
+        workspace({resource(u"website_address"_s, u"https://a.example.org/"_s),
+            resource(u"file"_s, u"file:///tmp/notes.txt"_s), resource(u"website_address"_s, u""_s),
+            resource(u"custom_url"_s, u"https://c.example.org/"_s)}),
+        workspace({resource(u"website_address"_s, u"https://template.example.org/"_s)}, false, true),
+        workspace({resource(u"website_address"_s, u"https://archived.example.org/"_s),
+                      resource(u"website_address"_s, u"https://a.example.org/"_s)},
             true),
     });
     const WorkspaceStoreWebsiteAddresses source(store);
@@ -76,8 +79,8 @@ TEST(WebsiteAddressSource, TheAddressesOfEveryWebsiteResourceOfAllWorkspaces)
     for (const QUrl &url : source.websiteAddresses())
         addresses << url.toString();
     EXPECT_EQ(addresses,
-        QStringList({"https://a.example.org/", "https://template.example.org/", "https://archived.example.org/",
-            "https://a.example.org/"}));
+        QStringList({u"https://a.example.org/"_s, u"https://template.example.org/"_s,
+            u"https://archived.example.org/"_s, u"https://a.example.org/"_s}));
 }
 
 TEST(WebsiteAddressSource, StartingPrunesTheRecordsAndStartsTheRefreshOnce)
