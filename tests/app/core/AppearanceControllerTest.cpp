@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class AppearanceControllerTest : public ::testing::Test
@@ -18,7 +20,7 @@ protected:
     void SetUp() override
     {
         systemWindowColor = QApplication::palette().color(QPalette::Window);
-        store = std::make_unique<platform::UserDefaults>(testing_support::temporaryRoot() + "/appearance.json");
+        store = std::make_unique<platform::UserDefaults>(testing_support::temporaryRoot() + u"/appearance.json"_s);
         controller = std::make_unique<AppearanceController>(*store);
         label.show();
     }
@@ -54,20 +56,20 @@ TEST_F(AppearanceControllerTest, AppliesTheSettingToTheWholeApplication)
     ASSERT_TRUE(AppearanceController::isDark(AppearanceController::darkPalette()));
     ASSERT_FALSE(AppearanceController::isDark(AppearanceController::lightPalette()));
 
-    store->setValue("appearance", QStringLiteral("dark"));
+    store->setValue(u"appearance"_s, QStringLiteral("dark"));
     controller->applyAppearance();
     EXPECT_EQ(windowColor(), dark);
     EXPECT_EQ(controller->applicationAppearance(), Appearance::Dark);
     EXPECT_TRUE(AppearanceController::isDarkAppearance());
     EXPECT_TRUE(labelFollows(dark)) << "windows already shown switch too";
 
-    store->setValue("appearance", QStringLiteral("light"));
+    store->setValue(u"appearance"_s, QStringLiteral("light"));
     controller->applyAppearance();
     EXPECT_EQ(windowColor(), light);
     EXPECT_EQ(controller->applicationAppearance(), Appearance::Light);
     EXPECT_FALSE(AppearanceController::isDarkAppearance());
 
-    store->setValue("appearance", QStringLiteral("system"));
+    store->setValue(u"appearance"_s, QStringLiteral("system"));
     controller->applyAppearance();
     EXPECT_EQ(windowColor(), systemWindowColor) << "the system's palette shows through again";
     EXPECT_EQ(controller->applicationAppearance(), std::nullopt);
@@ -90,7 +92,7 @@ TEST_F(AppearanceControllerTest, AnythingButLightOrDarkFollowsTheSystem)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(AppearanceController::appearanceFromSetting(c.stored), Appearance::System) << c.name;
-        store->setValue("appearance", c.stored);
+        store->setValue(u"appearance"_s, c.stored);
         markPalette();
         controller->applyAppearance();
         EXPECT_EQ(windowColor(), systemWindowColor) << c.name;
@@ -99,25 +101,25 @@ TEST_F(AppearanceControllerTest, AnythingButLightOrDarkFollowsTheSystem)
 
 TEST_F(AppearanceControllerTest, ObservedChangesApplyTheSetting)
 {
-    store->registerDefaults({{"appearance", QStringLiteral("system")}});
+    store->registerDefaults({{u"appearance"_s, QStringLiteral("system")}});
     controller->observeAppearance();
     controller->observeAppearance();
     EXPECT_TRUE(controller->isObserving());
 
-    store->setValue("appearance", QStringLiteral("dark"));
+    store->setValue(u"appearance"_s, QStringLiteral("dark"));
     EXPECT_EQ(windowColor(), AppearanceController::darkPalette().color(QPalette::Window));
-    store->removeValue("appearance");
+    store->removeValue(u"appearance"_s);
     EXPECT_EQ(windowColor(), systemWindowColor) << "removing the value shows the registered default";
 
     controller.reset();
-    store->setValue("appearance", QStringLiteral("dark"));
+    store->setValue(u"appearance"_s, QStringLiteral("dark"));
     EXPECT_EQ(windowColor(), systemWindowColor) << "a destroyed controller no longer observes";
 }
 
 TEST_F(AppearanceControllerTest, ChangesWithoutAnOldValueOrToTheSameValueDoNothing)
 {
     controller->observeAppearance();
-    store->setValue("appearance", QStringLiteral("dark"));
+    store->setValue(u"appearance"_s, QStringLiteral("dark"));
     markPalette();
 
     // What the store reports is checked again by the controller.
@@ -132,6 +134,6 @@ TEST_F(AppearanceControllerTest, ChangesWithoutAnOldValueOrToTheSameValueDoNothi
 
     controller->stopObserving();
     markPalette();
-    store->setValue("appearance", QStringLiteral("light"));
+    store->setValue(u"appearance"_s, QStringLiteral("light"));
     EXPECT_EQ(windowColor(), QColor(1, 2, 3));
 }

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // The screens of two-screens.json: "Wide" at (0, 0) 1920 x 1080 and "Narrow" at (1920, 0)
 // 1280 x 1024. The offscreen platform has no panels: visible frames equal the frames.
 
@@ -34,7 +36,7 @@ protected:
         ASSERT_TRUE(wide && narrow);
         ASSERT_EQ(wide->geometry(), QRect(0, 0, 1920, 1080));
         ASSERT_EQ(narrow->geometry(), QRect(1920, 0, 1280, 1024));
-        store = std::make_unique<platform::UserDefaults>(testing_support::temporaryRoot() + "/frames.json");
+        store = std::make_unique<platform::UserDefaults>(testing_support::temporaryRoot() + u"/frames.json"_s);
         manager = std::make_unique<WindowFrameManager>(&window, *store);
     }
 
@@ -46,18 +48,18 @@ protected:
 
     void storeFrame(const QRectF &relative, std::optional<QSizeF> screenSize)
     {
-        store->setValue("searchWindowFrame", UserDefaultsConversion::dictionaryRepresentation(relative));
+        store->setValue(u"searchWindowFrame"_s, UserDefaultsConversion::dictionaryRepresentation(relative));
         if (screenSize)
-            store->setValue("searchWindowScreenSize", UserDefaultsConversion::dictionaryRepresentation(*screenSize));
+            store->setValue(u"searchWindowScreenSize"_s, UserDefaultsConversion::dictionaryRepresentation(*screenSize));
     }
 
     std::optional<QRectF> storedFrame() const
     {
-        return UserDefaultsConversion::rectFromDictionary(store->value("searchWindowFrame"));
+        return UserDefaultsConversion::rectFromDictionary(store->value(u"searchWindowFrame"_s));
     }
     std::optional<QSizeF> storedScreenSize() const
     {
-        return UserDefaultsConversion::sizeFromDictionary(store->value("searchWindowScreenSize"));
+        return UserDefaultsConversion::sizeFromDictionary(store->value(u"searchWindowScreenSize"_s));
     }
 
     QScreen *wide = nullptr;
@@ -87,8 +89,8 @@ TEST_F(WindowFrameManagerTest, AWindowOnNoScreenOrGoneIsNotSaved)
 {
     window.setGeometry(9000, 9000, 400, 300);
     manager->saveFrame();
-    EXPECT_FALSE(store->value("searchWindowFrame").isValid());
-    EXPECT_FALSE(store->value("searchWindowScreenSize").isValid());
+    EXPECT_FALSE(store->value(u"searchWindowFrame"_s).isValid());
+    EXPECT_FALSE(store->value(u"searchWindowScreenSize"_s).isValid());
 
     auto gone = std::make_unique<QWidget>();
     gone->setGeometry(100, 100, 400, 300);
@@ -96,7 +98,7 @@ TEST_F(WindowFrameManagerTest, AWindowOnNoScreenOrGoneIsNotSaved)
     gone.reset();
     forGone.saveFrame();
     EXPECT_EQ(forGone.window(), nullptr);
-    EXPECT_FALSE(store->value("searchWindowFrame").isValid());
+    EXPECT_FALSE(store->value(u"searchWindowFrame"_s).isValid());
 }
 
 TEST_F(WindowFrameManagerTest, RestoresOnTheScreenUnderThePointerKeepingTheShareOfFreeSpace)
@@ -132,7 +134,7 @@ TEST_F(WindowFrameManagerTest, WithoutAStoredScreenSizeTheOffsetFromTheScreenOri
     pointAt(QPoint(2500, 500));
     EXPECT_EQ(manager->restoredFrame(), QRectF(2020, 50, 400, 300));
 
-    store->setValue("searchWindowScreenSize", QStringLiteral("not a size"));
+    store->setValue(u"searchWindowScreenSize"_s, QStringLiteral("not a size"));
     EXPECT_EQ(manager->restoredFrame(), QRectF(2020, 50, 400, 300)) << "an unreadable size counts as none";
 }
 
@@ -140,8 +142,9 @@ TEST_F(WindowFrameManagerTest, NoStoredFrameGivesNone)
 {
     pointAt(QPoint(500, 500));
     EXPECT_EQ(manager->restoredFrame(), std::nullopt);
-    store->setValue("searchWindowScreenSize", UserDefaultsConversion::dictionaryRepresentation(QSizeF(1920, 1080)));
-    store->setValue("searchWindowFrame", QVariantMap {{"X", 1}, {"Y", 2}, {"Width", "wide"}, {"Height", 3}});
+    store->setValue(u"searchWindowScreenSize"_s, UserDefaultsConversion::dictionaryRepresentation(QSizeF(1920, 1080)));
+    store->setValue(
+        u"searchWindowFrame"_s, QVariantMap {{u"X"_s, 1}, {u"Y"_s, 2}, {u"Width"_s, u"wide"_s}, {u"Height"_s, 3}});
     EXPECT_EQ(manager->restoredFrame(), std::nullopt);
 }
 
