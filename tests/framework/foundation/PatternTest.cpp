@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // "key=value" pairs, the value optional: "key" alone leaves its group out.
@@ -56,9 +58,9 @@ TEST(PatternTest, ExtractsEveryMatchInTextOrderWithAbsentGroupsAsNoText)
         QStringList ignoringCase;
         QStringList withCase;
     } cases[] = {
-        {"key1=a keyB KEY2=", {"key1@0:a", "keyB@7:-", "KEY2@12:"}, {"key1@0:a", "keyB@7:-"}},
+        {"key1=a keyB KEY2=", {u"key1@0:a"_s, u"keyB@7:-"_s, u"KEY2@12:"_s}, {u"key1@0:a"_s, u"keyB@7:-"_s}},
         // Positions count UTF-16 units: the emoji takes two.
-        {"\U0001F600key=\u00e9t\u00e9", {"key@2:\u00e9t\u00e9"}, {"key@2:\u00e9t\u00e9"}},
+        {"\U0001F600key=\u00e9t\u00e9", {u"key@2:\u00e9t\u00e9"_s}, {u"key@2:\u00e9t\u00e9"_s}},
         {"", {}, {}},
         {"nothing here", {}, {}},
     };

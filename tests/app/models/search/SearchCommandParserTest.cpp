@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class ListSource : public SearchCommandSource
@@ -54,7 +56,8 @@ protected:
     std::shared_ptr<ListSource> source = std::make_shared<ListSource>();
 };
 
-const QStringList allBare {"quit", "edit", "new", "whats-new", "start", "sort", "archive", "unarchive", "param"};
+const QStringList allBare {
+    u"quit"_s, u"edit"_s, u"new"_s, u"whats-new"_s, u"start"_s, u"sort"_s, u"archive"_s, u"unarchive"_s, u"param"_s};
 
 TEST_F(SearchCommandParserTest, ReadsKeywordsAndParameters)
 {
@@ -74,40 +77,40 @@ TEST_F(SearchCommandParserTest, ReadsKeywordsAndParameters)
         {"", {}},
         {"   ", {}},
         // The bare rows of the keywords that match, best first.
-        {":sort", {"sort"}},
-        {"  :sort", {"sort"}},
-        {":SoRt", {"sort"}},
-        {":so", {"sort"}},
-        {":whats-new", {"whats-new"}},
-        {":arch", {"archive", "unarchive"}},
-        {":unarch", {"unarchive", "archive"}},
+        {":sort", {u"sort"_s}},
+        {"  :sort", {u"sort"_s}},
+        {":SoRt", {u"sort"_s}},
+        {":so", {u"sort"_s}},
+        {":whats-new", {u"whats-new"_s}},
+        {":arch", {u"archive"_s, u"unarchive"_s}},
+        {":unarch", {u"unarchive"_s, u"archive"_s}},
         {":zzzz", {}},
         // A character that can be no part of a keyword ends it.
-        {":sort:", {"sort"}},
-        {":sort.name", {"sort"}},
+        {":sort:", {u"sort"_s}},
+        {":sort.name", {u"sort"_s}},
         // A space begins the parameter: parameter rows only, of commands that take one.
-        {":sort ", {"sort none", "sort name", "sort usage", "sort last"}},
-        {":sort na", {"sort name"}},
-        {":sort NA", {"sort name"}},
+        {":sort ", {u"sort none"_s, u"sort name"_s, u"sort usage"_s, u"sort last"_s}},
+        {":sort na", {u"sort name"_s}},
+        {":sort NA", {u"sort name"_s}},
         {":sort xyz", {}},
         {":quit ", {}},
         {":quit now", {}},
         {":param ", {}},
         {":param x", {}},
-        {":edit ", {"edit Office", "edit Home", "edit Office Two"}},
-        {":edit two", {"edit Office Two"}},
-        {":edit office", {"edit Office", "edit Office Two"}},
-        {":start hom", {"start Home"}},
+        {":edit ", {u"edit Office"_s, u"edit Home"_s, u"edit Office Two"_s}},
+        {":edit two", {u"edit Office Two"_s}},
+        {":edit office", {u"edit Office"_s, u"edit Office Two"_s}},
+        {":start hom", {u"start Home"_s}},
         // Free text is the one row, spaces inside included; empty until something is typed.
-        {":new ", {"new "}},
-        {":new My  Plan", {"new My  Plan"}},
+        {":new ", {u"new "_s}},
+        {":new My  Plan", {u"new My  Plan"_s}},
         // A command that is both constant and variable offers its constants only ("archive"
         // also reads as the end of "unarchive").
-        {":archive ", {"archive Old", "unarchive Older"}},
-        {":archive old", {"archive Old", "unarchive Older"}},
+        {":archive ", {u"archive Old"_s, u"unarchive Older"_s}},
+        {":archive old", {u"archive Old"_s, u"unarchive Older"_s}},
         {":archive whatever", {}},
         // The second space belongs to the parameter, and is matched with it.
-        {":sort  name", {"sort name"}},
+        {":sort  name", {u"sort name"_s}},
         // Only spaces after the keyword's space: nothing for the matcher to find.
         {":new  ", {}},
     };
@@ -121,15 +124,15 @@ TEST_F(SearchCommandParserTest, AFuzzyKeywordOffersTheParameterRowsOfEveryComman
 {
     // "unarch" also reads as "archive" (two letters too many at its start), so both commands'
     // constants follow, in the keyword's match order.
-    EXPECT_EQ(parse(QStringLiteral(":unarch ")), (QStringList {"unarchive Older", "archive Old"}));
-    EXPECT_EQ(parse(QStringLiteral(":unarch old")), (QStringList {"unarchive Older", "archive Old"}));
+    EXPECT_EQ(parse(QStringLiteral(":unarch ")), (QStringList {u"unarchive Older"_s, u"archive Old"_s}));
+    EXPECT_EQ(parse(QStringLiteral(":unarch old")), (QStringList {u"unarchive Older"_s, u"archive Old"_s}));
 }
 
 TEST_F(SearchCommandParserTest, RowsFollowTheCommandsAsTheyAreNow)
 {
-    EXPECT_EQ(parse(QStringLiteral(":edit ")), (QStringList {"edit Office", "edit Home", "edit Office Two"}));
+    EXPECT_EQ(parse(QStringLiteral(":edit ")), (QStringList {u"edit Office"_s, u"edit Home"_s, u"edit Office Two"_s}));
     std::dynamic_pointer_cast<ConstantCommand>(source->list.at(1))->constants = {QStringLiteral("Garden")};
-    EXPECT_EQ(parse(QStringLiteral(":edit ")), QStringList {"edit Garden"});
+    EXPECT_EQ(parse(QStringLiteral(":edit ")), QStringList {u"edit Garden"_s});
 
     source->list.removeAt(0);
     EXPECT_EQ(parse(QStringLiteral(":quit")), QStringList());
@@ -140,7 +143,7 @@ TEST_F(SearchCommandParserTest, RowsRunTheirCommand)
     const QList<SearchCommandVariation> rows = SearchCommandParser(source).parse(QStringLiteral(":sort us"));
     ASSERT_EQ(rows.size(), 1);
     rows.first().execute();
-    EXPECT_EQ(log.runs, QStringList {"sort(usage)"});
+    EXPECT_EQ(log.runs, QStringList {u"sort(usage)"_s});
 }
 
 TEST_F(SearchCommandParserTest, NoSourceOrNoCommandsGiveNoRows)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList names(const QList<SearchCommandVariation> &rows)
@@ -40,18 +42,18 @@ TEST(SearchCommandVariationTest, RunsTheFormTheRowStandsForWhenTheCommandHasIt)
         std::optional<QString> parameter;
         QStringList runs;
     } cases[] = {
-        {"a bare row of a bare command runs it", quit, std::nullopt, {"quit"}},
+        {"a bare row of a bare command runs it", quit, std::nullopt, {u"quit"_s}},
         {"a bare command shown with a parameter does nothing", quit, QStringLiteral("x"), {}},
         {"an empty parameter counts as a parameter", quit, QStringLiteral(""), {}},
         {"a required-parameter command without one does nothing", sort, std::nullopt, {}},
-        {"a constant parameter runs", sort, QStringLiteral("name"), {"sort(name)"}},
+        {"a constant parameter runs", sort, QStringLiteral("name"), {u"sort(name)"_s}},
         {"a parameter that is not a constant does nothing", sort, QStringLiteral("foo"), {}},
         {"constants compare case-sensitively", sort, QStringLiteral("Name"), {}},
-        {"a command of both forms runs bare without parameter", edit, std::nullopt, {"edit"}},
-        {"and with its parameter when given one", edit, QStringLiteral("Office"), {"edit(Office)"}},
-        {"free text runs as typed", fresh, QStringLiteral(" Two  words "), {"new( Two  words )"}},
-        {"an empty free text runs the parameter form", fresh, QStringLiteral(""), {"new()"}},
-        {"a command's own acceptance check decides", archive, QStringLiteral("ok then"), {"archive(ok then)"}},
+        {"a command of both forms runs bare without parameter", edit, std::nullopt, {u"edit"_s}},
+        {"and with its parameter when given one", edit, QStringLiteral("Office"), {u"edit(Office)"_s}},
+        {"free text runs as typed", fresh, QStringLiteral(" Two  words "), {u"new( Two  words )"_s}},
+        {"an empty free text runs the parameter form", fresh, QStringLiteral(""), {u"new()"_s}},
+        {"a command's own acceptance check decides", archive, QStringLiteral("ok then"), {u"archive(ok then)"_s}},
         {"even over its constants", archive, QStringLiteral("Old"), {}},
     };
     for (const auto &testCase : cases) {
@@ -104,10 +106,10 @@ TEST(SearchCommandVariationTest, CommandsListTheirRowsByInterface)
     const auto empty = std::make_shared<ConstantCommand>(QStringLiteral("start"), log, QStringList());
     auto fresh = std::make_shared<BareOrVariableCommand>(QStringLiteral("new"), log);
 
-    EXPECT_EQ(names(edit->variations()), QStringList {"edit"});
-    EXPECT_EQ(names(edit->constantVariations()), (QStringList {"edit B", "edit A"}));
+    EXPECT_EQ(names(edit->variations()), QStringList {u"edit"_s});
+    EXPECT_EQ(names(edit->constantVariations()), (QStringList {u"edit B"_s, u"edit A"_s}));
     EXPECT_TRUE(empty->constantVariations().isEmpty());
-    EXPECT_EQ(names(fresh->variableVariations(QStringLiteral("x y"))), QStringList {"new x y"});
+    EXPECT_EQ(names(fresh->variableVariations(QStringLiteral("x y"))), QStringList {u"new x y"_s});
     // The rows hold the command itself.
     EXPECT_EQ(edit->constantVariations().first().command(), edit);
     EXPECT_EQ(fresh->variableVariations(QString()).first().parameter(), QString());
@@ -118,7 +120,7 @@ TEST(SearchCommandVariationTest, CommandsListTheirRowsByInterface)
     fresh.reset();
     ASSERT_FALSE(watch.expired());
     kept.execute();
-    EXPECT_EQ(log.runs, QStringList {"new"});
+    EXPECT_EQ(log.runs, QStringList {u"new"_s});
 }
 
 TEST(SearchCommandVariationTest, ACommandNotOwnedBySharedPointerGivesNoRows)
