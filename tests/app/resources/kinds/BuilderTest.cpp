@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
 using namespace testing_support::desktop;
 
 namespace {
@@ -53,8 +54,8 @@ protected:
     {
         isolate();
         writeRecordingEntry(QStringLiteral("quillary-viewer.desktop"), QStringLiteral("Viewer"), QStringLiteral("%U"),
-            {"application/pdf"});
-        writeDefaults({{"application/pdf", "quillary-viewer.desktop"}});
+            {u"application/pdf"_s});
+        writeDefaults({{u"application/pdf"_s, u"quillary-viewer.desktop"_s}});
         MultiActionTypeBuilder::setDropConverter({});
     }
     void TearDown() override { MultiActionTypeBuilder::setDropConverter({}); }
@@ -112,18 +113,20 @@ TEST_F(BuilderTest, EachPasteboardMakesOneResourcePerAcceptingKindInTheRegistrys
         return data;
     };
     const Case cases[] = {
-        {"the file URL of a PDF (text/uri-list)", uriList({QUrl::fromLocalFile(pdf)}), {{"file", "Quarterly Report"}}},
+        {"the file URL of a PDF (text/uri-list)", uriList({QUrl::fromLocalFile(pdf)}),
+            {{u"file"_s, u"Quarterly Report"_s}}},
         {"the same with a proposed title", titled(uriList({QUrl::fromLocalFile(pdf)}), QStringLiteral("Q3")),
-            {{"file", "Q3"}}},
+            {{u"file"_s, u"Q3"_s}}},
         {"a folder (text/uri-list)", uriList({QUrl::fromLocalFile(projects)}),
-            {{"folder", "Projects"}, {"terminal-directory", "Projects (Terminal)"}}},
+            {{u"folder"_s, u"Projects"_s}, {u"terminal-directory"_s, u"Projects (Terminal)"_s}}},
         {"a custom URL as text (text/plain)", plainText(QStringLiteral("myapp://open?id=42")),
-            {{"custom_url", "Myapp"}}},
+            {{u"custom_url"_s, u"Myapp"_s}}},
         {"a custom link from a browser (text/x-moz-url)", mozUrl(QStringLiteral("myapp://open\nOpen the note")),
-            {{"custom_url", "Myapp"}}},
+            {{u"custom_url"_s, u"Myapp"_s}}},
         {"a custom URL with a proposed title", titled(plainText(QStringLiteral("myapp://x")), QStringLiteral("Mine")),
-            {{"custom_url", "Mine"}}},
-        {"a web address", uriList({QUrl(QStringLiteral("https://example.org"))}), {{"website_address", "example.org"}}},
+            {{u"custom_url"_s, u"Mine"_s}}},
+        {"a web address", uriList({QUrl(QStringLiteral("https://example.org"))}),
+            {{u"website_address"_s, u"example.org"_s}}},
         {"plain words", plainText(QStringLiteral("plain words")), {}},
         {"nothing", std::make_shared<QMimeData>(), {}},
     };
@@ -153,13 +156,13 @@ TEST_F(BuilderTest, AUrlMakesOneResourcePerKindThatBuildsFromIt)
 {
     const QString pdf = makeFile(at(QStringLiteral("Report.final.pdf")));
     QDir().mkpath(at(QStringLiteral("src")));
-    expectBuilt(MultiActionTypeBuilder::buildActions(QUrl::fromLocalFile(pdf)), {{"file", "Report.final"}});
+    expectBuilt(MultiActionTypeBuilder::buildActions(QUrl::fromLocalFile(pdf)), {{u"file"_s, u"Report.final"_s}});
     expectBuilt(MultiActionTypeBuilder::buildActions(QUrl::fromLocalFile(at(QStringLiteral("src")))),
-        {{"folder", "src"}, {"terminal-directory", "src (Terminal)"}});
-    expectBuilt(
-        MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("myapp://open"))), {{"custom_url", "myapp://open"}});
+        {{u"folder"_s, u"src"_s}, {u"terminal-directory"_s, u"src (Terminal)"_s}});
+    expectBuilt(MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("myapp://open"))),
+        {{u"custom_url"_s, u"myapp://open"_s}});
     expectBuilt(MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("https://example.org"))),
-        {{"website_address", "example.org"}});
+        {{u"website_address"_s, u"example.org"_s}});
 
     // Several accepting kinds: one resource each, in the registry's order (the shortcut kind
     // comes last, the e-mail kind first), each with a new identifier.
@@ -181,8 +184,9 @@ TEST_F(BuilderTest, AKindThatAcceptsButBuildsNothingIsSkipped)
 {
     ActionTypeStore::registerActionType(std::make_shared<AcceptingKindClass>(QStringLiteral("email"), false));
     expectBuilt(
-        MultiActionTypeBuilder::buildActions(*plainText(QStringLiteral("myapp://x"))), {{"custom_url", "Myapp"}});
-    expectBuilt(MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("myapp://x"))), {{"custom_url", "myapp://x"}});
+        MultiActionTypeBuilder::buildActions(*plainText(QStringLiteral("myapp://x"))), {{u"custom_url"_s, u"Myapp"_s}});
+    expectBuilt(
+        MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("myapp://x"))), {{u"custom_url"_s, u"myapp://x"_s}});
 }
 
 TEST_F(BuilderTest, TheDropConvertersSeeTheBuiltListInOrder)

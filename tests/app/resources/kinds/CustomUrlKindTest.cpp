@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
 using namespace testing_support::desktop;
 
 namespace {
@@ -17,8 +18,8 @@ protected:
     {
         isolate();
         handler = writeRecordingEntry(QStringLiteral("quillary-myapp.desktop"), QStringLiteral("My App"),
-            QStringLiteral("%u"), {"x-scheme-handler/myapp"});
-        writeDefaults({{"x-scheme-handler/myapp", "quillary-myapp.desktop"}});
+            QStringLiteral("%u"), {u"x-scheme-handler/myapp"_s});
+        writeDefaults({{u"x-scheme-handler/myapp"_s, u"quillary-myapp.desktop"_s}});
     }
 
     QString handler;

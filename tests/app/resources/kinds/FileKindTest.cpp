@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
 using namespace testing_support::desktop;
 
 namespace {
@@ -21,9 +22,10 @@ protected:
     {
         isolate();
         viewer = writeRecordingEntry(QStringLiteral("quillary-viewer.desktop"), QStringLiteral("Viewer"),
-            QStringLiteral("%U"), {"text/plain", "text/x-makefile", "image/jpeg", "application/pdf"});
-        writeDefaults({{"text/plain", "quillary-viewer.desktop"}, {"text/x-makefile", "quillary-viewer.desktop"},
-            {"image/jpeg", "quillary-viewer.desktop"}, {"application/pdf", "quillary-viewer.desktop"}});
+            QStringLiteral("%U"), {u"text/plain"_s, u"text/x-makefile"_s, u"image/jpeg"_s, u"application/pdf"_s});
+        writeDefaults(
+            {{u"text/plain"_s, u"quillary-viewer.desktop"_s}, {u"text/x-makefile"_s, u"quillary-viewer.desktop"_s},
+                {u"image/jpeg"_s, u"quillary-viewer.desktop"_s}, {u"application/pdf"_s, u"quillary-viewer.desktop"_s}});
     }
 
     QString at(const QString &relative) const { return root.path() + QLatin1Char('/') + relative; }
@@ -171,8 +173,8 @@ TEST_F(FileKindTest, TheOpeningApplicationIsTheChosenOneElseTheDesktopsDefault)
     EXPECT_EQ(kind.defaultApplication()->path(), viewer);
     EXPECT_EQ(kind.openingApplication()->path(), viewer);
 
-    const QString other = writeRecordingEntry(
-        QStringLiteral("quillary-other.desktop"), QStringLiteral("Other"), QStringLiteral("%F"), {"application/pdf"});
+    const QString other = writeRecordingEntry(QStringLiteral("quillary-other.desktop"), QStringLiteral("Other"),
+        QStringLiteral("%F"), {u"application/pdf"_s});
     kind.setApplication(Application::fromPath(other));
     EXPECT_EQ(kind.openingApplication()->path(), other);
     EXPECT_EQ(kind.jsonObject().value(QLatin1String("application")).toObject(),

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct JsonCase
@@ -41,8 +43,8 @@ TEST(KindJson, TheRegistryFindsTheBuiltKindsByTheirExactIdentifiers)
     for (const auto &actionTypeClass : store.actionTypes())
         identifiers << actionTypeClass->identifier();
     EXPECT_EQ(identifiers,
-        QStringList({"email", "application", "file", "website_address", "folder", "terminal-directory", "custom_url",
-            "action_resource", "shortcut"}));
+        QStringList({u"email"_s, u"application"_s, u"file"_s, u"website_address"_s, u"folder"_s,
+            u"terminal-directory"_s, u"custom_url"_s, u"action_resource"_s, u"shortcut"_s}));
     EXPECT_EQ(store.multipleDraggableActionTypes().size(), 3);
     EXPECT_EQ(store.actionTypeClass(QStringLiteral("file")), FileActionType::actionTypeClass());
 
@@ -59,7 +61,7 @@ TEST(KindJson, TheRegistryFindsTheBuiltKindsByTheirExactIdentifiers)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.identifier);
-        const auto kind = store.actionType(QJsonObject {{"identifier", c.identifier}});
+        const auto kind = store.actionType(QJsonObject {{u"identifier"_s, QString::fromLatin1(c.identifier)}});
         EXPECT_EQ(kind ? kind->identifier() : QString(), QString::fromLatin1(c.kind ? c.kind : ""));
     }
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
 using namespace testing_support;
 using namespace testing_support::desktop;
 
@@ -66,7 +67,7 @@ TEST_F(KindOpeningTest, AFileOpensWithTheChosenApplication)
 {
     DesktopEntryFixture viewer(QStringLiteral("quillary-viewer"), {QStringLiteral("text/plain")});
     const QString chosen = writeRecordingEntry(
-        QStringLiteral("quillary-chosen.desktop"), QStringLiteral("Chosen"), QStringLiteral("%F"), {"text/plain"});
+        QStringLiteral("quillary-chosen.desktop"), QStringLiteral("Chosen"), QStringLiteral("%F"), {u"text/plain"_s});
     const QString file = makeFile(at(QStringLiteral("notes.txt")));
     FileActionType kind;
     kind.setPath(file);
@@ -104,7 +105,7 @@ TEST_F(KindOpeningTest, ACustomUrlReachesTheHandlerOfItsScheme)
 TEST_F(KindOpeningTest, ATerminalStartsInTheFolder)
 {
     const QString terminal = writeRecordingEntry(QStringLiteral("quillary-terminal.desktop"),
-        QStringLiteral("Fake Terminal"), QString(), {}, {"System", "TerminalEmulator"});
+        QStringLiteral("Fake Terminal"), QString(), {}, {u"System"_s, u"TerminalEmulator"_s});
     platform::UserDefaults::standard().setValue(QuillaryDefaultAppManager::terminalSettingKey(), terminal);
     QDir().mkpath(at(QStringLiteral("Projects/web site")));
     const QString folder = at(QStringLiteral("Projects/web site"));
@@ -117,7 +118,7 @@ TEST_F(KindOpeningTest, ATerminalStartsInTheFolder)
 TEST_F(KindOpeningTest, ATerminalWhoseEntryTakesAFolderAlsoGetsItAsArgument)
 {
     const QString terminal = writeRecordingEntry(QStringLiteral("quillary-terminal-f.desktop"),
-        QStringLiteral("Fake Terminal"), QStringLiteral("%f"), {}, {"System", "TerminalEmulator"});
+        QStringLiteral("Fake Terminal"), QStringLiteral("%f"), {}, {u"System"_s, u"TerminalEmulator"_s});
     platform::UserDefaults::standard().setValue(
         QuillaryDefaultAppManager::terminalSettingKey(), QStringLiteral("quillary-terminal-f.desktop"));
     QDir().mkpath(at(QStringLiteral("src")));

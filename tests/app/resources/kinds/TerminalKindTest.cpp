@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
 using namespace testing_support::desktop;
 
 namespace {
@@ -19,7 +20,7 @@ protected:
     {
         isolate();
         terminal = writeRecordingEntry(QStringLiteral("quillary-terminal.desktop"), QStringLiteral("Fake Terminal"),
-            QString(), {}, {"System", "TerminalEmulator"});
+            QString(), {}, {u"System"_s, u"TerminalEmulator"_s});
     }
 
     static void setTerminalSetting(const QString &value)
