@@ -101,10 +101,6 @@ function(quillary_test name)
   quillary_autogen_follows_sources(${target} ${srcs})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} QuillaryTestSupport)
-  # Test tables still spell many texts as plain literals; until they are converted, tests may
-  # turn those into QString, QByteArray and QUrl implicitly (the program's own code may not).
-  target_compile_options(${target} PRIVATE
-    -UQT_NO_CAST_FROM_ASCII -UQT_NO_CAST_TO_ASCII -UQT_NO_URL_CAST_FROM_STRING -UQT_NO_CAST_FROM_BYTEARRAY)
   target_compile_definitions(${target} PRIVATE
     QUILLARY_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     QUILLARY_BINARY_DIR="${CMAKE_BINARY_DIR}")
