@@ -1,0 +1,119 @@
+#pragma once
+
+#include "app/model/Action.h"
+#include "app/model/Workspace.h"
+#include "framework/foundation/FuzzyMatcher.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class WorkspaceStore;
+
+// What the fuzzy search looks at, made ready once: the searchable workspaces (neither archived
+// nor templates, in store order) with their name and note, and their resources (in element
+// order, separators skipped, resources opened hidden left out) with their name.
+//
+// Every text is lower-cased and prepared for the matcher when it first appears or changes, not
+// per keystroke: the index follows the row-level signals of the store and of every workspace
+// (inserted, removed, moved, reordered, reset, changed), re-preparing only the text that
+// changed. The flat lists the matcher reads are rebuilt from the prepared entries after a
+// change, on the next read (pointer copies only).
+//
+// The store tells its data-change delegates of a renamed workspace or resource before it sends
+// the row-level signal; a delegate that searches at once calls noteChange() first, so that
+// the index already holds the new text (the later signal then finds nothing to do).
+//
+// Main-thread object, like the store.
+class SearchIndex : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SearchIndex(WorkspaceStore &store, FuzzyMatcherOptions options = {}, QObject *parent = nullptr);
+    ~SearchIndex() override;
+
+    const FuzzyMatcherOptions &options() const { return m_options; }
+
+    const QList<WorkspacePointer> &searchableWorkspaces() const;
+    // The properties of searchableWorkspaces(), index for index: name (1.0), note (0.5).
+    const std::vector<QList<FuzzyProperty>> &workspaceProperties() const;
+    const QList<ActionPointer> &allSearchableActions() const;
+    // The workspace of each of allSearchableActions(), index for index.
+    const QList<WorkspacePointer> &actionWorkspaces() const;
+    // The properties of allSearchableActions(), index for index: the name (1.0).
+    const std::vector<QList<FuzzyProperty>> &actionProperties() const;
+
+    // Brings the entry of the changed object (a workspace or a resource of one) up to date
+    // with the key now, without waiting for the row-level signal.
+    void noteChange(QObject *changed, const QString &key);
+
+    // How many texts were prepared since the index was made (a name or note each time).
+    qint64 preparedTextCount() const { return m_preparedTextCount; }
+
+Q_SIGNALS:
+    // A workspace of the store, or a resource of one, changed a property (key as the store
+    // names it); sent after the index took the change.
+    void itemChanged(QObject *item, const QString &key);
+
+private:
+    struct ElementEntry
+    {
+        ActionPointer action; // none for a separator
+        QString preparedName;
+        QList<FuzzyProperty> properties;
+    };
+    struct WorkspaceEntry
+    {
+        WorkspacePointer workspace;
+        QString preparedName;
+        QString preparedNote;
+        QList<FuzzyProperty> properties;
+        std::vector<ElementEntry> elements;
+        std::vector<QMetaObject::Connection> connections;
+    };
+
+    std::unique_ptr<WorkspaceEntry> makeEntry(const WorkspacePointer &workspace);
+    void connectEntry(WorkspaceEntry &entry);
+    // The entries of the workspace's elements, in its order.
+    void refreshElements(WorkspaceEntry &entry);
+    ElementEntry makeElementEntry(const WorkspaceElementPointer &element);
+    void prepareWorkspaceTexts(WorkspaceEntry &entry);
+    void prepareActionName(ElementEntry &entry);
+    void disconnect(WorkspaceEntry &entry);
+    WorkspaceEntry *entry(const Workspace *workspace) const;
+    void rebuildAll();
+    void markDirty() { m_dirty = true; }
+    void flatten() const;
+
+    void storeInserted(int first, int last);
+    void storeRemoved(int first, int last);
+    void storeMoved(int from, int to);
+    void storeReordered();
+    void storeChanged(int index, const QString &key);
+
+    void elementsInserted(Workspace *workspace, int first, int last);
+    void elementsRemoved(Workspace *workspace, int first, int last);
+    void elementMoved(Workspace *workspace, int from, int to);
+    void elementsReset(Workspace *workspace);
+    void elementChanged(Workspace *workspace, int index, const QString &key);
+
+    QPointer<WorkspaceStore> m_store;
+    FuzzyMatcherOptions m_options;
+    // One entry for each workspace of the store, in store order (archived ones and templates
+    // too, so that bringing one back prepares nothing).
+    std::vector<std::unique_ptr<WorkspaceEntry>> m_entries;
+    QHash<const Workspace *, WorkspaceEntry *> m_entryOf;
+    qint64 m_preparedTextCount = 0;
+
+    mutable bool m_dirty = true;
+    mutable QList<WorkspacePointer> m_workspaces;
+    mutable std::vector<QList<FuzzyProperty>> m_workspaceProperties;
+    mutable QList<ActionPointer> m_actions;
+    mutable QList<WorkspacePointer> m_actionWorkspaces;
+    mutable std::vector<QList<FuzzyProperty>> m_actionProperties;
+};

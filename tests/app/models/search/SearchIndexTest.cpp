@@ -1,0 +1,203 @@
+#include "app/models/search/SearchIndex.h"
+
+#include "../ModelsTestSupport.h"
+#include "app/model/WorkspaceStore.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the index offers the matcher, as text: "name|note" per workspace, "name@workspace"
+// per resource, and the prepared texts in the same order.
+struct IndexState
+{
+    QStringList workspaces;
+    QStringList resources;
+    QStringList preparedWorkspaceTexts;
+    QStringList preparedResourceTexts;
+    bool operator==(const IndexState &) const = default;
+};
+
+void PrintTo(const IndexState &state, std::ostream *out)
+{
+    *out << state.workspaces.join(QLatin1Char(',')).toStdString() << " / "
+         << state.resources.join(QLatin1Char(',')).toStdString() << " / "
+         << state.preparedWorkspaceTexts.join(QLatin1Char(',')).toStdString() << " / "
+         << state.preparedResourceTexts.join(QLatin1Char(',')).toStdString();
+}
+
+IndexState stateOf(const SearchIndex &index)
+{
+    IndexState state;
+    for (const WorkspacePointer &workspace : index.searchableWorkspaces())
+        state.workspaces.append(workspace->name() + QLatin1Char('|') + workspace->note());
+    for (qsizetype i = 0; i < index.allSearchableActions().size(); ++i)
+        state.resources.append(
+            index.allSearchableActions().at(i)->name() + QLatin1Char('@') + index.actionWorkspaces().at(i)->name());
+    for (const QList<FuzzyProperty> &properties : index.workspaceProperties()) {
+        QStringList texts;
+        for (const FuzzyProperty &property : properties)
+            texts.append(property.text.reachable() + QLatin1Char(':') + QString::number(property.weight));
+        state.preparedWorkspaceTexts.append(texts.join(QLatin1Char(';')));
+    }
+    for (const QList<FuzzyProperty> &properties : index.actionProperties())
+        state.preparedResourceTexts.append(properties.value(0).text.reachable());
+    return state;
+}
+
+class SearchIndexTest : public ::testing::Test
+{
+public:
+    // Public: the changes of the table below reach them through the fixture.
+    void SetUp() override
+    {
+        registerTestActionType();
+        // Alpha: One, a separator, Two (hidden), Three; Beta (archived): Four; Gamma (template):
+        // Five; Delta: Six.
+        alpha = Workspace::create(QStringLiteral("Alpha"));
+        alpha->setNote(QStringLiteral("Morning NOTES"));
+        alpha->setElements({resource(QStringLiteral("One")), std::make_shared<Separator>(QStringLiteral("Line")),
+            resource(QStringLiteral("Two"), true), resource(QStringLiteral("Three"))});
+        beta = Workspace::create(QStringLiteral("Beta"));
+        beta->setElements({resource(QStringLiteral("Four"))});
+        beta->setIsArchived(true);
+        gamma = Workspace::create(QStringLiteral("Gamma"));
+        gamma->setElements({resource(QStringLiteral("Five"))});
+        gamma->setIsTemplate(true);
+        delta = Workspace::create(QStringLiteral("Delta"));
+        delta->setElements({resource(QStringLiteral("Six"))});
+        store.setWorkspaces({alpha, beta, gamma, delta});
+    }
+    ActionPointer resource(const QString &name, bool hidden = false)
+    {
+        ActionPointer action = testAction(name);
+        action->setIsHidden(hidden);
+        return action;
+    }
+    ActionPointer action(const WorkspacePointer &workspace, int index) const
+    {
+        return std::dynamic_pointer_cast<Action>(workspace->elements().at(index));
+    }
+
+    QTemporaryDir folder;
+    WorkspaceStore store {folder.filePath(QStringLiteral("workspaces.json"))};
+    WorkspacePointer alpha, beta, gamma, delta;
+};
+
+TEST_F(SearchIndexTest, OffersActiveWorkspacesAndTheirShownResourcesInOrderLowerCasedOnce)
+{
+    SearchIndex index(store);
+    const IndexState state = stateOf(index);
+    EXPECT_EQ(state.workspaces, (QStringList {"Alpha|Morning NOTES", "Delta|"}));
+    // The separator is skipped, the hidden resource left out, archived and template workspaces' resources too.
+    EXPECT_EQ(state.resources, (QStringList {"One@Alpha", "Three@Alpha", "Six@Delta"}));
+    EXPECT_EQ(state.preparedWorkspaceTexts, (QStringList {"alpha:1;morning notes:0.5", "delta:1;:0.5"}));
+    EXPECT_EQ(state.preparedResourceTexts, (QStringList {"one", "three", "six"}));
+}
+
+// Each change leaves the index as a new index over the same store would be, and prepares only
+// the texts the change brought.
+TEST_F(SearchIndexTest, FollowsEveryChangeOfTheStoreAndPreparesOnlyWhatChanged)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(SearchIndexTest &)> change;
+        int prepared;
+    } cases[] = {
+        {"rename a workspace", [](SearchIndexTest &t) { t.alpha->setName(QStringLiteral("Aleph")); }, 2},
+        {"change a note", [](SearchIndexTest &t) { t.delta->setNote(QStringLiteral("Evening")); }, 2},
+        {"archive a workspace", [](SearchIndexTest &t) { t.alpha->setIsArchived(true); }, 0},
+        {"bring back an archived one", [](SearchIndexTest &t) { t.beta->setIsArchived(false); }, 0},
+        {"turn a template into a workspace", [](SearchIndexTest &t) { t.gamma->setIsTemplate(false); }, 0},
+        {"add a workspace first", [](SearchIndexTest &t) {
+             auto added = Workspace::create(QStringLiteral("Epsilon"));
+             added->setElements({testAction(QStringLiteral("Seven")), testAction(QStringLiteral("Eight"))});
+             t.store.insert(added, 0);
+         }, 4},
+        {"remove a workspace", [](SearchIndexTest &t) { t.store.remove(*t.alpha); }, 0},
+        {"move a workspace last", [](SearchIndexTest &t) { t.store.setWorkspaces({t.beta, t.gamma, t.delta, t.alpha}); }, 0},
+        {"reverse the workspaces", [](SearchIndexTest &t) { t.store.setWorkspaces({t.delta, t.gamma, t.beta, t.alpha}); }, 0},
+        {"rename a resource", [](SearchIndexTest &t) { t.action(t.alpha, 3)->setName(QStringLiteral("Trois")); }, 1},
+        {"hide a resource", [](SearchIndexTest &t) { t.action(t.alpha, 0)->setIsHidden(true); }, 0},
+        {"show a hidden resource", [](SearchIndexTest &t) { t.action(t.alpha, 2)->setIsHidden(false); }, 0},
+        {"add a resource in the middle", [](SearchIndexTest &t) {
+             QList<WorkspaceElementPointer> elements = t.alpha->elements();
+             elements.insert(1, testAction(QStringLiteral("Nine")));
+             t.alpha->setElements(elements);
+         }, 1},
+        {"remove a resource", [](SearchIndexTest &t) { t.alpha->removeAction(t.action(t.alpha, 0)->id()); }, 0},
+        {"move a resource first", [](SearchIndexTest &t) {
+             QList<WorkspaceElementPointer> elements = t.alpha->elements();
+             elements.move(3, 0);
+             t.alpha->setElements(elements);
+         }, 0},
+        {"replace the store's list whole", [](SearchIndexTest &t) {
+             t.store.setWorkspaces({t.delta, Workspace::create(QStringLiteral("Zeta"))});
+         }, 2},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        SearchIndex index(store);
+        stateOf(index);
+        const qint64 before = index.preparedTextCount();
+        c.change(*this);
+        const SearchIndex fresh(store);
+        EXPECT_EQ(stateOf(index), stateOf(fresh)) << c.name;
+        EXPECT_EQ(index.preparedTextCount() - before, c.prepared) << c.name;
+    }
+}
+
+// The store tells its delegates of a rename before its row-level signal: a delegate that
+// searches at once gets the new text through noteChange().
+class SearchingDelegate : public QObject, public WorkspaceStoreDataChangeDelegate
+{
+public:
+    explicit SearchingDelegate(SearchIndex &index) : m_index(&index) { }
+    void workspaceStoreDidChange(WorkspaceStore &, QObject *changed, const QString &key) override
+    {
+        m_index->noteChange(changed, key);
+        seen = stateOf(*m_index);
+    }
+    IndexState seen;
+
+private:
+    SearchIndex *m_index;
+};
+
+TEST_F(SearchIndexTest, AChangeNotedBeforeItsSignalIsTakenOnceAndAtOnce)
+{
+    SearchIndex index(store);
+    SearchingDelegate delegate(index);
+    store.dataChangeDelegates().add(&delegate);
+    const qint64 before = index.preparedTextCount();
+
+    action(delta, 0)->setName(QStringLiteral("Sechs"));
+    EXPECT_EQ(delegate.seen.preparedResourceTexts, (QStringList {"one", "three", "sechs"}));
+    alpha->setName(QStringLiteral("Aleph"));
+    EXPECT_EQ(delegate.seen.preparedWorkspaceTexts.value(0), QStringLiteral("aleph:1;morning notes:0.5"));
+    // The row-level signals that followed found the texts prepared already.
+    EXPECT_EQ(index.preparedTextCount() - before, 3);
+}
+
+TEST_F(SearchIndexTest, ReportsChangesOfWorkspacesAndResourcesWithTheirKeys)
+{
+    SearchIndex index(store);
+    QStringList reports;
+    QObject::connect(&index, &SearchIndex::itemChanged, [&reports](QObject *item, const QString &key) {
+        if (auto *workspace = qobject_cast<Workspace *>(item))
+            reports.append(workspace->name() + QLatin1Char(' ') + key);
+        else if (auto *resource = qobject_cast<Action *>(item))
+            reports.append(resource->name() + QLatin1Char(' ') + key);
+    });
+    delta->setNumberOfRuns(3);
+    action(alpha, 3)->setName(QStringLiteral("Trois"));
+    beta->setIconName(QStringLiteral("house.png"));
+    EXPECT_EQ(reports, (QStringList {"Delta numberOfRuns", "Trois name", "Beta iconName"}));
+}
+
+} // namespace
