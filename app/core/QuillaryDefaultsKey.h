@@ -33,6 +33,10 @@ enum class QuillaryDefaultsKey {
     openEditorShortcut,
     launchOnStartup,
     didConvertLaunchOnStartupToNewMechanism,
+    // The compact style of the workspace browser; the search results hide their buttons in it.
+    showCompactBrowser,
+    // A click on a workspace of the search results starts it.
+    openWorkspaceWithClick,
 };
 
 constexpr auto rawValueTable(QuillaryDefaultsKey)
@@ -54,6 +58,8 @@ constexpr auto rawValueTable(QuillaryDefaultsKey)
         std::pair {K::openEditorShortcut, "openEditorShortcut"},
         std::pair {K::launchOnStartup, "launchOnStartup"},
         std::pair {K::didConvertLaunchOnStartupToNewMechanism, "didConvertLaunchOnStartupToNewMechanism"},
+        std::pair {K::showCompactBrowser, "showCompactBrowser"},
+        std::pair {K::openWorkspaceWithClick, "openWorkspaceWithClick"},
     };
 }
 

@@ -58,6 +58,11 @@ void WorkspaceAlert::showError(const Error &error)
 
 int WorkspaceAlert::finishRunningWorkspaceFirst(const QString &name)
 {
+    return AlertPresenter::shared().runModal(finishRunningWorkspaceFirstAlert(name));
+}
+
+Alert WorkspaceAlert::finishRunningWorkspaceFirstAlert(const QString &name)
+{
     const QChar quote(QLatin1Char('"'));
     const QString message = QStringLiteral("To start the workspace, you need to finish ") + quote + name + quote
         + QStringLiteral(" workspace first. Would you like to finish it now?");
@@ -71,5 +76,5 @@ int WorkspaceAlert::finishRunningWorkspaceFirst(const QString &name)
             QCoreApplication::translate("WorkspaceAlert", "Finish immediately")},
         Alert::Style::warning};
     alert.cancelButton = 1;
-    return AlertPresenter::shared().runModal(alert);
+    return alert;
 }

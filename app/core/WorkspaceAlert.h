@@ -19,6 +19,8 @@ public:
     // modal response: the first button "Finish", the second "Cancel", the third "Finish
     // immediately".
     static int finishRunningWorkspaceFirst(const QString &name);
+    // That alert, for a flow that runs it through a presenter of its own.
+    static Alert finishRunningWorkspaceFirstAlert(const QString &name);
     // The start-up alert about a workspaces file the store could not read whole: which file,
     // what was wrong, that nothing was changed, and where its bytes are kept.
     static Alert unreadableWorkspacesFile(const WorkspaceStore &store);

@@ -1,0 +1,656 @@
+#include "app/search/results/SearchResultController.h"
+
+#include "app/core/ActionController.h"
+#include "app/core/AlertPresenter.h"
+#include "app/core/App.h"
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/WorkspaceAlert.h"
+#include "app/core/WorkspaceController.h"
+#include "app/model/DataChangeAnalyser.h"
+#include "app/models/search/SearchIndex.h"
+#include "app/models/search/SearchResultsModel.h"
+#include "app/resources/kinds/ShortcutActionType.h"
+#include "app/resources/kinds/ShortcutsManager.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
+#include "framework/foundation/DelayedActionController.h"
+#include "framework/foundation/StringEnum.h"
+#include "platform/Event.h"
+#include "platform/FileManagerReveal.h"
+#include "platform/UserDefaults.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+using namespace platform::ModifierFlag;
+
+// The modifier flags that say which keys are held (the low bits carry device details).
+constexpr quint64 deviceIndependentFlags = 0xffff0000ULL;
+
+bool has(quint64 flags, quint64 flag)
+{
+    return (flags & flag) != 0;
+}
+
+bool isExactlyCommand(quint64 flags)
+{
+    return (flags & deviceIndependentFlags) == Command;
+}
+
+// Spaces and tabs at both ends go; line breaks stay.
+QString trimmedSpacesAndTabs(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (first < last && blank(text.at(first)))
+        ++first;
+    while (last > first && blank(text.at(last - 1)))
+        --last;
+    return text.mid(first, last - first);
+}
+
+FuzzyMatcherOptions matcherOptions(const App *app)
+{
+    if (!app)
+        return {};
+    const App::FuzzyMatcherOptions &given = app->fuzzyMatcherOptions();
+    FuzzyMatcherOptions options;
+    options.location = given.location;
+    options.distance = given.distance;
+    options.threshold = given.threshold;
+    options.maxPatternLength = given.maxPatternLength;
+    options.isCaseSensitive = given.isCaseSensitive;
+    options.tokenize = given.tokenize;
+    return options;
+}
+
+const WorkspaceActionActionType *pluginKind(const ActionPointer &resource)
+{
+    return resource ? dynamic_cast<const WorkspaceActionActionType *>(resource->type().get()) : nullptr;
+}
+
+const ShortcutActionType *shortcutKind(const ActionPointer &resource)
+{
+    return resource ? dynamic_cast<const ShortcutActionType *>(resource->type().get()) : nullptr;
+}
+
+} // namespace
+
+SearchResultController::SearchResultController(
+    WorkspaceStore &store, App *app, platform::UserDefaults &settings, AlertPresenter &alerts, QObject *parent)
+    : QObject(parent)
+    , m_store(&store)
+    , m_app(app)
+    , m_settings(&settings)
+    , m_alerts(&alerts)
+    , m_index(new SearchIndex(store, matcherOptions(app), this))
+    , m_model(new SearchResultsModel(m_index, this))
+    , m_selection(new QItemSelectionModel(m_model, this))
+    , m_reveal([](const QUrl &url) { platform::FileManagerReveal::showItems({url}); })
+{
+    readSorting();
+    connect(&settings, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == rawValue(QuillaryDefaultsKey::sorting)) {
+            readSorting();
+            updateSortDescriptors();
+        }
+    });
+    store.dataChangeDelegates().add(this);
+    updateResults();
+}
+
+SearchResultController::~SearchResultController() = default;
+
+void SearchResultController::readSorting()
+{
+    bool ok = false;
+    const int value = m_settings->value(rawValue(QuillaryDefaultsKey::sorting)).toInt(&ok);
+    m_sortingIndex = ok ? value : 0;
+}
+
+void SearchResultController::setSearchText(const std::optional<QString> &text)
+{
+    const bool equal = (text && m_searchText && *text == *m_searchText) || (!text && !m_searchText);
+    m_searchText = text;
+    if (equal)
+        return;
+    if (!m_updater) {
+        QPointer<SearchResultController> self(this);
+        m_updater = std::make_unique<DelayedActionController>(
+            QStringLiteral("search results"), double(m_updateDelay.count()) / 1000.0, [self] {
+                if (self)
+                    self->debouncedUpdate();
+            });
+    }
+    m_updater->perform();
+}
+
+void SearchResultController::setSearchTextFromHere(const std::optional<QString> &text)
+{
+    setSearchText(text);
+    Q_EMIT searchTextChanged(text.value_or(QString()));
+}
+
+void SearchResultController::debouncedUpdate()
+{
+    updateSortDescriptors();
+    updateResults();
+    if (m_model->rowCount() > 0)
+        selectRow(0);
+}
+
+void SearchResultController::updateSortDescriptors()
+{
+    if (!isSearchTextEmpty()) {
+        m_model->setSortDescriptor(std::nullopt);
+        return;
+    }
+    switch (m_sortingIndex) {
+    case 0:
+        m_model->setSortDescriptor(std::nullopt);
+        break;
+    case 1:
+        m_model->setSortDescriptor(Sortable::nameSortDescriptor());
+        break;
+    case 2:
+        m_model->setSortDescriptor(Sortable::numberOfRunsSortDescriptor());
+        break;
+    case 3:
+        m_model->setSortDescriptor(Sortable::lastOpenSortDescriptor());
+        break;
+    default:
+        // An unknown order keeps the one in use.
+        break;
+    }
+    m_model->rearrange();
+}
+
+void SearchResultController::updateResults()
+{
+    const QString text = m_searchText.value_or(QString());
+    QList<SearchResultItem> items;
+    m_workspaceMatches.clear();
+    m_resourceMatches.clear();
+    if (text.isEmpty()) {
+        const QList<WorkspacePointer> &workspaces = m_index->searchableWorkspaces();
+        items.reserve(workspaces.size());
+        for (const WorkspacePointer &workspace : workspaces)
+            items.append(SearchResultItem::workspaceRow(workspace));
+    } else if (trimmedSpacesAndTabs(text).startsWith(QLatin1Char(':'))) {
+        // A command: its rows come from the command parser.
+    } else {
+        // Searched as typed: white space counts.
+        const FuzzyPattern pattern(text, m_index->options());
+        m_workspaceMatches = FuzzyMatcher::search(pattern, m_index->workspaceProperties());
+        m_resourceMatches = FuzzyMatcher::search(pattern, m_index->actionProperties());
+        const QList<WorkspacePointer> &workspaces = m_index->searchableWorkspaces();
+        const QList<ActionPointer> &resources = m_index->allSearchableActions();
+        const QList<WorkspacePointer> &owners = m_index->actionWorkspaces();
+        items.reserve(qsizetype(m_workspaceMatches.size() + m_resourceMatches.size()));
+        for (const FuzzyMatch &match : m_workspaceMatches)
+            items.append(SearchResultItem::workspaceRow(workspaces.at(match.index)));
+        for (const FuzzyMatch &match : m_resourceMatches)
+            items.append(SearchResultItem::resourceRow(resources.at(match.index), owners.at(match.index)));
+    }
+
+    // The selected item stays selected when it is still listed.
+    const SearchResultItem *selected = selectedItem();
+    const QPointer<QObject> keep = selected ? selected->object() : nullptr;
+    m_model->setItems(std::move(items));
+    if (keep) {
+        const int row = m_model->row(keep);
+        if (row >= 0)
+            m_selection->setCurrentIndex(m_model->index(row), QItemSelectionModel::ClearAndSelect);
+    }
+    restoreLastSelection();
+    updateUserMessage();
+    Q_EMIT resultsUpdated();
+}
+
+void SearchResultController::restoreLastSelection()
+{
+    if (!m_lastSelectedItem)
+        return;
+    const int row = m_model->row(m_lastSelectedItem);
+    if (row < 0)
+        return;
+    m_selection->setCurrentIndex(m_model->index(row), QItemSelectionModel::ClearAndSelect);
+    Q_EMIT scrollToRow(row);
+}
+
+void SearchResultController::updateUserMessage()
+{
+    if (!isSearchTextEmpty()) {
+        setUserMessage(m_model->rowCount() == 0 ? tr("Nothing Found") : QString());
+        return;
+    }
+    if (m_model->rowCount() > 0) {
+        setUserMessage(QString());
+        return;
+    }
+    qsizetype archived = 0;
+    if (m_store) {
+        for (const WorkspacePointer &workspace : m_store->workspaces()) {
+            if (workspace->isArchived())
+                ++archived;
+        }
+    }
+    if (archived == 0)
+        setUserMessage(tr("Click Edit to create your first workspace"));
+    else
+        setUserMessage(
+            tr("There are no workspaces.\nHowever, it looks like you have %1 archived ones.").arg(archived));
+}
+
+void SearchResultController::setUserMessage(const QString &message)
+{
+    if (message == m_userMessage)
+        return;
+    m_userMessage = message;
+    Q_EMIT userMessageChanged(message);
+}
+
+void SearchResultController::workspaceStoreDidChange(WorkspaceStore &, QObject *changed, const QString &key)
+{
+    // The store tells its delegates before its row-level signal: the index takes the change first.
+    m_index->noteChange(changed, key);
+    if (DataChangeAnalyser::isRelevantChange(changed, key))
+        updateResults();
+}
+
+int SearchResultController::selectedRow() const
+{
+    const QModelIndexList rows = m_selection->selectedRows();
+    int first = -1;
+    for (const QModelIndex &index : rows) {
+        if (first < 0 || index.row() < first)
+            first = index.row();
+    }
+    return first;
+}
+
+const SearchResultItem *SearchResultController::selectedItem() const
+{
+    return m_model->item(selectedRow());
+}
+
+void SearchResultController::selectRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_selection->setCurrentIndex(m_model->index(row), QItemSelectionModel::ClearAndSelect);
+    Q_EMIT scrollToRow(row);
+}
+
+void SearchResultController::selectNextRow()
+{
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return;
+    const int row = selectedRow();
+    selectRow(row < 0 || row + 1 >= count ? 0 : row + 1);
+}
+
+void SearchResultController::selectPreviousRow()
+{
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return;
+    const int row = selectedRow();
+    selectRow(row < 0 ? 0 : (row == 0 ? count - 1 : row - 1));
+}
+
+bool SearchResultController::handleKeyDown(KeyHandler::Key key, quint64 flags, TextInput textInput)
+{
+    using Key = KeyHandler::Key;
+    const SearchResultItem *selected = selectedItem();
+    const bool commandAndOption = has(flags, Command) && has(flags, Option);
+    switch (key) {
+    case Key::Escape:
+        // An input method that composes, or a field without text input, gets the key.
+        if (textInput != TextInput::active)
+            return false;
+        cancelSearchOrClose();
+        return true;
+    case Key::Up:
+        selectPreviousRow();
+        return true;
+    case Key::Down:
+        if (commandAndOption && selected && selected->isWorkspace())
+            startWorkspace(selected->workspace());
+        else if (commandAndOption)
+            selectNextRow();
+        else if (has(flags, Option))
+            openSelectedItemInEditor();
+        else if (has(flags, Command))
+            openSelectedItem();
+        else
+            selectNextRow();
+        return true;
+    case Key::Return:
+        if (commandAndOption) {
+            if (!selected || !selected->isWorkspace())
+                return false;
+            startWorkspace(selected->workspace());
+            return true;
+        }
+        if (has(flags, Option)) {
+            openSelectedItemInEditor();
+            return true;
+        }
+        if (isExactlyCommand(flags)) {
+            const WorkspacePointer workspace
+                = selected && selected->isResource() && m_store ? m_store->workspace(*selected->resource()) : nullptr;
+            if (!workspace)
+                return false;
+            if (m_host)
+                m_host->showWorkspace(workspace);
+            m_lastSelectedItem = workspace.get();
+            return true;
+        }
+        openSelectedItem();
+        return true;
+    case Key::Tab:
+        openSelectedItem();
+        return true;
+    case Key::R:
+        if (isExactlyCommand(flags) && selected && selected->isWorkspace()) {
+            startWorkspace(selected->workspace());
+            return true;
+        }
+        return false;
+    case Key::E:
+        if (has(flags, Option))
+            return editSelectedResource();
+        if (has(flags, Command) && has(flags, Control)) {
+            if (selected && selected->isResource())
+                editPlugin(selected->resource());
+            // The key still goes on.
+            return false;
+        }
+        if (has(flags, Command)) {
+            openSelectedItemInEditor();
+            return true;
+        }
+        return false;
+    case Key::Space:
+        if (m_searchText && trimmedSpacesAndTabs(*m_searchText) == u":")
+            return completeCommand();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void SearchResultController::openSelectedItem()
+{
+    if (!m_host || !m_host->isWindowActive())
+        return;
+    const SearchResultItem *selected = selectedItem();
+    if (!selected)
+        return;
+    if (selected->isWorkspace()) {
+        const WorkspacePointer workspace = selected->workspace();
+        m_host->showWorkspace(workspace);
+        m_lastSelectedItem = workspace.get();
+        return;
+    }
+    if (selected->isResource())
+        runResource(selected->resource(), true);
+}
+
+void SearchResultController::runResource(const ActionPointer &resource, bool fromSelection)
+{
+    if (!resource)
+        return;
+    if (fromSelection) {
+        m_lastSelectedItem = resource.get();
+        if (m_host)
+            setLaunchedFromSearchWindow();
+    }
+    if (!m_app)
+        return;
+    if (!m_actionController)
+        m_actionController = ActionController::make(*m_app);
+    m_actionController->runResource(resource);
+}
+
+void SearchResultController::setLaunchedFromSearchWindow()
+{
+    if (m_app)
+        m_app->launchedFromSearchWindow = true;
+}
+
+void SearchResultController::startWorkspace(const WorkspacePointer &workspace)
+{
+    if (!workspace || !m_app)
+        return;
+    const WorkspacePointer started = m_app->startedWorkspace();
+    if (!started || started->id() == workspace->id() || !started->isFinishable()) {
+        m_workspaceController = WorkspaceController::make(workspace, *m_app);
+        m_workspaceController->start();
+        if (m_host) {
+            setLaunchedFromSearchWindow();
+            m_host->closeWindow();
+        }
+        return;
+    }
+    switch (m_alerts->runModal(WorkspaceAlert::finishRunningWorkspaceFirstAlert(started->name()))) {
+    case alertFirstButtonReturn:
+        // The chosen workspace is not started: the user starts it again once this one finished.
+        m_workspaceController = WorkspaceController::make(started, *m_app);
+        m_workspaceController->finish();
+        break;
+    case alertThirdButtonReturn:
+        // Started without the running one's finish resources; that one stays started until
+        // this start replaces it.
+        m_workspaceController = WorkspaceController::make(workspace, *m_app);
+        m_workspaceController->start();
+        break;
+    default:
+        // "Cancel", and an alert that ended without a button (closed, or the program quits).
+        break;
+    }
+}
+
+bool SearchResultController::completeCommand()
+{
+    // Command rows come with the command parser.
+    return false;
+}
+
+void SearchResultController::cancelSearchOrClose()
+{
+    if (!isSearchTextEmpty()) {
+        setSearchTextFromHere(std::nullopt);
+        return;
+    }
+    if (m_host)
+        m_host->closeWindow();
+}
+
+void SearchResultController::didSelectRow(quint64 flags)
+{
+    const SearchResultItem *selected = selectedItem();
+    if (!selected)
+        return;
+    if (selected->isResource()) {
+        const WorkspacePointer workspace = m_store ? m_store->workspace(*selected->resource()) : nullptr;
+        if (isExactlyCommand(flags) && workspace) {
+            if (m_host)
+                m_host->showWorkspace(workspace);
+            m_lastSelectedItem = workspace.get();
+        }
+        return;
+    }
+    if (!selected->isWorkspace())
+        return;
+    const WorkspacePointer workspace = selected->workspace();
+    const QVariant openWithClick = m_settings->value(rawValue(QuillaryDefaultsKey::openWorkspaceWithClick));
+    const bool startsOnClick = openWithClick.typeId() == QMetaType::Bool && openWithClick.toBool();
+    if (has(flags, Command) && has(flags, Option))
+        startWorkspace(workspace);
+    else if (startsOnClick && !has(flags, Option))
+        startWorkspace(workspace);
+    else if (has(flags, Option) && m_app)
+        openInEditor(selected);
+}
+
+void SearchResultController::openSelectedItemInEditor()
+{
+    openInEditor(selectedItem());
+}
+
+void SearchResultController::openInEditor(const SearchResultItem *item)
+{
+    if (!m_app)
+        return;
+    // The item is read before the editor's windows take the focus (they may change the rows).
+    const WorkspacePointer workspace = item && item->isWorkspace() ? item->workspace() : nullptr;
+    const ActionPointer resource = item && item->isResource() ? item->resource() : nullptr;
+    EditorService &editor = *m_app->services().editor;
+    editor.show();
+    m_app->focusEditorListAsync();
+    if (workspace) {
+        editor.showWorkspacesListMode();
+        m_app->selectWorkspaceInEditor(workspace);
+    } else if (resource) {
+        editor.showWorkspacesListMode();
+        m_app->selectElementInEditor(resource);
+    }
+    m_app->hideSearchAfterOpeningEditor();
+}
+
+std::optional<QString> SearchResultController::shortcutName(const ActionPointer &resource) const
+{
+    const ShortcutActionType *kind = shortcutKind(resource);
+    if (!kind)
+        return std::nullopt;
+    std::optional<QString> name = kind->shortcutName();
+    if (name && name->isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+void SearchResultController::editShortcut(const ActionPointer &resource)
+{
+    const std::optional<QString> name = shortcutName(resource);
+    if (name && ShortcutsManager().isShortcutsAppInstalled())
+        ShortcutsManager::openShortcut(*name);
+}
+
+void SearchResultController::editPlugin(const ActionPointer &resource)
+{
+    const WorkspaceActionActionType *kind = pluginKind(resource);
+    if (m_app && kind && kind->application())
+        m_app->editPluginAction(resource);
+}
+
+bool SearchResultController::editSelectedResource()
+{
+    const SearchResultItem *selected = selectedItem();
+    if (!selected || !selected->isResource())
+        return false;
+    const ActionPointer resource = selected->resource();
+    if (pluginKind(resource)) {
+        editPlugin(resource);
+        return true;
+    }
+    if (shortcutKind(resource)) {
+        if (!shortcutName(resource))
+            return false;
+        editShortcut(resource);
+        return true;
+    }
+    return false;
+}
+
+bool SearchResultController::hasMenu(int row) const
+{
+    const SearchResultItem *item = m_model->item(row);
+    return item && (item->isWorkspace() || item->isResource());
+}
+
+const SearchResultItem *SearchResultController::clickedItem() const
+{
+    return m_model->item(m_clickedRow);
+}
+
+SearchResultController::MenuState SearchResultController::menuState() const
+{
+    MenuState state;
+    const SearchResultItem *item = clickedItem();
+    if (!item || !item->isResource() || !item->resource())
+        return state;
+    const ActionPointer &resource = item->resource();
+    state.start = {true, true};
+    if (const WorkspaceActionActionType *plugin = pluginKind(resource)) {
+        const std::optional<Application> application = plugin->application();
+        const bool editable = application && application->canEditQuillaryConfiguration();
+        state.editAction = {editable, editable};
+    }
+    if (shortcutKind(resource)) {
+        const bool available = resource->type()->hasResource();
+        state.editShortcut = {available, available};
+    }
+    if (resource->type() && resource->type()->canShowInFileManager())
+        state.showInFileManager = {true, true};
+    state.copyURL = {true, true};
+    return state;
+}
+
+void SearchResultController::runClickedResource()
+{
+    const SearchResultItem *item = clickedItem();
+    if (item && item->isResource())
+        runResource(item->resource(), false);
+}
+
+void SearchResultController::editClickedItem()
+{
+    const SearchResultItem *item = clickedItem();
+    if (item)
+        openInEditor(item);
+}
+
+void SearchResultController::showClickedResourceInFileManager()
+{
+    const SearchResultItem *item = clickedItem();
+    if (!item || !item->isResource() || !item->resource()->type())
+        return;
+    const std::optional<QUrl> location = item->resource()->type()->fileManagerURL();
+    if (location && m_reveal)
+        m_reveal(*location);
+}
+
+void SearchResultController::copyClickedResourceURL()
+{
+    const SearchResultItem *item = clickedItem();
+    if (!item || !item->isResource())
+        return;
+    // An identifier that does not make a valid address is not copied.
+    const QUrl url(startURLPrefix() + item->resource()->id(), QUrl::StrictMode);
+    if (!url.isValid())
+        return;
+    auto *data = new QMimeData;
+    data->setText(url.toString(QUrl::FullyEncoded));
+    data->setUrls({url});
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void SearchResultController::editClickedShortcut()
+{
+    const SearchResultItem *item = clickedItem();
+    if (item && item->isResource())
+        editShortcut(item->resource());
+}
+
+void SearchResultController::editClickedPluginResource()
+{
+    const SearchResultItem *item = clickedItem();
+    if (item && item->isResource())
+        editPlugin(item->resource());
+}

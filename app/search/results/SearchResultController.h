@@ -1,0 +1,215 @@
+#pragma once
+
+#include "app/core/KeyHandler.h"
+#include "app/model/WorkspaceStore.h"
+#include "app/models/search/SearchResultItem.h"
+#include "framework/foundation/FuzzyMatcher.h"
+
+#include <QItemSelectionModel>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ActionController;
+class AlertPresenter;
+class App;
+class DelayedActionController;
+class SearchIndex;
+class SearchResultsModel;
+class WorkspaceController;
+namespace platform {
+class UserDefaults;
+}
+
+// The side of the search window that holds the results page: it shows a workspace's page and
+// closes the window. Set while the page sits in the search window.
+class SearchResultsHost
+{
+public:
+    virtual ~SearchResultsHost() = default;
+    virtual void showWorkspace(const WorkspacePointer &workspace) = 0;
+    virtual void closeWindow() = 0;
+    // Whether the window is the active window (opening the selected row needs it).
+    virtual bool isWindowActive() const = 0;
+};
+
+// The flow of the search results page, without widgets: the search text and its debounced
+// update (every searchable workspace in the chosen order for an empty text, fuzzy matches of
+// workspaces and then resources otherwise), the message over an empty list, the re-selection
+// of the item used last, updates after relevant store changes, the keyboard map, opening and
+// starting rows (asking first to finish a running workspace), the editor on a row, and the
+// context menu's items and actions.
+//
+// The rows are in model() and their selection in selectionModel(), which the page's list
+// view shares. The application object is optional: without it, everything that opens,
+// starts, runs or edits does nothing (the search itself still works).
+//
+// Main-thread object.
+class SearchResultController : public QObject, public WorkspaceStoreDataChangeDelegate
+{
+    Q_OBJECT
+
+public:
+    // What the search field's text input is doing when a key arrives.
+    enum class TextInput { none, active, composing };
+
+    // The state of one item of the context menu for the clicked row.
+    struct MenuItemState
+    {
+        bool visible = false;
+        bool enabled = false;
+        friend bool operator==(const MenuItemState &, const MenuItemState &) = default;
+    };
+    struct MenuState
+    {
+        MenuItemState start; // with its separator
+        MenuItemState editAction; // a plug-in resource's own editing
+        MenuItemState editShortcut;
+        MenuItemState showInFileManager; // with its separator
+        MenuItemState copyURL;
+        friend bool operator==(const MenuState &, const MenuState &) = default;
+    };
+
+    // The text the copy items put before a resource's identifier.
+    static QString startURLPrefix() { return QStringLiteral("quillary://start/"); }
+
+    SearchResultController(WorkspaceStore &store, App *app, platform::UserDefaults &settings,
+        AlertPresenter &alerts, QObject *parent = nullptr);
+    ~SearchResultController() override;
+
+    SearchIndex &index() const { return *m_index; }
+    SearchResultsModel &model() const { return *m_model; }
+    QItemSelectionModel &selectionModel() const { return *m_selection; }
+
+    SearchResultsHost *host() const { return m_host; }
+    void setHost(SearchResultsHost *host) { m_host = host; }
+
+    // How long typing must pause before the list follows: 0.1 seconds. Takes effect when the
+    // first text arrives; tests shorten it.
+    std::chrono::milliseconds updateDelay() const { return m_updateDelay; }
+    void setUpdateDelay(std::chrono::milliseconds delay) { m_updateDelay = delay; }
+
+    // The search field's text; none at first. A change other than to an equal text asks for
+    // the debounced update: the sort, the results, then row 0 selected alone.
+    const std::optional<QString> &searchText() const { return m_searchText; }
+    void setSearchText(const std::optional<QString> &text);
+    bool isSearchTextEmpty() const { return !m_searchText || m_searchText->isEmpty(); }
+
+    // The message over an empty list; empty when the list has rows.
+    const QString &userMessage() const { return m_userMessage; }
+    // The "sorting" setting as it was last read.
+    int sortingIndex() const { return m_sortingIndex; }
+
+    // The sort of the shown rows: none while searching, else by "sorting"; rearranges.
+    void updateSortDescriptors();
+    // The rows for the current text, then the re-selection and the message.
+    void updateResults();
+    void restoreLastSelection();
+    void updateUserMessage();
+    // The matches of the last fuzzy search, as (index, score) in searchableWorkspaces() and
+    // in allSearchableActions() of the index; empty after an update that did not search.
+    const std::vector<FuzzyMatch> &lastWorkspaceMatches() const { return m_workspaceMatches; }
+    const std::vector<FuzzyMatch> &lastResourceMatches() const { return m_resourceMatches; }
+
+    // The item opened, run or shown last from this page (re-selected after every update).
+    QObject *lastSelectedItem() const { return m_lastSelectedItem; }
+    const std::shared_ptr<WorkspaceController> &workspaceController() const { return m_workspaceController; }
+
+    // The selected row: the first selected one; -1 without one.
+    int selectedRow() const;
+    const SearchResultItem *selectedItem() const;
+    // Selects the row alone (and asks the view to show it); nothing outside the rows.
+    void selectRow(int row);
+    // Down and Up: the next or previous row, wrapping around; the first row without a
+    // selection; nothing without rows.
+    void selectNextRow();
+    void selectPreviousRow();
+
+    // The keyboard map: answers whether the key was used (true) or goes on to the search
+    // field (false). modifierFlags are the platform's flags (platform::ModifierFlag).
+    bool handleKeyDown(KeyHandler::Key key, quint64 modifierFlags, TextInput textInput);
+
+    void openSelectedItem();
+    // Starts the workspace, first asking to finish another running workspace that can finish.
+    void startWorkspace(const WorkspacePointer &workspace);
+    // Puts ":" and the selected command's keyword and a space into the field.
+    bool completeCommand();
+    // Escape: clears the text, or closes the window when there is none.
+    void cancelSearchOrClose();
+    // A click on a row (it is selected already), with the modifiers held.
+    void didSelectRow(quint64 modifierFlags);
+    void openSelectedItemInEditor();
+    // Option-E on the selected row.
+    bool editSelectedResource();
+
+    // The context menu: only for a workspace or resource row.
+    bool hasMenu(int row) const;
+    // The row the menu was opened on; -1 for none.
+    int clickedRow() const { return m_clickedRow; }
+    void setClickedRow(int row) { m_clickedRow = row; }
+    const SearchResultItem *clickedItem() const;
+    MenuState menuState() const;
+    void runClickedResource();
+    void editClickedItem();
+    void showClickedResourceInFileManager();
+    void copyClickedResourceURL();
+    void editClickedShortcut();
+    void editClickedPluginResource();
+
+    // How a location is revealed in the file manager (the desktop's file manager over D-Bus,
+    // unless replaced: tests).
+    void setFileManagerReveal(std::function<void(const QUrl &)> reveal) { m_reveal = std::move(reveal); }
+
+    void workspaceStoreDidChange(WorkspaceStore &store, QObject *changed, const QString &key) override;
+
+Q_SIGNALS:
+    // The text changed from here (a completed command, a cleared search): the field follows.
+    void searchTextChanged(const QString &text);
+    void userMessageChanged(const QString &message);
+    // The view shows the row.
+    void scrollToRow(int row);
+    // A row could not run and the text could not be completed.
+    void beepRequested();
+    // After every update of the rows.
+    void resultsUpdated();
+
+private:
+    void debouncedUpdate();
+    void setSearchTextFromHere(const std::optional<QString> &text);
+    void readSorting();
+    void setUserMessage(const QString &message);
+    void openInEditor(const SearchResultItem *item);
+    void runResource(const ActionPointer &resource, bool fromSelection);
+    void editShortcut(const ActionPointer &resource);
+    void editPlugin(const ActionPointer &resource);
+    void setLaunchedFromSearchWindow();
+    std::optional<QString> shortcutName(const ActionPointer &resource) const;
+
+    QPointer<WorkspaceStore> m_store;
+    QPointer<App> m_app;
+    platform::UserDefaults *m_settings;
+    AlertPresenter *m_alerts;
+    SearchIndex *m_index;
+    SearchResultsModel *m_model;
+    QItemSelectionModel *m_selection;
+    SearchResultsHost *m_host = nullptr;
+
+    std::chrono::milliseconds m_updateDelay {100};
+    std::unique_ptr<DelayedActionController> m_updater;
+    std::optional<QString> m_searchText;
+    QString m_userMessage;
+    int m_sortingIndex = 0;
+    std::vector<FuzzyMatch> m_workspaceMatches;
+    std::vector<FuzzyMatch> m_resourceMatches;
+    QPointer<QObject> m_lastSelectedItem;
+    int m_clickedRow = -1;
+    std::shared_ptr<WorkspaceController> m_workspaceController;
+    std::shared_ptr<ActionController> m_actionController;
+    std::function<void(const QUrl &)> m_reveal;
+};

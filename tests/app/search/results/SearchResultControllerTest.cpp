@@ -1,0 +1,460 @@
+#include "app/search/results/SearchResultController.h"
+
+#include "SearchResultsTestSupport.h"
+#include "app/core/WorkspaceController.h"
+#include "app/models/search/SearchResultsModel.h"
+#include "app/resources/kinds/ShortcutActionType.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
+#include "platform/Event.h"
+#include "tests/support/FakeShortcutsTool.h"
+#include "tests/support/PluginBundleFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform::ModifierFlag;
+using Key = KeyHandler::Key;
+using TextInput = SearchResultController::TextInput;
+
+TEST_F(SearchResultsTest, AnEmptyTextListsTheActiveWorkspacesInTheChosenOrder)
+{
+    // Writing: 4 runs, opened at 50; Spaced: 0 runs, never opened; "beta": 4 runs, opened at 90.
+    workspace(QStringLiteral("w-1"))->setNumberOfRuns(4);
+    workspace(QStringLiteral("w-1"))->setLastOpen(AbsoluteTime(50));
+    workspace(QStringLiteral("ab cd"))->setLastOpen(std::nullopt);
+    const WorkspacePointer beta = addWorkspace(QStringLiteral("beta"), {});
+    beta->setNumberOfRuns(4);
+    beta->setLastOpen(AbsoluteTime(90));
+    const struct
+    {
+        QVariant sorting;
+        QStringList shown;
+    } cases[] = {
+        {0, {"Writing", "Spaced", "beta"}},
+        {1, {"beta", "Spaced", "Writing"}},
+        {2, {"Writing", "beta", "Spaced"}},
+        {3, {"beta", "Writing", "Spaced"}},
+        // An unknown order keeps the one in use.
+        {7, {"beta", "Writing", "Spaced"}},
+    };
+    SearchResultController &controller = make();
+    for (const auto &c : cases) {
+        settings().setValue(QStringLiteral("sorting"), c.sorting);
+        EXPECT_EQ(shownNames(), c.shown) << c.sorting.toInt();
+    }
+    // A search ignores the order; an empty text brings it back after the update.
+    type(QStringLiteral("beta"));
+    EXPECT_EQ(shownNames().value(0), QStringLiteral("beta"));
+    // The search cleared the order and the unknown value keeps that: store order.
+    type(QString());
+    EXPECT_EQ(shownNames(), (QStringList {"Writing", "Spaced", "beta"}));
+    EXPECT_EQ(controller.sortingIndex(), 7);
+}
+
+TEST_F(SearchResultsTest, ASearchListsMatchingWorkspacesThenMatchingResourcesBestFirst)
+{
+    const WorkspacePointer notes = addWorkspace(QStringLiteral("Garden"), {QStringLiteral("Writing desk")});
+    notes->setNote(QStringLiteral("writing"));
+    hiddenResource(QStringLiteral("Writing hidden"));
+    const struct
+    {
+        const char *typed;
+        QStringList shown;
+    } cases[] = {
+        // The name (weight 1) ranks before a note that matches as well (weight 0.5), and every
+        // workspace before every resource, whatever their scores.
+        {"writing", {"Writing", "Garden", "Writing desk"}},
+        {"one", {"One"}},
+        // Searched as typed, spaces included: a word alone, and words in either order.
+        // The word "writing" alone finds the workspace too, with a worse score than the resource's.
+        {"desk writing", {"Writing", "Garden", "Writing desk"}},
+        // Resources of archived workspaces and templates, and hidden resources, are never found.
+        {"three", {}},
+        {"template", {}},
+        {"hidden", {}},
+        {"xqzv", {}},
+    };
+    make();
+    for (const auto &c : cases) {
+        type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(shownNames(), c.shown) << c.typed;
+    }
+}
+
+TEST_F(SearchResultsTest, TheMessageSaysWhyTheListIsEmpty)
+{
+    SearchResultController &controller = make();
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        QString typed;
+        QString message;
+    } cases[] = {
+        {"rows", [] {}, QString(), QString()},
+        {"a search without matches", [] {}, QStringLiteral("xqzv"), QStringLiteral("Nothing Found")},
+        {"a command no command matches", [] {}, QStringLiteral("  :xqzv"), QStringLiteral("Nothing Found")},
+        {"only archived workspaces",
+            [this] {
+                for (const WorkspacePointer &workspace : store->workspaces())
+                    workspace->setIsArchived(true);
+            },
+            QString(), QStringLiteral("There are no workspaces.\nHowever, it looks like you have 4 archived ones.")},
+        {"no workspaces", [this] { store->setWorkspaces({}); }, QString(),
+            QStringLiteral("Click Edit to create your first workspace")},
+    };
+    for (const auto &c : cases) {
+        c.change();
+        type(c.typed);
+        EXPECT_EQ(controller.userMessage(), c.message) << c.name;
+    }
+}
+
+TEST_F(SearchResultsTest, TypingInABurstUpdatesOnceAndSelectsTheFirstRow)
+{
+    SearchResultController &controller = make();
+    QSignalSpy updates(&controller, &SearchResultController::resultsUpdated);
+    controller.selectRow(1);
+    controller.setSearchText(QStringLiteral("w"));
+    controller.setSearchText(QStringLiteral("wr"));
+    controller.setSearchText(QStringLiteral("wri"));
+    EXPECT_EQ(updates.count(), 0);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return updates.count() == 1; }));
+    testing_support::spinEventLoop(std::chrono::milliseconds(30));
+    EXPECT_EQ(updates.count(), 1);
+    EXPECT_EQ(controller.selectedRow(), 0);
+    EXPECT_EQ(shownNames().value(0), QStringLiteral("Writing"));
+
+    // The same text again asks for nothing.
+    controller.setSearchText(QStringLiteral("wri"));
+    testing_support::spinEventLoop(std::chrono::milliseconds(30));
+    EXPECT_EQ(updates.count(), 1);
+}
+
+TEST_F(SearchResultsTest, TheItemUsedLastIsSelectedAgainAfterAnUpdate)
+{
+    SearchResultController &controller = make();
+    addWorkspace(QStringLiteral("Third"), {});
+    controller.selectRow(2);
+    ASSERT_TRUE(controller.handleKeyDown(Key::Return, 0, TextInput::active));
+    EXPECT_EQ(host.log, QStringList {"show Third"});
+    EXPECT_EQ(controller.lastSelectedItem(), workspace(QStringLiteral("Third")).get());
+
+    // A store change keeps it; a typed change selects row 0 after the re-selection.
+    store->add(Workspace::create(QStringLiteral("Fourth")));
+    controller.selectRow(0);
+    controller.updateResults();
+    EXPECT_EQ(controller.selectedRow(), 2);
+    type(QStringLiteral("third"));
+    EXPECT_EQ(controller.selectedRow(), 0);
+    type(QString());
+    EXPECT_EQ(controller.selectedRow(), 0);
+}
+
+TEST_F(SearchResultsTest, RelevantStoreChangesUpdateAtOnceAndOthersWait)
+{
+    SearchResultController &controller = make();
+    type(QStringLiteral("o"));
+    const QStringList before = shownNames();
+    ASSERT_TRUE(before.contains(QStringLiteral("One")));
+
+    // A rename reaches the list at once, without waiting for the event loop.
+    resource(QStringLiteral("a-1"))->setName(QStringLiteral("Uno"));
+    EXPECT_FALSE(shownNames().contains(QStringLiteral("One")));
+    workspace(QStringLiteral("ab cd"))->setName(QStringLiteral("Open space"));
+    EXPECT_TRUE(shownNames().contains(QStringLiteral("Open space")));
+
+    // Hiding a resource is not a relevant change: the list keeps it until the next update.
+    const QStringList shown = shownNames();
+    resource(QStringLiteral("a-2"))->setIsHidden(true);
+    EXPECT_EQ(shownNames(), shown);
+    controller.updateResults();
+    EXPECT_FALSE(shownNames().contains(QStringLiteral("Two")));
+
+    // With "most runs first", a start does not move the rows until the next update.
+    type(QString());
+    settings().setValue(QStringLiteral("sorting"), 2);
+    const QStringList ordered = shownNames();
+    workspace(QStringLiteral("ab cd"))->setNumberOfRuns(50);
+    EXPECT_EQ(shownNames(), ordered);
+}
+
+TEST_F(SearchResultsTest, TheKeyboardMapActsOnTheSelectedRowAndAnswersWhetherItUsedTheKey)
+{
+    const struct
+    {
+        const char *name;
+        Key key;
+        quint64 flags;
+        TextInput input;
+        int row; // 0 Writing, 1 Spaced; after "o": 0 One (a-1), 1 Two, 2 Shadow; -1 no row selected
+        const char *typed;
+        bool answer;
+        QStringList log;
+        int selectedAfter;
+    } cases[] = {
+        {"Escape while composing", Key::Escape, 0, TextInput::composing, 0, "w", false, {}, 0},
+        {"Escape without text input", Key::Escape, 0, TextInput::none, 0, "w", false, {}, 0},
+        {"Escape with text clears it", Key::Escape, 0, TextInput::active, 0, "w", true, {"text "}, 0},
+        {"Escape without text closes", Key::Escape, 0, TextInput::active, 0, "", true, {"close"}, 0},
+        {"Up wraps to the last", Key::Up, 0, TextInput::active, 0, "", true, {}, 1},
+        {"Down wraps to the first", Key::Down, Function, TextInput::active, 1, "", true, {}, 0},
+        {"Down without selection", Key::Down, 0, TextInput::active, -1, "", true, {}, 0},
+        {"Up without selection", Key::Up, 0, TextInput::active, -1, "", true, {}, 0},
+        {"Command-Option-Down starts", Key::Down, Command | Option, TextInput::active, 1, "", true,
+            {"start ab cd", "close"}, 1},
+        {"Option-Down edits", Key::Down, Option, TextInput::active, 0, "", true,
+            {"editor:front", "editor:workspacesMode", "editor:workspace w-1"}, 0},
+        {"Command-Down opens", Key::Down, Command, TextInput::active, 1, "", true, {"show Spaced"}, 1},
+        {"Return shows the workspace", Key::Return, 0, TextInput::active, 0, "", true, {"show Writing"}, 0},
+        {"Command-Option-Return starts", Key::Return, Command | Option, TextInput::active, 0, "", true,
+            {"start w-1", "close"}, 0},
+        {"Command-Option-Return on a resource", Key::Return, Command | Option, TextInput::active, 0, "o", false, {}, 0},
+        {"Option-Return edits", Key::Return, Option, TextInput::active, 1, "", true,
+            {"editor:front", "editor:workspacesMode", "editor:workspace ab cd"}, 1},
+        {"Command-Return on a workspace", Key::Return, Command, TextInput::active, 0, "", false, {}, 0},
+        {"Command-Return on a resource", Key::Return, Command, TextInput::active, 0, "o", true, {"show Writing"}, 0},
+        {"Command-Shift-Return is no command", Key::Return, Command | Shift, TextInput::active, 0, "", true,
+            {"show Writing"}, 0},
+        {"Return runs a resource", Key::Return, 0, TextInput::active, 0, "o", true, {"run a-1"}, 0},
+        {"Tab is Return", Key::Tab, Shift, TextInput::active, 1, "", true, {"show Spaced"}, 1},
+        {"Command-R starts", Key::R, Command, TextInput::active, 0, "", true, {"start w-1", "close"}, 0},
+        {"Command-R on a resource", Key::R, Command, TextInput::active, 0, "o", false, {}, 0},
+        {"R alone types", Key::R, 0, TextInput::active, 0, "", false, {}, 0},
+        {"Option-E on a plain resource", Key::E, Option, TextInput::active, 0, "o", false, {}, 0},
+        {"Command-E edits", Key::E, Command, TextInput::active, 0, "o", true,
+            {"editor:front", "editor:workspacesMode", "editor:workspace w-1", "editor:element a-1"}, 0},
+        {"Command-Control-E goes on", Key::E, Command | Control, TextInput::active, 0, "o", false, {}, 0},
+        {"E alone types", Key::E, 0, TextInput::active, 0, "", false, {}, 0},
+        {"Space in a search types", Key::Space, 0, TextInput::active, 0, "w", false, {}, 0},
+        {"another key types", Key::V, Command, TextInput::active, 0, "", false, {}, 0},
+    };
+    for (const auto &c : cases) {
+        SearchResultController &controller = make();
+        type(QString::fromUtf8(c.typed));
+        if (c.row >= 0)
+            controller.selectRow(c.row);
+        else
+            controller.selectionModel().clearSelection();
+        log.entries.clear();
+        host.log.clear();
+        QStringList seen;
+        QObject::connect(&controller, &SearchResultController::searchTextChanged,
+            [&seen](const QString &text) { seen.append(QStringLiteral("text ") + text); });
+
+        EXPECT_EQ(controller.handleKeyDown(c.key, c.flags, c.input), c.answer) << c.name;
+        testing_support::waitUntil([&] { return log.entries.size() >= 1; }, std::chrono::milliseconds(200));
+        for (const QString &entry : std::as_const(log.entries)) {
+            if (!entry.startsWith(QStringLiteral("search:")))
+                seen.append(entry);
+        }
+        seen.append(host.log);
+        EXPECT_EQ(seen, c.log) << c.name;
+        EXPECT_EQ(controller.selectedRow(), c.selectedAfter) << c.name;
+    }
+}
+
+TEST_F(SearchResultsTest, OpeningTheSelectedRowNeedsAnActiveWindow)
+{
+    SearchResultController &controller = make();
+    host.active = false;
+    controller.selectRow(0);
+    EXPECT_TRUE(controller.handleKeyDown(Key::Return, 0, TextInput::active));
+    EXPECT_TRUE(host.log.isEmpty());
+    EXPECT_EQ(controller.lastSelectedItem(), nullptr);
+}
+
+// "running" is started and has a resource to run on finish; "next" is to be started.
+TEST_F(SearchResultsTest, StartingWhileAnotherWorkspaceRunsAsksToFinishItFirst)
+{
+    const struct
+    {
+        const char *name;
+        int answer;
+        QStringList log;
+        const char *startedAfter;
+    } cases[] = {
+        {"Finish", alertFirstButtonReturn, {"run running-end"}, ""},
+        {"Cancel", alertSecondButtonReturn, {}, "running"},
+        {"Finish immediately", alertThirdButtonReturn, {"start next"}, "running"},
+        {"an alert closed without a button", alertCancelReturn, {}, "running"},
+        {"an answer that is no button", 4711, {}, "running"},
+    };
+    for (const auto &c : cases) {
+        const WorkspacePointer running = addWorkspace(QStringLiteral("running"), {}, QStringLiteral("running"));
+        running->setElements({onFinish(QStringLiteral("running-end"))});
+        const WorkspacePointer next = addWorkspace(QStringLiteral("next"), {}, QStringLiteral("next"));
+        app->setStartedWorkspace(running);
+        answers = {c.answer};
+        SearchResultController &controller = make();
+        log.entries.clear();
+        shownAlerts.clear();
+
+        controller.startWorkspace(next);
+        ASSERT_EQ(shownAlerts.size(), 1) << c.name;
+        EXPECT_EQ(shownAlerts.first().buttons,
+            (QStringList {QStringLiteral("Finish"), QStringLiteral("Cancel"), QStringLiteral("Finish immediately")}));
+        testing_support::waitUntil([&] { return !log.entries.isEmpty(); }, std::chrono::milliseconds(300));
+        EXPECT_EQ(log.entries, c.log) << c.name;
+        EXPECT_EQ(app->startedWorkspace() ? app->startedWorkspace()->id() : QString(), QString::fromUtf8(c.startedAfter))
+            << c.name;
+        // The window stays open, and nothing counts as launched from it.
+        EXPECT_TRUE(host.log.isEmpty()) << c.name;
+        EXPECT_FALSE(app->launchedFromSearchWindow) << c.name;
+        store->remove(*running);
+        store->remove(*next);
+    }
+}
+
+TEST_F(SearchResultsTest, StartingTheRunningOneOrBesideOneThatCannotFinishAsksNothing)
+{
+    const WorkspacePointer running = addWorkspace(QStringLiteral("running"), {}, QStringLiteral("running"));
+    running->setElements({onFinish(QStringLiteral("running-end"))});
+    const WorkspacePointer plain = addWorkspace(QStringLiteral("plain"), {}, QStringLiteral("plain"));
+    SearchResultController &controller = make();
+
+    app->setStartedWorkspace(running);
+    controller.startWorkspace(running);
+    app->setStartedWorkspace(plain);
+    controller.startWorkspace(running);
+    EXPECT_TRUE(shownAlerts.isEmpty());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return log.entries.size() >= 2; }));
+    EXPECT_EQ(log.entries, (QStringList {"start running", "start running"}));
+    EXPECT_EQ(host.log, (QStringList {"close", "close"}));
+    EXPECT_TRUE(app->launchedFromSearchWindow);
+}
+
+TEST_F(SearchResultsTest, TheContextMenuOffersWhatTheClickedRowCanDo)
+{
+    using State = SearchResultController::MenuState;
+    const QString bundle = testing_support::writePluginBundle(testing_support::temporaryRoot(),
+        QStringLiteral("Editable"), QStringLiteral("editable"), QStringLiteral("<key>CanEdit</key><true/>"), false);
+    const QString plainBundle = testing_support::writePluginBundle(
+        testing_support::temporaryRoot(), QStringLiteral("Plain"), QStringLiteral("plain"), QString(), false);
+
+    auto editablePlugin = std::make_shared<WorkspaceActionActionType>();
+    editablePlugin->setApplication(Application::fromPath(bundle));
+    auto plainPlugin = std::make_shared<WorkspaceActionActionType>();
+    plainPlugin->setApplication(Application::fromPath(plainBundle));
+    // The shortcuts list holds "Morning" only.
+    FakeShortcutsTool tool;
+    tool.write(QStringLiteral("all"), "Morning\n");
+    ShortcutsManager::loadShortcutFolders();
+    auto namedShortcut = std::make_shared<ShortcutActionType>();
+    namedShortcut->setShortcutName(QStringLiteral("Morning"));
+    auto goneShortcut = std::make_shared<ShortcutActionType>();
+    goneShortcut->setShortcutName(QStringLiteral("Evening"));
+    auto revealable = std::make_shared<RevealableKind>();
+    revealable->target = QStringLiteral("/tmp/x");
+
+    const State none;
+    const State plainResource {{true, true}, {}, {}, {}, {true, true}};
+    const struct
+    {
+        const char *name;
+        std::shared_ptr<ActionType> kind; // none: the workspace row
+        State state;
+    } cases[] = {
+        {"a workspace", nullptr, none},
+        {"a plain resource", std::make_shared<TestActionType>(), plainResource},
+        // A plug-in's bundle is its local item.
+        {"a plug-in that edits", editablePlugin, {{true, true}, {true, true}, {}, {true, true}, {true, true}}},
+        {"a plug-in that does not", plainPlugin, {{true, true}, {}, {}, {true, true}, {true, true}}},
+        {"a plug-in without application", std::make_shared<WorkspaceActionActionType>(), plainResource},
+        {"a shortcut", namedShortcut, {{true, true}, {}, {true, true}, {}, {true, true}}},
+        {"a shortcut the list does not hold", goneShortcut, plainResource},
+        {"a shortcut without name", std::make_shared<ShortcutActionType>(), plainResource},
+        {"a resource with a local item", revealable, {{true, true}, {}, {}, {true, true}, {true, true}}},
+    };
+    for (const auto &c : cases) {
+        const WorkspacePointer holder = addWorkspace(QStringLiteral("Holder"), {});
+        if (c.kind)
+            holder->setElements({std::make_shared<Action>(QStringLiteral("menu-resource"), QStringLiteral("Gizmo"),
+                Action::Launch::manually, false, true, c.kind, 0, std::nullopt)});
+        SearchResultController &controller = make();
+        type(c.kind ? QStringLiteral("gizmo") : QStringLiteral("holder"));
+        ASSERT_EQ(shownNames().value(0), c.kind ? QStringLiteral("Gizmo") : QStringLiteral("Holder"))
+            << c.name;
+        EXPECT_TRUE(controller.hasMenu(0)) << c.name;
+        controller.setClickedRow(0);
+        const State state = controller.menuState();
+        EXPECT_EQ(state, c.state) << c.name;
+        store->remove(*holder);
+    }
+    SearchResultController &controller = make();
+    EXPECT_FALSE(controller.hasMenu(-1));
+    EXPECT_FALSE(controller.hasMenu(controller.model().rowCount()));
+}
+
+TEST_F(SearchResultsTest, TheMenuActsOnTheRowClickedAsShown)
+{
+    auto revealable = std::make_shared<RevealableKind>();
+    revealable->target = QStringLiteral("/tmp/some file");
+    const WorkspacePointer holder = addWorkspace(QStringLiteral("Aardvark"), {});
+    holder->setElements({std::make_shared<Action>(QStringLiteral("local"), QStringLiteral("Local"),
+        Action::Launch::manually, false, true, revealable, 0, std::nullopt)});
+    SearchResultController &controller = make();
+    QList<QUrl> revealed;
+    controller.setFileManagerReveal([&revealed](const QUrl &url) { revealed.append(url); });
+
+    // Sorted by name, the clicked row is the one displayed there.
+    settings().setValue(QStringLiteral("sorting"), 1);
+    ASSERT_EQ(shownNames().value(0), QStringLiteral("Aardvark"));
+    controller.setClickedRow(0);
+    controller.editClickedItem();
+    EXPECT_EQ(log.entries.mid(0, 3),
+        (QStringList {"editor:front", "editor:workspacesMode", "editor:workspace " + holder->id()}));
+
+    type(QStringLiteral("local"));
+    controller.setClickedRow(0);
+    log.entries.clear();
+    controller.runClickedResource();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return log.entries.contains(QStringLiteral("run local")); }));
+    // Unlike Return, it leaves the remembered item and the launched flag alone.
+    EXPECT_EQ(controller.lastSelectedItem(), nullptr);
+    EXPECT_FALSE(app->launchedFromSearchWindow);
+    controller.showClickedResourceInFileManager();
+    EXPECT_EQ(revealed, (QList<QUrl> {QUrl::fromLocalFile(QStringLiteral("/tmp/some file"))}));
+
+    // Without a clicked row nothing happens.
+    controller.setClickedRow(-1);
+    controller.showClickedResourceInFileManager();
+    EXPECT_EQ(revealed.size(), 1);
+}
+
+TEST_F(SearchResultsTest, CopyingPutsTheStartAddressOnTheClipboardAsTextAndAddress)
+{
+    SearchResultController &controller = make();
+    const struct
+    {
+        const char *query;
+        QString copied; // empty: nothing copied
+    } cases[] = {
+        {"one", QStringLiteral("quillary://start/a-1")},
+        {"slashed", QStringLiteral("quillary://start/x/start/y")},
+    };
+    for (const auto &c : cases) {
+        QGuiApplication::clipboard()->clear();
+        type(QString::fromUtf8(c.query));
+        controller.setClickedRow(0);
+        controller.copyClickedResourceURL();
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_TRUE(data) << c.query;
+        EXPECT_EQ(data->text(), c.copied) << c.query;
+        EXPECT_EQ(data->urls(), (QList<QUrl> {QUrl(c.copied)})) << c.query;
+    }
+    // A workspace row copies nothing.
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    type(QStringLiteral("writing"));
+    controller.setClickedRow(0);
+    controller.copyClickedResourceURL();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+} // namespace
