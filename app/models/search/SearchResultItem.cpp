@@ -1,5 +1,7 @@
 #include "app/models/search/SearchResultItem.h"
 
+#include "app/models/search/SearchCommandVariationAdapter.h"
+
 SearchResultItem SearchResultItem::workspaceRow(WorkspacePointer workspace)
 {
     SearchResultItem item;
@@ -17,6 +19,14 @@ SearchResultItem SearchResultItem::resourceRow(ActionPointer resource, Workspace
     return item;
 }
 
+SearchResultItem SearchResultItem::commandRow(std::shared_ptr<SearchCommandVariationAdapter> command)
+{
+    SearchResultItem item;
+    item.m_kind = Kind::command;
+    item.m_command = std::move(command);
+    return item;
+}
+
 QObject *SearchResultItem::object() const
 {
     switch (m_kind) {
@@ -24,6 +34,8 @@ QObject *SearchResultItem::object() const
         return m_workspace.get();
     case Kind::resource:
         return m_resource.get();
+    case Kind::command:
+        return m_command.get();
     }
     return nullptr;
 }
@@ -35,6 +47,8 @@ QString SearchResultItem::name() const
         return m_workspace ? m_workspace->name() : QString();
     case Kind::resource:
         return m_resource ? m_resource->name() : QString();
+    case Kind::command:
+        return m_command ? m_command->name() : QString();
     }
     return {};
 }
@@ -46,6 +60,9 @@ QString SearchResultItem::identifier() const
         return m_workspace ? m_workspace->id() : QString();
     case Kind::resource:
         return m_resource ? m_resource->id() : QString();
+    case Kind::command:
+        // The variation's own text (keyword and parameter) tells command rows apart.
+        return m_command ? m_command->variation().name() : QString();
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "app/models/search/SearchResultsModel.h"
 
 #include "app/model/WorkspaceIconStore.h"
+#include "app/models/search/SearchCommandVariationAdapter.h"
 #include "app/models/search/SearchIndex.h"
 
 #include <QPixmap>
@@ -139,6 +140,8 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const SearchResultItem &item = m_arranged.at(index.row());
+    if (item.isCommand())
+        return commandData(item, role);
     const Workspace *workspace = item.workspace().get();
     switch (role) {
     case Qt::DisplayRole:
@@ -165,6 +168,33 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(item.object());
     case WorkspaceNameRole:
         return workspace ? workspace->name() : QString();
+    default:
+        return {};
+    }
+}
+
+QVariant SearchResultsModel::commandData(const SearchResultItem &item, int role) const
+{
+    const SearchCommandVariationAdapter *command = item.command().get();
+    if (!command)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case NameRole:
+        return command->name();
+    case Qt::DecorationRole:
+    case ImageRole:
+        return command->image();
+    case AboutRole:
+        return command->about();
+    case Qt::AccessibleTextRole:
+        return tr("Command %1: %2").arg(command->name(), command->about());
+    case KindRole:
+        return int(RowKind::command);
+    case IdentifierRole:
+        return item.identifier();
+    case ObjectRole:
+        return QVariant::fromValue(item.object());
     default:
         return {};
     }

@@ -12,7 +12,8 @@
 
 class SearchIndex;
 
-// The rows of the search results: what the last update found (workspaces, resources), shown
+// The rows of the search results: what the last update found (workspaces, resources, command
+// rows), shown
 // in the order of the sort descriptor when one is set, else in the order found.
 //
 // A new result list is one reset (a list of 50,000 rows costs the view nothing per row: it
@@ -27,7 +28,7 @@ class SearchResultsModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum class RowKind { workspace, resource };
+    enum class RowKind { workspace, resource, command };
     Q_ENUM(RowKind)
 
     enum Role {
@@ -66,6 +67,7 @@ public:
 
 private:
     QList<SearchResultItem> arranged(const QList<SearchResultItem> &items) const;
+    QVariant commandData(const SearchResultItem &item, int role) const;
     QIcon workspaceIcon(const Workspace &workspace) const;
     QIcon resourceIcon(const Action &resource) const;
     void itemChanged(QObject *object, const QString &key);

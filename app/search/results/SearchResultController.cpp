@@ -7,6 +7,8 @@
 #include "app/core/WorkspaceAlert.h"
 #include "app/core/WorkspaceController.h"
 #include "app/model/DataChangeAnalyser.h"
+#include "app/models/search/SearchCommandParser.h"
+#include "app/models/search/SearchCommandVariationAdapter.h"
 #include "app/models/search/SearchIndex.h"
 #include "app/models/search/SearchResultsModel.h"
 #include "app/resources/kinds/ShortcutActionType.h"
@@ -39,19 +41,6 @@ bool isExactlyCommand(quint64 flags)
     return (flags & deviceIndependentFlags) == Command;
 }
 
-// Spaces and tabs at both ends go; line breaks stay.
-QString trimmedSpacesAndTabs(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (first < last && blank(text.at(first)))
-        ++first;
-    while (last > first && blank(text.at(last - 1)))
-        --last;
-    return text.mid(first, last - first);
-}
-
 FuzzyMatcherOptions matcherOptions(const App *app)
 {
     if (!app)
@@ -79,10 +68,11 @@ const ShortcutActionType *shortcutKind(const ActionPointer &resource)
 
 } // namespace
 
-SearchResultController::SearchResultController(
-    WorkspaceStore &store, App *app, platform::UserDefaults &settings, AlertPresenter &alerts, QObject *parent)
+SearchResultController::SearchResultController(WorkspaceStore &store, std::weak_ptr<SearchCommandSource> commands,
+    App *app, platform::UserDefaults &settings, AlertPresenter &alerts, QObject *parent)
     : QObject(parent)
     , m_store(&store)
+    , m_commands(std::move(commands))
     , m_app(app)
     , m_settings(&settings)
     , m_alerts(&alerts)
@@ -179,8 +169,12 @@ void SearchResultController::updateResults()
         items.reserve(workspaces.size());
         for (const WorkspacePointer &workspace : workspaces)
             items.append(SearchResultItem::workspaceRow(workspace));
-    } else if (trimmedSpacesAndTabs(text).startsWith(QLatin1Char(':'))) {
-        // A command: its rows come from the command parser.
+    } else if (SearchCommandParser::trimmedSpacesAndTabs(text).startsWith(QLatin1Char(':'))) {
+        // The parser reads the text as typed, leading spaces included.
+        const SearchCommandParser parser(m_commands, FuzzyMatcher(m_index->options()));
+        for (SearchCommandVariation &variation : parser.parse(text))
+            items.append(SearchResultItem::commandRow(
+                std::make_shared<SearchCommandVariationAdapter>(std::move(variation))));
     } else {
         // Searched as typed: white space counts.
         const FuzzyPattern pattern(text, m_index->options());
@@ -377,7 +371,7 @@ bool SearchResultController::handleKeyDown(KeyHandler::Key key, quint64 flags, T
         }
         return false;
     case Key::Space:
-        if (m_searchText && trimmedSpacesAndTabs(*m_searchText) == u":")
+        if (m_searchText && SearchCommandParser::trimmedSpacesAndTabs(*m_searchText) == u":")
             return completeCommand();
         return false;
     default:
@@ -398,8 +392,24 @@ void SearchResultController::openSelectedItem()
         m_lastSelectedItem = workspace.get();
         return;
     }
-    if (selected->isResource())
+    if (selected->isResource()) {
         runResource(selected->resource(), true);
+        return;
+    }
+    if (!selected->isCommand() || !selected->command())
+        return;
+    const std::shared_ptr<SearchCommandVariationAdapter> command = selected->command();
+    const SearchCommandVariation &variation = command->variation();
+    const auto *withParameter = dynamic_cast<const SearchCommandWithParameter *>(variation.command().get());
+    if (withParameter && withParameter->isParameterRequired() && variation.parameter().value_or(QString()).isEmpty()) {
+        // Not runnable yet: the keyword goes into the field for the parameter to follow.
+        if (!completeCommand())
+            Q_EMIT beepRequested();
+        return;
+    }
+    m_lastSelectedItem = command.get();
+    variation.execute();
+    setSearchTextFromHere(QString());
 }
 
 void SearchResultController::runResource(const ActionPointer &resource, bool fromSelection)
@@ -458,8 +468,14 @@ void SearchResultController::startWorkspace(const WorkspacePointer &workspace)
 
 bool SearchResultController::completeCommand()
 {
-    // Command rows come with the command parser.
-    return false;
+    if (m_searchText.value_or(QString()).contains(QLatin1Char(' ')))
+        return false;
+    const SearchResultItem *selected = selectedItem();
+    if (!selected || !selected->isCommand() || !selected->command())
+        return false;
+    setSearchTextFromHere(
+        QLatin1Char(':') + selected->command()->variation().command()->command() + QLatin1Char(' '));
+    return true;
 }
 
 void SearchResultController::cancelSearchOrClose()

@@ -20,6 +20,7 @@ class ActionController;
 class AlertPresenter;
 class App;
 class DelayedActionController;
+class SearchCommandSource;
 class SearchIndex;
 class SearchResultsModel;
 class WorkspaceController;
@@ -40,14 +41,16 @@ public:
 };
 
 // The flow of the search results page, without widgets: the search text and its debounced
-// update (every searchable workspace in the chosen order for an empty text, fuzzy matches of
-// workspaces and then resources otherwise), the message over an empty list, the re-selection
+// update (every searchable workspace in the chosen order for an empty text, the command
+// parser's rows for a text that begins with a colon, fuzzy matches of workspaces and then
+// resources otherwise), the message over an empty list, the re-selection
 // of the item used last, updates after relevant store changes, the keyboard map, opening and
 // starting rows (asking first to finish a running workspace), the editor on a row, and the
 // context menu's items and actions.
 //
 // The rows are in model() and their selection in selectionModel(), which the page's list
-// view shares. The application object is optional: without it, everything that opens,
+// view shares. The colon commands come from a source held weakly (the search window's command
+// store); without one a colon text lists nothing. The application object is optional: without it, everything that opens,
 // starts, runs or edits does nothing (the search itself still works).
 //
 // Main-thread object.
@@ -79,8 +82,8 @@ public:
     // The text the copy items put before a resource's identifier.
     static QString startURLPrefix() { return QStringLiteral("quillary://start/"); }
 
-    SearchResultController(WorkspaceStore &store, App *app, platform::UserDefaults &settings,
-        AlertPresenter &alerts, QObject *parent = nullptr);
+    SearchResultController(WorkspaceStore &store, std::weak_ptr<SearchCommandSource> commands, App *app,
+        platform::UserDefaults &settings, AlertPresenter &alerts, QObject *parent = nullptr);
     ~SearchResultController() override;
 
     SearchIndex &index() const { return *m_index; }
@@ -192,6 +195,7 @@ private:
     std::optional<QString> shortcutName(const ActionPointer &resource) const;
 
     QPointer<WorkspaceStore> m_store;
+    std::weak_ptr<SearchCommandSource> m_commands;
     QPointer<App> m_app;
     platform::UserDefaults *m_settings;
     AlertPresenter *m_alerts;

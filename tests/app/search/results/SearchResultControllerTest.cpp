@@ -6,6 +6,7 @@
 #include "app/resources/kinds/ShortcutActionType.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "platform/Event.h"
+#include "tests/app/models/search/TestCommands.h"
 #include "tests/support/FakeShortcutsTool.h"
 #include "tests/support/PluginBundleFixture.h"
 
@@ -455,6 +456,87 @@ TEST_F(SearchResultsTest, CopyingPutsTheStartAddressOnTheClipboardAsTextAndAddre
     controller.setClickedRow(0);
     controller.copyClickedResourceURL();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+} // namespace
+
+namespace {
+
+class ListedCommands : public SearchCommandSource
+{
+public:
+    QList<SearchCommandPointer> commands() override { return list; }
+    QList<SearchCommandPointer> list;
+};
+
+class CommandRowsTest : public SearchResultsTest
+{
+protected:
+    void SetUp() override
+    {
+        SearchResultsTest::SetUp();
+        auto source = std::make_shared<ListedCommands>();
+        source->list = {std::make_shared<BareCommand>(QStringLiteral("quit"), ran),
+            std::make_shared<ConstantCommand>(QStringLiteral("sort"), ran, QStringList {"name", "last"}),
+            std::make_shared<ConstantCommand>(QStringLiteral("blank"), ran, QStringList {QString()})};
+        commands = source;
+    }
+    CommandLog ran;
+};
+
+TEST_F(CommandRowsTest, AColonTextListsTheParsersRowsAndRunsThem)
+{
+    SearchResultController &controller = make();
+    QStringList texts;
+    QObject::connect(&controller, &SearchResultController::searchTextChanged,
+        [&texts](const QString &text) { texts.append(text); });
+    QSignalSpy beeps(&controller, &SearchResultController::beepRequested);
+
+    // Leading spaces do not hide the colon; the rows are the parser's, with their own looks.
+    type(QStringLiteral("  :"));
+    EXPECT_EQ(shownNames(), (QStringList {"quit", "sort", "blank"}));
+    const QModelIndex sort = controller.model().index(1);
+    EXPECT_EQ(sort.data(SearchResultsModel::AboutRole).toString(), QStringLiteral("About sort"));
+    EXPECT_EQ(sort.data(SearchResultsModel::KindRole).toInt(), int(SearchResultsModel::RowKind::command));
+    EXPECT_FALSE(controller.hasMenu(1));
+
+    // Space after a lone colon completes the selected command; a space in other text is typed.
+    type(QStringLiteral(":"));
+    controller.selectRow(1);
+    EXPECT_TRUE(controller.handleKeyDown(Key::Space, 0, TextInput::active));
+    EXPECT_EQ(texts, QStringList {":sort "});
+    // The completed text goes through the same debounced update.
+    EXPECT_TRUE(testing_support::waitUntil([&] { return shownNames() == QStringList {"sort name", "sort last"}; }));
+    EXPECT_FALSE(controller.handleKeyDown(Key::Space, 0, TextInput::active));
+
+    // Return on a row with its parameter runs it and empties the field.
+    controller.selectRow(1);
+    EXPECT_TRUE(controller.handleKeyDown(Key::Return, 0, TextInput::active));
+    EXPECT_EQ(ran.runs, QStringList {"sort(last)"});
+    EXPECT_EQ(texts.last(), QString());
+    EXPECT_EQ(controller.searchText(), QString());
+
+    // Return on a command that needs a parameter completes the field instead of running it.
+    type(QStringLiteral(":so"));
+    ASSERT_EQ(shownNames().value(0), QStringLiteral("sort"));
+    EXPECT_TRUE(controller.handleKeyDown(Key::Return, 0, TextInput::active));
+    EXPECT_EQ(texts.last(), QStringLiteral(":sort "));
+    EXPECT_EQ(ran.runs, QStringList {"sort(last)"});
+    EXPECT_EQ(beeps.count(), 0);
+
+    // ... and beeps when the text holds a space already.
+    type(QStringLiteral(":blank "));
+    ASSERT_EQ(shownNames(), QStringList {"blank"});
+    controller.selectRow(0);
+    EXPECT_TRUE(controller.handleKeyDown(Key::Return, 0, TextInput::active));
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(ran.runs, QStringList {"sort(last)"});
+
+    // A command row that runs is the row re-selected... until the rows are made anew.
+    type(QStringLiteral(":qu"));
+    EXPECT_TRUE(controller.handleKeyDown(Key::Tab, 0, TextInput::active));
+    EXPECT_EQ(ran.runs, (QStringList {"sort(last)", "quit"}));
+    EXPECT_TRUE(controller.lastSelectedItem());
 }
 
 } // namespace

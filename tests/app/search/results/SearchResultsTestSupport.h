@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/models/search/SearchCommandSource.h"
 #include "app/models/search/SearchResultsModel.h"
 #include "app/search/results/SearchResultController.h"
 #include "platform/UserDefaults.h"
@@ -57,7 +58,7 @@ protected:
     {
         controller.reset();
         host.log.clear();
-        controller = std::make_unique<SearchResultController>(*store, app.get(), settings(), alertPresenter);
+        controller = std::make_unique<SearchResultController>(*store, commands, app.get(), settings(), alertPresenter);
         controller->setUpdateDelay(std::chrono::milliseconds(1));
         controller->setHost(&host);
         return *controller;
@@ -112,6 +113,8 @@ protected:
         return texts;
     }
 
+    // The colon commands, when a test gives some.
+    std::shared_ptr<SearchCommandSource> commands;
     QList<Alert> shownAlerts;
     QList<int> answers;
     AnsweringAlertPresenter alertPresenter {shownAlerts, answers};
