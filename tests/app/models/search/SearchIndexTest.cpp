@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // What the index offers the matcher, as text: "name|note" per workspace, "name@workspace"
@@ -92,11 +94,11 @@ TEST_F(SearchIndexTest, OffersActiveWorkspacesAndTheirShownResourcesInOrderLower
 {
     SearchIndex index(store);
     const IndexState state = stateOf(index);
-    EXPECT_EQ(state.workspaces, (QStringList {"Alpha|Morning NOTES", "Delta|"}));
+    EXPECT_EQ(state.workspaces, (QStringList {u"Alpha|Morning NOTES"_s, u"Delta|"_s}));
     // The separator is skipped, the hidden resource left out, archived and template workspaces' resources too.
-    EXPECT_EQ(state.resources, (QStringList {"One@Alpha", "Three@Alpha", "Six@Delta"}));
-    EXPECT_EQ(state.preparedWorkspaceTexts, (QStringList {"alpha:1;morning notes:0.5", "delta:1;:0.5"}));
-    EXPECT_EQ(state.preparedResourceTexts, (QStringList {"one", "three", "six"}));
+    EXPECT_EQ(state.resources, (QStringList {u"One@Alpha"_s, u"Three@Alpha"_s, u"Six@Delta"_s}));
+    EXPECT_EQ(state.preparedWorkspaceTexts, (QStringList {u"alpha:1;morning notes:0.5"_s, u"delta:1;:0.5"_s}));
+    EXPECT_EQ(state.preparedResourceTexts, (QStringList {u"one"_s, u"three"_s, u"six"_s}));
 }
 
 // Each change leaves the index as a new index over the same store would be, and prepares only
@@ -177,7 +179,7 @@ TEST_F(SearchIndexTest, AChangeNotedBeforeItsSignalIsTakenOnceAndAtOnce)
     const qint64 before = index.preparedTextCount();
 
     action(delta, 0)->setName(QStringLiteral("Sechs"));
-    EXPECT_EQ(delegate.seen.preparedResourceTexts, (QStringList {"one", "three", "sechs"}));
+    EXPECT_EQ(delegate.seen.preparedResourceTexts, (QStringList {u"one"_s, u"three"_s, u"sechs"_s}));
     alpha->setName(QStringLiteral("Aleph"));
     EXPECT_EQ(delegate.seen.preparedWorkspaceTexts.value(0), QStringLiteral("aleph:1;morning notes:0.5"));
     // The row-level signals that followed found the texts prepared already.
@@ -197,7 +199,7 @@ TEST_F(SearchIndexTest, ReportsChangesOfWorkspacesAndResourcesWithTheirKeys)
     delta->setNumberOfRuns(3);
     action(alpha, 3)->setName(QStringLiteral("Trois"));
     beta->setIconName(QStringLiteral("house.png"));
-    EXPECT_EQ(reports, (QStringList {"Delta numberOfRuns", "Trois name", "Beta iconName"}));
+    EXPECT_EQ(reports, (QStringList {u"Delta numberOfRuns"_s, u"Trois name"_s, u"Beta iconName"_s}));
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class SearchResultsModelTest : public ::testing::Test
@@ -50,10 +52,10 @@ TEST_F(SearchResultsModelTest, ShowsWorkspacesInTheOrderOfTheSortDescriptor)
         std::optional<Sortable::SortDescriptor> descriptor;
         QStringList shown;
     } cases[] = {
-        {"none: as found", std::nullopt, {"b", "a", "C"}},
-        {"by lower-cased name", Sortable::nameSortDescriptor(), {"a", "b", "C"}},
-        {"most runs first, equal runs as found", Sortable::numberOfRunsSortDescriptor(), {"b", "C", "a"}},
-        {"last opened first, never opened last", Sortable::lastOpenSortDescriptor(), {"C", "b", "a"}},
+        {"none: as found", std::nullopt, {u"b"_s, u"a"_s, u"C"_s}},
+        {"by lower-cased name", Sortable::nameSortDescriptor(), {u"a"_s, u"b"_s, u"C"_s}},
+        {"most runs first, equal runs as found", Sortable::numberOfRunsSortDescriptor(), {u"b"_s, u"C"_s, u"a"_s}},
+        {"last opened first, never opened last", Sortable::lastOpenSortDescriptor(), {u"C"_s, u"b"_s, u"a"_s}},
     };
     for (const auto &c : cases) {
         SearchResultsModel model;
@@ -72,7 +74,7 @@ TEST_F(SearchResultsModelTest, MixedRowsKeepTheOrderFoundWhateverTheDescriptor)
     model.setSortDescriptor(Sortable::nameSortDescriptor());
     model.setItems({SearchResultItem::workspaceRow(c), SearchResultItem::resourceRow(resource(1), c),
         SearchResultItem::workspaceRow(a)});
-    EXPECT_EQ(rowTexts(model), (QStringList {"C", "two", "a"}));
+    EXPECT_EQ(rowTexts(model), (QStringList {u"C"_s, u"two"_s, u"a"_s}));
 }
 
 TEST_F(SearchResultsModelTest, RearrangingMovesTheSelectionWithItsRow)
@@ -86,9 +88,9 @@ TEST_F(SearchResultsModelTest, RearrangingMovesTheSelectionWithItsRow)
     // A start changes the run count: the rows stay until they are arranged again.
     model.setSortDescriptor(Sortable::numberOfRunsSortDescriptor());
     a->setNumberOfRuns(9);
-    EXPECT_EQ(rowTexts(model), (QStringList {"b", "a", "C"}));
+    EXPECT_EQ(rowTexts(model), (QStringList {u"b"_s, u"a"_s, u"C"_s}));
     model.rearrange();
-    EXPECT_EQ(rowTexts(model), (QStringList {"a", "b", "C"}));
+    EXPECT_EQ(rowTexts(model), (QStringList {u"a"_s, u"b"_s, u"C"_s}));
     EXPECT_EQ(selection.currentIndex().row(), 0);
     EXPECT_EQ(model.row(a.get()), 0);
     EXPECT_EQ(model.row(c.get()), 2);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using namespace platform::ModifierFlag;
@@ -37,12 +39,12 @@ TEST_F(SearchResultsTest, AnEmptyTextListsTheActiveWorkspacesInTheChosenOrder)
         QVariant sorting;
         QStringList shown;
     } cases[] = {
-        {0, {"Writing", "Spaced", "beta"}},
-        {1, {"beta", "Spaced", "Writing"}},
-        {2, {"Writing", "beta", "Spaced"}},
-        {3, {"beta", "Writing", "Spaced"}},
+        {0, {u"Writing"_s, u"Spaced"_s, u"beta"_s}},
+        {1, {u"beta"_s, u"Spaced"_s, u"Writing"_s}},
+        {2, {u"Writing"_s, u"beta"_s, u"Spaced"_s}},
+        {3, {u"beta"_s, u"Writing"_s, u"Spaced"_s}},
         // An unknown order keeps the one in use.
-        {7, {"beta", "Writing", "Spaced"}},
+        {7, {u"beta"_s, u"Writing"_s, u"Spaced"_s}},
     };
     SearchResultController &controller = make();
     for (const auto &c : cases) {
@@ -54,7 +56,7 @@ TEST_F(SearchResultsTest, AnEmptyTextListsTheActiveWorkspacesInTheChosenOrder)
     EXPECT_EQ(shownNames().value(0), QStringLiteral("beta"));
     // The search cleared the order and the unknown value keeps that: store order.
     type(QString());
-    EXPECT_EQ(shownNames(), (QStringList {"Writing", "Spaced", "beta"}));
+    EXPECT_EQ(shownNames(), (QStringList {u"Writing"_s, u"Spaced"_s, u"beta"_s}));
     EXPECT_EQ(controller.sortingIndex(), 7);
 }
 
@@ -70,11 +72,11 @@ TEST_F(SearchResultsTest, ASearchListsMatchingWorkspacesThenMatchingResourcesBes
     } cases[] = {
         // The name (weight 1) ranks before a note that matches as well (weight 0.5), and every
         // workspace before every resource, whatever their scores.
-        {"writing", {"Writing", "Garden", "Writing desk"}},
-        {"one", {"One"}},
+        {"writing", {u"Writing"_s, u"Garden"_s, u"Writing desk"_s}},
+        {"one", {u"One"_s}},
         // Searched as typed, spaces included: a word alone, and words in either order.
         // The word "writing" alone finds the workspace too, with a worse score than the resource's.
-        {"desk writing", {"Writing", "Garden", "Writing desk"}},
+        {"desk writing", {u"Writing"_s, u"Garden"_s, u"Writing desk"_s}},
         // Resources of archived workspaces and templates, and hidden resources, are never found.
         {"three", {}},
         {"template", {}},
@@ -144,7 +146,7 @@ TEST_F(SearchResultsTest, TheItemUsedLastIsSelectedAgainAfterAnUpdate)
     addWorkspace(QStringLiteral("Third"), {});
     controller.selectRow(2);
     ASSERT_TRUE(controller.handleKeyDown(Key::Return, 0, TextInput::active));
-    EXPECT_EQ(host.log, QStringList {"show Third"});
+    EXPECT_EQ(host.log, QStringList {u"show Third"_s});
     EXPECT_EQ(controller.lastSelectedItem(), workspace(QStringLiteral("Third")).get());
 
     // A store change keeps it; a typed change selects row 0 after the re-selection.
@@ -202,35 +204,35 @@ TEST_F(SearchResultsTest, TheKeyboardMapActsOnTheSelectedRowAndAnswersWhetherItU
     } cases[] = {
         {"Escape while composing", Key::Escape, 0, TextInput::composing, 0, "w", false, {}, 0},
         {"Escape without text input", Key::Escape, 0, TextInput::none, 0, "w", false, {}, 0},
-        {"Escape with text clears it", Key::Escape, 0, TextInput::active, 0, "w", true, {"text "}, 0},
-        {"Escape without text closes", Key::Escape, 0, TextInput::active, 0, "", true, {"close"}, 0},
+        {"Escape with text clears it", Key::Escape, 0, TextInput::active, 0, "w", true, {u"text "_s}, 0},
+        {"Escape without text closes", Key::Escape, 0, TextInput::active, 0, "", true, {u"close"_s}, 0},
         {"Up wraps to the last", Key::Up, 0, TextInput::active, 0, "", true, {}, 1},
         {"Down wraps to the first", Key::Down, Function, TextInput::active, 1, "", true, {}, 0},
         {"Down without selection", Key::Down, 0, TextInput::active, -1, "", true, {}, 0},
         {"Up without selection", Key::Up, 0, TextInput::active, -1, "", true, {}, 0},
         {"Command-Option-Down starts", Key::Down, Command | Option, TextInput::active, 1, "", true,
-            {"start ab cd", "close"}, 1},
+            {u"start ab cd"_s, u"close"_s}, 1},
         {"Option-Down edits", Key::Down, Option, TextInput::active, 0, "", true,
-            {"editor:front", "editor:workspacesMode", "editor:workspace w-1"}, 0},
-        {"Command-Down opens", Key::Down, Command, TextInput::active, 1, "", true, {"show Spaced"}, 1},
-        {"Return shows the workspace", Key::Return, 0, TextInput::active, 0, "", true, {"show Writing"}, 0},
+            {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace w-1"_s}, 0},
+        {"Command-Down opens", Key::Down, Command, TextInput::active, 1, "", true, {u"show Spaced"_s}, 1},
+        {"Return shows the workspace", Key::Return, 0, TextInput::active, 0, "", true, {u"show Writing"_s}, 0},
         {"Command-Option-Return starts", Key::Return, Command | Option, TextInput::active, 0, "", true,
-            {"start w-1", "close"}, 0},
+            {u"start w-1"_s, u"close"_s}, 0},
         {"Command-Option-Return on a resource", Key::Return, Command | Option, TextInput::active, 0, "o", false, {}, 0},
         {"Option-Return edits", Key::Return, Option, TextInput::active, 1, "", true,
-            {"editor:front", "editor:workspacesMode", "editor:workspace ab cd"}, 1},
+            {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace ab cd"_s}, 1},
         {"Command-Return on a workspace", Key::Return, Command, TextInput::active, 0, "", false, {}, 0},
-        {"Command-Return on a resource", Key::Return, Command, TextInput::active, 0, "o", true, {"show Writing"}, 0},
+        {"Command-Return on a resource", Key::Return, Command, TextInput::active, 0, "o", true, {u"show Writing"_s}, 0},
         {"Command-Shift-Return is no command", Key::Return, Command | Shift, TextInput::active, 0, "", true,
-            {"show Writing"}, 0},
-        {"Return runs a resource", Key::Return, 0, TextInput::active, 0, "o", true, {"run a-1"}, 0},
-        {"Tab is Return", Key::Tab, Shift, TextInput::active, 1, "", true, {"show Spaced"}, 1},
-        {"Command-R starts", Key::R, Command, TextInput::active, 0, "", true, {"start w-1", "close"}, 0},
+            {u"show Writing"_s}, 0},
+        {"Return runs a resource", Key::Return, 0, TextInput::active, 0, "o", true, {u"run a-1"_s}, 0},
+        {"Tab is Return", Key::Tab, Shift, TextInput::active, 1, "", true, {u"show Spaced"_s}, 1},
+        {"Command-R starts", Key::R, Command, TextInput::active, 0, "", true, {u"start w-1"_s, u"close"_s}, 0},
         {"Command-R on a resource", Key::R, Command, TextInput::active, 0, "o", false, {}, 0},
         {"R alone types", Key::R, 0, TextInput::active, 0, "", false, {}, 0},
         {"Option-E on a plain resource", Key::E, Option, TextInput::active, 0, "o", false, {}, 0},
         {"Command-E edits", Key::E, Command, TextInput::active, 0, "o", true,
-            {"editor:front", "editor:workspacesMode", "editor:workspace w-1", "editor:element a-1"}, 0},
+            {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace w-1"_s, u"editor:element a-1"_s}, 0},
         {"Command-Control-E goes on", Key::E, Command | Control, TextInput::active, 0, "o", false, {}, 0},
         {"E alone types", Key::E, 0, TextInput::active, 0, "", false, {}, 0},
         {"Space in a search types", Key::Space, 0, TextInput::active, 0, "w", false, {}, 0},
@@ -281,9 +283,9 @@ TEST_F(SearchResultsTest, StartingWhileAnotherWorkspaceRunsAsksToFinishItFirst)
         QStringList log;
         const char *startedAfter;
     } cases[] = {
-        {"Finish", alertFirstButtonReturn, {"run running-end"}, ""},
+        {"Finish", alertFirstButtonReturn, {u"run running-end"_s}, ""},
         {"Cancel", alertSecondButtonReturn, {}, "running"},
-        {"Finish immediately", alertThirdButtonReturn, {"start next"}, "running"},
+        {"Finish immediately", alertThirdButtonReturn, {u"start next"_s}, "running"},
         {"an alert closed without a button", alertCancelReturn, {}, "running"},
         {"an answer that is no button", 4711, {}, "running"},
     };
@@ -326,8 +328,8 @@ TEST_F(SearchResultsTest, StartingTheRunningOneOrBesideOneThatCannotFinishAsksNo
     controller.startWorkspace(running);
     EXPECT_TRUE(shownAlerts.isEmpty());
     ASSERT_TRUE(testing_support::waitUntil([&] { return log.entries.size() >= 2; }));
-    EXPECT_EQ(log.entries, (QStringList {"start running", "start running"}));
-    EXPECT_EQ(host.log, (QStringList {"close", "close"}));
+    EXPECT_EQ(log.entries, (QStringList {u"start running"_s, u"start running"_s}));
+    EXPECT_EQ(host.log, (QStringList {u"close"_s, u"close"_s}));
     EXPECT_TRUE(app->launchedFromSearchWindow);
 }
 
@@ -410,7 +412,7 @@ TEST_F(SearchResultsTest, TheMenuActsOnTheRowClickedAsShown)
     controller.setClickedRow(0);
     controller.editClickedItem();
     EXPECT_EQ(log.entries.mid(0, 3),
-        (QStringList {"editor:front", "editor:workspacesMode", "editor:workspace " + holder->id()}));
+        (QStringList {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace "_s + holder->id()}));
 
     type(QStringLiteral("local"));
     controller.setClickedRow(0);
@@ -477,7 +479,7 @@ protected:
         SearchResultsTest::SetUp();
         auto source = std::make_shared<ListedCommands>();
         source->list = {std::make_shared<BareCommand>(QStringLiteral("quit"), ran),
-            std::make_shared<ConstantCommand>(QStringLiteral("sort"), ran, QStringList {"name", "last"}),
+            std::make_shared<ConstantCommand>(QStringLiteral("sort"), ran, QStringList {u"name"_s, u"last"_s}),
             std::make_shared<ConstantCommand>(QStringLiteral("blank"), ran, QStringList {QString()})};
         commands = source;
     }
@@ -494,7 +496,7 @@ TEST_F(CommandRowsTest, AColonTextListsTheParsersRowsAndRunsThem)
 
     // Leading spaces do not hide the colon; the rows are the parser's, with their own looks.
     type(QStringLiteral("  :"));
-    EXPECT_EQ(shownNames(), (QStringList {"quit", "sort", "blank"}));
+    EXPECT_EQ(shownNames(), (QStringList {u"quit"_s, u"sort"_s, u"blank"_s}));
     const QModelIndex sort = controller.model().index(1);
     EXPECT_EQ(sort.data(SearchResultsModel::AboutRole).toString(), QStringLiteral("About sort"));
     EXPECT_EQ(sort.data(SearchResultsModel::KindRole).toInt(), int(SearchResultsModel::RowKind::command));
@@ -504,15 +506,15 @@ TEST_F(CommandRowsTest, AColonTextListsTheParsersRowsAndRunsThem)
     type(QStringLiteral(":"));
     controller.selectRow(1);
     EXPECT_TRUE(controller.handleKeyDown(Key::Space, 0, TextInput::active));
-    EXPECT_EQ(texts, QStringList {":sort "});
+    EXPECT_EQ(texts, QStringList {u":sort "_s});
     // The completed text goes through the same debounced update.
-    EXPECT_TRUE(testing_support::waitUntil([&] { return shownNames() == QStringList {"sort name", "sort last"}; }));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return shownNames() == QStringList {u"sort name"_s, u"sort last"_s}; }));
     EXPECT_FALSE(controller.handleKeyDown(Key::Space, 0, TextInput::active));
 
     // Return on a row with its parameter runs it and empties the field.
     controller.selectRow(1);
     EXPECT_TRUE(controller.handleKeyDown(Key::Return, 0, TextInput::active));
-    EXPECT_EQ(ran.runs, QStringList {"sort(last)"});
+    EXPECT_EQ(ran.runs, QStringList {u"sort(last)"_s});
     EXPECT_EQ(texts.last(), QString());
     EXPECT_EQ(controller.searchText(), QString());
 
@@ -521,21 +523,21 @@ TEST_F(CommandRowsTest, AColonTextListsTheParsersRowsAndRunsThem)
     ASSERT_EQ(shownNames().value(0), QStringLiteral("sort"));
     EXPECT_TRUE(controller.handleKeyDown(Key::Return, 0, TextInput::active));
     EXPECT_EQ(texts.last(), QStringLiteral(":sort "));
-    EXPECT_EQ(ran.runs, QStringList {"sort(last)"});
+    EXPECT_EQ(ran.runs, QStringList {u"sort(last)"_s});
     EXPECT_EQ(beeps.count(), 0);
 
     // ... and beeps when the text holds a space already.
     type(QStringLiteral(":blank "));
-    ASSERT_EQ(shownNames(), QStringList {"blank"});
+    ASSERT_EQ(shownNames(), QStringList {u"blank"_s});
     controller.selectRow(0);
     EXPECT_TRUE(controller.handleKeyDown(Key::Return, 0, TextInput::active));
     EXPECT_EQ(beeps.count(), 1);
-    EXPECT_EQ(ran.runs, QStringList {"sort(last)"});
+    EXPECT_EQ(ran.runs, QStringList {u"sort(last)"_s});
 
     // A command row that runs is the row re-selected... until the rows are made anew.
     type(QStringLiteral(":qu"));
     EXPECT_TRUE(controller.handleKeyDown(Key::Tab, 0, TextInput::active));
-    EXPECT_EQ(ran.runs, (QStringList {"sort(last)", "quit"}));
+    EXPECT_EQ(ran.runs, (QStringList {u"sort(last)"_s, u"quit"_s}));
     EXPECT_TRUE(controller.lastSelectedItem());
 }
 
