@@ -2,6 +2,8 @@
 
 #include "app/core/App.h"
 #include "app/core/ClickOutsideAppEventObserver.h"
+#include "app/resources/PluginApplicationsStore.h"
+#include "app/search/commands/SearchCommandStore.h"
 #include "app/search/WorkspaceListWindow.h"
 #include "platform/Bundle.h"
 
@@ -58,12 +60,22 @@ private:
 
 // Until the search window exists: a plain list of the workspaces that starts them. The
 // workspace page is not shown; its selection is only remembered.
-class StandInSearchWindow : public RememberedPagesSearchWindow
+class StandInSearchWindow : public RememberedPagesSearchWindow, public SearchCommandStoreOwner
 {
 public:
     ~StandInSearchWindow() override { delete m_window; }
 
     void attach(App &app) override { m_app = &app; }
+    std::shared_ptr<SearchCommandStore> searchCommandStore() override
+    {
+        if (!m_commandStore && m_app) {
+            // Plug-in commands come with the plug-ins' own library: until then no plug-in
+            // offers one.
+            m_commandStore = std::make_shared<SearchCommandStore>(
+                m_app->workspaceStore(), *m_app, PluginApplicationsStore::shared());
+        }
+        return m_commandStore;
+    }
     bool isVisible() const override { return m_window && m_window->isVisible(); }
     void show() override
     {
@@ -91,6 +103,7 @@ public:
 private:
     QPointer<App> m_app;
     QPointer<WorkspaceListWindow> m_window;
+    std::shared_ptr<SearchCommandStore> m_commandStore;
 };
 
 } // namespace
@@ -103,4 +116,10 @@ std::unique_ptr<StatusItemService> makeStatusItemService()
 std::unique_ptr<SearchWindowService> makeSearchWindowService()
 {
     return std::make_unique<StandInSearchWindow>();
+}
+
+std::shared_ptr<SearchCommandStore> searchCommandStore(App &app)
+{
+    auto *owner = dynamic_cast<SearchCommandStoreOwner *>(app.services().searchWindow.get());
+    return owner ? owner->searchCommandStore() : nullptr;
 }

@@ -4,8 +4,25 @@
 
 #include <memory>
 
+class SearchCommandStore;
+
 // The search library's services for the application object: the status item (a tray icon
 // that shows or hides the search window) and the search window. The program installs them
 // in AppServices before the application object is made.
 std::unique_ptr<StatusItemService> makeStatusItemService();
 std::unique_ptr<SearchWindowService> makeSearchWindowService();
+
+// A search window of this library keeps the colon commands' store for its results list.
+class SearchCommandStoreOwner
+{
+public:
+    virtual ~SearchCommandStoreOwner() = default;
+    virtual std::shared_ptr<SearchCommandStore> searchCommandStore() = 0;
+};
+
+// The colon commands of the application's search window: the store that the search window
+// service of this library keeps for the application, made on first use over the application's
+// workspace store and the program's plug-in store and kept while the service lives. None
+// while the application's search window is not one of this library's (tests install their
+// own).
+std::shared_ptr<SearchCommandStore> searchCommandStore(App &app);

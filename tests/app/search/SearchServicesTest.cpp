@@ -2,6 +2,7 @@
 
 #include "tests/support/CoreTestSupport.h"
 #include "app/search/WorkspaceListWindow.h"
+#include "app/search/commands/SearchCommandStore.h"
 
 #include <QApplication>
 
@@ -54,6 +55,25 @@ TEST_F(SearchWindowServiceTest, SelectsAResourceOnlyOnThePageOfItsWorkspace)
     search->navigateBack();
     EXPECT_EQ(search->selectedIndex(), 0);
     EXPECT_FALSE(search->selectResource(one));
+}
+
+TEST_F(SearchWindowServiceTest, KeepsOneCommandStoreForItsApplication)
+{
+    // The application of the fixture has a search window of the tests' own: no store.
+    EXPECT_EQ(searchCommandStore(*app), nullptr);
+
+    AppServices services = recordingServices(log);
+    services.searchWindow = makeSearchWindowService();
+    App served(*store, std::move(services));
+    const std::shared_ptr<SearchCommandStore> commands = searchCommandStore(served);
+    ASSERT_TRUE(commands);
+    EXPECT_EQ(searchCommandStore(served), commands);
+    ASSERT_EQ(commands->commands().size(), 12);
+    EXPECT_EQ(commands->commands().at(1)->command(), QStringLiteral("edit"));
+    // Its commands act on the application's store.
+    const auto *edit = dynamic_cast<SearchCommandWithConstant *>(commands->commands().at(1).get());
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->availableConstants(), (QStringList {QStringLiteral("Writing"), QStringLiteral("Spaced")}));
 }
 
 } // namespace
