@@ -28,15 +28,13 @@ namespace Pattern {
 inline constexpr QRegularExpression::PatternOptions defaultOptions {QRegularExpression::CaseInsensitiveOption};
 
 template<typename T>
-concept Type = requires {
-    { T::pattern() } -> std::convertible_to<QString>;
-    typename T::MatchType;
-} && std::constructible_from<typename T::MatchType, const PatternMatchGroups &>;
+concept Type = std::convertible_to<decltype(T::pattern()), QString> && std::constructible_from<typename T::MatchType,
+    const PatternMatchGroups &>;
 
 template<Type T>
 QRegularExpression::PatternOptions options()
 {
-    if constexpr (requires { { T::options() } -> std::convertible_to<QRegularExpression::PatternOptions>; })
+    if constexpr (requires { T::options(); })
         return T::options();
     else
         return defaultOptions;
@@ -48,7 +46,8 @@ template<Type T>
 QList<typename T::MatchType> extract(const QString &text)
 {
     QList<typename T::MatchType> matches;
-    for (const PatternMatchGroups &groups : StringExtensions::allFullMatchesWithRanges(text, T::pattern(), options<T>()))
+    for (const PatternMatchGroups &groups :
+        StringExtensions::allFullMatchesWithRanges(text, T::pattern(), options<T>()))
         matches.append(typename T::MatchType(groups));
     return matches;
 }

@@ -7,14 +7,11 @@
 SearchCommandParser::SearchCommandParser(std::weak_ptr<SearchCommandSource> source, FuzzyMatcher matcher)
     : m_source(std::move(source))
     , m_matcher(std::move(matcher))
-{
-}
+{ }
 
 QString SearchCommandParser::trimmedSpacesAndTabs(const QString &text)
 {
-    const auto isBlank = [](QChar c) {
-        return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-    };
+    const auto isBlank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isBlank(text.at(begin)))

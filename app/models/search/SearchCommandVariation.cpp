@@ -5,8 +5,7 @@
 SearchCommandVariation::SearchCommandVariation(SearchCommandPointer command, std::optional<QString> parameter)
     : m_command(std::move(command))
     , m_parameter(std::move(parameter))
-{
-}
+{ }
 
 void SearchCommandVariation::execute() const
 {

@@ -3,8 +3,7 @@
 SearchCommandVariationAdapter::SearchCommandVariationAdapter(SearchCommandVariation variation, QObject *parent)
     : QObject(parent)
     , m_variation(std::move(variation))
-{
-}
+{ }
 
 SearchCommandVariationAdapter::~SearchCommandVariationAdapter() = default;
 

@@ -6,10 +6,9 @@
 
 AboutSearchCommand::AboutSearchCommand()
     : BuiltInSearchCommand(QStringLiteral("about"),
-          QCoreApplication::translate("SearchCommand", "About Quillary", "description of about command"),
-          QStringLiteral("about"))
-{
-}
+        QCoreApplication::translate("SearchCommand", "About Quillary", "description of about command"),
+        QStringLiteral("about"))
+{ }
 
 void AboutSearchCommand::execute()
 {

@@ -6,11 +6,10 @@
 
 ArchiveSearchCommand::ArchiveSearchCommand(WorkspaceStore &store)
     : BuiltInSearchCommand(QStringLiteral("archive"),
-          QCoreApplication::translate("SearchCommand", "Archives a workspace", "description of archive command"),
-          QStringLiteral("archive"))
+        QCoreApplication::translate("SearchCommand", "Archives a workspace", "description of archive command"),
+        QStringLiteral("archive"))
     , m_store(&store)
-{
-}
+{ }
 
 QStringList ArchiveSearchCommand::availableConstants() const
 {

@@ -7,8 +7,7 @@ BuiltInSearchCommand::BuiltInSearchCommand(QString command, QString about, const
     : m_command(std::move(command))
     , m_about(std::move(about))
     , m_image(SearchCommandImages::image(imageName))
-{
-}
+{ }
 
 QStringList BuiltInSearchCommand::names(const QList<WorkspacePointer> &workspaces)
 {

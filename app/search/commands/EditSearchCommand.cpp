@@ -7,12 +7,11 @@
 
 EditSearchCommand::EditSearchCommand(WorkspaceStore &store, App &app)
     : BuiltInSearchCommand(QStringLiteral("edit"),
-          QCoreApplication::translate("SearchCommand", "Opens workspace editor", "description of edit command"),
-          QStringLiteral("edit"))
+        QCoreApplication::translate("SearchCommand", "Opens workspace editor", "description of edit command"),
+        QStringLiteral("edit"))
     , m_store(&store)
     , m_app(&app)
-{
-}
+{ }
 
 QStringList EditSearchCommand::availableConstants() const
 {

@@ -6,11 +6,10 @@
 
 FinishSearchCommand::FinishSearchCommand(App &app)
     : BuiltInSearchCommand(QStringLiteral("finish"),
-          QCoreApplication::translate("SearchCommand", "Finishes active workspace", "Description of finish command"),
-          QStringLiteral("finish"))
+        QCoreApplication::translate("SearchCommand", "Finishes active workspace", "Description of finish command"),
+        QStringLiteral("finish"))
     , m_app(&app)
-{
-}
+{ }
 
 FinishSearchCommand::~FinishSearchCommand() = default;
 

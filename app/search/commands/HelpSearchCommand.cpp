@@ -7,10 +7,9 @@
 
 HelpSearchCommand::HelpSearchCommand()
     : BuiltInSearchCommand(QStringLiteral("help"),
-          QCoreApplication::translate("SearchCommand", "Shows help", "description of help command"),
-          QStringLiteral("help"))
-{
-}
+        QCoreApplication::translate("SearchCommand", "Shows help", "description of help command"),
+        QStringLiteral("help"))
+{ }
 
 void HelpSearchCommand::execute()
 {

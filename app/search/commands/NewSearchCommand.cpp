@@ -8,12 +8,11 @@
 
 NewSearchCommand::NewSearchCommand(WorkspaceStore &store, App &app)
     : BuiltInSearchCommand(QStringLiteral("new"),
-          QCoreApplication::translate("SearchCommand", "Creates a new workspace", "description of new command"),
-          QStringLiteral("new"))
+        QCoreApplication::translate("SearchCommand", "Creates a new workspace", "description of new command"),
+        QStringLiteral("new"))
     , m_store(&store)
     , m_app(&app)
-{
-}
+{ }
 
 void NewSearchCommand::execute()
 {

@@ -4,10 +4,9 @@
 
 QuitSearchCommand::QuitSearchCommand()
     : BuiltInSearchCommand(QStringLiteral("quit"),
-          QCoreApplication::translate("SearchCommand", "Quits Quillary", "description of quit command"),
-          QStringLiteral("quit"))
-{
-}
+        QCoreApplication::translate("SearchCommand", "Quits Quillary", "description of quit command"),
+        QStringLiteral("quit"))
+{ }
 
 void QuitSearchCommand::execute()
 {

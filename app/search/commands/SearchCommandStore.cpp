@@ -16,8 +16,8 @@
 #include "app/search/commands/UnarchiveSearchCommand.h"
 #include "app/search/commands/WhatsNewSearchCommand.h"
 
-SearchCommandStore::SearchCommandStore(WorkspaceStore &workspaceStore, App &app,
-    PluginApplicationsStore &actionStore, PluginCommandFactory pluginCommand, QObject *parent)
+SearchCommandStore::SearchCommandStore(WorkspaceStore &workspaceStore, App &app, PluginApplicationsStore &actionStore,
+    PluginCommandFactory pluginCommand, QObject *parent)
     : QObject(parent)
     , m_workspaceStore(&workspaceStore)
     , m_app(&app)

@@ -6,14 +6,13 @@
 
 SettingsSearchCommand::SettingsSearchCommand(App &app)
     : BuiltInSearchCommand(QStringLiteral("settings"),
-          QCoreApplication::translate("SearchCommand", "Opens Settings", "Description of settings command."),
-          QStringLiteral("preferences"))
+        QCoreApplication::translate("SearchCommand", "Opens Settings", "Description of settings command."),
+        QStringLiteral("preferences"))
     // The settings window's tabs, by the names it opens them with, in its order.
     , m_availableConstants {QStringLiteral("general"), QStringLiteral("editor"), QStringLiteral("search"),
           QStringLiteral("plugins"), QStringLiteral("data")}
     , m_app(&app)
-{
-}
+{ }
 
 void SettingsSearchCommand::execute()
 {
@@ -26,6 +25,5 @@ void SettingsSearchCommand::execute(const QString &parameter)
     if (!m_app)
         return;
     // A tab the window does not have opens the one shown last.
-    m_app->openSettings(
-        m_availableConstants.contains(parameter) ? std::optional<QString>(parameter) : std::nullopt);
+    m_app->openSettings(m_availableConstants.contains(parameter) ? std::optional<QString>(parameter) : std::nullopt);
 }

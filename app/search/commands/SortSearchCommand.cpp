@@ -6,10 +6,9 @@
 
 SortSearchCommand::SortSearchCommand()
     : BuiltInSearchCommand(QStringLiteral("sort"),
-          QCoreApplication::translate("SearchCommand", "Sorts workspaces", "description of sort command"),
-          QStringLiteral("sort"))
-{
-}
+        QCoreApplication::translate("SearchCommand", "Sorts workspaces", "description of sort command"),
+        QStringLiteral("sort"))
+{ }
 
 QStringList SortSearchCommand::availableConstants() const
 {

@@ -7,12 +7,11 @@
 
 StartSearchCommand::StartSearchCommand(WorkspaceStore &store, App &app)
     : BuiltInSearchCommand(QStringLiteral("start"),
-          QCoreApplication::translate("SearchCommand", "Starts a workspace", "description of start command"),
-          QStringLiteral("start"))
+        QCoreApplication::translate("SearchCommand", "Starts a workspace", "description of start command"),
+        QStringLiteral("start"))
     , m_store(&store)
     , m_app(&app)
-{
-}
+{ }
 
 StartSearchCommand::~StartSearchCommand() = default;
 

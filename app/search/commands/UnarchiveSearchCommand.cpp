@@ -6,11 +6,10 @@
 
 UnarchiveSearchCommand::UnarchiveSearchCommand(WorkspaceStore &store)
     : BuiltInSearchCommand(QStringLiteral("unarchive"),
-          QCoreApplication::translate("SearchCommand", "Unarchives a workspace", "description of unarchive command"),
-          QStringLiteral("unarchive"))
+        QCoreApplication::translate("SearchCommand", "Unarchives a workspace", "description of unarchive command"),
+        QStringLiteral("unarchive"))
     , m_store(&store)
-{
-}
+{ }
 
 QStringList UnarchiveSearchCommand::availableConstants() const
 {

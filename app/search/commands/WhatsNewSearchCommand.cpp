@@ -6,12 +6,11 @@
 
 WhatsNewSearchCommand::WhatsNewSearchCommand(App &app)
     : BuiltInSearchCommand(QStringLiteral("whats-new"),
-          QCoreApplication::translate(
-              "SearchCommand", "Show what's new in Quillary", "description of what's new command"),
-          QStringLiteral("newspaper"))
+        QCoreApplication::translate(
+            "SearchCommand", "Show what's new in Quillary", "description of what's new command"),
+        QStringLiteral("newspaper"))
     , m_app(&app)
-{
-}
+{ }
 
 void WhatsNewSearchCommand::execute()
 {

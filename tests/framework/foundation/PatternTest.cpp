@@ -46,7 +46,8 @@ QStringList describe(const QList<PairMatch> &matches)
 {
     QStringList result;
     for (const PairMatch &match : matches)
-        result.append(QStringLiteral("%1@%2:%3").arg(match.key).arg(match.start).arg(match.value.value_or(QStringLiteral("-"))));
+        result.append(
+            QStringLiteral("%1@%2:%3").arg(match.key).arg(match.start).arg(match.value.value_or(QStringLiteral("-"))));
     return result;
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/models/search/SearchCommandPattern.h"
 #include "tests/app/models/search/TestCommands.h"
-
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -39,12 +38,11 @@ protected:
             std::make_shared<BareCommand>(QStringLiteral("whats-new"), log),
             std::make_shared<ConstantCommand>(QStringLiteral("start"), log, workspaces),
             std::make_shared<ConstantCommand>(QStringLiteral("sort"), log,
-                QStringList {QStringLiteral("none"), QStringLiteral("name"), QStringLiteral("usage"),
-                    QStringLiteral("last")}),
+                QStringList {
+                    QStringLiteral("none"), QStringLiteral("name"), QStringLiteral("usage"), QStringLiteral("last")}),
             std::make_shared<ConstantAndVariableCommand>(
                 QStringLiteral("archive"), log, QStringList {QStringLiteral("Old")}),
-            std::make_shared<ConstantCommand>(
-                QStringLiteral("unarchive"), log, QStringList {QStringLiteral("Older")}),
+            std::make_shared<ConstantCommand>(QStringLiteral("unarchive"), log, QStringList {QStringLiteral("Older")}),
             std::make_shared<ParameterOnlyCommand>(QStringLiteral("param"), log),
         };
     }

@@ -1,13 +1,12 @@
 #include "app/models/search/SearchCommandVariation.h"
-#include "app/models/search/SearchCommandVariationAdapter.h"
 
+#include "app/models/search/SearchCommandVariationAdapter.h"
 #include "tests/app/models/search/TestCommands.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDebug>
 #include <QPixmap>
 #include <QVariant>
-
-#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +28,8 @@ TEST(SearchCommandVariationTest, RunsTheFormTheRowStandsForWhenTheCommandHasIt)
     const auto quit = std::make_shared<BareCommand>(QStringLiteral("quit"), log);
     const auto sort = std::make_shared<ConstantCommand>(
         QStringLiteral("sort"), log, QStringList {QStringLiteral("none"), QStringLiteral("name")});
-    const auto edit = std::make_shared<BareOrConstantCommand>(
-        QStringLiteral("edit"), log, QStringList {QStringLiteral("Office")});
+    const auto edit
+        = std::make_shared<BareOrConstantCommand>(QStringLiteral("edit"), log, QStringList {QStringLiteral("Office")});
     const auto fresh = std::make_shared<BareOrVariableCommand>(QStringLiteral("new"), log);
     const auto archive = std::make_shared<ConstantAndVariableCommand>(
         QStringLiteral("archive"), log, QStringList {QStringLiteral("Old")});

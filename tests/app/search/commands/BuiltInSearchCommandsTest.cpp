@@ -22,6 +22,8 @@
 
 using namespace testing_support;
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The windows of the application that the commands open, into the shared log.
@@ -82,7 +84,7 @@ protected:
     QStringList constants(const QString &keyword)
     {
         const auto *constant = dynamic_cast<SearchCommandWithConstant *>(command(keyword).get());
-        return constant ? constant->availableConstants() : QStringList {QStringLiteral("not a constant command")};
+        return constant ? constant->availableConstants() : QStringList {u"not a constant command"_s};
     }
     // Runs the row of the command and parameter as the results list does.
     void run(const QString &keyword, const std::optional<QString> &parameter = std::nullopt)
@@ -112,9 +114,8 @@ protected:
         kind->target = QStringLiteral("t");
         const auto closing = std::make_shared<Action>(QStringLiteral("closing-resource"), QStringLiteral("Close up"),
             Action::Launch::onFinish, false, true, kind, 0, std::nullopt);
-        const auto workspace = std::make_shared<Workspace>(QStringLiteral("finishing-workspace"),
-            QStringLiteral("Day"), QList<WorkspaceElementPointer> {closing}, false, false, std::nullopt, std::nullopt,
-            0, QString());
+        const auto workspace = std::make_shared<Workspace>(QStringLiteral("finishing-workspace"), QStringLiteral("Day"),
+            QList<WorkspaceElementPointer> {closing}, false, false, std::nullopt, std::nullopt, 0, QString());
         store->add(workspace);
         return workspace;
     }
@@ -133,31 +134,33 @@ TEST_F(BuiltInSearchCommandsTest, OfferTheWorkspacesTheyActOnByNameInStoreOrder)
 {
     addWorkspace(QStringLiteral("Writing"));
     addWorkspace(QStringLiteral("Old"), true);
-    const QStringList active {"Writing", "Spaced", "Writing"};
+    const QStringList active {u"Writing"_s, u"Spaced"_s, u"Writing"_s};
     EXPECT_EQ(constants(QStringLiteral("edit")), active);
     EXPECT_EQ(constants(QStringLiteral("start")), active);
     EXPECT_EQ(constants(QStringLiteral("archive")), active);
-    EXPECT_EQ(constants(QStringLiteral("unarchive")), (QStringList {"Archive", "Old"}));
-    EXPECT_EQ(constants(QStringLiteral("settings")), (QStringList {"general", "editor", "search", "plugins", "data"}));
-    EXPECT_EQ(constants(QStringLiteral("sort")), (QStringList {"none", "name", "usage", "last"}));
+    EXPECT_EQ(constants(QStringLiteral("unarchive")), (QStringList {u"Archive"_s, u"Old"_s}));
+    EXPECT_EQ(constants(QStringLiteral("settings")),
+        (QStringList {u"general"_s, u"editor"_s, u"search"_s, u"plugins"_s, u"data"_s}));
+    EXPECT_EQ(constants(QStringLiteral("sort")), (QStringList {u"none"_s, u"name"_s, u"usage"_s, u"last"_s}));
 
     // Read afresh at every request.
     store->workspace(QStringLiteral("ab cd"))->setName(QStringLiteral("Renamed"));
-    EXPECT_EQ(constants(QStringLiteral("start")), (QStringList {"Writing", "Renamed", "Writing"}));
+    EXPECT_EQ(constants(QStringLiteral("start")), (QStringList {u"Writing"_s, u"Renamed"_s, u"Writing"_s}));
 }
 
 TEST_F(BuiltInSearchCommandsTest, EditOpensTheEditorOnTheFirstActiveWorkspaceOfTheName)
 {
     const WorkspacePointer second = addWorkspace(QStringLiteral("Writing"));
-    const QStringList onWriting {"editor:front", "editor:workspacesMode", "editor:workspace w-1"};
+    const QStringList onWriting {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace w-1"_s};
     const struct
     {
         const char *description;
         std::optional<QString> parameter;
         QStringList log;
     } cases[] = {
-        {"bare", std::nullopt, {"editor:front"}},
-        {"a name", QStringLiteral("Spaced"), {"editor:front", "editor:workspacesMode", "editor:workspace ab cd"}},
+        {"bare", std::nullopt, {u"editor:front"_s}},
+        {"a name", QStringLiteral("Spaced"),
+            {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace ab cd"_s}},
         {"a name two workspaces share", QStringLiteral("Writing"), onWriting},
         {"names compare with case", QStringLiteral("writing"), {}},
         {"templates are not offered", QStringLiteral("Template"), {}},
@@ -171,13 +174,14 @@ TEST_F(BuiltInSearchCommandsTest, EditOpensTheEditorOnTheFirstActiveWorkspaceOfT
 
     // Asked directly with a name nothing has, it opens the editor alone.
     dynamic_cast<SearchCommandWithParameter &>(*command(QStringLiteral("edit"))).execute(QStringLiteral("Template"));
-    EXPECT_EQ(takeLog(), QStringList {"editor:front"});
+    EXPECT_EQ(takeLog(), QStringList {u"editor:front"_s});
 
     // The search window goes when the settings ask for that.
     QuillaryDefaults::setValue(QuillaryDefaultsKey::hideSearchAfterOpeningEditor, true);
     EXPECT_TRUE(runTyped(QStringLiteral(":edit spaced")));
     EXPECT_EQ(takeLog(),
-        (QStringList {"editor:front", "editor:workspacesMode", "editor:workspace ab cd", "unhighlight", "search:close"}));
+        (QStringList {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace ab cd"_s, u"unhighlight"_s,
+            u"search:close"_s}));
 }
 
 TEST_F(BuiltInSearchCommandsTest, NewAddsAWorkspaceOfTheTypedNameAndOpensItInTheEditor)
@@ -194,7 +198,8 @@ TEST_F(BuiltInSearchCommandsTest, NewAddsAWorkspaceOfTheTypedNameAndOpensItInThe
     EXPECT_EQ(made->numberOfRuns(), 0);
     EXPECT_TRUE(made->lastOpen().has_value());
     EXPECT_FALSE(made->id().isEmpty());
-    EXPECT_EQ(takeLog(), (QStringList {"editor:front", "editor:workspacesMode", "editor:workspace " + made->id()}));
+    EXPECT_EQ(
+        takeLog(), (QStringList {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace "_s + made->id()}));
 
     // Without a name, the default one every time; names are not made unique.
     ASSERT_TRUE(runTyped(QStringLiteral(":new ")));
@@ -212,9 +217,9 @@ TEST_F(BuiltInSearchCommandsTest, SettingsOpensTheNamedTabOrTheLastOne)
         std::optional<QString> parameter;
         QStringList log;
     } cases[] = {
-        {std::nullopt, {"settings -"}},
-        {QStringLiteral("plugins"), {"settings plugins"}},
-        {QStringLiteral("data"), {"settings data"}},
+        {std::nullopt, {u"settings -"_s}},
+        {QStringLiteral("plugins"), {u"settings plugins"_s}},
+        {QStringLiteral("data"), {u"settings data"_s}},
         {QStringLiteral("foo"), {}},
         {QStringLiteral("Plugins"), {}},
     };
@@ -224,7 +229,7 @@ TEST_F(BuiltInSearchCommandsTest, SettingsOpensTheNamedTabOrTheLastOne)
         EXPECT_EQ(takeLog(), testCase.log);
     }
     dynamic_cast<SearchCommandWithParameter &>(*command(QStringLiteral("settings"))).execute(QStringLiteral("foo"));
-    EXPECT_EQ(takeLog(), QStringList {"settings -"});
+    EXPECT_EQ(takeLog(), QStringList {u"settings -"_s});
 }
 
 TEST_F(BuiltInSearchCommandsTest, SortStoresTheChosenOrder)
@@ -272,13 +277,13 @@ TEST_F(BuiltInSearchCommandsTest, ArchiveAndUnarchiveActOnTheFirstWorkspaceOfThe
     EXPECT_TRUE(writing->isArchived());
     EXPECT_FALSE(writing->isTemplate());
     EXPECT_FALSE(secondWriting->isArchived());
-    EXPECT_EQ(constants(QStringLiteral("archive")), (QStringList {"Spaced", "Writing"}));
+    EXPECT_EQ(constants(QStringLiteral("archive")), (QStringList {u"Spaced"_s, u"Writing"_s}));
 
     run(QStringLiteral("unarchive"), QStringLiteral("Archive"));
     EXPECT_FALSE(archived->isArchived());
     EXPECT_TRUE(secondArchive->isArchived());
     // Now archived first in store order, "Writing" comes back before the second "Archive".
-    EXPECT_EQ(constants(QStringLiteral("unarchive")), (QStringList {"Writing", "Archive"}));
+    EXPECT_EQ(constants(QStringLiteral("unarchive")), (QStringList {u"Writing"_s, u"Archive"_s}));
 
     // The store saves what changed.
     store->flush();
@@ -305,7 +310,7 @@ TEST_F(BuiltInSearchCommandsTest, StartStartsTheFirstActiveWorkspaceOfTheNameAnd
     EXPECT_EQ(start->workspaceController(), nullptr);
 
     ASSERT_TRUE(runTyped(QStringLiteral(":start writ")));
-    EXPECT_EQ(takeLog(), QStringList {"start w-1"});
+    EXPECT_EQ(takeLog(), QStringList {u"start w-1"_s});
     ASSERT_TRUE(start->workspaceController());
     EXPECT_EQ(start->workspaceController()->workspace()->id(), QStringLiteral("w-1"));
 
@@ -315,7 +320,7 @@ TEST_F(BuiltInSearchCommandsTest, StartStartsTheFirstActiveWorkspaceOfTheNameAnd
     app->setStartedWorkspace(running);
     alerts.clear();
     run(QStringLiteral("start"), QStringLiteral("Spaced"));
-    EXPECT_EQ(takeLog(), QStringList {"start ab cd"});
+    EXPECT_EQ(takeLog(), QStringList {u"start ab cd"_s});
     EXPECT_EQ(start->workspaceController()->workspace()->id(), QStringLiteral("ab cd"));
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first().messageText, QStringLiteral("Warning"));
@@ -353,7 +358,7 @@ TEST_F(BuiltInSearchCommandsTest, FinishClearsTheRunningWorkspaceBeforeItsFinish
 TEST_F(BuiltInSearchCommandsTest, WhatsNewAndAboutOpenTheirWindows)
 {
     run(QStringLiteral("whats-new"));
-    EXPECT_EQ(takeLog(), QStringList {"whatsNew"});
+    EXPECT_EQ(takeLog(), QStringList {u"whatsNew"_s});
 
     // About goes through the program's delegate; without one nothing happens.
     ASSERT_EQ(AppDelegate::current(), nullptr);
@@ -412,7 +417,7 @@ TEST_F(BuiltInSearchCommandsTest, CommandsWhoseWorkspaceStoreIsGoneDoNothing)
     dynamic_cast<SearchCommandWithParameter &>(*list.at(1)).execute(QStringLiteral("Lost"));
     dynamic_cast<SearchCommandWithParameter &>(*list.at(7)).execute(QStringLiteral("Lost"));
     dynamic_cast<SearchCommandWithParameter &>(*list.at(10)).execute(QStringLiteral("Lost"));
-    EXPECT_EQ(takeLog(), QStringList {"editor:front"});
+    EXPECT_EQ(takeLog(), QStringList {u"editor:front"_s});
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 using namespace testing_support;
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList keywords(const QList<SearchCommandPointer> &commands)
@@ -22,8 +24,8 @@ QStringList keywords(const QList<SearchCommandPointer> &commands)
     return result;
 }
 
-const QStringList builtIn {"quit", "edit", "settings", "new", "help", "about", "whats-new", "start", "finish", "sort",
-    "archive", "unarchive"};
+const QStringList builtIn {u"quit"_s, u"edit"_s, u"settings"_s, u"new"_s, u"help"_s, u"about"_s, u"whats-new"_s,
+    u"start"_s, u"finish"_s, u"sort"_s, u"archive"_s, u"unarchive"_s};
 
 // A plug-in's command as the plug-ins' library will make it: the keyword from the plug-in's
 // name, a free-text parameter.
@@ -134,21 +136,21 @@ TEST_F(SearchCommandStoreTest, FollowsTheInstalledPluginsWithoutARestart)
     addPlugin(QStringLiteral("CmdAlpha"));
     addPlugin(QStringLiteral("Quiet"));
     const auto commands = std::make_shared<SearchCommandStore>(*store, *app, *plugins, pluginCommand);
-    EXPECT_EQ(keywords(commands->commands()), builtIn + QStringList({"cmdalpha"}));
+    EXPECT_EQ(keywords(commands->commands()), builtIn + QStringList({u"cmdalpha"_s}));
     const SearchCommandPointer firstQuit = commands->commands().first();
 
     QSignalSpy changed(commands.get(), &SearchCommandStore::commandsChanged);
     addPlugin(QStringLiteral("CmdBeta"));
     plugins->reload();
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(keywords(commands->commands()), builtIn + QStringList({"cmdalpha", "cmdbeta"}));
+    EXPECT_EQ(keywords(commands->commands()), builtIn + QStringList({u"cmdalpha"_s, u"cmdbeta"_s}));
     // The built-in commands are made afresh with the list.
     EXPECT_NE(commands->commands().first(), firstQuit);
     EXPECT_EQ(commands->actionApplications().size(), 3);
 
     ASSERT_TRUE(QDir(pluginsFolder.path() + QStringLiteral("/CmdAlpha.app")).removeRecursively());
     plugins->reload();
-    EXPECT_EQ(keywords(commands->commands()), builtIn + QStringList({"cmdbeta"}));
+    EXPECT_EQ(keywords(commands->commands()), builtIn + QStringList({u"cmdbeta"_s}));
 
     // Rows made before a rebuild keep their command.
     const QList<SearchCommandVariation> rows = SearchCommandParser(commands).parse(QStringLiteral(":cmdbeta"));
