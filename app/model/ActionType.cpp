@@ -38,8 +38,89 @@ void ActionType::keepUnknownJsonKeys(const QJsonObject &dictionary)
     m_unknownJsonKeys = Dictionary::unknownKeys(dictionary, jsonObject());
 }
 
+ActionTypeClass::ActionTypeClass(ActionTypeDescriptor descriptor)
+    : m_descriptor(std::move(descriptor))
+{ }
+
+bool ActionTypeClass::isComplete() const
+{
+    const ActionTypeDescriptor &d = m_descriptor;
+    const bool pasteboardRulesWhole = bool(d.isCompatibleWith) == bool(d.fromPasteboard);
+    const bool droppedFileRulesWhole = !d.droppedFiles || (d.droppedFiles->accepts && d.droppedFiles->make);
+    return !d.identifier.isEmpty() && d.name && d.image && d.make && d.fromJson && pasteboardRulesWhole
+        && droppedFileRulesWhole;
+}
+
+QString ActionTypeClass::name() const
+{
+    return m_descriptor.name ? m_descriptor.name() : m_descriptor.identifier;
+}
+
+QImage ActionTypeClass::image() const
+{
+    return m_descriptor.image ? m_descriptor.image() : QImage();
+}
+
+ActionTypePointer ActionTypeClass::make() const
+{
+    return m_descriptor.make ? m_descriptor.make() : nullptr;
+}
+
+Result<ActionTypePointer> ActionTypeClass::fromJson(const QJsonObject &dictionary) const
+{
+    if (!m_descriptor.fromJson) {
+        return failure(Error(QStringLiteral("ActionTypeClass"), 1,
+            QStringLiteral("The kind \"%1\" cannot be read.").arg(m_descriptor.identifier)));
+    }
+    return m_descriptor.fromJson(dictionary);
+}
+
 ActionTypePointer ActionTypeClass::fromArchive(const QJsonObject &dictionary) const
 {
+    if (m_descriptor.fromArchive)
+        return m_descriptor.fromArchive(dictionary);
     auto built = fromJson(dictionary);
     return built ? *built : nullptr;
+}
+
+bool ActionTypeClass::isCompatibleWith(const QMimeData &pasteboard) const
+{
+    return m_descriptor.isCompatibleWith && m_descriptor.fromPasteboard && m_descriptor.isCompatibleWith(pasteboard);
+}
+
+QString ActionTypeClass::titleFor(const QMimeData &pasteboard) const
+{
+    return m_descriptor.titleFor ? m_descriptor.titleFor(pasteboard) : name();
+}
+
+ActionTypePointer ActionTypeClass::fromPasteboard(const QMimeData &pasteboard, PasteboardUse use) const
+{
+    return m_descriptor.fromPasteboard ? m_descriptor.fromPasteboard(pasteboard, use) : nullptr;
+}
+
+ActionTypePointer ActionTypeClass::fromURL(const QUrl &url) const
+{
+    return m_descriptor.fromURL ? m_descriptor.fromURL(url) : nullptr;
+}
+
+QString ActionTypeClass::titleForURL(const QUrl &url) const
+{
+    return m_descriptor.titleForURL ? m_descriptor.titleForURL(url) : name();
+}
+
+bool ActionTypeClass::acceptsDroppedFile(const QUrl &url) const
+{
+    const auto &rules = m_descriptor.droppedFiles;
+    return rules && rules->accepts && rules->make && rules->accepts(url);
+}
+
+ActionTypePointer ActionTypeClass::fromDroppedFile(const QUrl &url) const
+{
+    const auto &rules = m_descriptor.droppedFiles;
+    return rules && rules->make ? rules->make(url) : nullptr;
+}
+
+ActionTypePointer ActionTypeClass::fromResourceIdentifier(const QString &resourceIdentifier) const
+{
+    return m_descriptor.fromResourceIdentifier ? m_descriptor.fromResourceIdentifier(resourceIdentifier) : nullptr;
 }

@@ -37,9 +37,10 @@ public:
 //
 // These are the members every kind has and that callers reach without knowing the concrete
 // kind. The members of a kind's class (its identifier and name, the builders from JSON,
-// pasteboards and URLs) are on its ActionTypeClass; the interfaces only some kinds adopt
-// (previews, a target URL, a chosen application, dragging out, bookmark-kept paths) are in
-// app/resources/kinds/ActionTypeProtocols.h and are reached with dynamic_cast.
+// pasteboards and URLs) are on its ActionTypeClass, made from its ActionTypeDescriptor; the
+// interfaces only some kinds adopt (previews, a target URL, a chosen application, dragging
+// out, bookmark-kept paths) are in app/resources/kinds/ActionTypeProtocols.h and are reached
+// with dynamic_cast.
 //
 // Main-thread objects, with every interface they adopt: made, read, changed and let go on the
 // main thread only, and guarded by no lock. Work on other threads takes copies of what it
@@ -55,7 +56,7 @@ public:
     // The kind's own stored fields, always with "identifier"; absent optionals as null.
     QJsonObject jsonObject() const override = 0;
     // What a resource carries over a pasteboard or a drag inside the program: a JSON
-    // dictionary of the kind's target data, read back by ActionTypeClass::fromArchive
+    // dictionary of the kind's target data, read back by ActionTypeClass::fromArchive()
     // through the same validating readers as the data file (never a generic object graph).
     virtual QJsonObject archiveObject() const { return jsonObject(); }
     // An independent kind object with the same target and no owner.
@@ -114,55 +115,101 @@ using ActionTypePointer = std::shared_ptr<ActionType>;
 // the resources made from it, one per compatible kind.
 enum class PasteboardUse { oneResource, resourcePerKind };
 
-// A kind class: the class-level members that registries, builders and menus call without a
-// kind object. One object per kind, registered with ActionTypeStore; immutable and safe to
-// share between threads.
+// The class-level facts of a resource kind, filled once per kind: the built-in kinds in their
+// own source files, a plug-in kind at run time. Nothing but functions and the identifier, so
+// that a new kind needs no class of its own beside its kind objects. ActionTypeClass answers
+// for what is left empty.
 //
-// The builders that take outside data (pasteboards, URLs) answer none when the data does
-// not suit the kind; the pasteboard ones are called only after isCompatibleWith() answered
-// true for the same data, and may still answer none.
-class ActionTypeClass
+// The builders that take outside data (pasteboards, URLs) answer none when the data does not
+// suit the kind; fromPasteboard is called only after isCompatibleWith answered true for the
+// same data, and may still answer none.
+struct ActionTypeDescriptor
 {
-public:
-    virtual ~ActionTypeClass() = default;
+    // The rules of a kind made from file URLs dropped several at a time (from a file manager):
+    // the builder asks accepts first and builds only then.
+    struct DroppedFiles
+    {
+        // Whether the kind is made from this dropped file URL; its title is titleForURL's.
+        std::function<bool(const QUrl &)> accepts {};
+        // The kind for a file URL, without any test.
+        std::function<ActionTypePointer(const QUrl &)> make {};
+    };
 
-    virtual QString identifier() const = 0;
-    // The kind's display name, localised ("File", "Terminal", ...).
-    virtual QString name() const = 0;
-    // The kind's fixed icon, as its objects have it.
-    virtual QImage image() const = 0;
+    // Required: the identifier, as the kind's objects answer it and its JSON form writes it.
+    QString identifier {};
+    // Required: the display name, localised ("File", "Terminal", ...).
+    std::function<QString()> name {};
+    // Required: the fixed icon, as the kind's objects have it.
+    std::function<QImage()> image {};
+    // Required: an empty kind object without a target.
+    std::function<ActionTypePointer()> make {};
+    // Required: a kind object from its whole JSON dictionary (the resource's "type").
+    std::function<Result<ActionTypePointer>(const QJsonObject &)> fromJson {};
+    // A kind object from what ActionType::archiveObject() wrote; none when the kind requires
+    // something that is missing. Empty: what fromJson reads, none when it fails.
+    std::function<ActionTypePointer(const QJsonObject &)> fromArchive {};
 
-    // An empty kind object without a target.
-    virtual ActionTypePointer make() const = 0;
-    // Builds a kind object from its whole JSON dictionary (the resource's "type").
-    virtual Result<ActionTypePointer> fromJson(const QJsonObject &dictionary) const = 0;
-    // Builds a kind object from what archiveObject() wrote; none when the kind requires
-    // something that is missing. By default the JSON reader.
-    virtual ActionTypePointer fromArchive(const QJsonObject &dictionary) const;
-
-    // Whether a kind object can be built from the pasteboard.
-    virtual bool isCompatibleWith(const QMimeData &pasteboard) const = 0;
-    // The resource name to propose for a kind built from the pasteboard.
-    virtual QString titleFor(const QMimeData &pasteboard) const = 0;
+    // Whether a kind object can be built from the pasteboard. Empty, as fromPasteboard: no
+    // pasteboard makes the kind (the two come together).
+    std::function<bool(const QMimeData &)> isCompatibleWith {};
     // The kind built from an outside pasteboard, for the given use (some kinds are stricter
     // when they are one of several resources made from the same data).
-    virtual ActionTypePointer fromPasteboard(const QMimeData &pasteboard, PasteboardUse use) const = 0;
-    // The kind built from a URL alone; none when the URL does not suit the kind (it tests
-    // the URL itself).
-    virtual ActionTypePointer fromActionTypeURL(const QUrl &url) const = 0;
-    // The resource name to propose for a URL.
-    virtual QString titleForURL(const QUrl &url) const = 0;
+    std::function<ActionTypePointer(const QMimeData &, PasteboardUse)> fromPasteboard {};
+    // The resource name to propose for a kind built from the pasteboard. Empty: the name.
+    std::function<QString(const QMimeData &)> titleFor {};
+    // The kind built from a URL alone, its own URL form; none when the URL does not suit the
+    // kind. Empty: no URL makes the kind.
+    std::function<ActionTypePointer(const QUrl &)> fromURL {};
+    // The resource name to propose for a URL. Empty: the name.
+    std::function<QString(const QUrl &)> titleForURL {};
+
+    // Only for the kinds made from dropped files.
+    std::optional<DroppedFiles> droppedFiles {};
+    // Only for a kind made from an identifier of its target (a shortcut's name).
+    std::function<ActionTypePointer(const QString &)> fromResourceIdentifier {};
 };
 
-// A kind class whose kind is made from file URLs dropped several at a time (from a file
-// manager): the builder asks isCompatibleWithUrl() first and builds only then.
-class MultipleDraggableActionTypeClass : public ActionTypeClass
+// A kind class: the class-level members that registries, builders and menus call without a
+// kind object, over the kind's descriptor. One object per kind, registered with
+// ActionTypeStore; immutable and safe to share between threads. Every member answers, also for
+// what the descriptor left empty: false, none or the name, never an exception.
+class ActionTypeClass final
 {
 public:
-    // Whether the kind is made from this dropped file URL; its title is titleForURL()'s.
-    virtual bool isCompatibleWithUrl(const QUrl &url) const = 0;
-    // The kind for a file URL, without any test.
-    virtual ActionTypePointer fromUrl(const QUrl &url) const = 0;
+    explicit ActionTypeClass(ActionTypeDescriptor descriptor);
+
+    // The descriptor has everything a registered kind needs: an identifier, name, image, make
+    // and fromJson, and each rule that comes in two halves whole.
+    bool isComplete() const;
+
+    QString identifier() const { return m_descriptor.identifier; }
+    QString name() const;
+    QImage image() const;
+
+    ActionTypePointer make() const;
+    Result<ActionTypePointer> fromJson(const QJsonObject &dictionary) const;
+    ActionTypePointer fromArchive(const QJsonObject &dictionary) const;
+
+    bool isCompatibleWith(const QMimeData &pasteboard) const;
+    QString titleFor(const QMimeData &pasteboard) const;
+    ActionTypePointer fromPasteboard(const QMimeData &pasteboard, PasteboardUse use) const;
+    ActionTypePointer fromURL(const QUrl &url) const;
+    QString titleForURL(const QUrl &url) const;
+
+    // Whether the kind is made from dropped files at all.
+    bool takesDroppedFiles() const { return m_descriptor.droppedFiles.has_value(); }
+    // Whether the kind is made from this dropped file URL; false for a kind that takes none.
+    bool acceptsDroppedFile(const QUrl &url) const;
+    // The kind for a dropped file URL, without any test; none for a kind that takes none.
+    ActionTypePointer fromDroppedFile(const QUrl &url) const;
+
+    // Whether the kind is made from an identifier of its target.
+    bool takesResourceIdentifiers() const { return bool(m_descriptor.fromResourceIdentifier); }
+    // The kind for the identifier; none for a kind that takes none.
+    ActionTypePointer fromResourceIdentifier(const QString &resourceIdentifier) const;
+
+private:
+    ActionTypeDescriptor m_descriptor;
 };
 
 // Kinds whose target is itself tied to an application (an application, an e-mail message in

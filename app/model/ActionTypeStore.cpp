@@ -9,7 +9,7 @@ struct Lists
 {
     QList<ActionTypeStore::ClassPointer> menuActionTypes;
     QList<ActionTypeStore::ClassPointer> actionTypes;
-    QList<ActionTypeStore::MultipleDraggableClassPointer> multipleDraggableActionTypes;
+    QList<ActionTypeStore::ClassPointer> multipleDraggableActionTypes;
 };
 
 struct Registry
@@ -63,6 +63,17 @@ void keepUnknownKeys(ActionType &kind, const QString &identifier, const QJsonObj
         known.byClass.insert(identifier, written);
 }
 
+// Forgets the keys learnt for the identifier; for every identifier when it is empty.
+void forgetWrittenKeys(const QString &identifier)
+{
+    WrittenKeys &known = writtenKeys();
+    QMutexLocker lock(&known.mutex);
+    if (identifier.isEmpty())
+        known.byClass.clear();
+    else
+        known.byClass.remove(identifier);
+}
+
 ActionTypeStore::ClassPointer registeredClass(const QList<ActionTypeStore::ClassPointer> &classes, const QString &id)
 {
     for (const auto &actionTypeClass : classes) {
@@ -88,10 +99,9 @@ Lists listsOf(const QList<ActionTypeStore::ClassPointer> &registered)
             lists.menuActionTypes.append(actionTypeClass);
     }
     for (const QString &id : ActionTypeStore::multipleDraggableActionTypeIdentifiers()) {
-        auto draggable
-            = std::dynamic_pointer_cast<const MultipleDraggableActionTypeClass>(registeredClass(registered, id));
-        if (draggable)
-            lists.multipleDraggableActionTypes.append(draggable);
+        auto actionTypeClass = registeredClass(registered, id);
+        if (actionTypeClass && actionTypeClass->takesDroppedFiles())
+            lists.multipleDraggableActionTypes.append(actionTypeClass);
     }
     return lists;
 }
@@ -171,12 +181,13 @@ void ActionTypeStore::unregisterAllForTesting()
     QMutexLocker lock(&shared.mutex);
     shared.registered.clear();
     shared.lists = listsOf(shared.registered);
+    forgetWrittenKeys({});
 }
 
-void ActionTypeStore::registerActionType(ClassPointer actionTypeClass)
+bool ActionTypeStore::registerActionType(ClassPointer actionTypeClass)
 {
-    if (!actionTypeClass)
-        return;
+    if (!actionTypeClass || !actionTypeClass->isComplete())
+        return false;
     Registry &shared = registry();
     QMutexLocker lock(&shared.mutex);
     bool replaced = false;
@@ -187,7 +198,12 @@ void ActionTypeStore::registerActionType(ClassPointer actionTypeClass)
             break;
         }
     }
+    const QString identifier = actionTypeClass->identifier();
     if (!replaced)
         shared.registered.append(std::move(actionTypeClass));
     shared.lists = listsOf(shared.registered);
+    // What the class it replaces wrote says nothing about what the new one writes.
+    if (replaced)
+        forgetWrittenKeys(identifier);
+    return true;
 }

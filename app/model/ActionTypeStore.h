@@ -30,7 +30,8 @@ inline constexpr QLatin1String workspaceAction("action_resource");
 //   which kind wins when several accept the same pasteboard and only one resource is made.
 // - menuActionTypes(): the kinds that can be added empty by hand, in menu order.
 // - multipleDraggableActionTypes(): the kinds tried for each of several dropped file URLs;
-//   an application bundle, which is also a folder, becomes an application.
+//   an application bundle, which is also a folder, becomes an application. A kind whose
+//   descriptor has no dropped-file rules is left out, whatever its identifier.
 //
 // The orders are fixed by identifier; a kind class takes its place in them when it is
 // registered (the resource kinds register theirs at start-up, before the first registry is
@@ -42,7 +43,6 @@ class ActionTypeStore
 {
 public:
     using ClassPointer = std::shared_ptr<const ActionTypeClass>;
-    using MultipleDraggableClassPointer = std::shared_ptr<const MultipleDraggableActionTypeClass>;
 
     ActionTypeStore();
 
@@ -51,10 +51,7 @@ public:
 
     const QList<ClassPointer> &menuActionTypes() const { return m_menuActionTypes; }
     const QList<ClassPointer> &actionTypes() const { return m_actionTypes; }
-    const QList<MultipleDraggableClassPointer> &multipleDraggableActionTypes() const
-    {
-        return m_multipleDraggableActionTypes;
-    }
+    const QList<ClassPointer> &multipleDraggableActionTypes() const { return m_multipleDraggableActionTypes; }
 
     // The class of actionTypes() with exactly this identifier; none when there is none.
     ClassPointer actionTypeClass(const QString &identifier) const;
@@ -68,8 +65,10 @@ public:
     ActionTypePointer actionTypeFromArchive(const QJsonObject &dictionary) const;
 
     // Adds a kind class to every registry made from now on; a class with an identifier
-    // already registered replaces that one in place.
-    static void registerActionType(ClassPointer actionTypeClass);
+    // already registered replaces that one in place. A plug-in kind registers a class made
+    // from a descriptor of its own, at any time. Answers false, and registers nothing, for
+    // none and for a class whose descriptor is not complete (ActionTypeClass::isComplete()).
+    static bool registerActionType(ClassPointer actionTypeClass);
     // Tests only: forgets every registration, so that each test registers what it needs.
     static void unregisterAllForTesting();
 
@@ -81,5 +80,5 @@ public:
 private:
     QList<ClassPointer> m_menuActionTypes;
     QList<ClassPointer> m_actionTypes;
-    QList<MultipleDraggableClassPointer> m_multipleDraggableActionTypes;
+    QList<ClassPointer> m_multipleDraggableActionTypes;
 };

@@ -44,25 +44,20 @@ public:
     Result<void> runAsHidden(bool, std::function<void()>) override { return {}; }
 };
 
-class BenchKindClass : public ActionTypeClass
+ActionTypeDescriptor benchKindDescriptor()
 {
-public:
-    QString identifier() const override { return QStringLiteral("file"); }
-    QString name() const override { return QStringLiteral("File"); }
-    QImage image() const override { return {}; }
-    ActionTypePointer make() const override { return std::make_shared<BenchKind>(); }
-    bool isCompatibleWith(const QMimeData &) const override { return false; }
-    QString titleFor(const QMimeData &) const override { return name(); }
-    ActionTypePointer fromPasteboard(const QMimeData &, PasteboardUse) const override { return nullptr; }
-    ActionTypePointer fromActionTypeURL(const QUrl &) const override { return nullptr; }
-    QString titleForURL(const QUrl &) const override { return name(); }
-    Result<std::shared_ptr<ActionType>> fromJson(const QJsonObject &dictionary) const override
-    {
-        auto kind = std::make_shared<BenchKind>();
-        kind->data = dictionary;
-        return kind;
-    }
-};
+    return ActionTypeDescriptor {
+        .identifier = QStringLiteral("file"),
+        .name = [] { return QStringLiteral("File"); },
+        .image = [] { return QImage(); },
+        .make = [] { return std::make_shared<BenchKind>(); },
+        .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> {
+            auto kind = std::make_shared<BenchKind>();
+            kind->data = dictionary;
+            return kind;
+        },
+    };
+}
 
 struct Data
 {
@@ -72,7 +67,7 @@ struct Data
 
     Data()
     {
-        ActionTypeStore::registerActionType(std::make_shared<BenchKindClass>());
+        ActionTypeStore::registerActionType(std::make_shared<const ActionTypeClass>(benchKindDescriptor()));
         path = folder.path() + QStringLiteral("/workspaces.json");
         // The file is made by a child process, so that the memory of making it does not
         // count in this process's peak.

@@ -297,24 +297,25 @@ public:
     QUrl previewItemURL() const override { return QUrl(target); }
 };
 
-class WebsiteTestKindClass : public TestActionTypeClass
+// The test kind's descriptor under the website kind's identifier, reading "url".
+inline ActionTypeDescriptor websiteTestKindDescriptor()
 {
-public:
-    QString identifier() const override { return QStringLiteral("website_address"); }
-    ActionTypePointer make() const override { return std::make_shared<WebsiteTestKind>(); }
-    Result<std::shared_ptr<ActionType>> fromJson(const QJsonObject &dictionary) const override
-    {
+    ActionTypeDescriptor descriptor = testActionTypeDescriptor();
+    descriptor.identifier = QStringLiteral("website_address");
+    descriptor.make = [] { return std::make_shared<WebsiteTestKind>(); };
+    descriptor.fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> {
         auto kind = std::make_shared<WebsiteTestKind>();
         kind->target = dictionary.value(QLatin1String("url")).toString();
         return kind;
-    }
-};
+    };
+    return descriptor;
+}
 
 // The data folder's workspaces.json holding the fixture, and the shared store over it.
 inline WorkspaceStore &fixtureStore()
 {
     registerTestActionType();
-    ActionTypeStore::registerActionType(std::make_shared<WebsiteTestKindClass>());
+    ActionTypeStore::registerActionType(std::make_shared<const ActionTypeClass>(websiteTestKindDescriptor()));
     writeFile(DataPath::directory() + QStringLiteral("/workspaces.json"), QJsonDocument(fixtureWorkspaces()).toJson());
     WorkspaceStore &store = WorkspaceStore::shared();
     return store;

@@ -63,31 +63,27 @@ public:
     }
 };
 
-class TestActionTypeClass : public ActionTypeClass
+// The test kind's descriptor. The model never builds kinds from outside data, so it has no
+// pasteboard or URL rules.
+inline ActionTypeDescriptor testActionTypeDescriptor()
 {
-public:
-    QString identifier() const override { return TestActionType::kindIdentifier(); }
-    QString name() const override { return QStringLiteral("Test"); }
-    QImage image() const override { return QImage(1, 1, QImage::Format_ARGB32); }
-    ActionTypePointer make() const override { return std::make_shared<TestActionType>(); }
-    // The model never builds kinds from outside data.
-    bool isCompatibleWith(const QMimeData &) const override { return false; }
-    QString titleFor(const QMimeData &) const override { return name(); }
-    ActionTypePointer fromPasteboard(const QMimeData &, PasteboardUse) const override { return nullptr; }
-    ActionTypePointer fromActionTypeURL(const QUrl &) const override { return nullptr; }
-    QString titleForURL(const QUrl &) const override { return name(); }
-    Result<std::shared_ptr<ActionType>> fromJson(const QJsonObject &dictionary) const override
-    {
-        // "broken": true makes the kind's own reading fail.
-        if (dictionary.value(QLatin1String("broken")).toBool())
-            return failure(Error(QStringLiteral("TestActionType"), 2, QStringLiteral("broken")));
-        auto kind = std::make_shared<TestActionType>();
-        kind->target = dictionary.value(QLatin1String("target")).toString();
-        return kind;
-    }
-};
+    return ActionTypeDescriptor {
+        .identifier = TestActionType::kindIdentifier(),
+        .name = [] { return QStringLiteral("Test"); },
+        .image = [] { return QImage(1, 1, QImage::Format_ARGB32); },
+        .make = [] { return std::make_shared<TestActionType>(); },
+        .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> {
+            // "broken": true makes the kind's own reading fail.
+            if (dictionary.value(QLatin1String("broken")).toBool())
+                return failure(Error(QStringLiteral("TestActionType"), 2, QStringLiteral("broken")));
+            auto kind = std::make_shared<TestActionType>();
+            kind->target = dictionary.value(QLatin1String("target")).toString();
+            return kind;
+        },
+    };
+}
 
 inline void registerTestActionType()
 {
-    ActionTypeStore::registerActionType(std::make_shared<TestActionTypeClass>());
+    ActionTypeStore::registerActionType(std::make_shared<const ActionTypeClass>(testActionTypeDescriptor()));
 }

@@ -29,9 +29,9 @@ class QMimeData;
 //   terminal directory     yes    yes    yes        -          -        yes
 //   plug-in action         yes    yes    yes        -          -         -
 //
-// The application, e-mail and plug-in action kinds also adopt ApplicationBasedActionType, the
-// application, folder and file kind classes MultipleDraggableActionTypeClass, and the
-// shortcut kind class ResourceIdentifierBasedActionTypeClass.
+// The application, e-mail and plug-in action kinds also adopt ApplicationBasedActionType. The
+// descriptors of the application, folder and file kinds have dropped-file rules, and the
+// shortcut kind's descriptor builds a kind from a shortcut's name (ActionTypeDescriptor).
 
 // A kind whose resource shows a preview or an icon, made by the preview controller.
 class ActionTypeWithPreview
@@ -105,14 +105,6 @@ public:
     virtual QStringList paths() const = 0;
     // The file URL of the first of paths() when that is not empty.
     std::optional<QUrl> firstPathURL() const;
-};
-
-// A kind class that builds a kind from an identifier of its target (a shortcut's name).
-class ResourceIdentifierBasedActionTypeClass
-{
-public:
-    virtual ~ResourceIdentifierBasedActionTypeClass() = default;
-    virtual ActionTypePointer fromResourceIdentifier(const QString &resourceIdentifier) const = 0;
 };
 
 // Marks an editor pane: the resource it edits.

@@ -11,15 +11,21 @@
 #include "app/resources/kinds/WebsiteAddressActionType.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 
+// The one table of the built-in kinds: each kind's class, made from the descriptor its own
+// source file fills. The registry places them in its fixed orders, so the order here is free.
 void registerActionTypes()
 {
-    ActionTypeStore::registerActionType(FileActionType::actionTypeClass());
-    ActionTypeStore::registerActionType(TerminalDirectoryActionType::actionTypeClass());
-    ActionTypeStore::registerActionType(CustomURLActionType::actionTypeClass());
-    ActionTypeStore::registerActionType(ApplicationActionType::actionTypeClass());
-    ActionTypeStore::registerActionType(FolderActionType::actionTypeClass());
-    ActionTypeStore::registerActionType(WebsiteAddressActionType::actionTypeClass());
-    ActionTypeStore::registerActionType(EmailActionType::actionTypeClass());
-    ActionTypeStore::registerActionType(WorkspaceActionActionType::actionTypeClass());
-    ActionTypeStore::registerActionType(ShortcutActionType::actionTypeClass());
+    const ActionTypeStore::ClassPointer builtInKinds[] = {
+        FileActionType::actionTypeClass(),
+        FolderActionType::actionTypeClass(),
+        ApplicationActionType::actionTypeClass(),
+        WebsiteAddressActionType::actionTypeClass(),
+        EmailActionType::actionTypeClass(),
+        CustomURLActionType::actionTypeClass(),
+        TerminalDirectoryActionType::actionTypeClass(),
+        WorkspaceActionActionType::actionTypeClass(),
+        ShortcutActionType::actionTypeClass(),
+    };
+    for (const auto &actionTypeClass : builtInKinds)
+        ActionTypeStore::registerActionType(actionTypeClass);
 }

@@ -1,8 +1,8 @@
 #include "app/resources/kinds/ApplicationActionType.h"
 
+#include "app/model/ActionTypeStore.h"
 #include "app/model/LocalPathsAccessBookmarks.h"
 #include "app/model/PathAndText.h"
-#include "app/resources/kinds/ActionTypeClassOf.h"
 #include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/BookmarkedPath.h"
 #include "app/resources/kinds/LenientJson.h"
@@ -43,66 +43,19 @@ QString followingOneLink(const QString &path)
     return target.isEmpty() ? path : target;
 }
 
-} // namespace
-
-ApplicationActionType::ApplicationActionType() = default;
-ApplicationActionType::~ApplicationActionType() = default;
-
-QString ApplicationActionType::name()
+QString kindName()
 {
     static const QString text = QCoreApplication::translate("ApplicationActionType", "Application", "Resource name");
     return text;
 }
 
-QImage ApplicationActionType::classImage()
+QImage kindImage()
 {
     return ActionTypeImages::named(QStringLiteral("resource-icon-application"));
 }
 
-std::shared_ptr<const MultipleDraggableActionTypeClass> ApplicationActionType::actionTypeClass()
-{
-    static const auto instance = std::make_shared<const MultipleDraggableActionTypeClassOf<ApplicationActionType>>();
-    return instance;
-}
-
-bool ApplicationActionType::isApplicationPath(const QString &path)
-{
-    const QString extension = LocalItems::pathExtension(path);
-    return extension == QLatin1String("app") || extension == QLatin1String("desktop");
-}
-
-Result<std::shared_ptr<ApplicationActionType>> ApplicationActionType::fromJson(const QJsonObject &dictionary)
-{
-    auto kind = fromArchive(dictionary);
-    // An item that is the application itself adds nothing: the application starts either way.
-    if (kind->m_application && kind->m_pathBookmark && kind->path() == kind->m_application->path())
-        kind->m_pathBookmark.reset();
-    return kind;
-}
-
-std::shared_ptr<ApplicationActionType> ApplicationActionType::fromArchive(const QJsonObject &dictionary)
-{
-    auto kind = std::make_shared<ApplicationActionType>();
-    kind->m_application = LenientJson::application(dictionary, applicationKey);
-    kind->m_pathBookmark = LenientJson::string(dictionary, pathBookmarkKey);
-    return kind;
-}
-
-bool ApplicationActionType::isCompatibleWith(const QMimeData &pasteboard)
-{
-    const auto url = Pasteboard::url(pasteboard);
-    return url && isApplicationPath(LocalItems::pathOf(*url));
-}
-
-QString ApplicationActionType::titleFor(const QMimeData &pasteboard)
-{
-    const auto url = Pasteboard::url(pasteboard);
-    if (!url || LocalItems::pathOf(*url).isEmpty())
-        return name();
-    return titleForURL(*url);
-}
-
-QString ApplicationActionType::titleForURL(const QUrl &url)
+// A desktop entry's Name, else the last path component without its extension.
+QString titleForURL(const QUrl &url)
 {
     const QString path = LocalItems::pathOf(url);
     // A desktop entry's file name is an identifier ("org.example.Editor"); its Name is what
@@ -114,10 +67,37 @@ QString ApplicationActionType::titleForURL(const QUrl &url)
     return LocalItems::lastPathComponentWithoutExtension(path);
 }
 
-bool ApplicationActionType::isCompatibleWithUrl(const QUrl &url)
+QString titleFor(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    if (!url || LocalItems::pathOf(*url).isEmpty())
+        return kindName();
+    return titleForURL(*url);
+}
+
+} // namespace
+
+ApplicationActionType::ApplicationActionType() = default;
+ApplicationActionType::~ApplicationActionType() = default;
+
+bool ApplicationActionType::isApplicationPath(const QString &path)
+{
+    const QString extension = LocalItems::pathExtension(path);
+    return extension == QLatin1String("app") || extension == QLatin1String("desktop");
+}
+
+bool ApplicationActionType::isApplicationURL(const QUrl &url)
 {
     const QString path = LocalItems::pathOf(url);
     return isApplicationPath(path) && Application::fromPath(path).has_value();
+}
+
+std::shared_ptr<ApplicationActionType> ApplicationActionType::read(const QJsonObject &dictionary)
+{
+    auto kind = std::make_shared<ApplicationActionType>();
+    kind->m_application = LenientJson::application(dictionary, applicationKey);
+    kind->m_pathBookmark = LenientJson::string(dictionary, pathBookmarkKey);
+    return kind;
 }
 
 std::shared_ptr<ApplicationActionType> ApplicationActionType::withApplicationAt(const QString &path)
@@ -127,32 +107,55 @@ std::shared_ptr<ApplicationActionType> ApplicationActionType::withApplicationAt(
     return kind;
 }
 
-std::shared_ptr<ApplicationActionType> ApplicationActionType::fromPasteboard(
-    const QMimeData &pasteboard, PasteboardUse use)
-{
-    const auto url = Pasteboard::url(pasteboard);
-    if (!url || LocalItems::pathOf(*url).isEmpty())
-        return nullptr;
-    const QString path = LocalItems::pathOf(*url);
-    return withApplicationAt(use == PasteboardUse::oneResource ? followingOneLink(path) : path);
-}
-
-std::shared_ptr<ApplicationActionType> ApplicationActionType::fromActionTypeURL(const QUrl &url)
-{
-    if (!isCompatibleWithUrl(url))
-        return nullptr;
-    return withApplicationAt(LocalItems::pathOf(url));
-}
-
 std::shared_ptr<ApplicationActionType> ApplicationActionType::fromUrl(const QUrl &url)
 {
     return withApplicationAt(LocalItems::pathOf(url));
 }
 
+std::shared_ptr<const ActionTypeClass> ApplicationActionType::actionTypeClass()
+{
+    static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
+        .identifier = ActionTypeIdentifier::application,
+        .name = kindName,
+        .image = kindImage,
+        .make = [] { return std::make_shared<ApplicationActionType>(); },
+        .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> {
+            auto kind = read(dictionary);
+            // An item that is the application itself adds nothing: the application starts
+            // either way.
+            if (kind->m_application && kind->m_pathBookmark && kind->path() == kind->m_application->path())
+                kind->m_pathBookmark.reset();
+            return kind;
+        },
+        .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
+        .isCompatibleWith =
+            [](const QMimeData &pasteboard) {
+                const auto url = Pasteboard::url(pasteboard);
+                return url && isApplicationPath(LocalItems::pathOf(*url));
+            },
+        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse use) -> ActionTypePointer {
+            const auto url = Pasteboard::url(pasteboard);
+            if (!url || LocalItems::pathOf(*url).isEmpty())
+                return nullptr;
+            const QString path = LocalItems::pathOf(*url);
+            return withApplicationAt(use == PasteboardUse::oneResource ? followingOneLink(path) : path);
+        },
+        .titleFor = titleFor,
+        .fromURL = [](const QUrl &url) -> ActionTypePointer {
+            if (!isApplicationURL(url))
+                return nullptr;
+            return withApplicationAt(LocalItems::pathOf(url));
+        },
+        .titleForURL = titleForURL,
+        .droppedFiles = ActionTypeDescriptor::DroppedFiles {.accepts = isApplicationURL, .make = fromUrl},
+    });
+    return instance;
+}
+
 QJsonObject ApplicationActionType::jsonObject() const
 {
     return QJsonObject {
-        {QLatin1String("identifier"), classIdentifier()},
+        {QLatin1String("identifier"), identifier()},
         {applicationKey, LenientJson::applicationValue(m_application)},
         {pathBookmarkKey, jsonValueOrNull(m_pathBookmark)},
     };
@@ -266,4 +269,14 @@ std::optional<QImage> ApplicationActionType::cachedImage() const
 void ApplicationActionType::setCachedImage(std::optional<QImage> image)
 {
     m_cachedImage = std::move(image);
+}
+
+QString ApplicationActionType::identifier() const
+{
+    return ActionTypeIdentifier::application;
+}
+
+QImage ApplicationActionType::image() const
+{
+    return kindImage();
 }

@@ -32,37 +32,26 @@ public:
     ApplicationActionType();
     ~ApplicationActionType() override;
 
-    // Class-level members (see ActionTypeClass).
-    static QString classIdentifier() { return QStringLiteral("application"); }
-    static QString name();
-    static QImage classImage();
-    static std::shared_ptr<const MultipleDraggableActionTypeClass> actionTypeClass();
-    static Result<std::shared_ptr<ApplicationActionType>> fromJson(const QJsonObject &dictionary);
-    static std::shared_ptr<ApplicationActionType> fromArchive(const QJsonObject &dictionary);
-    // The data's first URL has a path ending in ".app" or ".desktop" (exact case), whether or
-    // not anything lies there.
-    static bool isCompatibleWith(const QMimeData &pasteboard);
-    static QString titleFor(const QMimeData &pasteboard);
-    // The application at the data's first URL, for one resource a symbolic link followed one
-    // level; the kind is made (without an application) also when nothing qualifies there. None
-    // without a URL.
-    static std::shared_ptr<ApplicationActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
-    // Only for a URL of an existing bundle or desktop entry.
-    static std::shared_ptr<ApplicationActionType> fromActionTypeURL(const QUrl &url);
-    // A desktop entry's Name, else the last path component without its extension.
-    static QString titleForURL(const QUrl &url);
-    static bool isCompatibleWithUrl(const QUrl &url);
-    // Never none: the kind, with the application at the URL when there is one.
-    static std::shared_ptr<ApplicationActionType> fromUrl(const QUrl &url);
+    // The kind's class, identifier "application". A pasteboard makes the kind when its first
+    // URL has a path ending in ".app" or ".desktop" (exact case), whether or not anything lies
+    // there: the application at that URL, for one resource a symbolic link followed one level;
+    // the kind is made (without an application) also when nothing qualifies there. A URL and
+    // a dropped file make it when isApplicationURL() holds. Titles: a desktop entry's Name,
+    // else the last path component without its extension.
+    static std::shared_ptr<const ActionTypeClass> actionTypeClass();
 
     // The path ends in ".app" (a bundle) or ".desktop" (a desktop entry), exact case.
     static bool isApplicationPath(const QString &path);
+    // An application path at which an application is found.
+    static bool isApplicationURL(const QUrl &url);
+    // Never none: the kind, with the application at the URL when there is one.
+    static std::shared_ptr<ApplicationActionType> fromUrl(const QUrl &url);
 
     // ActionType
-    QString identifier() const override { return classIdentifier(); }
+    QString identifier() const override;
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override { return classImage(); }
+    QImage image() const override;
     // An application is named and something lies at its path, taken literally.
     bool hasResource() const override;
     std::optional<QUrl> fileManagerURL() const override;
@@ -99,6 +88,7 @@ public:
     void setCachedImage(std::optional<QImage> image) override;
 
 private:
+    static std::shared_ptr<ApplicationActionType> read(const QJsonObject &dictionary);
     static std::shared_ptr<ApplicationActionType> withApplicationAt(const QString &path);
 
     std::optional<Application> m_application;

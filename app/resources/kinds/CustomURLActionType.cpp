@@ -1,7 +1,7 @@
 #include "app/resources/kinds/CustomURLActionType.h"
 
+#include "app/model/ActionTypeStore.h"
 #include "app/resources/ApplicationController.h"
-#include "app/resources/kinds/ActionTypeClassOf.h"
 #include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
@@ -31,27 +31,42 @@ QString titleOfScheme(const QUrl &url)
     return StringExtensions::upperCaseFirst(url.scheme());
 }
 
-} // namespace
-
-CustomURLActionType::CustomURLActionType() = default;
-CustomURLActionType::~CustomURLActionType() = default;
-
-QString CustomURLActionType::name()
+QString kindName()
 {
     static const QString text = QCoreApplication::translate("CustomURLActionType", "URL", "Resource name");
     return text;
 }
 
-QImage CustomURLActionType::classImage()
+QImage kindImage()
 {
     return ActionTypeImages::named(QStringLiteral("resource-icon-url"));
 }
 
-std::shared_ptr<const ActionTypeClass> CustomURLActionType::actionTypeClass()
+QString titleFor(const QMimeData &pasteboard)
 {
-    static const auto instance = std::make_shared<const ActionTypeClassOf<CustomURLActionType>>();
-    return instance;
+    const auto url = Pasteboard::url(pasteboard);
+    const auto text = Pasteboard::plainText(pasteboard);
+    if (url && !url->scheme().isEmpty()) {
+        const QString title = text ? StringExtensions::titleFromLongString(*text, titleLimit) : QString();
+        return title.isEmpty() ? titleOfScheme(*url) : title;
+    }
+    if (const auto parsed = text ? Pasteboard::urlFromString(*text) : std::nullopt)
+        return parsed->scheme().isEmpty() ? kindName() : titleOfScheme(*parsed);
+    return kindName();
 }
+
+QString titleForURL(const QUrl &url)
+{
+    if (url.scheme().isEmpty())
+        return kindName();
+    const QString title = StringExtensions::titleFromLongString(url.toString(), titleLimit);
+    return title.isEmpty() ? titleOfScheme(url) : title;
+}
+
+} // namespace
+
+CustomURLActionType::CustomURLActionType() = default;
+CustomURLActionType::~CustomURLActionType() = default;
 
 std::shared_ptr<CustomURLActionType> CustomURLActionType::withUrlText(std::optional<QString> text)
 {
@@ -60,15 +75,40 @@ std::shared_ptr<CustomURLActionType> CustomURLActionType::withUrlText(std::optio
     return kind;
 }
 
-Result<std::shared_ptr<CustomURLActionType>> CustomURLActionType::fromJson(const QJsonObject &dictionary)
+std::shared_ptr<const ActionTypeClass> CustomURLActionType::actionTypeClass()
 {
-    return withUrlText(urlTextOf(dictionary));
-}
-
-std::shared_ptr<CustomURLActionType> CustomURLActionType::fromArchive(const QJsonObject &dictionary)
-{
-    auto text = urlTextOf(dictionary);
-    return text && !text->isEmpty() ? withUrlText(std::move(text)) : nullptr;
+    static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
+        .identifier = ActionTypeIdentifier::customURL,
+        .name = kindName,
+        .image = kindImage,
+        .make = [] { return std::make_shared<CustomURLActionType>(); },
+        .fromJson
+        = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return withUrlText(urlTextOf(dictionary)); },
+        .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer {
+            auto text = urlTextOf(dictionary);
+            return text && !text->isEmpty() ? withUrlText(std::move(text)) : nullptr;
+        },
+        .isCompatibleWith =
+            [](const QMimeData &pasteboard) {
+                const auto url = urlFromPasteboard(pasteboard);
+                return url && suitsKind(*url);
+            },
+        // Always a kind, with the pasteboard's URL or none.
+        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse) -> ActionTypePointer {
+            if (const auto url = Pasteboard::url(pasteboard))
+                return withUrlText(textOf(*url));
+            // Pasted text is kept as typed.
+            auto text = Pasteboard::plainText(pasteboard);
+            if (!text || !Pasteboard::urlFromString(*text))
+                return withUrlText(std::nullopt);
+            return withUrlText(std::move(text));
+        },
+        .titleFor = titleFor,
+        .fromURL
+        = [](const QUrl &url) -> ActionTypePointer { return suitsKind(url) ? withUrlText(textOf(url)) : nullptr; },
+        .titleForURL = titleForURL,
+    });
+    return instance;
 }
 
 bool CustomURLActionType::suitsKind(const QUrl &url)
@@ -86,54 +126,11 @@ std::optional<QUrl> CustomURLActionType::urlFromPasteboard(const QMimeData &past
     return text ? Pasteboard::urlFromString(*text) : std::nullopt;
 }
 
-bool CustomURLActionType::isCompatibleWith(const QMimeData &pasteboard)
-{
-    const auto url = urlFromPasteboard(pasteboard);
-    return url && suitsKind(*url);
-}
-
-QString CustomURLActionType::titleFor(const QMimeData &pasteboard)
-{
-    const auto url = Pasteboard::url(pasteboard);
-    const auto text = Pasteboard::plainText(pasteboard);
-    if (url && !url->scheme().isEmpty()) {
-        const QString title = text ? StringExtensions::titleFromLongString(*text, titleLimit) : QString();
-        return title.isEmpty() ? titleOfScheme(*url) : title;
-    }
-    if (const auto parsed = text ? Pasteboard::urlFromString(*text) : std::nullopt)
-        return parsed->scheme().isEmpty() ? name() : titleOfScheme(*parsed);
-    return name();
-}
-
-std::shared_ptr<CustomURLActionType> CustomURLActionType::fromPasteboard(const QMimeData &pasteboard, PasteboardUse)
-{
-    if (const auto url = Pasteboard::url(pasteboard))
-        return withUrlText(textOf(*url));
-    // Pasted text is kept as typed.
-    auto text = Pasteboard::plainText(pasteboard);
-    if (!text || !Pasteboard::urlFromString(*text))
-        return withUrlText(std::nullopt);
-    return withUrlText(std::move(text));
-}
-
-std::shared_ptr<CustomURLActionType> CustomURLActionType::fromActionTypeURL(const QUrl &url)
-{
-    return suitsKind(url) ? withUrlText(textOf(url)) : nullptr;
-}
-
-QString CustomURLActionType::titleForURL(const QUrl &url)
-{
-    if (url.scheme().isEmpty())
-        return name();
-    const QString title = StringExtensions::titleFromLongString(url.toString(), titleLimit);
-    return title.isEmpty() ? titleOfScheme(url) : title;
-}
-
 QJsonObject CustomURLActionType::jsonObject() const
 {
     return QJsonObject {
         {QLatin1String("url"), jsonValueOrNull(m_urlText)},
-        {QLatin1String("identifier"), classIdentifier()},
+        {QLatin1String("identifier"), identifier()},
     };
 }
 
@@ -193,4 +190,14 @@ std::optional<QUrl> CustomURLActionType::previewURL() const
 void CustomURLActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletion completion) const
 {
     completion(image());
+}
+
+QString CustomURLActionType::identifier() const
+{
+    return ActionTypeIdentifier::customURL;
+}
+
+QImage CustomURLActionType::image() const
+{
+    return kindImage();
 }

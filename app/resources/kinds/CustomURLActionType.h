@@ -8,7 +8,7 @@
 // The resource kind "custom_url": a URL of any scheme but "http", "https" and "file" (a link
 // into another application through its own scheme), opened by the application the desktop
 // registers for the scheme (its x-scheme-handler). Only the compatibility test and
-// fromActionTypeURL() refuse the other schemes: a URL read from the data file or set directly
+// building from a URL refuse the other schemes: a URL read from the data file or set directly
 // is kept whatever it is.
 //
 // Stored form: "identifier" and "url" (the URL's text or null), always written; reading is
@@ -28,20 +28,10 @@ public:
     CustomURLActionType();
     ~CustomURLActionType() override;
 
-    // Class-level members (see ActionTypeClass).
-    static QString classIdentifier() { return QStringLiteral("custom_url"); }
-    static QString name();
-    static QImage classImage();
+    // The kind's class, identifier "custom_url". A pasteboard makes the kind when its URL
+    // (urlFromPasteboard()) suits it (suitsKind()), and then always makes one, with the
+    // pasteboard's URL or none; a URL makes it when it suits the kind.
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
-    static Result<std::shared_ptr<CustomURLActionType>> fromJson(const QJsonObject &dictionary);
-    static std::shared_ptr<CustomURLActionType> fromArchive(const QJsonObject &dictionary);
-    // A URL (the pasteboard's URL, else its text parsed as one) that suits the kind.
-    static bool isCompatibleWith(const QMimeData &pasteboard);
-    static QString titleFor(const QMimeData &pasteboard);
-    // Always a kind, with the pasteboard's URL or none; callers ask isCompatibleWith() first.
-    static std::shared_ptr<CustomURLActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
-    static std::shared_ptr<CustomURLActionType> fromActionTypeURL(const QUrl &url);
-    static QString titleForURL(const QUrl &url);
 
     // A URL with a scheme that is none of "http", "https" and "file".
     static bool suitsKind(const QUrl &url);
@@ -49,10 +39,10 @@ public:
     static std::optional<QUrl> urlFromPasteboard(const QMimeData &pasteboard);
 
     // ActionType
-    QString identifier() const override { return classIdentifier(); }
+    QString identifier() const override;
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override { return classImage(); }
+    QImage image() const override;
     // A URL text is set; opening decides the rest.
     bool hasResource() const override { return m_urlText && !m_urlText->isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }

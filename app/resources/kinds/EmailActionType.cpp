@@ -1,7 +1,7 @@
 #include "app/resources/kinds/EmailActionType.h"
 
+#include "app/model/ActionTypeStore.h"
 #include "app/resources/ApplicationController.h"
-#include "app/resources/kinds/ActionTypeClassOf.h"
 #include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/Pasteboard.h"
@@ -48,31 +48,42 @@ std::optional<QString> applicationPath(const std::optional<Application> &applica
     return application ? std::optional(application->path()) : std::nullopt;
 }
 
-} // namespace
-
-EmailActionType::EmailActionType() = default;
-EmailActionType::~EmailActionType() = default;
-
-QString EmailActionType::name()
+QString kindName()
 {
     static const QString text = QCoreApplication::translate("EmailActionType", "E-mail", "Action name");
     return text;
 }
 
-QString EmailActionType::untitledEmailTitle()
-{
-    return QCoreApplication::translate("EmailActionType", "Untitled", "Email title");
-}
-
-QImage EmailActionType::classImage()
+QImage kindImage()
 {
     return ActionTypeImages::named(QStringLiteral("resource-icon-email"));
 }
 
-std::shared_ptr<const ActionTypeClass> EmailActionType::actionTypeClass()
+// A "message:" link (any case) that parses, else a first URL whose text begins with "imap://"
+// or "mailbox://" (exact case).
+bool isCompatibleWith(const QMimeData &pasteboard)
 {
-    static const auto instance = std::make_shared<const ActionTypeClassOf<EmailActionType>>();
-    return instance;
+    if (const auto message = Pasteboard::mailMessageURLString(pasteboard))
+        return Pasteboard::urlFromString(*message).has_value();
+    const auto url = Pasteboard::url(pasteboard);
+    return url && isThunderbirdLinkText(urlText(*url));
+}
+
+// The link's name as it was dragged along when not empty, else "Untitled".
+QString titleFor(const QMimeData &pasteboard)
+{
+    const auto urlName = Pasteboard::urlName(pasteboard);
+    return urlName && !urlName->isEmpty() ? *urlName : EmailActionType::untitledEmailTitle();
+}
+
+} // namespace
+
+EmailActionType::EmailActionType() = default;
+EmailActionType::~EmailActionType() = default;
+
+QString EmailActionType::untitledEmailTitle()
+{
+    return QCoreApplication::translate("EmailActionType", "Untitled", "Email title");
 }
 
 const QStringList &EmailActionType::thunderbirdDesktopIds()
@@ -92,59 +103,57 @@ std::shared_ptr<EmailActionType> EmailActionType::read(const QJsonObject &dictio
     return kind;
 }
 
-Result<std::shared_ptr<EmailActionType>> EmailActionType::fromJson(const QJsonObject &dictionary)
+std::shared_ptr<const ActionTypeClass> EmailActionType::actionTypeClass()
 {
-    const auto title = Dictionary::string(dictionary, emailTitleKey);
-    if (!title)
-        return failure(title.error());
-    auto kind = read(dictionary, false);
-    kind->m_emailTitle = *title;
-    return kind;
-}
-
-std::shared_ptr<EmailActionType> EmailActionType::fromArchive(const QJsonObject &dictionary)
-{
-    const auto title = Dictionary::string(dictionary, emailTitleKey);
-    if (!title)
-        return nullptr;
-    auto kind = read(dictionary, true);
-    kind->m_emailTitle = *title;
-    return kind;
-}
-
-bool EmailActionType::isCompatibleWith(const QMimeData &pasteboard)
-{
-    if (const auto message = Pasteboard::mailMessageURLString(pasteboard))
-        return Pasteboard::urlFromString(*message).has_value();
-    const auto url = Pasteboard::url(pasteboard);
-    return url && isThunderbirdLinkText(urlText(*url));
-}
-
-QString EmailActionType::titleFor(const QMimeData &pasteboard)
-{
-    const auto urlName = Pasteboard::urlName(pasteboard);
-    return urlName && !urlName->isEmpty() ? *urlName : untitledEmailTitle();
-}
-
-std::shared_ptr<EmailActionType> EmailActionType::fromPasteboard(const QMimeData &pasteboard, PasteboardUse use)
-{
-    if (use == PasteboardUse::resourcePerKind && !Pasteboard::url(pasteboard))
-        return nullptr;
-    auto kind = std::make_shared<EmailActionType>();
-    if (const auto message = Pasteboard::mailMessageURLString(pasteboard)) {
-        kind->m_url = Pasteboard::urlFromString(*message);
-        kind->m_emailTitle = titleFor(pasteboard);
-    } else if (const auto url = Pasteboard::url(pasteboard)) {
-        kind->m_url = url;
-        kind->m_emailTitle = titleFor(pasteboard);
-    }
-    return kind;
+    static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
+        .identifier = ActionTypeIdentifier::email,
+        .name = kindName,
+        .image = kindImage,
+        .make = [] { return std::make_shared<EmailActionType>(); },
+        // Fails with the dictionary error for "email_title" when that is not a text.
+        .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> {
+            const auto title = Dictionary::string(dictionary, emailTitleKey);
+            if (!title)
+                return failure(title.error());
+            auto kind = read(dictionary, false);
+            kind->m_emailTitle = *title;
+            return kind;
+        },
+        // None when "email_title" is not a text.
+        .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer {
+            const auto title = Dictionary::string(dictionary, emailTitleKey);
+            if (!title)
+                return nullptr;
+            auto kind = read(dictionary, true);
+            kind->m_emailTitle = *title;
+            return kind;
+        },
+        .isCompatibleWith = isCompatibleWith,
+        // The message link, else the first URL whatever it is, with its title. For one
+        // resource never none; as one resource per kind, none when the data holds no URL.
+        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse use) -> ActionTypePointer {
+            if (use == PasteboardUse::resourcePerKind && !Pasteboard::url(pasteboard))
+                return nullptr;
+            auto kind = std::make_shared<EmailActionType>();
+            if (const auto message = Pasteboard::mailMessageURLString(pasteboard)) {
+                kind->m_url = Pasteboard::urlFromString(*message);
+                kind->m_emailTitle = titleFor(pasteboard);
+            } else if (const auto url = Pasteboard::url(pasteboard)) {
+                kind->m_url = url;
+                kind->m_emailTitle = titleFor(pasteboard);
+            }
+            return kind;
+        },
+        .titleFor = titleFor,
+        // A message is never added from a URL alone; its title is the kind's name.
+    });
+    return instance;
 }
 
 QJsonObject EmailActionType::jsonObject() const
 {
     return QJsonObject {
-        {QLatin1String("identifier"), classIdentifier()},
+        {QLatin1String("identifier"), identifier()},
         {urlKey, m_url ? QJsonValue(urlText(*m_url)) : QJsonValue(QJsonValue::Null)},
         {emailTitleKey, m_emailTitle},
     };
@@ -323,4 +332,14 @@ std::optional<QImage> EmailActionType::cachedImage() const
 void EmailActionType::setCachedImage(std::optional<QImage> image)
 {
     m_cachedImage = std::move(image);
+}
+
+QString EmailActionType::identifier() const
+{
+    return ActionTypeIdentifier::email;
+}
+
+QImage EmailActionType::image() const
+{
+    return kindImage();
 }

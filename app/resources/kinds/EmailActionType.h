@@ -37,27 +37,13 @@ public:
     EmailActionType();
     ~EmailActionType() override;
 
-    // Class-level members (see ActionTypeClass).
-    static QString classIdentifier() { return QStringLiteral("email"); }
-    static QString name();
-    static QImage classImage();
+    // The kind's class, identifier "email". A pasteboard makes the kind when it holds a
+    // "message:" link (any case) that parses, else a first URL whose text begins with
+    // "imap://" or "mailbox://" (exact case); its title is the link's name as it was dragged
+    // along, else "Untitled". A message is never added from a URL alone. Reading JSON fails
+    // with the dictionary error for "email_title" when that is not a text; reading an archive
+    // then answers none.
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
-    // Fails with the dictionary error for "email_title" when that is not a text.
-    static Result<std::shared_ptr<EmailActionType>> fromJson(const QJsonObject &dictionary);
-    // None when "email_title" is not a text.
-    static std::shared_ptr<EmailActionType> fromArchive(const QJsonObject &dictionary);
-    // A "message:" link (any case) that parses, else a first URL whose text begins with
-    // "imap://" or "mailbox://" (exact case).
-    static bool isCompatibleWith(const QMimeData &pasteboard);
-    // The link's name as it was dragged along when not empty, else "Untitled".
-    static QString titleFor(const QMimeData &pasteboard);
-    // The message link, else the first URL whatever it is, with its title. For one resource
-    // never none; as one resource per kind, none when the data holds no URL at all.
-    static std::shared_ptr<EmailActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
-    // Always none: a message is never added from a URL alone.
-    static std::shared_ptr<EmailActionType> fromActionTypeURL(const QUrl &) { return nullptr; }
-    // The kind's name, whatever the URL.
-    static QString titleForURL(const QUrl &) { return name(); }
 
     // The title of a message whose data carries no name: "Untitled".
     static QString untitledEmailTitle();
@@ -65,11 +51,11 @@ public:
     static const QStringList &thunderbirdDesktopIds();
 
     // ActionType
-    QString identifier() const override { return classIdentifier(); }
+    QString identifier() const override;
     QJsonObject jsonObject() const override;
     QJsonObject archiveObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override { return classImage(); }
+    QImage image() const override;
     // A link is set.
     bool hasResource() const override { return url().has_value(); }
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }

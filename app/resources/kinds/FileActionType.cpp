@@ -1,8 +1,8 @@
 #include "app/resources/kinds/FileActionType.h"
 
+#include "app/model/ActionTypeStore.h"
 #include "app/model/PathAndText.h"
 #include "app/resources/ApplicationController.h"
-#include "app/resources/kinds/ActionTypeClassOf.h"
 #include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
@@ -25,26 +25,57 @@ bool isApplicationBundle(const QUrl &url)
     return LocalItems::pathExtension(LocalItems::pathOf(url)) == QLatin1String("app");
 }
 
-} // namespace
-
-FileActionType::FileActionType() = default;
-FileActionType::~FileActionType() = default;
-
-QString FileActionType::name()
+QString kindName()
 {
     static const QString text = QCoreApplication::translate("FileActionType", "File", "Resource name");
     return text;
 }
 
-QImage FileActionType::classImage()
+QImage kindImage()
 {
     return ActionTypeImages::named(QStringLiteral("resource-icon-file"));
 }
 
-std::shared_ptr<const MultipleDraggableActionTypeClass> FileActionType::actionTypeClass()
+// An existing file (or document package) with an extension that the desktop has a default
+// application for; web addresses and plain folders are refused.
+bool isCompatibleWith(const QMimeData &pasteboard)
 {
-    static const auto instance = std::make_shared<const MultipleDraggableActionTypeClassOf<FileActionType>>();
-    return instance;
+    const auto url = Pasteboard::url(pasteboard);
+    if (!url || Pasteboard::isWebAddress(*url) || !url->isLocalFile())
+        return false;
+    const QString path = url->toLocalFile();
+    if (QFileInfo(path).isDir())
+        return LocalItems::isFilePackage(path) && pathExists(path);
+    // A file without an extension is taken as a URL, but not from a pasteboard.
+    return pathExists(path) && !LocalItems::pathExtension(path).isEmpty() && hasDefaultApplication(*url);
+}
+
+QString titleForURL(const QUrl &url)
+{
+    return LocalItems::lastPathComponentWithoutExtension(LocalItems::pathOf(url));
+}
+
+QString titleFor(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    if (!url || LocalItems::pathOf(*url).isEmpty())
+        return kindName();
+    return titleForURL(*url);
+}
+
+} // namespace
+
+FileActionType::FileActionType() = default;
+FileActionType::~FileActionType() = default;
+
+QString FileActionType::identifier() const
+{
+    return ActionTypeIdentifier::file;
+}
+
+QImage FileActionType::image() const
+{
+    return kindImage();
 }
 
 std::shared_ptr<FileActionType> FileActionType::read(const QJsonObject &dictionary, bool withLastAvailablePath)
@@ -55,16 +86,6 @@ std::shared_ptr<FileActionType> FileActionType::read(const QJsonObject &dictiona
     if (withLastAvailablePath)
         kind->m_target.lastAvailablePath = LenientJson::string(dictionary, QStringLiteral("lastAvailablePath"));
     return kind;
-}
-
-Result<std::shared_ptr<FileActionType>> FileActionType::fromJson(const QJsonObject &dictionary)
-{
-    return read(dictionary, true);
-}
-
-std::shared_ptr<FileActionType> FileActionType::fromArchive(const QJsonObject &dictionary)
-{
-    return read(dictionary, false);
 }
 
 bool FileActionType::isOpenableFileURL(const QUrl &url)
@@ -78,62 +99,45 @@ bool FileActionType::isOpenableFileURL(const QUrl &url)
     return hasDefaultApplication(url) && pathExists(path);
 }
 
-bool FileActionType::isCompatibleWith(const QMimeData &pasteboard)
-{
-    const auto url = Pasteboard::url(pasteboard);
-    if (!url || Pasteboard::isWebAddress(*url) || !url->isLocalFile())
-        return false;
-    const QString path = url->toLocalFile();
-    if (QFileInfo(path).isDir())
-        return LocalItems::isFilePackage(path) && pathExists(path);
-    // A file without an extension is taken as a URL, but not from a pasteboard.
-    return pathExists(path) && !LocalItems::pathExtension(path).isEmpty() && hasDefaultApplication(*url);
-}
-
-QString FileActionType::titleFor(const QMimeData &pasteboard)
-{
-    const auto url = Pasteboard::url(pasteboard);
-    if (!url || LocalItems::pathOf(*url).isEmpty())
-        return name();
-    return titleForURL(*url);
-}
-
-QString FileActionType::titleForURL(const QUrl &url)
-{
-    return LocalItems::lastPathComponentWithoutExtension(LocalItems::pathOf(url));
-}
-
-std::shared_ptr<FileActionType> FileActionType::withBookmarkOf(const QUrl &url)
+std::shared_ptr<FileActionType> FileActionType::fromUrl(const QUrl &url)
 {
     auto kind = std::make_shared<FileActionType>();
     kind->m_target.pathBookmark = BookmarkedPath::bookmarkFor(LocalItems::pathOf(url));
     return kind;
 }
 
-std::shared_ptr<FileActionType> FileActionType::fromPasteboard(const QMimeData &pasteboard, PasteboardUse use)
+std::shared_ptr<const ActionTypeClass> FileActionType::actionTypeClass()
 {
-    const auto url = Pasteboard::url(pasteboard);
-    if (!url || (use == PasteboardUse::resourcePerKind && isApplicationBundle(*url)))
-        return nullptr;
-    return withBookmarkOf(*url);
-}
-
-std::shared_ptr<FileActionType> FileActionType::fromActionTypeURL(const QUrl &url)
-{
-    if (!isOpenableFileURL(url) || isApplicationBundle(url))
-        return nullptr;
-    return withBookmarkOf(url);
-}
-
-std::shared_ptr<FileActionType> FileActionType::fromUrl(const QUrl &url)
-{
-    return withBookmarkOf(url);
+    static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
+        .identifier = ActionTypeIdentifier::file,
+        .name = kindName,
+        .image = kindImage,
+        .make = [] { return std::make_shared<FileActionType>(); },
+        .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary, true); },
+        .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary, false); },
+        .isCompatibleWith = isCompatibleWith,
+        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse use) -> ActionTypePointer {
+            const auto url = Pasteboard::url(pasteboard);
+            if (!url || (use == PasteboardUse::resourcePerKind && isApplicationBundle(*url)))
+                return nullptr;
+            return fromUrl(*url);
+        },
+        .titleFor = titleFor,
+        .fromURL = [](const QUrl &url) -> ActionTypePointer {
+            if (!isOpenableFileURL(url) || isApplicationBundle(url))
+                return nullptr;
+            return fromUrl(url);
+        },
+        .titleForURL = titleForURL,
+        .droppedFiles = ActionTypeDescriptor::DroppedFiles {.accepts = isOpenableFileURL, .make = fromUrl},
+    });
+    return instance;
 }
 
 QJsonObject FileActionType::jsonObject() const
 {
     return QJsonObject {
-        {QLatin1String("identifier"), classIdentifier()},
+        {QLatin1String("identifier"), identifier()},
         {QLatin1String("application"), LenientJson::applicationValue(m_application)},
         {QLatin1String("pathBookmark"), jsonValueOrNull(m_target.pathBookmark)},
         {QLatin1String("lastAvailablePath"), jsonValueOrNull(m_target.lastAvailablePath)},

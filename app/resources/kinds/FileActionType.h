@@ -29,35 +29,26 @@ public:
     FileActionType();
     ~FileActionType() override;
 
-    // Class-level members (see ActionTypeClass).
-    static QString classIdentifier() { return QStringLiteral("file"); }
-    static QString name();
-    static QImage classImage();
-    static std::shared_ptr<const MultipleDraggableActionTypeClass> actionTypeClass();
-    static Result<std::shared_ptr<FileActionType>> fromJson(const QJsonObject &dictionary);
-    static std::shared_ptr<FileActionType> fromArchive(const QJsonObject &dictionary);
-    // An existing file (or document package) with an extension that the desktop has a default
-    // application for; web addresses and plain folders are refused.
-    static bool isCompatibleWith(const QMimeData &pasteboard);
-    static QString titleFor(const QMimeData &pasteboard);
-    // The file at the data's first URL; none without one. As one resource per kind, an
-    // application bundle (extension "app") makes no file kind: it is the application kind's.
-    static std::shared_ptr<FileActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
-    static std::shared_ptr<FileActionType> fromActionTypeURL(const QUrl &url);
-    static QString titleForURL(const QUrl &url);
-    static bool isCompatibleWithUrl(const QUrl &url) { return isOpenableFileURL(url); }
-    static std::shared_ptr<FileActionType> fromUrl(const QUrl &url);
+    // The kind's class, identifier "file". A pasteboard makes the kind when its first URL is an
+    // existing file (or document package) with an extension that the desktop has a default
+    // application for; web addresses and plain folders are refused. As one resource per kind,
+    // an application bundle (extension "app") makes no file kind: it is the application
+    // kind's. A URL makes it when isOpenableFileURL() holds and it is no bundle; dropped files
+    // the same without the bundle rule. Titles: the file name without its extension.
+    static std::shared_ptr<const ActionTypeClass> actionTypeClass();
 
     // A local file URL of an existing file (or document package) that the desktop has a
     // default application for; a web address or a plain folder is not.
     static bool isOpenableFileURL(const QUrl &url);
+    // The kind with the bookmark of the URL's path, without any test.
+    static std::shared_ptr<FileActionType> fromUrl(const QUrl &url);
 
     // ActionType
-    QString identifier() const override { return classIdentifier(); }
+    QString identifier() const override;
     QJsonObject jsonObject() const override;
     QJsonObject archiveObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override { return classImage(); }
+    QImage image() const override;
     // A path is known; a deleted file whose last path is known still counts.
     bool hasResource() const override { return !path().isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return firstPathURL(); }
@@ -104,7 +95,6 @@ public:
 
 private:
     static std::shared_ptr<FileActionType> read(const QJsonObject &dictionary, bool withLastAvailablePath);
-    static std::shared_ptr<FileActionType> withBookmarkOf(const QUrl &url);
 
     // Reading the path refreshes the last available path: a cache, hence mutable.
     mutable BookmarkedPath m_target;

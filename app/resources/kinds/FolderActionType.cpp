@@ -1,8 +1,8 @@
 #include "app/resources/kinds/FolderActionType.h"
 
+#include "app/model/ActionTypeStore.h"
 #include "app/model/PathAndText.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
-#include "app/resources/kinds/ActionTypeClassOf.h"
 #include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
@@ -18,27 +18,35 @@ const QString applicationKey = QStringLiteral("application");
 const QString pathBookmarkKey = QStringLiteral("pathBookmark");
 const QString lastAvailablePathKey = QStringLiteral("lastAvailablePath");
 
-} // namespace
-
-FolderActionType::FolderActionType() = default;
-FolderActionType::~FolderActionType() = default;
-
-QString FolderActionType::name()
+QString kindName()
 {
     static const QString text = QCoreApplication::translate("FolderActionType", "Folder", "Resource name");
     return text;
 }
 
-QImage FolderActionType::classImage()
+QImage kindImage()
 {
     return ActionTypeImages::named(QStringLiteral("resource-icon-folder"));
 }
 
-std::shared_ptr<const MultipleDraggableActionTypeClass> FolderActionType::actionTypeClass()
+// The folder's own name: the last path component.
+QString titleForURL(const QUrl &url)
 {
-    static const auto instance = std::make_shared<const MultipleDraggableActionTypeClassOf<FolderActionType>>();
-    return instance;
+    return LocalItems::lastPathComponent(LocalItems::pathOf(url));
 }
+
+QString titleFor(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    if (!url || LocalItems::pathOf(*url).isEmpty())
+        return kindName();
+    return titleForURL(*url);
+}
+
+} // namespace
+
+FolderActionType::FolderActionType() = default;
+FolderActionType::~FolderActionType() = default;
 
 std::shared_ptr<FolderActionType> FolderActionType::read(const QJsonObject &dictionary, bool withLastAvailablePath)
 {
@@ -48,16 +56,6 @@ std::shared_ptr<FolderActionType> FolderActionType::read(const QJsonObject &dict
         kind->m_target.lastAvailablePath = LenientJson::string(dictionary, lastAvailablePathKey);
     kind->m_application = LenientJson::application(dictionary, applicationKey);
     return kind;
-}
-
-Result<std::shared_ptr<FolderActionType>> FolderActionType::fromJson(const QJsonObject &dictionary)
-{
-    return read(dictionary, true);
-}
-
-std::shared_ptr<FolderActionType> FolderActionType::fromArchive(const QJsonObject &dictionary)
-{
-    return read(dictionary, false);
 }
 
 bool FolderActionType::isFolderURL(const QUrl &url)
@@ -72,25 +70,6 @@ bool FolderActionType::isFolderURL(const QUrl &url)
     return pathExists(path) && LocalItems::isPlainDirectory(path);
 }
 
-bool FolderActionType::isCompatibleWith(const QMimeData &pasteboard)
-{
-    const auto url = Pasteboard::url(pasteboard);
-    return url && isFolderURL(*url);
-}
-
-QString FolderActionType::titleFor(const QMimeData &pasteboard)
-{
-    const auto url = Pasteboard::url(pasteboard);
-    if (!url || LocalItems::pathOf(*url).isEmpty())
-        return name();
-    return titleForURL(*url);
-}
-
-QString FolderActionType::titleForURL(const QUrl &url)
-{
-    return LocalItems::lastPathComponent(LocalItems::pathOf(url));
-}
-
 std::shared_ptr<FolderActionType> FolderActionType::fromUrl(const QUrl &url)
 {
     auto kind = std::make_shared<FolderActionType>();
@@ -98,21 +77,36 @@ std::shared_ptr<FolderActionType> FolderActionType::fromUrl(const QUrl &url)
     return kind;
 }
 
-std::shared_ptr<FolderActionType> FolderActionType::fromPasteboard(const QMimeData &pasteboard, PasteboardUse)
+std::shared_ptr<const ActionTypeClass> FolderActionType::actionTypeClass()
 {
-    const auto url = Pasteboard::url(pasteboard);
-    return url ? fromUrl(*url) : nullptr;
-}
-
-std::shared_ptr<FolderActionType> FolderActionType::fromActionTypeURL(const QUrl &url)
-{
-    return isFolderURL(url) ? fromUrl(url) : nullptr;
+    static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
+        .identifier = ActionTypeIdentifier::folder,
+        .name = kindName,
+        .image = kindImage,
+        .make = [] { return std::make_shared<FolderActionType>(); },
+        .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary, true); },
+        .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary, false); },
+        .isCompatibleWith =
+            [](const QMimeData &pasteboard) {
+                const auto url = Pasteboard::url(pasteboard);
+                return url && isFolderURL(*url);
+            },
+        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse) -> ActionTypePointer {
+            const auto url = Pasteboard::url(pasteboard);
+            return url ? fromUrl(*url) : nullptr;
+        },
+        .titleFor = titleFor,
+        .fromURL = [](const QUrl &url) -> ActionTypePointer { return isFolderURL(url) ? fromUrl(url) : nullptr; },
+        .titleForURL = titleForURL,
+        .droppedFiles = ActionTypeDescriptor::DroppedFiles {.accepts = isFolderURL, .make = fromUrl},
+    });
+    return instance;
 }
 
 QJsonObject FolderActionType::jsonObject() const
 {
     return QJsonObject {
-        {QLatin1String("identifier"), classIdentifier()},
+        {QLatin1String("identifier"), identifier()},
         {applicationKey, LenientJson::applicationValue(m_application)},
         {pathBookmarkKey, jsonValueOrNull(m_target.pathBookmark)},
         {lastAvailablePathKey, jsonValueOrNull(m_target.lastAvailablePath)},
@@ -251,4 +245,14 @@ std::optional<QImage> FolderActionType::cachedImage() const
 void FolderActionType::setCachedImage(std::optional<QImage> image)
 {
     m_cachedImage = std::move(image);
+}
+
+QString FolderActionType::identifier() const
+{
+    return ActionTypeIdentifier::folder;
+}
+
+QImage FolderActionType::image() const
+{
+    return kindImage();
 }

@@ -32,36 +32,23 @@ public:
     FolderActionType();
     ~FolderActionType() override;
 
-    // Class-level members (see ActionTypeClass).
-    static QString classIdentifier() { return QStringLiteral("folder"); }
-    static QString name();
-    static QImage classImage();
-    static std::shared_ptr<const MultipleDraggableActionTypeClass> actionTypeClass();
-    static Result<std::shared_ptr<FolderActionType>> fromJson(const QJsonObject &dictionary);
-    static std::shared_ptr<FolderActionType> fromArchive(const QJsonObject &dictionary);
-    // The data's first URL is a folder URL (isFolderURL).
-    static bool isCompatibleWith(const QMimeData &pasteboard);
-    static QString titleFor(const QMimeData &pasteboard);
-    // The folder at the data's first URL; none without a URL.
-    static std::shared_ptr<FolderActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
-    // Only for a folder URL.
-    static std::shared_ptr<FolderActionType> fromActionTypeURL(const QUrl &url);
-    // The folder's own name: the last path component.
-    static QString titleForURL(const QUrl &url);
-    static bool isCompatibleWithUrl(const QUrl &url) { return isFolderURL(url); }
-    // Never none: the kind with the bookmark of the URL's path, whatever it is.
-    static std::shared_ptr<FolderActionType> fromUrl(const QUrl &url);
+    // The kind's class, identifier "folder". A pasteboard makes the kind when its first URL is
+    // a folder URL (isFolderURL()), as do a URL and a dropped file. Titles: the folder's own
+    // name, the last path component.
+    static std::shared_ptr<const ActionTypeClass> actionTypeClass();
 
     // An existing plain folder (not a bundle or another package) at a local file URL or at
     // the path of a URL without a scheme; never a web address.
     static bool isFolderURL(const QUrl &url);
+    // Never none: the kind with the bookmark of the URL's path, whatever it is.
+    static std::shared_ptr<FolderActionType> fromUrl(const QUrl &url);
 
     // ActionType
-    QString identifier() const override { return classIdentifier(); }
+    QString identifier() const override;
     QJsonObject jsonObject() const override;
     QJsonObject archiveObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override { return classImage(); }
+    QImage image() const override;
     // A path is known; a deleted folder whose last path is known still counts.
     bool hasResource() const override { return !path().isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return firstPathURL(); }

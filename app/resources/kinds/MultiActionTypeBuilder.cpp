@@ -54,7 +54,7 @@ QList<ActionPointer> MultiActionTypeBuilder::buildActions(const QUrl &url)
     const ActionTypeStore store;
     QList<ActionPointer> actions;
     for (const auto &actionTypeClass : store.actionTypes()) {
-        ActionTypePointer type = actionTypeClass->fromActionTypeURL(url);
+        ActionTypePointer type = actionTypeClass->fromURL(url);
         if (!type)
             continue;
         actions.append(newAction(actionTypeClass->titleForURL(url), std::move(type)));

@@ -28,7 +28,7 @@ public:
     // a kind object; titled with the pasteboard's proposed title when it has one (for every
     // kind), else with the kind's titleFor().
     static QList<ActionPointer> buildActions(const QMimeData &pasteboard);
-    // Every kind whose fromActionTypeURL() builds a kind object for the URL, titled with the
+    // Every kind whose fromURL() builds a kind object for the URL, titled with the
     // kind's titleForURL().
     static QList<ActionPointer> buildActions(const QUrl &url);
 

@@ -1,10 +1,10 @@
 #include "app/resources/kinds/ShortcutActionType.h"
 
 #include "app/model/Action.h"
+#include "app/model/ActionTypeStore.h"
 #include "app/model/Application.h"
 #include "app/model/Workspace.h"
 #include "app/resources/ApplicationController.h"
-#include "app/resources/kinds/ActionTypeClassOf.h"
 #include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/ShortcutsManager.h"
@@ -33,15 +33,10 @@ platform::SerialQueue &shortcutsQueue()
     return *queue;
 }
 
-class ShortcutActionTypeClass final : public ActionTypeClassOf<ShortcutActionType>,
-                                      public ResourceIdentifierBasedActionTypeClass
+QImage kindImage()
 {
-public:
-    ActionTypePointer fromResourceIdentifier(const QString &resourceIdentifier) const override
-    {
-        return ShortcutActionType::fromResourceIdentifier(resourceIdentifier);
-    }
-};
+    return ActionTypeImages::named(QStringLiteral("resource-icon-shortcut"));
+}
 
 } // namespace
 
@@ -123,15 +118,22 @@ ShortcutActionType::ShortcutActionType()
 
 ShortcutActionType::~ShortcutActionType() = default;
 
-QImage ShortcutActionType::classImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-shortcut"));
-}
-
 std::shared_ptr<const ActionTypeClass> ShortcutActionType::actionTypeClass()
 {
-    static const auto actionTypeClass = std::make_shared<const ShortcutActionTypeClass>();
-    return actionTypeClass;
+    // No pasteboard and no URL names a shortcut: shortcuts are added from their own list, by
+    // name. Every title is the kind's name.
+    static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
+        .identifier = ActionTypeIdentifier::shortcut,
+        // "Shortcut" in every language.
+        .name = [] { return QStringLiteral("Shortcut"); },
+        .image = kindImage,
+        .make = [] { return std::make_shared<ShortcutActionType>(); },
+        .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary); },
+        .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
+        .fromResourceIdentifier
+        = [](const QString &shortcutName) -> ActionTypePointer { return fromResourceIdentifier(shortcutName); },
+    });
+    return instance;
 }
 
 std::optional<ShortcutInput> ShortcutActionType::initialInput()
@@ -149,12 +151,7 @@ std::shared_ptr<ShortcutActionType> ShortcutActionType::fromResourceIdentifier(c
     return kind;
 }
 
-Result<std::shared_ptr<ShortcutActionType>> ShortcutActionType::fromJson(const QJsonObject &dictionary)
-{
-    return fromArchive(dictionary);
-}
-
-std::shared_ptr<ShortcutActionType> ShortcutActionType::fromArchive(const QJsonObject &dictionary)
+std::shared_ptr<ShortcutActionType> ShortcutActionType::read(const QJsonObject &dictionary)
 {
     auto kind = std::make_shared<ShortcutActionType>();
     kind->m_shortcutName = LenientJson::string(dictionary, QStringLiteral("shortcutName"));
@@ -169,7 +166,7 @@ std::shared_ptr<ShortcutActionType> ShortcutActionType::fromArchive(const QJsonO
 QJsonObject ShortcutActionType::jsonObject() const
 {
     return QJsonObject {
-        {QStringLiteral("identifier"), classIdentifier()},
+        {QStringLiteral("identifier"), identifier()},
         {QStringLiteral("shortcutName"), jsonValueOrNull(m_shortcutName)},
         {QStringLiteral("input"), m_input ? QJsonValue(m_input->jsonText()) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("outputPath"), jsonValueOrNull(m_outputPath)},
@@ -329,4 +326,14 @@ void ShortcutActionType::loadFallbackImage(bool, const QSizeF &size, ImageComple
         }
     }
     completion(image());
+}
+
+QString ShortcutActionType::identifier() const
+{
+    return ActionTypeIdentifier::shortcut;
+}
+
+QImage ShortcutActionType::image() const
+{
+    return kindImage();
 }

@@ -70,7 +70,7 @@ Q_SIGNALS:
 
 // The resource kind "shortcut": runs one of the user's shortcuts by its name through the
 // shortcuts tool (ShortcutsManager), optionally with an input file. Made from a shortcut's
-// name (ResourceIdentifierBasedActionTypeClass), never from a pasteboard or a URL.
+// name (ActionTypeClass::fromResourceIdentifier()), never from a pasteboard or a URL.
 //
 // Stored form: "identifier", "shortcutName", "input" (the input's JSON text) and
 // "outputPath", absent values as null. Reading never fails: a value of the wrong type or an
@@ -84,31 +84,22 @@ public:
     ShortcutActionType();
     ~ShortcutActionType() override;
 
-    static QString classIdentifier() { return QStringLiteral("shortcut"); }
-    // "Shortcut" in every language.
-    static QString name() { return QStringLiteral("Shortcut"); }
-    static QImage classImage();
+    // The kind's class, identifier "shortcut", named "Shortcut" in every language. It makes
+    // the kind from a shortcut's name (fromResourceIdentifier()), never from a pasteboard or a
+    // URL; reading JSON never fails (see above).
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
     static QString workspaceIDAsInputSettingKey() { return QStringLiteral("setWorkspaceIDAsShortcutInput"); }
     // The input a new kind object starts with, from the setting as it is now.
     static std::optional<ShortcutInput> initialInput();
 
+    // The kind for the shortcut of that name.
     static std::shared_ptr<ShortcutActionType> fromResourceIdentifier(const QString &shortcutName);
-    // Never fails (see above).
-    static Result<std::shared_ptr<ShortcutActionType>> fromJson(const QJsonObject &dictionary);
-    static std::shared_ptr<ShortcutActionType> fromArchive(const QJsonObject &dictionary);
-    // No pasteboard and no URL names a shortcut: shortcuts are added from their own list.
-    static bool isCompatibleWith(const QMimeData &) { return false; }
-    static QString titleFor(const QMimeData &) { return name(); }
-    static std::shared_ptr<ShortcutActionType> fromPasteboard(const QMimeData &, PasteboardUse) { return nullptr; }
-    static std::shared_ptr<ShortcutActionType> fromActionTypeURL(const QUrl &) { return nullptr; }
-    static QString titleForURL(const QUrl &) { return name(); }
 
     // ActionType
-    QString identifier() const override { return classIdentifier(); }
+    QString identifier() const override;
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override { return classImage(); }
+    QImage image() const override;
     // The name is among the shortcuts of the last loaded grouping
     // (ShortcutsManager::shortcutFolders()).
     bool hasResource() const override;
@@ -153,6 +144,8 @@ public:
     void setCachedImage(std::optional<QImage> image) override;
 
 private:
+    static std::shared_ptr<ShortcutActionType> read(const QJsonObject &dictionary);
+
     QUrl m_previewItemURL;
     std::optional<QString> m_shortcutName;
     std::optional<QString> m_outputPath;

@@ -1,8 +1,8 @@
 #include "app/resources/kinds/TerminalDirectoryActionType.h"
 
+#include "app/model/ActionTypeStore.h"
 #include "app/model/PathAndText.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
-#include "app/resources/kinds/ActionTypeClassOf.h"
 #include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
@@ -23,27 +23,21 @@ bool isTerminalFolder(const QUrl &url)
     return pathExists(path) && LocalItems::isPlainDirectory(path);
 }
 
-} // namespace
-
-TerminalDirectoryActionType::TerminalDirectoryActionType() = default;
-TerminalDirectoryActionType::~TerminalDirectoryActionType() = default;
-
-QString TerminalDirectoryActionType::name()
+QString kindName()
 {
     static const QString text = QCoreApplication::translate("TerminalDirectoryActionType", "Terminal", "Resource name");
     return text;
 }
 
-QImage TerminalDirectoryActionType::classImage()
+QImage kindImage()
 {
     return ActionTypeImages::named(QStringLiteral("resource-icon-terminal"));
 }
 
-std::shared_ptr<const ActionTypeClass> TerminalDirectoryActionType::actionTypeClass()
-{
-    static const auto instance = std::make_shared<const ActionTypeClassOf<TerminalDirectoryActionType>>();
-    return instance;
-}
+} // namespace
+
+TerminalDirectoryActionType::TerminalDirectoryActionType() = default;
+TerminalDirectoryActionType::~TerminalDirectoryActionType() = default;
 
 std::shared_ptr<TerminalDirectoryActionType> TerminalDirectoryActionType::read(
     const QJsonObject &dictionary, bool withLastAvailablePath)
@@ -55,35 +49,10 @@ std::shared_ptr<TerminalDirectoryActionType> TerminalDirectoryActionType::read(
     return kind;
 }
 
-Result<std::shared_ptr<TerminalDirectoryActionType>> TerminalDirectoryActionType::fromJson(
-    const QJsonObject &dictionary)
-{
-    return read(dictionary, true);
-}
-
-std::shared_ptr<TerminalDirectoryActionType> TerminalDirectoryActionType::fromArchive(const QJsonObject &dictionary)
-{
-    return read(dictionary, false);
-}
-
-bool TerminalDirectoryActionType::isCompatibleWith(const QMimeData &pasteboard)
-{
-    const auto url = Pasteboard::url(pasteboard);
-    return url && isTerminalFolder(*url);
-}
-
 QString TerminalDirectoryActionType::title(const QUrl &url)
 {
     // Not translated: the suffix names the kind in every language.
     return LocalItems::lastPathComponent(LocalItems::pathOf(url)) + QStringLiteral(" (Terminal)");
-}
-
-QString TerminalDirectoryActionType::titleFor(const QMimeData &pasteboard)
-{
-    const auto url = Pasteboard::url(pasteboard);
-    if (!url || LocalItems::pathOf(*url).isEmpty())
-        return name();
-    return title(*url);
 }
 
 std::shared_ptr<TerminalDirectoryActionType> TerminalDirectoryActionType::withBookmarkOf(const QString &path)
@@ -93,24 +62,45 @@ std::shared_ptr<TerminalDirectoryActionType> TerminalDirectoryActionType::withBo
     return kind;
 }
 
-std::shared_ptr<TerminalDirectoryActionType> TerminalDirectoryActionType::fromPasteboard(
-    const QMimeData &pasteboard, PasteboardUse)
+std::shared_ptr<const ActionTypeClass> TerminalDirectoryActionType::actionTypeClass()
 {
-    const auto url = Pasteboard::url(pasteboard);
-    if (!url || LocalItems::pathOf(*url).isEmpty())
-        return nullptr;
-    return withBookmarkOf(LocalItems::pathOf(*url));
-}
-
-std::shared_ptr<TerminalDirectoryActionType> TerminalDirectoryActionType::fromActionTypeURL(const QUrl &url)
-{
-    return isTerminalFolder(url) ? withBookmarkOf(url.toLocalFile()) : nullptr;
+    static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
+        .identifier = ActionTypeIdentifier::terminalDirectory,
+        .name = kindName,
+        .image = kindImage,
+        .make = [] { return std::make_shared<TerminalDirectoryActionType>(); },
+        .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary, true); },
+        .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary, false); },
+        .isCompatibleWith =
+            [](const QMimeData &pasteboard) {
+                const auto url = Pasteboard::url(pasteboard);
+                return url && isTerminalFolder(*url);
+            },
+        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse) -> ActionTypePointer {
+            const auto url = Pasteboard::url(pasteboard);
+            if (!url || LocalItems::pathOf(*url).isEmpty())
+                return nullptr;
+            return withBookmarkOf(LocalItems::pathOf(*url));
+        },
+        .titleFor =
+            [](const QMimeData &pasteboard) {
+                const auto url = Pasteboard::url(pasteboard);
+                if (!url || LocalItems::pathOf(*url).isEmpty())
+                    return kindName();
+                return title(*url);
+            },
+        .fromURL = [](const QUrl &url) -> ActionTypePointer {
+            return isTerminalFolder(url) ? withBookmarkOf(url.toLocalFile()) : nullptr;
+        },
+        .titleForURL = title,
+    });
+    return instance;
 }
 
 QJsonObject TerminalDirectoryActionType::jsonObject() const
 {
     return QJsonObject {
-        {QLatin1String("identifier"), classIdentifier()},
+        {QLatin1String("identifier"), identifier()},
         {QLatin1String("pathBookmark"), jsonValueOrNull(m_target.pathBookmark)},
         {QLatin1String("lastAvailablePath"), jsonValueOrNull(m_target.lastAvailablePath)},
     };
@@ -119,7 +109,7 @@ QJsonObject TerminalDirectoryActionType::jsonObject() const
 QJsonObject TerminalDirectoryActionType::archiveObject() const
 {
     return QJsonObject {
-        {QLatin1String("identifier"), classIdentifier()},
+        {QLatin1String("identifier"), identifier()},
         {QLatin1String("pathBookmark"), jsonValueOrNull(m_target.pathBookmark)},
     };
 }
@@ -215,4 +205,14 @@ void TerminalDirectoryActionType::loadFallbackImage(bool, const QSizeF &, ImageC
         }
     }
     completion(image());
+}
+
+QString TerminalDirectoryActionType::identifier() const
+{
+    return ActionTypeIdentifier::terminalDirectory;
+}
+
+QImage TerminalDirectoryActionType::image() const
+{
+    return kindImage();
 }

@@ -28,28 +28,19 @@ public:
     TerminalDirectoryActionType();
     ~TerminalDirectoryActionType() override;
 
-    // Class-level members (see ActionTypeClass).
-    static QString classIdentifier() { return QStringLiteral("terminal-directory"); }
-    static QString name();
-    static QImage classImage();
+    // The kind's class, identifier "terminal-directory". A pasteboard's first URL and a URL
+    // make the kind when they are an existing local folder that is not a file package.
+    // Titles: title().
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
-    static Result<std::shared_ptr<TerminalDirectoryActionType>> fromJson(const QJsonObject &dictionary);
-    static std::shared_ptr<TerminalDirectoryActionType> fromArchive(const QJsonObject &dictionary);
-    // An existing local folder that is not a file package.
-    static bool isCompatibleWith(const QMimeData &pasteboard);
-    static QString titleFor(const QMimeData &pasteboard);
-    static std::shared_ptr<TerminalDirectoryActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
-    static std::shared_ptr<TerminalDirectoryActionType> fromActionTypeURL(const QUrl &url);
-    static QString titleForURL(const QUrl &url) { return title(url); }
     // The folder's name followed by " (Terminal)", in every language.
     static QString title(const QUrl &url);
 
     // ActionType
-    QString identifier() const override { return classIdentifier(); }
+    QString identifier() const override;
     QJsonObject jsonObject() const override;
     QJsonObject archiveObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override { return classImage(); }
+    QImage image() const override;
     bool hasResource() const override { return !path().isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return firstPathURL(); }
     QString xibIdentifier() const override { return QStringLiteral("TerminalDirectoryAction"); }

@@ -1,8 +1,8 @@
 #include "app/resources/kinds/WebsiteAddressActionType.h"
 
+#include "app/model/ActionTypeStore.h"
 #include "app/model/PathAndText.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
-#include "app/resources/kinds/ActionTypeClassOf.h"
 #include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
@@ -21,34 +21,38 @@ QString urlText(const QUrl &url)
     return QString::fromUtf8(url.toEncoded());
 }
 
-} // namespace
-
-WebsiteAddressActionType::WebsiteAddressActionType() = default;
-WebsiteAddressActionType::~WebsiteAddressActionType() = default;
-
-QString WebsiteAddressActionType::name()
+QString kindName()
 {
     static const QString text = QCoreApplication::translate("WebsiteAddressActionType", "Website", "Resource name");
     return text;
 }
 
-QImage WebsiteAddressActionType::classImage()
+QImage kindImage()
 {
     return ActionTypeImages::named(QStringLiteral("resource-icon-website"));
 }
 
-std::shared_ptr<const ActionTypeClass> WebsiteAddressActionType::actionTypeClass()
+QString titleFor(const QMimeData &pasteboard)
 {
-    static const auto instance = std::make_shared<const ActionTypeClassOf<WebsiteAddressActionType>>();
-    return instance;
+    if (const auto urlName = Pasteboard::urlName(pasteboard))
+        return *urlName;
+    if (const auto host = Pasteboard::websiteHost(pasteboard))
+        return *host;
+    return kindName();
 }
 
-Result<std::shared_ptr<WebsiteAddressActionType>> WebsiteAddressActionType::fromJson(const QJsonObject &dictionary)
+QString titleForURL(const QUrl &url)
 {
-    return fromArchive(dictionary);
+    const QString host = url.host();
+    return host.isEmpty() ? kindName() : host;
 }
 
-std::shared_ptr<WebsiteAddressActionType> WebsiteAddressActionType::fromArchive(const QJsonObject &dictionary)
+} // namespace
+
+WebsiteAddressActionType::WebsiteAddressActionType() = default;
+WebsiteAddressActionType::~WebsiteAddressActionType() = default;
+
+std::shared_ptr<WebsiteAddressActionType> WebsiteAddressActionType::read(const QJsonObject &dictionary)
 {
     auto kind = std::make_shared<WebsiteAddressActionType>();
     if (const auto text = LenientJson::string(dictionary, urlKey))
@@ -68,59 +72,53 @@ std::optional<QString> WebsiteAddressActionType::addressText(const QMimeData &pa
     return Pasteboard::httpURLString(pasteboard);
 }
 
-bool WebsiteAddressActionType::isCompatibleWith(const QMimeData &pasteboard)
+std::shared_ptr<const ActionTypeClass> WebsiteAddressActionType::actionTypeClass()
 {
-    const auto text = addressText(pasteboard);
-    return text && Pasteboard::urlFromString(*text).has_value();
-}
-
-QString WebsiteAddressActionType::titleFor(const QMimeData &pasteboard)
-{
-    if (const auto urlName = Pasteboard::urlName(pasteboard))
-        return *urlName;
-    if (const auto host = Pasteboard::websiteHost(pasteboard))
-        return *host;
-    return name();
-}
-
-std::shared_ptr<WebsiteAddressActionType> WebsiteAddressActionType::fromPasteboard(
-    const QMimeData &pasteboard, PasteboardUse use)
-{
-    const auto text = addressText(pasteboard);
-    if (!text && use == PasteboardUse::resourcePerKind)
-        return nullptr;
-    auto kind = std::make_shared<WebsiteAddressActionType>();
-    if (text)
-        kind->m_url = Pasteboard::urlFromString(*text);
-    return kind;
-}
-
-std::shared_ptr<WebsiteAddressActionType> WebsiteAddressActionType::fromActionTypeURL(const QUrl &url)
-{
-    std::optional<QUrl> accepted;
-    if (!url.scheme().isEmpty()) {
-        if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-            accepted = url;
-    } else {
-        accepted = Pasteboard::urlFromString(urlStringFromUserText(urlText(url)));
-    }
-    if (!accepted)
-        return nullptr;
-    auto kind = std::make_shared<WebsiteAddressActionType>();
-    kind->m_url = accepted;
-    return kind;
-}
-
-QString WebsiteAddressActionType::titleForURL(const QUrl &url)
-{
-    const QString host = url.host();
-    return host.isEmpty() ? name() : host;
+    static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
+        .identifier = ActionTypeIdentifier::websiteAddress,
+        .name = kindName,
+        .image = kindImage,
+        .make = [] { return std::make_shared<WebsiteAddressActionType>(); },
+        .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary); },
+        .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
+        .isCompatibleWith =
+            [](const QMimeData &pasteboard) {
+                const auto text = addressText(pasteboard);
+                return text && Pasteboard::urlFromString(*text).has_value();
+            },
+        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse use) -> ActionTypePointer {
+            const auto text = addressText(pasteboard);
+            if (!text && use == PasteboardUse::resourcePerKind)
+                return nullptr;
+            auto kind = std::make_shared<WebsiteAddressActionType>();
+            if (text)
+                kind->m_url = Pasteboard::urlFromString(*text);
+            return kind;
+        },
+        .titleFor = titleFor,
+        .fromURL = [](const QUrl &url) -> ActionTypePointer {
+            std::optional<QUrl> accepted;
+            if (!url.scheme().isEmpty()) {
+                if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+                    accepted = url;
+            } else {
+                accepted = Pasteboard::urlFromString(urlStringFromUserText(urlText(url)));
+            }
+            if (!accepted)
+                return nullptr;
+            auto kind = std::make_shared<WebsiteAddressActionType>();
+            kind->m_url = accepted;
+            return kind;
+        },
+        .titleForURL = titleForURL,
+    });
+    return instance;
 }
 
 QJsonObject WebsiteAddressActionType::jsonObject() const
 {
     return QJsonObject {
-        {QLatin1String("identifier"), classIdentifier()},
+        {QLatin1String("identifier"), identifier()},
         {urlKey, m_url ? QJsonValue(urlText(*m_url)) : QJsonValue(QJsonValue::Null)},
         {applicationKey, LenientJson::applicationValue(m_application)},
     };
@@ -204,4 +202,14 @@ std::optional<QImage> WebsiteAddressActionType::cachedImage() const
 void WebsiteAddressActionType::setCachedImage(std::optional<QImage> image)
 {
     m_cachedImage = std::move(image);
+}
+
+QString WebsiteAddressActionType::identifier() const
+{
+    return ActionTypeIdentifier::websiteAddress;
+}
+
+QImage WebsiteAddressActionType::image() const
+{
+    return kindImage();
 }

@@ -26,26 +26,13 @@ public:
     WebsiteAddressActionType();
     ~WebsiteAddressActionType() override;
 
-    // Class-level members (see ActionTypeClass).
-    static QString classIdentifier() { return QStringLiteral("website_address"); }
-    static QString name();
-    static QImage classImage();
+    // The kind's class, identifier "website_address". A pasteboard makes the kind when its web
+    // address (addressText()) parses as a URL; the kind has the address when it parses, and
+    // without a web address in the data it is, for one resource, a kind without one and, as
+    // one resource per kind, none. A URL makes it when it is an "http" or "https" URL, as it
+    // is, or text without a scheme (a bare host name), behind "http://". Titles: the link's
+    // name as a browser drags it along, else the address's host, else the kind's name.
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
-    static Result<std::shared_ptr<WebsiteAddressActionType>> fromJson(const QJsonObject &dictionary);
-    static std::shared_ptr<WebsiteAddressActionType> fromArchive(const QJsonObject &dictionary);
-    // The data's web address (addressText) parses as a URL.
-    static bool isCompatibleWith(const QMimeData &pasteboard);
-    // The link's name as a browser drags it along, else the address's host, else the kind's
-    // name.
-    static QString titleFor(const QMimeData &pasteboard);
-    // The kind, with the address when it parses. Without a web address in the data: for one
-    // resource a kind without one, as one resource per kind none.
-    static std::shared_ptr<WebsiteAddressActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
-    // An "http" or "https" URL as it is; text without a scheme (a bare host name) behind
-    // "http://"; none for every other scheme.
-    static std::shared_ptr<WebsiteAddressActionType> fromActionTypeURL(const QUrl &url);
-    // The host; the kind's name when there is none.
-    static QString titleForURL(const QUrl &url);
 
     // The web address the data holds, as text: with plain text, only that text counts, and
     // only when it begins with "http://" or "https://"; it is then trimmed and
@@ -53,10 +40,10 @@ public:
     static std::optional<QString> addressText(const QMimeData &pasteboard);
 
     // ActionType
-    QString identifier() const override { return classIdentifier(); }
+    QString identifier() const override;
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override { return classImage(); }
+    QImage image() const override;
     // An address is set; nothing checks that the site answers.
     bool hasResource() const override { return url().has_value(); }
     // A web address is never revealed in a file manager.
@@ -90,6 +77,8 @@ public:
     void setCachedImage(std::optional<QImage> image) override;
 
 private:
+    static std::shared_ptr<WebsiteAddressActionType> read(const QJsonObject &dictionary);
+
     std::optional<QUrl> m_url;
     std::optional<Application> m_application;
     std::optional<QImage> m_cachedImage;

@@ -1,10 +1,10 @@
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 
 #include "app/model/Action.h"
+#include "app/model/ActionTypeStore.h"
 #include "app/model/PathAndText.h"
 #include "app/resources/AppRunner.h"
 #include "app/resources/PluginAppRunner.h"
-#include "app/resources/kinds/ActionTypeClassOf.h"
 #include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/ApplicationActionType.h"
 #include "app/resources/kinds/LenientJson.h"
@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMimeData>
 
 using namespace std::chrono_literals;
 
@@ -25,6 +26,31 @@ bool isApplicationPath(const QString &path)
     return LocalItems::pathExtension(path) == QStringLiteral("app");
 }
 
+// The localised "Action".
+QString kindName()
+{
+    static const QString name = QCoreApplication::translate("WorkspaceActionActionType", "Action", "Resource name");
+    return name;
+}
+
+QImage kindImage()
+{
+    return ActionTypeImages::named(QStringLiteral("resource-icon-action"));
+}
+
+QString titleForURL(const QUrl &url)
+{
+    return LocalItems::lastPathComponentWithoutExtension(url.path());
+}
+
+QString titleFor(const QMimeData &pasteboard)
+{
+    const auto url = Pasteboard::url(pasteboard);
+    if (!url)
+        return QCoreApplication::translate("WorkspaceActionActionType", "Application", "Resource name");
+    return titleForURL(*url);
+}
+
 } // namespace
 
 WorkspaceActionActionType::WorkspaceActionActionType()
@@ -33,29 +59,7 @@ WorkspaceActionActionType::WorkspaceActionActionType()
 
 WorkspaceActionActionType::~WorkspaceActionActionType() = default;
 
-QString WorkspaceActionActionType::name()
-{
-    static const QString name = QCoreApplication::translate("WorkspaceActionActionType", "Action", "Resource name");
-    return name;
-}
-
-QImage WorkspaceActionActionType::classImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-action"));
-}
-
-std::shared_ptr<const ActionTypeClass> WorkspaceActionActionType::actionTypeClass()
-{
-    static const auto actionTypeClass = std::make_shared<const ActionTypeClassOf<WorkspaceActionActionType>>();
-    return actionTypeClass;
-}
-
-Result<std::shared_ptr<WorkspaceActionActionType>> WorkspaceActionActionType::fromJson(const QJsonObject &dictionary)
-{
-    return fromArchive(dictionary);
-}
-
-std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromArchive(const QJsonObject &dictionary)
+std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::read(const QJsonObject &dictionary)
 {
     auto kind = std::make_shared<WorkspaceActionActionType>();
     // The configuration belongs to a plug-in: without an application dictionary (even one that
@@ -67,52 +71,49 @@ std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromArchiv
     return kind;
 }
 
-QJsonObject WorkspaceActionActionType::jsonObject() const
+std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::withApplicationAt(const QUrl &url)
 {
-    return QJsonObject {
-        {QStringLiteral("identifier"), classIdentifier()},
-        {QStringLiteral("application"), LenientJson::applicationValue(application())},
-        {QStringLiteral("configuration"), jsonValueOrNull(m_configuration)},
-    };
-}
-
-bool WorkspaceActionActionType::isCompatibleWith(const QMimeData &pasteboard)
-{
-    const auto url = Pasteboard::url(pasteboard);
-    return url && !url->path().isEmpty() && isApplicationPath(url->path());
-}
-
-QString WorkspaceActionActionType::titleFor(const QMimeData &pasteboard)
-{
-    const auto url = Pasteboard::url(pasteboard);
-    if (!url)
-        return QCoreApplication::translate("WorkspaceActionActionType", "Application", "Resource name");
-    return titleForURL(*url);
-}
-
-std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromPasteboard(
-    const QMimeData &pasteboard, PasteboardUse)
-{
-    const auto url = Pasteboard::url(pasteboard);
-    if (!url || url->path().isEmpty())
-        return nullptr;
-    auto kind = std::make_shared<WorkspaceActionActionType>();
-    kind->m_application = Application::fromPath(LocalItems::pathOf(*url));
-    return kind;
-}
-
-std::shared_ptr<WorkspaceActionActionType> WorkspaceActionActionType::fromActionTypeURL(const QUrl &url)
-{
-    if (!isApplicationPath(url.path()))
-        return nullptr;
     auto kind = std::make_shared<WorkspaceActionActionType>();
     kind->m_application = Application::fromPath(LocalItems::pathOf(url));
     return kind;
 }
 
-QString WorkspaceActionActionType::titleForURL(const QUrl &url)
+std::shared_ptr<const ActionTypeClass> WorkspaceActionActionType::actionTypeClass()
 {
-    return LocalItems::lastPathComponentWithoutExtension(url.path());
+    static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
+        .identifier = ActionTypeIdentifier::workspaceAction,
+        .name = kindName,
+        .image = kindImage,
+        .make = [] { return std::make_shared<WorkspaceActionActionType>(); },
+        .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary); },
+        .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
+        .isCompatibleWith =
+            [](const QMimeData &pasteboard) {
+                const auto url = Pasteboard::url(pasteboard);
+                return url && !url->path().isEmpty() && isApplicationPath(url->path());
+            },
+        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse) -> ActionTypePointer {
+            const auto url = Pasteboard::url(pasteboard);
+            if (!url || url->path().isEmpty())
+                return nullptr;
+            return withApplicationAt(*url);
+        },
+        .titleFor = titleFor,
+        .fromURL = [](const QUrl &url) -> ActionTypePointer {
+            return isApplicationPath(url.path()) ? withApplicationAt(url) : nullptr;
+        },
+        .titleForURL = titleForURL,
+    });
+    return instance;
+}
+
+QJsonObject WorkspaceActionActionType::jsonObject() const
+{
+    return QJsonObject {
+        {QStringLiteral("identifier"), identifier()},
+        {QStringLiteral("application"), LenientJson::applicationValue(application())},
+        {QStringLiteral("configuration"), jsonValueOrNull(m_configuration)},
+    };
 }
 
 ActionTypePointer WorkspaceActionActionType::copy() const
@@ -238,4 +239,14 @@ Result<void> WorkspaceActionActionType::runAsHidden(bool hidden, std::function<v
         return {};
     // A plug-in that cannot take the URL is at least started.
     return m_appRunner->run(path, std::nullopt, hidden, options, std::move(onActionEndedLaunching));
+}
+
+QString WorkspaceActionActionType::identifier() const
+{
+    return ActionTypeIdentifier::workspaceAction;
+}
+
+QImage WorkspaceActionActionType::image() const
+{
+    return kindImage();
 }

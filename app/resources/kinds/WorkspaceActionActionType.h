@@ -31,32 +31,18 @@ public:
     WorkspaceActionActionType();
     ~WorkspaceActionActionType() override;
 
-    static QString classIdentifier() { return QStringLiteral("action_resource"); }
-    // The localised "Action".
-    static QString name();
-    static QImage classImage();
+    // The kind's class, identifier "action_resource", named the localised "Action". A
+    // pasteboard makes the kind when its URL's path ends in ".app" (exact case): the kind of the
+    // application there, or without an application when none is there; a URL the same. Titles:
+    // the bundle's name (the last path component without its extension); from a pasteboard
+    // without a URL, the localised "Application". Reading JSON never fails (see above).
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
 
-    // Never fails (see above).
-    static Result<std::shared_ptr<WorkspaceActionActionType>> fromJson(const QJsonObject &dictionary);
-    static std::shared_ptr<WorkspaceActionActionType> fromArchive(const QJsonObject &dictionary);
-    // A URL whose path ends in ".app" (exact case).
-    static bool isCompatibleWith(const QMimeData &pasteboard);
-    // The bundle's name; the localised "Application" without a URL.
-    static QString titleFor(const QMimeData &pasteboard);
-    // The kind of the pasteboard's URL; none without a URL with a path.
-    static std::shared_ptr<WorkspaceActionActionType> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use);
-    // For a URL whose path ends in ".app" (exact case): the kind of the application there, or a
-    // kind without an application when none is there; none for any other URL.
-    static std::shared_ptr<WorkspaceActionActionType> fromActionTypeURL(const QUrl &url);
-    // The last path component without its extension.
-    static QString titleForURL(const QUrl &url);
-
     // ActionType
-    QString identifier() const override { return classIdentifier(); }
+    QString identifier() const override;
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override { return classImage(); }
+    QImage image() const override;
     // The plug-in is set and something exists at its path.
     bool hasResource() const override;
     // The plug-in's bundle while it exists.
@@ -103,6 +89,9 @@ public:
     void setCachedImage(std::optional<QImage> image) override;
 
 private:
+    static std::shared_ptr<WorkspaceActionActionType> read(const QJsonObject &dictionary);
+    static std::shared_ptr<WorkspaceActionActionType> withApplicationAt(const QUrl &url);
+
     std::optional<QString> m_configuration;
     std::optional<QString> m_previewItemTitle;
     std::optional<QImage> m_cachedImage;

@@ -194,7 +194,7 @@ ActionPointer pluginResource(const QString &id, const QString &bundle)
 {
     std::shared_ptr<ActionType> kind = bundle.isEmpty()
         ? std::shared_ptr<ActionType>(std::make_shared<TestActionType>())
-        : std::shared_ptr<ActionType>(WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(bundle)));
+        : WorkspaceActionActionType::actionTypeClass()->fromURL(QUrl::fromLocalFile(bundle));
     return std::make_shared<Action>(id, id, Action::Launch::manually, false, true, kind, 0, std::nullopt);
 }
 

@@ -3,6 +3,7 @@
 #include "tests/support/TestActionType.h"
 
 #include <QJsonDocument>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -24,42 +25,31 @@ private:
     QString m_id;
 };
 
-template<typename Base>
-class StubKindClass : public Base
+// The class of a stub kind, made from a descriptor at run time as a plug-in kind's is; with
+// dropped-file rules when draggable.
+std::shared_ptr<const ActionTypeClass> stubKindClass(const QString &id, bool draggable = false)
 {
-public:
-    explicit StubKindClass(QString id)
-        : m_id(std::move(id))
-    { }
-    QString identifier() const override { return m_id; }
-    QString name() const override { return m_id; }
-    QImage image() const override { return {}; }
-    ActionTypePointer make() const override { return std::make_shared<StubKind>(m_id); }
-    Result<ActionTypePointer> fromJson(const QJsonObject &dictionary) const override
-    {
-        if (dictionary.value(QLatin1String("broken")).toBool())
-            return failure(Error(QStringLiteral("Stub"), 1, QStringLiteral("broken")));
-        auto kind = std::make_shared<StubKind>(m_id);
-        kind->readFrom = dictionary;
-        return kind;
+    ActionTypeDescriptor descriptor {
+        .identifier = id,
+        .name = [id] { return id; },
+        .image = [] { return QImage(); },
+        .make = [id] { return std::make_shared<StubKind>(id); },
+        .fromJson = [id](const QJsonObject &dictionary) -> Result<ActionTypePointer> {
+            if (dictionary.value(QLatin1String("broken")).toBool())
+                return failure(Error(QStringLiteral("Stub"), 1, QStringLiteral("broken")));
+            auto kind = std::make_shared<StubKind>(id);
+            kind->readFrom = dictionary;
+            return kind;
+        },
+    };
+    if (draggable) {
+        descriptor.droppedFiles = ActionTypeDescriptor::DroppedFiles {
+            .accepts = [](const QUrl &) { return true; },
+            .make = [id](const QUrl &) { return std::make_shared<StubKind>(id); },
+        };
     }
-    bool isCompatibleWith(const QMimeData &) const override { return false; }
-    QString titleFor(const QMimeData &) const override { return m_id; }
-    ActionTypePointer fromPasteboard(const QMimeData &, PasteboardUse) const override { return nullptr; }
-    ActionTypePointer fromActionTypeURL(const QUrl &) const override { return nullptr; }
-    QString titleForURL(const QUrl &) const override { return m_id; }
-
-private:
-    QString m_id;
-};
-
-class StubDraggableKindClass : public StubKindClass<MultipleDraggableActionTypeClass>
-{
-public:
-    using StubKindClass::StubKindClass;
-    bool isCompatibleWithUrl(const QUrl &) const override { return true; }
-    ActionTypePointer fromUrl(const QUrl &) const override { return make(); }
-};
+    return std::make_shared<const ActionTypeClass>(std::move(descriptor));
+}
 
 // The nine kinds, registered in an order of their own; the draggable classes for the three
 // that are dragged several at a time.
@@ -67,9 +57,9 @@ void registerNineKinds()
 {
     for (const char *id :
         {"shortcut", "custom_url", "terminal-directory", "website_address", "email", "action_resource"})
-        ActionTypeStore::registerActionType(std::make_shared<StubKindClass<ActionTypeClass>>(QString::fromLatin1(id)));
+        ActionTypeStore::registerActionType(stubKindClass(QString::fromLatin1(id)));
     for (const char *id : {"file", "folder", "application"})
-        ActionTypeStore::registerActionType(std::make_shared<StubDraggableKindClass>(QString::fromLatin1(id)));
+        ActionTypeStore::registerActionType(stubKindClass(QString::fromLatin1(id), true));
 }
 
 template<typename List>
@@ -100,10 +90,10 @@ TEST(ActionTypeStore, ListsTheKindsInTheirFixedOrdersWhateverTheOrderOfRegistrat
 
 TEST(ActionTypeStore, KindsNotRegisteredYetAreAbsentAndPlugInLater)
 {
-    ActionTypeStore::registerActionType(std::make_shared<StubDraggableKindClass>(QStringLiteral("file")));
-    ActionTypeStore::registerActionType(std::make_shared<StubKindClass<ActionTypeClass>>(QStringLiteral("custom_url")));
+    ActionTypeStore::registerActionType(stubKindClass(QStringLiteral("file"), true));
+    ActionTypeStore::registerActionType(stubKindClass(QStringLiteral("custom_url")));
     // A folder class that is not draggable is listed everywhere but among the draggable kinds.
-    ActionTypeStore::registerActionType(std::make_shared<StubKindClass<ActionTypeClass>>(QStringLiteral("folder")));
+    ActionTypeStore::registerActionType(stubKindClass(QStringLiteral("folder")));
     const ActionTypeStore before;
     EXPECT_EQ(
         identifiersOf(before.actionTypes()), QStringList({u"file"_s, u"folder"_s, u"custom_url"_s, u"test-kind"_s}));
@@ -111,7 +101,7 @@ TEST(ActionTypeStore, KindsNotRegisteredYetAreAbsentAndPlugInLater)
     EXPECT_EQ(identifiersOf(before.multipleDraggableActionTypes()), QStringList({u"file"_s}));
     EXPECT_FALSE(before.actionType(QJsonObject {{u"identifier"_s, u"email"_s}}));
 
-    ActionTypeStore::registerActionType(std::make_shared<StubKindClass<ActionTypeClass>>(QStringLiteral("email")));
+    ActionTypeStore::registerActionType(stubKindClass(QStringLiteral("email")));
     const ActionTypeStore after;
     EXPECT_EQ(identifiersOf(after.actionTypes()),
         QStringList({u"email"_s, u"file"_s, u"folder"_s, u"custom_url"_s, u"test-kind"_s}));
@@ -123,7 +113,7 @@ TEST(ActionTypeStore, KindsNotRegisteredYetAreAbsentAndPlugInLater)
 TEST(ActionTypeStore, ARegistrationUnderAKnownIdentifierReplacesThatClassInPlace)
 {
     registerNineKinds();
-    auto replacement = std::make_shared<StubKindClass<ActionTypeClass>>(QStringLiteral("email"));
+    auto replacement = stubKindClass(QStringLiteral("email"));
     ActionTypeStore::registerActionType(replacement);
     const ActionTypeStore store;
     EXPECT_EQ(store.actionTypes().size(), 10);
@@ -169,4 +159,151 @@ TEST(ActionTypeStore, ChoosesTheKindByItsExactIdentifierOnly)
         // The class reads the whole dictionary, identifier included.
         EXPECT_EQ(static_cast<StubKind &>(*kind).readFrom, dictionary);
     }
+}
+
+namespace {
+
+// A kind that writes its identifier and one key of its own.
+class OneKeyKind : public TestActionType
+{
+public:
+    OneKeyKind(QString id, QString key)
+        : m_id(std::move(id))
+        , m_key(std::move(key))
+    { }
+    QString identifier() const override { return m_id; }
+    QJsonObject jsonObject() const override
+    {
+        return QJsonObject {{QStringLiteral("identifier"), m_id}, {m_key, QStringLiteral("written")}};
+    }
+
+private:
+    QString m_id;
+    QString m_key;
+};
+
+std::shared_ptr<const ActionTypeClass> oneKeyKindClass(const QString &id, const QString &key)
+{
+    return std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
+        .identifier = id,
+        .name = [id] { return id; },
+        .image = [] { return QImage(); },
+        .make = [id, key] { return std::make_shared<OneKeyKind>(id, key); },
+        .fromJson
+        = [id, key](const QJsonObject &) -> Result<ActionTypePointer> { return std::make_shared<OneKeyKind>(id, key); },
+    });
+}
+
+} // namespace
+
+TEST(ActionTypeStore, AKindDescribedAtRunTimeIsFoundByIdentifierAndTakesItsPlaceInTheOrders)
+{
+    registerNineKinds();
+    const auto plugIn = stubKindClass(QStringLiteral("org.example.clip"));
+    EXPECT_TRUE(ActionTypeStore::registerActionType(plugIn));
+    const ActionTypeStore store;
+    EXPECT_EQ(store.actionTypeClass(QStringLiteral("org.example.clip")), plugIn);
+    EXPECT_EQ(store.actionTypes().last(), plugIn);
+    EXPECT_FALSE(store.menuActionTypes().contains(plugIn));
+    EXPECT_FALSE(store.multipleDraggableActionTypes().contains(plugIn));
+    const auto kind
+        = store.actionType(QJsonObject {{QStringLiteral("identifier"), QStringLiteral("org.example.clip")}});
+    ASSERT_TRUE(kind);
+    EXPECT_EQ(kind->identifier(), QStringLiteral("org.example.clip"));
+}
+
+TEST(ActionTypeStore, AClassAnswersForWhatItsDescriptorLeftEmpty)
+{
+    // Only what a kind needs: no pasteboard, URL, dropped-file or resource-identifier rules.
+    const auto plain = stubKindClass(QStringLiteral("plain"));
+    QMimeData pasteboard;
+    pasteboard.setText(QStringLiteral("https://example.org"));
+    pasteboard.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp"))});
+    const QUrl url(QStringLiteral("https://example.org"));
+    EXPECT_TRUE(plain->isComplete());
+    EXPECT_FALSE(plain->isCompatibleWith(pasteboard));
+    EXPECT_FALSE(plain->fromPasteboard(pasteboard, PasteboardUse::oneResource));
+    EXPECT_EQ(plain->titleFor(pasteboard), QStringLiteral("plain"));
+    EXPECT_FALSE(plain->fromURL(url));
+    EXPECT_EQ(plain->titleForURL(url), QStringLiteral("plain"));
+    EXPECT_FALSE(plain->takesDroppedFiles());
+    EXPECT_FALSE(plain->acceptsDroppedFile(QUrl::fromLocalFile(QStringLiteral("/tmp"))));
+    EXPECT_FALSE(plain->fromDroppedFile(QUrl::fromLocalFile(QStringLiteral("/tmp"))));
+    EXPECT_FALSE(plain->takesResourceIdentifiers());
+    EXPECT_FALSE(plain->fromResourceIdentifier(QStringLiteral("x")));
+    // Without an archive reader, the archive is read as JSON; none where that fails.
+    const QJsonObject archived {{QStringLiteral("identifier"), QStringLiteral("plain")}};
+    ASSERT_TRUE(plain->fromArchive(archived));
+    EXPECT_EQ(static_cast<StubKind &>(*plain->fromArchive(archived)).readFrom, archived);
+    EXPECT_FALSE(plain->fromArchive(QJsonObject {{QStringLiteral("broken"), true}}));
+
+    // With dropped-file rules, the class follows them.
+    const auto draggable = stubKindClass(QStringLiteral("draggable"), true);
+    EXPECT_TRUE(draggable->takesDroppedFiles());
+    EXPECT_TRUE(draggable->acceptsDroppedFile(QUrl::fromLocalFile(QStringLiteral("/tmp"))));
+    EXPECT_TRUE(draggable->fromDroppedFile(QUrl::fromLocalFile(QStringLiteral("/tmp"))));
+}
+
+TEST(ActionTypeStore, RefusesAnIncompleteDescriptor)
+{
+    const auto complete = [] {
+        ActionTypeDescriptor descriptor = testActionTypeDescriptor();
+        descriptor.identifier = QStringLiteral("org.example.kind");
+        return descriptor;
+    };
+    const auto accepting = [](const QMimeData &) { return true; };
+    struct Case
+    {
+        const char *name;
+        std::function<void(ActionTypeDescriptor &)> change;
+        bool registered;
+    };
+    const Case cases[] = {
+        {"complete", [](ActionTypeDescriptor &) {}, true},
+        {"no identifier", [](ActionTypeDescriptor &d) { d.identifier.clear(); }, false},
+        {"no name", [](ActionTypeDescriptor &d) { d.name = nullptr; }, false},
+        {"no image", [](ActionTypeDescriptor &d) { d.image = nullptr; }, false},
+        {"no make", [](ActionTypeDescriptor &d) { d.make = nullptr; }, false},
+        {"no JSON reader", [](ActionTypeDescriptor &d) { d.fromJson = nullptr; }, false},
+        {"pasteboard test without builder", [&](ActionTypeDescriptor &d) { d.isCompatibleWith = accepting; }, false},
+        {"pasteboard test and builder",
+            [&](ActionTypeDescriptor &d) {
+                d.isCompatibleWith = accepting;
+                d.fromPasteboard = [](const QMimeData &, PasteboardUse) { return ActionTypePointer(); };
+            },
+            true},
+        {"dropped-file rules without builder",
+            [](ActionTypeDescriptor &d) {
+                d.droppedFiles = ActionTypeDescriptor::DroppedFiles {.accepts = [](const QUrl &) { return true; }};
+            },
+            false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ActionTypeStore::unregisterAllForTesting();
+        ActionTypeDescriptor descriptor = complete();
+        c.change(descriptor);
+        const auto actionTypeClass = std::make_shared<const ActionTypeClass>(std::move(descriptor));
+        EXPECT_EQ(actionTypeClass->isComplete(), c.registered);
+        EXPECT_EQ(ActionTypeStore::registerActionType(actionTypeClass), c.registered);
+        EXPECT_EQ(ActionTypeStore().actionTypes().contains(actionTypeClass), c.registered);
+    }
+    EXPECT_FALSE(ActionTypeStore::registerActionType(nullptr));
+}
+
+TEST(ActionTypeStore, AReplacedClassKeepsTheKeysOnlyItsPredecessorWrote)
+{
+    const QString id = QStringLiteral("org.example.kind");
+    const QJsonObject stored {{QStringLiteral("identifier"), id}, {QStringLiteral("a"), QStringLiteral("kept")}};
+    ActionTypeStore::registerActionType(oneKeyKindClass(id, QStringLiteral("a")));
+    const auto first = ActionTypeStore().actionType(stored);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->unknownJsonKeys().isEmpty());
+
+    // The new class does not write "a": reading the same dictionary keeps it for the next save.
+    ActionTypeStore::registerActionType(oneKeyKindClass(id, QStringLiteral("b")));
+    const auto second = ActionTypeStore().actionType(stored);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->unknownJsonKeys(), QJsonObject({{QStringLiteral("a"), QStringLiteral("kept")}}));
+    EXPECT_EQ(second->storedJsonObject().value(QStringLiteral("a")), QStringLiteral("kept"));
 }

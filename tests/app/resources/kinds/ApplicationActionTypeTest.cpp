@@ -76,13 +76,13 @@ TEST(ApplicationActionType, ReadingDropsOnlyABookmarkOfTheApplicationItself)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto kind = ApplicationActionType::fromJson(kindJson(bundle, c.bookmark)).value();
+        auto kind = KindClass<ApplicationActionType>::fromJson(kindJson(bundle, c.bookmark)).value();
         EXPECT_EQ(kind->pathBookmark().has_value(), c.kept);
     }
     // Without an application nothing is compared.
     QJsonObject withoutApplication = kindJson(bundle, bookmarkOf(bundle));
     withoutApplication.insert(QStringLiteral("application"), QJsonValue::Null);
-    EXPECT_TRUE(ApplicationActionType::fromJson(withoutApplication).value()->pathBookmark().has_value());
+    EXPECT_TRUE(KindClass<ApplicationActionType>::fromJson(withoutApplication).value()->pathBookmark().has_value());
 }
 
 TEST(ApplicationActionType, ChangeNoticesFollowReferenceIdentityAndTextEquality)
@@ -151,18 +151,18 @@ TEST(ApplicationActionType, ClassMembersTellApplicationsByTheirPath)
         SCOPED_TRACE(c.path.toStdString());
         const QUrl url = QUrl::fromLocalFile(c.path);
         std::unique_ptr<QMimeData> data(uriList({url.toEncoded()}));
-        EXPECT_EQ(ApplicationActionType::isCompatibleWith(*data), c.compatible);
-        EXPECT_EQ(ApplicationActionType::isCompatibleWithUrl(url), c.compatibleUrl);
-        EXPECT_EQ(ApplicationActionType::fromActionTypeURL(url) != nullptr, c.compatibleUrl);
-        EXPECT_EQ(ApplicationActionType::titleForURL(url), c.title);
-        EXPECT_EQ(ApplicationActionType::titleFor(*data), c.title);
+        EXPECT_EQ(ApplicationActionType::actionTypeClass()->isCompatibleWith(*data), c.compatible);
+        EXPECT_EQ(ApplicationActionType::isApplicationURL(url), c.compatibleUrl);
+        EXPECT_EQ(KindClass<ApplicationActionType>::fromURL(url) != nullptr, c.compatibleUrl);
+        EXPECT_EQ(ApplicationActionType::actionTypeClass()->titleForURL(url), c.title);
+        EXPECT_EQ(ApplicationActionType::actionTypeClass()->titleFor(*data), c.title);
         // A dropped URL always makes a kind, with an application only where one qualifies.
         EXPECT_EQ(ApplicationActionType::fromUrl(url)->application().has_value(), c.compatibleUrl);
     }
     QMimeData empty;
-    EXPECT_FALSE(ApplicationActionType::isCompatibleWith(empty));
-    EXPECT_EQ(ApplicationActionType::titleFor(empty), QStringLiteral("Application"));
-    EXPECT_EQ(ApplicationActionType::fromPasteboard(empty, PasteboardUse::oneResource), nullptr);
+    EXPECT_FALSE(ApplicationActionType::actionTypeClass()->isCompatibleWith(empty));
+    EXPECT_EQ(ApplicationActionType::actionTypeClass()->titleFor(empty), QStringLiteral("Application"));
+    EXPECT_EQ(KindClass<ApplicationActionType>::fromPasteboard(empty, PasteboardUse::oneResource), nullptr);
 }
 
 TEST(ApplicationActionType, APasteboardLinkIsFollowedOneLevelFromItsFolder)
@@ -174,12 +174,17 @@ TEST(ApplicationActionType, APasteboardLinkIsFollowedOneLevelFromItsFolder)
     ASSERT_TRUE(QFile::link(QStringLiteral("Other.app"), link));
 
     std::unique_ptr<QMimeData> data(uriList({QUrl::fromLocalFile(link).toEncoded()}));
-    EXPECT_EQ(ApplicationActionType::fromPasteboard(*data, PasteboardUse::oneResource)->application()->path(), other);
+    EXPECT_EQ(
+        KindClass<ApplicationActionType>::fromPasteboard(*data, PasteboardUse::oneResource)->application()->path(),
+        other);
     // The builder of several resources takes the link as it is.
-    EXPECT_EQ(ApplicationActionType::fromPasteboard(*data, PasteboardUse::resourcePerKind)->application()->path(), link);
+    EXPECT_EQ(
+        KindClass<ApplicationActionType>::fromPasteboard(*data, PasteboardUse::resourcePerKind)->application()->path(),
+        link);
 
     std::unique_ptr<QMimeData> missing(uriList({QUrl::fromLocalFile(root + QStringLiteral("/No.app")).toEncoded()}));
-    const auto withoutApplication = ApplicationActionType::fromPasteboard(*missing, PasteboardUse::oneResource);
+    const auto withoutApplication
+        = KindClass<ApplicationActionType>::fromPasteboard(*missing, PasteboardUse::oneResource);
     ASSERT_NE(withoutApplication, nullptr);
     EXPECT_FALSE(withoutApplication->application());
 }
@@ -235,7 +240,7 @@ TEST(ApplicationActionType, ACopyHasItsOwnReferenceAndTheSameItem)
     EXPECT_EQ(copied->delegate(), nullptr);
     EXPECT_EQ(delegate.updates, 0);
 
-    auto archived = ApplicationActionType::fromArchive(kind.archiveObject());
+    auto archived = KindClass<ApplicationActionType>::fromArchive(kind.archiveObject());
     EXPECT_EQ(archived->jsonObject(), kind.jsonObject());
 }
 

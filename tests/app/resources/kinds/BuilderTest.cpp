@@ -21,31 +21,22 @@ namespace {
 
 // A kind that takes every pasteboard and URL, for the order of several accepting kinds; its
 // builders can be made to refuse after all.
-class AcceptingKindClass : public ActionTypeClass
+std::shared_ptr<const ActionTypeClass> acceptingKindClass(const QString &id, bool builds = true)
 {
-public:
-    explicit AcceptingKindClass(QString id, bool builds = true)
-        : m_id(std::move(id))
-        , m_builds(builds)
-    { }
-    QString identifier() const override { return m_id; }
-    QString name() const override { return m_id; }
-    QImage image() const override { return {}; }
-    ActionTypePointer make() const override { return CustomURLActionType::actionTypeClass()->make(); }
-    Result<ActionTypePointer> fromJson(const QJsonObject &) const override { return make(); }
-    bool isCompatibleWith(const QMimeData &) const override { return true; }
-    QString titleFor(const QMimeData &) const override { return QStringLiteral("Title of ") + m_id; }
-    ActionTypePointer fromPasteboard(const QMimeData &, PasteboardUse) const override
-    {
-        return m_builds ? make() : nullptr;
-    }
-    ActionTypePointer fromActionTypeURL(const QUrl &) const override { return m_builds ? make() : nullptr; }
-    QString titleForURL(const QUrl &) const override { return QStringLiteral("URL title of ") + m_id; }
-
-private:
-    QString m_id;
-    bool m_builds;
-};
+    const auto make = [] { return CustomURLActionType::actionTypeClass()->make(); };
+    return std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
+        .identifier = id,
+        .name = [id] { return id; },
+        .image = [] { return QImage(); },
+        .make = make,
+        .fromJson = [make](const QJsonObject &) -> Result<ActionTypePointer> { return make(); },
+        .isCompatibleWith = [](const QMimeData &) { return true; },
+        .fromPasteboard = [make, builds](const QMimeData &, PasteboardUse) { return builds ? make() : nullptr; },
+        .titleFor = [id](const QMimeData &) { return QStringLiteral("Title of ") + id; },
+        .fromURL = [make, builds](const QUrl &) { return builds ? make() : nullptr; },
+        .titleForURL = [id](const QUrl &) { return QStringLiteral("URL title of ") + id; },
+    });
+}
 
 class BuilderTest : public ::testing::Test
 {
@@ -166,8 +157,8 @@ TEST_F(BuilderTest, AUrlMakesOneResourcePerKindThatBuildsFromIt)
 
     // Several accepting kinds: one resource each, in the registry's order (the shortcut kind
     // comes last, the e-mail kind first), each with a new identifier.
-    ActionTypeStore::registerActionType(std::make_shared<AcceptingKindClass>(QStringLiteral("shortcut")));
-    ActionTypeStore::registerActionType(std::make_shared<AcceptingKindClass>(QStringLiteral("email")));
+    ActionTypeStore::registerActionType(acceptingKindClass(QStringLiteral("shortcut")));
+    ActionTypeStore::registerActionType(acceptingKindClass(QStringLiteral("email")));
     const auto several = MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("myapp://open")));
     ASSERT_EQ(several.size(), 3);
     EXPECT_EQ(several.at(0)->name(), QStringLiteral("URL title of email"));
@@ -182,7 +173,7 @@ TEST_F(BuilderTest, AUrlMakesOneResourcePerKindThatBuildsFromIt)
 
 TEST_F(BuilderTest, AKindThatAcceptsButBuildsNothingIsSkipped)
 {
-    ActionTypeStore::registerActionType(std::make_shared<AcceptingKindClass>(QStringLiteral("email"), false));
+    ActionTypeStore::registerActionType(acceptingKindClass(QStringLiteral("email"), false));
     expectBuilt(
         MultiActionTypeBuilder::buildActions(*plainText(QStringLiteral("myapp://x"))), {{u"custom_url"_s, u"Myapp"_s}});
     expectBuilt(

@@ -82,13 +82,14 @@ TEST_F(CustomUrlKindTest, WhichPasteboardsMakeCustomUrlKindsAndTheirTitles)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CustomURLActionType::isCompatibleWith(*c.pasteboard), c.compatible);
-        EXPECT_EQ(CustomURLActionType::titleFor(*c.pasteboard), c.title);
+        EXPECT_EQ(CustomURLActionType::actionTypeClass()->isCompatibleWith(*c.pasteboard), c.compatible);
+        EXPECT_EQ(CustomURLActionType::actionTypeClass()->titleFor(*c.pasteboard), c.title);
         // The kind is always made; callers ask for compatibility first.
-        const auto kind = CustomURLActionType::fromPasteboard(*c.pasteboard, PasteboardUse::oneResource);
+        const auto kind = KindClass<CustomURLActionType>::fromPasteboard(*c.pasteboard, PasteboardUse::oneResource);
         ASSERT_TRUE(kind);
         EXPECT_EQ(kind->url(), c.url);
-        EXPECT_EQ(CustomURLActionType::fromPasteboard(*c.pasteboard, PasteboardUse::resourcePerKind)->url(), c.url);
+        EXPECT_EQ(KindClass<CustomURLActionType>::fromPasteboard(*c.pasteboard, PasteboardUse::resourcePerKind)->url(),
+            c.url);
     }
 }
 
@@ -112,10 +113,10 @@ TEST_F(CustomUrlKindTest, UrlsSuitTheKindByTheirScheme)
         SCOPED_TRACE(c.url);
         const QUrl url(QString::fromLatin1(c.url));
         EXPECT_EQ(CustomURLActionType::suitsKind(url), c.suits);
-        EXPECT_EQ(bool(CustomURLActionType::fromActionTypeURL(url)), c.suits);
-        EXPECT_EQ(CustomURLActionType::titleForURL(url), c.title);
+        EXPECT_EQ(bool(KindClass<CustomURLActionType>::fromURL(url)), c.suits);
+        EXPECT_EQ(CustomURLActionType::actionTypeClass()->titleForURL(url), c.title);
     }
-    EXPECT_EQ(CustomURLActionType::titleForURL(QUrl(longText)), longText.left(50));
+    EXPECT_EQ(CustomURLActionType::actionTypeClass()->titleForURL(QUrl(longText)), longText.left(50));
 }
 
 TEST_F(CustomUrlKindTest, ASetUrlIsReportedOnlyWhenItChanges)
@@ -138,7 +139,7 @@ TEST_F(CustomUrlKindTest, ASetUrlIsReportedOnlyWhenItChanges)
     EXPECT_EQ(delegate.notices, 3);
 
     // An equal URL keeps the text as it was stored.
-    const auto stored = CustomURLActionType::fromJson(parseJson(R"({"url": "myapp://Note-ABC"})"));
+    const auto stored = KindClass<CustomURLActionType>::fromJson(parseJson(R"({"url": "myapp://Note-ABC"})"));
     ASSERT_TRUE(stored.has_value());
     (*stored)->setUrl((*stored)->url());
     EXPECT_EQ((*stored)->urlText(), QStringLiteral("myapp://Note-ABC"));
@@ -171,7 +172,7 @@ TEST_F(CustomUrlKindTest, DraggingOutWritesTheUrlAsText)
     QMimeData nothing;
     EXPECT_FALSE(kind.writeToPasteboard(nothing));
     EXPECT_FALSE(nothing.hasText());
-    const auto stored = CustomURLActionType::fromJson(parseJson(R"({"url": "myapp://Open?id=42"})"));
+    const auto stored = KindClass<CustomURLActionType>::fromJson(parseJson(R"({"url": "myapp://Open?id=42"})"));
     QMimeData drag;
     ASSERT_TRUE((*stored)->writeToPasteboard(drag));
     EXPECT_EQ(drag.text(), QStringLiteral("myapp://Open?id=42"));
@@ -208,13 +209,13 @@ TEST_F(CustomUrlKindTest, ThePreviewGeneratorShowsTheHandlersIconOnce)
         EXPECT_EQ(calls, 1);
         return result;
     };
-    const auto withHandler = CustomURLActionType::fromActionTypeURL(QUrl(QStringLiteral("myapp://open")));
+    const auto withHandler = KindClass<CustomURLActionType>::fromURL(QUrl(QStringLiteral("myapp://open")));
     const auto icon = generate(withHandler);
     ASSERT_TRUE(icon);
     EXPECT_FALSE(icon->isNull());
     EXPECT_NE(*icon, withHandler->image());
 
-    const auto withoutHandler = CustomURLActionType::fromActionTypeURL(QUrl(QStringLiteral("nohandler://x")));
+    const auto withoutHandler = KindClass<CustomURLActionType>::fromURL(QUrl(QStringLiteral("nohandler://x")));
     EXPECT_EQ(generate(withoutHandler), withoutHandler->image());
-    EXPECT_EQ(generate(std::make_shared<CustomURLActionType>()), CustomURLActionType::classImage());
+    EXPECT_EQ(generate(std::make_shared<CustomURLActionType>()), CustomURLActionType::actionTypeClass()->image());
 }

@@ -44,7 +44,7 @@ TEST(EmailActionType, FixtureResourcesWithATitleLoadAndTheOthersAreLeftOut)
         {"email-number-title", std::nullopt},
         {"email-mis-cased", std::nullopt},
     });
-    const auto failed = EmailActionType::fromJson(parseObject(R"({"identifier":"email","url":null})"));
+    const auto failed = KindClass<EmailActionType>::fromJson(parseObject(R"({"identifier":"email","url":null})"));
     ASSERT_FALSE(failed);
     EXPECT_EQ(dictionaryErrorKey(failed.error()), QStringLiteral("email_title"));
 }
@@ -81,15 +81,16 @@ TEST(EmailActionType, MessageLinksAndThunderbirdURLsComeFromPasteboards)
             data.setData(QStringLiteral("text/uri-list"), c.urls.join("\r\n"));
         if (c.urlName)
             data.setData(QStringLiteral("text/x-moz-url"), mozUrl(messageLink.toEncoded(), *c.urlName));
-        EXPECT_EQ(EmailActionType::isCompatibleWith(data), c.compatible);
-        const auto kind = EmailActionType::fromPasteboard(data, PasteboardUse::oneResource);
+        EXPECT_EQ(EmailActionType::actionTypeClass()->isCompatibleWith(data), c.compatible);
+        const auto kind = KindClass<EmailActionType>::fromPasteboard(data, PasteboardUse::oneResource);
         ASSERT_NE(kind, nullptr);
         EXPECT_EQ(kind->url(), c.link);
         EXPECT_EQ(kind->emailTitle(), c.title);
-        EXPECT_EQ(EmailActionType::fromPasteboard(data, PasteboardUse::resourcePerKind) != nullptr, c.link.has_value());
+        EXPECT_EQ(KindClass<EmailActionType>::fromPasteboard(data, PasteboardUse::resourcePerKind) != nullptr,
+            c.link.has_value());
     }
-    EXPECT_EQ(EmailActionType::fromActionTypeURL(messageLink), nullptr);
-    EXPECT_EQ(EmailActionType::titleForURL(messageLink), QStringLiteral("E-mail"));
+    EXPECT_EQ(KindClass<EmailActionType>::fromURL(messageLink), nullptr);
+    EXPECT_EQ(EmailActionType::actionTypeClass()->titleForURL(messageLink), QStringLiteral("E-mail"));
 }
 
 TEST(EmailActionType, ChangeNoticesFollowEqualityAndReferenceIdentity)
@@ -135,13 +136,13 @@ TEST(EmailActionType, CopiesAndDragsCarryLinkTitleAndApplication)
 
     // The data file keeps no application; drags do.
     EXPECT_FALSE(kind->jsonObject().contains(QLatin1String("application")));
-    const auto dragged = EmailActionType::fromArchive(kind->archiveObject());
+    const auto dragged = KindClass<EmailActionType>::fromArchive(kind->archiveObject());
     ASSERT_NE(dragged, nullptr);
     EXPECT_EQ(dragged->application()->path(), kind->application()->path());
     EXPECT_EQ(dragged->emailTitle(), QStringLiteral("Figures"));
     QJsonObject untitled = kind->archiveObject();
     untitled.remove(QLatin1String("email_title"));
-    EXPECT_EQ(EmailActionType::fromArchive(untitled), nullptr);
+    EXPECT_EQ(KindClass<EmailActionType>::fromArchive(untitled), nullptr);
 }
 
 TEST(EmailActionType, WithoutALinkNothingIsPreviewedOrOpened)

@@ -118,11 +118,12 @@ TEST_F(FileKindTest, APathFoundAgainReachesTheKeptFormOfItsWorkspace)
 
 TEST_F(FileKindTest, ABookmarkThatDoesNotResolveFallsBackToTheLastPath)
 {
-    const auto kind = FileActionType::fromJson(parseJson(
+    const auto kind = KindClass<FileActionType>::fromJson(parseJson(
         R"({"identifier": "file", "pathBookmark": "bm90IGFuIGFyY2hpdmU=", "lastAvailablePath": "/srv/x.txt"})"));
     ASSERT_TRUE(kind.has_value());
     EXPECT_EQ((*kind)->path(), QStringLiteral("/srv/x.txt"));
-    const auto neither = FileActionType::fromJson(parseJson(R"({"identifier": "file", "pathBookmark": "AAAA"})"));
+    const auto neither
+        = KindClass<FileActionType>::fromJson(parseJson(R"({"identifier": "file", "pathBookmark": "AAAA"})"));
     ASSERT_TRUE(neither.has_value());
     EXPECT_EQ((*neither)->path(), QString());
     EXPECT_FALSE((*neither)->hasResource());
@@ -247,27 +248,27 @@ TEST_F(FileKindTest, WhichUrlsAndPasteboardsMakeFileKinds)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FileActionType::isOpenableFileURL(c.url), c.asUrl);
-        EXPECT_EQ(FileActionType::actionTypeClass()->isCompatibleWithUrl(c.url), c.asUrl);
-        EXPECT_EQ(FileActionType::isCompatibleWith(*uriList({c.url})), c.fromPasteboard);
-        EXPECT_EQ(bool(FileActionType::fromActionTypeURL(c.url)), c.asUrl);
+        EXPECT_EQ(FileActionType::actionTypeClass()->acceptsDroppedFile(c.url), c.asUrl);
+        EXPECT_EQ(FileActionType::actionTypeClass()->isCompatibleWith(*uriList({c.url})), c.fromPasteboard);
+        EXPECT_EQ(bool(KindClass<FileActionType>::fromURL(c.url)), c.asUrl);
     }
-    EXPECT_FALSE(FileActionType::isCompatibleWith(*plainText(photo)));
+    EXPECT_FALSE(FileActionType::actionTypeClass()->isCompatibleWith(*plainText(photo)));
 }
 
 TEST_F(FileKindTest, ApplicationBundlesAreRefusedByTheBuildersOfSeveralCandidates)
 {
     const QString bundle = makePackage(at(QStringLiteral("Editor.app")));
     const auto pasteboard = uriList({QUrl::fromLocalFile(bundle)});
-    EXPECT_TRUE(FileActionType::isCompatibleWith(*pasteboard));
-    EXPECT_FALSE(FileActionType::fromPasteboard(*pasteboard, PasteboardUse::resourcePerKind));
-    EXPECT_FALSE(FileActionType::fromActionTypeURL(QUrl::fromLocalFile(bundle)));
-    const auto single = FileActionType::fromPasteboard(*pasteboard, PasteboardUse::oneResource);
+    EXPECT_TRUE(FileActionType::actionTypeClass()->isCompatibleWith(*pasteboard));
+    EXPECT_FALSE(KindClass<FileActionType>::fromPasteboard(*pasteboard, PasteboardUse::resourcePerKind));
+    EXPECT_FALSE(KindClass<FileActionType>::fromURL(QUrl::fromLocalFile(bundle)));
+    const auto single = KindClass<FileActionType>::fromPasteboard(*pasteboard, PasteboardUse::oneResource);
     ASSERT_TRUE(single);
     // Built with a bookmark only; the first reading of the path fills in the last path.
     EXPECT_FALSE(single->lastAvailablePath());
     EXPECT_EQ(single->path(), bundle);
     EXPECT_EQ(single->lastAvailablePath(), bundle);
-    EXPECT_FALSE(FileActionType::fromPasteboard(QMimeData(), PasteboardUse::oneResource));
+    EXPECT_FALSE(KindClass<FileActionType>::fromPasteboard(QMimeData(), PasteboardUse::oneResource));
     // Dropped several at a time, a URL makes a kind without any test.
     EXPECT_TRUE(FileActionType::fromUrl(QUrl::fromLocalFile(at(QStringLiteral("whatever.txt")))));
 }
@@ -275,11 +276,14 @@ TEST_F(FileKindTest, ApplicationBundlesAreRefusedByTheBuildersOfSeveralCandidate
 TEST_F(FileKindTest, TitlesAreTheFileNameWithoutItsExtension)
 {
     const QString notes = makeFile(at(QStringLiteral("Notes.final.md")));
-    EXPECT_EQ(FileActionType::titleForURL(QUrl::fromLocalFile(notes)), QStringLiteral("Notes.final"));
-    EXPECT_EQ(FileActionType::titleForURL(QUrl::fromLocalFile(QStringLiteral("/tmp/Report.final.pdf"))),
+    EXPECT_EQ(
+        FileActionType::actionTypeClass()->titleForURL(QUrl::fromLocalFile(notes)), QStringLiteral("Notes.final"));
+    EXPECT_EQ(
+        FileActionType::actionTypeClass()->titleForURL(QUrl::fromLocalFile(QStringLiteral("/tmp/Report.final.pdf"))),
         QStringLiteral("Report.final"));
-    EXPECT_EQ(FileActionType::titleFor(*uriList({QUrl::fromLocalFile(notes)})), QStringLiteral("Notes.final"));
-    EXPECT_EQ(FileActionType::titleFor(QMimeData()), QStringLiteral("File"));
+    EXPECT_EQ(FileActionType::actionTypeClass()->titleFor(*uriList({QUrl::fromLocalFile(notes)})),
+        QStringLiteral("Notes.final"));
+    EXPECT_EQ(FileActionType::actionTypeClass()->titleFor(QMimeData()), QStringLiteral("File"));
 }
 
 TEST_F(FileKindTest, DraggingOutWritesTheFileUrlAndThePath)

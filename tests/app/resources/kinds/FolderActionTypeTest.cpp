@@ -17,7 +17,7 @@ namespace {
 
 std::shared_ptr<FolderActionType> folderKind(const char *json)
 {
-    return FolderActionType::fromJson(parseObject(json)).value();
+    return KindClass<FolderActionType>::fromJson(parseObject(json)).value();
 }
 
 } // namespace
@@ -61,10 +61,11 @@ TEST(FolderActionType, ThePathFollowsTheBookmarkThenTheLastKnownPath)
 
     // A bookmark that does not decode falls back to the last path as well.
     const QString existing = makeFolder(root() + QStringLiteral("/Existing"));
-    auto fallback = FolderActionType::fromJson(QJsonObject {{QStringLiteral("identifier"), QStringLiteral("folder")},
-                                                   {QStringLiteral("pathBookmark"), QStringLiteral("not base64!")},
-                                                   {QStringLiteral("lastAvailablePath"), existing}})
-                        .value();
+    auto fallback
+        = KindClass<FolderActionType>::fromJson(QJsonObject {{QStringLiteral("identifier"), QStringLiteral("folder")},
+                                                    {QStringLiteral("pathBookmark"), QStringLiteral("not base64!")},
+                                                    {QStringLiteral("lastAvailablePath"), existing}})
+              .value();
     EXPECT_EQ(fallback->path(), existing);
     EXPECT_EQ(fallback->previewItemURL(), QUrl::fromLocalFile(existing));
 }
@@ -109,16 +110,17 @@ TEST(FolderActionType, OnlyExistingPlainLocalFoldersAreFolderURLs)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FolderActionType::isFolderURL(c.url), c.folder);
-        EXPECT_EQ(FolderActionType::fromActionTypeURL(c.url) != nullptr, c.folder);
+        EXPECT_EQ(KindClass<FolderActionType>::fromURL(c.url) != nullptr, c.folder);
         std::unique_ptr<QMimeData> data(uriList({c.url.toEncoded()}));
-        EXPECT_EQ(FolderActionType::isCompatibleWith(*data), c.folder);
+        EXPECT_EQ(FolderActionType::actionTypeClass()->isCompatibleWith(*data), c.folder);
     }
-    EXPECT_EQ(FolderActionType::titleForURL(QUrl::fromLocalFile(folder + QLatin1Char('/'))), QStringLiteral("Plain"));
+    EXPECT_EQ(FolderActionType::actionTypeClass()->titleForURL(QUrl::fromLocalFile(folder + QLatin1Char('/'))),
+        QStringLiteral("Plain"));
     std::unique_ptr<QMimeData> data(uriList({QUrl::fromLocalFile(folder).toEncoded()}));
-    EXPECT_EQ(FolderActionType::titleFor(*data), QStringLiteral("Plain"));
-    EXPECT_EQ(FolderActionType::fromPasteboard(*data, PasteboardUse::oneResource)->path(), folder);
+    EXPECT_EQ(FolderActionType::actionTypeClass()->titleFor(*data), QStringLiteral("Plain"));
+    EXPECT_EQ(KindClass<FolderActionType>::fromPasteboard(*data, PasteboardUse::oneResource)->path(), folder);
     QMimeData empty;
-    EXPECT_EQ(FolderActionType::titleFor(empty), QStringLiteral("Folder"));
+    EXPECT_EQ(FolderActionType::actionTypeClass()->titleFor(empty), QStringLiteral("Folder"));
 }
 
 TEST(FolderActionType, ChangeNoticesFollowReferenceIdentityAndTextEquality)
@@ -174,7 +176,7 @@ TEST(FolderActionType, ACopyKeepsTheBookmarkAndTheLastKnownPath)
 
     // Drags carry no last path.
     EXPECT_FALSE(kind->archiveObject().contains(QLatin1String("lastAvailablePath")));
-    EXPECT_FALSE(FolderActionType::fromArchive(kind->archiveObject())->lastAvailablePath());
+    EXPECT_FALSE(KindClass<FolderActionType>::fromArchive(kind->archiveObject())->lastAvailablePath());
 }
 
 TEST(FolderActionType, WritesTheFolderForADrag)

@@ -87,7 +87,7 @@ TEST(KindJson, FileKindsReadEveryKeyLenientlyAndWriteAllFour)
         });
 
     // A null bookmark and a known last path: the path, whether or not the file exists.
-    const auto kind = FileActionType::fromJson(parseJson(
+    const auto kind = KindClass<FileActionType>::fromJson(parseJson(
         R"({"identifier": "file", "pathBookmark": null, "application": null, "lastAvailablePath": "/tmp/a.txt"})"));
     ASSERT_TRUE(kind.has_value());
     EXPECT_EQ((*kind)->path(), QStringLiteral("/tmp/a.txt"));
@@ -134,13 +134,14 @@ TEST(KindJson, CustomUrlKindsKeepTheUrlTextAsStored)
                 R"({"identifier": "custom_url", "url": "https://example.org"})"},
         });
 
-    const auto empty = CustomURLActionType::fromJson(parseJson(R"({"identifier": "custom_url", "url": null})"));
+    const auto empty
+        = KindClass<CustomURLActionType>::fromJson(parseJson(R"({"identifier": "custom_url", "url": null})"));
     ASSERT_TRUE(empty.has_value());
     EXPECT_FALSE((*empty)->url());
     EXPECT_FALSE((*empty)->hasResource());
 
     // Setting no URL clears a text that does not read as one.
-    const auto unreadable = CustomURLActionType::fromJson(parseJson(R"({"url": "myapp://host:99999/x"})"));
+    const auto unreadable = KindClass<CustomURLActionType>::fromJson(parseJson(R"({"url": "myapp://host:99999/x"})"));
     ASSERT_TRUE(unreadable.has_value());
     (*unreadable)->setUrl(std::nullopt);
     EXPECT_FALSE((*unreadable)->urlText());

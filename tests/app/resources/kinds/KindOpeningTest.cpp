@@ -96,7 +96,8 @@ TEST_F(KindOpeningTest, AMovedFileOpensWhereItIsNow)
 TEST_F(KindOpeningTest, ACustomUrlReachesTheHandlerOfItsScheme)
 {
     DesktopEntryFixture handler(QStringLiteral("quillary-handler"), {QStringLiteral("x-scheme-handler/quillarytest")});
-    const auto kind = CustomURLActionType::fromJson(parseJson(R"({"url": "quillarytest://open?id=42&x=a%20b"})"));
+    const auto kind
+        = KindClass<CustomURLActionType>::fromJson(parseJson(R"({"url": "quillarytest://open?id=42&x=a%20b"})"));
     ASSERT_TRUE(kind.has_value());
     open(**kind);
     EXPECT_EQ(handler.waitForArguments(), QStringList {QStringLiteral("quillarytest://open?id=42&x=a%20b")});
@@ -198,8 +199,9 @@ TEST_F(KindOpeningTest, AStoredUrlTextThatDoesNotReadAsAUrlFailsToOpenWithItsTex
 {
     for (const char *text : {"myapp://%E2%82%AC/x", "myapp://host:99999/x"}) {
         SCOPED_TRACE(text);
-        const auto kind = CustomURLActionType::fromJson(
-            QJsonObject {{QLatin1String("identifier"), QStringLiteral("custom_url")}, {QLatin1String("url"), QString::fromLatin1(text)}});
+        const auto kind = KindClass<CustomURLActionType>::fromJson(
+            QJsonObject {{QLatin1String("identifier"), QStringLiteral("custom_url")},
+                {QLatin1String("url"), QString::fromLatin1(text)}});
         ASSERT_TRUE(kind.has_value());
         EXPECT_TRUE((*kind)->hasResource());
         EXPECT_FALSE((*kind)->url());
@@ -216,7 +218,7 @@ TEST_F(KindOpeningTest, AStoredUrlTextThatDoesNotReadAsAUrlFailsToOpenWithItsTex
 
 TEST_F(KindOpeningTest, AUrlWithoutHandlerFailsWithTheDesktopsError)
 {
-    const auto kind = CustomURLActionType::fromActionTypeURL(QUrl(QStringLiteral("nohandlerquillary://x")));
+    const auto kind = KindClass<CustomURLActionType>::fromURL(QUrl(QStringLiteral("nohandlerquillary://x")));
     const Result<void> opened = kind->runAsHidden(false, [] {});
     ASSERT_FALSE(opened.has_value());
     EXPECT_FALSE(opened.error().localizedDescription().isEmpty());
@@ -227,7 +229,7 @@ TEST_F(KindOpeningTest, AResourceRunsThroughItsKind)
     DesktopEntryFixture handler(QStringLiteral("quillary-handler"), {QStringLiteral("x-scheme-handler/quillarytest")});
     auto action
         = std::make_shared<Action>(QStringLiteral("A-1"), QStringLiteral("Open"), Action::Launch::manually, false, true,
-            CustomURLActionType::fromActionTypeURL(QUrl(QStringLiteral("quillarytest://run"))), 0, std::nullopt);
+            KindClass<CustomURLActionType>::fromURL(QUrl(QStringLiteral("quillarytest://run"))), 0, std::nullopt);
     std::optional<bool> succeeded;
     action->run(false, [&succeeded](bool ok) { succeeded = ok; });
     EXPECT_TRUE(waitUntil([&succeeded] { return succeeded.has_value(); }));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TypedKindClass.h"
 #include "app/model/ActionType.h"
 #include "tests/support/QtPrinters.h"
 

@@ -75,9 +75,10 @@ TEST(KindTexts, EachKindHasItsNamePaneAndIcon)
 
 TEST(KindTexts, MissingItemMessagesNameTheLastPath)
 {
-    const auto file = FileActionType::fromJson(parseJson(R"({"lastAvailablePath": "  /srv/Report.pdf\n"})"));
-    const auto folder = TerminalDirectoryActionType::fromJson(parseJson(R"({"lastAvailablePath": "/srv/www"})"));
-    const auto neither = FileActionType::fromJson(parseJson(R"({})"));
+    const auto file = KindClass<FileActionType>::fromJson(parseJson(R"({"lastAvailablePath": "  /srv/Report.pdf\n"})"));
+    const auto folder
+        = KindClass<TerminalDirectoryActionType>::fromJson(parseJson(R"({"lastAvailablePath": "/srv/www"})"));
+    const auto neither = KindClass<FileActionType>::fromJson(parseJson(R"({})"));
     struct Case
     {
         const char *name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TypedKindClass.h"
 #include "app/model/ActionType.h"
 #include "app/model/ActionTypeStore.h"
 #include "app/model/Workspace.h"

@@ -130,7 +130,7 @@ TEST(ShortcutActionType, ReadingIsLenientAndOnlyAMissingInputTakesTheInitialOne)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto read = ShortcutActionType::fromJson(c.dictionary);
+        const auto read = KindClass<ShortcutActionType>::fromJson(c.dictionary);
         ASSERT_TRUE(read && *read);
         const auto &kind = *read;
         EXPECT_EQ(kind->shortcutName(), c.shortcutName);
@@ -231,13 +231,12 @@ TEST(ShortcutActionType, NoPasteboardOrUrlMakesAShortcut)
     EXPECT_FALSE(kindClass->isCompatibleWith(pasteboard));
     EXPECT_FALSE(kindClass->fromPasteboard(pasteboard, PasteboardUse::oneResource));
     EXPECT_FALSE(kindClass->fromPasteboard(pasteboard, PasteboardUse::resourcePerKind));
-    EXPECT_FALSE(kindClass->fromActionTypeURL(QUrl(QStringLiteral("shortcuts://run-shortcut?name=Plan"))));
+    EXPECT_FALSE(kindClass->fromURL(QUrl(QStringLiteral("shortcuts://run-shortcut?name=Plan"))));
     EXPECT_EQ(kindClass->titleFor(pasteboard), QStringLiteral("Shortcut"));
     EXPECT_EQ(kindClass->identifier(), QStringLiteral("shortcut"));
 
-    const auto *byName = dynamic_cast<const ResourceIdentifierBasedActionTypeClass *>(kindClass.get());
-    ASSERT_TRUE(byName);
-    const auto kind = byName->fromResourceIdentifier(QStringLiteral("Plan Day"));
+    ASSERT_TRUE(kindClass->takesResourceIdentifiers());
+    const auto kind = kindClass->fromResourceIdentifier(QStringLiteral("Plan Day"));
     EXPECT_EQ(kind->jsonObject().value(QStringLiteral("shortcutName")), QStringLiteral("Plan Day"));
     EXPECT_FALSE(kind->canShowInFileManager());
     EXPECT_FALSE(kind->fileManagerURL());

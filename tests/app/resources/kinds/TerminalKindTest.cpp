@@ -63,25 +63,28 @@ TEST_F(TerminalKindTest, WhichUrlsAndPasteboardsMakeTerminalKinds)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TerminalDirectoryActionType::isCompatibleWith(*uriList({c.url})), c.accepted);
-        EXPECT_EQ(bool(TerminalDirectoryActionType::fromActionTypeURL(c.url)), c.accepted);
+        EXPECT_EQ(TerminalDirectoryActionType::actionTypeClass()->isCompatibleWith(*uriList({c.url})), c.accepted);
+        EXPECT_EQ(bool(KindClass<TerminalDirectoryActionType>::fromURL(c.url)), c.accepted);
     }
-    const auto built = TerminalDirectoryActionType::fromPasteboard(*uriList({QUrl::fromLocalFile(projects)}), PasteboardUse::resourcePerKind);
+    const auto built = KindClass<TerminalDirectoryActionType>::fromPasteboard(
+        *uriList({QUrl::fromLocalFile(projects)}), PasteboardUse::resourcePerKind);
     ASSERT_TRUE(built);
     EXPECT_EQ(built->path(), projects);
-    EXPECT_FALSE(TerminalDirectoryActionType::fromPasteboard(QMimeData(), PasteboardUse::oneResource));
+    EXPECT_FALSE(KindClass<TerminalDirectoryActionType>::fromPasteboard(QMimeData(), PasteboardUse::oneResource));
 }
 
 TEST_F(TerminalKindTest, TitlesNameTheFolderAndTheTerminalInEveryLanguage)
 {
     EXPECT_EQ(TerminalDirectoryActionType::title(QUrl::fromLocalFile(QStringLiteral("/tmp/Projects"))),
         QStringLiteral("Projects (Terminal)"));
-    EXPECT_EQ(TerminalDirectoryActionType::titleForURL(QUrl::fromLocalFile(QStringLiteral("/tmp/Projects/"))),
+    EXPECT_EQ(TerminalDirectoryActionType::actionTypeClass()->titleForURL(
+                  QUrl::fromLocalFile(QStringLiteral("/tmp/Projects/"))),
         QStringLiteral("Projects (Terminal)"));
-    EXPECT_EQ(TerminalDirectoryActionType::titleFor(*uriList({QUrl::fromLocalFile(QStringLiteral("/srv/www"))})),
+    EXPECT_EQ(TerminalDirectoryActionType::actionTypeClass()->titleFor(
+                  *uriList({QUrl::fromLocalFile(QStringLiteral("/srv/www"))})),
         QStringLiteral("www (Terminal)"));
-    EXPECT_EQ(TerminalDirectoryActionType::titleFor(QMimeData()), QStringLiteral("Terminal"));
-    EXPECT_EQ(TerminalDirectoryActionType::name(), QStringLiteral("Terminal"));
+    EXPECT_EQ(TerminalDirectoryActionType::actionTypeClass()->titleFor(QMimeData()), QStringLiteral("Terminal"));
+    EXPECT_EQ(TerminalDirectoryActionType::actionTypeClass()->name(), QStringLiteral("Terminal"));
 }
 
 TEST_F(TerminalKindTest, OnlyAChangedBookmarkIsReportedAndTheLastPathIsSilent)

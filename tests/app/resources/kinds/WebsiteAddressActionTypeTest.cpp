@@ -86,11 +86,11 @@ TEST(WebsiteAddressActionType, ThePlainTextDecidesWhatAPasteboardHolds)
         if (c.title)
             data.setData(
                 QStringLiteral("text/x-moz-url"), mozUrl(QStringLiteral("https://news.example.org/"), *c.title));
-        EXPECT_EQ(WebsiteAddressActionType::isCompatibleWith(data), c.address.has_value());
-        EXPECT_EQ(WebsiteAddressActionType::titleFor(data), c.expectedTitle);
-        const auto built = WebsiteAddressActionType::fromPasteboard(data, PasteboardUse::resourcePerKind);
+        EXPECT_EQ(WebsiteAddressActionType::actionTypeClass()->isCompatibleWith(data), c.address.has_value());
+        EXPECT_EQ(WebsiteAddressActionType::actionTypeClass()->titleFor(data), c.expectedTitle);
+        const auto built = KindClass<WebsiteAddressActionType>::fromPasteboard(data, PasteboardUse::resourcePerKind);
         EXPECT_EQ(built != nullptr, c.address.has_value());
-        const auto kind = WebsiteAddressActionType::fromPasteboard(data, PasteboardUse::oneResource);
+        const auto kind = KindClass<WebsiteAddressActionType>::fromPasteboard(data, PasteboardUse::oneResource);
         ASSERT_NE(kind, nullptr);
         EXPECT_EQ(kind->url(), c.address ? std::optional(QUrl(*c.address)) : std::nullopt);
     }
@@ -116,9 +116,9 @@ TEST(WebsiteAddressActionType, OnlyWebURLsAndBareHostsBecomeWebsites)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.url.toStdString());
         const QUrl url(c.url);
-        const auto kind = WebsiteAddressActionType::fromActionTypeURL(url);
+        const auto kind = KindClass<WebsiteAddressActionType>::fromURL(url);
         EXPECT_EQ(kind ? kind->url() : std::nullopt, c.address ? std::optional(QUrl(*c.address)) : std::nullopt);
-        EXPECT_EQ(WebsiteAddressActionType::titleForURL(url), c.title);
+        EXPECT_EQ(WebsiteAddressActionType::actionTypeClass()->titleForURL(url), c.title);
     }
 }
 
@@ -170,7 +170,8 @@ TEST(WebsiteAddressActionType, ACopyHasTheAddressAndItsOwnApplication)
 
 TEST(WebsiteAddressActionType, WithoutAnAddressNothingIsShownDraggedOrOpened)
 {
-    auto kind = WebsiteAddressActionType::fromJson(parseObject(R"({"identifier":"website_address"})")).value();
+    auto kind
+        = KindClass<WebsiteAddressActionType>::fromJson(parseObject(R"({"identifier":"website_address"})")).value();
     EXPECT_FALSE(kind->hasResource());
     EXPECT_FALSE(kind->canShowInFileManager());
     EXPECT_TRUE(kind->previewItemURL().isEmpty());

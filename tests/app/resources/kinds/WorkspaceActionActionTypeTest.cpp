@@ -51,7 +51,7 @@ TEST(WorkspaceActionActionType, AnEmptyKindIsStoredWithNulls)
         {QStringLiteral("application"), QJsonValue::Null}, {QStringLiteral("configuration"), QJsonValue::Null}};
     EXPECT_EQ(WorkspaceActionActionType().jsonObject(), expected);
     EXPECT_EQ(WorkspaceActionActionType::actionTypeClass()->identifier(), QStringLiteral("action_resource"));
-    EXPECT_EQ(WorkspaceActionActionType::name(), QStringLiteral("Action"));
+    EXPECT_EQ(WorkspaceActionActionType::actionTypeClass()->name(), QStringLiteral("Action"));
 }
 
 TEST(WorkspaceActionActionType, ReadingNeverFailsAndTheConfigurationNeedsAnApplicationDictionary)
@@ -75,7 +75,7 @@ TEST(WorkspaceActionActionType, ReadingNeverFailsAndTheConfigurationNeedsAnAppli
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json);
-        const auto read = WorkspaceActionActionType::fromJson(QJsonDocument::fromJson(c.json).object());
+        const auto read = KindClass<WorkspaceActionActionType>::fromJson(QJsonDocument::fromJson(c.json).object());
         ASSERT_TRUE(read && *read);
         const auto &kind = *read;
         EXPECT_EQ(kind->application() ? std::optional(kind->application()->path()) : std::nullopt, c.applicationPath);
@@ -86,7 +86,7 @@ TEST(WorkspaceActionActionType, ReadingNeverFailsAndTheConfigurationNeedsAnAppli
 TEST(WorkspaceActionActionType, StoredAndArchivedFormsRoundTripThroughTheRegistry)
 {
     const ActionTypeStore store;
-    auto kind = WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(writeClipper()));
+    auto kind = KindClass<WorkspaceActionActionType>::fromURL(QUrl::fromLocalFile(writeClipper()));
     ASSERT_TRUE(kind && kind->application());
     kind->setConfiguration(QStringLiteral("{\"folder\":\"/home/ada\"}"));
 
@@ -125,10 +125,10 @@ TEST(WorkspaceActionActionType, AnyApplicationBundleOnAPasteboardOrInAUrlMakesTh
     EXPECT_EQ(dropped->application()->path(), clipper);
     EXPECT_FALSE(kindClass->fromPasteboard(QMimeData(), PasteboardUse::oneResource));
 
-    EXPECT_FALSE(WorkspaceActionActionType::fromActionTypeURL(
+    EXPECT_FALSE(KindClass<WorkspaceActionActionType>::fromURL(
         QUrl::fromLocalFile(pluginsFolder() + QStringLiteral("/Clipper.APP"))));
     const auto missing
-        = WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(QStringLiteral("/nowhere/X.app")));
+        = KindClass<WorkspaceActionActionType>::fromURL(QUrl::fromLocalFile(QStringLiteral("/nowhere/X.app")));
     ASSERT_TRUE(missing);
     EXPECT_FALSE(missing->application());
 }
@@ -159,7 +159,7 @@ TEST(WorkspaceActionActionType, ChangesAreToldForANewTextOrANewReference)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto kind = WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(clipper));
+        auto kind = KindClass<WorkspaceActionActionType>::fromURL(QUrl::fromLocalFile(clipper));
         ASSERT_TRUE(kind->application());
         CountingDelegate delegate;
         kind->setDelegate(&delegate);
@@ -180,7 +180,7 @@ TEST(WorkspaceActionActionType, ChangesAreToldForANewTextOrANewReference)
 TEST(WorkspaceActionActionType, TheBundleIsShownWhileItExists)
 {
     const QString clipper = writeClipper();
-    auto kind = WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(clipper));
+    auto kind = KindClass<WorkspaceActionActionType>::fromURL(QUrl::fromLocalFile(clipper));
     EXPECT_TRUE(kind->hasResource());
     EXPECT_TRUE(kind->canShowInFileManager());
     EXPECT_EQ(kind->fileManagerURL(), QUrl::fromLocalFile(clipper));
@@ -213,7 +213,7 @@ TEST(WorkspaceActionActionType, TheBundleIsShownWhileItExists)
 TEST(WorkspaceActionActionType, RunningHandsThePluginItsRunUrl)
 {
     desktop::isolate();
-    auto kind = WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(writeClipper()));
+    auto kind = KindClass<WorkspaceActionActionType>::fromURL(QUrl::fromLocalFile(writeClipper()));
     Action action(
         QStringLiteral("R/1 x"), QStringLiteral("Clip"), Action::Launch::manually, false, true, kind, 0, std::nullopt);
     action.setIsLaunching(true);
@@ -241,7 +241,7 @@ TEST(WorkspaceActionActionType, ARunFailsWithoutAPluginAResourceOrAProgram)
 
     const QString bundle = writePluginBundle(pluginsFolder(), QStringLiteral("Hollow"), QStringLiteral("hollow"),
         QStringLiteral("<key>IsQuillaryAction</key><true/>"), false);
-    auto hollow = WorkspaceActionActionType::fromActionTypeURL(QUrl::fromLocalFile(bundle));
+    auto hollow = KindClass<WorkspaceActionActionType>::fromURL(QUrl::fromLocalFile(bundle));
     outcome = hollow->runAsHidden(false, {});
     ASSERT_FALSE(outcome) << "no resource, no run URL";
     EXPECT_TRUE(outcome.error().is(OpenActionTypeError::cannotOpen));
