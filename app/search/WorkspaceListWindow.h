@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/Workspace.h"
+#include "app/search/results/SearchResultController.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -8,44 +8,37 @@
 #include <memory>
 
 class App;
-class WorkspaceController;
-class WorkspaceListModel;
-class QLineEdit;
-class QListView;
 class QPushButton;
-class QSortFilterProxyModel;
+class SearchCommandSource;
+class SearchResultsPage;
 
-// The window the search window stands on until the search window is built: the active
-// workspaces (neither archived nor templates) in store order, filtered by the text typed,
-// started with Return or a double click; a running workspace can be finished. The list is a
-// view on the store's workspace model, so it follows the store while the window is open.
-class WorkspaceListWindow : public QWidget
+// The window the search window stands on until the search window is built: the results page
+// (typing searches workspaces and resources, a colon begins a command) and a button that
+// finishes the running workspace. It is the results' host: "showing a workspace's page" asks
+// the application object to show it in the search window, which for now only remembers it.
+class WorkspaceListWindow : public QWidget, public SearchResultsHost
 {
     Q_OBJECT
 
 public:
-    explicit WorkspaceListWindow(App &app, QWidget *parent = nullptr);
+    explicit WorkspaceListWindow(
+        App &app, std::weak_ptr<SearchCommandSource> commands = {}, QWidget *parent = nullptr);
     ~WorkspaceListWindow() override;
 
+    SearchResultController &controller() const { return *m_controller; }
+    SearchResultsPage &page() const { return *m_page; }
     // The names listed, in order (tests).
     QStringList listedNames() const;
-    // Starts the selected workspace; false when none is selected.
-    bool startSelected();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showWorkspace(const WorkspacePointer &workspace) override;
+    void closeWindow() override;
+    bool isWindowActive() const override;
 
 private:
-    void applyFilter();
-    void selectFirstWhenNone();
     void updateFinishButton();
 
     QPointer<App> m_app;
-    QLineEdit *m_filter = nullptr;
-    WorkspaceListModel *m_model = nullptr;
-    QSortFilterProxyModel *m_proxy = nullptr;
-    QListView *m_list = nullptr;
+    SearchResultController *m_controller = nullptr;
+    SearchResultsPage *m_page = nullptr;
     QPushButton *m_finish = nullptr;
-    std::shared_ptr<WorkspaceController> m_controller;
 };

@@ -200,6 +200,9 @@ void SearchResultController::updateResults()
             m_selection->setCurrentIndex(m_model->index(row), QItemSelectionModel::ClearAndSelect);
     }
     restoreLastSelection();
+    // The list is never left without a selection while it has rows.
+    if (!m_selection->hasSelection() && m_model->rowCount() > 0)
+        m_selection->setCurrentIndex(m_model->index(0), QItemSelectionModel::ClearAndSelect);
     updateUserMessage();
     Q_EMIT resultsUpdated();
 }

@@ -1,0 +1,298 @@
+#include "app/search/results/SearchResultsPage.h"
+
+#include "app/core/App.h"
+#include "app/core/KeyHandler.h"
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/models/search/SearchResultsModel.h"
+#include "app/search/results/SearchResultController.h"
+#include "app/search/results/SearchResultDelegate.h"
+#include "framework/foundation/StringEnum.h"
+#include "platform/KeyMap.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+SearchResultsPage::SearchResultsPage(
+    SearchResultController &controller, App *app, platform::UserDefaults &settings, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(&controller)
+    , m_app(app)
+    , m_settings(&settings)
+{
+    setObjectName(QStringLiteral("searchResultsPage"));
+    setMouseTracking(true);
+
+    m_searchField = new QLineEdit(this);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setPlaceholderText(tr("Search, or type : for a command"));
+    m_searchField->setAccessibleName(tr("Search"));
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->installEventFilter(this);
+
+    m_tableView = new QListView(this);
+    m_tableView->setObjectName(QStringLiteral("tableView"));
+    m_tableView->setAccessibleName(tr("Results"));
+    m_tableView->setModel(&controller.model());
+    m_tableView->setSelectionModel(&controller.selectionModel());
+    m_tableView->setItemDelegate(new SearchResultDelegate(m_tableView));
+    // One height for every row: the view lays out 50,000 rows without asking each.
+    m_tableView->setUniformItemSizes(true);
+    m_tableView->setLayoutMode(QListView::SinglePass);
+    m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The search field keeps the keyboard; the controller moves the selection.
+    m_tableView->setFocusPolicy(Qt::NoFocus);
+    m_tableView->setFrameShape(QFrame::NoFrame);
+    m_tableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_tableView->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tableView->viewport()->setMouseTracking(true);
+    m_tableView->viewport()->installEventFilter(this);
+
+    m_messageLabel = new QLabel(this);
+    m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
+    // Workspace names reach the message only through counts, but the label never reads markup.
+    m_messageLabel->setTextFormat(Qt::PlainText);
+    m_messageLabel->setAlignment(Qt::AlignCenter);
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->setForegroundRole(QPalette::PlaceholderText);
+
+    m_editButton = new QPushButton(tr("Edit"), this);
+    m_editButton->setObjectName(QStringLiteral("editButton"));
+    m_editButton->setAccessibleName(tr("Edit workspaces"));
+    m_editButton->setFocusPolicy(Qt::NoFocus);
+    m_editButton->setFlat(true);
+    m_preferencesButton = new QPushButton(tr("Settings"), this);
+    m_preferencesButton->setObjectName(QStringLiteral("preferencesButton"));
+    m_preferencesButton->setAccessibleName(tr("Settings"));
+    m_preferencesButton->setFocusPolicy(Qt::NoFocus);
+    m_preferencesButton->setFlat(true);
+    m_preferencesOpacity = new QGraphicsOpacityEffect(m_preferencesButton);
+    m_preferencesOpacity->setOpacity(1.0);
+    m_preferencesButton->setGraphicsEffect(m_preferencesOpacity);
+    m_fade = new QPropertyAnimation(m_preferencesOpacity, "opacity", this);
+    m_preferencesTimer = new QTimer(this);
+    m_preferencesTimer->setSingleShot(true);
+    connect(m_preferencesTimer, &QTimer::timeout, this, &SearchResultsPage::fadeOutPreferencesButton);
+    connect(m_fade, &QPropertyAnimation::finished, this, [this] {
+        if (m_preferencesOpacity->opacity() <= 0.0)
+            m_preferencesButton->hide();
+    });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 0, 8, 4);
+    buttons->addWidget(m_editButton);
+    buttons->addStretch(1);
+    buttons->addWidget(m_preferencesButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(4);
+    auto *field = new QHBoxLayout;
+    field->setContentsMargins(10, 0, 10, 0);
+    field->addWidget(m_searchField);
+    layout->addLayout(field);
+    layout->addWidget(m_tableView, 1);
+    layout->addWidget(m_messageLabel, 1);
+    layout->addLayout(buttons);
+
+    buildMenu();
+
+    connect(m_searchField, &QLineEdit::textEdited, this, [this](const QString &text) { m_controller->setSearchText(text); });
+    // The clear button of the field changes the text without an edit.
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text.isEmpty() && !m_controller->isSearchTextEmpty())
+            m_controller->setSearchText(text);
+    });
+    connect(&controller, &SearchResultController::searchTextChanged, this, [this](const QString &text) {
+        if (m_searchField->text() != text)
+            m_searchField->setText(text);
+    });
+    connect(&controller, &SearchResultController::userMessageChanged, this, &SearchResultsPage::updateMessage);
+    connect(&controller, &SearchResultController::scrollToRow, this,
+        [this](int row) { m_tableView->scrollTo(m_controller->model().index(row)); });
+    connect(&controller, &SearchResultController::beepRequested, this, [] { QApplication::beep(); });
+    connect(m_tableView, &QListView::clicked, this, [this] {
+        m_controller->didSelectRow(platform::KeyMap::modifierFlags(QGuiApplication::keyboardModifiers()));
+        // Typing goes on in the field.
+        m_searchField->setFocus();
+    });
+    connect(m_tableView, &QListView::doubleClicked, this, [this] { m_controller->openSelectedItem(); });
+    connect(m_tableView, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+        const QModelIndex index = m_tableView->indexAt(position);
+        if (prepareMenu(index.isValid() ? index.row() : -1))
+            m_menu->exec(m_tableView->viewport()->mapToGlobal(position));
+        m_controller->setClickedRow(-1);
+    });
+    connect(m_editButton, &QPushButton::clicked, this, [this] {
+        if (m_app)
+            m_app->toggleEditor();
+    });
+    connect(m_preferencesButton, &QPushButton::clicked, this, [this] {
+        if (m_app)
+            m_app->openSettings(std::nullopt);
+    });
+    connect(&settings, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == rawValue(QuillaryDefaultsKey::showCompactBrowser))
+            updateButtonsVisibility();
+    });
+
+    updateMessage(controller.userMessage());
+    m_searchField->setText(controller.searchText().value_or(QString()));
+    updateButtonsVisibility();
+}
+
+SearchResultsPage::~SearchResultsPage() = default;
+
+void SearchResultsPage::buildMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("resourceEditMenu"));
+    m_menu->setAccessibleName(tr("Result actions"));
+    const auto item = [this](const QString &name, const QString &title, void (SearchResultController::*action)()) {
+        QAction *added = m_menu->addAction(title);
+        added->setObjectName(name);
+        connect(added, &QAction::triggered, m_controller, action);
+        return added;
+    };
+    const auto separator = [this](const QString &name) {
+        QAction *added = m_menu->addSeparator();
+        added->setObjectName(name);
+        return added;
+    };
+    m_startItem = item(QStringLiteral("startMenuItem"), tr("Run"), &SearchResultController::runClickedResource);
+    m_startSeparator = separator(QStringLiteral("startMenuSeparatorMenuItem"));
+    m_editItem = item(QStringLiteral("editMenuItem"), tr("Edit…"), &SearchResultController::editClickedItem);
+    m_editActionItem = item(QStringLiteral("editActionMenuItem"), tr("Edit in Plug-in…"),
+        &SearchResultController::editClickedPluginResource);
+    m_editShortcutItem = item(
+        QStringLiteral("editShortcutMenuItem"), tr("Edit Shortcut…"), &SearchResultController::editClickedShortcut);
+    m_showInFileManagerSeparator = separator(QStringLiteral("showInFinderSeparatorMenuItem"));
+    m_showInFileManagerItem = item(QStringLiteral("showInFinderMenuItem"), tr("Show in File Manager"),
+        &SearchResultController::showClickedResourceInFileManager);
+    m_copyURLItem
+        = item(QStringLiteral("copyURLMenuItem"), tr("Copy URL"), &SearchResultController::copyClickedResourceURL);
+}
+
+bool SearchResultsPage::prepareMenu(int row)
+{
+    if (!m_controller->hasMenu(row))
+        return false;
+    m_controller->setClickedRow(row);
+    applyMenuState();
+    return true;
+}
+
+void SearchResultsPage::applyMenuState()
+{
+    const SearchResultController::MenuState state = m_controller->menuState();
+    const auto apply = [](QAction *action, const SearchResultController::MenuItemState &itemState) {
+        action->setVisible(itemState.visible);
+        action->setEnabled(itemState.enabled);
+    };
+    apply(m_startItem, state.start);
+    m_startSeparator->setVisible(state.start.visible);
+    apply(m_editActionItem, state.editAction);
+    apply(m_editShortcutItem, state.editShortcut);
+    apply(m_showInFileManagerItem, state.showInFileManager);
+    m_showInFileManagerSeparator->setVisible(state.showInFileManager.visible);
+    apply(m_copyURLItem, state.copyURL);
+}
+
+void SearchResultsPage::updateMessage(const QString &message)
+{
+    m_messageLabel->setText(message);
+    const bool showsMessage = !message.isEmpty();
+    m_messageLabel->setVisible(showsMessage);
+    m_tableView->setVisible(!showsMessage);
+}
+
+void SearchResultsPage::updateButtonsVisibility()
+{
+    const QVariant compact = m_settings->value(rawValue(QuillaryDefaultsKey::showCompactBrowser));
+    if (compact.typeId() != QMetaType::Bool)
+        return;
+    m_preferencesTimer->stop();
+    m_fade->stop();
+    const bool isCompact = compact.toBool();
+    m_editButton->setVisible(!isCompact);
+    m_preferencesButton->setVisible(!isCompact);
+    m_preferencesOpacity->setOpacity(isCompact ? 0.0 : 1.0);
+}
+
+void SearchResultsPage::mouseMoved()
+{
+    const QVariant compact = m_settings->value(rawValue(QuillaryDefaultsKey::showCompactBrowser));
+    if (compact.typeId() != QMetaType::Bool || !compact.toBool())
+        return;
+    m_fade->stop();
+    m_preferencesOpacity->setOpacity(1.0);
+    m_preferencesButton->show();
+    m_preferencesTimer->start(m_hideDelay);
+}
+
+void SearchResultsPage::fadeOutPreferencesButton()
+{
+    m_fade->stop();
+    m_fade->setDuration(int(m_fadeDuration.count()));
+    m_fade->setStartValue(m_preferencesOpacity->opacity());
+    m_fade->setEndValue(0.0);
+    m_fade->start();
+}
+
+bool SearchResultsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove)
+        mouseMoved();
+    if (watched != m_searchField)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::InputMethod) {
+        // An input method composes while it shows text it has not committed.
+        m_composing = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    // Keys reach the results only while this page is shown in the active window.
+    if (!isVisible() || !window()->isActiveWindow())
+        return false;
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    KeyHandler::Key key = KeyHandler::key(*keyEvent);
+    // The keypad's Enter is Return here.
+    if (keyEvent->key() == Qt::Key_Enter)
+        key = KeyHandler::Key::Return;
+    const quint64 flags = platform::KeyMap::keyEvent(*keyEvent).modifierFlags;
+    const SearchResultController::TextInput input = !m_searchField->hasFocus()
+        ? SearchResultController::TextInput::none
+        : (m_composing ? SearchResultController::TextInput::composing : SearchResultController::TextInput::active);
+    if (!m_controller->handleKeyDown(key, flags, input))
+        return false;
+    keyEvent->accept();
+    return true;
+}
+
+void SearchResultsPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_searchField->setFocus();
+    m_controller->updateSortDescriptors();
+    updateButtonsVisibility();
+}
+
+void SearchResultsPage::hideEvent(QHideEvent *event)
+{
+    // A pending fade does not run while the page is away.
+    m_preferencesTimer->stop();
+    QWidget::hideEvent(event);
+}
