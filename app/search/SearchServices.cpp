@@ -58,8 +58,8 @@ private:
     std::unique_ptr<QMenu> m_menu;
 };
 
-// Until the search window exists: a plain list of the workspaces that starts them. The
-// workspace page is not shown; its selection is only remembered.
+// Until the search window exists: the results page in a plain window, with the colon commands
+// of the store kept here. The workspace page is not shown; its selection is only remembered.
 class StandInSearchWindow : public RememberedPagesSearchWindow, public SearchCommandStoreOwner
 {
 public:
@@ -80,7 +80,7 @@ public:
     void show() override
     {
         if (!m_window && m_app)
-            m_window = new WorkspaceListWindow(*m_app);
+            m_window = new WorkspaceListWindow(*m_app, searchCommandStore());
         if (!m_window)
             return;
         m_window->show();

@@ -1,6 +1,7 @@
 #include "app/search/SearchServices.h"
 
 #include "tests/support/CoreTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "app/search/WorkspaceListWindow.h"
 #include "app/search/commands/SearchCommandStore.h"
 
@@ -74,6 +75,20 @@ TEST_F(SearchWindowServiceTest, KeepsOneCommandStoreForItsApplication)
     const auto *edit = dynamic_cast<SearchCommandWithConstant *>(commands->commands().at(1).get());
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->availableConstants(), (QStringList {QStringLiteral("Writing"), QStringLiteral("Spaced")}));
+}
+
+TEST_F(SearchWindowServiceTest, ItsWindowListsTheColonCommandsOfItsStore)
+{
+    AppServices services = recordingServices(log);
+    services.searchWindow = makeSearchWindowService();
+    App served(*store, std::move(services));
+    served.services().searchWindow->show();
+    WorkspaceListWindow *window = shownListWindow();
+    ASSERT_TRUE(window);
+    window->controller().setUpdateDelay(std::chrono::milliseconds(1));
+    window->controller().setSearchText(QStringLiteral(":"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return window->listedNames().contains(QStringLiteral("edit")); }));
+    served.services().searchWindow->close();
 }
 
 } // namespace
