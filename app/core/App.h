@@ -5,6 +5,7 @@
 #include "app/model/AppPaths.h"
 #include "app/model/Workspace.h"
 #include "app/resources/PluginAppRunner.h"
+#include "framework/foundation/FuzzyMatcher.h"
 
 #include <QObject>
 #include <QString>
@@ -40,17 +41,9 @@ public:
     // The maker's web pages that the program opens.
     enum class URLs { actions, support, tips };
 
-    // The fuzzy matcher's settings for the search window, the colon commands and the
-    // scripting searches.
-    struct FuzzyMatcherOptions
-    {
-        int location = 0;
-        int distance = 100;
-        double threshold = 0.4;
-        int maxPatternLength = 32;
-        bool isCaseSensitive = false;
-        bool tokenize = true;
-    };
+    // The fuzzy matcher's settings (the framework's type): one instance, fuzzyMatcherOptions(),
+    // serves the search window, the colon commands and the scripting searches.
+    using FuzzyMatcherOptions = ::FuzzyMatcherOptions;
 
     // What an identifier names: a workspace, a resource, or nothing.
     using Item = std::variant<std::monostate, WorkspacePointer, ActionPointer>;

@@ -1,6 +1,9 @@
 #include "framework/foundation/FuzzyMatcher.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -23,23 +26,114 @@ int reachableStartOffset(const FuzzyMatcherOptions &options)
     return int(std::floor(options.threshold * options.distance));
 }
 
-// The leading part of a text that any pattern can reach. A found start lies at most the
-// start offset past `location`, and the substring it matches is at most
+// The leading part of a text that a pattern of `patternLength` units can reach. A found start
+// lies at most the start offset past `location`, and the substring it matches is at most
 // length + threshold * length long, since every unit beyond the pattern's length is an error.
-qsizetype reachableLength(const FuzzyMatcherOptions &options)
+qsizetype reachableLength(const FuzzyMatcherOptions &options, int patternLength)
 {
-    const int patternLength = clampedPatternLength(options);
     return qsizetype(std::max(0, options.location)) + reachableStartOffset(options) + patternLength
-        + int(std::floor(options.threshold * patternLength)) + 1;
+        + qsizetype(std::floor(options.threshold * patternLength)) + 1;
+}
+
+// One pass of up to four parts over a text, read backwards from `end`.
+struct PassSearch
+{
+    const std::uint64_t *asciiMasks;
+    const std::vector<std::pair<char16_t, std::array<std::uint64_t, FuzzyPattern::maxPartsPerPass>>> *otherMasks;
+    const int *allowedErrors;
+    qsizetype lastStart;
+    const int *lengths;
+    int location;
+    double distance;
+};
+
+// e(s), the fewest edits that turn a part into a substring beginning at s, for every s at
+// once: Myers' bit-parallel search for the reversed part in the reversed text, where a
+// substring beginning at s becomes one ending there with a free start. The parts' searches are
+// independent and interleaved, so that the processor overlaps them.
+template<int Size>
+void searchInterleaved(const PassSearch &pass, const char16_t *units, qsizetype end, double *scores)
+{
+    std::uint64_t pv[Size];
+    std::uint64_t mv[Size];
+    int errors[Size];
+    int top[Size];
+    for (int k = 0; k < Size; ++k) {
+        pv[k] = ~std::uint64_t(0);
+        mv[k] = 0;
+        errors[k] = pass.lengths[k];
+        top[k] = pass.lengths[k] - 1;
+        scores[k] = 1.0;
+    }
+    const auto step = [&](char16_t c) __attribute__((always_inline)) {
+        std::uint64_t eq[Size];
+        if (c < 128) {
+            for (int k = 0; k < Size; ++k)
+                eq[k] = pass.asciiMasks[c * Size + k];
+        } else {
+            for (int k = 0; k < Size; ++k)
+                eq[k] = 0;
+            for (const auto &[unit, masks] : *pass.otherMasks) {
+                if (unit == c) {
+                    for (int k = 0; k < Size; ++k)
+                        eq[k] = masks[std::size_t(k)];
+                    break;
+                }
+            }
+        }
+        for (int k = 0; k < Size; ++k) {
+            const std::uint64_t xv = eq[k] | mv[k];
+            const std::uint64_t xh = (((eq[k] & pv[k]) + pv[k]) ^ pv[k]) | eq[k];
+            std::uint64_t ph = mv[k] | ~(xh | pv[k]);
+            std::uint64_t mh = pv[k] & xh;
+            // The two bits are never set together.
+            errors[k] += int((ph >> top[k]) & 1) - int((mh >> top[k]) & 1);
+            ph <<= 1;
+            mh <<= 1;
+            pv[k] = mh | ~(xv | ph);
+            mv[k] = ph & xv;
+        }
+    };
+
+    qsizetype s = end - 1;
+    for (; s > pass.lastStart; --s)
+        step(units[s]);
+    for (; s >= 0; --s) {
+        step(units[s]);
+        const int *allowed = pass.allowedErrors + s * Size;
+        bool found = false;
+        for (int k = 0; k < Size; ++k)
+            found = found || errors[k] <= allowed[k];
+        if (!found)
+            continue;
+        const double offset = double(std::llabs(std::int64_t(s) - pass.location));
+        for (int k = 0; k < Size; ++k) {
+            if (errors[k] <= allowed[k])
+                scores[k] = std::min(scores[k], double(errors[k]) / pass.lengths[k] + offset / pass.distance);
+        }
+    }
 }
 
 } // namespace
+
+int fuzzyUnitClass(char16_t unit)
+{
+    if (unit >= u'a' && unit <= u'z')
+        return unit - u'a';
+    if (unit >= u'0' && unit <= u'9')
+        return 26 + (unit - u'0');
+    if (unit < 128)
+        return 36 + unit % 16;
+    return 52 + unit % 12;
+}
 
 FuzzyText::FuzzyText(const QString &text, const FuzzyMatcherOptions &options)
 {
     const QString prepared = folded(text, options);
     m_length = prepared.size();
-    m_reachable = prepared.left(reachableLength(options));
+    m_reachable = prepared.left(reachableLength(options, clampedPatternLength(options)));
+    for (const QChar unit : std::as_const(m_reachable))
+        m_unitClasses |= std::uint64_t(1) << fuzzyUnitClass(unit.unicode());
 }
 
 bool FuzzyText::equals(const QString &pattern) const
@@ -47,18 +141,7 @@ bool FuzzyText::equals(const QString &pattern) const
     return m_length == pattern.size() && m_reachable == pattern;
 }
 
-std::uint64_t FuzzyPattern::Part::maskFor(char16_t c) const
-{
-    if (c < asciiMasks.size())
-        return asciiMasks[c];
-    for (const auto &[character, mask] : otherMasks) {
-        if (character == c)
-            return mask;
-    }
-    return 0;
-}
-
-FuzzyPattern::Part FuzzyPattern::makePart(const QString &text, const FuzzyMatcherOptions &options)
+FuzzyPattern::Part FuzzyPattern::makePart(const QString &text) const
 {
     Part part;
     part.text = text;
@@ -67,32 +150,59 @@ FuzzyPattern::Part FuzzyPattern::makePart(const QString &text, const FuzzyMatche
     // threshold. Decided in integers (the threshold in millionths), so that the edge itself is
     // free of rounding: errors * distance * 10^6 <= threshold * length * distance - offset * length * 10^6.
     const std::int64_t m = part.length;
-    const std::int64_t distance = std::max(1, options.distance);
-    const std::int64_t thresholdMillionths = std::llround(options.threshold * 1'000'000.0);
-    const qsizetype lastStart = qsizetype(std::max(0, options.location)) + reachableStartOffset(options);
+    const std::int64_t distance = std::max(1, m_options.distance);
+    const std::int64_t thresholdMillionths = std::llround(m_options.threshold * 1'000'000.0);
+    const qsizetype lastStart = qsizetype(std::max(0, m_options.location)) + reachableStartOffset(m_options);
     part.allowedErrors.resize(std::size_t(lastStart + 1));
     for (qsizetype s = 0; s <= lastStart; ++s) {
-        const std::int64_t offset = std::llabs(std::int64_t(s) - options.location);
+        const std::int64_t offset = std::llabs(std::int64_t(s) - m_options.location);
         const std::int64_t room = thresholdMillionths * m * distance - offset * m * 1'000'000;
-        part.allowedErrors[std::size_t(s)] = room < 0 ? -1 : int(room / (distance * 1'000'000));
+        const int allowed = room < 0 ? -1 : int(room / (distance * 1'000'000));
+        part.allowedErrors[std::size_t(s)] = allowed;
+        part.mostAllowedErrors = std::max(part.mostAllowedErrors, allowed);
     }
-    // The search runs backwards through the text (see partScore), so the masks describe the
-    // reversed pattern: bit i stands for the unit at position length - 1 - i.
-    for (int i = 0; i < part.length; ++i) {
-        const char16_t c = text.at(part.length - 1 - i).unicode();
-        const std::uint64_t bit = std::uint64_t(1) << i;
-        if (c < part.asciiMasks.size()) {
-            part.asciiMasks[c] |= bit;
-            continue;
-        }
-        auto found = std::find_if(part.otherMasks.begin(), part.otherMasks.end(),
-                                  [c](const auto &entry) { return entry.first == c; });
-        if (found == part.otherMasks.end())
-            part.otherMasks.emplace_back(c, bit);
-        else
-            found->second |= bit;
+    for (const QChar unit : text) {
+        const int unitClass = fuzzyUnitClass(unit.unicode());
+        part.unitClasses |= std::uint64_t(1) << unitClass;
+        ++part.classCounts[std::size_t(unitClass)];
     }
     return part;
+}
+
+void FuzzyPattern::makePasses()
+{
+    const int partTotal = int(m_parts.size());
+    for (int first = 0; first < partTotal; first += maxPartsPerPass) {
+        Pass pass;
+        pass.first = first;
+        pass.size = std::min(maxPartsPerPass, partTotal - first);
+        const std::size_t size = std::size_t(pass.size);
+        pass.asciiMasks.assign(128 * size, 0);
+        pass.lastStart = qsizetype(m_parts[std::size_t(first)].allowedErrors.size()) - 1;
+        pass.allowedErrors.assign(std::size_t(pass.lastStart + 1) * size, -1);
+        for (std::size_t k = 0; k < size; ++k) {
+            const Part &part = m_parts[std::size_t(first) + k];
+            pass.needed = std::max(pass.needed, reachableLength(m_options, part.length));
+            for (qsizetype s = 0; s <= pass.lastStart; ++s)
+                pass.allowedErrors[std::size_t(s) * size + k] = part.allowedErrors[std::size_t(s)];
+            // The search runs backwards through the text (see searchPassOf), so the masks
+            // describe the reversed part: bit i stands for the unit at position length - 1 - i.
+            for (int i = 0; i < part.length; ++i) {
+                const char16_t c = part.text.at(part.length - 1 - i).unicode();
+                const std::uint64_t bit = std::uint64_t(1) << i;
+                if (c < 128) {
+                    pass.asciiMasks[c * size + k] |= bit;
+                    continue;
+                }
+                auto found = std::find_if(pass.otherMasks.begin(), pass.otherMasks.end(),
+                                          [c](const auto &entry) { return entry.first == c; });
+                if (found == pass.otherMasks.end())
+                    found = pass.otherMasks.insert(pass.otherMasks.end(), {c, {}});
+                found->second[k] |= bit;
+            }
+        }
+        m_passes.push_back(std::move(pass));
+    }
 }
 
 FuzzyPattern::FuzzyPattern(const QString &pattern, const FuzzyMatcherOptions &options)
@@ -110,14 +220,57 @@ FuzzyPattern::FuzzyPattern(const QString &pattern, const FuzzyMatcherOptions &op
                 return;
             }
         }
-        m_parts.push_back(makePart(text, m_options));
+        m_parts.push_back(makePart(text));
     };
     add(prepared.left(maxLength));
-    if (!options.tokenize)
+    if (options.tokenize) {
+        const QStringList words = prepared.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString &word : words)
+            add(word.left(maxLength));
+    }
+    makePasses();
+}
+
+bool FuzzyPattern::cannotMatch(const Part &part, const FuzzyText &text)
+{
+    std::uint64_t missing = part.unitClasses & ~text.unitClasses();
+    if (missing == 0)
+        return part.mostAllowedErrors < 0;
+    // Every unit of the part whose class the text lacks is substituted or deleted, wherever
+    // the part starts.
+    int errors = 0;
+    while (missing != 0) {
+        errors += part.classCounts[std::size_t(std::countr_zero(missing))];
+        missing &= missing - 1;
+    }
+    return errors > part.mostAllowedErrors;
+}
+
+void FuzzyPattern::searchPass(const Pass &pass, const FuzzyText &text, double *scores) const
+{
+    bool searched = false;
+    for (int k = 0; k < pass.size; ++k)
+        searched = searched || !cannotMatch(m_parts[std::size_t(pass.first + k)], text);
+    if (!searched) {
+        std::fill(scores, scores + pass.size, 1.0);
         return;
-    const QStringList words = prepared.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString &word : words)
-        add(word.left(maxLength));
+    }
+    const QString &reachable = text.reachable();
+    const char16_t *units = reinterpret_cast<const char16_t *>(reachable.constData());
+    // Nothing past what the longest part can reach needs reading; reading further would not
+    // change any start that is found.
+    const qsizetype end = std::min(reachable.size(), pass.needed);
+    std::array<int, maxPartsPerPass> lengths{};
+    for (int k = 0; k < pass.size; ++k)
+        lengths[std::size_t(k)] = m_parts[std::size_t(pass.first + k)].length;
+    const PassSearch search{pass.asciiMasks.data(), &pass.otherMasks, pass.allowedErrors.data(), pass.lastStart,
+        lengths.data(), m_options.location, double(std::max(1, m_options.distance))};
+    switch (pass.size) {
+    case 1: searchInterleaved<1>(search, units, end, scores); break;
+    case 2: searchInterleaved<2>(search, units, end, scores); break;
+    case 3: searchInterleaved<3>(search, units, end, scores); break;
+    default: searchInterleaved<4>(search, units, end, scores); break;
+    }
 }
 
 double FuzzyPattern::partScore(qsizetype partIndex, const FuzzyText &text) const
@@ -125,60 +278,25 @@ double FuzzyPattern::partScore(qsizetype partIndex, const FuzzyText &text) const
     const Part &part = m_parts.at(std::size_t(partIndex));
     if (text.equals(part.text))
         return 0.0;
-
-    const QString &reachable = text.reachable();
-    const int m = part.length;
-    // A substring that can still be found is at most m + threshold * m long, and begins no
-    // further than the start offset past the location: nothing after that needs reading.
-    const qsizetype needed = qsizetype(std::max(0, m_options.location)) + reachableStartOffset(m_options) + m
-        + qsizetype(std::floor(m_options.threshold * m)) + 1;
-    const qsizetype end = std::min(reachable.size(), needed);
-    const char16_t *units = reinterpret_cast<const char16_t *>(reachable.constData());
-    const double distance = std::max(1, m_options.distance);
-    const qsizetype lastStart = qsizetype(part.allowedErrors.size()) - 1;
-    const int *allowedErrors = part.allowedErrors.data();
-
-    // e(s), the fewest edits that turn the pattern into a substring beginning at s, for every s
-    // at once: Myers' bit-parallel search for the reversed pattern in the reversed text, where
-    // a substring beginning at s becomes one ending there with a free start.
-    std::uint64_t pv = ~std::uint64_t(0);
-    std::uint64_t mv = 0;
-    const std::uint64_t high = std::uint64_t(1) << (m - 1);
-    int errors = m;
-    double best = 1.0;
-    for (qsizetype s = end - 1; s >= 0; --s) {
-        const std::uint64_t eq = part.maskFor(units[s]);
-        const std::uint64_t xv = eq | mv;
-        const std::uint64_t xh = (((eq & pv) + pv) ^ pv) | eq;
-        std::uint64_t ph = mv | ~(xh | pv);
-        std::uint64_t mh = pv & xh;
-        if (ph & high)
-            ++errors;
-        else if (mh & high)
-            --errors;
-        ph <<= 1;
-        mh <<= 1;
-        pv = mh | ~(xv | ph);
-        mv = ph & xv;
-
-        if (s <= lastStart && errors <= allowedErrors[s]) {
-            const double offset = double(std::llabs(std::int64_t(s) - m_options.location));
-            best = std::min(best, double(errors) / m + offset / distance);
-        }
-    }
-    return best;
+    const Pass &pass = m_passes[std::size_t(partIndex / maxPartsPerPass)];
+    std::array<double, maxPartsPerPass> scores{};
+    searchPass(pass, text, scores.data());
+    return scores[std::size_t(partIndex - pass.first)];
 }
 
 std::optional<double> FuzzyPattern::score(const FuzzyText &text) const
 {
     if (m_parts.empty())
         return std::nullopt;
+    QVarLengthArray<double, 4 * maxPartsPerPass> scores(qsizetype(m_parts.size()));
+    for (const Pass &pass : m_passes)
+        searchPass(pass, text, scores.data() + pass.first);
     double sum = 0;
     bool matched = false;
-    for (qsizetype i = 0; i < partCount(); ++i) {
-        const double score = partScore(i, text);
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        const double score = text.equals(m_parts[i].text) ? 0.0 : scores[qsizetype(i)];
         matched = matched || score < 1.0;
-        sum += score * m_parts[std::size_t(i)].count;
+        sum += score * m_parts[i].count;
     }
     if (!matched)
         return std::nullopt;

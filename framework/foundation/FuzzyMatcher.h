@@ -37,11 +37,19 @@ public:
     const QString &reachable() const { return m_reachable; }
     // Whether the whole prepared text equals `pattern` (which is never longer than it).
     bool equals(const QString &pattern) const;
+    // One bit per class of units that the prepared part holds (see fuzzyUnitClass): a pattern
+    // unit whose class is missing costs an edit wherever the pattern starts.
+    std::uint64_t unitClasses() const { return m_unitClasses; }
 
 private:
     QString m_reachable;
     qsizetype m_length = 0;
+    std::uint64_t m_unitClasses = 0;
 };
+
+// The class (0-63) a text unit falls in for the presence test of FuzzyText::unitClasses():
+// each lower-case ASCII letter and digit has its own, other units share a few.
+int fuzzyUnitClass(char16_t unit);
 
 // One weighted property of an item: a workspace's name counts 1, its note less.
 struct FuzzyProperty
@@ -51,7 +59,8 @@ struct FuzzyProperty
 };
 
 // A pattern made ready once per query: cut, lower-cased, split into words, and each part
-// turned into the bit masks of the bit-parallel search.
+// turned into the bit masks of the bit-parallel search. The parts are searched side by side, a
+// few at a time, in one pass over a text.
 class FuzzyPattern
 {
 public:
@@ -70,6 +79,9 @@ public:
     qsizetype partCount() const { return qsizetype(m_parts.size()); }
     QString partText(qsizetype part) const { return m_parts.at(std::size_t(part)).text; }
 
+    // How many parts one pass over a text searches at most.
+    static constexpr int maxPartsPerPass = 4;
+
 private:
     struct Part
     {
@@ -78,19 +90,43 @@ private:
         // How many times the part stands in the pattern ("notes" is the whole pattern and its
         // one word): scored once, counted as often.
         int count = 1;
-        // Bit i set where the reversed part has the character at position i.
-        std::array<std::uint64_t, 128> asciiMasks{};
-        std::vector<std::pair<char16_t, std::uint64_t>> otherMasks;
+        // The most errors any start allows (-1: no start can be found at all).
+        int mostAllowedErrors = -1;
+        // The unit classes of the part, and how many of its units fall in each.
+        std::uint64_t unitClasses = 0;
+        std::array<std::uint8_t, 64> classCounts{};
         // For each start s from 0 on, the most errors that still keep s within the threshold
-        // (-1: none); starts past the end of the list are never found.
+        // (-1: none).
         std::vector<int> allowedErrors;
-        std::uint64_t maskFor(char16_t c) const;
     };
-    static Part makePart(const QString &text, const FuzzyMatcherOptions &options);
+    // Up to maxPartsPerPass parts searched in one pass; masks and limits interleaved per part.
+    struct Pass
+    {
+        // The parts first .. first + size - 1.
+        int first = 0;
+        int size = 0;
+        // Bit i of mask [c * size + p] set where the reversed part p has unit c at position i.
+        std::vector<std::uint64_t> asciiMasks;
+        // The same for the other units the parts hold.
+        std::vector<std::pair<char16_t, std::array<std::uint64_t, maxPartsPerPass>>> otherMasks;
+        // [s * size + p]: the most errors that keep start s of part p within the threshold
+        // (-1: none); starts past the end are never found.
+        std::vector<int> allowedErrors;
+        qsizetype lastStart = -1;
+        // How much of a text the longest part can reach.
+        qsizetype needed = 0;
+    };
+    Part makePart(const QString &text) const;
+    void makePasses();
+    // Whether the units of `text` prove that no start of the part is found.
+    static bool cannotMatch(const Part &part, const FuzzyText &text);
+    // Fills scores[k] for the pass's k-th part (1: not found).
+    void searchPass(const Pass &pass, const FuzzyText &text, double *scores) const;
 
     FuzzyMatcherOptions m_options;
     // The whole pattern first, then its words; each text once.
     std::vector<Part> m_parts;
+    std::vector<Pass> m_passes;
     int m_totalCount = 0;
 };
 
