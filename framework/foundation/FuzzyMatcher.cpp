@@ -1,8 +1,13 @@
 #include "framework/foundation/FuzzyMatcher.h"
 
+#include <QThread>
+#include <QThreadPool>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
+#include <latch>
+#include <memory>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -112,6 +117,22 @@ void searchInterleaved(const PassSearch &pass, const char16_t *units, qsizetype 
                 scores[k] = std::min(scores[k], double(errors[k]) / pass.lengths[k] + offset / pass.distance);
         }
     }
+}
+
+// A long list is searched in pieces of this many items.
+constexpr std::size_t searchChunkSize = 1024;
+
+// The matcher's own threads (never the application's shared pool): a search of a long list
+// splits it among them while the caller works on a piece too.
+QThreadPool &searchPool()
+{
+    struct Pool
+    {
+        QThreadPool threads;
+        Pool() { threads.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 7)); }
+    };
+    static Pool pool;
+    return pool.threads;
 }
 
 } // namespace
@@ -328,9 +349,55 @@ std::vector<FuzzyMatch> FuzzyMatcher::search(const FuzzyPattern &pattern, const 
     std::vector<FuzzyMatch> matches;
     if (pattern.isEmpty())
         return matches;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (const std::optional<double> score = itemScore(pattern, items[i]))
-            matches.push_back({qsizetype(i), *score});
+    const std::size_t chunkCount = (items.size() + searchChunkSize - 1) / searchChunkSize;
+    // The pieces are searched by whoever claims them: the caller and, for a long list, the
+    // threads of the matcher's own pool. The caller waits only for pieces already claimed, so
+    // its wait is bounded even when the pool is busy; a pool thread that starts late finds
+    // nothing left and touches only the shared state it holds.
+    struct Shared
+    {
+        const FuzzyPattern *pattern;
+        const std::vector<QList<FuzzyProperty>> *items;
+        std::size_t chunkCount;
+        std::atomic<std::size_t> next{0};
+        std::vector<std::vector<FuzzyMatch>> found;
+        std::latch done;
+        explicit Shared(std::size_t count) : chunkCount(count), found(count), done(std::ptrdiff_t(count)) {}
+        void work()
+        {
+            for (std::size_t chunk = next++; chunk < chunkCount; chunk = next++) {
+                const std::size_t end = std::min(items->size(), (chunk + 1) * searchChunkSize);
+                std::vector<FuzzyMatch> &out = found[chunk];
+                for (std::size_t i = chunk * searchChunkSize; i < end; ++i) {
+                    if (const std::optional<double> score = itemScore(*pattern, (*items)[i]))
+                        out.push_back({qsizetype(i), *score});
+                }
+                done.count_down();
+            }
+        }
+    };
+    if (chunkCount <= 1) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (const std::optional<double> score = itemScore(pattern, items[i]))
+                matches.push_back({qsizetype(i), *score});
+        }
+    } else {
+        const auto shared = std::make_shared<Shared>(chunkCount);
+        shared->pattern = &pattern;
+        shared->items = &items;
+        QThreadPool &pool = searchPool();
+        const std::size_t helpers = std::min(chunkCount - 1, std::size_t(pool.maxThreadCount()));
+        for (std::size_t h = 0; h < helpers; ++h)
+            pool.start([shared] { shared->work(); });
+        shared->work();
+        shared->done.wait();
+        std::size_t total = 0;
+        for (const auto &found : shared->found)
+            total += found.size();
+        matches.reserve(total);
+        // In list order, so that the stable sort keeps equal scores in list order.
+        for (const auto &found : shared->found)
+            matches.insert(matches.end(), found.begin(), found.end());
     }
     std::stable_sort(matches.begin(), matches.end(),
                      [](const FuzzyMatch &a, const FuzzyMatch &b) { return a.score < b.score; });
