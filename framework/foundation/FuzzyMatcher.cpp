@@ -1,7 +1,6 @@
 #include "framework/foundation/FuzzyMatcher.h"
 
 #include <QThread>
-#include <QThreadPool>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -121,19 +120,6 @@ void searchInterleaved(const PassSearch &pass, const char16_t *units, qsizetype 
 
 // A long list is searched in pieces of this many items.
 constexpr std::size_t searchChunkSize = 1024;
-
-// The matcher's own threads (never the application's shared pool): a search of a long list
-// splits it among them while the caller works on a piece too.
-QThreadPool &searchPool()
-{
-    struct Pool
-    {
-        QThreadPool threads;
-        Pool() { threads.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 7)); }
-    };
-    static Pool pool;
-    return pool.threads;
-}
 
 } // namespace
 
@@ -385,7 +371,7 @@ std::vector<FuzzyMatch> FuzzyMatcher::search(const FuzzyPattern &pattern, const 
         const auto shared = std::make_shared<Shared>(chunkCount);
         shared->pattern = &pattern;
         shared->items = &items;
-        QThreadPool &pool = searchPool();
+        QThreadPool &pool = searchThreads();
         const std::size_t helpers = std::min(chunkCount - 1, std::size_t(pool.maxThreadCount()));
         for (std::size_t h = 0; h < helpers; ++h)
             pool.start([shared] { shared->work(); });
@@ -402,6 +388,17 @@ std::vector<FuzzyMatch> FuzzyMatcher::search(const FuzzyPattern &pattern, const 
     std::stable_sort(matches.begin(), matches.end(),
                      [](const FuzzyMatch &a, const FuzzyMatch &b) { return a.score < b.score; });
     return matches;
+}
+
+QThreadPool &FuzzyMatcher::searchThreads()
+{
+    struct Pool
+    {
+        QThreadPool threads;
+        Pool() { threads.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 7)); }
+    };
+    static Pool pool;
+    return pool.threads;
 }
 
 double FuzzyMatcher::stringScore(const QString &pattern, const QString &text, const FuzzyMatcherOptions &options)

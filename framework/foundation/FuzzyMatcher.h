@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QThreadPool>
 #include <QString>
 
 #include <array>
@@ -138,7 +139,9 @@ struct FuzzyMatch
 };
 
 // Searches items that offer weighted text properties. The answer holds the matching items as
-// (index, score), best (lowest) first, equal scores in list order. An item's score is the
+// (index, score), best (lowest) first, equal scores in list order. A long list is searched in
+// pieces by the calling thread and the matcher's threads; the caller waits for them (a short,
+// bounded wait: they wait for nothing). Searches may run on several threads at once. An item's score is the
 // best of its matching properties, a property's score s weighed as 1 - w * (1 - s).
 class FuzzyMatcher
 {
@@ -155,6 +158,10 @@ public:
 
     // The best weighted score of one item's properties; none when no property matches.
     static std::optional<double> itemScore(const FuzzyPattern &pattern, const QList<FuzzyProperty> &properties);
+
+    // The threads that help search a long list (the matcher's own, never the application's
+    // shared pool). Its maxThreadCount bounds how many help; at 0 the caller searches alone.
+    static QThreadPool &searchThreads();
 
     // The score of `pattern` (cut to the maximum length) in `text`, 1 when it does not match.
     static double stringScore(const QString &pattern, const QString &text, const FuzzyMatcherOptions &options = {});

@@ -44,6 +44,24 @@ double plainScore(const QString &rawPattern, const QString &rawText)
     return best;
 }
 
+// The property score written out plainly: the whole pattern and each word scored on their own
+// by the plain rule, a miss counting 1; none when all missed.
+std::optional<double> plainPropertyScore(const QString &pattern, const QString &text)
+{
+    QStringList parts = {pattern.toLower().left(32)};
+    parts += pattern.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    double sum = 0;
+    bool matched = false;
+    for (const QString &part : parts) {
+        const double score = plainScore(part, text);
+        matched = matched || score < 1.0;
+        sum += score;
+    }
+    if (!matched)
+        return std::nullopt;
+    return sum / double(parts.size());
+}
+
 } // namespace
 
 TEST(FuzzyMatcher, StringScoresFollowErrorsAndStartOffsets)
@@ -122,6 +140,49 @@ TEST(FuzzyMatcher, BitParallelSearchAgreesWithThePlainRule)
     }
 }
 
+TEST(FuzzyMatcher, PatternsOfManyWordsAgreeWithThePlainRule)
+{
+    // Up to nine words, so that several parts are searched side by side and in more than one
+    // pass; letters the text lacks, so that texts are also set aside without a search.
+    std::mt19937 random(1812);
+    const QString textAlphabet = QStringLiteral("abcdeé  ");
+    const QString patternAlphabet = QStringLiteral("abcdeéxyzQ7  ");
+    auto randomText = [&](const QString &alphabet, int length) {
+        QString text;
+        std::uniform_int_distribution<int> pick(0, int(alphabet.size()) - 1);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[pick(random)];
+        return text;
+    };
+    std::uniform_int_distribution<int> textLength(0, 90);
+    std::uniform_int_distribution<int> wordCount(1, 9);
+    std::uniform_int_distribution<int> wordLength(1, 8);
+    std::uniform_int_distribution<int> coin(0, 2);
+    for (int round = 0; round < 300; ++round) {
+        const QString text = randomText(textAlphabet, textLength(random));
+        QStringList words;
+        for (int w = wordCount(random); w > 0; --w) {
+            const int length = wordLength(random);
+            if (coin(random) == 0 && text.size() > length) {
+                std::uniform_int_distribution<int> from(0, int(text.size()) - length);
+                words.append(text.mid(from(random), length).remove(QLatin1Char(' ')));
+            } else {
+                words.append(randomText(patternAlphabet, length).remove(QLatin1Char(' ')));
+            }
+        }
+        const QString pattern = words.join(QLatin1Char(' '));
+        if (pattern.trimmed().isEmpty())
+            continue;
+        const std::optional<double> expected = plainPropertyScore(pattern, text);
+        const std::optional<double> actual = FuzzyPattern(pattern).score(FuzzyText(text));
+        const std::string context = "pattern \"" + pattern.toStdString() + "\" text \"" + text.toStdString() + "\"";
+        ASSERT_EQ(actual.has_value(), expected.has_value()) << context;
+        if (expected) {
+            EXPECT_DOUBLE_EQ(*actual, *expected) << context;
+        }
+    }
+}
+
 TEST(FuzzyMatcher, WordsScoreInAnyOrderAndAMissCountsOne)
 {
     const FuzzyText text(QStringLiteral("Foo Bar"));
@@ -173,4 +234,35 @@ TEST(FuzzyMatcher, SearchWeighsPropertiesAndKeepsListOrderOnTies)
 
     EXPECT_TRUE(matcher.search(QString(), items).empty());
     EXPECT_TRUE(matcher.search(QStringLiteral("   "), items).empty());
+}
+
+TEST(FuzzyMatcher, LongListsKeepListOrderOnTiesWhateverTheThreads)
+{
+    // Long enough to be searched in many pieces; few distinct texts, so that most scores tie.
+    const FuzzyMatcher matcher;
+    const QStringList names = {QStringLiteral("report"), QStringLiteral("reports"), QStringLiteral("a report"),
+        QStringLiteral("holiday"), QStringLiteral("rpeort"), QStringLiteral("notes on the report")};
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> pick(0, int(names.size()) - 1);
+    std::vector<QList<FuzzyProperty>> items;
+    for (int i = 0; i < 20000; ++i)
+        items.push_back({{matcher.prepare(names[pick(random)]), 1.0}, {matcher.prepare(names[pick(random)]), 0.5}});
+
+    const FuzzyPattern pattern(QStringLiteral("report"));
+    std::vector<FuzzyMatch> expected;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (const std::optional<double> score = FuzzyMatcher::itemScore(pattern, items[i]))
+            expected.push_back({qsizetype(i), *score});
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const FuzzyMatch &a, const FuzzyMatch &b) { return a.score < b.score; });
+    ASSERT_GT(expected.size(), 10000u);
+
+    QThreadPool &threads = FuzzyMatcher::searchThreads();
+    const int threadCount = threads.maxThreadCount();
+    for (const int helpers : {threadCount, 0, 3}) {
+        threads.setMaxThreadCount(helpers);
+        EXPECT_EQ(FuzzyMatcher::search(pattern, items), expected) << helpers << " helping threads";
+    }
+    threads.setMaxThreadCount(threadCount);
 }
