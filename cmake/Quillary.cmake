@@ -129,9 +129,6 @@ function(quillary_test name)
   # The whole program in one process (the emulator, when set, wraps it as it wraps each test).
   add_test(NAME ${target}_whole COMMAND ${target})
   set_tests_properties(${target}_whole PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${name};whole")
-  if(target IN_LIST QUILLARY_TESTS_NOT_YET_WHOLE)
-    set_tests_properties(${target}_whole PROPERTIES DISABLED TRUE)
-  endif()
 endfunction()
 
 # quillary_benchmark(<name> SOURCES file... [LIBS lib...])

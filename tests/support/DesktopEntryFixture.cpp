@@ -1,11 +1,14 @@
 #include "tests/support/DesktopEntryFixture.h"
 
+#include "platform/DesktopApplication.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <optional>
 
 namespace testing_support {
 
@@ -30,7 +33,65 @@ QString recordFolder()
     return root() + QStringLiteral("/records");
 }
 
+QString mimeAppsPath()
+{
+    return configHome() + QStringLiteral("/mimeapps.list");
+}
+
+// mimeapps.list as it is; nullopt when there is none.
+std::optional<QByteArray> readMimeApps()
+{
+    QFile file(mimeAppsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 } // namespace
+
+// GIO reads the applications folders and mimeapps.list once, then learns of changes from
+// file monitors on a thread of its own: a look-up right after a write may still answer from
+// what it read before (in one process that runs many tests, from an earlier test's files).
+// So every write of the fixture ends here: a mark entry, made the default of a type of its
+// own in mimeapps.list, is written after everything else, and once GIO answers the mark as
+// that default, what it knows of both the entries and the defaults is newer than every write
+// before it. The mark goes again afterwards; until GIO notices, it only knows a name whose
+// file is gone, and it answers no entry whose file it cannot read.
+void waitUntilTheRegistryHasTheWrites()
+{
+    static int marks = 0;
+    const QString name = QStringLiteral("quillary-fixture-mark-%1").arg(++marks);
+    const QString id = name + QStringLiteral(".desktop");
+    const QString type = QStringLiteral("x-scheme-handler/") + name;
+    const QString entryPath = applicationsFolder() + QLatin1Char('/') + id;
+    // No MimeType: only the default in mimeapps.list can tie the mark to its type.
+    writeFile(entryPath, "[Desktop Entry]\nType=Application\nName=Mark\nExec=true\nNoDisplay=true\n");
+    const std::optional<QByteArray> mimeApps = readMimeApps();
+    QByteArray marked = mimeApps.value_or(QByteArray());
+    const QByteArray section = "[Default Applications]\n";
+    if (!marked.contains(section)) {
+        if (!marked.isEmpty() && !marked.endsWith('\n'))
+            marked += '\n';
+        marked += section;
+    }
+    marked.replace(section, section + type.toUtf8() + '=' + id.toUtf8() + ";\n");
+    writeFile(mimeAppsPath(), marked);
+
+    const bool taken = waitUntil(
+        [&] {
+            const auto mark = platform::DesktopApplication::defaultForContentType(type);
+            return mark && mark->id() == id;
+        },
+        std::chrono::seconds(30));
+
+    if (mimeApps)
+        writeFile(mimeAppsPath(), *mimeApps);
+    else
+        QFile::remove(mimeAppsPath());
+    QFile::remove(entryPath);
+    if (!taken)
+        qFatal("GIO did not take in the desktop fixtures within 30 seconds");
+}
 
 QString root()
 {
@@ -124,6 +185,7 @@ QString writeEntry(const Entry &entry)
     text += entry.extra;
     writeFile(path, text.toUtf8());
     QProcess::execute(QStringLiteral("update-desktop-database"), {applicationsFolder()});
+    waitUntilTheRegistryHasTheWrites();
     return path;
 }
 
@@ -154,6 +216,7 @@ void writeDefaults(const QMap<QString, QString> &defaults)
         lines += it.key() + QLatin1Char('=') + it.value() + QStringLiteral(";\n");
     list.replace(section, section + lines);
     writeFile(mimeApps, list.toUtf8());
+    waitUntilTheRegistryHasTheWrites();
 }
 
 QString xdgMimeDefault(const QString &contentType)

@@ -10,8 +10,10 @@
 // defaults in $XDG_CONFIG_HOME/mimeapps.list, and programs that record how they were
 // started, all below the process's temporary root. Launches through GIO are tested for real.
 //
-// GIO and the MIME database read the XDG folders once: make the fixtures before the first
-// desktop look-up of the test process.
+// GIO reads the XDG folders once and learns of changes later, from file monitors: each
+// function here that writes returns only once GIO answers from what it wrote (and from
+// everything written before). Files a test writes itself are seen at once only before the
+// first desktop look-up of the process; after that, only once a fixture write follows them.
 namespace testing_support {
 
 namespace desktop {
@@ -61,6 +63,10 @@ QString writeRecordingEntry(const QString &id, const QString &name, const QStrin
 // Adds defaults (content type -> desktop-file id) to mimeapps.list, keeping those already
 // there; a later default for the same type comes first.
 void writeDefaults(const QMap<QString, QString> &defaults);
+
+// Returns once GIO answers from every desktop entry and default written so far; a test that
+// writes entries itself calls it before it looks them up.
+void waitUntilTheRegistryHasTheWrites();
 
 // What `xdg-mime query default <type>` answers in this desktop.
 QString xdgMimeDefault(const QString &contentType);

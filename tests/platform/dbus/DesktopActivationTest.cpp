@@ -51,6 +51,8 @@ protected:
         QFile file(applicationsFolder() + QLatin1Char('/') + id);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text.toUtf8());
+        file.close();
+        waitUntilTheRegistryHasTheWrites();
         return id;
     }
 };
@@ -72,7 +74,6 @@ TEST_F(DesktopActivationTest, AWorkingDirectoryOrTheNeedOfTheProcessStartsTheExe
         {"InFolder", folder.path(), false},
         {"Hidden", QString(), true},
     };
-    // GIO reads the applications folders once: every entry is written before the first look-up.
     QStringList ids;
     for (const Case &c : cases)
         ids << activatableEntry(QString::fromLatin1(c.name));

@@ -5,6 +5,7 @@
 #include "platform/SystemSound.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/CoreTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -33,6 +34,12 @@ private:
 };
 
 // The program's notifications as any program of the session hears them: "<name> <object>".
+//
+// The tests of one process share its bus connection, and a notice travels through the bus:
+// one that an earlier test sent just before it ended can still be on its way when the next
+// test's listener starts. So the listener starts with a mark of its own, sent on the same
+// connection after everything the earlier tests sent; the bus keeps the order of one
+// sender's messages, so whatever comes before the mark is not this test's and is dropped.
 class NotificationListener : public QObject
 {
     Q_OBJECT
@@ -40,19 +47,40 @@ class NotificationListener : public QObject
 public:
     NotificationListener()
     {
+        QDBusConnection bus = QDBusConnection::sessionBus();
         for (const char *name : {"QYDidStartWorkspace", "QYDidFinishWorkspace", "QYDidLaunchResource",
                  "QYDidEnterWorkspace", "QYDidLeaveWorkspace"}) {
-            QDBusConnection::sessionBus().connect(QString(), QStringLiteral("/com/kivora/Quillary"),
-                QStringLiteral("com.kivora.Quillary"), QString::fromLatin1(name), this, SLOT(received(QDBusMessage)));
+            bus.connect(QString(), QStringLiteral("/com/kivora/Quillary"), QStringLiteral("com.kivora.Quillary"),
+                QString::fromLatin1(name), this, SLOT(received(QDBusMessage)));
         }
+        bus.connect(QString(), markPath(), markInterface(), QStringLiteral("Mark"), this, SLOT(marked(QDBusMessage)));
+        static int marks = 0;
+        m_mark = ++marks;
+        QDBusMessage mark = QDBusMessage::createSignal(markPath(), markInterface(), QStringLiteral("Mark"));
+        mark << m_mark;
+        if (!bus.send(mark) || !testing_support::waitUntil([this] { return m_marked; }, std::chrono::seconds(30)))
+            ADD_FAILURE() << "the listener's own mark did not come back over the bus";
     }
     QStringList heard;
 
 public Q_SLOTS:
     void received(const QDBusMessage &message)
     {
-        heard.append(message.member() + QLatin1Char(' ') + message.arguments().value(0).toString());
+        if (m_marked)
+            heard.append(message.member() + QLatin1Char(' ') + message.arguments().value(0).toString());
     }
+    void marked(const QDBusMessage &message)
+    {
+        if (message.arguments().value(0).toInt() == m_mark)
+            m_marked = true;
+    }
+
+private:
+    static QString markPath() { return QStringLiteral("/org/quillary/tests/NotificationListener"); }
+    static QString markInterface() { return QStringLiteral("org.quillary.tests.NotificationListener"); }
+
+    int m_mark = 0;
+    bool m_marked = false;
 };
 
 // A resource kind of the tests that writes "open <label>" into a log, with the time since a
