@@ -63,6 +63,9 @@ TEST(ApplicationService, ALaterInstanceFindsTheNameTaken)
     ASSERT_TRUE(other.registerService(QStringLiteral("com.kivora.Quillary")));
     platform::ApplicationService service;
     EXPECT_EQ(service.registerInstance(), platform::ApplicationService::Role::secondary);
+    // Given back before the connection goes: the bus frees a closed connection's names only
+    // once it notices, and the next test of this process may ask for the name at once.
+    EXPECT_TRUE(other.unregisterService(QStringLiteral("com.kivora.Quillary")));
     QDBusConnection::disconnectFromBus(QStringLiteral("owner"));
 }
 

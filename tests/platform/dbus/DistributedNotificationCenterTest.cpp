@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QObject>
 
@@ -36,8 +37,9 @@ TEST(DistributedNotificationCenter, PostsASignalNamedAfterTheNotificationWithThe
     Listener listener(QStringLiteral("QYDidStartWorkspace"));
     ASSERT_TRUE(listener.connection.isConnected());
     platform::DistributedNotificationCenter &center = platform::DistributedNotificationCenter::defaultCenter();
-    // Let the match rule reach the bus before the signal goes out.
-    testing_support::spinEventLoop(std::chrono::milliseconds(50));
+    // The bus takes one connection's messages in order: once it has answered a call of the
+    // listener's connection, it has its match rule too, before the signal goes out.
+    ASSERT_TRUE(listener.connection.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus")).value());
     EXPECT_TRUE(center.post(QStringLiteral("QYDidStartWorkspace"), QStringLiteral("6F1C2A4E-0D3B")));
     EXPECT_TRUE(center.post(QStringLiteral("QYDidFinishWorkspace"), QStringLiteral("other")));
 
