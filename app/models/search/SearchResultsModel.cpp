@@ -37,8 +37,6 @@ void SearchResultsModel::setItems(QList<SearchResultItem> items)
     beginResetModel();
     m_items = std::move(items);
     m_arranged = arranged(m_items);
-    m_rowOfValid = false;
-    m_rowOf.clear();
     endResetModel();
 }
 
@@ -74,8 +72,6 @@ void SearchResultsModel::rearrange()
         after.append(row < 0 ? QModelIndex() : createIndex(row, index.column()));
     }
     m_arranged = std::move(rows);
-    m_rowOf = std::move(newRows);
-    m_rowOfValid = true;
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
@@ -91,15 +87,12 @@ int SearchResultsModel::row(const QObject *object) const
 {
     if (!object)
         return -1;
-    if (!m_rowOfValid) {
-        m_rowOf.clear();
-        m_rowOf.reserve(m_arranged.size());
-        // The first row wins when an object is shown twice.
-        for (qsizetype i = m_arranged.size() - 1; i >= 0; --i)
-            m_rowOf.insert(m_arranged.at(i).object(), int(i));
-        m_rowOfValid = true;
+    // A scan: cheaper than building a table of 50,000 rows for the one lookup an update makes.
+    for (qsizetype i = 0; i < m_arranged.size(); ++i) {
+        if (m_arranged.at(i).object() == object)
+            return int(i);
     }
-    return m_rowOf.value(object, -1);
+    return -1;
 }
 
 int SearchResultsModel::rowCount(const QModelIndex &parent) const

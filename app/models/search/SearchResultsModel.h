@@ -50,7 +50,8 @@ public:
     const QList<SearchResultItem> &arrangedItems() const { return m_arranged; }
     // The item shown at the row; none outside the rows.
     const SearchResultItem *item(int row) const;
-    // The row that shows the object (a workspace or a resource); -1 when none does.
+    // The first row that shows the object (a workspace, a resource, a command row's adapter);
+    // -1 when none does.
     int row(const QObject *object) const;
 
     // The order of the shown rows from the next setItems() or rearrange() on; none keeps the
@@ -76,8 +77,5 @@ private:
     QList<SearchResultItem> m_items;
     QList<SearchResultItem> m_arranged;
     std::optional<Sortable::SortDescriptor> m_sortDescriptor;
-    // Built on first need after each change of the rows.
-    mutable QHash<const QObject *, int> m_rowOf;
-    mutable bool m_rowOfValid = false;
     mutable QHash<QString, QIcon> m_icons;
 };
