@@ -148,7 +148,11 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
     case AboutRole:
         if (item.isResource())
             return workspace ? workspace->name() : QString();
-        return workspace ? tr("%n resource(s)", nullptr, int(workspace->actions().size())) : QString();
+        if (!workspace)
+            return QString();
+        if (const qsizetype count = workspace->actions().size(); count != 1)
+            return tr("%1 resources").arg(count);
+        return tr("1 resource");
     case Qt::AccessibleTextRole:
         if (item.isResource())
             return tr("Resource %1 in %2").arg(item.name(), workspace ? workspace->name() : QString());

@@ -26,7 +26,8 @@ void SearchResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QRect iconRect(row.left() + margin, row.top() + (row.height() - iconSize) / 2, iconSize, iconSize);
     const QIcon icon = index.data(SearchResultsModel::ImageRole).value<QIcon>();
     if (!icon.isNull())
-        icon.paint(painter, iconRect, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
+        // The icon keeps its own colours on the selection (the selected mode would wash them out).
+        icon.paint(painter, iconRect, Qt::AlignCenter, QIcon::Normal);
 
     const int textLeft = iconRect.right() + 12;
     const QRect textRect(textLeft, row.top() + 4, row.right() - margin - textLeft, row.height() - 8);
@@ -63,7 +64,9 @@ void SearchResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->restore();
 }
 
-QSize SearchResultDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize SearchResultDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {option.rect.width(), rowHeight};
+    // The list gives every row its whole width; a row asks for none, so a scroll bar that
+    // comes narrows the rows instead of scrolling them sideways.
+    return {1, rowHeight};
 }

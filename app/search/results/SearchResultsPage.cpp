@@ -56,6 +56,7 @@ SearchResultsPage::SearchResultsPage(
     m_tableView->setFocusPolicy(Qt::NoFocus);
     m_tableView->setFrameShape(QFrame::NoFrame);
     m_tableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tableView->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tableView->viewport()->setMouseTracking(true);
     m_tableView->viewport()->installEventFilter(this);

@@ -130,7 +130,7 @@ TEST_F(SearchResultsModelTest, RowsTellTheirKindNameLineAndAccessibleText)
     const QModelIndex resource = model.index(1);
     EXPECT_EQ(workspace.data(SearchResultsModel::KindRole).toInt(), int(SearchResultsModel::RowKind::workspace));
     EXPECT_EQ(resource.data(SearchResultsModel::KindRole).toInt(), int(SearchResultsModel::RowKind::resource));
-    EXPECT_EQ(workspace.data(SearchResultsModel::AboutRole).toString(), QStringLiteral("2 resource(s)"));
+    EXPECT_EQ(workspace.data(SearchResultsModel::AboutRole).toString(), QStringLiteral("2 resources"));
     EXPECT_EQ(resource.data(SearchResultsModel::AboutRole).toString(), QStringLiteral("C"));
     EXPECT_EQ(resource.data(SearchResultsModel::IdentifierRole).toString(), QStringLiteral("one"));
     EXPECT_EQ(workspace.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Workspace C"));
