@@ -1,3 +1,4 @@
+#include "app/browser/BrowserServices.h"
 #include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
 #include "app/core/AppDelegate.h"

@@ -4,6 +4,7 @@
 #include "app/model/Workspace.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -31,6 +32,9 @@ public:
     // The status item's button is highlighted while the search window is shown.
     virtual void setButtonHighlighted(bool highlighted) = 0;
     virtual bool isButtonHighlighted() const = 0;
+    // Where the status item's icon is on the screen, for a window that opens under it;
+    // empty when the tray does not tell (or there is none).
+    virtual QRect iconGeometry() const { return {}; }
 };
 
 // The search window and its two pages (0 the results, 1 a workspace's page).

@@ -6,10 +6,8 @@
 
 class SearchCommandStore;
 
-// The search library's services for the application object: the status item (a tray icon
-// that shows or hides the search window) and the search window. The program installs them
-// in AppServices before the application object is made.
-std::unique_ptr<StatusItemService> makeStatusItemService();
+// The search library's service for the application object: the search window. The program
+// installs it in AppServices before the application object is made.
 std::unique_ptr<SearchWindowService> makeSearchWindowService();
 
 // A search window of this library keeps the colon commands' store for its results list.

@@ -1,0 +1,3 @@
+#include "app/browser/Logging.h"
+
+Q_LOGGING_CATEGORY(lcBrowser, "quillary.browser")

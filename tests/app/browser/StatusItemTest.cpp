@@ -1,0 +1,402 @@
+#include "app/browser/BrowserServices.h"
+#include "app/browser/StatusItem.h"
+#include "app/browser/StatusItemMenuController.h"
+#include "app/core/WorkspaceController.h"
+#include "tests/support/CoreTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The finish notices of the session bus, by their object (the workspace's identifier).
+class FinishListener : public QObject
+{
+    Q_OBJECT
+
+public:
+    FinishListener()
+    {
+        QDBusConnection::sessionBus().connect(QString(), u"/com/kivora/Quillary"_s, u"com.kivora.Quillary"_s,
+            u"QYDidFinishWorkspace"_s, this, SLOT(received(QDBusMessage)));
+    }
+    QStringList heard;
+
+public Q_SLOTS:
+    void received(const QDBusMessage &message) { heard.append(message.arguments().value(0).toString()); }
+};
+
+// The rows as text: "-" a separator, "[title]" a section header, "title" a command,
+// "* name" a workspace, "title > * a, * b" a submenu.
+QStringList describe(const QList<StatusMenuEntry> &entries)
+{
+    QStringList lines;
+    for (const StatusMenuEntry &entry : entries) {
+        switch (entry.kind) {
+        case StatusMenuEntry::Kind::separator:
+            lines.append(u"-"_s);
+            break;
+        case StatusMenuEntry::Kind::sectionHeader:
+            lines.append(u"["_s + entry.title + u"]"_s);
+            break;
+        case StatusMenuEntry::Kind::command:
+            lines.append(entry.title);
+            break;
+        case StatusMenuEntry::Kind::workspace:
+            lines.append(u"* "_s + entry.title);
+            break;
+        case StatusMenuEntry::Kind::submenu:
+            lines.append(entry.title + u" > "_s + describe(entry.children).join(u", "_s));
+            break;
+        }
+    }
+    return lines;
+}
+
+// The same for a menu as the tray shows it.
+QStringList describe(const QMenu &menu)
+{
+    QStringList lines;
+    for (const QAction *action : menu.actions()) {
+        if (action->menu())
+            lines.append(action->text() + u" > "_s + describe(*action->menu()).join(u", "_s));
+        else if (action->isSeparator())
+            lines.append(action->text().isEmpty() ? u"-"_s : u"["_s + action->text() + u"]"_s);
+        else
+            lines.append(action->text());
+    }
+    return lines;
+}
+
+const StatusMenuEntry *findEntry(const QList<StatusMenuEntry> &entries, const QString &line)
+{
+    for (const StatusMenuEntry &entry : entries) {
+        if (describe({entry}).value(0) == line)
+            return &entry;
+        if (const StatusMenuEntry *found = findEntry(entry.children, line))
+            return found;
+    }
+    return nullptr;
+}
+
+QAction *findAction(const QMenu &menu, const QString &text)
+{
+    for (QAction *action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+        if (action->menu()) {
+            if (QAction *found = findAction(*action->menu(), text))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// The fixture's active workspaces are "Writing" (w-1) and "Spaced" (ab cd), never opened.
+class StatusItemMenuTest : public FixtureAppTest
+{
+protected:
+    void SetUp() override
+    {
+        FixtureAppTest::SetUp();
+        controller = std::make_unique<StatusItemMenuController>(*store, *app, [this] { return app->startedWorkspace(); });
+    }
+    QStringList takeLog()
+    {
+        QCoreApplication::processEvents();
+        return std::exchange(log.entries, {});
+    }
+    WorkspacePointer addWorkspace(const QString &name, std::optional<double> lastOpen = std::nullopt)
+    {
+        const WorkspacePointer workspace = Workspace::create(name);
+        // Made as opened now, unless said otherwise here.
+        workspace->setLastOpen(lastOpen ? std::optional(AbsoluteTime(*lastOpen)) : std::nullopt);
+        store->add(workspace);
+        return workspace;
+    }
+    QStringList names(const QList<WorkspacePointer> &workspaces)
+    {
+        QStringList result;
+        for (const WorkspacePointer &workspace : workspaces)
+            result.append(workspace->name());
+        return result;
+    }
+
+    std::unique_ptr<StatusItemMenuController> controller;
+};
+
+const QStringList topRows {u"Open Search"_s, u"Edit Workspaces"_s, u"Settings"_s};
+const QStringList bottomRows {u"-"_s, u"What's New"_s, u"About"_s, u"-"_s, u"Quit"_s};
+
+TEST_F(StatusItemMenuTest, HoldsTheSectionsOfTheStoreAndTheStartedWorkspace)
+{
+    struct Case
+    {
+        const char *name;
+        bool emptyStore;
+        bool started;
+        QStringList middle;
+    };
+    const QList<Case> cases {
+        {"no workspaces", true, false, {}},
+        {"workspaces, none started", false, false,
+            {u"-"_s, u"[Start Workspace]"_s, u"* Writing"_s, u"* Spaced"_s,
+                u"All Workspaces > * Spaced, * Writing"_s}},
+        {"a started workspace", false, true,
+            {u"-"_s, u"[Writing]"_s, u"Edit"_s, u"Finish"_s, u"-"_s, u"[Start Workspace]"_s, u"* Writing"_s,
+                u"* Spaced"_s, u"All Workspaces > * Spaced, * Writing"_s}},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        store->load();
+        if (testCase.emptyStore)
+            store->setWorkspaces({});
+        app->setStartedWorkspace(testCase.started ? store->workspace(u"w-1"_s) : nullptr);
+        EXPECT_EQ(describe(controller->menu()), topRows + testCase.middle + bottomRows);
+    }
+}
+
+TEST_F(StatusItemMenuTest, RecentWorkspacesAreTheThreeOpenedLast)
+{
+    struct Case
+    {
+        const char *name;
+        QList<std::pair<QString, std::optional<double>>> workspaces;
+        QStringList recent;
+    };
+    const QList<Case> cases {
+        {"newest first, cut to three",
+            {{u"A"_s, 10.0}, {u"B"_s, 40.0}, {u"C"_s, 30.0}, {u"D"_s, 20.0}}, {u"B"_s, u"C"_s, u"D"_s}},
+        {"never opened after the opened, in store order",
+            {{u"A"_s, std::nullopt}, {u"B"_s, 5.0}, {u"C"_s, std::nullopt}, {u"D"_s, std::nullopt}},
+            {u"B"_s, u"A"_s, u"C"_s}},
+        {"equal dates keep the store's order", {{u"A"_s, 7.0}, {u"B"_s, 9.0}, {u"C"_s, 7.0}},
+            {u"B"_s, u"A"_s, u"C"_s}},
+        {"fewer than three", {{u"A"_s, 1.0}}, {u"A"_s}},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        store->setWorkspaces({});
+        for (const auto &[name, lastOpen] : testCase.workspaces)
+            addWorkspace(name, lastOpen);
+        EXPECT_EQ(names(controller->recentWorkspaces()), testCase.recent);
+        // The menu lists the same, and every active workspace in its submenu.
+        QStringList rows;
+        for (const QString &name : testCase.recent)
+            rows.append(u"* "_s + name);
+        const QStringList menu = describe(controller->menu());
+        EXPECT_EQ(menu.mid(topRows.size() + 2, rows.size()), rows);
+    }
+}
+
+TEST_F(StatusItemMenuTest, AllWorkspacesAreTheActiveOnesByNameIgnoringCase)
+{
+    addWorkspace(u"beta"_s, 3.0);
+    addWorkspace(u"Alpha"_s);
+    const WorkspacePointer archived = addWorkspace(u"Aardvark"_s);
+    archived->setIsArchived(true);
+    addWorkspace(u"gamma"_s);
+    addWorkspace(u"Beta"_s);
+    EXPECT_EQ(names(controller->allWorkspacesByName()),
+        (QStringList {u"Alpha"_s, u"beta"_s, u"Beta"_s, u"gamma"_s, u"Spaced"_s, u"Writing"_s}));
+    const StatusMenuEntry *all = findEntry(controller->menu(), u"All Workspaces > * Alpha, * beta, * Beta, * gamma, * Spaced, * Writing"_s);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->children.size(), 6);
+}
+
+TEST_F(StatusItemMenuTest, AltTurnsStartingIntoEditing)
+{
+    struct Case
+    {
+        const char *name;
+        Qt::KeyboardModifiers atOpen;
+        std::optional<Qt::KeyboardModifiers> whileOpen;
+        QString header;
+        QStringList log;
+    };
+    const QStringList starts {u"start w-1"_s};
+    const QStringList edits {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace w-1"_s};
+    const QList<Case> cases {
+        {"no modifier", Qt::NoModifier, std::nullopt, u"[Start Workspace]"_s, starts},
+        {"Alt held at opening", Qt::AltModifier, std::nullopt, u"[Edit Workspace]"_s, edits},
+        {"Alt with others", Qt::AltModifier | Qt::ShiftModifier, std::nullopt, u"[Edit Workspace]"_s, edits},
+        {"Ctrl is not Alt", Qt::ControlModifier, std::nullopt, u"[Start Workspace]"_s, starts},
+        {"Alt pressed while open", Qt::NoModifier, Qt::AltModifier, u"[Edit Workspace]"_s, edits},
+        {"Alt let go while open", Qt::AltModifier, Qt::NoModifier, u"[Start Workspace]"_s, starts},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        controller->menuWillOpen(testCase.atOpen);
+        if (testCase.whileOpen)
+            controller->modifiersChanged(*testCase.whileOpen);
+        const QList<StatusMenuEntry> menu = controller->menu();
+        EXPECT_TRUE(findEntry(menu, testCase.header));
+        // A recent row and a row of the submenu alike.
+        for (const StatusMenuEntry *row :
+            {findEntry(menu, u"* Writing"_s), &findEntry(menu, u"All Workspaces > * Spaced, * Writing"_s)->children.at(1)}) {
+            ASSERT_TRUE(row);
+            takeLog();
+            controller->perform(*row);
+            EXPECT_EQ(takeLog(), testCase.log);
+        }
+    }
+}
+
+TEST_F(StatusItemMenuTest, FinishFinishesTheStartedWorkspaceAndTellsTheSession)
+{
+    FinishListener listener;
+    const WorkspacePointer writing = store->workspace(u"w-1"_s);
+    app->setStartedWorkspace(writing);
+    const QList<StatusMenuEntry> menu = controller->menu();
+    const StatusMenuEntry *finish = findEntry(menu, u"Finish"_s);
+    ASSERT_TRUE(finish);
+
+    controller->perform(*finish);
+    EXPECT_EQ(app->startedWorkspace(), nullptr);
+    ASSERT_TRUE(controller->workspaceController());
+    EXPECT_EQ(controller->workspaceController()->workspace(), writing);
+    ASSERT_TRUE(waitUntil([&] { return listener.heard.contains(u"w-1"_s); }));
+    EXPECT_EQ(listener.heard, QStringList {u"w-1"_s});
+    // The started section is gone from the next menu.
+    EXPECT_FALSE(findEntry(controller->menu(), u"Finish"_s));
+}
+
+TEST_F(StatusItemMenuTest, EditAndTheFixedRowsReachTheirWindows)
+{
+    app->setStartedWorkspace(store->workspace(u"w-1"_s));
+    const QList<StatusMenuEntry> menu = controller->menu();
+    struct Case
+    {
+        QString row;
+        QStringList log;
+    };
+    const QList<Case> cases {
+        {u"Open Search"_s, {u"search:front"_s, u"highlight"_s}},
+        {u"Edit Workspaces"_s, {u"editor:front"_s}},
+        {u"Settings"_s, {u"settings -"_s}},
+        {u"Edit"_s, {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace w-1"_s}},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.row.toStdString());
+        const StatusMenuEntry *entry = findEntry(menu, testCase.row);
+        ASSERT_TRUE(entry);
+        takeLog();
+        controller->perform(*entry);
+        EXPECT_EQ(takeLog(), testCase.log);
+    }
+    // Edit does not finish.
+    EXPECT_EQ(app->startedWorkspace(), store->workspace(u"w-1"_s));
+}
+
+TEST_F(StatusItemMenuTest, AWorkspaceRowWhoseWorkspaceWentDoesNothing)
+{
+    const QList<StatusMenuEntry> menu = controller->menu();
+    const StatusMenuEntry *row = findEntry(menu, u"* Spaced"_s);
+    ASSERT_TRUE(row);
+    store->remove(*store->workspace(u"ab cd"_s));
+    takeLog();
+    controller->perform(*row);
+    EXPECT_EQ(takeLog(), QStringList());
+    EXPECT_EQ(controller->workspaceController(), nullptr);
+}
+
+// The tray icon and its menu, as the program installs them.
+class StatusItemTest : public StatusItemMenuTest
+{
+protected:
+    std::unique_ptr<StatusItem> attached(bool trayAvailable)
+    {
+        auto item = std::make_unique<StatusItem>([trayAvailable] { return trayAvailable; });
+        item->attach(*app);
+        return item;
+    }
+};
+
+TEST_F(StatusItemTest, AClickOnTheIconTogglesTheSearchWindow)
+{
+    const std::unique_ptr<StatusItem> item = attached(true);
+    auto &search = static_cast<RecordingSearchWindow &>(*app->services().searchWindow);
+    ASSERT_TRUE(item->trayIcon());
+    takeLog();
+
+    Q_EMIT item->trayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(search.visible);
+    Q_EMIT item->trayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(search.visible);
+    // The other activations are the menu's or nothing.
+    for (const auto reason : {QSystemTrayIcon::Context, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::MiddleClick})
+        Q_EMIT item->trayIcon()->activated(reason);
+    EXPECT_FALSE(search.visible);
+    // The recording status item of the fixture was not the one highlighted.
+    EXPECT_EQ(takeLog(), (QStringList {u"search:front"_s, u"highlight"_s, u"unhighlight"_s, u"search:close"_s}));
+}
+
+TEST_F(StatusItemTest, TheMenuIsMadeFromTheStoreEachTimeItIsAboutToShow)
+{
+    const std::unique_ptr<StatusItem> item = attached(true);
+    QMenu &menu = *item->contextMenu();
+    ASSERT_EQ(item->trayIcon()->contextMenu(), &menu);
+    // The same rows; a workspace's item is its name.
+    EXPECT_EQ(describe(menu), describe(item->controller()->menu()).replaceInStrings(u"* "_s, QString()));
+
+    // Changed while it was closed: current when it opens.
+    app->setStartedWorkspace(store->workspace(u"w-1"_s));
+    addWorkspace(u"Later"_s, 100.0);
+    Q_EMIT menu.aboutToShow();
+    const QStringList middle {u"-"_s, u"[Writing]"_s, u"Edit"_s, u"Finish"_s, u"-"_s, u"[Start Workspace]"_s,
+        u"Later"_s, u"Writing"_s, u"Spaced"_s, u"All Workspaces > Later, Spaced, Writing"_s};
+    EXPECT_EQ(describe(menu), topRows + middle + bottomRows);
+
+    // Alt pressed while it is open retitles the start section and makes a choice edit.
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(&menu, &altDown);
+    EXPECT_TRUE(findAction(menu, u"Edit Workspace"_s));
+    takeLog();
+    findAction(menu, u"Later"_s)->trigger();
+    EXPECT_EQ(takeLog().mid(0, 2), (QStringList {u"editor:front"_s, u"editor:workspacesMode"_s}));
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(&menu, &altUp);
+    EXPECT_TRUE(findAction(menu, u"Start Workspace"_s));
+    findAction(menu, u"Later"_s)->trigger();
+    EXPECT_EQ(item->controller()->workspaceController()->workspace()->name(), u"Later"_s);
+}
+
+TEST_F(StatusItemTest, WithoutATrayOneLineSaysHowToReachTheSearchWindow)
+{
+    for (const bool available : {false, true}) {
+        SCOPED_TRACE(available);
+        LogCapture capture("quillary.browser");
+        const std::unique_ptr<StatusItem> item = attached(available);
+        EXPECT_EQ(capture.lines.size(), available ? 0 : 1);
+        EXPECT_EQ(capture.count(u"No system tray"_s), available ? 0 : 1);
+        // The icon is made anyway, for a tray that comes later.
+        EXPECT_TRUE(item->trayIcon());
+    }
+}
+
+TEST_F(StatusItemTest, TheProgramsStatusItemIsTheTrayIcon)
+{
+    const std::unique_ptr<StatusItemService> service = makeStatusItemService();
+    auto *item = dynamic_cast<StatusItem *>(service.get());
+    ASSERT_TRUE(item);
+    // Known only where the tray tells where it drew the icon.
+    service->attach(*app);
+    EXPECT_TRUE(item->trayIcon());
+    EXPECT_EQ(service->iconGeometry(), item->trayIcon()->geometry());
+}
+
+} // namespace
+
+#include "StatusItemTest.moc"
