@@ -542,3 +542,34 @@ TEST_F(CommandRowsTest, AColonTextListsTheParsersRowsAndRunsThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SearchResultsTest, OptionEAnswersForPlugInsAndNamedShortcutsOnly)
+{
+    auto namedShortcut = std::make_shared<ShortcutActionType>();
+    namedShortcut->setShortcutName(QStringLiteral("Morning"));
+    const struct
+    {
+        const char *name;
+        std::shared_ptr<ActionType> kind;
+        bool answer;
+    } cases[] = {
+        {"a plug-in, also without its application", std::make_shared<WorkspaceActionActionType>(), true},
+        {"a shortcut with a name", namedShortcut, true},
+        {"a shortcut without one", std::make_shared<ShortcutActionType>(), false},
+        {"any other resource", std::make_shared<TestActionType>(), false},
+    };
+    for (const auto &c : cases) {
+        const WorkspacePointer holder = addWorkspace(QStringLiteral("Holder"), {});
+        holder->setElements({std::make_shared<Action>(QStringLiteral("gizmo"), QStringLiteral("Gizmo"),
+            Action::Launch::manually, false, true, c.kind, 0, std::nullopt)});
+        SearchResultController &controller = make();
+        type(QStringLiteral("gizmo"));
+        ASSERT_EQ(shownNames().value(0), QStringLiteral("Gizmo")) << c.name;
+        EXPECT_EQ(controller.handleKeyDown(Key::E, Option, TextInput::active), c.answer) << c.name;
+        store->remove(*holder);
+    }
+}
+
+} // namespace
