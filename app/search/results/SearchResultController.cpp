@@ -41,19 +41,10 @@ bool isExactlyCommand(quint64 flags)
     return (flags & deviceIndependentFlags) == Command;
 }
 
+// The application's settings of the matcher; the defaults without an application.
 FuzzyMatcherOptions matcherOptions(const App *app)
 {
-    if (!app)
-        return {};
-    const App::FuzzyMatcherOptions &given = app->fuzzyMatcherOptions();
-    FuzzyMatcherOptions options;
-    options.location = given.location;
-    options.distance = given.distance;
-    options.threshold = given.threshold;
-    options.maxPatternLength = given.maxPatternLength;
-    options.isCaseSensitive = given.isCaseSensitive;
-    options.tokenize = given.tokenize;
-    return options;
+    return app ? app->fuzzyMatcherOptions() : FuzzyMatcherOptions();
 }
 
 const WorkspaceActionActionType *pluginKind(const ActionPointer &resource)
