@@ -17,6 +17,8 @@ WorkspaceListWindow::WorkspaceListWindow(App &app, std::weak_ptr<SearchCommandSo
 {
     setWindowTitle(QStringLiteral("Quillary"));
     resize(420, 420);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
 
     platform::UserDefaults &settings = platform::UserDefaults::standard();
     m_controller = new SearchResultController(

@@ -33,6 +33,9 @@ SearchResultsPage::SearchResultsPage(
 {
     setObjectName(QStringLiteral("searchResultsPage"));
     setMouseTracking(true);
+    // One surface, the list's, from the field down to the buttons.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
 
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("searchField"));
