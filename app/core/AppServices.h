@@ -47,7 +47,8 @@ public:
     virtual bool isVisible() const = 0;
     virtual void show() = 0;
     virtual void close() = 0;
-    // The shortcut's and status item's toggle.
+    // The shortcut's and status item's toggle: shows the window, or closes it while it has
+    // the keyboard; with Alt alone held, shows the results page instead.
     virtual void toggle() = 0;
     virtual void navigateBack() = 0;
     virtual int selectedIndex() const = 0;

@@ -44,6 +44,11 @@ WindowFrameManager::WindowFrameManager(QWidget *window, platform::UserDefaults &
     , m_defaults(&defaults)
 { }
 
+QWidget *WindowFrameManager::window() const
+{
+    return m_window;
+}
+
 QScreen *WindowFrameManager::screenContaining(const QRectF &rect)
 {
     QScreen *best = nullptr;

@@ -27,7 +27,9 @@ public:
     explicit WindowFrameManager(QWidget *window);
     WindowFrameManager(QWidget *window, platform::UserDefaults &defaults);
 
-    QWidget *window() const { return m_window; }
+    // Out of line: QPointer's conversion needs the whole widget class, which callers without
+    // widgets of their own do not include.
+    QWidget *window() const;
 
     // Writes "searchWindowScreenSize" (the size of the window's screen) and then
     // "searchWindowFrame" (the frame relative to that screen's origin). Nothing when the

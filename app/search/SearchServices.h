@@ -6,8 +6,9 @@
 
 class SearchCommandStore;
 
-// The search library's service for the application object: the search window. The program
-// installs it in AppServices before the application object is made.
+// The search library's service for the application object: the search window
+// (SearchWindowOwner). The program installs it in AppServices before the application object
+// is made.
 std::unique_ptr<SearchWindowService> makeSearchWindowService();
 
 // A search window of this library keeps the colon commands' store for its results list.

@@ -1,9 +1,11 @@
 #include "app/search/SearchServices.h"
 
 #include "tests/support/CoreTestSupport.h"
-#include "tests/support/TestSupport.h"
-#include "app/search/WorkspaceListWindow.h"
+#include "app/models/search/SearchResultsModel.h"
 #include "app/search/commands/SearchCommandStore.h"
+#include "app/search/window/SearchWindow.h"
+#include "app/search/window/SearchWindowOwner.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 
@@ -13,30 +15,45 @@ namespace {
 
 using SearchWindowServiceTest = FixtureAppTest;
 
-WorkspaceListWindow *shownListWindow()
+QStringList rowTexts(const QAbstractItemModel &model)
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts << model.index(row, 0).data().toString();
+    return texts;
+}
+
+SearchWindow *shownSearchWindow()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<WorkspaceListWindow *>(widget); window && window->isVisible())
+        if (auto *window = qobject_cast<SearchWindow *>(widget); window && window->isVisible())
             return window;
     }
     return nullptr;
 }
 
-TEST_F(SearchWindowServiceTest, ShowsTheWorkspaceListOfItsApplicationAndTogglesIt)
+TEST_F(SearchWindowServiceTest, ShowsTheSearchWindowOfItsApplicationAndTogglesIt)
 {
     const std::unique_ptr<SearchWindowService> search = makeSearchWindowService();
-    search->show(); // before it serves an application object there is nothing to list
+    search->show(); // before it serves an application object there is nothing to show
     EXPECT_FALSE(search->isVisible());
+    EXPECT_EQ(shownSearchWindow(), nullptr);
 
     search->attach(*app);
+    auto *owner = dynamic_cast<SearchWindowOwner *>(search.get());
+    ASSERT_TRUE(owner);
+    owner->window()->setFadeDuration(std::chrono::milliseconds(1));
     search->toggle();
     ASSERT_TRUE(search->isVisible());
-    WorkspaceListWindow *window = shownListWindow();
-    ASSERT_TRUE(window);
-    EXPECT_EQ(window->listedNames(), (QStringList {QStringLiteral("Writing"), QStringLiteral("Spaced")}));
+    SearchWindow *window = shownSearchWindow();
+    ASSERT_EQ(window, owner->window());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return owner->resultsController()->model().rowCount() == 2; }));
+    EXPECT_EQ(rowTexts(owner->resultsController()->model()),
+        (QStringList {QStringLiteral("Writing"), QStringLiteral("Spaced")}));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return window->isActiveWindow(); }));
     search->toggle();
     EXPECT_FALSE(search->isVisible());
-    EXPECT_EQ(shownListWindow(), nullptr);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return shownSearchWindow() == nullptr; }));
 }
 
 TEST_F(SearchWindowServiceTest, SelectsAResourceOnlyOnThePageOfItsWorkspace)
@@ -83,11 +100,14 @@ TEST_F(SearchWindowServiceTest, ItsWindowListsTheColonCommandsOfItsStore)
     services.searchWindow = makeSearchWindowService();
     App served(*store, std::move(services));
     served.services().searchWindow->show();
-    WorkspaceListWindow *window = shownListWindow();
-    ASSERT_TRUE(window);
-    window->controller().setUpdateDelay(std::chrono::milliseconds(1));
-    window->controller().setSearchText(QStringLiteral(":"));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return window->listedNames().contains(QStringLiteral("edit")); }));
+    auto *owner = dynamic_cast<SearchWindowOwner *>(served.services().searchWindow.get());
+    ASSERT_TRUE(owner);
+    ASSERT_EQ(shownSearchWindow(), owner->window());
+    SearchResultController &results = *owner->resultsController();
+    results.setUpdateDelay(std::chrono::milliseconds(1));
+    results.setSearchText(QStringLiteral(":"));
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return rowTexts(results.model()).contains(QStringLiteral("edit")); }));
     served.services().searchWindow->close();
 }
 

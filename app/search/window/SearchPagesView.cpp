@@ -1,0 +1,64 @@
+#include "app/search/window/SearchPagesView.h"
+
+#include "app/search/results/SearchResultsPage.h"
+#include "app/search/window/SearchViewController.h"
+#include "app/search/window/WorkspaceSummaryPage.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+SearchPagesView::SearchPagesView(SearchViewController &controller, SearchResultsPage *resultsPage,
+    WorkspaceSummaryPage *workspacePage, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(&controller)
+    , m_stack(new QStackedWidget(this))
+    , m_resultsPage(resultsPage)
+    , m_workspacePage(workspacePage)
+{
+    setObjectName(QStringLiteral("searchViewController"));
+    m_stack->setObjectName(QStringLiteral("pages"));
+    m_stack->addWidget(resultsPage);
+    m_stack->addWidget(workspacePage);
+    auto *layout = new QVBoxLayout(this);
+    // Inside the rounded corners.
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(m_stack);
+
+    connect(&controller, &SearchViewController::resultsPageShown, this, [this] {
+        m_stack->setCurrentIndex(SearchViewController::resultsPage);
+        focusCurrentPage();
+    });
+    connect(&controller, &SearchViewController::workspacePageShown, this, [this](const WorkspacePointer &workspace) {
+        m_workspacePage->setWorkspace(workspace);
+        m_stack->setCurrentIndex(SearchViewController::workspacePage);
+        focusCurrentPage();
+    });
+    connect(workspacePage, &WorkspaceSummaryPage::backRequested, &controller, &SearchViewController::navigateBack);
+}
+
+QWidget *SearchPagesView::currentPage() const
+{
+    return m_stack->currentWidget();
+}
+
+void SearchPagesView::focusCurrentPage()
+{
+    if (m_stack->currentIndex() == SearchViewController::resultsPage)
+        m_resultsPage->searchField()->setFocus();
+    else
+        m_workspacePage->focusResourceList();
+}
+
+void SearchPagesView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    painter.fillPath(panel, palette().color(QPalette::Base));
+    painter.setPen(QPen(palette().color(QPalette::Mid), 1.0));
+    painter.drawPath(panel);
+}

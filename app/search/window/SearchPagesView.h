@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QStackedWidget;
+class SearchResultsPage;
+class SearchViewController;
+class WorkspaceSummaryPage;
+
+// The search window's content: the rounded panel holding the two pages in a stack, the
+// results page first. It follows the view controller: the shown page is prepared (the
+// workspace page gets its workspace) and takes the keyboard.
+class SearchPagesView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SearchPagesView(SearchViewController &controller, SearchResultsPage *resultsPage,
+        WorkspaceSummaryPage *workspacePage, QWidget *parent = nullptr);
+
+    SearchResultsPage *resultsPage() const { return m_resultsPage; }
+    WorkspaceSummaryPage *workspacePage() const { return m_workspacePage; }
+    QWidget *currentPage() const;
+    // The shown page takes the keyboard: the search field, or the workspace's resource list.
+    void focusCurrentPage();
+
+    // The corner radius of the panel.
+    static constexpr qreal cornerRadius = 7.0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    SearchViewController *m_controller;
+    QStackedWidget *m_stack;
+    QPointer<SearchResultsPage> m_resultsPage;
+    QPointer<WorkspaceSummaryPage> m_workspacePage;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/core/AppServices.h"
+#include "app/search/SearchServices.h"
+#include "app/search/results/SearchResultController.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class SearchPagesView;
+class SearchResultsPage;
+class SearchViewController;
+class SearchWindow;
+class SearchWindowController;
+class WorkspaceSummaryPage;
+
+// The application's search window: made on first use for the application object it serves,
+// kept for the rest of the run. It answers the application object's calls (show, close,
+// toggle, the pages), hosts the results page (opening a workspace's page, closing the
+// window) and keeps the colon commands' store.
+class SearchWindowOwner : public SearchWindowService, public SearchCommandStoreOwner, public SearchResultsHost
+{
+public:
+    SearchWindowOwner();
+    ~SearchWindowOwner() override;
+
+    void attach(App &app) override;
+
+    bool isVisible() const override;
+    void show() override;
+    void close() override;
+    void toggle() override;
+    void navigateBack() override;
+    int selectedIndex() const override;
+    void setSelectedIndex(int index) override;
+    WorkspacePointer selectedWorkspace() const override;
+    void setSelectedWorkspace(const WorkspacePointer &workspace) override;
+    bool selectResource(const ActionPointer &action) override;
+
+    std::shared_ptr<SearchCommandStore> searchCommandStore() override;
+
+    void showWorkspace(const WorkspacePointer &workspace) override;
+    void closeWindow() override;
+    bool isWindowActive() const override;
+
+    // The window and its parts; made on first use (null before the owner serves an
+    // application object).
+    SearchWindow *window();
+    SearchWindowController *windowController();
+    SearchViewController *viewController();
+    SearchResultController *resultsController();
+    SearchPagesView *pagesView();
+
+private:
+    bool make();
+
+    QPointer<App> m_app;
+    std::shared_ptr<SearchCommandStore> m_commandStore;
+    // The results' flow outlives the window that shows it; the window owns the pages and the
+    // other controllers (its children).
+    std::unique_ptr<SearchResultController> m_resultsController;
+    QPointer<SearchWindow> m_window;
+    QPointer<SearchWindowController> m_windowController;
+    QPointer<SearchViewController> m_viewController;
+    QPointer<SearchPagesView> m_pages;
+};

@@ -1,0 +1,405 @@
+#include "app/search/window/SearchWindow.h"
+
+#include "app/core/WindowFrameManager.h"
+#include "app/models/search/SearchResultsModel.h"
+#include "app/search/SearchServices.h"
+#include "app/search/results/SearchResultsPage.h"
+#include "app/search/window/SearchPagesView.h"
+#include "app/search/window/SearchViewController.h"
+#include "app/search/window/SearchWindowController.h"
+#include "app/search/window/SearchWindowOwner.h"
+#include "app/search/window/WorkspaceSummaryPage.h"
+#include "framework/foundation/UserDefaultsValue.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/CoreTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// Readable rectangles in failure messages (found by argument-dependent lookup).
+void PrintTo(const QRect &rect, std::ostream *out)
+{
+    *out << "(" << rect.x() << ", " << rect.y() << ", " << rect.width() << " x " << rect.height() << ")";
+}
+
+namespace {
+
+// The fixture's application object (CoreTestSupport.h) served by the real search window, on
+// the screens of two-screens.json: "Wide" at (0, 0) 1920 x 1080 and "Narrow" at (1920, 0)
+// 1280 x 1024. The fades and the search's pause are shortened.
+class SearchWindowTest : public FixtureAppTest
+{
+protected:
+    void SetUp() override
+    {
+        FixtureAppTest::SetUp();
+        ASSERT_EQ(QGuiApplication::screens().size(), 2) << "the test runs on two offscreen screens";
+        for (QScreen *screen : QGuiApplication::screens())
+            (screen->name() == u"Wide"_s ? wide : narrow) = screen;
+        ASSERT_TRUE(wide && narrow);
+        pointAt(QPoint(300, 300));
+
+        AppServices services = recordingServices(log);
+        services.searchWindow = makeSearchWindowService();
+        served = std::make_unique<App>(*store, std::move(services));
+        owner = dynamic_cast<SearchWindowOwner *>(served->services().searchWindow.get());
+        ASSERT_TRUE(owner);
+        window = owner->window();
+        ASSERT_TRUE(window);
+        window->setFadeDuration(std::chrono::milliseconds(1));
+        owner->resultsController()->setUpdateDelay(std::chrono::milliseconds(1));
+        log.entries.clear();
+    }
+    void TearDown() override
+    {
+        served.reset();
+        FixtureAppTest::TearDown();
+    }
+
+    SearchWindowService &service() const { return *served->services().searchWindow; }
+    SearchResultsPage &results() const { return *owner->pagesView()->resultsPage(); }
+    WorkspaceSummaryPage &workspacePage() const { return *owner->pagesView()->workspacePage(); }
+    QLineEdit &field() const { return *results().searchField(); }
+
+    void pointAt(const QPoint &point)
+    {
+        QCursor::setPos(point);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return QCursor::pos() == point; }));
+    }
+    void showAndWait()
+    {
+        service().show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return window->windowOpacity() == 1.0; }));
+    }
+    void waitUntilClosed()
+    {
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !window->isVisible(); }));
+    }
+    void key(Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), pressed, modifiers);
+    }
+    QString selectedName() const
+    {
+        const QModelIndexList rows = owner->resultsController()->selectionModel().selectedRows();
+        return rows.isEmpty() ? QString() : rows.first().data().toString();
+    }
+    // The pointer's screen position is taken from where the target was at the press: the
+    // window moves under it during a drag.
+    void sendMouse(QWidget *target, QEvent::Type type, const QPoint &local, Qt::MouseButtons buttons)
+    {
+        if (type == QEvent::MouseButtonPress)
+            pressOrigin = target->mapToGlobal(QPoint(0, 0));
+        const QPoint global = pressOrigin + local;
+        QMouseEvent event(type, QPointF(local), QPointF(global),
+            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    // Presses at the point, moves the pointer by the offset (none: no movement), releases.
+    void drag(QWidget *target, const QPoint &from, const QPoint &offset)
+    {
+        sendMouse(target, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        if (!offset.isNull()) {
+            sendMouse(target, QEvent::MouseMove, from + offset / 2, Qt::LeftButton);
+            sendMouse(target, QEvent::MouseMove, from + offset, Qt::LeftButton);
+        }
+        sendMouse(target, QEvent::MouseButtonRelease, from + offset, Qt::NoButton);
+    }
+    bool highlighted() const { return served->services().statusItem->isButtonHighlighted(); }
+
+    QPoint pressOrigin;
+
+    QScreen *wide = nullptr;
+    QScreen *narrow = nullptr;
+    std::unique_ptr<App> served;
+    SearchWindowOwner *owner = nullptr;
+    SearchWindow *window = nullptr;
+};
+
+TEST_F(SearchWindowTest, IsAFloatingFramelessPanelWithNamedParts)
+{
+    showAndWait();
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_FALSE(window->accessibleName().isEmpty());
+    EXPECT_TRUE(field().hasFocus());
+    EXPECT_FALSE(field().accessibleName().isEmpty());
+    EXPECT_EQ(window->findChild<QLineEdit *>(u"searchField"_s), &field());
+    EXPECT_TRUE(window->findChild<QListView *>(u"tableView"_s));
+    EXPECT_TRUE(window->findChild<QListView *>(u"resourceTableView"_s));
+}
+
+TEST_F(SearchWindowTest, TheToggleShowsClosesAndBringsForward)
+{
+    // The shortcut's toggle: hidden -> shown with the keyboard, highlighted.
+    service().toggle();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(service().isVisible());
+    EXPECT_TRUE(highlighted());
+    EXPECT_TRUE(field().hasFocus());
+
+    // Shown with the keyboard -> closed after the fade.
+    service().toggle();
+    EXPECT_FALSE(highlighted());
+    EXPECT_FALSE(service().isVisible());
+    waitUntilClosed();
+
+    // Shown without the keyboard: the shortcut brings it forward, a click on the icon closes it.
+    service().toggle();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    service().toggle();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(service().isVisible());
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    owner->windowController()->toggle(SearchWindowController::Sender::statusItemButton);
+    waitUntilClosed();
+    EXPECT_FALSE(highlighted());
+}
+
+TEST_F(SearchWindowTest, AltAloneTurnsTheToggleIntoShowingTheResults)
+{
+    bool altHeld = false;
+    owner->windowController()->setKeyboardModifiers(
+        [&altHeld] { return altHeld ? Qt::KeyboardModifiers(Qt::AltModifier) : Qt::KeyboardModifiers(); });
+    served->showWorkspaceInSearch(store->workspace(u"w-1"_s));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EQ(service().selectedIndex(), 1);
+
+    altHeld = true;
+    service().toggle(); // stays open, back on the results
+    EXPECT_TRUE(service().isVisible());
+    EXPECT_EQ(service().selectedIndex(), 0);
+    EXPECT_EQ(owner->pagesView()->currentPage(), &results());
+    owner->windowController()->toggle(SearchWindowController::Sender::statusItemButton); // the icon's click ignores Alt
+    waitUntilClosed();
+}
+
+TEST_F(SearchWindowTest, TypingSearchesOnceAfterThePauseAndArrowsMoveTheSelection)
+{
+    showAndWait();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return owner->resultsController()->model().rowCount() == 2; }));
+    QSignalSpy updated(owner->resultsController(), &SearchResultController::resultsUpdated);
+    QTest::keyClicks(&field(), u"it"_s);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return updated.count() > 0; }));
+    testing_support::spinEventLoop(std::chrono::milliseconds(30));
+    EXPECT_EQ(updated.count(), 1) << "one update for the whole word";
+    const SearchResultsModel &model = owner->resultsController()->model();
+    ASSERT_GE(model.rowCount(), 2);
+    EXPECT_EQ(owner->resultsController()->selectedRow(), 0);
+
+    const QString first = selectedName();
+    key(Qt::Key_Down);
+    EXPECT_EQ(owner->resultsController()->selectedRow(), 1);
+    EXPECT_TRUE(field().hasFocus());
+    EXPECT_EQ(field().text(), u"it"_s);
+    key(Qt::Key_Up);
+    key(Qt::Key_Up); // from the first row to the last
+    EXPECT_EQ(owner->resultsController()->selectedRow(), model.rowCount() - 1);
+    key(Qt::Key_Down);
+    EXPECT_EQ(selectedName(), first);
+    EXPECT_TRUE(field().hasFocus());
+}
+
+TEST_F(SearchWindowTest, ReturnOpensAWorkspacePageAndEscapeGoesBackThenCloses)
+{
+    showAndWait();
+    QTest::keyClicks(&field(), u"Writ"_s);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return selectedName() == u"Writing"_s; }));
+    const WorkspacePointer writing = store->workspace(u"w-1"_s);
+    const std::optional<AbsoluteTime> openedBefore = writing->lastOpen();
+
+    key(Qt::Key_Return);
+    EXPECT_EQ(service().selectedIndex(), 1);
+    EXPECT_EQ(owner->pagesView()->currentPage(), &workspacePage());
+    EXPECT_EQ(workspacePage().workspace(), writing);
+    EXPECT_EQ(workspacePage().workspaceNameLabel()->text(), u"Writing"_s);
+    EXPECT_TRUE(workspacePage().resourceTableView()->hasFocus());
+    EXPECT_EQ(workspacePage().resourceTableView()->model()->rowCount(), writing->elements().size());
+    EXPECT_NE(writing->lastOpen(), openedBefore);
+
+    key(Qt::Key_Escape); // back to the results, the text kept
+    EXPECT_EQ(service().selectedIndex(), 0);
+    EXPECT_EQ(owner->pagesView()->currentPage(), &results());
+    EXPECT_TRUE(field().hasFocus());
+    EXPECT_EQ(field().text(), u"Writ"_s);
+    key(Qt::Key_Escape); // clears the text
+    EXPECT_EQ(field().text(), QString());
+    EXPECT_TRUE(window->isVisible());
+    key(Qt::Key_Escape); // closes
+    EXPECT_FALSE(service().isVisible());
+    waitUntilClosed();
+    EXPECT_FALSE(highlighted());
+}
+
+TEST_F(SearchWindowTest, CtrlWClosesTheWindow)
+{
+    service().toggle();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(highlighted());
+    key(Qt::Key_W, Qt::ControlModifier);
+    waitUntilClosed();
+    EXPECT_FALSE(highlighted());
+    EXPECT_EQ(field().text(), QString()) << "the key reaches no field";
+}
+
+TEST_F(SearchWindowTest, TheFrameIsRememberedPerScreenAndRestored)
+{
+    // Nothing remembered: centred on the screen under the pointer, a third of the way down.
+    showAndWait();
+    const QRect first = window->geometry();
+    EXPECT_EQ(first, SearchWindowController::centredFrame(first.size(), wide));
+    EXPECT_EQ(first.x() + first.width() / 2, 960);
+
+    // The user moves it: remembered relative to its screen.
+    window->move(1500, 600);
+    platform::UserDefaults &settings = platform::UserDefaults::standard();
+    EXPECT_EQ(UserDefaultsConversion::rectFromDictionary(settings.value(u"searchWindowFrame"_s)),
+        QRectF(1500, 600, first.width(), first.height()));
+    EXPECT_EQ(UserDefaultsConversion::sizeFromDictionary(settings.value(u"searchWindowScreenSize"_s)),
+        QSizeF(1920, 1080));
+    service().close();
+    waitUntilClosed();
+
+    // Shown again on the same screen: where it was.
+    showAndWait();
+    EXPECT_EQ(window->geometry(), QRect(1500, 600, first.width(), first.height()));
+    service().close();
+    waitUntilClosed();
+
+    // On the other screen: the same share of free space on each side.
+    pointAt(QPoint(2500, 500));
+    showAndWait();
+    const double freeX = 1500 + (1920 - (1500 + first.width()));
+    const double freeY = 600 + (1080 - (600 + first.height()));
+    const QRectF expected(1920 + (1280 - first.width()) * 1500 / freeX, (1024 - first.height()) * 600 / freeY,
+        first.width(), first.height());
+    EXPECT_EQ(window->geometry(), expected.toRect());
+    EXPECT_EQ(WindowFrameManager::screenContaining(QRectF(window->geometry())), narrow);
+}
+
+TEST_F(SearchWindowTest, OpensUnderTheStatusItemWhenTheTrayTellsWhereItIs)
+{
+    QRect icon(1700, 2, 24, 24);
+    owner->windowController()->setStatusItemGeometry([&icon] { return icon; });
+    // A frame of an earlier run does not count while the icon is known.
+    platform::UserDefaults::standard().setValue(
+        u"searchWindowFrame"_s, UserDefaultsConversion::dictionaryRepresentation(QRectF(10, 10, 440, 420)));
+    showAndWait();
+    EXPECT_EQ(window->geometry(),
+        SearchWindowController::frameUnderStatusItem(icon, SearchWindowController::defaultSize(), wide));
+    service().close();
+    waitUntilClosed();
+
+    icon = QRect(); // the tray stopped saying: the remembered frame
+    showAndWait();
+    EXPECT_EQ(window->geometry().topLeft(),
+        SearchWindowController::frameUnderStatusItem(
+            QRect(1700, 2, 24, 24), SearchWindowController::defaultSize(), wide)
+            .topLeft());
+}
+
+TEST(SearchWindowPlacement, UnderTheStatusItem)
+{
+    QScreen *wide = nullptr;
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen->name() == u"Wide"_s)
+            wide = screen;
+    ASSERT_TRUE(wide);
+    const QSize size(400, 300);
+    struct Case
+    {
+        const char *name;
+        QRect icon;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"centred under an icon at the top", QRect(800, 0, 20, 24), QRect(610, 28, 400, 300)},
+        {"kept on the screen at its right edge", QRect(1890, 0, 20, 24), QRect(1520, 28, 400, 300)},
+        {"kept on the screen at its left edge", QRect(5, 0, 20, 24), QRect(0, 28, 400, 300)},
+        {"above an icon in a panel at the bottom", QRect(800, 1056, 20, 24), QRect(610, 752, 400, 300)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SearchWindowController::frameUnderStatusItem(c.icon, size, wide), c.expected) << c.name;
+}
+
+TEST_F(SearchWindowTest, AFadeOutDoesNotCloseAWindowShownAgainDuringIt)
+{
+    showAndWait();
+    window->setFadeDuration(std::chrono::milliseconds(40));
+    service().close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(service().isVisible()) << "on its way out";
+    service().show();
+    EXPECT_TRUE(service().isVisible());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return window->windowOpacity() == 1.0; }));
+    // Well past the end of the fade-out that was under way.
+    testing_support::spinEventLoop(std::chrono::milliseconds(120));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(service().isVisible());
+
+    // Without a show in between, the fade ends in hiding.
+    service().close();
+    waitUntilClosed();
+    EXPECT_EQ(window->windowOpacity(), 0.0);
+    showAndWait(); // and comes back at full opacity
+}
+
+TEST_F(SearchWindowTest, IsDraggedByItsBackgroundAndByTheRows)
+{
+    showAndWait();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return owner->resultsController()->model().rowCount() == 2; }));
+    const QPoint start = window->pos();
+
+    drag(window, QPoint(2, window->height() / 2), QPoint(30, 20));
+    EXPECT_EQ(window->pos(), start + QPoint(30, 20));
+
+    // A row: a press that moves drags the window, the release is no click.
+    QListView *list = results().tableView();
+    const QPoint row1 = list->visualRect(list->model()->index(1, 0)).center();
+    QSignalSpy clicked(list, &QListView::clicked);
+    drag(list->viewport(), row1, QPoint(-40, 0));
+    EXPECT_EQ(window->pos(), start + QPoint(-10, 20));
+    EXPECT_EQ(clicked.count(), 0);
+    // A press without movement stays a click that selects the row.
+    owner->resultsController()->selectRow(0);
+    drag(list->viewport(), row1, QPoint());
+    EXPECT_EQ(window->pos(), start + QPoint(-10, 20));
+    EXPECT_EQ(owner->resultsController()->selectedRow(), 1);
+    EXPECT_TRUE(field().hasFocus());
+}
+
+TEST_F(SearchWindowTest, TheResultsPageTakesBackTheSizeTheUserGaveIt)
+{
+    showAndWait();
+    window->resize(500, 460);
+    ASSERT_EQ(owner->windowController()->preferredSize(), QSize(500, 460));
+    service().setSelectedWorkspace(store->workspace(u"w-1"_s));
+    service().setSelectedIndex(1);
+    window->resize(700, 460); // the workspace page's size does not count
+    EXPECT_EQ(owner->windowController()->preferredSize(), QSize(500, 460));
+    service().navigateBack();
+    EXPECT_EQ(window->size(), QSize(500, 460));
+}
+
+} // namespace
