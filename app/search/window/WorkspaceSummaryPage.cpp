@@ -38,6 +38,9 @@ WorkspaceSummaryPage::WorkspaceSummaryPage(WorkspaceStore &store, QWidget *paren
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setUniformItemSizes(true);
+    // The kinds' icons come at their own size; rows stay as compact as the results'.
+    m_list->setIconSize(QSize(24, 24));
+    m_list->setSpacing(2);
     m_list->installEventFilter(this);
 
     auto *top = new QHBoxLayout;
