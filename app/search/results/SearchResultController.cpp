@@ -406,7 +406,7 @@ void SearchResultController::openSelectedItem()
     setSearchTextFromHere(QString());
 }
 
-void SearchResultController::runResource(const ActionPointer &resource, bool fromSelection)
+void SearchResultController::runResource(ActionPointer resource, bool fromSelection)
 {
     if (!resource)
         return;
@@ -428,7 +428,7 @@ void SearchResultController::setLaunchedFromSearchWindow()
         m_app->launchedFromSearchWindow = true;
 }
 
-void SearchResultController::startWorkspace(const WorkspacePointer &workspace)
+void SearchResultController::startWorkspace(WorkspacePointer workspace)
 {
     if (!workspace || !m_app)
         return;

@@ -140,7 +140,8 @@ public:
 
     void openSelectedItem();
     // Starts the workspace, first asking to finish another running workspace that can finish.
-    void startWorkspace(const WorkspacePointer &workspace);
+    // Takes its own reference: the question runs an event loop, in which the rows may change.
+    void startWorkspace(WorkspacePointer workspace);
     // Puts ":" and the selected command's keyword and a space into the field.
     bool completeCommand();
     // Escape: clears the text, or closes the window when there is none.
@@ -188,7 +189,7 @@ private:
     void readSorting();
     void setUserMessage(const QString &message);
     void openInEditor(const SearchResultItem *item);
-    void runResource(const ActionPointer &resource, bool fromSelection);
+    void runResource(ActionPointer resource, bool fromSelection);
     void editShortcut(const ActionPointer &resource);
     void editPlugin(const ActionPointer &resource);
     void setLaunchedFromSearchWindow();

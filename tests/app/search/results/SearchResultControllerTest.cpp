@@ -573,3 +573,27 @@ TEST_F(SearchResultsTest, OptionEAnswersForPlugInsAndNamedShortcutsOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SearchResultsTest, TheRowsMayChangeWhileTheQuestionIsOpen)
+{
+    const WorkspacePointer running = addWorkspace(QStringLiteral("running"), {}, QStringLiteral("running"));
+    running->setElements({onFinish(QStringLiteral("running-end"))});
+    addWorkspace(QStringLiteral("next"), {}, QStringLiteral("next"));
+    app->setStartedWorkspace(running);
+    SearchResultController &controller = make();
+    type(QStringLiteral("next"));
+    ASSERT_EQ(shownNames().value(0), QStringLiteral("next"));
+    controller.selectRow(0);
+    // While the alert is open, the store changes and the rows are made anew.
+    alertPresenter.whileShown = [this] { store->setWorkspaces({workspace(QStringLiteral("running"))}); };
+    answers = {alertThirdButtonReturn};
+    log.entries.clear();
+
+    EXPECT_TRUE(controller.handleKeyDown(Key::Return, Command | Option, TextInput::active));
+    EXPECT_TRUE(shownNames().isEmpty());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return log.entries.contains(QStringLiteral("start next")); }));
+}
+
+} // namespace

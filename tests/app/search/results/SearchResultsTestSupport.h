@@ -34,8 +34,13 @@ public:
     int runModal(const Alert &alert) override
     {
         m_shown->append(alert);
+        // What happens elsewhere while a modal alert runs its event loop.
+        if (whileShown)
+            whileShown();
         return m_answers->isEmpty() ? int(alertFirstButtonReturn) : m_answers->takeFirst();
     }
+
+    std::function<void()> whileShown;
 
 private:
     QList<Alert> *m_shown;
