@@ -1,0 +1,262 @@
+#include "app/search/page/WorkspacePage.h"
+
+#include "app/search/page/WorkspacePageController.h"
+#include "app/search/page/WorkspacePageRowDelegate.h"
+#include "app/search/page/WorkspacePageRows.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int listWidth = 360;
+constexpr int noteWidth = 280;
+constexpr int pageHeight = 420;
+
+bool isReturn(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(event->modifiers() & ~(Qt::KeypadModifier));
+}
+
+} // namespace
+
+WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDefaults &settings, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(new WorkspacePageController(app, alerts, settings, this))
+{
+    m_back = new QToolButton(this);
+    m_back->setObjectName(QStringLiteral("backButton"));
+    m_back->setText(tr("Back"));
+    m_back->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
+    m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_back->setAutoRaise(true);
+    m_back->setAccessibleName(tr("Back"));
+    m_back->setToolTip(tr("Back to the workspaces"));
+
+    m_name = new QLabel(this);
+    m_name->setObjectName(QStringLiteral("workspaceNameLabel"));
+    // The name is the user's text: never read as markup.
+    m_name->setTextFormat(Qt::PlainText);
+    QFont nameFont = m_name->font();
+    nameFont.setBold(true);
+    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.15);
+    m_name->setFont(nameFont);
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    m_edit = new QPushButton(tr("Edit"), this);
+    m_edit->setObjectName(QStringLiteral("editButton"));
+    m_edit->setFlat(true);
+    m_edit->setAccessibleName(tr("Edit"));
+    m_edit->setToolTip(tr("Open the selected resource or the workspace in the editor"));
+
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("tableView"));
+    m_list->setAccessibleName(tr("Resources"));
+    m_list->setModel(&m_controller->rows());
+    m_list->setItemDelegate(new WorkspacePageRowDelegate(m_list));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->installEventFilter(this);
+
+    m_noteView = new QWidget(this);
+    m_noteView->setObjectName(QStringLiteral("noteView"));
+    m_note = new QPlainTextEdit(m_noteView);
+    m_note->setObjectName(QStringLiteral("textView"));
+    m_note->setAccessibleName(tr("Notes"));
+    // Shown here, edited in the editor: the page never writes the note back.
+    m_note->setReadOnly(true);
+    m_note->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_note->setFrameShape(QFrame::NoFrame);
+    m_note->installEventFilter(this);
+    auto *noteLayout = new QVBoxLayout(m_noteView);
+    noteLayout->setContentsMargins(8, 0, 0, 0);
+    noteLayout->addWidget(m_note);
+    m_noteView->hide();
+
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setObjectName(QStringLiteral("splitView"));
+    m_split->setChildrenCollapsible(false);
+    m_split->addWidget(m_list);
+    m_split->addWidget(m_noteView);
+    m_split->setStretchFactor(0, 1);
+    m_split->setStretchFactor(1, 0);
+
+    m_toggleNote = new QPushButton(tr("Notes"), this);
+    m_toggleNote->setObjectName(QStringLiteral("toggleNoteButton"));
+    m_toggleNote->setCheckable(true);
+    m_toggleNote->setFlat(true);
+    m_toggleNote->setIcon(QIcon::fromTheme(QStringLiteral("document-edit")));
+
+    m_startFinish = new QPushButton(this);
+    m_startFinish->setObjectName(QStringLiteral("startFinishButton"));
+    QFont startFont = m_startFinish->font();
+    startFont.setBold(true);
+    m_startFinish->setFont(startFont);
+    m_startFinish->setMinimumWidth(96);
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(6, 6, 10, 0);
+    top->addWidget(m_back);
+    top->addWidget(m_name, 1);
+    top->addWidget(m_edit);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(10, 0, 10, 8);
+    bottom->addWidget(m_toggleNote);
+    bottom->addStretch(1);
+    bottom->addWidget(m_startFinish);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addLayout(top);
+    layout->addWidget(m_split, 1);
+    layout->addLayout(bottom);
+    setFocusProxy(m_list);
+
+    WorkspacePageController *controller = m_controller;
+    connect(m_back, &QToolButton::clicked, controller, &WorkspacePageController::goBack);
+    connect(m_edit, &QPushButton::clicked, this, [this] { m_controller->edit(currentRow()); });
+    connect(m_startFinish, &QPushButton::clicked, controller, &WorkspacePageController::startOrFinish);
+    connect(m_toggleNote, &QPushButton::clicked, controller, &WorkspacePageController::toggleNote);
+    connect(m_list, &QListView::doubleClicked, this,
+        [this](const QModelIndex &index) { m_controller->runRow(index.row()); });
+    connect(controller, &WorkspacePageController::workspaceChanged, this, [this] {
+        m_list->selectionModel()->clear();
+        selectFirstResourceWhenNone();
+    });
+    connect(controller, &WorkspacePageController::detailsChanged, this, &WorkspacePage::updateDetails);
+    connect(controller, &WorkspacePageController::buttonKindChanged, this, &WorkspacePage::updateButton);
+    connect(controller, &WorkspacePageController::noteVisibilityChanged, this, &WorkspacePage::updateNotePane);
+    connect(controller, &WorkspacePageController::backRequested, this, &WorkspacePage::backRequested);
+    connect(controller, &WorkspacePageController::closeWindowRequested, this, &WorkspacePage::closeRequested);
+    // The first resource is selected when a workspace's first resources arrive while shown.
+    connect(
+        &m_controller->rows(), &QAbstractItemModel::rowsInserted, this, &WorkspacePage::selectFirstResourceWhenNone);
+
+    updateDetails();
+    updateButton();
+    updateNotePane(false);
+}
+
+WorkspacePage::~WorkspacePage() = default;
+
+const WorkspacePointer &WorkspacePage::workspace() const
+{
+    return m_controller->workspace();
+}
+
+void WorkspacePage::setWorkspace(const WorkspacePointer &workspace)
+{
+    m_controller->setWorkspace(workspace);
+}
+
+bool WorkspacePage::noteIsVisible() const
+{
+    return m_controller->noteIsVisible();
+}
+
+int WorkspacePage::notePaneWidth() const
+{
+    return noteWidth;
+}
+
+QSize WorkspacePage::sizeHint() const
+{
+    return {listWidth + (noteIsVisible() ? noteWidth : 0), pageHeight};
+}
+
+void WorkspacePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    selectFirstResourceWhenNone();
+    m_list->setFocus(Qt::OtherFocusReason);
+}
+
+void WorkspacePage::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the note or goes back; other keys that reach the page itself do nothing.
+    if (event->key() == Qt::Key_Escape)
+        m_controller->hideNoteOrGoBack();
+    event->accept();
+}
+
+bool WorkspacePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            m_controller->hideNoteOrGoBack();
+            return true;
+        }
+        if (watched == m_list && isReturn(key)) {
+            m_controller->runRow(currentRow());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WorkspacePage::updateDetails()
+{
+    const QString name = m_controller->workspaceName();
+    m_name->setText(name);
+    m_name->setAccessibleName(name);
+    if (m_note->toPlainText() != m_controller->note())
+        m_note->setPlainText(m_controller->note());
+    m_toggleNote->setEnabled(m_controller->workspace() != nullptr);
+}
+
+void WorkspacePage::updateButton()
+{
+    const bool finish = m_controller->buttonKind() == WorkspacePageController::ButtonKind::finish;
+    m_startFinish->setText(finish ? tr("FINISH") : tr("START"));
+    m_startFinish->setToolTip(finish ? tr("Start all resources with red dot") : tr("Start all resources with dot"));
+    m_startFinish->setAccessibleName(finish ? tr("Finish") : tr("Start"));
+}
+
+void WorkspacePage::updateNotePane(bool visible)
+{
+    m_toggleNote->setChecked(visible);
+    m_toggleNote->setAccessibleName(visible ? tr("Hide Notes") : tr("Show Notes"));
+    m_toggleNote->setToolTip(visible ? tr("Hide Notes") : tr("Show Notes"));
+    if (m_noteView->isVisibleTo(this) == visible)
+        return;
+    m_noteView->setVisible(visible);
+    if (visible)
+        m_split->setSizes({listWidth, noteWidth});
+    // The focus follows the pane: into the note when it opens, back to the list when it closes.
+    if (visible)
+        m_note->setFocus(Qt::OtherFocusReason);
+    else
+        m_list->setFocus(Qt::OtherFocusReason);
+    updateGeometry();
+    Q_EMIT noteVisibilityChanged(visible);
+}
+
+void WorkspacePage::selectFirstResourceWhenNone()
+{
+    if (m_list->selectionModel()->hasSelection())
+        return;
+    const int row = m_controller->rows().firstResourceRow();
+    if (row < 0)
+        return;
+    const QModelIndex index = m_controller->rows().index(row, 0);
+    m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+int WorkspacePage::currentRow() const
+{
+    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}

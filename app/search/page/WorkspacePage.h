@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/model/Workspace.h"
+
+#include <QWidget>
+
+class AlertPresenter;
+class App;
+class QLabel;
+class QListView;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QToolButton;
+class WorkspacePageController;
+namespace platform {
+class UserDefaults;
+}
+
+// The second page of the search window: one workspace's resources (started from the list
+// with Return or a double click), the start or finish button, the editor button, the back
+// button and the workspace's note in a pane the user shows and hides. The window that hosts
+// it sets the workspace, turns back to the results on backRequested(), closes on
+// closeRequested(), and widens by notePaneWidth() while the note shows.
+//
+// Escape closes an open note, then goes back. Widgets carry the names "backButton",
+// "workspaceNameLabel", "editButton", "startFinishButton", "toggleNoteButton", "splitView",
+// "tableView", "noteView" and "textView" (the note).
+class WorkspacePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDefaults &settings, QWidget *parent = nullptr);
+    ~WorkspacePage() override;
+
+    WorkspacePageController &controller() const { return *m_controller; }
+
+    const WorkspacePointer &workspace() const;
+    // Shows the workspace, its first resource selected; none clears the page.
+    void setWorkspace(const WorkspacePointer &workspace);
+
+    bool noteIsVisible() const;
+    // The width the note pane adds to the page while it shows.
+    int notePaneWidth() const;
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // Turn back to the results (the back button, Escape, the workspace deleted or archived).
+    void backRequested();
+    // Close the search window (after a start, or a launch when the settings say so).
+    void closeRequested();
+    // The note pane was shown or hidden: the page's preferred width changed by notePaneWidth().
+    void noteVisibilityChanged(bool visible);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updateDetails();
+    void updateButton();
+    void updateNotePane(bool visible);
+    void selectFirstResourceWhenNone();
+    int currentRow() const;
+
+    WorkspacePageController *m_controller;
+    QToolButton *m_back = nullptr;
+    QLabel *m_name = nullptr;
+    QPushButton *m_edit = nullptr;
+    QPushButton *m_startFinish = nullptr;
+    QPushButton *m_toggleNote = nullptr;
+    QSplitter *m_split = nullptr;
+    QListView *m_list = nullptr;
+    QWidget *m_noteView = nullptr;
+    QPlainTextEdit *m_note = nullptr;
+};

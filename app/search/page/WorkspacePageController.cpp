@@ -1,0 +1,230 @@
+#include "app/search/page/WorkspacePageController.h"
+
+#include "app/core/ActionController.h"
+#include "app/core/AlertPresenter.h"
+#include "app/core/App.h"
+#include "app/core/AppServices.h"
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/QuillaryNotification.h"
+#include "app/core/WorkspaceAlert.h"
+#include "app/core/WorkspaceController.h"
+#include "app/models/ResourceListModel.h"
+#include "app/search/page/WorkspacePageRows.h"
+#include "platform/UserDefaults.h"
+
+WorkspacePageController::WorkspacePageController(
+    App &app, AlertPresenter &alerts, platform::UserDefaults &settings, QObject *parent)
+    : QObject(parent)
+    , m_app(&app)
+    , m_alerts(&alerts)
+    , m_settings(&settings)
+    , m_elements(new ResourceListModel(&app.workspaceStore(), this))
+    , m_rows(new WorkspacePageRows(*m_elements, this))
+{
+    app.workspaceStore().dataChangeDelegates().add(this);
+    connect(&app, &App::startedWorkspaceChanged, this, &WorkspacePageController::refreshButton);
+    m_lastButtonKind = buttonKind();
+}
+
+WorkspacePageController::~WorkspacePageController()
+{
+    if (m_app)
+        m_app->workspaceStore().dataChangeDelegates().remove(this);
+}
+
+const WorkspacePointer &WorkspacePageController::workspace() const
+{
+    return m_elements->workspace();
+}
+
+void WorkspacePageController::setWorkspace(const WorkspacePointer &workspace)
+{
+    const WorkspacePointer previous = this->workspace();
+    m_elements->setWorkspace(workspace);
+    refreshButton();
+    // Other programs follow which workspace the user looks at: a leave for the one shown
+    // before, then an enter, also for the same workspace shown again.
+    if (previous)
+        postNotification(QuillaryNotification::didLeaveWorkspace, previous->id());
+    if (workspace)
+        postNotification(QuillaryNotification::didEnterWorkspace, workspace->id());
+    Q_EMIT workspaceChanged();
+    Q_EMIT detailsChanged();
+}
+
+bool WorkspacePageController::showsActiveWorkspace() const
+{
+    const WorkspacePointer &shown = workspace();
+    if (!shown || !m_app || shown->isArchived())
+        return false;
+    // The same object: a workspace read again from the file is another one.
+    return m_app->workspaceStore().workspaces().contains(shown);
+}
+
+QString WorkspacePageController::workspaceName() const
+{
+    return workspace() ? workspace()->name() : QString();
+}
+
+QString WorkspacePageController::note() const
+{
+    return workspace() ? workspace()->note() : QString();
+}
+
+bool WorkspacePageController::isShownWorkspaceStarted() const
+{
+    const WorkspacePointer started = m_app ? m_app->startedWorkspace() : nullptr;
+    const WorkspacePointer &shown = workspace();
+    if (!started || !shown)
+        return !started && !shown;
+    return started->id() == shown->id();
+}
+
+void WorkspacePageController::startOrFinish()
+{
+    if (isShownWorkspaceStarted())
+        finishStartedWorkspace();
+    else
+        startShownWorkspace();
+}
+
+void WorkspacePageController::startShownWorkspace()
+{
+    const WorkspacePointer shown = workspace();
+    if (!shown || !m_app)
+        return;
+    const WorkspacePointer started = m_app->startedWorkspace();
+    if (!started || started->id() == shown->id() || !started->isFinishable()) {
+        startAfterQuestions(shown);
+        return;
+    }
+    switch (m_alerts->runModal(WorkspaceAlert::finishRunningWorkspaceFirstAlert(started->name()))) {
+    case alertFirstButtonReturn:
+        // The shown workspace is not started: its button reads START once the other finished.
+        m_workspaceController = WorkspaceController::make(started, *m_app);
+        m_workspaceController->finish();
+        refreshButton();
+        break;
+    case alertThirdButtonReturn:
+        // Started without the running one's finish resources; that one stays the running
+        // workspace until this start replaces it.
+        startAfterQuestions(shown);
+        break;
+    default:
+        // "Cancel", and an alert that ended without a button (closed, or the program quits).
+        break;
+    }
+}
+
+void WorkspacePageController::startAfterQuestions(const WorkspacePointer &workspace)
+{
+    m_workspaceController = WorkspaceController::make(workspace, *m_app);
+    QPointer<WorkspacePageController> self(this);
+    m_workspaceController->start([self](bool) {
+        if (self)
+            self->refreshButton();
+    });
+    m_app->launchedFromSearchWindow = true;
+    Q_EMIT closeWindowRequested();
+}
+
+void WorkspacePageController::finishStartedWorkspace()
+{
+    if (!m_app)
+        return;
+    if (auto finishing = WorkspaceController::finishStartedWorkspace(*m_app))
+        m_workspaceController = std::move(finishing);
+    refreshButton();
+}
+
+bool WorkspacePageController::runRow(int row)
+{
+    const ActionPointer resource = m_rows->resource(row);
+    if (!resource)
+        return false;
+    runResource(resource);
+    return true;
+}
+
+void WorkspacePageController::runResource(const ActionPointer &resource)
+{
+    if (!resource || !m_app)
+        return;
+    if (!m_actionController)
+        m_actionController = ActionController::make(*m_app);
+    QPointer<WorkspacePageController> self(this);
+    m_actionController->runResource(resource, [self](bool success) {
+        if (!success || !self || !self->m_app)
+            return;
+        self->m_app->launchedFromSearchWindow = true;
+        if (self->m_settings->value(rawValue(QuillaryDefaultsKey::hidePopoverAfterLaunchingAnyAction)).toBool())
+            Q_EMIT self->closeWindowRequested();
+    });
+}
+
+void WorkspacePageController::edit(int row)
+{
+    if (!m_app)
+        return;
+    const ActionPointer resource = m_rows->resource(row);
+    const WorkspacePointer shown = workspace();
+    EditorService &editor = *m_app->services().editor;
+    editor.show();
+    m_app->focusEditorListAsync();
+    if (resource) {
+        editor.showWorkspacesListMode();
+        m_app->selectElementInEditor(resource);
+    } else if (shown) {
+        editor.showWorkspacesListMode();
+        m_app->selectWorkspaceInEditor(shown);
+    }
+}
+
+void WorkspacePageController::setNoteVisible(bool visible)
+{
+    if (visible == m_noteIsVisible)
+        return;
+    m_noteIsVisible = visible;
+    Q_EMIT noteVisibilityChanged(visible);
+}
+
+void WorkspacePageController::hideNoteOrGoBack()
+{
+    if (m_noteIsVisible) {
+        setNoteVisible(false);
+        return;
+    }
+    goBack();
+}
+
+void WorkspacePageController::goBack()
+{
+    setNoteVisible(false);
+    Q_EMIT backRequested();
+    setWorkspace(nullptr);
+}
+
+void WorkspacePageController::workspaceStoreDidChange(WorkspaceStore &, QObject *changed, const QString &key)
+{
+    const WorkspacePointer &shown = workspace();
+    if (!shown)
+        return;
+    // Deleted or archived elsewhere (the editor, scripting): nothing left to show.
+    if (!showsActiveWorkspace()) {
+        goBack();
+        return;
+    }
+    // Changes of the elements reach the rows through the workspace's own row signals: a
+    // changed resource updates the row that shows it, whatever is hidden above it.
+    if (changed == shown.get() && (key == u"name" || key == u"note"))
+        Q_EMIT detailsChanged();
+}
+
+void WorkspacePageController::refreshButton()
+{
+    const ButtonKind kind = buttonKind();
+    if (kind == m_lastButtonKind)
+        return;
+    m_lastButtonKind = kind;
+    Q_EMIT buttonKindChanged();
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/model/Action.h"
+#include "app/model/Workspace.h"
+#include "app/model/WorkspaceStore.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class ActionController;
+class AlertPresenter;
+class App;
+class ResourceListModel;
+class WorkspaceController;
+class WorkspacePageRows;
+namespace platform {
+class UserDefaults;
+}
+
+// The flow of the search window's workspace page, without widgets: the shown workspace and
+// its rows (enabled resources and separators, WorkspacePageRows), the start or finish
+// button's kind and what it does, running one resource by hand, opening the editor, the note
+// pane's visibility, going back to the results, and following the store (a shown workspace
+// that is deleted or archived sends the page back).
+//
+// The page sits in the search window only, so every start or run from it counts as launched
+// from the search window. Alerts of its own (finishing another workspace first) go through
+// the presenter it was given; those of the workspace and action controllers through theirs.
+//
+// Main-thread object.
+class WorkspacePageController : public QObject, public WorkspaceStoreDataChangeDelegate
+{
+    Q_OBJECT
+
+public:
+    enum class ButtonKind { start, finish };
+    Q_ENUM(ButtonKind)
+
+    WorkspacePageController(
+        App &app, AlertPresenter &alerts, platform::UserDefaults &settings, QObject *parent = nullptr);
+    ~WorkspacePageController() override;
+
+    WorkspacePageRows &rows() const { return *m_rows; }
+
+    const WorkspacePointer &workspace() const;
+    // Shows the workspace (none: nothing). Tells other programs that the page left the
+    // workspace it showed and entered the new one, also when it is the same one again.
+    void setWorkspace(const WorkspacePointer &workspace);
+    // A workspace is shown, it is one of the store's and it is not archived.
+    bool showsActiveWorkspace() const;
+
+    // The shown workspace's name and note, as the user wrote them (plain text).
+    QString workspaceName() const;
+    QString note() const;
+
+    // The shown workspace is the running one (both none counts as the same).
+    bool isShownWorkspaceStarted() const;
+    ButtonKind buttonKind() const { return isShownWorkspaceStarted() ? ButtonKind::finish : ButtonKind::start; }
+    // The button: starts the shown workspace, or finishes it while it runs.
+    void startOrFinish();
+    // Starts the shown workspace; while another workspace with finish resources runs, asks
+    // first whether to finish that one. A start closes the window.
+    void startShownWorkspace();
+    // Finishes the running workspace when it has finish resources to run.
+    void finishStartedWorkspace();
+
+    // Runs the resource of the row by hand; false for a separator or a row outside the list.
+    bool runRow(int row);
+    // Runs the resource by hand: a missing target is offered for editing or deletion instead.
+    // After a successful launch the window closes when the settings ask for it.
+    void runResource(const ActionPointer &resource);
+
+    // Brings the editor forward with the resource of the row selected, else the workspace.
+    void edit(int row);
+
+    bool noteIsVisible() const { return m_noteIsVisible; }
+    void setNoteVisible(bool visible);
+    void toggleNote() { setNoteVisible(!m_noteIsVisible); }
+    // Escape: closes an open note; otherwise goes back.
+    void hideNoteOrGoBack();
+    // Back to the results: the note closes first, the page lets its workspace go.
+    void goBack();
+
+    // The controller of the last start or finish made here; kept while its resources open.
+    const std::shared_ptr<WorkspaceController> &workspaceController() const { return m_workspaceController; }
+
+    void workspaceStoreDidChange(WorkspaceStore &store, QObject *changed, const QString &key) override;
+
+Q_SIGNALS:
+    // Another workspace is shown (or none).
+    void workspaceChanged();
+    // The shown workspace's name or note changed.
+    void detailsChanged();
+    void buttonKindChanged();
+    void noteVisibilityChanged(bool visible);
+    // The page asks its window to turn back to the results.
+    void backRequested();
+    // The page asks its window to close (after a start, or a launch when the settings say so).
+    void closeWindowRequested();
+
+private:
+    void startAfterQuestions(const WorkspacePointer &workspace);
+    void refreshButton();
+
+    QPointer<App> m_app;
+    AlertPresenter *m_alerts;
+    platform::UserDefaults *m_settings;
+    ResourceListModel *m_elements;
+    WorkspacePageRows *m_rows;
+    std::shared_ptr<ActionController> m_actionController;
+    std::shared_ptr<WorkspaceController> m_workspaceController;
+    ButtonKind m_lastButtonKind = ButtonKind::finish;
+    bool m_noteIsVisible = false;
+};

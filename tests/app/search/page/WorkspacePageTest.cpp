@@ -1,0 +1,211 @@
+#include "app/search/page/WorkspacePage.h"
+
+#include "app/core/App.h"
+#include "tests/app/search/page/WorkspacePageTestSupport.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A double click as the window system delivers it: press, release, then a second press that
+// arrives with the double-click event, and its release.
+void doubleClick(QWidget *widget, QPoint at)
+{
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+class PageViewTest : public WorkspacePageTest
+{
+protected:
+    WorkspacePage &show(const WorkspacePointer &shown)
+    {
+        page = std::make_unique<WorkspacePage>(*app, pageAlerts, settings());
+        page->setWorkspace(shown);
+        page->resize(page->sizeHint());
+        page->show();
+        page->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        // The list lays its rows out on the event loop.
+        QCoreApplication::processEvents();
+        return *page;
+    }
+    template<typename T>
+    T &child(const QString &name) const
+    {
+        T *found = page->findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return *found;
+    }
+    QListView &list() const { return child<QListView>(u"tableView"_s); }
+    QString selectedText() const
+    {
+        const QModelIndexList selected = list().selectionModel()->selectedIndexes();
+        return selected.isEmpty() ? QString() : selected.first().data().toString();
+    }
+
+    std::unique_ptr<WorkspacePage> page;
+};
+
+TEST_F(PageViewTest, EveryControlHasItsNameAndAnAccessibleName)
+{
+    show(desk);
+    for (const QString &name : {u"backButton"_s, u"editButton"_s, u"startFinishButton"_s, u"toggleNoteButton"_s}) {
+        const auto &button = child<QAbstractButton>(name);
+        EXPECT_FALSE(button.accessibleName().isEmpty()) << name.toStdString();
+    }
+    EXPECT_EQ(child<QLabel>(u"workspaceNameLabel"_s).text(), u"Desk"_s);
+    EXPECT_FALSE(list().accessibleName().isEmpty());
+    EXPECT_FALSE(child<QPlainTextEdit>(u"textView"_s).accessibleName().isEmpty());
+    child<QWidget>(u"splitView"_s);
+    child<QWidget>(u"noteView"_s);
+}
+
+TEST_F(PageViewTest, RowsExposeTheirTextToAssistiveTechnology)
+{
+    show(desk);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&list());
+    ASSERT_NE(table, nullptr);
+    QStringList texts;
+    for (int i = 0; i < table->childCount(); ++i) {
+        QAccessibleInterface *row = table->child(i);
+        if (row && row->role() != QAccessible::ScrollBar)
+            texts.append(row->text(QAccessible::Name));
+    }
+    EXPECT_EQ(texts, (QStringList {u"Tools"_s, u"one"_s, u"two"_s, u"bye"_s}));
+}
+
+TEST_F(PageViewTest, ShowsTheFirstResourceSelectedWithTheListFocused)
+{
+    show(desk);
+
+    EXPECT_EQ(selectedText(), u"one"_s) << "the leading separator is skipped";
+    EXPECT_TRUE(list().hasFocus());
+}
+
+TEST_F(PageViewTest, ReturnRunsTheSelectedResource)
+{
+    show(desk);
+
+    QTest::keyClick(&list(), Qt::Key_Down);
+    ASSERT_EQ(selectedText(), u"two"_s);
+    QTest::keyClick(&list(), Qt::Key_Return);
+
+    EXPECT_EQ(log.entries, QStringList {u"run two"_s});
+    EXPECT_TRUE(testing_support::waitUntil([&] { return kind(element(u"two"_s)).openCount == 1; }));
+    EXPECT_EQ(kind(element(u"one"_s)).openCount, 0);
+}
+
+TEST_F(PageViewTest, ADoubleClickRunsTheResourceOfItsRow)
+{
+    show(desk);
+    const QRect rect = list().visualRect(list().model()->index(3, 0));
+    ASSERT_TRUE(rect.isValid());
+
+    doubleClick(list().viewport(), rect.center());
+
+    EXPECT_EQ(log.entries, QStringList {u"run bye"_s});
+}
+
+TEST_F(PageViewTest, ARenamedResourceKeepsItsSelectedRow)
+{
+    show(desk);
+    QTest::keyClick(&list(), Qt::Key_Down);
+
+    element(u"two"_s)->setName(u"Two renamed"_s);
+
+    EXPECT_EQ(selectedText(), u"Two renamed"_s);
+    QTest::keyClick(&list(), Qt::Key_Return);
+    EXPECT_EQ(log.entries, QStringList {u"run two"_s});
+}
+
+TEST_F(PageViewTest, TheStartButtonStartsAndThenReadsFinish)
+{
+    WorkspacePage &shown = show(desk);
+    QSignalSpy close(&shown, &WorkspacePage::closeRequested);
+    auto &button = child<QAbstractButton>(u"startFinishButton"_s);
+    ASSERT_EQ(button.text(), u"START"_s);
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+
+    EXPECT_EQ(log.entries.value(0), u"start desk"_s);
+    EXPECT_EQ(close.count(), 1);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return button.text() == u"FINISH"_s; }));
+    log.entries.clear();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(log.entries, QStringList {u"run bye"_s});
+    EXPECT_EQ(button.text(), u"START"_s);
+}
+
+TEST_F(PageViewTest, EscapeClosesTheNoteThenGoesBack)
+{
+    WorkspacePage &shown = show(desk);
+    QSignalSpy back(&shown, &WorkspacePage::backRequested);
+    QSignalSpy noteShown(&shown, &WorkspacePage::noteVisibilityChanged);
+    const int narrow = shown.sizeHint().width();
+    auto &note = child<QPlainTextEdit>(u"textView"_s);
+
+    QTest::mouseClick(&child<QAbstractButton>(u"toggleNoteButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(shown.noteIsVisible());
+    EXPECT_TRUE(note.isVisible());
+    EXPECT_TRUE(note.hasFocus());
+    EXPECT_EQ(shown.sizeHint().width(), narrow + shown.notePaneWidth());
+    EXPECT_EQ(noteShown.count(), 1);
+
+    QTest::keyClick(&note, Qt::Key_Escape);
+    EXPECT_FALSE(note.isVisible());
+    EXPECT_TRUE(list().hasFocus());
+    EXPECT_EQ(back.count(), 0);
+    EXPECT_EQ(shown.sizeHint().width(), narrow);
+
+    QTest::keyClick(&list(), Qt::Key_Escape);
+    EXPECT_EQ(back.count(), 1);
+}
+
+TEST_F(PageViewTest, TheBackButtonGoesBackWithTheNoteClosed)
+{
+    WorkspacePage &shown = show(desk);
+    QSignalSpy back(&shown, &WorkspacePage::backRequested);
+    QTest::mouseClick(&child<QAbstractButton>(u"toggleNoteButton"_s), Qt::LeftButton);
+
+    QTest::mouseClick(&child<QAbstractButton>(u"backButton"_s), Qt::LeftButton);
+
+    EXPECT_EQ(back.count(), 1);
+    EXPECT_FALSE(shown.noteIsVisible());
+}
+
+TEST_F(PageViewTest, TheNoteAndTheNameShowTheirCharactersAsWritten)
+{
+    desk->setNote(u"<b>x</b> & <i>y</i>\nline two"_s);
+    desk->setName(u"<b>Desk</b>"_s);
+    show(desk);
+
+    EXPECT_EQ(child<QPlainTextEdit>(u"textView"_s).toPlainText(), u"<b>x</b> & <i>y</i>\nline two"_s);
+    const auto &name = child<QLabel>(u"workspaceNameLabel"_s);
+    EXPECT_EQ(name.text(), u"<b>Desk</b>"_s);
+    EXPECT_EQ(name.textFormat(), Qt::PlainText);
+
+    desk->setNote(u"<h1>changed</h1>"_s);
+    EXPECT_EQ(child<QPlainTextEdit>(u"textView"_s).toPlainText(), u"<h1>changed</h1>"_s);
+}
+
+} // namespace
