@@ -1,5 +1,7 @@
 #include "framework/foundation/FuzzyMatcher.h"
 
+#include "platform/Dispatch.h"
+
 #include <QThread>
 #include <QVarLengthArray>
 
@@ -374,7 +376,7 @@ std::vector<FuzzyMatch> FuzzyMatcher::search(const FuzzyPattern &pattern, const 
         QThreadPool &pool = searchThreads();
         const std::size_t helpers = std::min(chunkCount - 1, std::size_t(pool.maxThreadCount()));
         for (std::size_t h = 0; h < helpers; ++h)
-            pool.start([shared] { shared->work(); });
+            platform::startOnPool(pool, [shared] { shared->work(); });
         shared->work();
         shared->done.wait();
         std::size_t total = 0;
