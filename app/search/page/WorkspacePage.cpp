@@ -79,7 +79,7 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_note->setFrameShape(QFrame::NoFrame);
     m_note->installEventFilter(this);
     auto *noteLayout = new QVBoxLayout(m_noteView);
-    noteLayout->setContentsMargins(8, 0, 0, 0);
+    noteLayout->setContentsMargins(8, 4, 8, 4);
     noteLayout->addWidget(m_note);
     m_noteView->hide();
 
@@ -103,6 +103,14 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     startFont.setBold(true);
     m_startFinish->setFont(startFont);
     m_startFinish->setMinimumWidth(96);
+    // The one prominent button of the page: the accent colour, darker at rest.
+    const QColor accent = palette().color(QPalette::Highlight);
+    m_startFinish->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: rgba(255, 255, 255, 230); border: none;"
+                       " border-radius: 5px; padding: 5px 16px; }"
+                       " QPushButton:pressed { background-color: %2; }"
+                       " QPushButton:focus { border: 2px solid rgba(255, 255, 255, 160); }")
+            .arg(accent.darker(130).name(), accent.name()));
 
     auto *top = new QHBoxLayout;
     top->setContentsMargins(6, 6, 10, 0);
