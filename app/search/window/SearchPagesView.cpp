@@ -1,8 +1,9 @@
 #include "app/search/window/SearchPagesView.h"
 
+#include "app/search/page/WorkspacePage.h"
+#include "app/search/page/WorkspacePageController.h"
 #include "app/search/results/SearchResultsPage.h"
 #include "app/search/window/SearchViewController.h"
-#include "app/search/window/WorkspaceSummaryPage.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -11,7 +12,7 @@
 #include <QVBoxLayout>
 
 SearchPagesView::SearchPagesView(SearchViewController &controller, SearchResultsPage *resultsPage,
-    WorkspaceSummaryPage *workspacePage, QWidget *parent)
+    WorkspacePage *workspacePage, QWidget *parent)
     : QWidget(parent)
     , m_controller(&controller)
     , m_stack(new QStackedWidget(this))
@@ -28,6 +29,7 @@ SearchPagesView::SearchPagesView(SearchViewController &controller, SearchResults
     layout->addWidget(m_stack);
 
     connect(&controller, &SearchViewController::resultsPageShown, this, [this] {
+        m_workspacePage->controller().setNoteVisible(false);
         m_stack->setCurrentIndex(SearchViewController::resultsPage);
         focusCurrentPage();
     });
@@ -36,7 +38,7 @@ SearchPagesView::SearchPagesView(SearchViewController &controller, SearchResults
         m_stack->setCurrentIndex(SearchViewController::workspacePage);
         focusCurrentPage();
     });
-    connect(workspacePage, &WorkspaceSummaryPage::backRequested, &controller, &SearchViewController::navigateBack);
+    connect(workspacePage, &WorkspacePage::backRequested, &controller, &SearchViewController::navigateBack);
 }
 
 QWidget *SearchPagesView::currentPage() const
@@ -49,7 +51,7 @@ void SearchPagesView::focusCurrentPage()
     if (m_stack->currentIndex() == SearchViewController::resultsPage)
         m_resultsPage->searchField()->setFocus();
     else
-        m_workspacePage->focusResourceList();
+        m_workspacePage->setFocus(Qt::OtherFocusReason); // its resource list
 }
 
 void SearchPagesView::paintEvent(QPaintEvent *)

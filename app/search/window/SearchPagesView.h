@@ -6,21 +6,22 @@
 class QStackedWidget;
 class SearchResultsPage;
 class SearchViewController;
-class WorkspaceSummaryPage;
+class WorkspacePage;
 
 // The search window's content: the rounded panel holding the two pages in a stack, the
 // results page first. It follows the view controller: the shown page is prepared (the
-// workspace page gets its workspace) and takes the keyboard.
+// workspace page gets its workspace) and takes the keyboard. The workspace page's note is
+// closed whenever the results are shown, so a workspace's page always opens without it.
 class SearchPagesView : public QWidget
 {
     Q_OBJECT
 
 public:
     SearchPagesView(SearchViewController &controller, SearchResultsPage *resultsPage,
-        WorkspaceSummaryPage *workspacePage, QWidget *parent = nullptr);
+        WorkspacePage *workspacePage, QWidget *parent = nullptr);
 
     SearchResultsPage *resultsPage() const { return m_resultsPage; }
-    WorkspaceSummaryPage *workspacePage() const { return m_workspacePage; }
+    WorkspacePage *workspacePage() const { return m_workspacePage; }
     QWidget *currentPage() const;
     // The shown page takes the keyboard: the search field, or the workspace's resource list.
     void focusCurrentPage();
@@ -35,5 +36,5 @@ private:
     SearchViewController *m_controller;
     QStackedWidget *m_stack;
     QPointer<SearchResultsPage> m_resultsPage;
-    QPointer<WorkspaceSummaryPage> m_workspacePage;
+    QPointer<WorkspacePage> m_workspacePage;
 };

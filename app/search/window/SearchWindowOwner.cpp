@@ -4,12 +4,14 @@
 #include "app/core/App.h"
 #include "app/resources/PluginApplicationsStore.h"
 #include "app/search/commands/SearchCommandStore.h"
+#include "app/search/page/WorkspacePage.h"
+#include "app/search/page/WorkspacePageController.h"
+#include "app/search/page/WorkspacePageRows.h"
 #include "app/search/results/SearchResultsPage.h"
 #include "app/search/window/SearchPagesView.h"
 #include "app/search/window/SearchViewController.h"
 #include "app/search/window/SearchWindow.h"
 #include "app/search/window/SearchWindowController.h"
-#include "app/search/window/WorkspaceSummaryPage.h"
 #include "platform/UserDefaults.h"
 
 #include <QListView>
@@ -52,13 +54,15 @@ bool SearchWindowOwner::make()
         app.workspaceStore(), searchCommandStore(), &app, settings, AlertPresenter::shared());
     m_resultsController->setHost(this);
     auto *resultsPage = new SearchResultsPage(*m_resultsController, &app, settings);
-    auto *workspacePage = new WorkspaceSummaryPage(app.workspaceStore());
+    auto *workspacePage = new WorkspacePage(app, AlertPresenter::shared(), settings);
     m_viewController = new SearchViewController(m_window);
     m_pages = new SearchPagesView(*m_viewController, resultsPage, workspacePage);
     m_window->setContent(m_pages);
     m_window->resize(SearchWindowController::defaultSize());
     // A drag that starts on a row moves the window too.
     m_window->addDragArea(resultsPage->tableView()->viewport());
+    if (auto *resources = workspacePage->findChild<QListView *>(QStringLiteral("tableView")))
+        m_window->addDragArea(resources->viewport());
 
     m_windowController = new SearchWindowController(*m_window, &app, settings, m_window);
     QPointer<App> target(&app);
@@ -70,10 +74,21 @@ bool SearchWindowOwner::make()
     SearchPagesView *pages = m_pages;
     QObject::connect(window, &SearchWindow::frameChanged, controller, [window, controller, pages] {
         controller->windowFrameChanged();
-        // The results page keeps the size the user gave it.
-        if (window->isVisible() && pages->currentPage() == pages->resultsPage())
-            controller->updatePreferredSize(window->size());
+        // The size the user gives the window, without the note's width, is the results'.
+        if (!window->isVisible())
+            return;
+        const WorkspacePage *page = pages->workspacePage();
+        const bool noteShown = pages->currentPage() == page && page->noteIsVisible();
+        controller->updatePreferredSize(window->size(), noteShown ? page->notePaneWidth() : 0);
     });
+    // The note widens the window by its own width, and narrows it again when it closes.
+    QObject::connect(workspacePage, &WorkspacePage::noteVisibilityChanged, window, [window, workspacePage](bool shown) {
+        if (!window->isVisible())
+            return;
+        const int width = workspacePage->notePaneWidth();
+        window->resize(window->width() + (shown ? width : -width), window->height());
+    });
+    QObject::connect(workspacePage, &WorkspacePage::closeRequested, workspacePage, [this] { closeWindow(); });
     QObject::connect(window, &SearchWindow::activated, pages, &SearchPagesView::focusCurrentPage);
     QObject::connect(m_viewController, &SearchViewController::resultsPageShown, window, [window, controller] {
         if (const std::optional<QSize> &size = controller->preferredSize(); size && window->size() != *size)
@@ -171,7 +186,15 @@ bool SearchWindowOwner::selectResource(const ActionPointer &action)
 {
     if (!action || !m_viewController || m_viewController->selectedIndex() != SearchViewController::workspacePage)
         return false;
-    return m_pages->workspacePage()->selectResource(action);
+    WorkspacePage *page = m_pages->workspacePage();
+    const WorkspacePageRows &rows = page->controller().rows();
+    const int row = rows.row(*action);
+    auto *list = page->findChild<QListView *>(QStringLiteral("tableView"));
+    if (row < 0 || !list)
+        return false;
+    list->setCurrentIndex(rows.index(row, 0));
+    list->scrollTo(rows.index(row, 0));
+    return true;
 }
 
 void SearchWindowOwner::showWorkspace(const WorkspacePointer &workspace)

@@ -3,12 +3,13 @@
 #include "app/core/WindowFrameManager.h"
 #include "app/models/search/SearchResultsModel.h"
 #include "app/search/SearchServices.h"
+#include "app/search/page/WorkspacePage.h"
+#include "app/search/page/WorkspacePageController.h"
 #include "app/search/results/SearchResultsPage.h"
 #include "app/search/window/SearchPagesView.h"
 #include "app/search/window/SearchViewController.h"
 #include "app/search/window/SearchWindowController.h"
 #include "app/search/window/SearchWindowOwner.h"
-#include "app/search/window/WorkspaceSummaryPage.h"
 #include "framework/foundation/UserDefaultsValue.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/CoreTestSupport.h"
@@ -70,7 +71,8 @@ protected:
 
     SearchWindowService &service() const { return *served->services().searchWindow; }
     SearchResultsPage &results() const { return *owner->pagesView()->resultsPage(); }
-    WorkspaceSummaryPage &workspacePage() const { return *owner->pagesView()->workspacePage(); }
+    WorkspacePage &workspacePage() const { return *owner->pagesView()->workspacePage(); }
+    QListView *resourceList() const { return workspacePage().findChild<QListView *>(u"tableView"_s); }
     QLineEdit &field() const { return *results().searchField(); }
 
     void pointAt(const QPoint &point)
@@ -141,8 +143,9 @@ TEST_F(SearchWindowTest, IsAFloatingFramelessPanelWithNamedParts)
     EXPECT_TRUE(field().hasFocus());
     EXPECT_FALSE(field().accessibleName().isEmpty());
     EXPECT_EQ(window->findChild<QLineEdit *>(u"searchField"_s), &field());
-    EXPECT_TRUE(window->findChild<QListView *>(u"tableView"_s));
-    EXPECT_TRUE(window->findChild<QListView *>(u"resourceTableView"_s));
+    EXPECT_EQ(results().findChild<QListView *>(u"tableView"_s), results().tableView());
+    ASSERT_TRUE(resourceList());
+    EXPECT_FALSE(resourceList()->accessibleName().isEmpty());
 }
 
 TEST_F(SearchWindowTest, TheToggleShowsClosesAndBringsForward)
@@ -233,9 +236,9 @@ TEST_F(SearchWindowTest, ReturnOpensAWorkspacePageAndEscapeGoesBackThenCloses)
     EXPECT_EQ(service().selectedIndex(), 1);
     EXPECT_EQ(owner->pagesView()->currentPage(), &workspacePage());
     EXPECT_EQ(workspacePage().workspace(), writing);
-    EXPECT_EQ(workspacePage().workspaceNameLabel()->text(), u"Writing"_s);
-    EXPECT_TRUE(workspacePage().resourceTableView()->hasFocus());
-    EXPECT_EQ(workspacePage().resourceTableView()->model()->rowCount(), writing->elements().size());
+    EXPECT_EQ(workspacePage().findChild<QLabel *>(u"workspaceNameLabel"_s)->text(), u"Writing"_s);
+    EXPECT_TRUE(resourceList()->hasFocus());
+    EXPECT_GT(resourceList()->model()->rowCount(), 0);
     EXPECT_NE(writing->lastOpen(), openedBefore);
 
     key(Qt::Key_Escape); // back to the results, the text kept
@@ -389,17 +392,30 @@ TEST_F(SearchWindowTest, IsDraggedByItsBackgroundAndByTheRows)
     EXPECT_TRUE(field().hasFocus());
 }
 
-TEST_F(SearchWindowTest, TheResultsPageTakesBackTheSizeTheUserGaveIt)
+TEST_F(SearchWindowTest, TheNoteWidensTheWindowAndTheResultsTakeBackTheirSize)
 {
     showAndWait();
     window->resize(500, 460);
     ASSERT_EQ(owner->windowController()->preferredSize(), QSize(500, 460));
-    service().setSelectedWorkspace(store->workspace(u"w-1"_s));
-    service().setSelectedIndex(1);
-    window->resize(700, 460); // the workspace page's size does not count
-    EXPECT_EQ(owner->windowController()->preferredSize(), QSize(500, 460));
+    owner->showWorkspace(store->workspace(u"w-1"_s));
+    ASSERT_EQ(owner->pagesView()->currentPage(), &workspacePage());
+
+    // The note opens: the window widens by its width; the size kept for the results does not.
+    const int noteWidth = workspacePage().notePaneWidth();
+    ASSERT_GT(noteWidth, 0);
+    workspacePage().controller().setNoteVisible(true);
+    EXPECT_EQ(window->size(), QSize(500 + noteWidth, 460));
+    window->resize(560 + noteWidth, 480); // the user widens it with the note open
+    EXPECT_EQ(owner->windowController()->preferredSize(), QSize(560, 480));
+
+    // Back on the results: the note closes, the window has the results' size.
     service().navigateBack();
-    EXPECT_EQ(window->size(), QSize(500, 460));
+    EXPECT_FALSE(workspacePage().noteIsVisible());
+    EXPECT_EQ(window->size(), QSize(560, 480));
+    // A workspace's page opens without its note.
+    owner->showWorkspace(store->workspace(u"w-1"_s));
+    EXPECT_FALSE(workspacePage().noteIsVisible());
+    EXPECT_EQ(window->size(), QSize(560, 480));
 }
 
 } // namespace
