@@ -302,6 +302,17 @@ INSTANTIATE_TEST_SUITE_P(Changes, PageStoreChangeTest,
             [](WorkspaceStore &s, const WorkspacePointer &) { s.remove(*s.workspace(u"w-1"_s)); }, false}),
     [](const ::testing::TestParamInfo<StoreChangeCase> &info) { return std::string(info.param.name); });
 
+TEST_F(PageControllerTest, APageThatShowsNothingHasNothingToGoBackFrom)
+{
+    WorkspacePageController &page = make(nullptr);
+    QSignalSpy back(&page, &WorkspacePageController::backRequested);
+
+    store->remove(*desk);
+    store->workspace(u"w-1"_s)->setIsArchived(true);
+
+    EXPECT_EQ(back.count(), 0);
+}
+
 TEST_F(PageControllerTest, NameAndNoteChangesReachThePage)
 {
     WorkspacePageController &page = make(desk);
