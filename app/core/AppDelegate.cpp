@@ -243,14 +243,20 @@ void AppDelegate::registerGlobalShortcuts()
     step(QStringLiteral("globalShortcuts"));
     QPointer<AppDelegate> self(this);
     GlobalShortcutBinder &binder = GlobalShortcutBinder::shared();
-    binder.bind(rawValue(QuillaryDefaultsKey::openPopoverShortcut), [self] {
-        if (self)
-            self->m_app->services().searchWindow->toggle();
-    });
-    binder.bind(rawValue(QuillaryDefaultsKey::openEditorShortcut), [self] {
-        if (self)
-            self->m_app->toggleEditor();
-    });
+    binder.bind(
+        rawValue(QuillaryDefaultsKey::openPopoverShortcut),
+        [self] {
+            if (self)
+                self->m_app->services().searchWindow->toggle();
+        },
+        QCoreApplication::translate("AppDelegate", "Show or hide the search window"));
+    binder.bind(
+        rawValue(QuillaryDefaultsKey::openEditorShortcut),
+        [self] {
+            if (self)
+                self->m_app->toggleEditor();
+        },
+        QCoreApplication::translate("AppDelegate", "Show or hide the workspace editor"));
 }
 
 void AppDelegate::observeVolumeMounts()

@@ -2,9 +2,11 @@
 
 #include "app/core/Logging.h"
 #include "framework/foundation/ShortcutMonitor.h"
+#include "platform/GlobalShortcutsPortal.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/UserDefaults.h"
 
+#include <QTimer>
 #include <QVariantMap>
 
 namespace {
@@ -18,6 +20,12 @@ constexpr quint64 functionFlag = 0x800000;
 GlobalShortcutBinder &GlobalShortcutBinder::shared()
 {
     static GlobalShortcutBinder binder(platform::UserDefaults::standard());
+    static const bool choseWay = [] {
+        if (platform::GlobalShortcutsPortal::isPortalSession())
+            binder.usePortal(std::make_unique<platform::GlobalShortcutsPortal>());
+        return true;
+    }();
+    Q_UNUSED(choseWay);
     return binder;
 }
 
@@ -67,10 +75,58 @@ std::optional<Shortcut> GlobalShortcutBinder::shortcut(const QString &key) const
     return shortcutFromData(stored.toByteArray());
 }
 
-void GlobalShortcutBinder::bind(const QString &key, std::function<void()> action)
+void GlobalShortcutBinder::bind(const QString &key, std::function<void()> action, const QString &description)
 {
-    m_bindings[key].action = std::move(action);
+    Binding &binding = m_bindings[key];
+    binding.action = std::move(action);
+    binding.description = description.isEmpty() ? key : description;
+    if (m_portal) {
+        binding.current = shortcut(key);
+        scheduleSync();
+        return;
+    }
     rebind(key);
+}
+
+void GlobalShortcutBinder::usePortal(std::unique_ptr<platform::GlobalShortcutsPortal> portal)
+{
+    m_portal = std::move(portal);
+    connect(m_portal.get(), &platform::GlobalShortcutsPortal::activated, this, [this](const QString &id) {
+        const auto found = m_bindings.find(id);
+        if (found != m_bindings.end() && found->second.action)
+            found->second.action();
+    });
+    connect(m_portal.get(), &platform::GlobalShortcutsPortal::failed, this, [this](const QString &reason) {
+        if (std::exchange(m_loggedPortalFailure, true))
+            return;
+        qCInfo(lcCore).noquote() << "Global shortcuts are off (" << reason
+                                 << "): bind a shortcut of the desktop to \"quillary\" (the search window) or to "
+                                    "the desktop entry's actions";
+    });
+    if (!m_bindings.empty())
+        scheduleSync();
+}
+
+void GlobalShortcutBinder::scheduleSync()
+{
+    // The bindings of one pass (start-up binds both shortcuts in a row) go to the desktop
+    // together: each new set costs a new session there.
+    if (std::exchange(m_syncScheduled, true))
+        return;
+    QTimer::singleShot(0, this, &GlobalShortcutBinder::syncPortal);
+}
+
+void GlobalShortcutBinder::syncPortal()
+{
+    m_syncScheduled = false;
+    if (!m_portal)
+        return;
+    QList<platform::GlobalShortcutsPortal::Shortcut> shortcuts;
+    for (const auto &[key, binding] : m_bindings) {
+        shortcuts.append({key, binding.description,
+            binding.current ? std::optional(binding.current->keyChord()) : std::nullopt});
+    }
+    m_portal->bind(shortcuts);
 }
 
 void GlobalShortcutBinder::rebind(const QString &key)
@@ -80,6 +136,10 @@ void GlobalShortcutBinder::rebind(const QString &key)
     if (binding.current == now)
         return;
     binding.current = now;
+    if (m_portal) {
+        scheduleSync();
+        return;
+    }
     const int generation = ++binding.generation;
     if (!now)
         return;
