@@ -61,6 +61,8 @@ int main(int argc, char **argv)
 
     const QStringList arguments = QApplication::arguments();
     const QStringList urls = urlArguments(arguments);
+    // The desktop entry's "Edit Workspaces" action; "Search" is the program run again.
+    const bool editWorkspaces = arguments.contains(QStringLiteral("--edit-workspaces"));
 
     platform::ApplicationService service;
     // Started in place of an instance that is quitting: that one still holds the name for a
@@ -71,7 +73,12 @@ int main(int argc, char **argv)
     if (service.registerInstance(releaseWait) == platform::ApplicationService::Role::secondary) {
         // The running instance takes the URLs (or, without any, shows itself) and this
         // process ends.
-        return service.handOver(urls) ? 0 : 1;
+        bool handedOver = true;
+        if (!urls.isEmpty() || !editWorkspaces)
+            handedOver = service.handOver(urls);
+        if (editWorkspaces)
+            handedOver = service.handOverAction(AppDelegate::editWorkspacesActionName()) && handedOver;
+        return handedOver ? 0 : 1;
     }
 
     // SIGTERM, SIGINT and SIGHUP quit through the event loop, so pending saves are written.
@@ -108,6 +115,10 @@ int main(int argc, char **argv)
                 delegate.handleGetURLEvent(url);
         });
         QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+        if (editWorkspaces) {
+            QTimer::singleShot(0, &delegate,
+                [&delegate] { delegate.activateAction(AppDelegate::editWorkspacesActionName()); });
+        }
 
         // The end of the desktop session may not wait for the event loop to finish.
         QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate,

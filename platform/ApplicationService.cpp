@@ -231,6 +231,22 @@ bool ApplicationService::handOver(const QStringList &urls) const
     return true;
 }
 
+bool ApplicationService::handOverAction(const QString &name) const
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        d->serviceName, d->objectPath, QLatin1String(applicationInterface), QStringLiteral("ActivateAction"));
+    call << name << QVariantList() << QVariantMap();
+    const QDBusMessage reply = bus.call(call, QDBus::Block, handOverTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        qCWarning(lcPlatform).noquote() << "The running instance did not take the action:" << reply.errorMessage();
+        return false;
+    }
+    return true;
+}
+
 } // namespace platform
 
 #include "ApplicationService.moc"

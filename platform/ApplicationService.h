@@ -62,6 +62,9 @@ public:
     // first instance's answer; false when it did not take them (it is gone, or the call
     // timed out).
     bool handOver(const QStringList &urls) const;
+    // As a secondary: ActivateAction with the action's name (one of the desktop entry's
+    // actions). Waits for the answer as handOver() does.
+    bool handOverAction(const QString &name) const;
 
 Q_SIGNALS:
     // From other processes, on the main thread.

@@ -139,6 +139,16 @@ bool AppDelegate::activateAction(const QString &name)
         m_app->finishStartedWorkspace();
         return true;
     }
+    if (name == searchActionName()) {
+        m_app->presentSearchWindow();
+        return true;
+    }
+    if (name == editWorkspacesActionName()) {
+        // Showing the editor's window brings it, and the application, to the front.
+        m_app->services().editor->show();
+        m_app->focusEditorListAsync();
+        return true;
+    }
     qCInfo(lcCore).noquote() << "No such action:" << name;
     return false;
 }

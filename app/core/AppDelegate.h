@@ -52,10 +52,12 @@ public:
     // URLs): shows the search window. Always answers false, as nothing more is to be done.
     bool applicationShouldHandleReopen();
     // An action of the application asked for from outside (the desktop's application
-    // actions): "finish-workspace" finishes the running workspace. Answers whether the
-    // action is known.
+    // actions): "finish-workspace" finishes the running workspace, "search" shows the search
+    // window, "edit-workspaces" the editor. Answers whether the action is known.
     bool activateAction(const QString &name);
     static QString finishWorkspaceActionName() { return QStringLiteral("finish-workspace"); }
+    static QString searchActionName() { return QStringLiteral("search"); }
+    static QString editWorkspacesActionName() { return QStringLiteral("edit-workspaces"); }
     void applicationDidResignActive();
     void volumeDidMountOrUnmount();
     // Quit: gives back access to the user's files and writes every pending save.
