@@ -41,55 +41,59 @@ qsizetype reachableLength(const FuzzyMatcherOptions &options, int patternLength)
         + qsizetype(std::floor(options.threshold * patternLength)) + 1;
 }
 
-// One pass of up to four parts over a text, read backwards from `end`.
-struct PassSearch
+// One search in a lane: a part in a text.
+struct Lane
 {
+    const char16_t *units;
+    // Units at or past the end are read as units the part does not hold; before the lane's
+    // first real unit they leave its state as it is.
+    qsizetype end;
     const std::uint64_t *asciiMasks;
-    const std::vector<std::pair<char16_t, std::array<std::uint64_t, FuzzyPattern::maxPartsPerPass>>> *otherMasks;
+    const std::vector<std::pair<char16_t, std::uint64_t>> *otherMasks;
     const int *allowedErrors;
-    qsizetype lastStart;
-    const int *lengths;
-    int location;
-    double distance;
+    int length;
+    double *score;
 };
+
+std::uint64_t maskFor(const Lane &lane, char16_t c)
+{
+    if (c < 128)
+        return lane.asciiMasks[c];
+    for (const auto &[unit, mask] : *lane.otherMasks) {
+        if (unit == c)
+            return mask;
+    }
+    return 0;
+}
 
 // e(s), the fewest edits that turn a part into a substring beginning at s, for every s at
 // once: Myers' bit-parallel search for the reversed part in the reversed text, where a
-// substring beginning at s becomes one ending there with a free start. The parts' searches are
-// independent and interleaved, so that the processor overlaps them.
+// substring beginning at s becomes one ending there with a free start. The lanes are
+// independent and interleaved, so that the processor overlaps them; they share the position s.
+// A start is found when its errors are within the part's allowance for s (none past
+// lastStart), and scores errors / length + |s - location| / distance.
 template<int Size>
-void searchInterleaved(const PassSearch &pass, const char16_t *units, qsizetype end, double *scores)
+void searchLanes(const Lane *lanes, qsizetype lastStart, int location, double distance)
 {
     std::uint64_t pv[Size];
     std::uint64_t mv[Size];
     int errors[Size];
     int top[Size];
+    qsizetype end = 0;
+#pragma GCC unroll 4
     for (int k = 0; k < Size; ++k) {
         pv[k] = ~std::uint64_t(0);
         mv[k] = 0;
-        errors[k] = pass.lengths[k];
-        top[k] = pass.lengths[k] - 1;
-        scores[k] = 1.0;
+        errors[k] = lanes[k].length;
+        top[k] = lanes[k].length - 1;
+        end = std::max(end, lanes[k].end);
     }
-    const auto step = [&](char16_t c) __attribute__((always_inline)) {
-        std::uint64_t eq[Size];
-        if (c < 128) {
-            for (int k = 0; k < Size; ++k)
-                eq[k] = pass.asciiMasks[c * Size + k];
-        } else {
-            for (int k = 0; k < Size; ++k)
-                eq[k] = 0;
-            for (const auto &[unit, masks] : *pass.otherMasks) {
-                if (unit == c) {
-                    for (int k = 0; k < Size; ++k)
-                        eq[k] = masks[std::size_t(k)];
-                    break;
-                }
-            }
-        }
+    const auto step = [&](qsizetype s) __attribute__((always_inline)) {
+#pragma GCC unroll 4
         for (int k = 0; k < Size; ++k) {
-            const std::uint64_t xv = eq[k] | mv[k];
-            const std::uint64_t xh = (((eq[k] & pv[k]) + pv[k]) ^ pv[k]) | eq[k];
+            const std::uint64_t eq = s < lanes[k].end ? maskFor(lanes[k], lanes[k].units[s]) : 0;
+            const std::uint64_t xv = eq | mv[k];
+            const std::uint64_t xh = (((eq & pv[k]) + pv[k]) ^ pv[k]) | eq;
             std::uint64_t ph = mv[k] | ~(xh | pv[k]);
             std::uint64_t mh = pv[k] & xh;
             // The two bits are never set together.
@@ -102,26 +106,41 @@ void searchInterleaved(const PassSearch &pass, const char16_t *units, qsizetype 
     };
 
     qsizetype s = end - 1;
-    for (; s > pass.lastStart; --s)
-        step(units[s]);
+    for (; s > lastStart; --s)
+        step(s);
     for (; s >= 0; --s) {
-        step(units[s]);
-        const int *allowed = pass.allowedErrors + s * Size;
+        step(s);
         bool found = false;
+#pragma GCC unroll 4
         for (int k = 0; k < Size; ++k)
-            found = found || errors[k] <= allowed[k];
+            found = found || errors[k] <= lanes[k].allowedErrors[s];
         if (!found)
             continue;
-        const double offset = double(std::llabs(std::int64_t(s) - pass.location));
+        const double offset = double(std::llabs(std::int64_t(s) - location));
+#pragma GCC unroll 4
         for (int k = 0; k < Size; ++k) {
-            if (errors[k] <= allowed[k])
-                scores[k] = std::min(scores[k], double(errors[k]) / pass.lengths[k] + offset / pass.distance);
+            if (errors[k] <= lanes[k].allowedErrors[s])
+                *lanes[k].score = std::min(*lanes[k].score, double(errors[k]) / lanes[k].length + offset / distance);
         }
     }
 }
 
+// Items searched together, so that their searches fill the lanes.
+constexpr std::size_t batchSize = 64;
+
 // A long list is searched in pieces of this many items.
 constexpr std::size_t searchChunkSize = 1024;
+
+// Keeps the better of `best` and a property's score weighed by its weight.
+void keepBest(std::optional<double> &best, std::optional<double> score, double weight)
+{
+    if (!score)
+        return;
+    // Weight 1 keeps the score as it is (the formula would round it).
+    const double weighted = weight == 1.0 ? *score : 1.0 - weight * (1.0 - *score);
+    if (!best || weighted < *best)
+        best = weighted;
+}
 
 } // namespace
 
@@ -155,6 +174,7 @@ FuzzyPattern::Part FuzzyPattern::makePart(const QString &text) const
     Part part;
     part.text = text;
     part.length = int(text.size());
+    part.needed = reachableLength(m_options, part.length);
     // A start s counts when errors / length + |s - location| / distance is at most the
     // threshold. Decided in integers (the threshold in millionths), so that the edge itself is
     // free of rounding: errors * distance * 10^6 <= threshold * length * distance - offset * length * 10^6.
@@ -170,48 +190,26 @@ FuzzyPattern::Part FuzzyPattern::makePart(const QString &text) const
         part.allowedErrors[std::size_t(s)] = allowed;
         part.mostAllowedErrors = std::max(part.mostAllowedErrors, allowed);
     }
-    for (const QChar unit : text) {
-        const int unitClass = fuzzyUnitClass(unit.unicode());
+    // The search runs backwards through the text (see searchLanes), so the masks describe the
+    // reversed part: bit i stands for the unit at position length - 1 - i.
+    for (int i = 0; i < part.length; ++i) {
+        const char16_t c = text.at(part.length - 1 - i).unicode();
+        const int unitClass = fuzzyUnitClass(c);
         part.unitClasses |= std::uint64_t(1) << unitClass;
         ++part.classCounts[std::size_t(unitClass)];
+        const std::uint64_t bit = std::uint64_t(1) << i;
+        if (c < part.asciiMasks.size()) {
+            part.asciiMasks[c] |= bit;
+            continue;
+        }
+        auto found = std::find_if(part.otherMasks.begin(), part.otherMasks.end(),
+                                  [c](const auto &entry) { return entry.first == c; });
+        if (found == part.otherMasks.end())
+            part.otherMasks.emplace_back(c, bit);
+        else
+            found->second |= bit;
     }
     return part;
-}
-
-void FuzzyPattern::makePasses()
-{
-    const int partTotal = int(m_parts.size());
-    for (int first = 0; first < partTotal; first += maxPartsPerPass) {
-        Pass pass;
-        pass.first = first;
-        pass.size = std::min(maxPartsPerPass, partTotal - first);
-        const std::size_t size = std::size_t(pass.size);
-        pass.asciiMasks.assign(128 * size, 0);
-        pass.lastStart = qsizetype(m_parts[std::size_t(first)].allowedErrors.size()) - 1;
-        pass.allowedErrors.assign(std::size_t(pass.lastStart + 1) * size, -1);
-        for (std::size_t k = 0; k < size; ++k) {
-            const Part &part = m_parts[std::size_t(first) + k];
-            pass.needed = std::max(pass.needed, reachableLength(m_options, part.length));
-            for (qsizetype s = 0; s <= pass.lastStart; ++s)
-                pass.allowedErrors[std::size_t(s) * size + k] = part.allowedErrors[std::size_t(s)];
-            // The search runs backwards through the text (see searchPassOf), so the masks
-            // describe the reversed part: bit i stands for the unit at position length - 1 - i.
-            for (int i = 0; i < part.length; ++i) {
-                const char16_t c = part.text.at(part.length - 1 - i).unicode();
-                const std::uint64_t bit = std::uint64_t(1) << i;
-                if (c < 128) {
-                    pass.asciiMasks[c * size + k] |= bit;
-                    continue;
-                }
-                auto found = std::find_if(pass.otherMasks.begin(), pass.otherMasks.end(),
-                                          [c](const auto &entry) { return entry.first == c; });
-                if (found == pass.otherMasks.end())
-                    found = pass.otherMasks.insert(pass.otherMasks.end(), {c, {}});
-                found->second[k] |= bit;
-            }
-        }
-        m_passes.push_back(std::move(pass));
-    }
 }
 
 FuzzyPattern::FuzzyPattern(const QString &pattern, const FuzzyMatcherOptions &options)
@@ -220,6 +218,7 @@ FuzzyPattern::FuzzyPattern(const QString &pattern, const FuzzyMatcherOptions &op
     const QString prepared = folded(pattern, options);
     if (prepared.count(QLatin1Char(' ')) == prepared.size())
         return;
+    m_lastStart = qsizetype(std::max(0, options.location)) + reachableStartOffset(options);
     const int maxLength = clampedPatternLength(options);
     auto add = [this](const QString &text) {
         ++m_totalCount;
@@ -232,12 +231,11 @@ FuzzyPattern::FuzzyPattern(const QString &pattern, const FuzzyMatcherOptions &op
         m_parts.push_back(makePart(text));
     };
     add(prepared.left(maxLength));
-    if (options.tokenize) {
-        const QStringList words = prepared.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (const QString &word : words)
-            add(word.left(maxLength));
-    }
-    makePasses();
+    if (!options.tokenize)
+        return;
+    const QStringList words = prepared.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &word : words)
+        add(word.left(maxLength));
 }
 
 bool FuzzyPattern::cannotMatch(const Part &part, const FuzzyText &text)
@@ -255,31 +253,55 @@ bool FuzzyPattern::cannotMatch(const Part &part, const FuzzyText &text)
     return errors > part.mostAllowedErrors;
 }
 
-void FuzzyPattern::searchPass(const Pass &pass, const FuzzyText &text, double *scores) const
+template<typename Searches>
+void FuzzyPattern::plan(const FuzzyText &text, double *scores, Searches &searches) const
 {
-    bool searched = false;
-    for (int k = 0; k < pass.size; ++k)
-        searched = searched || !cannotMatch(m_parts[std::size_t(pass.first + k)], text);
-    if (!searched) {
-        std::fill(scores, scores + pass.size, 1.0);
-        return;
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        const Part &part = m_parts[i];
+        if (text.equals(part.text)) {
+            scores[i] = 0.0;
+            continue;
+        }
+        scores[i] = 1.0;
+        if (!cannotMatch(part, text))
+            searches.push_back(Search{&text, &part, &scores[i]});
     }
-    const QString &reachable = text.reachable();
-    const char16_t *units = reinterpret_cast<const char16_t *>(reachable.constData());
-    // Nothing past what the longest part can reach needs reading; reading further would not
-    // change any start that is found.
-    const qsizetype end = std::min(reachable.size(), pass.needed);
-    std::array<int, maxPartsPerPass> lengths{};
-    for (int k = 0; k < pass.size; ++k)
-        lengths[std::size_t(k)] = m_parts[std::size_t(pass.first + k)].length;
-    const PassSearch search{pass.asciiMasks.data(), &pass.otherMasks, pass.allowedErrors.data(), pass.lastStart,
-        lengths.data(), m_options.location, double(std::max(1, m_options.distance))};
-    switch (pass.size) {
-    case 1: searchInterleaved<1>(search, units, end, scores); break;
-    case 2: searchInterleaved<2>(search, units, end, scores); break;
-    case 3: searchInterleaved<3>(search, units, end, scores); break;
-    default: searchInterleaved<4>(search, units, end, scores); break;
+}
+
+void FuzzyPattern::run(const Search *searches, qsizetype count) const
+{
+    const double distance = std::max(1, m_options.distance);
+    std::array<Lane, lanes> lane{};
+    for (qsizetype first = 0; first < count; first += lanes) {
+        const int size = int(std::min<qsizetype>(lanes, count - first));
+        for (int k = 0; k < size; ++k) {
+            const Search &search = searches[first + k];
+            const QString &reachable = search.text->reachable();
+            // Nothing past what the part can reach needs reading.
+            lane[std::size_t(k)] = Lane{reinterpret_cast<const char16_t *>(reachable.constData()),
+                std::min(reachable.size(), search.part->needed), search.part->asciiMasks.data(),
+                &search.part->otherMasks, search.part->allowedErrors.data(), search.part->length, search.score};
+        }
+        switch (size) {
+        case 1: searchLanes<1>(lane.data(), m_lastStart, m_options.location, distance); break;
+        case 2: searchLanes<2>(lane.data(), m_lastStart, m_options.location, distance); break;
+        case 3: searchLanes<3>(lane.data(), m_lastStart, m_options.location, distance); break;
+        default: searchLanes<4>(lane.data(), m_lastStart, m_options.location, distance); break;
+        }
     }
+}
+
+std::optional<double> FuzzyPattern::combine(const double *scores) const
+{
+    double sum = 0;
+    bool matched = false;
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        matched = matched || scores[i] < 1.0;
+        sum += scores[i] * m_parts[i].count;
+    }
+    if (!matched)
+        return std::nullopt;
+    return sum / double(m_totalCount);
 }
 
 double FuzzyPattern::partScore(qsizetype partIndex, const FuzzyText &text) const
@@ -287,44 +309,66 @@ double FuzzyPattern::partScore(qsizetype partIndex, const FuzzyText &text) const
     const Part &part = m_parts.at(std::size_t(partIndex));
     if (text.equals(part.text))
         return 0.0;
-    const Pass &pass = m_passes[std::size_t(partIndex / maxPartsPerPass)];
-    std::array<double, maxPartsPerPass> scores{};
-    searchPass(pass, text, scores.data());
-    return scores[std::size_t(partIndex - pass.first)];
+    double score = 1.0;
+    if (!cannotMatch(part, text)) {
+        const Search search{&text, &part, &score};
+        run(&search, 1);
+    }
+    return score;
 }
 
 std::optional<double> FuzzyPattern::score(const FuzzyText &text) const
 {
     if (m_parts.empty())
         return std::nullopt;
-    QVarLengthArray<double, 4 * maxPartsPerPass> scores(qsizetype(m_parts.size()));
-    for (const Pass &pass : m_passes)
-        searchPass(pass, text, scores.data() + pass.first);
-    double sum = 0;
-    bool matched = false;
-    for (std::size_t i = 0; i < m_parts.size(); ++i) {
-        const double score = text.equals(m_parts[i].text) ? 0.0 : scores[qsizetype(i)];
-        matched = matched || score < 1.0;
-        sum += score * m_parts[i].count;
-    }
-    if (!matched)
-        return std::nullopt;
-    return sum / double(m_totalCount);
+    QVarLengthArray<double, 16> scores(qsizetype(m_parts.size()));
+    QVarLengthArray<Search, 16> searches;
+    plan(text, scores.data(), searches);
+    run(searches.data(), searches.size());
+    return combine(scores.data());
 }
 
 std::optional<double> FuzzyMatcher::itemScore(const FuzzyPattern &pattern, const QList<FuzzyProperty> &properties)
 {
     std::optional<double> best;
-    for (const FuzzyProperty &property : properties) {
-        const std::optional<double> score = pattern.score(property.text);
-        if (!score)
-            continue;
-        // Weight 1 keeps the score as it is (the formula would round it).
-        const double weighted = property.weight == 1.0 ? *score : 1.0 - property.weight * (1.0 - *score);
-        if (!best || weighted < *best)
-            best = weighted;
-    }
+    for (const FuzzyProperty &property : properties)
+        keepBest(best, pattern.score(property.text), property.weight);
     return best;
+}
+
+void FuzzyMatcher::searchRange(const FuzzyPattern &pattern, const std::vector<QList<FuzzyProperty>> &items,
+                               std::size_t begin, std::size_t end, std::vector<FuzzyMatch> &matches)
+{
+    const std::size_t partCount = pattern.m_parts.size();
+    std::vector<double> scores;
+    std::vector<FuzzyPattern::Search> searches;
+    for (std::size_t first = begin; first < end; first += batchSize) {
+        const std::size_t last = std::min(end, first + batchSize);
+        std::size_t properties = 0;
+        for (std::size_t i = first; i < last; ++i)
+            properties += std::size_t(items[i].size());
+        // Sized before planning: the searches point into it.
+        scores.resize(properties * partCount);
+        searches.clear();
+        double *slot = scores.data();
+        for (std::size_t i = first; i < last; ++i) {
+            for (const FuzzyProperty &property : items[i]) {
+                pattern.plan(property.text, slot, searches);
+                slot += partCount;
+            }
+        }
+        pattern.run(searches.data(), qsizetype(searches.size()));
+        slot = scores.data();
+        for (std::size_t i = first; i < last; ++i) {
+            std::optional<double> best;
+            for (const FuzzyProperty &property : items[i]) {
+                keepBest(best, pattern.combine(slot), property.weight);
+                slot += partCount;
+            }
+            if (best)
+                matches.push_back({qsizetype(i), *best});
+        }
+    }
 }
 
 std::vector<FuzzyMatch> FuzzyMatcher::search(const QString &pattern, const std::vector<QList<FuzzyProperty>> &items) const
@@ -355,20 +399,13 @@ std::vector<FuzzyMatch> FuzzyMatcher::search(const FuzzyPattern &pattern, const 
         {
             for (std::size_t chunk = next++; chunk < chunkCount; chunk = next++) {
                 const std::size_t end = std::min(items->size(), (chunk + 1) * searchChunkSize);
-                std::vector<FuzzyMatch> &out = found[chunk];
-                for (std::size_t i = chunk * searchChunkSize; i < end; ++i) {
-                    if (const std::optional<double> score = itemScore(*pattern, (*items)[i]))
-                        out.push_back({qsizetype(i), *score});
-                }
+                searchRange(*pattern, *items, chunk * searchChunkSize, end, found[chunk]);
                 done.count_down();
             }
         }
     };
     if (chunkCount <= 1) {
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (const std::optional<double> score = itemScore(pattern, items[i]))
-                matches.push_back({qsizetype(i), *score});
-        }
+        searchRange(pattern, items, 0, items.size(), matches);
     } else {
         const auto shared = std::make_shared<Shared>(chunkCount);
         shared->pattern = &pattern;

@@ -60,8 +60,8 @@ struct FuzzyProperty
 };
 
 // A pattern made ready once per query: cut, lower-cased, split into words, and each part
-// turned into the bit masks of the bit-parallel search. The parts are searched side by side, a
-// few at a time, in one pass over a text.
+// turned into the bit masks of the bit-parallel search. Searches (a part in a text) run a few
+// side by side, so that the processor overlaps them.
 class FuzzyPattern
 {
 public:
@@ -80,10 +80,12 @@ public:
     qsizetype partCount() const { return qsizetype(m_parts.size()); }
     QString partText(qsizetype part) const { return m_parts.at(std::size_t(part)).text; }
 
-    // How many parts one pass over a text searches at most.
-    static constexpr int maxPartsPerPass = 4;
+    // How many searches (a part in a text) run side by side at most.
+    static constexpr int lanes = 4;
 
 private:
+    friend class FuzzyMatcher;
+
     struct Part
     {
         QString text;
@@ -93,42 +95,43 @@ private:
         int count = 1;
         // The most errors any start allows (-1: no start can be found at all).
         int mostAllowedErrors = -1;
+        // How much of a text the part can reach.
+        qsizetype needed = 0;
         // The unit classes of the part, and how many of its units fall in each.
         std::uint64_t unitClasses = 0;
         std::array<std::uint8_t, 64> classCounts{};
         // For each start s from 0 on, the most errors that still keep s within the threshold
-        // (-1: none).
+        // (-1: none); starts past the end of the list are never found.
         std::vector<int> allowedErrors;
+        // Bit i set where the reversed part has the unit at position i.
+        std::array<std::uint64_t, 128> asciiMasks{};
+        std::vector<std::pair<char16_t, std::uint64_t>> otherMasks;
     };
-    // Up to maxPartsPerPass parts searched in one pass; masks and limits interleaved per part.
-    struct Pass
+    // One search of a part in a text still to run; it lowers *score from 1.
+    struct Search
     {
-        // The parts first .. first + size - 1.
-        int first = 0;
-        int size = 0;
-        // Bit i of mask [c * size + p] set where the reversed part p has unit c at position i.
-        std::vector<std::uint64_t> asciiMasks;
-        // The same for the other units the parts hold.
-        std::vector<std::pair<char16_t, std::array<std::uint64_t, maxPartsPerPass>>> otherMasks;
-        // [s * size + p]: the most errors that keep start s of part p within the threshold
-        // (-1: none); starts past the end are never found.
-        std::vector<int> allowedErrors;
-        qsizetype lastStart = -1;
-        // How much of a text the longest part can reach.
-        qsizetype needed = 0;
+        const FuzzyText *text = nullptr;
+        const Part *part = nullptr;
+        double *score = nullptr;
     };
     Part makePart(const QString &text) const;
-    void makePasses();
     // Whether the units of `text` prove that no start of the part is found.
     static bool cannotMatch(const Part &part, const FuzzyText &text);
-    // Fills scores[k] for the pass's k-th part (1: not found).
-    void searchPass(const Pass &pass, const FuzzyText &text, double *scores) const;
+    // Sets scores[i] for each part i of `text` that is decided without a search, and appends
+    // the searches the others need (their scores start at 1).
+    template<typename Searches>
+    void plan(const FuzzyText &text, double *scores, Searches &searches) const;
+    // Runs the searches, up to `lanes` side by side.
+    void run(const Search *searches, qsizetype count) const;
+    // The property score from the scores of the parts.
+    std::optional<double> combine(const double *scores) const;
 
     FuzzyMatcherOptions m_options;
     // The whole pattern first, then its words; each text once.
     std::vector<Part> m_parts;
-    std::vector<Pass> m_passes;
     int m_totalCount = 0;
+    // The last start that any part can be found at.
+    qsizetype m_lastStart = -1;
 };
 
 struct FuzzyMatch
@@ -167,5 +170,9 @@ public:
     static double stringScore(const QString &pattern, const QString &text, const FuzzyMatcherOptions &options = {});
 
 private:
+    // Appends the matches among items [begin, end) in list order.
+    static void searchRange(const FuzzyPattern &pattern, const std::vector<QList<FuzzyProperty>> &items,
+                            std::size_t begin, std::size_t end, std::vector<FuzzyMatch> &matches);
+
     FuzzyMatcherOptions m_options;
 };

@@ -183,6 +183,41 @@ TEST(FuzzyMatcher, PatternsOfManyWordsAgreeWithThePlainRule)
     }
 }
 
+TEST(FuzzyMatcher, SearchesOfManyTextsAgreeWithThePlainRule)
+{
+    // A list's texts are searched several at a time, texts of different lengths side by side.
+    std::mt19937 random(404);
+    const QString alphabet = QStringLiteral("abcdeé ");
+    std::uniform_int_distribution<int> pick(0, int(alphabet.size()) - 1);
+    std::uniform_int_distribution<int> textLength(0, 120);
+    const FuzzyMatcher matcher;
+    QStringList texts;
+    std::vector<QList<FuzzyProperty>> items;
+    for (int i = 0; i < 500; ++i) {
+        QString text;
+        for (int n = textLength(random); n > 0; --n)
+            text += alphabet[pick(random)];
+        texts.append(text);
+        items.push_back({{matcher.prepare(text), 1.0}});
+    }
+    for (const QString &pattern : {QStringLiteral("a"), QStringLiteral("bad"), QStringLiteral("cab ed"),
+             QStringLiteral("abcdeabcdeabcde"), QStringLiteral("e d c ba ab")}) {
+        std::vector<FuzzyMatch> expected;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            if (const std::optional<double> score = plainPropertyScore(pattern, texts[i]))
+                expected.push_back({i, *score});
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const FuzzyMatch &a, const FuzzyMatch &b) { return a.score < b.score; });
+        const std::vector<FuzzyMatch> matches = matcher.search(pattern, items);
+        ASSERT_EQ(matches.size(), expected.size()) << pattern.toStdString();
+        for (std::size_t i = 0; i < matches.size(); ++i) {
+            EXPECT_EQ(matches[i].index, expected[i].index) << pattern.toStdString() << " #" << i;
+            EXPECT_DOUBLE_EQ(matches[i].score, expected[i].score) << pattern.toStdString() << " #" << i;
+        }
+    }
+}
+
 TEST(FuzzyMatcher, WordsScoreInAnyOrderAndAMissCountsOne)
 {
     const FuzzyText text(QStringLiteral("Foo Bar"));
