@@ -8,9 +8,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QFrame>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,7 +37,7 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setText(tr("Back"));
-    m_back->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
+    m_back->setIcon(QIcon::fromTheme(QStringLiteral("go-previous"), style()->standardIcon(QStyle::SP_ArrowBack)));
     m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_back->setAutoRaise(true);
     m_back->setAccessibleName(tr("Back"));
@@ -66,6 +68,8 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The row under the pointer is marked, as in the results list.
+    m_list->setMouseTracking(true);
     m_list->installEventFilter(this);
 
     m_noteView = new QWidget(this);
@@ -129,6 +133,11 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     layout->setSpacing(6);
     layout->addLayout(top);
     layout->addWidget(m_split, 1);
+    auto *rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Plain);
+    rule->setForegroundRole(QPalette::Mid);
+    layout->addWidget(rule);
     layout->addLayout(bottom);
     setFocusProxy(m_list);
 

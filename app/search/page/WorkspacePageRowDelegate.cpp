@@ -51,10 +51,14 @@ void WorkspacePageRowDelegate::paint(
     }
 
     const bool selected = option.state.testFlag(QStyle::State_Selected);
-    if (selected) {
+    const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+    if (selected || hovered) {
         QPainterPath highlight;
         highlight.addRoundedRect(QRectF(rect.adjusted(horizontalInset, 1, -horizontalInset, -1)), 5, 5);
-        painter->fillPath(highlight, palette.color(QPalette::Highlight));
+        QColor fill = palette.color(QPalette::Highlight);
+        if (!selected)
+            fill.setAlpha(40);
+        painter->fillPath(highlight, fill);
     }
 
     int textLeft = rect.left() + horizontalInset + 8;
