@@ -1,10 +1,21 @@
 #include "app/search/window/SearchViewController.h"
 
 #include "app/model/AbsoluteTime.h"
+#include "app/model/WorkspaceStore.h"
 
-SearchViewController::SearchViewController(QObject *parent)
+SearchViewController::SearchViewController(WorkspaceStore *store, QObject *parent)
     : QObject(parent)
+    , m_store(store)
 { }
+
+WorkspacePointer SearchViewController::selectedWorkspace() const
+{
+    WorkspacePointer workspace = m_selectedWorkspace.lock();
+    // Others may keep a deleted workspace alive a while (an undo, a running start).
+    if (workspace && m_store && m_store->workspace(workspace->id()) != workspace)
+        return nullptr;
+    return workspace;
+}
 
 void SearchViewController::setSelectedWorkspace(const WorkspacePointer &workspace)
 {

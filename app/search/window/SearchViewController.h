@@ -3,8 +3,11 @@
 #include "app/model/Workspace.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
+
+class WorkspaceStore;
 
 // The two pages of the search window, without widgets: which page is shown (0 the results,
 // 1 a workspace's page) and the workspace the workspace page shows. The pages turn only
@@ -17,15 +20,17 @@ class SearchViewController : public QObject
 public:
     enum Page { resultsPage = 0, workspacePage = 1 };
 
-    explicit SearchViewController(QObject *parent = nullptr);
+    // The store, when given, tells which workspaces still exist.
+    explicit SearchViewController(WorkspaceStore *store = nullptr, QObject *parent = nullptr);
 
     int selectedIndex() const { return m_selectedIndex; }
     // Shows the page (an index outside the two is ignored); the workspace page is prepared
     // with selectedWorkspace() each time it is turned to.
     void setSelectedIndex(int index);
 
-    // The workspace of the workspace page, held weakly: none once it is deleted.
-    WorkspacePointer selectedWorkspace() const { return m_selectedWorkspace.lock(); }
+    // The workspace of the workspace page, held weakly: none once it is deleted (no longer
+    // one of the store's).
+    WorkspacePointer selectedWorkspace() const;
     void setSelectedWorkspace(const WorkspacePointer &workspace);
 
     // Opens the workspace's page from the results.
@@ -40,6 +45,7 @@ Q_SIGNALS:
     void workspacePageShown(const WorkspacePointer &workspace);
 
 private:
+    QPointer<WorkspaceStore> m_store;
     int m_selectedIndex = resultsPage;
     std::weak_ptr<Workspace> m_selectedWorkspace;
 };

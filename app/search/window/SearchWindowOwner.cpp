@@ -55,7 +55,7 @@ bool SearchWindowOwner::make()
     m_resultsController->setHost(this);
     auto *resultsPage = new SearchResultsPage(*m_resultsController, &app, settings);
     auto *workspacePage = new WorkspacePage(app, AlertPresenter::shared(), settings);
-    m_viewController = new SearchViewController(m_window);
+    m_viewController = new SearchViewController(&app.workspaceStore(), m_window);
     m_pages = new SearchPagesView(*m_viewController, resultsPage, workspacePage);
     m_window->setContent(m_pages);
     m_window->resize(SearchWindowController::defaultSize());

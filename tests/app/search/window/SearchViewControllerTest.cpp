@@ -1,0 +1,66 @@
+#include "app/search/window/SearchViewController.h"
+
+#include "app/model/AbsoluteTime.h"
+#include "tests/support/CoreTestSupport.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The pages without a window, over the fixture's store (CoreTestSupport.h).
+class SearchViewControllerTest : public FixtureAppTest
+{
+protected:
+    // The pages shown so far: "results", or the workspace page's workspace id ("none").
+    QStringList shown;
+    std::unique_ptr<SearchViewController> made;
+
+    void SetUp() override
+    {
+        FixtureAppTest::SetUp();
+        made = std::make_unique<SearchViewController>(store);
+        SearchViewController &pages = *made;
+        QObject::connect(&pages, &SearchViewController::resultsPageShown, [this] { shown << u"results"_s; });
+        QObject::connect(&pages, &SearchViewController::workspacePageShown,
+            [this](const WorkspacePointer &workspace) { shown << (workspace ? workspace->id() : u"none"_s); });
+    }
+};
+
+TEST_F(SearchViewControllerTest, TurnsBetweenTheResultsAndAWorkspacesPage)
+{
+    SearchViewController &pages = *made;
+    EXPECT_EQ(pages.selectedIndex(), SearchViewController::resultsPage);
+    const WorkspacePointer writing = store->workspace(u"w-1"_s);
+    ASSERT_FALSE(writing->lastOpen());
+
+    pages.showWorkspace(writing);
+    EXPECT_EQ(pages.selectedIndex(), SearchViewController::workspacePage);
+    EXPECT_EQ(pages.selectedWorkspace(), writing);
+    EXPECT_TRUE(writing->lastOpen()) << "opened once its page is there";
+
+    pages.setSelectedIndex(2); // no such page
+    pages.setSelectedIndex(-1);
+    EXPECT_EQ(pages.selectedIndex(), SearchViewController::workspacePage);
+    pages.navigateBack();
+    EXPECT_EQ(pages.selectedIndex(), SearchViewController::resultsPage);
+    EXPECT_EQ(shown, (QStringList {u"w-1"_s, u"results"_s}));
+}
+
+TEST_F(SearchViewControllerTest, ADeletedWorkspaceLeavesThePageEmpty)
+{
+    SearchViewController &pages = *made;
+    {
+        const WorkspacePointer spaced = store->workspace(u"ab cd"_s);
+        pages.setSelectedWorkspace(spaced);
+        store->remove(*spaced);
+    }
+    EXPECT_EQ(pages.selectedWorkspace(), nullptr);
+    pages.setSelectedIndex(SearchViewController::workspacePage);
+    EXPECT_EQ(shown, (QStringList {u"none"_s}));
+}
+
+} // namespace
