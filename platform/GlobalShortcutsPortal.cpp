@@ -346,12 +346,14 @@ public:
 
 bool GlobalShortcutsPortal::isPortalSession()
 {
-    // Under XWayland a key grab hears only keys pressed in X11 windows: the portal is the way
-    // on any Wayland session, whatever the program's own platform.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")))
         return true;
-    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    // Under XWayland a key grab hears only keys pressed in X11 windows: the portal is the way
+    // there too. Other platforms (offscreen) have no desktop to ask.
+    return platform == QLatin1String("xcb")
+        && (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
+            || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
 }
 
 QString GlobalShortcutsPortal::triggerText(const KeyChord &chord)

@@ -37,7 +37,8 @@ public:
     enum class State { idle, binding, bound, failed };
 
     static QString defaultServiceName() { return QStringLiteral("org.freedesktop.portal.Desktop"); }
-    // Whether this session leaves global shortcuts to the portal: a Wayland session.
+    // Whether this session leaves global shortcuts to the portal: the program runs on
+    // Wayland, or on XWayland in a Wayland session.
     static bool isPortalSession();
     // The trigger in the freedesktop shortcut form ("CTRL+ALT+LOGO+Down", "SHIFT+a"):
     // modifiers, then the key's symbol name. Empty for a key it cannot name.

@@ -91,6 +91,9 @@ void GlobalShortcutBinder::bind(const QString &key, std::function<void()> action
 void GlobalShortcutBinder::usePortal(std::unique_ptr<platform::GlobalShortcutsPortal> portal)
 {
     m_portal = std::move(portal);
+    // Keys grabbed before stay grabbed (grabs cannot be given back), but no longer act.
+    for (auto &[key, binding] : m_bindings)
+        ++binding.generation;
     connect(m_portal.get(), &platform::GlobalShortcutsPortal::activated, this, [this](const QString &id) {
         const auto found = m_bindings.find(id);
         if (found != m_bindings.end() && found->second.action)

@@ -1,5 +1,6 @@
 #include "app/core/AppDelegate.h"
 #include "app/core/GlobalShortcutBinder.h"
+#include "framework/foundation/ShortcutMonitor.h"
 #include "platform/Event.h"
 #include "platform/GlobalShortcutsPortal.h"
 #include "platform/UserDefaults.h"
@@ -30,12 +31,12 @@ protected:
     }
 };
 
-TEST_F(GlobalShortcutsTest, OnWaylandThePortalBindsThemAndItsPressesOpenTheWindows)
+TEST_F(GlobalShortcutsTest, ThePortalBindsThemAndItsPressesOpenTheWindows)
 {
     FakeGlobalShortcutsPortal fake;
     ASSERT_TRUE(fake.registered);
-    // A Wayland session: the program's shared binder goes to the portal.
-    qputenv("WAYLAND_DISPLAY", "wayland-quillary-test");
+    // As in a Wayland session, where the program's shared binder goes to the portal.
+    GlobalShortcutBinder::shared().usePortal(std::make_unique<platform::GlobalShortcutsPortal>());
     platform::UserDefaults::standard().setValue(u"openPopoverShortcut"_s,
         GlobalShortcutBinder::dataFromShortcut(125, Flag::Control | Flag::Option | Flag::Command));
     AppDelegate delegate(*app);
@@ -82,6 +83,26 @@ TEST_F(GlobalShortcutsTest, WithoutTheKeyGrabOrAPortalOneLineSaysHowToBindADeskt
     EXPECT_EQ(capture.lines.size(), 1);
     EXPECT_TRUE(capture.lines.first().contains(u"quillary"_s));
     EXPECT_EQ(runs, 0);
+}
+
+TEST_F(GlobalShortcutsTest, OnceThePortalServesAKeyGrabbedBeforeNoLongerActs)
+{
+    platform::UserDefaults defaults(temporaryRoot() + u"/binder.json"_s);
+    const quint64 flags = Flag::Command | Flag::Shift;
+    defaults.setValue(u"openPopoverShortcut"_s, GlobalShortcutBinder::dataFromShortcut(3, flags));
+    GlobalShortcutBinder binder(defaults);
+    int runs = 0;
+    binder.bind(u"openPopoverShortcut"_s, [&] { ++runs; });
+    platform::Event press;
+    press.type = platform::EventType::KeyDown;
+    press.keyCode = 3;
+    press.modifierFlags = flags;
+    ShortcutMonitor::instance().dispatchGlobalEvent(press);
+    EXPECT_EQ(runs, 1);
+
+    binder.usePortal(std::make_unique<platform::GlobalShortcutsPortal>());
+    ShortcutMonitor::instance().dispatchGlobalEvent(press);
+    EXPECT_EQ(runs, 1);
 }
 
 } // namespace
