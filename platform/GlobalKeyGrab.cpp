@@ -316,7 +316,12 @@ std::unique_ptr<GlobalKeyGrab> GlobalKeyGrab::create(QObject *parent)
         }
     }
     static bool logged = false;
-    if (!logged) {
+    if (!logged && platform.startsWith(QLatin1String("wayland"))) {
+        logged = true;
+        // Not "off": GlobalShortcutsPortal serves them there.
+        qCInfo(lcPlatform).noquote() << "No key grabs on Wayland: global keyboard shortcuts go through the desktop's"
+                                     << "shortcuts portal, where it has one";
+    } else if (!logged) {
         logged = true;
         qCInfo(lcPlatform).noquote() << "Global keyboard shortcuts are off: this session"
                                  << (platform.isEmpty() ? QStringLiteral("(no display)")
