@@ -1,6 +1,7 @@
 #include "app/search/window/SearchWindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QStyleHints>
@@ -129,11 +130,14 @@ bool SearchWindow::continueDrag(const QPointF &globalPosition)
         if (moved.manhattanLength() < QApplication::styleHints()->startDragDistance())
             return false;
         m_dragging = true;
-        // Where the window manager moves windows itself (X11, Wayland), it takes the drag
-        // from here; it answers false elsewhere and the window follows the pointer below.
-        if (QWindow *handle = windowHandle(); handle && handle->startSystemMove()) {
-            m_pressPosition.reset();
-            return true;
+        // A Wayland client cannot place its windows: the compositor takes the drag from here.
+        // Elsewhere the window follows the pointer itself, which every X11 window manager
+        // allows (their move protocol is not answered alike by all of them).
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            if (QWindow *handle = windowHandle(); handle && handle->startSystemMove()) {
+                m_pressPosition.reset();
+                return true;
+            }
         }
     }
     move(m_pressFrameOrigin + moved.toPoint());
