@@ -155,13 +155,6 @@ void WorkspaceController::finish(Completion completion)
     postNotification(QuillaryNotification::didFinishWorkspace, m_workspace->id());
 }
 
-void WorkspaceController::finishImmediately()
-{
-    if (m_app)
-        m_app->setStartedWorkspace(nullptr);
-    postNotification(QuillaryNotification::didFinishWorkspace, m_workspace->id());
-}
-
 std::shared_ptr<WorkspaceController> WorkspaceController::startAskingToFinishRunningFirst(
     const WorkspacePointer &workspace, App &app, Completion completion)
 {
@@ -175,7 +168,8 @@ std::shared_ptr<WorkspaceController> WorkspaceController::startAskingToFinishRun
             return finishing;
         }
         case alertThirdButtonReturn:
-            make(running, app)->finishImmediately();
+            // The running workspace is left as it is: its finish resources do not run and no
+            // finish notice is posted; the new start replaces it as the started workspace.
             break;
         default:
             return nullptr;

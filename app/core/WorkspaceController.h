@@ -45,15 +45,13 @@ public:
     // Runs the available finish resources by hand, clears the running workspace and posts
     // QYDidFinishWorkspace, before any finish resource has opened.
     void finish(Completion completion = {});
-    // Finishes without running the finish resources: the running workspace is cleared and
-    // QYDidFinishWorkspace posted.
-    void finishImmediately();
 
     // What the start entry points that ask first do (the editor's run button, the workspace
     // page, the search results): while another finishable workspace runs, the finish-first
     // alert. "Finish" finishes the running workspace and does not start this one, "Cancel"
-    // does nothing, "Finish immediately" finishes it without its finish resources and starts
-    // this one. Answers the controller made, for the caller to keep; none after "Cancel".
+    // does nothing, "Finish immediately" starts this one at once and leaves the running one
+    // alone (no finish resources, no finish notice; this start replaces it as the started
+    // workspace). Any other answer counts as "Cancel". Answers the controller made, for the caller to keep; none after "Cancel".
     static std::shared_ptr<WorkspaceController> startAskingToFinishRunningFirst(
         const WorkspacePointer &workspace, App &app, Completion completion = {});
     // Finishes the running workspace (the finish command, the workspace page, the finish

@@ -245,11 +245,11 @@ TEST_F(WorkspaceControllerTest, TheFinishFirstAlertFinishesCancelsOrFinishesImme
             {QStringLiteral("QYDidFinishWorkspace finish-r"), QStringLiteral("QYDidLaunchResource finish-r-end")},
             {QStringLiteral("finish-r-end")}, false},
         {"cancel", alertSecondButtonReturn, false, {}, {}, true},
-        // Finished without its finish resources, before the new one starts.
+        // The new one starts at once; the running one is left without its finish resources
+        // and without a finish notice.
         {"now", alertThirdButtonReturn, true,
-            {QStringLiteral("QYDidFinishWorkspace now-r"), QStringLiteral("QYDidStartWorkspace now-w"),
-                QStringLiteral("QYDidLaunchResource now-w-start")},
-            {QStringLiteral("now-w-start")}, false},
+            {QStringLiteral("QYDidStartWorkspace now-w"), QStringLiteral("QYDidLaunchResource now-w-start")},
+            {QStringLiteral("now-w-start")}, true},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -280,6 +280,8 @@ TEST_F(WorkspaceControllerTest, TheFinishFirstAlertFinishesCancelsOrFinishesImme
         EXPECT_EQ(controller != nullptr, testCase.returnsController);
         EXPECT_EQ(heardAfter(testCase.heard.size()), testCase.heard);
         EXPECT_EQ(opened(), testCase.opened);
+        // "Finish" clears the started workspace; "Cancel" and "Finish immediately" keep it (a
+        // new start replaces it only with a workspace that has finish resources itself).
         EXPECT_EQ(app->startedWorkspace(), testCase.stillRunning ? running : nullptr);
         EXPECT_EQ(next->numberOfRuns(), testCase.response == alertThirdButtonReturn ? 1 : 0);
     }
