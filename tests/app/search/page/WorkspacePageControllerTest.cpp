@@ -5,6 +5,7 @@
 #include "tests/app/search/page/WorkspacePageTestSupport.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QSignalSpy>
 
@@ -363,12 +364,19 @@ class WorkspaceNoticeListener : public QObject
     Q_OBJECT
 
 public:
+    // A connection of its own, as another program has: the notices come back from the bus in
+    // the order they were sent, through one hook for the whole interface.
     WorkspaceNoticeListener()
+        : connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"notice-listener"_s))
     {
-        // Every notice of the interface through one hook, so they arrive in the order sent.
-        QDBusConnection::sessionBus().connect(QString(), u"/com/kivora/Quillary"_s, u"com.kivora.Quillary"_s, QString(),
-            this, SLOT(received(QDBusMessage)));
+        connection.connect(QString(), u"/com/kivora/Quillary"_s, u"com.kivora.Quillary"_s, QString(), this,
+            SLOT(received(QDBusMessage)));
+        // Once the bus has answered a later call of this connection, it has the match rule too,
+        // before anything is sent.
+        connection.interface()->isServiceRegistered(u"org.freedesktop.DBus"_s);
     }
+    ~WorkspaceNoticeListener() override { QDBusConnection::disconnectFromBus(u"notice-listener"_s); }
+    QDBusConnection connection;
     QStringList notices;
 
 public Q_SLOTS:
