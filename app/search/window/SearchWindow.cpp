@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
+#include <QSizeGrip>
 #include <QStyleHints>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -19,6 +20,10 @@ SearchWindow::SearchWindow(QWidget *parent)
     setAttribute(Qt::WA_NoSystemBackground);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_sizeGrip = new QSizeGrip(this);
+    m_sizeGrip->setObjectName(QStringLiteral("sizeGrip"));
+    m_sizeGrip->setAccessibleName(tr("Resize"));
+    m_sizeGrip->resize(m_sizeGrip->sizeHint());
     m_fade = new QPropertyAnimation(this, "windowOpacity", this);
     m_fade->setEasingCurve(QEasingCurve::InOutQuad);
 }
@@ -33,6 +38,8 @@ void SearchWindow::setContent(QWidget *content)
     m_content = content;
     if (content)
         layout()->addWidget(content);
+    // Over the content, in the corner.
+    m_sizeGrip->raise();
 }
 
 void SearchWindow::addDragArea(QWidget *area)
@@ -111,6 +118,8 @@ void SearchWindow::moveEvent(QMoveEvent *event)
 void SearchWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // Inside the rounded corner.
+    m_sizeGrip->move(width() - m_sizeGrip->width() - 3, height() - m_sizeGrip->height() - 3);
     Q_EMIT frameChanged();
 }
 

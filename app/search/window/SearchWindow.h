@@ -9,10 +9,12 @@
 #include <chrono>
 
 class QPropertyAnimation;
+class QSizeGrip;
 
 // The search window: a frameless, translucent tool window that stays above the others, takes
 // the keyboard when it is shown and fades in and out by its window opacity. It draws nothing
-// itself; its content (the search pages) draws the rounded panel. The user drags it by its
+// itself; its content (the search pages) draws the rounded panel. Without a frame, a grip in
+// its lower right corner resizes it. The user drags it by its
 // background and by the areas added with addDragArea (the results list): a press that moves
 // past the drag distance moves the window, a press without movement stays a click.
 //
@@ -68,6 +70,7 @@ private:
     void animateOpacity(qreal to);
 
     QPointer<QWidget> m_content;
+    QSizeGrip *m_sizeGrip = nullptr;
     QPropertyAnimation *m_fade = nullptr;
     std::chrono::milliseconds m_fadeDuration {100};
     // Every present() and fadeOut() starts a new generation: a completion of an earlier one

@@ -146,6 +146,11 @@ TEST_F(SearchWindowTest, IsAFloatingFramelessPanelWithNamedParts)
     EXPECT_EQ(results().findChild<QListView *>(u"tableView"_s), results().tableView());
     ASSERT_TRUE(resourceList());
     EXPECT_FALSE(resourceList()->accessibleName().isEmpty());
+    // Without a frame, the grip in the corner resizes the window.
+    auto *grip = window->findChild<QWidget *>(u"sizeGrip"_s);
+    ASSERT_TRUE(grip);
+    EXPECT_TRUE(grip->isVisible());
+    EXPECT_TRUE(window->rect().contains(grip->geometry()));
 }
 
 TEST_F(SearchWindowTest, TheToggleShowsClosesAndBringsForward)
@@ -255,11 +260,23 @@ TEST_F(SearchWindowTest, ReturnOpensAWorkspacePageAndEscapeGoesBackThenCloses)
     EXPECT_FALSE(highlighted());
 }
 
-TEST_F(SearchWindowTest, CtrlWClosesTheWindow)
+TEST_F(SearchWindowTest, CtrlWClosesTheWindowOnlyWhileItIsActive)
 {
     service().toggle();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ASSERT_TRUE(highlighted());
+
+    // Another window of the program has the keyboard: Ctrl+W is that window's.
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(&other, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(service().isVisible());
+    other.close();
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     key(Qt::Key_W, Qt::ControlModifier);
     waitUntilClosed();
     EXPECT_FALSE(highlighted());
