@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <latch>
 #include <memory>
 #include <bit>
@@ -129,7 +130,7 @@ void searchLanes(const Lane *lanes, qsizetype lastStart, int location, double di
 constexpr std::size_t batchSize = 64;
 
 // A long list is searched in pieces of this many items.
-constexpr std::size_t searchChunkSize = 1024;
+constexpr std::size_t searchChunkSize = 256;
 
 // Keeps the better of `best` and a property's score weighed by its weight.
 void keepBest(std::optional<double> &best, std::optional<double> score, double weight)
@@ -140,6 +141,11 @@ void keepBest(std::optional<double> &best, std::optional<double> score, double w
     const double weighted = weight == 1.0 ? *score : 1.0 - weight * (1.0 - *score);
     if (!best || weighted < *best)
         best = weighted;
+}
+
+bool byScore(const FuzzyMatch &a, const FuzzyMatch &b)
+{
+    return a.score < b.score;
 }
 
 } // namespace
@@ -382,7 +388,12 @@ std::vector<FuzzyMatch> FuzzyMatcher::search(const FuzzyPattern &pattern, const 
     if (pattern.isEmpty())
         return matches;
     const std::size_t chunkCount = (items.size() + searchChunkSize - 1) / searchChunkSize;
-    // The pieces are searched by whoever claims them: the caller and, for a long list, the
+    if (chunkCount <= 1) {
+        searchRange(pattern, items, 0, items.size(), matches);
+        std::stable_sort(matches.begin(), matches.end(), byScore);
+        return matches;
+    }
+    // The pieces are searched, and each sorted, by whoever claims them: the caller and the
     // threads of the matcher's own pool. The caller waits only for pieces already claimed, so
     // its wait is bounded even when the pool is busy; a pool thread that starts late finds
     // nothing left and touches only the shared state it holds.
@@ -400,33 +411,39 @@ std::vector<FuzzyMatch> FuzzyMatcher::search(const FuzzyPattern &pattern, const 
             for (std::size_t chunk = next++; chunk < chunkCount; chunk = next++) {
                 const std::size_t end = std::min(items->size(), (chunk + 1) * searchChunkSize);
                 searchRange(*pattern, *items, chunk * searchChunkSize, end, found[chunk]);
+                std::stable_sort(found[chunk].begin(), found[chunk].end(), byScore);
                 done.count_down();
             }
         }
     };
-    if (chunkCount <= 1) {
-        searchRange(pattern, items, 0, items.size(), matches);
-    } else {
-        const auto shared = std::make_shared<Shared>(chunkCount);
-        shared->pattern = &pattern;
-        shared->items = &items;
-        QThreadPool &pool = searchThreads();
-        const std::size_t helpers = std::min(chunkCount - 1, std::size_t(pool.maxThreadCount()));
-        for (std::size_t h = 0; h < helpers; ++h)
-            platform::startOnPool(pool, [shared] { shared->work(); });
-        shared->work();
-        shared->done.wait();
-        std::size_t total = 0;
-        for (const auto &found : shared->found)
-            total += found.size();
-        matches.reserve(total);
-        // In list order, so that the stable sort keeps equal scores in list order.
-        for (const auto &found : shared->found)
-            matches.insert(matches.end(), found.begin(), found.end());
+    const auto shared = std::make_shared<Shared>(chunkCount);
+    shared->pattern = &pattern;
+    shared->items = &items;
+    QThreadPool &pool = searchThreads();
+    const std::size_t helpers = std::min(chunkCount - 1, std::size_t(pool.maxThreadCount()));
+    for (std::size_t h = 0; h < helpers; ++h)
+        platform::startOnPool(pool, [shared] { shared->work(); });
+    shared->work();
+    shared->done.wait();
+
+    // The sorted pieces merged pairwise, neighbours only and the earlier one first, so that
+    // equal scores stay in list order: the same answer as one stable sort of the whole list.
+    std::vector<std::vector<FuzzyMatch>> runs = std::move(shared->found);
+    while (runs.size() > 1) {
+        std::vector<std::vector<FuzzyMatch>> merged;
+        merged.reserve((runs.size() + 1) / 2);
+        for (std::size_t i = 0; i + 1 < runs.size(); i += 2) {
+            std::vector<FuzzyMatch> both;
+            both.reserve(runs[i].size() + runs[i + 1].size());
+            std::merge(runs[i].begin(), runs[i].end(), runs[i + 1].begin(), runs[i + 1].end(),
+                       std::back_inserter(both), byScore);
+            merged.push_back(std::move(both));
+        }
+        if (runs.size() % 2 != 0)
+            merged.push_back(std::move(runs.back()));
+        runs = std::move(merged);
     }
-    std::stable_sort(matches.begin(), matches.end(),
-                     [](const FuzzyMatch &a, const FuzzyMatch &b) { return a.score < b.score; });
-    return matches;
+    return std::move(runs.front());
 }
 
 QThreadPool &FuzzyMatcher::searchThreads()
