@@ -9,11 +9,13 @@
 #include "app/search/page/WorkspacePageRows.h"
 #include "app/search/results/SearchResultsPage.h"
 #include "app/search/window/SearchPagesView.h"
+#include "app/search/window/SearchResultHintDelegate.h"
 #include "app/search/window/SearchViewController.h"
 #include "app/search/window/SearchWindow.h"
 #include "app/search/window/SearchWindowController.h"
 #include "platform/UserDefaults.h"
 
+#include <QLineEdit>
 #include <QListView>
 #include <QShortcut>
 
@@ -59,6 +61,10 @@ bool SearchWindowOwner::make()
     m_pages = new SearchPagesView(*m_viewController, resultsPage, workspacePage);
     m_window->setContent(m_pages);
     m_window->resize(SearchWindowController::defaultSize());
+    QAbstractItemDelegate *plainRows = resultsPage->tableView()->itemDelegate();
+    resultsPage->tableView()->setItemDelegate(
+        new SearchResultHintDelegate(*resultsPage->tableView(), *resultsPage->searchField()));
+    delete plainRows;
     // A drag that starts on a row moves the window too.
     m_window->addDragArea(resultsPage->tableView()->viewport());
     if (auto *resources = workspacePage->findChild<QListView *>(QStringLiteral("tableView")))

@@ -7,6 +7,7 @@
 #include "app/search/page/WorkspacePageController.h"
 #include "app/search/results/SearchResultsPage.h"
 #include "app/search/window/SearchPagesView.h"
+#include "app/search/window/SearchResultHintDelegate.h"
 #include "app/search/window/SearchViewController.h"
 #include "app/search/window/SearchWindowController.h"
 #include "app/search/window/SearchWindowOwner.h"
@@ -337,6 +338,53 @@ TEST_F(SearchWindowTest, OpensUnderTheStatusItemWhenTheTrayTellsWhereItIs)
         SearchWindowController::frameUnderStatusItem(
             QRect(1700, 2, 24, 24), SearchWindowController::defaultSize(), wide)
             .topLeft());
+}
+
+TEST(SearchResultHint, FollowsTheModifierKeysHeld)
+{
+    struct Case
+    {
+        const char *name;
+        Qt::KeyboardModifiers modifiers;
+        QString hint;
+    };
+    const Case cases[] = {
+        {"none", Qt::NoModifier, QString()},
+        {"Ctrl alone", Qt::ControlModifier, u"Show in Workspace"_s},
+        {"Alt alone", Qt::AltModifier, u"Edit"_s},
+        {"Ctrl on the keypad", Qt::ControlModifier | Qt::KeypadModifier, u"Show in Workspace"_s},
+        {"Ctrl and Alt", Qt::ControlModifier | Qt::AltModifier, QString()},
+        {"Shift", Qt::ShiftModifier, QString()},
+        {"Ctrl and Shift", Qt::ControlModifier | Qt::ShiftModifier, QString()},
+        {"Meta", Qt::MetaModifier, QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SearchResultHintDelegate::hint(c.modifiers), c.hint) << c.name;
+}
+
+TEST_F(SearchWindowTest, AResourceRowShowsTheHintWhileCtrlIsHeld)
+{
+    showAndWait();
+    QListView *list = results().tableView();
+    const auto rowImage = [&](int row) {
+        QApplication::processEvents();
+        return list->viewport()->grab(list->visualRect(list->model()->index(row, 0))).toImage();
+    };
+    QTest::keyClicks(&field(), u"slas"_s);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return selectedName() == u"Slashed"_s; }));
+    const QImage plain = rowImage(0);
+
+    QTest::keyPress(&field(), Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_NE(rowImage(0), plain) << "the hint is painted";
+    QTest::keyRelease(&field(), Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(rowImage(0), plain);
+    QTest::keyPress(&field(), Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(rowImage(0), plain) << "no hint for Shift";
+    QTest::keyRelease(&field(), Qt::Key_Shift, Qt::NoModifier);
+
+    // Escape still reaches the results: the hint's key watch takes no key.
+    key(Qt::Key_Escape);
+    EXPECT_EQ(field().text(), QString());
 }
 
 TEST(SearchWindowPlacement, UnderTheStatusItem)

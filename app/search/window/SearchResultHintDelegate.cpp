@@ -1,0 +1,75 @@
+#include "app/search/window/SearchResultHintDelegate.h"
+
+#include "app/models/search/SearchResultsModel.h"
+
+#include <QAbstractItemView>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+
+SearchResultHintDelegate::SearchResultHintDelegate(QAbstractItemView &view, QWidget &keyboardWidget)
+    : SearchResultDelegate(&view)
+    , m_view(&view)
+{
+    keyboardWidget.installEventFilter(this);
+}
+
+QString SearchResultHintDelegate::hint(Qt::KeyboardModifiers modifiers)
+{
+    // The keypad's flag is not a key the user holds.
+    modifiers &= ~Qt::KeypadModifier;
+    if (modifiers == Qt::AltModifier)
+        return tr("Edit");
+    if (modifiers == Qt::ControlModifier)
+        return tr("Show in Workspace");
+    return {};
+}
+
+void SearchResultHintDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    SearchResultDelegate::paint(painter, option, index);
+    if (index.data(SearchResultsModel::KindRole).toInt() != int(SearchResultsModel::RowKind::resource))
+        return;
+    const QString text = hint(QGuiApplication::keyboardModifiers());
+    if (text.isEmpty())
+        return;
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const QPalette &palette = option.palette;
+    const QFontMetrics metrics(option.font);
+    // Inside the rounded selection, which is inset by 10 points at each end.
+    const int right = option.rect.right() - 20;
+    const int width = metrics.horizontalAdvance(text);
+    const QRect area(right - width - 8, option.rect.top() + 2, width + 8, option.rect.height() - 4);
+    painter->save();
+    // Over the end of a long name.
+    painter->fillRect(area,
+        selected ? palette.color(QPalette::Active, QPalette::Highlight) : palette.color(QPalette::Base));
+    QColor color = selected ? palette.color(QPalette::Active, QPalette::HighlightedText)
+                            : palette.color(QPalette::PlaceholderText);
+    painter->setPen(color);
+    painter->setFont(option.font);
+    painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter, text);
+    painter->restore();
+}
+
+bool SearchResultHintDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Shift:
+        case Qt::Key_Meta:
+        case Qt::Key_AltGr:
+            if (m_view)
+                m_view->viewport()->update();
+            break;
+        default:
+            break;
+        }
+    }
+    // Not the item delegate's own filter: that one treats the watched widget as a cell
+    // editor and would take Escape and Tab from the field.
+    Q_UNUSED(watched);
+    return false;
+}
