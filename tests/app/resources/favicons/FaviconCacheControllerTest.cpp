@@ -84,7 +84,9 @@ protected:
         configuration.reachability = reachability;
         configuration.updateInterval = interval;
         configuration.downloadTimeout = timeout;
-        configuration.clock = [this] { return clock.now(); };
+        // The clock goes with the controller: its witness tells when the controller is gone.
+        controllerGone = std::make_shared<std::atomic<bool>>(false);
+        configuration.clock = [this, witness = std::make_shared<GoneWitness>(controllerGone)] { return clock.now(); };
         controller = FaviconCacheController::create(configuration);
         store->setCacheController(controller);
         controller->faviconCacheControllerDelegates().add(delegate);
@@ -100,9 +102,24 @@ protected:
 
     void TearDown() override
     {
-        // The refresh loop ends with its controller, which waits for its thread.
+        // The refresh loop ends with its controller, which waits for its thread. A refresh step
+        // may hold the controller last and hand it to the main thread to be destroyed: the test
+        // ends only once that has happened, so that neither the controller nor its thread
+        // outlives it.
         controller.reset();
+        if (controllerGone) {
+            EXPECT_TRUE(testing_support::waitUntil([&] { return controllerGone->load(); }));
+        }
     }
+
+    struct GoneWitness
+    {
+        explicit GoneWitness(std::shared_ptr<std::atomic<bool>> gone)
+            : gone(std::move(gone))
+        { }
+        ~GoneWitness() { *gone = true; }
+        std::shared_ptr<std::atomic<bool>> gone;
+    };
 
     QTemporaryDir m_data;
     TestClock clock;
@@ -111,6 +128,7 @@ protected:
     std::shared_ptr<FaviconStore> store;
     std::shared_ptr<FakeFaviconDownloader> downloader;
     std::shared_ptr<FaviconCacheController> controller;
+    std::shared_ptr<std::atomic<bool>> controllerGone;
 };
 
 } // namespace
