@@ -3,7 +3,6 @@
 #include "app/models/search/SearchResultsModel.h"
 
 #include <QAbstractItemView>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -30,7 +29,7 @@ void SearchResultHintDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     SearchResultDelegate::paint(painter, option, index);
     if (index.data(SearchResultsModel::KindRole).toInt() != int(SearchResultsModel::RowKind::resource))
         return;
-    const QString text = hint(QGuiApplication::keyboardModifiers());
+    const QString text = hint(m_modifiers);
     if (text.isEmpty())
         return;
     const bool selected = option.state.testFlag(QStyle::State_Selected);
@@ -52,21 +51,44 @@ void SearchResultHintDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     painter->restore();
 }
 
+namespace {
+
+Qt::KeyboardModifier modifierOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Meta:
+        return Qt::MetaModifier;
+    case Qt::Key_AltGr:
+        return Qt::GroupSwitchModifier;
+    default:
+        return Qt::NoModifier;
+    }
+}
+
+} // namespace
+
 bool SearchResultHintDelegate::eventFilter(QObject *watched, QEvent *event)
 {
+    Qt::KeyboardModifiers held = m_modifiers;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_Shift:
-        case Qt::Key_Meta:
-        case Qt::Key_AltGr:
-            if (m_view)
-                m_view->viewport()->update();
-            break;
-        default:
-            break;
-        }
+        const auto *key = static_cast<QKeyEvent *>(event);
+        held = key->modifiers();
+        if (const Qt::KeyboardModifier own = modifierOfKey(key->key()); own != Qt::NoModifier)
+            held.setFlag(own, event->type() == QEvent::KeyPress);
+    } else if (event->type() == QEvent::FocusOut) {
+        // The keys released elsewhere are not reported here.
+        held = Qt::NoModifier;
+    }
+    if (held != m_modifiers) {
+        m_modifiers = held;
+        if (m_view)
+            m_view->viewport()->update();
     }
     // Not the item delegate's own filter: that one treats the watched widget as a cell
     // editor and would take Escape and Tab from the field.

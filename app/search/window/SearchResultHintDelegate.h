@@ -28,4 +28,7 @@ protected:
 
 private:
     QPointer<QAbstractItemView> m_view;
+    // The keys held, as the key events to the field tell them: a modifier's own press does
+    // not carry it on every platform, and the application's state follows later.
+    Qt::KeyboardModifiers m_modifiers;
 };

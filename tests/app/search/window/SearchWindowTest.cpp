@@ -381,6 +381,12 @@ TEST_F(SearchWindowTest, AResourceRowShowsTheHintWhileCtrlIsHeld)
     QTest::keyPress(&field(), Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_EQ(rowImage(0), plain) << "no hint for Shift";
     QTest::keyRelease(&field(), Qt::Key_Shift, Qt::NoModifier);
+    // Keys released while the field has no keyboard are not reported: leaving drops the hint.
+    QTest::keyPress(&field(), Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_NE(rowImage(0), plain);
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&field(), &focusOut);
+    EXPECT_EQ(rowImage(0), plain);
 
     // Escape still reaches the results: the hint's key watch takes no key.
     key(Qt::Key_Escape);
