@@ -41,6 +41,11 @@ bool SearchWindowController::isVisible() const
 
 void SearchWindowController::show()
 {
+    // A window on screen stays where the user has it; it only comes forward.
+    if (isVisible()) {
+        m_panel->present(std::nullopt);
+        return;
+    }
     m_panel->present(openingFrame(m_panel->frame().size()));
     // Placing the window is a move like any other: remembered for the screen it is on now.
     m_frameManager->saveFrame();

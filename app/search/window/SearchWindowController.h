@@ -54,7 +54,8 @@ public:
     static QSize defaultSize() { return QSize(440, 420); }
 
     bool isVisible() const;
-    // Shows the window where it opens (see above), raises it and gives it the keyboard.
+    // Shows the window where it opens (see above), raises it and gives it the keyboard; a
+    // window already on screen only comes forward, where it is.
     void show();
     // Fades the window out and hides it.
     void close();

@@ -329,6 +329,11 @@ TEST_F(SearchWindowTest, OpensUnderTheStatusItemWhenTheTrayTellsWhereItIs)
     showAndWait();
     EXPECT_EQ(window->geometry(),
         SearchWindowController::frameUnderStatusItem(icon, SearchWindowController::defaultSize(), wide));
+    // Shown again while on screen: it stays where the user moved it.
+    window->move(300, 300);
+    service().show();
+    EXPECT_EQ(window->pos(), QPoint(300, 300));
+    window->move(SearchWindowController::frameUnderStatusItem(icon, window->size(), wide).topLeft());
     service().close();
     waitUntilClosed();
 
