@@ -9,7 +9,7 @@
 #include "app/model/WeakDelegate.h"
 #include "app/model/WorkspaceDelegates.h"
 #include "app/model/WorkspaceElement.h"
-#include "framework/controls/RecentItem.h"
+#include "framework/foundation/RecentItem.h"
 
 #include <QList>
 #include <QObject>

@@ -1,0 +1,92 @@
+#include "framework/controls/AutoresizingTabViewController.h"
+
+#include <QPropertyAnimation>
+#include <QShowEvent>
+#include <QStackedWidget>
+
+namespace {
+
+// A tab's label marks its mnemonic with '&' ("&&" for an ampersand); a title has none.
+QString withoutMnemonic(const QString &label)
+{
+    QString title;
+    title.reserve(label.size());
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label.at(i) == QLatin1Char('&') && i + 1 < label.size())
+            ++i;
+        title.append(label.at(i));
+    }
+    return title;
+}
+
+} // namespace
+
+AutoresizingTabViewController::AutoresizingTabViewController(QWidget *parent)
+    : QTabWidget(parent)
+{
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        cache(widget(index));
+        updateCurrentTab();
+    });
+}
+
+std::optional<QSize> AutoresizingTabViewController::recordedSize(const QWidget *page) const
+{
+    // A page deleted since reads as null here, so a new page at its address has no size yet.
+    for (const auto &[recorded, size] : m_sizes) {
+        if (recorded && recorded == page)
+            return size;
+    }
+    return std::nullopt;
+}
+
+void AutoresizingTabViewController::showEvent(QShowEvent *event)
+{
+    QTabWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    cache(currentWidget());
+    updateCurrentTab();
+}
+
+void AutoresizingTabViewController::cache(QWidget *page)
+{
+    if (!page || recordedSize(page))
+        return;
+    // A page of the stack already has the stack's size; what it was designed for is its hint.
+    const QSize size = page->sizeHint().isValid() ? page->sizeHint() : page->size();
+    m_sizes.removeIf([](const auto &entry) { return entry.first.isNull(); });
+    m_sizes.append({page, size});
+}
+
+void AutoresizingTabViewController::updateCurrentTab()
+{
+    const int index = currentIndex();
+    if (index < 0)
+        return;
+    window()->setWindowTitle(withoutMnemonic(tabText(index)));
+    resizeWindowToFit(widget(index));
+}
+
+void AutoresizingTabViewController::resizeWindowToFit(QWidget *page)
+{
+    const std::optional<QSize> size = recordedSize(page);
+    QWidget *top = window();
+    if (!size || !top)
+        return;
+    // The pages' area grows or shrinks by the difference and the window with it, keeping its
+    // top-left corner and so its top edge.
+    const auto *stack = findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    const QSize change = *size - (stack ? stack->size() : page->size());
+    if (change.isNull())
+        return;
+    const QRect target(top->geometry().topLeft(), top->size() + change);
+    if (animationDuration <= 0 || !top->isVisible()) {
+        top->setGeometry(target);
+        return;
+    }
+    auto *animation = new QPropertyAnimation(top, "geometry", this);
+    animation->setDuration(animationDuration);
+    animation->setEndValue(target);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "framework/controls/Confirmation.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Asks "delete this?" in a modal warning alert: a message built by the owner from the items,
+// "This operation cannot be undone.", and the buttons Delete and Don't delete (Escape). Only
+// Delete answers true. When the builder gives no message, nothing is asked and nothing is
+// answered, so the deletion does not happen.
+class DeleteModalAlertConfirmation : public Confirmation
+{
+public:
+    struct Alert
+    {
+        QString message;
+        QString informativeText;
+        QString deleteButton;
+        QString keepButton;
+    };
+    using BuildMessage = std::function<std::optional<QString>(const QVariantList &items)>;
+    // Shows the alert modally; true when Delete ended it.
+    using Ask = std::function<bool(const Alert &alert)>;
+
+    // Without `ask`, the alert is a message box.
+    explicit DeleteModalAlertConfirmation(BuildMessage buildMessage, Ask ask = {});
+
+    void run(const QVariantList &items, std::function<void(bool)> complete) override;
+
+    // The message box: Return chooses Delete, Escape and closing it Don't delete.
+    static bool askWithMessageBox(const Alert &alert);
+
+private:
+    BuildMessage m_buildMessage;
+    Ask m_ask;
+};

@@ -1,0 +1,39 @@
+#include "framework/controls/DeletePopoverController.h"
+
+#include "framework/controls/DeletePopoverViewController.h"
+#include "framework/controls/PopoverController.h"
+
+const QString DeletePopoverController::storyboardName = QStringLiteral("DeletePopover");
+const QString DeletePopoverController::sceneIdentifier = QStringLiteral("DeleteViewController");
+
+DeletePopoverController::DeletePopoverController(const QString &question, std::function<void()> onDelete,
+    QObject *parent)
+    : QObject(parent)
+    , onDelete(std::move(onDelete))
+    , m_question(question)
+{
+}
+
+DeletePopoverController::~DeletePopoverController() = default;
+
+PopoverController *DeletePopoverController::controller()
+{
+    if (!m_controller) {
+        m_controller = new PopoverController({sceneIdentifier, storyboardName}, this);
+        const QPointer<DeletePopoverController> self(this);
+        m_controller->onFinish = [self](const std::any &result) {
+            const auto *answer = std::any_cast<DeletePopoverViewController::Result>(&result);
+            if (answer && *answer == DeletePopoverViewController::Result::remove && self && self->onDelete)
+                self->onDelete();
+        };
+    }
+    return m_controller;
+}
+
+void DeletePopoverController::show(QWidget *anchor, Qt::Edge preferredEdge, const QRect &rect)
+{
+    PopoverController *popover = controller();
+    if (auto *content = qobject_cast<DeletePopoverViewController *>(popover->viewController()))
+        content->setQuestion(m_question);
+    popover->show(anchor, preferredEdge, rect);
+}
