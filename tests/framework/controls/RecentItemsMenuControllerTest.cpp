@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include "tests/support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,5 +1,7 @@
 #include "framework/foundation/RecentItem.h"
 
+#include "tests/support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>

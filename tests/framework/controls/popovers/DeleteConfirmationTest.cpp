@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {
