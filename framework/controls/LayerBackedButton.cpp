@@ -1,8 +1,11 @@
 #include "framework/controls/LayerBackedButton.h"
 
+#include "framework/foundation/LayerExtensions.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -10,9 +13,23 @@ LayerBackedButton::LayerBackedButton(QWidget *parent)
     : QAbstractButton(parent)
 { }
 
+void LayerBackedButton::setBackgroundColor(const QColor &color)
+{
+    m_backgroundColor = color;
+    colorsChanged();
+}
+
+void LayerBackedButton::setHighlightedBackgroundColor(const QColor &color)
+{
+    m_highlightedBackgroundColor = color;
+    colorsChanged();
+}
+
 void LayerBackedButton::firstPolishEvent() { }
 
 void LayerBackedButton::highlight(bool) { }
+
+void LayerBackedButton::colorsChanged() { }
 
 void LayerBackedButton::setLayerBackgroundColor(const QColor &color)
 {
@@ -20,6 +37,48 @@ void LayerBackedButton::setLayerBackgroundColor(const QColor &color)
         return;
     m_layerBackgroundColor = color;
     update();
+}
+
+void LayerBackedButton::setLayerBorderColor(const QColor &color)
+{
+    if (m_layerBorderColor == color)
+        return;
+    m_layerBorderColor = color;
+    update();
+}
+
+void LayerBackedButton::setLayerBorderWidth(double width)
+{
+    if (m_layerBorderWidth == width)
+        return;
+    m_layerBorderWidth = width;
+    update();
+}
+
+void LayerBackedButton::animateLayerColor(const QByteArray &property, const QColor &color, double duration)
+{
+    const QColor present = this->property(property.constData()).value<QColor>();
+    // An invalid colour is none, not black: the fade runs between a colour and its clear form.
+    if (duration > 0 && !present.isValid() && color.isValid()) {
+        QColor clear = color;
+        clear.setAlpha(0);
+        setProperty(property.constData(), clear);
+    }
+    QColor target = color;
+    if (duration > 0 && !color.isValid() && present.isValid()) {
+        target = present;
+        target.setAlpha(0);
+    }
+    QPropertyAnimation *animation = animateColor(this, target, property, duration);
+    if (target != color) {
+        if (animation) {
+            const QByteArray name = property;
+            connect(animation, &QPropertyAnimation::finished, this,
+                [this, name, color] { setProperty(name.constData(), color); });
+        } else {
+            setProperty(property.constData(), color);
+        }
+    }
 }
 
 bool LayerBackedButton::event(QEvent *event)
@@ -47,18 +106,36 @@ QSize LayerBackedButton::sizeHint() const
     return (content + QSize(16, 8)).expandedTo(QSize(24, 24));
 }
 
+void LayerBackedButton::paintLayer(QPainter &painter) const
+{
+    const bool hasBorder = m_layerBorderWidth > 0 && m_layerBorderColor.isValid() && m_layerBorderColor.alpha() > 0;
+    if (!m_layerBackgroundColor.isValid() && !hasBorder)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect());
+    // Like a layer's corner radius, never more than half of either side.
+    const double radius = std::clamp(std::min({cornerRadius(), bounds.width() / 2, bounds.height() / 2}), 0.0, 1e9);
+    QPainterPath path;
+    path.addRoundedRect(bounds, radius, radius);
+    if (m_layerBackgroundColor.isValid())
+        painter.fillPath(path, m_layerBackgroundColor);
+    if (hasBorder) {
+        // A layer's border lies inside its bounds.
+        const double inset = m_layerBorderWidth / 2;
+        const QRectF inner = bounds.adjusted(inset, inset, -inset, -inset);
+        const double innerRadius = std::max(0.0, radius - inset);
+        painter.setPen(QPen(m_layerBorderColor, m_layerBorderWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(inner, innerRadius, innerRadius);
+    }
+    painter.restore();
+}
+
 void LayerBackedButton::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
-    if (m_layerBackgroundColor.isValid()) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF bounds = QRectF(rect());
-        // Like a layer's corner radius, never more than half of either side.
-        const double radius = std::min({cornerRadius(), bounds.width() / 2, bounds.height() / 2});
-        QPainterPath path;
-        path.addRoundedRect(bounds, radius, radius);
-        painter.fillPath(path, m_layerBackgroundColor);
-    }
+    paintLayer(painter);
     QStyleOptionButton option;
     option.initFrom(this);
     option.features = QStyleOptionButton::Flat;

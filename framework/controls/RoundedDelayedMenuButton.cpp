@@ -1,20 +1,25 @@
 #include "framework/controls/RoundedDelayedMenuButton.h"
 
 RoundedDelayedMenuButton::RoundedDelayedMenuButton(QWidget *parent)
-    : LayerBackedButton(parent)
-{ }
+    : DelayedMenuButton(parent)
+{
+    setBackgroundColor(QColor());
+}
 
 double RoundedDelayedMenuButton::cornerRadius() const
 {
     return width() / 2.0;
 }
 
-void RoundedDelayedMenuButton::firstPolishEvent()
+QColor RoundedDelayedMenuButton::targetColor() const
 {
-    setLayerBackgroundColor(backgroundColor());
+    return isPressed() ? highlightedBackgroundColor() : backgroundColor();
 }
 
-void RoundedDelayedMenuButton::highlight(bool highlighted)
+void RoundedDelayedMenuButton::recolor()
 {
-    setLayerBackgroundColor(highlighted ? highlightedBackgroundColor() : backgroundColor());
+    if (wasPolished())
+        setLayerBackgroundColor(targetColor());
 }
+
+void RoundedDelayedMenuButton::colorsChanged() { }

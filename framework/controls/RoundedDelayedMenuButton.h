@@ -1,10 +1,12 @@
 #pragma once
 
-#include "framework/controls/LayerBackedButton.h"
+#include "framework/controls/DelayedMenuButton.h"
 
-// A round button whose background follows its pressed state: the highlighted colour while
-// pressed, the background colour otherwise.
-class RoundedDelayedMenuButton : public LayerBackedButton
+// A round delayed-menu button whose background follows its pressed state alone: the
+// highlighted colour while pressed, the background colour otherwise, switched at once and
+// without a hover colour. It takes its colours at its first polish and at each highlight
+// change, so a colour set meanwhile shows at the next press or release.
+class RoundedDelayedMenuButton : public DelayedMenuButton
 {
     Q_OBJECT
 
@@ -13,6 +15,7 @@ public:
     double cornerRadius() const override;
 
 protected:
-    void firstPolishEvent() override;
-    void highlight(bool highlighted) override;
+    QColor targetColor() const override;
+    void recolor() override;
+    void colorsChanged() override;
 };

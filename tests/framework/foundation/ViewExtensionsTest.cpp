@@ -104,6 +104,48 @@ TEST_F(Fade, AskingForTheOtherStateDuringAFadeTurnsItRound)
     }
 }
 
+TEST_F(Fade, AlphaAnimatesToItsValueThenRunsTheCompletionOnce)
+{
+    int completions = 0;
+    animateAlpha(child, 0.25, 0.05, [&] { ++completions; });
+    EXPECT_EQ(completions, 0) << "returns at once";
+    EXPECT_TRUE(waitUntil([&] { return completions == 1; }));
+    EXPECT_DOUBLE_EQ(alphaValue(child), 0.25);
+    EXPECT_FALSE(child->isHidden()) << "only the opacity changes";
+    testing_support::spinEventLoop(std::chrono::milliseconds(20));
+    EXPECT_EQ(completions, 1);
+
+    animateAlpha(&parent, 0.5, 0.05);
+    EXPECT_TRUE(waitUntil([&] { return parent.windowOpacity() > 0.49 && parent.windowOpacity() < 0.51; }))
+        << "a window fades through its window opacity";
+}
+
+TEST_F(Fade, AlphaWithoutADurationIsSetAtOnceAndCompletesLater)
+{
+    int completions = 0;
+    animateAlpha(child, 0.0, 0, [&] { ++completions; });
+    EXPECT_DOUBLE_EQ(alphaValue(child), 0.0);
+    EXPECT_EQ(completions, 0) << "the completion runs on the main loop";
+    EXPECT_TRUE(waitUntil([&] { return completions == 1; }));
+}
+
+TEST_F(Fade, AlphaCompletesWhenItsViewGoesOrALaterAnimationTakesOver)
+{
+    std::vector<QString> completed;
+    animateAlpha(child, 0.0, 10, [&] { completed.push_back(QStringLiteral("gone")); });
+    delete child;
+    child = nullptr;
+    EXPECT_TRUE(waitUntil([&] { return completed.size() == 1; }));
+
+    auto *other = new QWidget(&parent);
+    animateAlpha(other, 0.0, 10, [&] { completed.push_back(QStringLiteral("replaced")); });
+    animateAlpha(other, 0.75, 0.02, [&] { completed.push_back(QStringLiteral("last")); });
+    EXPECT_TRUE(waitUntil([&] { return completed.size() == 3; }));
+    EXPECT_EQ(completed.at(1), QStringLiteral("replaced"));
+    EXPECT_EQ(completed.at(2), QStringLiteral("last"));
+    EXPECT_DOUBLE_EQ(alphaValue(other), 0.75);
+}
+
 TEST(LayerColor, AnimatesToTheNewColourUnlessItIsThere)
 {
     Layer layer;

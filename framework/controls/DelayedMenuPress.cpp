@@ -1,0 +1,100 @@
+#include "framework/controls/DelayedMenuPress.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyleHints>
+
+namespace {
+
+int holdIntervalOverride = -1;
+
+} // namespace
+
+DelayedMenuPress::DelayedMenuPress(QAbstractButton *button, MenuSource menu, Placement placement)
+    : QObject(button)
+    , m_button(button)
+    , m_menu(std::move(menu))
+    , m_placement(placement)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { showMenu(); });
+    button->installEventFilter(this);
+}
+
+int DelayedMenuPress::holdInterval()
+{
+    if (holdIntervalOverride >= 0)
+        return holdIntervalOverride;
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
+
+void DelayedMenuPress::setHoldInterval(int milliseconds)
+{
+    holdIntervalOverride = milliseconds < 0 ? -1 : milliseconds;
+}
+
+bool DelayedMenuPress::showMenu()
+{
+    QMenu *menu = m_menu ? m_menu() : nullptr;
+    if (!m_button || !menu || menu->isEmpty() || !m_button->isVisible())
+        return false;
+    const QPoint position = m_placement == Placement::BelowButton
+        ? m_button->mapToGlobal(QPoint(-4, m_button->height() + 2))
+        : (m_pointer.isNull() ? m_button->mapToGlobal(m_button->rect().center()) : m_pointer);
+    m_timer.stop();
+    m_menuWasShown = true;
+    // The menu takes the rest of the press: the button goes up without a click, and its
+    // release (which the menu receives, or the button after the menu closed) sends nothing.
+    m_button->setDown(false);
+    menu->popup(position);
+    Q_EMIT menuShown(menu);
+    return true;
+}
+
+bool DelayedMenuPress::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_button)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || !m_button->isEnabled())
+            break;
+        m_menuWasShown = false;
+        m_pointer = mouse->globalPosition().toPoint();
+        QMenu *menu = m_menu ? m_menu() : nullptr;
+        if (menu)
+            m_timer.start(holdInterval());
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        m_pointer = mouse->globalPosition().toPoint();
+        // After the menu opened, a move must not press the button down again.
+        if (m_menuWasShown && mouse->buttons().testFlag(Qt::LeftButton))
+            return true;
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        m_timer.stop();
+        if (m_menuWasShown) {
+            m_menuWasShown = false;
+            // Up before the button sees the release: it then ends the press without a click.
+            m_button->setDown(false);
+        }
+        break;
+    }
+    case QEvent::Hide:
+        m_timer.stop();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
