@@ -23,6 +23,16 @@ DelayedMenuPress::DelayedMenuPress(QAbstractButton *button, MenuSource menu, Pla
     button->installEventFilter(this);
 }
 
+DelayedMenuPress::DelayedMenuPress(QAbstractButton *button, HoldAction action)
+    : QObject(button)
+    , m_button(button)
+    , m_action(std::move(action))
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { showMenu(); });
+    button->installEventFilter(this);
+}
+
 int DelayedMenuPress::holdInterval()
 {
     if (holdIntervalOverride >= 0)
@@ -35,19 +45,34 @@ void DelayedMenuPress::setHoldInterval(int milliseconds)
     holdIntervalOverride = milliseconds < 0 ? -1 : milliseconds;
 }
 
+void DelayedMenuPress::takePress()
+{
+    m_timer.stop();
+    m_menuWasShown = true;
+    // The menu or action takes the rest of the press: the button goes up without a click,
+    // and its release (which a menu receives, or the button after the menu closed) sends
+    // nothing.
+    m_button->setDown(false);
+}
+
 bool DelayedMenuPress::showMenu()
 {
+    if (m_action) {
+        if (!m_button)
+            return false;
+        const QPointer<DelayedMenuPress> guard(this);
+        const bool took = m_action();
+        if (guard && took && m_button)
+            takePress();
+        return took;
+    }
     QMenu *menu = m_menu ? m_menu() : nullptr;
     if (!m_button || !menu || menu->isEmpty() || !m_button->isVisible())
         return false;
     const QPoint position = m_placement == Placement::BelowButton
         ? m_button->mapToGlobal(QPoint(-4, m_button->height() + 2))
         : (m_pointer.isNull() ? m_button->mapToGlobal(m_button->rect().center()) : m_pointer);
-    m_timer.stop();
-    m_menuWasShown = true;
-    // The menu takes the rest of the press: the button goes up without a click, and its
-    // release (which the menu receives, or the button after the menu closed) sends nothing.
-    m_button->setDown(false);
+    takePress();
     menu->popup(position);
     Q_EMIT menuShown(menu);
     return true;
@@ -65,8 +90,7 @@ bool DelayedMenuPress::eventFilter(QObject *watched, QEvent *event)
             break;
         m_menuWasShown = false;
         m_pointer = mouse->globalPosition().toPoint();
-        QMenu *menu = m_menu ? m_menu() : nullptr;
-        if (menu)
+        if (m_action || (m_menu && m_menu()))
             m_timer.start(holdInterval());
         break;
     }

@@ -16,7 +16,11 @@ class QGraphicsDropShadowEffect;
 // alternate image, the on look shows only the alternate icon and the off look only the
 // main one. The glow is a blurred shadow in the active icon colour, on while the button is on.
 // A new button shows none of its colours until the first colour is set, the state is set or
-// it is clicked; a disabled button is drawn half transparent and hears no mouse.
+// it is clicked; a disabled button is drawn half transparent and hears no mouse. Every setter
+// takes effect at once, so a subclass gives its look in its own constructor.
+//
+// Suggested for a window's one prominent action (start, finish) and for accent-coloured
+// buttons on a clear background; a toggle (momentary off) for a pane shown or hidden.
 class FlatButton : public LayerBackedButton
 {
     Q_OBJECT

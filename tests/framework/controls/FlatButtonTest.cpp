@@ -220,10 +220,11 @@ TEST_F(FlatButtonTest, GlowsOnlyWithARadiusAndAnOpacity)
         EXPECT_EQ(glowing.glowColor() == glowing.activeIconColor(), c.glows) << c.radius << " " << c.opacity;
         EXPECT_EQ(qobject_cast<QGraphicsDropShadowEffect *>(glowing.graphicsEffect()) != nullptr, c.glows);
         glowing.setOn(false);
-        if (c.glows)
+        if (c.glows) {
             EXPECT_EQ(glowing.glowColor().alpha(), 0) << "off: the glow goes";
-        else
+        } else {
             EXPECT_FALSE(glowing.glowColor().isValid()) << "the glow colour never changes";
+        }
     }
 }
 

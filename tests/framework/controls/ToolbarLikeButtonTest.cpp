@@ -307,3 +307,37 @@ TEST(DelayedMenuPress, TheHoldIsTheDesktopsDoubleClickIntervalUnlessSet)
     DelayedMenuPress::setHoldInterval(-1);
     EXPECT_EQ(DelayedMenuPress::holdInterval(), desktop);
 }
+
+TEST_F(DelayedMenuTest, AHoldActionTakesTheHeldPressOrLetsItClick)
+{
+    struct Case {
+        const char *name;
+        bool takes;
+        bool hold;
+        int actions;
+        int clicks;
+    };
+    const std::vector<Case> cases {
+        {"held, taken", true, true, 1, 0},
+        {"held, declined: the press still clicks", false, true, 1, 1},
+        {"quick click", true, false, 0, 1},
+    };
+    for (const Case &c : cases) {
+        Shown<ToolbarLikeButton> shown;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+        int actions = 0;
+        new DelayedMenuPress(shown.button, [&] {
+            ++actions;
+            return c.takes;
+        });
+        QSignalSpy clicked(shown.button, &QAbstractButton::clicked);
+        QTest::mousePress(shown.button, Qt::LeftButton, {}, QPoint(30, 15));
+        if (c.hold) {
+            EXPECT_TRUE(waitUntil([&] { return actions == 1; })) << c.name;
+        }
+        QTest::mouseRelease(shown.button, Qt::LeftButton, {}, QPoint(30, 15));
+        testing_support::spinEventLoop(std::chrono::milliseconds(60));
+        EXPECT_EQ(actions, c.actions) << c.name;
+        EXPECT_EQ(clicked.count(), c.clicks) << c.name;
+    }
+}
