@@ -259,12 +259,27 @@ bool FuzzyPattern::cannotMatch(const Part &part, const FuzzyText &text)
     return errors > part.mostAllowedErrors;
 }
 
+bool FuzzyPattern::startsAtLocation(const Part &part, const FuzzyText &text) const
+{
+    const QString &reachable = text.reachable();
+    const qsizetype from = m_options.location;
+    return from >= 0 && from + part.length <= reachable.size() && from <= m_lastStart
+        && part.allowedErrors[std::size_t(from)] >= 0
+        && std::equal(part.text.cbegin(), part.text.cend(), reachable.cbegin() + from);
+}
+
 template<typename Searches>
 void FuzzyPattern::plan(const FuzzyText &text, double *scores, Searches &searches) const
 {
     for (std::size_t i = 0; i < m_parts.size(); ++i) {
         const Part &part = m_parts[i];
         if (text.equals(part.text)) {
+            scores[i] = 0.0;
+            continue;
+        }
+        // Where the part stands exactly at the location (the start of a name, while typing),
+        // that start scores 0 and none scores less.
+        if (startsAtLocation(part, text)) {
             scores[i] = 0.0;
             continue;
         }
@@ -282,10 +297,13 @@ void FuzzyPattern::run(const Search *searches, qsizetype count) const
         const int size = int(std::min<qsizetype>(lanes, count - first));
         for (int k = 0; k < size; ++k) {
             const Search &search = searches[first + k];
+            const Part &part = *search.part;
             const QString &reachable = search.text->reachable();
             // Nothing past what the part can reach needs reading.
-            lane[std::size_t(k)] = Lane{reinterpret_cast<const char16_t *>(reachable.constData()),
-                std::min(reachable.size(), search.part->needed), search.part->asciiMasks.data(),
+            qsizetype end = std::min(reachable.size(), part.needed);
+            const char16_t *units = reinterpret_cast<const char16_t *>(reachable.constData());
+            lane[std::size_t(k)] = Lane{units,
+                end, search.part->asciiMasks.data(),
                 &search.part->otherMasks, search.part->allowedErrors.data(), search.part->length, search.score};
         }
         switch (size) {
@@ -314,6 +332,8 @@ double FuzzyPattern::partScore(qsizetype partIndex, const FuzzyText &text) const
 {
     const Part &part = m_parts.at(std::size_t(partIndex));
     if (text.equals(part.text))
+        return 0.0;
+    if (startsAtLocation(part, text))
         return 0.0;
     double score = 1.0;
     if (!cannotMatch(part, text)) {

@@ -115,6 +115,8 @@ private:
         double *score = nullptr;
     };
     Part makePart(const QString &text) const;
+    // Whether the part stands exactly at the location in `text`.
+    bool startsAtLocation(const Part &part, const FuzzyText &text) const;
     // Whether the units of `text` prove that no start of the part is found.
     static bool cannotMatch(const Part &part, const FuzzyText &text);
     // Sets scores[i] for each part i of `text` that is decided without a search, and appends

@@ -89,6 +89,18 @@ TEST(FuzzyMatcher, StringScoresFollowErrorsAndStartOffsets)
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(FuzzyMatcher::stringScore(c.pattern, c.text), c.score) << c.name;
 
+    // Offsets count from the location, on either side of it.
+    FuzzyMatcherOptions located;
+    located.location = 3;
+    const std::vector<Case> locatedCases = {
+        {"exactly at the location", QStringLiteral("abc"), QStringLiteral("xxxabc"), 0.0},
+        {"at the start, before the location", QStringLiteral("abc"), QStringLiteral("abcxxx"), 0.03},
+        {"one before the location", QStringLiteral("abc"), QStringLiteral("xxabcx"), 0.01},
+        {"one after the location, with an error", QStringLiteral("abd"), QStringLiteral("xxxxabc"), 0.01 + 1.0 / 3.0},
+    };
+    for (const Case &c : locatedCases)
+        EXPECT_DOUBLE_EQ(FuzzyMatcher::stringScore(c.pattern, c.text, located), c.score) << c.name;
+
     const QString far = repeated(QLatin1Char('x'), 40) + QStringLiteral("abc");
     EXPECT_DOUBLE_EQ(FuzzyMatcher::stringScore(QStringLiteral("abc"), far), 0.4) << "start 40";
     EXPECT_DOUBLE_EQ(FuzzyMatcher::stringScore(QStringLiteral("abc"), QLatin1Char('x') + far), 1.0) << "start 41";
