@@ -1,39 +1,17 @@
 #include "app/models/RowDrag.h"
 
-#include <QCoreApplication>
+#include "framework/foundation/ProcessDragPayload.h"
+
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
 #include <QUrl>
 
 namespace {
 
-const QLatin1String processKey("process");
 const QLatin1String workspaceKey("workspace");
 const QLatin1String workspacesKey("workspaces");
 const QLatin1String elementsKey("elements");
-
-QByteArray encode(QJsonObject object)
-{
-    object.insert(processKey, QCoreApplication::applicationPid());
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-// The payload's object when the data has the format and this process wrote it.
-std::optional<QJsonObject> decode(const QMimeData &data, const QString &type)
-{
-    if (!data.hasFormat(type))
-        return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(data.data(type));
-    if (!document.isObject())
-        return std::nullopt;
-    const QJsonObject object = document.object();
-    const QJsonValue process = object.value(processKey);
-    if (!process.isDouble() || process.toInteger(-1) != QCoreApplication::applicationPid())
-        return std::nullopt;
-    return object;
-}
 
 std::optional<QStringList> strings(const QJsonValue &value)
 {
@@ -65,12 +43,12 @@ QString elementRowsType()
 
 void setWorkspaceRows(QMimeData &data, const QStringList &workspaceIds)
 {
-    data.setData(workspaceRowsType(), encode(QJsonObject {{workspacesKey, QJsonArray::fromStringList(workspaceIds)}}));
+    ProcessDragPayload::write(data, workspaceRowsType(), QJsonObject {{workspacesKey, QJsonArray::fromStringList(workspaceIds)}});
 }
 
 std::optional<QStringList> workspaceRows(const QMimeData &data)
 {
-    const auto object = decode(data, workspaceRowsType());
+    const auto object = ProcessDragPayload::read(data, workspaceRowsType());
     if (!object)
         return std::nullopt;
     return strings(object->value(workspacesKey));
@@ -78,16 +56,16 @@ std::optional<QStringList> workspaceRows(const QMimeData &data)
 
 void setElementRows(QMimeData &data, const ElementRows &rows)
 {
-    data.setData(elementRowsType(),
-        encode(QJsonObject {
+    ProcessDragPayload::write(data, elementRowsType(),
+        QJsonObject {
             {workspaceKey, rows.workspaceId},
             {elementsKey, QJsonArray::fromStringList(rows.elementIds)},
-        }));
+        });
 }
 
 std::optional<ElementRows> elementRows(const QMimeData &data)
 {
-    const auto object = decode(data, elementRowsType());
+    const auto object = ProcessDragPayload::read(data, elementRowsType());
     if (!object)
         return std::nullopt;
     const QJsonValue workspace = object->value(workspaceKey);
