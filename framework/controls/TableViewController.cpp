@@ -103,6 +103,12 @@ void TableViewController::setDataSource(std::shared_ptr<TableViewDataSourceProto
             setSelectionIndexes(rows);
             showSelectionInView();
         });
+        // Inserts, moves and resets move the view's selection without telling it; the
+        // controller reads it again after each.
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &TableViewController::viewSelectionChanged);
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TableViewController::viewSelectionChanged);
+        connect(m_model, &QAbstractItemModel::rowsMoved, this, &TableViewController::viewSelectionChanged);
+        connect(m_model, &QAbstractItemModel::modelReset, this, &TableViewController::viewSelectionChanged);
         m_selectionIndexes.clear();
         setSelectionIndexes(m_dataSource->selectionIndexes());
     }
@@ -219,8 +225,9 @@ void TableViewController::doubleClick()
 
 bool TableViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    // Handled once the view has taken the click: its press has selected the row under it.
     if (event->type() == QEvent::MouseButtonDblClick && m_tableView && watched == m_tableView->viewport())
-        doubleClick();
+        QMetaObject::invokeMethod(this, &TableViewController::doubleClick, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 

@@ -37,6 +37,9 @@ public:
         Q_EMIT itemsAboutToBeReset();
         m_items = std::move(items);
         Q_EMIT itemsReset();
+        // The rows selected belonged to the old list.
+        if (!selectionIndexes().isEmpty())
+            setSelectionIndexes({});
         changed();
     }
 
