@@ -75,6 +75,9 @@ FlatButton::FlatButton(QWidget *parent)
 void FlatButton::setMomentary(bool momentary)
 {
     m_momentary = momentary;
+    setCheckable(!momentary);
+    if (!momentary)
+        setChecked(m_on);
     recolor();
 }
 
@@ -84,6 +87,14 @@ void FlatButton::setOn(bool on)
         return;
     m_on = on;
     animateColors(m_on);
+    // Only a toggle's state lasts: a momentary press's on look is not a checked state.
+    if (isCheckable())
+        setChecked(on);
+}
+
+void FlatButton::nextCheckState()
+{
+    setOn(!m_on);
 }
 
 void FlatButton::setGlowRadius(double radius)

@@ -62,7 +62,8 @@ public:
     bool isMomentary() const { return m_momentary; }
     void setMomentary(bool momentary);
     bool isOn() const { return m_on; }
-    // Sets the state and moves to its look; sends no click.
+    // Sets the state and moves to its look; sends no click. A toggle is checkable, and its
+    // checked state (what assistive technology reads, with the toggled signal) is its state.
     void setOn(bool on);
 
     double onAnimationDuration() const { return m_onDuration; }
@@ -130,6 +131,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    // A click from code or from assistive technology (click(), animateClick()) flips a
+    // toggle's state as a mouse click does.
+    void nextCheckState() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -236,3 +236,24 @@ TEST_F(FlatButtonTest, TheColourAnimationEndsOnTheLookOfTheState)
     EXPECT_EQ(button.layerBorderColor(), offBorder);
     EXPECT_EQ(button.shownIconColor(), offIcon);
 }
+
+TEST_F(FlatButtonTest, AToggleIsCheckedWhileOnAndAClickFromCodeFlipsIt)
+{
+    EXPECT_FALSE(button.isCheckable()) << "momentary";
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(60, 20));
+    EXPECT_FALSE(button.isChecked()) << "a momentary press is not a checked state";
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(60, 20));
+
+    button.setMomentary(false);
+    QSignalSpy toggled(&button, &QAbstractButton::toggled);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(60, 20));
+    EXPECT_TRUE(button.isChecked());
+    ASSERT_EQ(toggled.count(), 1);
+    EXPECT_TRUE(toggled.at(0).at(0).toBool());
+
+    QSignalSpy clicked(&button, &QAbstractButton::clicked);
+    button.click();
+    expectLook(false, "clicked from code");
+    EXPECT_FALSE(button.isChecked());
+    EXPECT_EQ(clicked.count(), 1);
+}
