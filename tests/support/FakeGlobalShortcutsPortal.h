@@ -80,12 +80,14 @@ public:
         m_bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), this, QDBusConnection::ExportAllSlots);
         registered = m_bus.registerService(m_serviceName);
     }
+    // The connection stays open for the rest of the process (a later fake takes it up again):
+    // closed here, while this object still exists, the bus's own thread would take down what
+    // ties the connection to this object at the same time as this thread.
     ~FakeGlobalShortcutsPortal() override
     {
         m_bus.unregisterService(m_serviceName);
         m_bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
         m_sessionObjects.clear();
-        QDBusConnection::disconnectFromBus(QString::fromLatin1(connectionName));
     }
 
     // The answers: 0 done, 1 the user declined, 2 another failure.

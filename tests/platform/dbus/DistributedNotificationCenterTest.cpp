@@ -11,7 +11,9 @@
 
 namespace {
 
-// Another client of the session bus, listening as any program could.
+// Another client of the session bus, listening as any program could. Its connection stays
+// open for the rest of the process: closed while the listener still exists, the bus's own
+// thread would take down the listener's hook as this thread takes down the listener.
 class Listener : public QObject
 {
     Q_OBJECT
@@ -23,7 +25,6 @@ public:
         connection.connect(
             QString(), QString(), QStringLiteral("com.kivora.Quillary"), member, this, SLOT(received(QDBusMessage)));
     }
-    ~Listener() override { QDBusConnection::disconnectFromBus(QStringLiteral("listener")); }
 
     QDBusConnection connection;
     QList<QDBusMessage> messages;

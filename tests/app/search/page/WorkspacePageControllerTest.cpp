@@ -365,7 +365,9 @@ class WorkspaceNoticeListener : public QObject
 
 public:
     // A connection of its own, as another program has: the notices come back from the bus in
-    // the order they were sent, through one hook for the whole interface.
+    // the order they were sent, through one hook for the whole interface. It stays open for the
+    // rest of the process: closed while the listener still exists, the bus's own thread would
+    // take down the listener's hook as this thread takes down the listener.
     WorkspaceNoticeListener()
         : connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"notice-listener"_s))
     {
@@ -375,7 +377,6 @@ public:
         // before anything is sent.
         connection.interface()->isServiceRegistered(u"org.freedesktop.DBus"_s);
     }
-    ~WorkspaceNoticeListener() override { QDBusConnection::disconnectFromBus(u"notice-listener"_s); }
     QDBusConnection connection;
     QStringList notices;
 
