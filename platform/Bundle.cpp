@@ -6,7 +6,8 @@ namespace {
 Bundle &mainBundle()
 {
     static Bundle bundle{QStringLiteral(QUILLARY_BUNDLE_IDENTIFIER), QStringLiteral(QUILLARY_SHORT_VERSION),
-                         QStringLiteral(QUILLARY_BUILD_VERSION), QStringLiteral("Quillary")};
+                         QStringLiteral(QUILLARY_BUILD_VERSION), QStringLiteral("Quillary"),
+                         QString::fromUtf8(QUILLARY_COPYRIGHT)};
     return bundle;
 }
 } // namespace

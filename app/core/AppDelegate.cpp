@@ -187,7 +187,11 @@ void AppDelegate::applicationDidFinishLaunching()
     observeVolumeMounts();
 
     step(QStringLiteral("license"));
-    m_app->services().windows->showLicenseIfNeeded();
+    if (!m_app->services().windows->showLicenseIfNeeded()) {
+        // Declined: the application is quitting, and opens no window of its own.
+        step(QStringLiteral("licenseDeclined"));
+        return;
+    }
 
     step(QStringLiteral("firstWindow"));
     if (showTutorialIfNeeded())

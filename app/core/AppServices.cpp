@@ -11,11 +11,15 @@
 #include "app/resources/favicons/WebsiteAddressSource.h"
 #include "app/resources/kinds/ShortcutActionType.h"
 #include "app/resources/kinds/ShortcutsManager.h"
+#include "framework/controls/AboutWindowController.h"
+#include "framework/controls/LicenseWindowController.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
 
-#include <QMessageBox>
+#include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
 
 namespace {
 
@@ -54,6 +58,19 @@ public:
     void reloadElementEditor() override { }
 };
 
+// The About window's top image: a dark wash under white labels.
+QImage aboutBackground()
+{
+    const QSize size(480, 150);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(0x23, 0x2f, 0x4a));
+    gradient.setColorAt(1, QColor(0x4a, 0x2f, 0x5c));
+    painter.fillRect(image.rect(), gradient);
+    return image;
+}
+
 } // namespace
 
 bool RememberedPagesSearchWindow::selectResource(const ActionPointer &action)
@@ -61,6 +78,9 @@ bool RememberedPagesSearchWindow::selectResource(const ActionPointer &action)
     const WorkspacePointer shown = selectedWorkspace();
     return shown && m_selectedIndex == 1 && shown->action(action->id()) != nullptr;
 }
+
+WindowsService::WindowsService() = default;
+WindowsService::~WindowsService() = default;
 
 void WindowsService::openSettings(const std::optional<QString> &)
 {
@@ -71,7 +91,36 @@ void WindowsService::showWhatsNewIfNeeded() { }
 
 void WindowsService::showWhatsNewWindow() { }
 
-void WindowsService::showLicenseIfNeeded() { }
+QString WindowsService::licensePath()
+{
+    return QStringLiteral(":/license/License.html");
+}
+
+LicenseWindowController &WindowsService::licenseWindowController()
+{
+    if (!m_licenseWindowController)
+        m_licenseWindowController = LicenseWindowController::createWithWindow(QUrl(QStringLiteral("qrc") + licensePath()));
+    return *m_licenseWindowController;
+}
+
+AboutWindowController &WindowsService::aboutWindowController()
+{
+    if (!m_aboutWindowController) {
+        const std::optional<QString> license
+            = QFile::exists(licensePath()) ? std::optional<QString>(licensePath()) : std::nullopt;
+        m_aboutWindowController = AboutWindowController::createWithWindow(
+            license, AboutWindowController::MoreAppsLink::website, aboutBackground(), false);
+    }
+    return *m_aboutWindowController;
+}
+
+bool WindowsService::showLicenseIfNeeded()
+{
+    // Nothing to make when the answer is already there.
+    if (LicenseWindowController::hasAcceptedLicense())
+        return true;
+    return licenseWindowController().showIfNeeded();
+}
 
 void WindowsService::showTutorial(std::function<void()> finished)
 {
@@ -84,9 +133,7 @@ void WindowsService::runImporterIfNeeded() { }
 
 void WindowsService::showAbout()
 {
-    const platform::Bundle &bundle = platform::Bundle::main();
-    QMessageBox::about(nullptr, bundle.displayName,
-        QStringLiteral("%1 %2 (%3)").arg(bundle.displayName, bundle.shortVersion, bundle.buildVersion));
+    aboutWindowController().showWindow();
 }
 
 void IntegrationService::bindScripting() { }

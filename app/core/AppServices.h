@@ -13,7 +13,9 @@
 #include <memory>
 #include <optional>
 
+class AboutWindowController;
 class App;
+class LicenseWindowController;
 class QAbstractItemView;
 
 // What the application object and start-up call of the subsystems built on top of the
@@ -100,23 +102,40 @@ public:
     virtual void showWorkspacesListMode() { }
 };
 
-// Windows of their own subsystems that start-up and the application object open.
+// Windows of their own subsystems that start-up and the application object open. The
+// licence agreement and the About window are the framework's, made on first use and kept.
 class WindowsService
 {
 public:
-    virtual ~WindowsService() = default;
+    WindowsService();
+    virtual ~WindowsService();
+    WindowsService(const WindowsService &) = delete;
+    WindowsService &operator=(const WindowsService &) = delete;
     // The settings window, on the tab (its raw value) or the last one.
     virtual void openSettings(const std::optional<QString> &tab);
     // The What's New window: only when there are unseen release notes, or always.
     virtual void showWhatsNewIfNeeded();
     virtual void showWhatsNewWindow();
-    // The licence-agreement window, modal, unless the user accepted it before.
-    virtual void showLicenseIfNeeded();
+    // The licence-agreement window, modal, unless the user accepted it before. Answers whether
+    // the agreement is accepted; after Decline the application is quitting and start-up opens
+    // nothing more.
+    virtual bool showLicenseIfNeeded();
     // The tutorial; finished() runs when the user confirms it.
     virtual void showTutorial(std::function<void()> finished);
     // The importer of the earlier editions' data, modal, when such data is found.
     virtual void runImporterIfNeeded();
+    // Shows the About window and brings it to the front.
     virtual void showAbout();
+
+    // The windows, made on first use.
+    LicenseWindowController &licenseWindowController();
+    AboutWindowController &aboutWindowController();
+    // The program's licence agreement, an HTML document compiled into the program.
+    static QString licensePath();
+
+private:
+    std::unique_ptr<LicenseWindowController> m_licenseWindowController;
+    std::unique_ptr<AboutWindowController> m_aboutWindowController;
 };
 
 // Scripting, the desktop search index and the add-resource windows.
@@ -161,7 +180,8 @@ public:
 struct AppServices
 {
     // The default services, each with the least behaviour; the window services show no
-    // window (the program installs those of the window libraries, app/main.cpp).
+    // window (the program installs those of the window libraries, app/main.cpp), except the
+    // framework's licence agreement and About window.
     AppServices();
     ~AppServices();
     AppServices(AppServices &&) noexcept;

@@ -155,7 +155,11 @@ public:
         m_log->add(QStringLiteral("settings %1").arg(tab.value_or(QStringLiteral("-"))));
     }
     void showWhatsNewIfNeeded() override { m_log->add(QStringLiteral("whatsNewIfNeeded")); }
-    void showLicenseIfNeeded() override { m_log->add(QStringLiteral("license")); }
+    bool showLicenseIfNeeded() override
+    {
+        m_log->add(QStringLiteral("license"));
+        return true;
+    }
     void showTutorial(std::function<void()> finished) override
     {
         m_log->add(QStringLiteral("tutorial"));

@@ -60,7 +60,7 @@ WorkspacePointer workspaceWith(
 TEST(WorkspaceStore, FirstStartWritesAnEmptyListRightAfterLoading)
 {
     const QString path = dataPath();
-    platform::Bundle::setMainForTesting({QStringLiteral("com.kivora.Quillary"), QStringLiteral("2.4"), {}, {}});
+    platform::Bundle::setMainForTesting({QStringLiteral("com.kivora.Quillary"), QStringLiteral("2.4"), {}, {}, {}});
     WorkspaceStore store(path);
     store.load();
     EXPECT_TRUE(store.workspaces().isEmpty());
@@ -75,7 +75,7 @@ TEST(WorkspaceStore, BackupIsMadeOncePerVersionAndNeverReplaced)
     const QString path = dataPath();
     const QByteArray original = readFile(fixturePath(u"fixtures/workspaces-current.json"_s));
     writeFile(path, original);
-    platform::Bundle::setMainForTesting({QStringLiteral("com.kivora.Quillary"), QStringLiteral("2.4"), {}, {}});
+    platform::Bundle::setMainForTesting({QStringLiteral("com.kivora.Quillary"), QStringLiteral("2.4"), {}, {}, {}});
     {
         WorkspaceStore store(path);
         store.load();
@@ -91,7 +91,7 @@ TEST(WorkspaceStore, BackupIsMadeOncePerVersionAndNeverReplaced)
     EXPECT_EQ(readFile(backup), original);
 
     // Without a version text there is no backup.
-    platform::Bundle::setMainForTesting({QStringLiteral("com.kivora.Quillary"), QString(), {}, {}});
+    platform::Bundle::setMainForTesting({QStringLiteral("com.kivora.Quillary"), QString(), {}, {}, {}});
     WorkspaceStore(path).backup();
     EXPECT_EQ(
         siblings(path, QStringLiteral(".backup-before-*")), QStringList({u"workspaces.json.backup-before-2.4"_s}));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/UserDefaults.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -87,9 +88,13 @@ inline int runLater(const QStringList &arguments)
 }
 
 // A private desktop on which the morning workspace's link scheme has a recording handler, and
-// the data folder made.
+// the data folder made. The licence agreement counts as accepted on an earlier run, so that
+// start-up goes on without asking.
 inline void prepareDesktop()
 {
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    defaults.setValue(QStringLiteral("didAcceptLicense"), true);
+    defaults.synchronize();
     testing_support::desktop::isolate();
     testing_support::desktop::writeRecordingEntry(QStringLiteral("quillary-test-morning.desktop"),
         QStringLiteral("Morning"), QStringLiteral("%u"), {QStringLiteral("x-scheme-handler/quillarytest-morning")});

@@ -1,0 +1,173 @@
+#include "framework/controls/LicenseWindowController.h"
+
+#include "framework/controls/LicenseViewController.h"
+#include "platform/UserDefaults.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QVBoxLayout>
+
+namespace {
+
+// The agreement at start-up ends only through its buttons (or the application quitting):
+// Escape and the window's close button do not answer it.
+class AgreementDialog : public QDialog
+{
+public:
+    using QDialog::QDialog;
+
+    // Ends the run with the user's answer.
+    void answer(int result)
+    {
+        m_answered = true;
+        done(result);
+    }
+    void prepareRun()
+    {
+        m_answered = false;
+        setResult(QDialog::Rejected);
+    }
+
+    void reject() override
+    {
+        if (m_answered)
+            QDialog::reject();
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_answered)
+            event->accept();
+        else
+            event->ignore();
+    }
+
+private:
+    bool m_answered = false;
+};
+
+QDialog *makeWindow(QDialog *dialog, LicenseViewController *content)
+{
+    dialog->setObjectName(QStringLiteral("licenseWindow"));
+    dialog->setWindowTitle(QCoreApplication::translate("LicenseWindowController", "License Agreement",
+        "title of the licence-agreement window"));
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    dialog->resize(640, 560);
+    return dialog;
+}
+
+LicenseViewController *contentOf(const QDialog *window)
+{
+    return window ? window->findChild<LicenseViewController *>() : nullptr;
+}
+
+} // namespace
+
+bool LicenseWindowController::hasAcceptedLicense()
+{
+    const QVariant value = platform::UserDefaults::standard().value(didAcceptLicenseKey());
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+LicenseWindowController::LicenseWindowController() = default;
+
+LicenseWindowController::~LicenseWindowController()
+{
+    delete m_window;
+}
+
+std::unique_ptr<LicenseWindowController> LicenseWindowController::createWithWindow(const QUrl &license)
+{
+    std::unique_ptr<LicenseWindowController> controller(new LicenseWindowController);
+    auto *content = new LicenseViewController(LicenseViewController::Buttons::acceptDecline);
+    auto *window = new AgreementDialog;
+    makeWindow(window, content);
+    window->setWindowModality(Qt::ApplicationModal);
+    controller->m_window = window;
+    connect(content, &LicenseViewController::accepted, window, [window] { window->answer(QDialog::Accepted); });
+    connect(content, &LicenseViewController::declined, window, [window] {
+        window->answer(QDialog::Rejected);
+        // Quitting goes through the application's Quit event: whatever is open ends first,
+        // and start-up, which waits for this answer, opens nothing more.
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+    });
+    controller->setLicense(license);
+    return controller;
+}
+
+LicenseViewController *LicenseWindowController::contentViewController() const
+{
+    return contentOf(m_window);
+}
+
+void LicenseWindowController::setLicense(const QUrl &license)
+{
+    m_license = license;
+    if (LicenseViewController *content = contentViewController()) {
+        content->setLicense(license);
+        content->updateLicense();
+    }
+}
+
+bool LicenseWindowController::showIfNeeded()
+{
+    if (hasAcceptedLicense())
+        return true;
+    if (!m_window)
+        return true;
+    static_cast<AgreementDialog *>(m_window.data())->prepareRun();
+    return m_window->exec() == QDialog::Accepted;
+}
+
+LicensePreviewWindowController::LicensePreviewWindowController() = default;
+
+LicensePreviewWindowController::~LicensePreviewWindowController()
+{
+    delete m_window;
+}
+
+std::unique_ptr<LicensePreviewWindowController> LicensePreviewWindowController::createWithWindow(const QUrl &license)
+{
+    std::unique_ptr<LicensePreviewWindowController> controller(new LicensePreviewWindowController);
+    controller->m_window = makeWindow(new QDialog, new LicenseViewController(LicenseViewController::Buttons::done));
+    controller->m_window->setObjectName(QStringLiteral("licensePreviewWindow"));
+    controller->setLicense(license);
+    return controller;
+}
+
+LicenseViewController *LicensePreviewWindowController::contentViewController() const
+{
+    return contentOf(m_window);
+}
+
+void LicensePreviewWindowController::setLicense(const QUrl &license)
+{
+    m_license = license;
+    if (LicenseViewController *content = contentViewController()) {
+        content->setLicense(license);
+        content->updateLicense();
+    }
+}
+
+void LicensePreviewWindowController::show()
+{
+    if (!m_window)
+        return;
+    m_window->setParent(nullptr, m_window->windowFlags());
+    m_window->setWindowModality(Qt::ApplicationModal);
+    m_window->exec();
+}
+
+void LicensePreviewWindowController::presentAsSheet(QWidget *parent)
+{
+    if (!m_window || !parent)
+        return;
+    if (m_window->parentWidget() != parent->window())
+        m_window->setParent(parent->window(), Qt::Dialog);
+    m_window->setWindowModality(Qt::WindowModal);
+    m_window->open();
+}

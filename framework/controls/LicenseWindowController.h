@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+class QWidget;
+class LicenseViewController;
+
+// The licence agreement asked for at start-up: a window with the agreement and Accept and
+// Decline. Accept records "didAcceptLicense" and ends the modal run; Decline records that it
+// was not accepted and quits the application (through the application's Quit event, so that
+// whatever is open ends first). The window cannot be closed otherwise. Main thread only.
+class LicenseWindowController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The settings key of the user's answer, a Bool; any other value counts as not accepted.
+    static QString didAcceptLicenseKey() { return QStringLiteral("didAcceptLicense"); }
+    static bool hasAcceptedLicense();
+
+    // The controller with its window, showing the document (a local file or a "qrc:"
+    // resource).
+    static std::unique_ptr<LicenseWindowController> createWithWindow(const QUrl &license);
+    ~LicenseWindowController() override;
+
+    QDialog *window() const { return m_window; }
+    LicenseViewController *contentViewController() const;
+
+    const QUrl &license() const { return m_license; }
+    // Hands the document to the content and renders it at once.
+    void setLicense(const QUrl &license);
+
+    // Unless the user accepted the agreement before, runs the window modally until Accept or
+    // Decline. Answers whether the agreement is accepted: false after Decline (the
+    // application is then quitting) and when the run ended because the application quits.
+    bool showIfNeeded();
+
+private:
+    LicenseWindowController();
+
+    QPointer<QDialog> m_window;
+    QUrl m_license;
+};
+
+// The agreement to read again, from the About window: the same document with Done. Shown as
+// a sheet on a window (window-modal), or modally on its own; Done ends either. Main thread
+// only.
+class LicensePreviewWindowController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static std::unique_ptr<LicensePreviewWindowController> createWithWindow(const QUrl &license);
+    ~LicensePreviewWindowController() override;
+
+    QDialog *window() const { return m_window; }
+    LicenseViewController *contentViewController() const;
+
+    const QUrl &license() const { return m_license; }
+    void setLicense(const QUrl &license);
+
+    // Runs the window modally until Done.
+    void show();
+    // Shows the window as a sheet of the parent window: the parent takes no input until Done.
+    void presentAsSheet(QWidget *parent);
+
+private:
+    LicensePreviewWindowController();
+
+    QPointer<QDialog> m_window;
+    QUrl m_license;
+};

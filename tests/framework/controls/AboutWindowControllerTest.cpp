@@ -1,0 +1,202 @@
+#include "framework/controls/AboutWindowController.h"
+
+#include "framework/controls/LicenseViewController.h"
+#include "framework/controls/LicenseWindowController.h"
+#include "framework/controls/MovableWindowImageView.h"
+#include "platform/Bundle.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using MoreAppsLink = AboutWindowController::MoreAppsLink;
+
+QString licenseFixture()
+{
+    return testing_support::fixturePath(QStringLiteral("fixtures/DarkLicense.html"));
+}
+
+QImage filled(QColor color)
+{
+    QImage image(48, 16, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+QColor shownColor(const QLabel *label)
+{
+    return label->palette().color(label->foregroundRole());
+}
+
+TEST(AboutWindowController, ShowsTheBundlesNameVersionAndCopyrightAsPlainText)
+{
+    platform::Bundle bundle = platform::Bundle::main();
+    bundle.displayName = QStringLiteral("<b>Quill</b> & Co");
+    bundle.shortVersion = QStringLiteral("2.4");
+    bundle.buildVersion = QStringLiteral("310");
+    bundle.copyright = QStringLiteral("Copyright © 2026 Kivora.\nAll rights reserved.");
+    platform::Bundle::setMainForTesting(bundle);
+
+    auto about = AboutWindowController::createWithWindow(std::nullopt, MoreAppsLink::website, std::nullopt, true);
+    EXPECT_EQ(about->appNameLabel()->text(), bundle.displayName);
+    EXPECT_EQ(about->appNameLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(about->versionLabel()->text(), QStringLiteral("Version: 2.4 (310)"));
+    EXPECT_EQ(about->copyrightsLabel()->text(), bundle.copyright);
+    EXPECT_EQ(about->copyrightsLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(about->copyrightsLabel()->wordWrap());
+    EXPECT_FALSE(about->iconImageView()->pixmap().isNull());
+    EXPECT_TRUE(about->window()->windowTitle().contains(bundle.displayName));
+    // An ordinary window, never kept above the others.
+    EXPECT_FALSE(about->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST(AboutWindowController, LinksTheMakersSiteAndProfile)
+{
+    auto about = AboutWindowController::createWithWindow(std::nullopt, MoreAppsLink::website, std::nullopt, true);
+    const AboutWindowController::MakerSettings &maker = AboutWindowController::makerSettings();
+    ASSERT_FALSE(maker.website.host().isEmpty());
+    const QString site = about->urlLabel()->text();
+    EXPECT_TRUE(site.contains(maker.website.toString(QUrl::FullyEncoded))) << site.toStdString();
+    EXPECT_TRUE(about->urlLabel()->textInteractionFlags().testFlag(Qt::LinksAccessibleByMouse));
+    EXPECT_FALSE(about->urlLabel()->openExternalLinks());
+    const QString social = about->socialLabel()->text();
+    EXPECT_TRUE(social.contains(maker.socialProfile.toString(QUrl::FullyEncoded))) << social.toStdString();
+    EXPECT_TRUE(social.contains(maker.socialHandle.toHtmlEscaped()));
+}
+
+struct MoreAppsCase
+{
+    const char *name;
+    MoreAppsLink link;
+    bool shown;
+};
+
+class MoreAppsButton : public testing::TestWithParam<MoreAppsCase>
+{ };
+
+TEST_P(MoreAppsButton, FollowsTheLink)
+{
+    const MoreAppsCase &c = GetParam();
+    auto about = AboutWindowController::createWithWindow(std::nullopt, c.link, std::nullopt, true);
+    about->showWindow();
+    EXPECT_EQ(about->hasMoreAppsButton(), c.shown);
+    EXPECT_EQ(about->moreAppsButton()->isVisible(), c.shown);
+    EXPECT_EQ(about->moreAppsLink(), c.link);
+    // The raw value leads back to the case.
+    EXPECT_EQ(AboutWindowController::moreAppsLinkFromRawValue(AboutWindowController::rawValue(c.link)), c.link);
+    // The observable flag drives the button.
+    about->setHasMoreAppsButton(!c.shown);
+    EXPECT_EQ(about->moreAppsButton()->isVisible(), !c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(AboutWindowController, MoreAppsButton,
+    testing::Values(MoreAppsCase {"Website", MoreAppsLink::website, true},
+        MoreAppsCase {"Store", MoreAppsLink::appstore, true}, MoreAppsCase {"None", MoreAppsLink::none, false}),
+    [](const testing::TestParamInfo<MoreAppsCase> &info) { return std::string(info.param.name); });
+
+TEST(AboutWindowController, MoreAppsLinksHaveDistinctRawValues)
+{
+    EXPECT_FALSE(AboutWindowController::rawValue(MoreAppsLink::website).isEmpty());
+    EXPECT_FALSE(AboutWindowController::rawValue(MoreAppsLink::appstore).isEmpty());
+    EXPECT_NE(AboutWindowController::rawValue(MoreAppsLink::website), AboutWindowController::rawValue(MoreAppsLink::appstore));
+    EXPECT_TRUE(AboutWindowController::rawValue(MoreAppsLink::none).isEmpty());
+    EXPECT_EQ(AboutWindowController::moreAppsLinkFromRawValue(QStringLiteral("https://www.example.com/")), std::nullopt);
+}
+
+TEST(AboutWindowController, TheLicenseButtonFollowsThePath)
+{
+    auto about = AboutWindowController::createWithWindow(std::nullopt, MoreAppsLink::none, std::nullopt, true);
+    about->showWindow();
+    EXPECT_FALSE(about->licenseButton()->isVisible());
+    about->licenseAgreement(); // nothing to show
+    EXPECT_EQ(about->licensePreviewWindowController(), nullptr);
+
+    about->setLicensePath(licenseFixture());
+    EXPECT_TRUE(about->licenseButton()->isVisible());
+    about->setLicensePath(std::nullopt);
+    EXPECT_FALSE(about->licenseButton()->isVisible());
+}
+
+TEST(AboutWindowController, TheLicenseOpensAsOneSheetReusedEachTime)
+{
+    auto about = AboutWindowController::createWithWindow(licenseFixture(), MoreAppsLink::website, std::nullopt, false);
+    about->showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about->window()));
+    QTest::mouseClick(about->licenseButton(), Qt::LeftButton);
+    LicensePreviewWindowController *preview = about->licensePreviewWindowController();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->window()->isVisible());
+    EXPECT_EQ(preview->window()->parentWidget(), about->window());
+    EXPECT_EQ(preview->window()->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(preview->contentViewController()->textView()->toPlainText().contains(QStringLiteral("Test Agreement")));
+
+    QTest::mouseClick(preview->window()->findChild<QPushButton *>(QStringLiteral("doneButton")), Qt::LeftButton);
+    EXPECT_FALSE(preview->window()->isVisible());
+    EXPECT_TRUE(about->window()->isVisible());
+
+    about->licenseAgreement();
+    EXPECT_EQ(about->licensePreviewWindowController(), preview);
+    EXPECT_TRUE(preview->window()->isVisible());
+}
+
+TEST(AboutWindowController, AResourcePathNamesAResourceOfTheProgram)
+{
+    // A ":/" path is not a file: the preview reads the program's resource, here a missing one.
+    auto about = AboutWindowController::createWithWindow(
+        QStringLiteral(":/no-such-license.html"), MoreAppsLink::website, std::nullopt, true);
+    about->licenseAgreement();
+    ASSERT_NE(about->licensePreviewWindowController(), nullptr);
+    EXPECT_EQ(about->licensePreviewWindowController()->license(), QUrl(QStringLiteral("qrc:/no-such-license.html")));
+    EXPECT_TRUE(about->licensePreviewWindowController()->contentViewController()->textView()->toPlainText().isEmpty());
+}
+
+TEST(AboutWindowController, NameAndVersionReadAgainstTheTopImage)
+{
+    const QColor copyrightColor = [] {
+        auto plain = AboutWindowController::createWithWindow(std::nullopt, MoreAppsLink::website, std::nullopt, true);
+        return shownColor(plain->copyrightsLabel());
+    }();
+    for (const bool light : {true, false}) {
+        auto about = AboutWindowController::createWithWindow(std::nullopt, MoreAppsLink::website, filled(Qt::gray), light);
+        const QColor expected = light ? QColor(Qt::black) : QColor(Qt::white);
+        EXPECT_EQ(shownColor(about->appNameLabel()), expected) << light;
+        EXPECT_EQ(shownColor(about->versionLabel()), expected) << light;
+        EXPECT_EQ(shownColor(about->copyrightsLabel()), copyrightColor) << light;
+        EXPECT_EQ(about->topImageView()->pixmap().toImage().pixelColor(0, 0), QColor(Qt::gray));
+    }
+    // Without an image the window's own stays.
+    auto plain = AboutWindowController::createWithWindow(std::nullopt, MoreAppsLink::website, std::nullopt, true);
+    EXPECT_FALSE(plain->topImageView()->pixmap().isNull());
+    EXPECT_NE(plain->topImageView()->pixmap().toImage().pixelColor(0, 0), QColor(Qt::gray));
+    EXPECT_TRUE(plain->topImageView()->mouseDownCanMoveWindow());
+}
+
+TEST(AboutWindowController, ShowsAcknowledgementsOnlyWhenTheApplicationShipsThem)
+{
+    {
+        auto about = AboutWindowController::createWithWindow(std::nullopt, MoreAppsLink::website, std::nullopt, true);
+        about->showWindow();
+        EXPECT_EQ(AboutWindowController::acknowledgementsPath(), std::nullopt);
+        EXPECT_FALSE(about->acknowledgementsButton()->isVisible());
+    }
+    const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QLatin1Char('/') + platform::Bundle::main().identifier;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile acknowledgements(folder + QStringLiteral("/acknowledgements.rtf"));
+    ASSERT_TRUE(acknowledgements.open(QIODevice::WriteOnly));
+    acknowledgements.write("{\\rtf1 Thanks}");
+    acknowledgements.close();
+    auto about = AboutWindowController::createWithWindow(std::nullopt, MoreAppsLink::website, std::nullopt, true);
+    about->showWindow();
+    EXPECT_EQ(AboutWindowController::acknowledgementsPath(), acknowledgements.fileName());
+    EXPECT_TRUE(about->acknowledgementsButton()->isVisible());
+}
+
+} // namespace
