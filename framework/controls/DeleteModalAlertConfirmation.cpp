@@ -10,7 +10,7 @@ DeleteModalAlertConfirmation::DeleteModalAlertConfirmation(BuildMessage buildMes
 {
 }
 
-void DeleteModalAlertConfirmation::run(const QVariantList &items, std::function<void(bool)> complete)
+void DeleteModalAlertConfirmation::run(const Items &items, Completion complete)
 {
     const std::optional<QString> message = m_buildMessage ? m_buildMessage(items) : std::nullopt;
     if (!message)

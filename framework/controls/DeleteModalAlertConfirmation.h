@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/controls/Confirmation.h"
+#include "framework/foundation/table/Confirmation.h"
 
 #include <QString>
 
@@ -21,14 +21,15 @@ public:
         QString deleteButton;
         QString keepButton;
     };
-    using BuildMessage = std::function<std::optional<QString>(const QVariantList &items)>;
+    using Items = QList<std::shared_ptr<TableViewItem>>;
+    using BuildMessage = std::function<std::optional<QString>(const Items &items)>;
     // Shows the alert modally; true when Delete ended it.
     using Ask = std::function<bool(const Alert &alert)>;
 
     // Without `ask`, the alert is a message box.
     explicit DeleteModalAlertConfirmation(BuildMessage buildMessage, Ask ask = {});
 
-    void run(const QVariantList &items, std::function<void(bool)> complete) override;
+    void run(const Items &items, Completion complete) override;
 
     // The message box: Return chooses Delete, Escape and closing it Don't delete.
     static bool askWithMessageBox(const Alert &alert);

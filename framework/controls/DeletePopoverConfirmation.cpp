@@ -5,6 +5,7 @@
 #include "framework/controls/PopoverController.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 
 DeletePopoverConfirmation::DeletePopoverConfirmation(QWidget *anchor, BuildQuestion buildQuestion,
     Qt::Edge preferredEdge)
@@ -22,7 +23,7 @@ DeletePopoverConfirmation::~DeletePopoverConfirmation()
     m_pending = nullptr;
 }
 
-void DeletePopoverConfirmation::run(const QVariantList &items, std::function<void(bool)> complete)
+void DeletePopoverConfirmation::run(const Items &items, Completion complete)
 {
     const std::optional<QString> question = m_buildQuestion ? m_buildQuestion(items) : std::nullopt;
     if (!question || !m_anchor)
@@ -62,4 +63,14 @@ void DeletePopoverConfirmation::answer(bool confirmed)
     const auto complete = std::exchange(m_pending, nullptr);
     if (complete)
         complete(confirmed);
+}
+
+std::optional<QString> DeletePopoverConfirmation::questionAboutFirstItem(const Items &items)
+{
+    if (items.isEmpty() || !items.first())
+        return std::nullopt;
+    const QString text = items.first()->tableViewData(0, Qt::DisplayRole).toString();
+    return QCoreApplication::translate("DeletePopoverConfirmation", "Delete \u201c%1\u201d?",
+        "Question of the delete popover; %1 is the item's name")
+        .arg(text);
 }

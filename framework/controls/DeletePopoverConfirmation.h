@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/controls/Confirmation.h"
+#include "framework/foundation/table/Confirmation.h"
 
 #include <QPointer>
 #include <QString>
@@ -14,18 +14,23 @@ class PopoverController;
 
 // Asks "delete this?" in a popover beside a control, without blocking: Delete answers true;
 // Cancel, Escape and a press outside answer false. When the anchor is an item view, the
-// popover stands beside its current row. The question comes from `buildQuestion`; when it
-// gives none, nothing is asked and nothing is answered. A second question while one is open
-// answers the first one false.
+// popover stands beside its current row. The question comes from `buildQuestion` (by default
+// "Delete “<the first item's text>”?"); when it gives none, nothing is asked and nothing is
+// answered. A second question while one is open answers the first one false.
 class DeletePopoverConfirmation : public Confirmation
 {
 public:
-    using BuildQuestion = std::function<std::optional<QString>(const QVariantList &items)>;
+    using Items = QList<std::shared_ptr<TableViewItem>>;
+    using BuildQuestion = std::function<std::optional<QString>(const Items &items)>;
 
-    DeletePopoverConfirmation(QWidget *anchor, BuildQuestion buildQuestion, Qt::Edge preferredEdge = Qt::BottomEdge);
+    explicit DeletePopoverConfirmation(QWidget *anchor, BuildQuestion buildQuestion = questionAboutFirstItem,
+        Qt::Edge preferredEdge = Qt::BottomEdge);
     ~DeletePopoverConfirmation() override;
 
-    void run(const QVariantList &items, std::function<void(bool)> complete) override;
+    void run(const Items &items, Completion complete) override;
+
+    // "Delete “<text of column 0>”?" for the first item; none without an item.
+    static std::optional<QString> questionAboutFirstItem(const Items &items);
 
     // The popover's controller, made on the first question.
     PopoverController *controller() const { return m_controller.get(); }
@@ -37,5 +42,5 @@ private:
     BuildQuestion m_buildQuestion;
     Qt::Edge m_preferredEdge;
     std::unique_ptr<PopoverController> m_controller;
-    std::function<void(bool)> m_pending;
+    Completion m_pending;
 };

@@ -1,55 +1,55 @@
-#include "framework/controls/ConfirmedDeletion.h"
 #include "framework/controls/DeleteModalAlertConfirmation.h"
 #include "framework/controls/DeletePopoverConfirmation.h"
 #include "framework/controls/DeletePopoverViewController.h"
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverController.h"
+#include "framework/controls/TableViewController.h"
+#include "framework/foundation/table/TableViewDataSource.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QTest>
 #include <QTimer>
 
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TableTestItem.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::optional<QString> askAboutNames(const QVariantList &items)
-{
-    if (items.isEmpty())
-        return std::nullopt;
-    return QStringLiteral("Delete \u201c%1\u201d?").arg(items.first().toString());
-}
+using Source = TableViewDataSource<TableTestItem>;
 
-// A list of names in a view, and the popover confirmation anchored to the view.
-struct NamesList
+// A table of names whose controller asks before deleting, in a popover beside the row.
+struct NamesTable
 {
-    QStringListModel model {{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}};
     QListView view;
-    DeletePopoverConfirmation confirmation {&view, askAboutNames};
+    std::shared_ptr<Source> source = std::make_shared<Source>();
+    TableViewController controller;
+    std::shared_ptr<DeletePopoverConfirmation> confirmation = std::make_shared<DeletePopoverConfirmation>(&view);
 
-    NamesList()
+    NamesTable()
     {
-        view.setModel(&model);
+        source->setItems(makeTableTestItems({QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+        controller.setTableView(&view);
+        controller.setDataSource(source);
+        TableViewController::Configuration configuration = controller.configuration();
+        configuration.deleteConfirmation = confirmation;
+        controller.setConfiguration(configuration);
         view.setGeometry(200, 150, 300, 200);
         view.show();
     }
 
-    // Asks about the row, the way a table asks before deleting the current item.
     void askToDelete(int row)
     {
-        const QModelIndex index = model.index(row);
-        view.setCurrentIndex(index);
-        askToRemoveRow(&confirmation, index, {index.data()}, [this](int current) { model.removeRows(current, 1); });
+        view.setCurrentIndex(controller.model()->index(row, 0));
+        controller.deleteSelectedItem();
     }
 
-    PopoverController *popover() const { return confirmation.controller(); }
+    PopoverController *popover() const { return confirmation->controller(); }
     QString question() const
     {
         return popover()->viewController()->findChild<QLabel *>(QStringLiteral("questionLabel"))->text();
@@ -58,6 +58,7 @@ struct NamesList
     {
         QTest::mouseClick(popover()->viewController()->findChild<QPushButton *>(QString::fromUtf8(name)), Qt::LeftButton);
     }
+    QStringList titles() const { return tableTestTitles(source->items()); }
 };
 
 } // namespace
@@ -67,80 +68,74 @@ TEST(DeletePopoverConfirmation, DeletesTheItemAskedAboutWhateverRowItHoldsWhenTh
     struct Case
     {
         const char *name;
-        std::function<void(QStringListModel &)> changeWhileAsking;
+        std::function<void(Source &)> changeWhileAsking;
         const char *answer;
         QStringList expected;
     };
     const QList<Case> cases {
-        {"unchanged, Delete", [](QStringListModel &) {}, "deleteButton",
-            {QStringLiteral("Alpha"), QStringLiteral("Gamma")}},
+        {"unchanged, Delete", [](Source &) {}, "deleteButton", {QStringLiteral("Alpha"), QStringLiteral("Gamma")}},
         {"a row inserted above, Delete",
-            [](QStringListModel &model) {
-                model.insertRows(0, 1);
-                model.setData(model.index(0), QStringLiteral("New"));
-            },
+            [](Source &source) { source.insert(std::make_shared<TableTestItem>(QStringLiteral("New")), 0, false); },
             "deleteButton", {QStringLiteral("New"), QStringLiteral("Alpha"), QStringLiteral("Gamma")}},
-        {"the row above removed, Delete", [](QStringListModel &model) { model.removeRows(0, 1); }, "deleteButton",
+        {"the row above removed, Delete", [](Source &source) { source.deleteItem(0); }, "deleteButton",
             {QStringLiteral("Gamma")}},
-        {"the asked item removed meanwhile, Delete", [](QStringListModel &model) { model.removeRows(1, 1); },
-            "deleteButton", {QStringLiteral("Alpha"), QStringLiteral("Gamma")}},
+        {"the asked item removed meanwhile, Delete", [](Source &source) { source.deleteItem(1); }, "deleteButton",
+            {QStringLiteral("Alpha"), QStringLiteral("Gamma")}},
         {"a row inserted above, Cancel",
-            [](QStringListModel &model) {
-                model.insertRows(0, 1);
-                model.setData(model.index(0), QStringLiteral("New"));
-            },
+            [](Source &source) { source.insert(std::make_shared<TableTestItem>(QStringLiteral("New")), 0, false); },
             "cancelButton",
             {QStringLiteral("New"), QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}},
     };
     for (const Case &c : cases) {
-        NamesList list;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list.view)) << c.name;
-        list.askToDelete(1);
-        ASSERT_TRUE(list.popover() && list.popover()->isShown()) << c.name;
-        EXPECT_EQ(list.question(), QStringLiteral("Delete \u201cBeta\u201d?")) << c.name;
-        c.changeWhileAsking(list.model);
-        list.click(c.answer);
-        EXPECT_FALSE(list.popover()->isShown()) << c.name;
-        EXPECT_EQ(list.model.stringList(), c.expected) << c.name;
+        NamesTable table;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&table.view)) << c.name;
+        table.askToDelete(1);
+        ASSERT_TRUE(table.popover() && table.popover()->isShown()) << c.name;
+        EXPECT_EQ(table.question(), QStringLiteral("Delete \u201cBeta\u201d?")) << c.name;
+        c.changeWhileAsking(*table.source);
+        table.click(c.answer);
+        EXPECT_FALSE(table.popover()->isShown()) << c.name;
+        EXPECT_EQ(table.titles(), c.expected) << c.name;
     }
 }
 
 TEST(DeletePopoverConfirmation, StandsBelowTheCurrentRowOfAnItemView)
 {
-    NamesList list;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list.view));
-    list.askToDelete(2);
-    ASSERT_TRUE(list.popover()->isShown());
-    const QRect row = list.view.visualRect(list.model.index(2));
-    const QPoint rowBottomLeft = list.view.viewport()->mapToGlobal(row.bottomLeft());
-    EXPECT_EQ(list.popover()->popover()->geometry().top(), rowBottomLeft.y() + 1 + Popover::gap);
+    NamesTable table;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table.view));
+    table.askToDelete(2);
+    ASSERT_TRUE(table.popover()->isShown());
+    const QRect row = table.view.visualRect(table.controller.model()->index(2, 0));
+    const QPoint rowBottomLeft = table.view.viewport()->mapToGlobal(row.bottomLeft());
+    EXPECT_EQ(table.popover()->popover()->geometry().top(), rowBottomLeft.y() + 1 + Popover::gap);
 }
 
 TEST(DeletePopoverConfirmation, AnswersNoForEscapeAndForANewQuestionAndNothingWithoutAQuestion)
 {
-    NamesList list;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list.view));
+    NamesTable table;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table.view));
     QList<std::pair<QString, bool>> answers;
     const auto ask = [&](const QString &name) {
-        list.confirmation.run({name}, [&answers, name](bool confirmed) { answers.append({name, confirmed}); });
+        table.confirmation->run({std::make_shared<TableTestItem>(name)},
+            [&answers, name](bool confirmed) { answers.append({name, confirmed}); });
     };
 
     ask(QStringLiteral("first"));
-    QTest::keyClick(list.popover()->popover(), Qt::Key_Escape);
+    QTest::keyClick(table.popover()->popover(), Qt::Key_Escape);
     EXPECT_EQ(answers, (QList<std::pair<QString, bool>> {{QStringLiteral("first"), false}}));
 
     answers.clear();
     ask(QStringLiteral("second"));
     ask(QStringLiteral("third"));
     EXPECT_EQ(answers, (QList<std::pair<QString, bool>> {{QStringLiteral("second"), false}}));
-    EXPECT_TRUE(list.popover()->isShown());
-    EXPECT_EQ(list.question(), QStringLiteral("Delete \u201cthird\u201d?"));
-    list.click("deleteButton");
+    EXPECT_TRUE(table.popover()->isShown());
+    EXPECT_EQ(table.question(), QStringLiteral("Delete \u201cthird\u201d?"));
+    table.click("deleteButton");
     EXPECT_EQ(answers.last(), (std::pair<QString, bool> {QStringLiteral("third"), true}));
 
     answers.clear();
-    list.confirmation.run({}, [&](bool confirmed) { answers.append({QStringLiteral("none"), confirmed}); });
-    EXPECT_FALSE(list.popover()->isShown());
+    table.confirmation->run({}, [&](bool confirmed) { answers.append({QStringLiteral("none"), confirmed}); });
+    EXPECT_FALSE(table.popover()->isShown());
     EXPECT_TRUE(answers.isEmpty()) << "no question, no answer";
 }
 
@@ -149,10 +144,10 @@ TEST(DeleteModalAlertConfirmation, AsksWithTheBuiltMessageAndAnswersOnlyWhenTher
     std::optional<DeleteModalAlertConfirmation::Alert> shown;
     bool reply = true;
     DeleteModalAlertConfirmation confirmation(
-        [](const QVariantList &items) -> std::optional<QString> {
+        [](const DeleteModalAlertConfirmation::Items &items) -> std::optional<QString> {
             if (items.size() != 1)
                 return std::nullopt;
-            return QStringLiteral("Delete %1?").arg(items.first().toString());
+            return QStringLiteral("Delete %1?").arg(items.first()->tableViewData(0, Qt::DisplayRole).toString());
         },
         [&](const DeleteModalAlertConfirmation::Alert &alert) {
             shown = alert;
@@ -161,7 +156,8 @@ TEST(DeleteModalAlertConfirmation, AsksWithTheBuiltMessageAndAnswersOnlyWhenTher
     QList<bool> answers;
     for (const bool given : {true, false}) {
         reply = given;
-        confirmation.run({QStringLiteral("Mail")}, [&](bool confirmed) { answers.append(confirmed); });
+        confirmation.run({std::make_shared<TableTestItem>(QStringLiteral("Mail"))},
+            [&](bool confirmed) { answers.append(confirmed); });
     }
     EXPECT_EQ(answers, (QList<bool> {true, false}));
     ASSERT_TRUE(shown);
@@ -171,7 +167,8 @@ TEST(DeleteModalAlertConfirmation, AsksWithTheBuiltMessageAndAnswersOnlyWhenTher
     EXPECT_EQ(shown->keepButton, QStringLiteral("Don't delete"));
 
     shown.reset();
-    confirmation.run({QStringLiteral("a"), QStringLiteral("b")}, [&](bool confirmed) { answers.append(confirmed); });
+    confirmation.run({std::make_shared<TableTestItem>(QStringLiteral("a")), std::make_shared<TableTestItem>(QStringLiteral("b"))},
+        [&](bool confirmed) { answers.append(confirmed); });
     EXPECT_FALSE(shown) << "nothing is asked";
     EXPECT_EQ(answers.size(), 2) << "nothing is answered";
 }
