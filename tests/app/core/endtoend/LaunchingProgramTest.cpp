@@ -125,9 +125,11 @@ TEST_F(LaunchingProgramTest, ALaterStartsURLStartsTheWorkspaceInTheFirstInstance
     ASSERT_TRUE(testing_support::waitUntil([] { return readJson(QStringLiteral("statistics.json")).isObject(); }));
     const QJsonObject statisticsBefore = readJson(QStringLiteral("statistics.json")).object();
 
+    // Timed from before the request: however slowly the later instance hands over, the
+    // report's delay cannot have begun earlier.
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
     ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + workspaceId}), 0);
-    QElapsedTimer sinceHandOver;
-    sinceHandOver.start();
 
     // The notes open at once, with the file as the editor's one argument; the report waits
     // for its delay.
@@ -138,7 +140,7 @@ TEST_F(LaunchingProgramTest, ALaterStartsURLStartsTheWorkspaceInTheFirstInstance
     const QStringList report = waitForRecord(QStringLiteral("quillary-e2e-report"));
     ASSERT_EQ(report.size(), 2);
     EXPECT_EQ(report.at(1), reportLink);
-    EXPECT_GE(sinceHandOver.elapsed(), qint64(reportDelay * 1000) - 300);
+    EXPECT_GE(sinceAsked.elapsed(), qint64(reportDelay * 1000) - 300);
 
     ASSERT_TRUE(testing_support::waitUntil([&] { return listener.heard.size() >= 3; }));
     EXPECT_EQ(listener.heard,
