@@ -231,10 +231,11 @@ bool TableViewController::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void TableViewController::didInsertItems(int at, int, bool canEditOrFocus)
+void TableViewController::didInsertItems(int at, int count, bool canEditOrFocus)
 {
     selectRowInView(at);
-    if (!canEditOrFocus)
+    // An empty insert leaves row `at` to the item that was there: it is not edited.
+    if (!canEditOrFocus || count == 0)
         return;
     const AfterInsert &after = m_configuration.afterInsert;
     if (after.selectRow)

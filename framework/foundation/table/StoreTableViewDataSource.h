@@ -19,9 +19,8 @@ template<TableViewItemType Item, typename Controller>
 class StoreTableViewDataSource : public TableViewDataSource<Item>
 {
 public:
-    explicit StoreTableViewDataSource(const std::shared_ptr<Controller> &storeController, QObject *parent = nullptr)
-        : TableViewDataSource<Item>(parent)
-        , m_storeController(storeController)
+    explicit StoreTableViewDataSource(const std::shared_ptr<Controller> &storeController)
+        : m_storeController(storeController)
     {
         if (!storeController)
             return;

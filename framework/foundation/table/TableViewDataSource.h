@@ -23,9 +23,7 @@ public:
     using Items = std::vector<ItemPointer>;
     using UpdateHandler = std::function<void(const Items &)>;
 
-    explicit TableViewDataSource(QObject *parent = nullptr)
-        : TableViewDataSourceProtocol(parent)
-    { }
+    TableViewDataSource() = default;
 
     // Called with the whole list after each change of the list or of an item.
     UpdateHandler onUpdate;

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-TableViewDataSourceProtocol::TableViewDataSourceProtocol(QObject *parent)
-    : QObject(parent)
-{ }
+TableViewDataSourceProtocol::TableViewDataSourceProtocol() = default;
 
 TableViewDataSourceProtocol::~TableViewDataSourceProtocol() = default;
 

@@ -14,6 +14,9 @@
 // Every change is announced twice, before and after (the "about to" signals carry the same
 // numbers), so that an item model can keep Qt's row protocol. Indexes outside the list are
 // refused (false, nothing changes, nothing is announced): a stale index never reaches the list.
+//
+// Sources are shared (std::shared_ptr) by their owner, item models and controllers, so they
+// have no QObject parent that could delete them under those.
 class TableViewDataSourceProtocol : public QObject
 {
     Q_OBJECT
@@ -21,7 +24,7 @@ class TableViewDataSourceProtocol : public QObject
 public:
     using ItemList = QList<std::shared_ptr<TableViewItem>>;
 
-    explicit TableViewDataSourceProtocol(QObject *parent = nullptr);
+    TableViewDataSourceProtocol();
     ~TableViewDataSourceProtocol() override;
 
     virtual int count() const = 0;

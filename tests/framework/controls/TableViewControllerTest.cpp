@@ -115,14 +115,23 @@ TEST_F(TableViewControllerTest, AddAndAppendSelectTheNewRowAndEditItAsConfigured
     struct Case
     {
         const char *name;
-        void (TableViewController::*action)();
+        std::function<void(TableViewController &, Source &)> action;
         bool edit;
         int newRow;
+        bool editing;
+        int count = 6;
     };
+    const auto add = [](TableViewController &controller, Source &) { controller.addItem(); };
+    const auto append = [](TableViewController &controller, Source &) { controller.appendItem(); };
     const std::vector<Case> cases {
-        {"add, editing", &TableViewController::addItem, true, 0},
-        {"append, editing", &TableViewController::appendItem, true, 5},
-        {"append, not editing", &TableViewController::appendItem, false, 5},
+        {"add, editing", add, true, 0, true},
+        {"append, editing", append, true, 5, true},
+        {"append, not editing", append, false, 5, false},
+        {"an insert that may not be edited",
+            [](TableViewController &, Source &source) { source.insert(std::make_shared<TableTestItem>(), 3, false); }, true,
+            3, false},
+        {"an empty insert", [](TableViewController &, Source &source) { source.insert(TableTestItems {}, 3, true); }, true,
+            3, false, 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,16 +142,15 @@ TEST_F(TableViewControllerTest, AddAndAppendSelectTheNewRowAndEditItAsConfigured
         controller.setConfiguration(configuration);
         select({2});
 
-        (controller.*c.action)();
+        c.action(controller, *source);
         QCoreApplication::processEvents();
 
-        ASSERT_EQ(source->count(), 6);
-        EXPECT_EQ(source->item(c.newRow)->title, QString());
+        ASSERT_EQ(source->count(), c.count);
         EXPECT_EQ(controller.selectionIndexes(), QList<int> {c.newRow});
         EXPECT_EQ(source->selectionIndexes(), QList<int> {c.newRow});
         EXPECT_EQ(viewSelection(), QList<int> {c.newRow});
         EXPECT_EQ(view.currentIndex().row(), c.newRow);
-        EXPECT_EQ(view.isEditing(), c.edit);
+        EXPECT_EQ(view.isEditing(), c.editing);
         if (view.isEditing())
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_FALSE(view.isEditing());
