@@ -71,7 +71,8 @@ public:
     std::optional<int> selectedIndex() const;
 
     // Drag and drop of the view's rows (ReorderingConfiguration::rowReordering for reordering
-    // within this table). Kept when the data source changes.
+    // within this table). Kept when the data source changes: the reordering actions were made
+    // for one source, so set them again for a new one.
     const ReorderingConfiguration &reorderingConfiguration() const { return m_reordering; }
     void setReorderingConfiguration(ReorderingConfiguration configuration);
 
