@@ -26,7 +26,7 @@ AutoresizingTabViewController::AutoresizingTabViewController(QWidget *parent)
 {
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
         cache(widget(index));
-        updateCurrentTab();
+        updateCurrentTab(true);
     });
 }
 
@@ -46,7 +46,8 @@ void AutoresizingTabViewController::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     cache(currentWidget());
-    updateCurrentTab();
+    // A window that is only appearing takes its size at once.
+    updateCurrentTab(false);
 }
 
 void AutoresizingTabViewController::cache(QWidget *page)
@@ -59,16 +60,16 @@ void AutoresizingTabViewController::cache(QWidget *page)
     m_sizes.append({page, size});
 }
 
-void AutoresizingTabViewController::updateCurrentTab()
+void AutoresizingTabViewController::updateCurrentTab(bool animate)
 {
     const int index = currentIndex();
     if (index < 0)
         return;
     window()->setWindowTitle(withoutMnemonic(tabText(index)));
-    resizeWindowToFit(widget(index));
+    resizeWindowToFit(widget(index), animate);
 }
 
-void AutoresizingTabViewController::resizeWindowToFit(QWidget *page)
+void AutoresizingTabViewController::resizeWindowToFit(QWidget *page, bool animate)
 {
     const std::optional<QSize> size = recordedSize(page);
     QWidget *top = window();
@@ -78,15 +79,18 @@ void AutoresizingTabViewController::resizeWindowToFit(QWidget *page)
     // top-left corner and so its top edge.
     const auto *stack = findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
     const QSize change = *size - (stack ? stack->size() : page->size());
-    if (change.isNull())
+    if (change.isNull() && !m_animation)
         return;
+    // A resize still under way gives way: the new target is measured from where it left the window.
+    if (m_animation)
+        m_animation->stop();
     const QRect target(top->geometry().topLeft(), top->size() + change);
-    if (animationDuration <= 0 || !top->isVisible()) {
+    if (!animate || animationDuration <= 0 || !top->isVisible()) {
         top->setGeometry(target);
         return;
     }
-    auto *animation = new QPropertyAnimation(top, "geometry", this);
-    animation->setDuration(animationDuration);
-    animation->setEndValue(target);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    m_animation = new QPropertyAnimation(top, "geometry", this);
+    m_animation->setDuration(animationDuration);
+    m_animation->setEndValue(target);
+    m_animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

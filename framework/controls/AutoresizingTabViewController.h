@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+class QPropertyAnimation;
+
 // Tabs for windows such as preferences: each tab keeps the size its page asked for when it was
 // first shown (its size hint then), and choosing a tab resizes the window so that the page has
 // that size again, the window's top edge staying where it is; the window's title becomes the
@@ -31,8 +33,9 @@ protected:
 
 private:
     void cache(QWidget *page);
-    void updateCurrentTab();
-    void resizeWindowToFit(QWidget *page);
+    void updateCurrentTab(bool animate);
+    void resizeWindowToFit(QWidget *page, bool animate);
 
     QList<std::pair<QPointer<QWidget>, QSize>> m_sizes;
+    QPointer<QPropertyAnimation> m_animation;
 };

@@ -100,3 +100,29 @@ TEST(AutoresizingTabViewController, EachTabBringsBackItsFirstSizeWithTheTopEdgeF
     EXPECT_EQ(b->size(), QSize(500, 200));
     EXPECT_EQ(tabs->recordedSize(b), QSize(500, 200));
 }
+
+TEST(AutoresizingTabViewController, AnAnimatedResizeEndsAtTheSizeOfTheLastTabChosen)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *tabs = new AutoresizingTabViewController;
+    tabs->animationDuration = 40;
+    layout->addWidget(tabs);
+    auto *a = new Page(QSize(400, 300));
+    auto *b = new Page(QSize(600, 150));
+    auto *c = new Page(QSize(250, 350));
+    tabs->addTab(a, QStringLiteral("A"));
+    tabs->addTab(b, QStringLiteral("B"));
+    tabs->addTab(c, QStringLiteral("C"));
+    window.move(50, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(a->size(), QSize(400, 300)) << "the first showing takes its size at once";
+    const QPoint topLeft = window.geometry().topLeft();
+
+    tabs->setCurrentIndex(1);
+    tabs->setCurrentIndex(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c->size() == QSize(250, 350); }));
+    EXPECT_EQ(window.geometry().topLeft(), topLeft);
+}
