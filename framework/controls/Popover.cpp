@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -104,6 +105,10 @@ void Popover::show(QWidget *anchor, const QRect &rect, Qt::Edge preferredEdge)
     adjustSize();
     const QRect available = screen ? screen->availableGeometry() : global.adjusted(-10000, -10000, 10000, 10000);
     setGeometry(placement(global, size(), preferredEdge, available));
+    // On Wayland a popup is placed relative to a parent surface, and has none without this.
+    create();
+    if (QWindow *handle = windowHandle(); handle && anchor->window()->windowHandle())
+        handle->setTransientParent(anchor->window()->windowHandle());
     QFrame::show();
     raise();
     activateWindow();

@@ -236,3 +236,14 @@ TEST(ViewControllerIdentifier, MakesTheFrameworksDeleteSceneAndNothingForAnUnkno
                   .instantiate(),
         nullptr);
 }
+
+TEST(Popover, BelongsToItsAnchorsWindow)
+{
+    AnchorWindow anchor({100, 100});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor.window));
+    DeletePopoverController controller(QStringLiteral("Delete?"));
+    controller.show(anchor.button, Qt::BottomEdge);
+    QWindow *popup = controller.controller()->popover()->windowHandle();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->transientParent(), anchor.window.windowHandle());
+}
