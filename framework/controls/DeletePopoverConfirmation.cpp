@@ -41,7 +41,7 @@ void DeletePopoverConfirmation::run(const Items &items, Completion complete)
     if (!content)
         return;
     if (m_controller->isShown()) {
-        // The open question ends unanswered-yes before the new one takes its place.
+        // The open question is answered no before the new one takes its place.
         m_controller->close();
     }
     answer(false);
