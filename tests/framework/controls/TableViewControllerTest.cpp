@@ -152,9 +152,29 @@ TEST_F(TableViewControllerTest, AddAndAppendSelectTheNewRowAndEditItAsConfigured
         EXPECT_EQ(view.currentIndex().row(), c.newRow);
         EXPECT_EQ(view.isEditing(), c.editing);
         if (view.isEditing())
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(view.indexWidget(view.currentIndex()), Qt::Key_Escape);
         EXPECT_FALSE(view.isEditing());
     }
+}
+
+TEST_F(TableViewControllerTest, WhatIsTypedIntoTheNewRowReachesTheSource)
+{
+    QList<QStringList> updates;
+    source->onUpdate = [&](const Source::Items &items) { updates.append(tableTestTitles(items)); };
+
+    controller.appendItem();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.isEditing());
+    QWidget *editor = view.indexWidget(controller.model()->index(5, 0));
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("new"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits on its next turn
+
+    EXPECT_FALSE(view.isEditing());
+    EXPECT_EQ(titles(), QStringLiteral("abcdenew"));
+    ASSERT_FALSE(updates.isEmpty());
+    EXPECT_EQ(updates.last().join(QString()), QStringLiteral("abcdenew"));
 }
 
 TEST_F(TableViewControllerTest, DeletingSelectsTheRowThatTookThePlace)

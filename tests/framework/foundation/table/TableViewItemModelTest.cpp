@@ -201,4 +201,77 @@ TEST_F(TableViewItemModelTest, RefusesDropsThatDoNotComeFromThisTableOrNoLongerF
     }
 }
 
+// Actions that write their name, or answer as told, and record that they were asked.
+struct RecordingActions
+{
+    struct Drag final : TableDragAction
+    {
+        Drag(QString name, QStringList &log)
+            : name(std::move(name))
+            , log(log)
+        { }
+        QString type() const override { return QStringLiteral("application/x-test-log"); }
+        void configure(QMimeData &data, const QList<int> &) const override
+        {
+            data.setData(type(), data.data(type()) + name.toUtf8());
+            log.append(name);
+        }
+        QString name;
+        QStringList &log;
+    };
+    struct Drop final : TableDropAction
+    {
+        Drop(QString name, bool accepts, QStringList &log)
+            : name(std::move(name))
+            , accepts(accepts)
+            , log(log)
+        { }
+        QString type() const override { return name; }
+        bool canDrop(const QMimeData &, int, bool) const override { return accepts; }
+        bool drop(const QMimeData &, int, bool) override
+        {
+            log.append(name);
+            return accepts;
+        }
+        QString name;
+        bool accepts;
+        QStringList &log;
+    };
+};
+
+TEST_F(TableViewItemModelTest, AsksTheActionsInTheirOrder)
+{
+    struct Case
+    {
+        const char *name;
+        bool firstAccepts;
+        bool secondAccepts;
+        QStringList asked;
+        bool dropped;
+    };
+    const std::vector<Case> cases {
+        {"the first accepts", true, true, {QStringLiteral("first")}, true},
+        {"only the second accepts", false, true, {QStringLiteral("first"), QStringLiteral("second")}, true},
+        {"none accepts", false, false, {QStringLiteral("first"), QStringLiteral("second")}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList log;
+        ReorderingConfiguration configuration;
+        configuration.dragActions = {std::make_shared<RecordingActions::Drag>(QStringLiteral("one"), log),
+            std::make_shared<RecordingActions::Drag>(QStringLiteral("two"), log)};
+        configuration.dropActions = {std::make_shared<RecordingActions::Drop>(QStringLiteral("first"), c.firstAccepts, log),
+            std::make_shared<RecordingActions::Drop>(QStringLiteral("second"), c.secondAccepts, log)};
+        model.setReorderingConfiguration(configuration);
+
+        const auto data = drag({1});
+        EXPECT_EQ(data->data(QStringLiteral("application/x-test-log")), QByteArrayLiteral("onetwo"));
+        log.clear();
+
+        EXPECT_EQ(model.canDropMimeData(data.get(), Qt::MoveAction, 3, 0, {}), c.dropped);
+        EXPECT_EQ(model.dropMimeData(data.get(), Qt::MoveAction, 3, 0, {}), c.dropped);
+        EXPECT_EQ(log, c.asked);
+    }
+}
+
 } // namespace
