@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,13 +35,13 @@ QImage defaultTopImage()
     return image;
 }
 
+// The application's icon: the one it gave its windows, else its theme icon; none when it has
+// neither (the window then shows no icon rather than a stand-in).
 QIcon applicationIcon()
 {
     QIcon icon = QGuiApplication::windowIcon();
     if (icon.isNull())
         icon = QIcon::fromTheme(platform::Bundle::main().identifier);
-    if (icon.isNull())
-        icon = QApplication::style()->standardIcon(QStyle::SP_DesktopIcon);
     return icon;
 }
 
@@ -223,7 +222,9 @@ void AboutWindowController::configure()
 {
     const platform::Bundle &bundle = platform::Bundle::main();
     m_window->setWindowTitle(tr("About %1", "title of the About window").arg(bundle.displayName));
-    m_iconImageView->setPixmap(applicationIcon().pixmap(iconSize, iconSize));
+    const QIcon icon = applicationIcon();
+    m_iconImageView->setPixmap(icon.pixmap(iconSize, iconSize));
+    m_iconImageView->setVisible(!icon.isNull());
     m_appNameLabel->setText(bundle.displayName);
     m_copyrightsLabel->setText(bundle.copyright);
     // Not translated: the line reads the same in every language.

@@ -1,6 +1,7 @@
 #include "framework/controls/LicenseWindowController.h"
 
 #include "framework/controls/LicenseViewController.h"
+#include "framework/foundation/ApplicationExtensions.h"
 #include "platform/UserDefaults.h"
 
 #include <QCloseEvent>
@@ -93,7 +94,7 @@ std::unique_ptr<LicenseWindowController> LicenseWindowController::createWithWind
         window->answer(QDialog::Rejected);
         // Quitting goes through the application's Quit event: whatever is open ends first,
         // and start-up, which waits for this answer, opens nothing more.
-        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+        terminateApplication();
     });
     controller->setLicense(license);
     return controller;

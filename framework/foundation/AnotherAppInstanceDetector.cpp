@@ -1,12 +1,12 @@
 #include "framework/foundation/AnotherAppInstanceDetector.h"
 
+#include "framework/foundation/ApplicationExtensions.h"
 #include "framework/foundation/Logging.h"
 #include "platform/Bundle.h"
 #include "platform/DistributedNotificationCenter.h"
 #include "platform/InstanceNameQueue.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 
 namespace {
 
@@ -74,8 +74,7 @@ bool AnotherAppInstanceDetector::detect()
 
 void AnotherAppInstanceDetector::quit()
 {
-    // Through the application's Quit event, so that whatever is open ends first.
-    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+    terminateApplication();
 }
 
 void AnotherAppInstanceDetector::detectAndQuitIfLaunched(const QString &message, const QString &informativeText)

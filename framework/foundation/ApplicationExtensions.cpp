@@ -5,6 +5,8 @@
 #include "platform/DelayedLaunch.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QLoggingCategory>
 
 #include <cmath>
@@ -21,4 +23,10 @@ bool relaunch(double afterDelay)
     }
     QCoreApplication::quit();
     return true;
+}
+
+void terminateApplication()
+{
+    QTimer::singleShot(0, QCoreApplication::instance(),
+        [] { QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit)); });
 }

@@ -7,3 +7,8 @@
 // for this one to give up the instance's name (ApplicationService::relaunchOption()).
 // Main thread.
 bool relaunch(double afterDelay);
+
+// Asks the application to quit through its Quit event, delivered by its event loop: called
+// before the loop runs, the application quits as soon as it runs (a Quit event delivered
+// earlier would be lost). Whatever the program has open ends first. Main thread.
+void terminateApplication();

@@ -4,6 +4,7 @@
 #include "framework/controls/LicenseWindowController.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/CoreTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -49,6 +50,12 @@ public:
             return true;
         }
         return false;
+    }
+    // The quits asked for so far, once the event loop has delivered them.
+    int deliveredQuits()
+    {
+        testing_support::spinEventLoop(std::chrono::milliseconds(20));
+        return quits;
     }
     int quits = 0;
 };
@@ -117,8 +124,7 @@ TEST_F(LicenseStep, AcceptingRecordsItAndStartUpGoesOn)
     EXPECT_EQ(storedAnswer(), QVariant(true));
     // The program's own agreement was shown.
     EXPECT_TRUE(shownText.contains(QStringLiteral("License Agreement"))) << shownText.toStdString();
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(quit.quits, 0);
+    EXPECT_EQ(quit.deliveredQuits(), 0);
 }
 
 TEST_F(LicenseStep, DecliningQuitsWithoutOpeningAWindow)
@@ -128,8 +134,7 @@ TEST_F(LicenseStep, DecliningQuitsWithoutOpeningAWindow)
     EXPECT_EQ(stepsFromLicense(),
         QStringList({QStringLiteral("step license"), QStringLiteral("license declined"), QStringLiteral("step licenseDeclined")}));
     EXPECT_EQ(storedAnswer(), QVariant(false));
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(quit.quits, 1);
+    EXPECT_EQ(quit.deliveredQuits(), 1);
 }
 
 TEST_F(LicenseStep, AnEarlierAcceptanceShowsNoWindow)

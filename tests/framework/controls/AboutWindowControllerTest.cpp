@@ -7,6 +7,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -44,15 +46,19 @@ TEST(AboutWindowController, ShowsTheBundlesNameVersionAndCopyrightAsPlainText)
     bundle.buildVersion = QStringLiteral("310");
     bundle.copyright = QStringLiteral("Copyright © 2026 Kivora.\nAll rights reserved.");
     platform::Bundle::setMainForTesting(bundle);
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(filled(Qt::darkCyan).scaled(128, 128))));
 
     auto about = AboutWindowController::createWithWindow(std::nullopt, MoreAppsLink::website, std::nullopt, true);
+    QGuiApplication::setWindowIcon(QIcon());
     EXPECT_EQ(about->appNameLabel()->text(), bundle.displayName);
     EXPECT_EQ(about->appNameLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(about->versionLabel()->text(), QStringLiteral("Version: 2.4 (310)"));
     EXPECT_EQ(about->copyrightsLabel()->text(), bundle.copyright);
     EXPECT_EQ(about->copyrightsLabel()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(about->copyrightsLabel()->wordWrap());
-    EXPECT_FALSE(about->iconImageView()->pixmap().isNull());
+    // The application's icon.
+    ASSERT_FALSE(about->iconImageView()->pixmap().isNull());
+    EXPECT_EQ(about->iconImageView()->pixmap().toImage().pixelColor(10, 10), QColor(Qt::darkCyan));
     EXPECT_TRUE(about->window()->windowTitle().contains(bundle.displayName));
     // An ordinary window, never kept above the others.
     EXPECT_FALSE(about->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));

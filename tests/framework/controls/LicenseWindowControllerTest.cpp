@@ -41,6 +41,12 @@ public:
         }
         return false;
     }
+    // The quits asked for so far, once the event loop has delivered them.
+    int deliveredQuits()
+    {
+        testing_support::spinEventLoop(std::chrono::milliseconds(20));
+        return quits;
+    }
     int quits = 0;
 };
 
@@ -83,8 +89,7 @@ TEST(LicenseWindowController, AcceptRecordsTheAnswerAndEndsTheModalRun)
     EXPECT_TRUE(controller->showIfNeeded());
     EXPECT_FALSE(shown);
     EXPECT_FALSE(controller->window()->isVisible());
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(quit.quits, 0);
+    EXPECT_EQ(quit.deliveredQuits(), 0);
 }
 
 TEST(LicenseWindowController, DeclineRecordsTheAnswerAndQuitsTheApplication)
@@ -96,8 +101,7 @@ TEST(LicenseWindowController, DeclineRecordsTheAnswerAndQuitsTheApplication)
     EXPECT_FALSE(controller->showIfNeeded());
     EXPECT_EQ(storedAnswer(), QVariant(false));
     EXPECT_FALSE(controller->window()->isVisible());
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(quit.quits, 1);
+    EXPECT_EQ(quit.deliveredQuits(), 1);
 
     // The next start asks again.
     clickWhenShown(controller->window(), QStringLiteral("acceptButton"));

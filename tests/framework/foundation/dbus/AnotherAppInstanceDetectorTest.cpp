@@ -30,9 +30,10 @@ public:
         }
         return false;
     }
+    // The quits asked for so far, once the event loop has delivered them.
     int deliveredQuits()
     {
-        QCoreApplication::sendPostedEvents();
+        testing_support::spinEventLoop(std::chrono::milliseconds(20));
         return quits;
     }
     int quits = 0;
@@ -103,7 +104,7 @@ TEST_F(AnotherAppInstanceDetectorTest, TwoCopiesSeeEachOtherUntilOneEnds)
     // The second copy's connection ends (as when its process does): the first is alone again.
     copies.pop_back();
     QDBusConnection::disconnectFromBus(connectionNames.takeLast());
-    EXPECT_FALSE(first.detect());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !first.detect(); }));
 }
 
 TEST_F(AnotherAppInstanceDetectorTest, CopiesOfAnotherApplicationAreNotCounted)
