@@ -170,6 +170,13 @@ FuzzyText::FuzzyText(const QString &text, const FuzzyMatcherOptions &options)
         m_unitClasses |= std::uint64_t(1) << fuzzyUnitClass(unit.unicode());
 }
 
+bool FuzzyText::hasAt(const QString &part, qsizetype from) const
+{
+    if (from < 0 || from + part.size() > m_reachable.size())
+        return false;
+    return std::equal(part.cbegin(), part.cend(), m_reachable.cbegin() + from);
+}
+
 bool FuzzyText::equals(const QString &pattern) const
 {
     return m_length == pattern.size() && m_reachable == pattern;
@@ -261,11 +268,8 @@ bool FuzzyPattern::cannotMatch(const Part &part, const FuzzyText &text)
 
 bool FuzzyPattern::startsAtLocation(const Part &part, const FuzzyText &text) const
 {
-    const QString &reachable = text.reachable();
     const qsizetype from = m_options.location;
-    return from >= 0 && from + part.length <= reachable.size() && from <= m_lastStart
-        && part.allowedErrors[std::size_t(from)] >= 0
-        && std::equal(part.text.cbegin(), part.text.cend(), reachable.cbegin() + from);
+    return from >= 0 && from <= m_lastStart && part.allowedErrors[std::size_t(from)] >= 0 && text.hasAt(part.text, from);
 }
 
 template<typename Searches>
@@ -410,7 +414,8 @@ std::vector<FuzzyMatch> FuzzyMatcher::search(const FuzzyPattern &pattern, const 
     const std::size_t chunkCount = (items.size() + searchChunkSize - 1) / searchChunkSize;
     if (chunkCount <= 1) {
         searchRange(pattern, items, 0, items.size(), matches);
-        std::stable_sort(matches.begin(), matches.end(), byScore);
+        if (!std::is_sorted(matches.begin(), matches.end(), byScore))
+            std::stable_sort(matches.begin(), matches.end(), byScore);
         return matches;
     }
     // The pieces are searched, and each sorted, by whoever claims them: the caller and the
@@ -431,7 +436,8 @@ std::vector<FuzzyMatch> FuzzyMatcher::search(const FuzzyPattern &pattern, const 
             for (std::size_t chunk = next++; chunk < chunkCount; chunk = next++) {
                 const std::size_t end = std::min(items->size(), (chunk + 1) * searchChunkSize);
                 searchRange(*pattern, *items, chunk * searchChunkSize, end, found[chunk]);
-                std::stable_sort(found[chunk].begin(), found[chunk].end(), byScore);
+                if (!std::is_sorted(found[chunk].begin(), found[chunk].end(), byScore))
+                    std::stable_sort(found[chunk].begin(), found[chunk].end(), byScore);
                 done.count_down();
             }
         }

@@ -41,6 +41,8 @@ public:
     // One bit per class of units that the prepared part holds (see fuzzyUnitClass): a pattern
     // unit whose class is missing costs an edit wherever the pattern starts.
     std::uint64_t unitClasses() const { return m_unitClasses; }
+    // Whether `part` stands exactly at `from`.
+    bool hasAt(const QString &part, qsizetype from) const;
 
 private:
     QString m_reachable;
