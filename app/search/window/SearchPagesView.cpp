@@ -58,8 +58,11 @@ void SearchPagesView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Rounded only where the corners outside show what is behind: in an opaque window they
+    // would show the window's own background.
+    const qreal radius = window()->testAttribute(Qt::WA_TranslucentBackground) ? cornerRadius : 0.0;
     QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     painter.fillPath(panel, palette().color(QPalette::Base));
     painter.setPen(QPen(palette().color(QPalette::Mid), 1.0));
     painter.drawPath(panel);

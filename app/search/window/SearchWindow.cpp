@@ -1,5 +1,7 @@
 #include "app/search/window/SearchWindow.h"
 
+#include "platform/Compositing.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -15,9 +17,7 @@ SearchWindow::SearchWindow(QWidget *parent)
     setObjectName(QStringLiteral("searchWindow"));
     setWindowTitle(tr("Quillary Search"));
     setAccessibleName(tr("Quillary Search"));
-    // The pages draw the rounded panel; the corners outside it show what is behind.
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_NoSystemBackground);
+    setComposited(platform::hasCompositor());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_sizeGrip = new QSizeGrip(this);
@@ -29,6 +29,22 @@ SearchWindow::SearchWindow(QWidget *parent)
 }
 
 SearchWindow::~SearchWindow() = default;
+
+void SearchWindow::setComposited(bool composited)
+{
+    // With a compositor the pages draw the rounded panel and the corners outside it show
+    // what is behind; without one those corners would be black, so the window is opaque
+    // and the pages fill it square.
+    setAttribute(Qt::WA_TranslucentBackground, composited);
+    setAttribute(Qt::WA_NoSystemBackground, composited);
+    if (m_content)
+        m_content->update();
+}
+
+bool SearchWindow::isComposited() const
+{
+    return testAttribute(Qt::WA_TranslucentBackground);
+}
 
 void SearchWindow::setContent(QWidget *content)
 {

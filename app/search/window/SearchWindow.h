@@ -11,9 +11,10 @@
 class QPropertyAnimation;
 class QSizeGrip;
 
-// The search window: a frameless, translucent tool window that stays above the others, takes
-// the keyboard when it is shown and fades in and out by its window opacity. It draws nothing
-// itself; its content (the search pages) draws the rounded panel. Without a frame, a grip in
+// The search window: a frameless tool window that stays above the others, takes the keyboard
+// when it is shown and fades in and out by its window opacity. It draws nothing itself; its
+// content (the search pages) draws the panel: rounded in a translucent window where the
+// display has a compositor, square in an opaque one where it has none. Without a frame, a grip in
 // its lower right corner resizes it. The user drags it by its
 // background and by the areas added with addDragArea (the results list): a press that moves
 // past the drag distance moves the window, a press without movement stays a click.
@@ -29,6 +30,11 @@ public:
     ~SearchWindow() override;
 
     void setContent(QWidget *content);
+
+    // Translucent (rounded panel) or opaque (square panel); set from the platform at
+    // construction, to be changed before the window is first shown.
+    void setComposited(bool composited);
+    bool isComposited() const;
     QWidget *content() const { return m_content; }
 
     // How long each fade lasts: 0.1 s; tests shorten it.

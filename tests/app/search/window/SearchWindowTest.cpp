@@ -12,13 +12,16 @@
 #include "app/search/window/SearchWindowController.h"
 #include "app/search/window/SearchWindowOwner.h"
 #include "framework/foundation/UserDefaultsValue.h"
+#include "platform/Compositing.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/CoreTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -139,7 +142,7 @@ TEST_F(SearchWindowTest, IsAFloatingFramelessPanelWithNamedParts)
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_TRUE(flags & Qt::FramelessWindowHint);
     EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(window->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(window->testAttribute(Qt::WA_TranslucentBackground), platform::hasCompositor());
     EXPECT_FALSE(window->accessibleName().isEmpty());
     EXPECT_TRUE(field().hasFocus());
     EXPECT_FALSE(field().accessibleName().isEmpty());
@@ -152,6 +155,35 @@ TEST_F(SearchWindowTest, IsAFloatingFramelessPanelWithNamedParts)
     ASSERT_TRUE(grip);
     EXPECT_TRUE(grip->isVisible());
     EXPECT_TRUE(window->rect().contains(grip->geometry()));
+}
+
+// Over a compositor the panel's corners are rounded and transparent outside; without one
+// transparent pixels would show black, so the window is opaque and the panel square.
+TEST_F(SearchWindowTest, ThePanelIsSquareAndOpaqueWithoutACompositor)
+{
+    struct Case {
+        bool composited;
+        bool cornerIsPanel;
+    };
+    for (const Case &c : {Case {false, true}, Case {true, false}}) {
+        SCOPED_TRACE(c.composited ? "composited" : "not composited");
+        window->setComposited(c.composited);
+        EXPECT_EQ(window->isComposited(), c.composited);
+        window->layout()->activate();
+        const QImage image = window->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        // Just inside the one-pixel outline: outside a rounded corner, inside a square one.
+        const QColor corner = image.pixelColor(1, 1);
+        const QColor panel = owner->pagesView()->palette().color(QPalette::Base);
+        if (c.cornerIsPanel) {
+            EXPECT_EQ(corner.rgba(), panel.rgba());
+            EXPECT_EQ(image.pixelColor(0, 0).alpha(), 255);
+        } else {
+            EXPECT_EQ(corner.alpha(), 0);
+        }
+        // The middle is the panel either way.
+        EXPECT_EQ(image.pixelColor(image.width() / 2, 2).rgba(), panel.rgba());
+    }
 }
 
 TEST_F(SearchWindowTest, TheToggleShowsClosesAndBringsForward)
