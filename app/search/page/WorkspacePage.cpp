@@ -3,6 +3,8 @@
 #include "app/search/page/WorkspacePageController.h"
 #include "app/search/page/WorkspacePageRowDelegate.h"
 #include "app/search/page/WorkspacePageRows.h"
+#include "framework/controls/FlatButton.h"
+#include "framework/controls/ToolbarLikeButton.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,10 +12,8 @@
 #include <QListView>
 #include <QFrame>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,6 +21,15 @@ namespace {
 constexpr int listWidth = 360;
 constexpr int noteWidth = 280;
 constexpr int pageHeight = 420;
+
+// A button drawn as its title on the page's surface: no background and no border at rest.
+void makeClear(FlatButton *button)
+{
+    button->setBorderWidth(0);
+    button->setButtonColor(Qt::transparent);
+    button->setBorderColor(Qt::transparent);
+    button->setActiveBorderColor(Qt::transparent);
+}
 
 bool isReturn(const QKeyEvent *event)
 {
@@ -34,12 +43,15 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     : QWidget(parent)
     , m_controller(new WorkspacePageController(app, alerts, settings, this))
 {
-    m_back = new QToolButton(this);
+    const QColor accent = palette().color(QPalette::Highlight);
+    // The wash a clear button shows while it is pressed or on.
+    QColor accentWash = accent;
+    accentWash.setAlpha(40);
+
+    m_back = new ToolbarLikeButton(this);
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setText(tr("Back"));
     m_back->setIcon(QIcon::fromTheme(QStringLiteral("go-previous"), style()->standardIcon(QStyle::SP_ArrowBack)));
-    m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_back->setAutoRaise(true);
     m_back->setAccessibleName(tr("Back"));
     m_back->setToolTip(tr("Back to the workspaces"));
 
@@ -53,9 +65,13 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_name->setFont(nameFont);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    m_edit = new QPushButton(tr("Edit"), this);
+    m_edit = new FlatButton(this);
+    m_edit->setText(tr("Edit"));
     m_edit->setObjectName(QStringLiteral("editButton"));
-    m_edit->setFlat(true);
+    makeClear(m_edit);
+    m_edit->setActiveButtonColor(accentWash);
+    m_edit->setTextColor(accent);
+    m_edit->setActiveTextColor(accent.darker(130));
     m_edit->setAccessibleName(tr("Edit"));
     m_edit->setToolTip(tr("Open the selected resource or the workspace in the editor"));
 
@@ -95,26 +111,40 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_split->setStretchFactor(0, 1);
     m_split->setStretchFactor(1, 0);
 
-    m_toggleNote = new QPushButton(tr("Notes"), this);
+    // A toggle: on while the note is shown.
+    m_toggleNote = new FlatButton(this);
+    m_toggleNote->setText(tr("Notes"));
     m_toggleNote->setObjectName(QStringLiteral("toggleNoteButton"));
-    m_toggleNote->setCheckable(true);
-    m_toggleNote->setFlat(true);
-    m_toggleNote->setIcon(QIcon::fromTheme(QStringLiteral("document-edit")));
+    m_toggleNote->setMomentary(false);
+    makeClear(m_toggleNote);
+    m_toggleNote->setActiveButtonColor(accentWash);
+    const QColor text = palette().color(QPalette::WindowText);
+    m_toggleNote->setTextColor(text);
+    m_toggleNote->setIconColor(text);
+    m_toggleNote->setActiveTextColor(accent);
+    m_toggleNote->setActiveIconColor(accent);
+    const QIcon noteIcon = QIcon::fromTheme(QStringLiteral("document-edit"));
+    if (!noteIcon.isNull())
+        m_toggleNote->setImage(noteIcon.pixmap(16).toImage());
 
-    m_startFinish = new QPushButton(this);
+    // The one prominent button of the page: the accent colour, darker at rest, lighter while
+    // pressed.
+    m_startFinish = new FlatButton(this);
     m_startFinish->setObjectName(QStringLiteral("startFinishButton"));
     QFont startFont = m_startFinish->font();
     startFont.setBold(true);
     m_startFinish->setFont(startFont);
     m_startFinish->setMinimumWidth(96);
-    // The one prominent button of the page: the accent colour, darker at rest.
-    const QColor accent = palette().color(QPalette::Highlight);
-    m_startFinish->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: rgba(255, 255, 255, 230); border: none;"
-                       " border-radius: 5px; padding: 5px 16px; }"
-                       " QPushButton:pressed { background-color: %2; }"
-                       " QPushButton:focus { border: 2px solid rgba(255, 255, 255, 160); }")
-            .arg(accent.darker(130).name(), accent.name()));
+    m_startFinish->setFocusPolicy(Qt::StrongFocus);
+    m_startFinish->setCornerRadius(5);
+    m_startFinish->setBorderWidth(0);
+    m_startFinish->setBorderColor(Qt::transparent);
+    m_startFinish->setActiveBorderColor(Qt::transparent);
+    m_startFinish->setButtonColor(accent.darker(130));
+    m_startFinish->setActiveButtonColor(accent);
+    m_startFinish->setTextColor(QColor(255, 255, 255, 230));
+    m_startFinish->setActiveTextColor(Qt::white);
+    m_startFinish->setImagePosition(FlatButton::ImagePosition::NoImage);
 
     auto *top = new QHBoxLayout;
     top->setContentsMargins(6, 6, 10, 0);
@@ -142,10 +172,10 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     setFocusProxy(m_list);
 
     WorkspacePageController *controller = m_controller;
-    connect(m_back, &QToolButton::clicked, controller, &WorkspacePageController::goBack);
-    connect(m_edit, &QPushButton::clicked, this, [this] { m_controller->edit(currentRow()); });
-    connect(m_startFinish, &QPushButton::clicked, controller, &WorkspacePageController::startOrFinish);
-    connect(m_toggleNote, &QPushButton::clicked, controller, &WorkspacePageController::toggleNote);
+    connect(m_back, &QAbstractButton::clicked, controller, &WorkspacePageController::goBack);
+    connect(m_edit, &QAbstractButton::clicked, this, [this] { m_controller->edit(currentRow()); });
+    connect(m_startFinish, &QAbstractButton::clicked, controller, &WorkspacePageController::startOrFinish);
+    connect(m_toggleNote, &QAbstractButton::clicked, controller, &WorkspacePageController::toggleNote);
     connect(m_list, &QListView::doubleClicked, this,
         [this](const QModelIndex &index) { m_controller->runRow(index.row()); });
     connect(controller, &WorkspacePageController::workspaceChanged, this, [this] {
@@ -244,7 +274,7 @@ void WorkspacePage::updateButton()
 
 void WorkspacePage::updateNotePane(bool visible)
 {
-    m_toggleNote->setChecked(visible);
+    m_toggleNote->setOn(visible);
     m_toggleNote->setAccessibleName(visible ? tr("Hide Notes") : tr("Show Notes"));
     m_toggleNote->setToolTip(visible ? tr("Hide Notes") : tr("Show Notes"));
     if (m_noteView->isVisibleTo(this) == visible)

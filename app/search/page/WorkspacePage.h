@@ -9,9 +9,9 @@ class App;
 class QLabel;
 class QListView;
 class QPlainTextEdit;
-class QPushButton;
 class QSplitter;
-class QToolButton;
+class ToolbarLikeButton;
+class FlatButton;
 class WorkspacePageController;
 namespace platform {
 class UserDefaults;
@@ -67,11 +67,11 @@ private:
     int currentRow() const;
 
     WorkspacePageController *m_controller;
-    QToolButton *m_back = nullptr;
+    ToolbarLikeButton *m_back = nullptr;
     QLabel *m_name = nullptr;
-    QPushButton *m_edit = nullptr;
-    QPushButton *m_startFinish = nullptr;
-    QPushButton *m_toggleNote = nullptr;
+    FlatButton *m_edit = nullptr;
+    FlatButton *m_startFinish = nullptr;
+    FlatButton *m_toggleNote = nullptr;
     QSplitter *m_split = nullptr;
     QListView *m_list = nullptr;
     QWidget *m_noteView = nullptr;

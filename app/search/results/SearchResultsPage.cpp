@@ -6,6 +6,8 @@
 #include "app/models/search/SearchResultsModel.h"
 #include "app/search/results/SearchResultController.h"
 #include "app/search/results/SearchResultDelegate.h"
+#include "framework/controls/FlatButton.h"
+#include "framework/controls/ToolbarLikeButton.h"
 #include "framework/foundation/StringEnum.h"
 #include "platform/KeyMap.h"
 #include "platform/UserDefaults.h"
@@ -20,7 +22,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QPropertyAnimation>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -72,16 +73,27 @@ SearchResultsPage::SearchResultsPage(
     m_messageLabel->setWordWrap(true);
     m_messageLabel->setForegroundRole(QPalette::PlaceholderText);
 
-    m_editButton = new QPushButton(tr("Edit"), this);
+    // Edit: the accent-coloured title on the page's surface, a wash of the accent while pressed.
+    const QColor accent = palette().color(QPalette::Highlight);
+    QColor accentWash = accent;
+    accentWash.setAlpha(40);
+    m_editButton = new FlatButton(this);
+    m_editButton->setText(tr("Edit"));
     m_editButton->setObjectName(QStringLiteral("editButton"));
     m_editButton->setAccessibleName(tr("Edit workspaces"));
     m_editButton->setFocusPolicy(Qt::NoFocus);
-    m_editButton->setFlat(true);
-    m_preferencesButton = new QPushButton(tr("Settings"), this);
+    m_editButton->setBorderWidth(0);
+    m_editButton->setBorderColor(Qt::transparent);
+    m_editButton->setActiveBorderColor(Qt::transparent);
+    m_editButton->setButtonColor(Qt::transparent);
+    m_editButton->setActiveButtonColor(accentWash);
+    m_editButton->setTextColor(accent);
+    m_editButton->setActiveTextColor(accent.darker(130));
+    m_preferencesButton = new ToolbarLikeButton(this);
+    m_preferencesButton->setText(tr("Settings"));
     m_preferencesButton->setObjectName(QStringLiteral("preferencesButton"));
     m_preferencesButton->setAccessibleName(tr("Settings"));
     m_preferencesButton->setFocusPolicy(Qt::NoFocus);
-    m_preferencesButton->setFlat(true);
     m_preferencesOpacity = new QGraphicsOpacityEffect(m_preferencesButton);
     m_preferencesOpacity->setOpacity(1.0);
     m_preferencesButton->setGraphicsEffect(m_preferencesOpacity);
@@ -139,11 +151,11 @@ SearchResultsPage::SearchResultsPage(
             m_menu->exec(m_tableView->viewport()->mapToGlobal(position));
         m_controller->setClickedRow(-1);
     });
-    connect(m_editButton, &QPushButton::clicked, this, [this] {
+    connect(m_editButton, &QAbstractButton::clicked, this, [this] {
         if (m_app)
             m_app->toggleEditor();
     });
-    connect(m_preferencesButton, &QPushButton::clicked, this, [this] {
+    connect(m_preferencesButton, &QAbstractButton::clicked, this, [this] {
         if (m_app)
             m_app->openSettings(std::nullopt);
     });

@@ -13,7 +13,8 @@ class QLineEdit;
 class QListView;
 class QMenu;
 class QPropertyAnimation;
-class QPushButton;
+class FlatButton;
+class ToolbarLikeButton;
 class QTimer;
 class SearchResultController;
 namespace platform {
@@ -76,8 +77,8 @@ private:
     QLineEdit *m_searchField = nullptr;
     QListView *m_tableView = nullptr;
     QLabel *m_messageLabel = nullptr;
-    QPushButton *m_editButton = nullptr;
-    QPushButton *m_preferencesButton = nullptr;
+    FlatButton *m_editButton = nullptr;
+    ToolbarLikeButton *m_preferencesButton = nullptr;
     QGraphicsOpacityEffect *m_preferencesOpacity = nullptr;
     QPropertyAnimation *m_fade = nullptr;
     QTimer *m_preferencesTimer = nullptr;

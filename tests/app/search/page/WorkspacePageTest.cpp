@@ -181,6 +181,29 @@ TEST_F(PageViewTest, EscapeClosesTheNoteThenGoesBack)
     EXPECT_EQ(back.count(), 1);
 }
 
+// The toggle reads as on (also to assistive technology, through its checked state) exactly
+// while the note is shown, however the note was opened or closed.
+TEST_F(PageViewTest, TheNotesToggleIsOnWhileTheNoteIsShown)
+{
+    WorkspacePage &shown = show(desk);
+    auto &toggle = child<QAbstractButton>(u"toggleNoteButton"_s);
+    EXPECT_TRUE(toggle.isCheckable());
+    EXPECT_FALSE(toggle.isChecked());
+
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    ASSERT_TRUE(shown.noteIsVisible());
+    EXPECT_TRUE(toggle.isChecked());
+    QTest::keyClick(&child<QPlainTextEdit>(u"textView"_s), Qt::Key_Escape);
+    ASSERT_FALSE(shown.noteIsVisible());
+    EXPECT_FALSE(toggle.isChecked());
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    EXPECT_TRUE(shown.noteIsVisible());
+    EXPECT_TRUE(toggle.isChecked());
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    EXPECT_FALSE(shown.noteIsVisible());
+    EXPECT_FALSE(toggle.isChecked());
+}
+
 TEST_F(PageViewTest, TheBackButtonGoesBackWithTheNoteClosed)
 {
     WorkspacePage &shown = show(desk);

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -139,8 +139,8 @@ TEST_F(SearchResultsPageTest, TheCompactStyleHidesTheButtonsAndShowsSettingsWhil
     SearchResultsPage &shown = openPage();
     shown.setPreferencesButtonHideDelay(std::chrono::milliseconds(10));
     shown.setPreferencesButtonFadeDuration(std::chrono::milliseconds(10));
-    auto *edit = shown.findChild<QPushButton *>(u"editButton"_s);
-    auto *preferences = shown.findChild<QPushButton *>(u"preferencesButton"_s);
+    auto *edit = shown.findChild<QAbstractButton *>(u"editButton"_s);
+    auto *preferences = shown.findChild<QAbstractButton *>(u"preferencesButton"_s);
     ASSERT_TRUE(edit && preferences);
     EXPECT_TRUE(edit->isVisible());
     EXPECT_TRUE(preferences->isVisible());
@@ -163,8 +163,8 @@ TEST_F(SearchResultsPageTest, EveryControlAndRowHasAnAccessibleName)
 {
     SearchResultsPage &shown = openPage();
     for (QWidget *control : {static_cast<QWidget *>(shown.searchField()), static_cast<QWidget *>(shown.tableView()),
-             static_cast<QWidget *>(shown.findChild<QPushButton *>(u"editButton"_s)),
-             static_cast<QWidget *>(shown.findChild<QPushButton *>(u"preferencesButton"_s))})
+             static_cast<QWidget *>(shown.findChild<QAbstractButton *>(u"editButton"_s)),
+             static_cast<QWidget *>(shown.findChild<QAbstractButton *>(u"preferencesButton"_s))})
         EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
     EXPECT_EQ(controller->model().index(1).data(Qt::AccessibleTextRole).toString(), u"Workspace Spaced"_s);
 }
