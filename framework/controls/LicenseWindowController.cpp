@@ -11,8 +11,9 @@
 
 namespace {
 
-// The agreement at start-up ends only through its buttons (or the application quitting):
-// Escape and the window's close button do not answer it.
+// The agreement at start-up ends only through its buttons or the application quitting:
+// Escape and the window's close button do not answer it, but a quit (which closes every
+// window first, and gives up when one refuses) ends the run unanswered.
 class AgreementDialog : public QDialog
 {
 public:
@@ -27,19 +28,29 @@ public:
     void prepareRun()
     {
         m_answered = false;
+        m_quitting = false;
         setResult(QDialog::Rejected);
+        QCoreApplication::instance()->installEventFilter(this);
     }
+    void endRun() { QCoreApplication::instance()->removeEventFilter(this); }
 
     void reject() override
     {
-        if (m_answered)
+        if (m_answered || m_quitting)
             QDialog::reject();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
+            m_quitting = true;
+        return false;
     }
 
 protected:
     void closeEvent(QCloseEvent *event) override
     {
-        if (m_answered)
+        if (m_answered || m_quitting)
             event->accept();
         else
             event->ignore();
@@ -47,6 +58,7 @@ protected:
 
 private:
     bool m_answered = false;
+    bool m_quitting = false;
 };
 
 QDialog *makeWindow(QDialog *dialog, LicenseViewController *content)
@@ -120,8 +132,11 @@ bool LicenseWindowController::showIfNeeded()
         return true;
     if (!m_window)
         return true;
-    static_cast<AgreementDialog *>(m_window.data())->prepareRun();
-    return m_window->exec() == QDialog::Accepted;
+    auto *window = static_cast<AgreementDialog *>(m_window.data());
+    window->prepareRun();
+    const int result = window->exec();
+    window->endRun();
+    return result == QDialog::Accepted;
 }
 
 LicensePreviewWindowController::LicensePreviewWindowController() = default;

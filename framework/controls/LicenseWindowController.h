@@ -13,7 +13,8 @@ class LicenseViewController;
 // The licence agreement asked for at start-up: a window with the agreement and Accept and
 // Decline. Accept records "didAcceptLicense" and ends the modal run; Decline records that it
 // was not accepted and quits the application (through the application's Quit event, so that
-// whatever is open ends first). The window cannot be closed otherwise. Main thread only.
+// whatever is open ends first). The window cannot be closed otherwise, except by the
+// application quitting, which ends the run unanswered. Main thread only.
 class LicenseWindowController : public QObject
 {
     Q_OBJECT

@@ -156,6 +156,31 @@ TEST(LicenseWindowController, EscapeAndClosingDoNotAnswer)
     EXPECT_EQ(step, 1);
 }
 
+TEST(LicenseWindowController, TheApplicationQuittingEndsTheRunUnanswered)
+{
+    // Quitting closes every window first and gives up when one refuses: the agreement must
+    // let itself be closed then. The test sees the Quit event after the window does, and keeps
+    // it from ending the test program.
+    QuitCatcher quit;
+    auto controller = LicenseWindowController::createWithWindow(darkLicense());
+    QDialog *window = controller->window();
+    auto *timer = new QTimer(window);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, window, [&] {
+        if (!window->isVisible())
+            return;
+        timer->stop();
+        QEvent quitEvent(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quitEvent);
+        EXPECT_TRUE(window->close());
+    });
+    timer->start();
+    EXPECT_FALSE(controller->showIfNeeded());
+    EXPECT_EQ(quit.quits, 1);
+    EXPECT_FALSE(storedAnswer().isValid());
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST(LicenseViewController, ShowsTheDocumentInThePalettesTextColourInsideAnInset)
 {
     LicenseViewController view(LicenseViewController::Buttons::done);
