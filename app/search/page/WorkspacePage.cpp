@@ -137,9 +137,11 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_startFinish->setMinimumWidth(96);
     m_startFinish->setFocusPolicy(Qt::StrongFocus);
     m_startFinish->setCornerRadius(5);
-    m_startFinish->setBorderWidth(0);
+    // The border is the keyboard focus ring (see eventFilter), clear without the focus.
+    m_startFinish->setBorderWidth(2);
     m_startFinish->setBorderColor(Qt::transparent);
     m_startFinish->setActiveBorderColor(Qt::transparent);
+    m_startFinish->installEventFilter(this);
     m_startFinish->setButtonColor(accent.darker(130));
     m_startFinish->setActiveButtonColor(accent);
     m_startFinish->setTextColor(QColor(255, 255, 255, 230));
@@ -240,6 +242,14 @@ void WorkspacePage::keyPressEvent(QKeyEvent *event)
 
 bool WorkspacePage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_startFinish) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            const QColor ring = event->type() == QEvent::FocusIn ? QColor(255, 255, 255, 160) : QColor(Qt::transparent);
+            m_startFinish->setBorderColor(ring);
+            m_startFinish->setActiveBorderColor(ring);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QImage>
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
@@ -154,6 +155,28 @@ TEST_F(PageViewTest, TheStartButtonStartsAndThenReadsFinish)
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(log.entries, QStringList {u"run bye"_s});
     EXPECT_EQ(button.text(), u"START"_s);
+}
+
+// The start button shows a ring while it has the keyboard focus, and loses it with the focus.
+TEST_F(PageViewTest, TheStartButtonShowsWhereTheKeyboardFocusIs)
+{
+    show(desk);
+    auto &button = child<QAbstractButton>(u"startFinishButton"_s);
+    const auto edge = [&] { return button.grab().toImage().pixelColor(button.width() / 2, 0).rgba(); };
+    const auto middle = [&] { return button.grab().toImage().pixelColor(button.width() / 2, button.height() / 2).rgba(); };
+    // The button's colours fade in when it first shows.
+    const auto color = [&](const char *name) { return button.property(name).value<QColor>().rgba(); };
+    ASSERT_TRUE(testing_support::waitUntil([&] { return color("layerBackgroundColor") == color("buttonColor"); }));
+    const QRgb unfocusedEdge = edge();
+    const QRgb unfocusedMiddle = middle();
+
+    button.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button.hasFocus());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return edge() != unfocusedEdge; }));
+    EXPECT_EQ(middle(), unfocusedMiddle);
+
+    list().setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return edge() == unfocusedEdge; }));
 }
 
 TEST_F(PageViewTest, EscapeClosesTheNoteThenGoesBack)
