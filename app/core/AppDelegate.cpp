@@ -188,7 +188,8 @@ void AppDelegate::applicationDidFinishLaunching()
 
     step(QStringLiteral("license"));
     if (!m_app->services().windows->showLicenseIfNeeded()) {
-        // Declined: the application is quitting, and opens no window of its own.
+        // Not accepted (declined, or the application quit while asking): the application is
+        // quitting, and opens no window of its own.
         step(QStringLiteral("licenseDeclined"));
         return;
     }
