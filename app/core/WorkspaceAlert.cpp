@@ -56,11 +56,6 @@ void WorkspaceAlert::showError(const Error &error)
         error.localizedDescription(), {}, Alert::Style::warning});
 }
 
-int WorkspaceAlert::finishRunningWorkspaceFirst(const QString &name)
-{
-    return AlertPresenter::shared().runModal(finishRunningWorkspaceFirstAlert(name));
-}
-
 Alert WorkspaceAlert::finishRunningWorkspaceFirstAlert(const QString &name)
 {
     const QChar quote(QLatin1Char('"'));

@@ -15,11 +15,9 @@ public:
 
     // "Error", with the error's description, and one default button.
     static void showError(const Error &error);
-    // Asks to finish the running workspace (named) before another starts. Answers the
-    // modal response: the first button "Finish", the second "Cancel", the third "Finish
-    // immediately".
-    static int finishRunningWorkspaceFirst(const QString &name);
-    // That alert, for a flow that runs it through a presenter of its own.
+    // The question to finish the running workspace (named) before another starts: the first
+    // button "Finish", the second "Cancel", the third "Finish immediately"
+    // (WorkspaceController::askToFinishRunningFirst asks it).
     static Alert finishRunningWorkspaceFirstAlert(const QString &name);
     // The start-up alert about a workspaces file the store could not read whole: which file,
     // what was wrong, that nothing was changed, and where its bytes are kept.

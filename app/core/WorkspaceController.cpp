@@ -155,25 +155,40 @@ void WorkspaceController::finish(Completion completion)
     postNotification(QuillaryNotification::didFinishWorkspace, m_workspace->id());
 }
 
+WorkspaceController::StartDecision WorkspaceController::askToFinishRunningFirst(
+    const WorkspacePointer &workspace, App &app, AlertPresenter &alerts)
+{
+    WorkspacePointer running = app.startedWorkspace();
+    if (!running || running->id() == workspace->id() || !running->isFinishable())
+        return {StartChoice::start, nullptr};
+    switch (alerts.runModal(WorkspaceAlert::finishRunningWorkspaceFirstAlert(running->name()))) {
+    case alertFirstButtonReturn:
+        return {StartChoice::finishRunning, std::move(running)};
+    case alertThirdButtonReturn:
+        return {StartChoice::startImmediately, nullptr};
+    default:
+        return {StartChoice::cancel, nullptr};
+    }
+}
+
 std::shared_ptr<WorkspaceController> WorkspaceController::startAskingToFinishRunningFirst(
     const WorkspacePointer &workspace, App &app, Completion completion)
 {
-    const WorkspacePointer running = app.startedWorkspace();
-    if (running && running->id() != workspace->id() && running->isFinishable()) {
-        switch (WorkspaceAlert::finishRunningWorkspaceFirst(running->name())) {
-        case alertFirstButtonReturn: {
-            // The user starts the workspace again once this one is finished.
-            auto finishing = make(running, app);
-            finishing->finish(std::move(completion));
-            return finishing;
-        }
-        case alertThirdButtonReturn:
-            // The running workspace is left as it is: its finish resources do not run and no
-            // finish notice is posted; the new start replaces it as the started workspace.
-            break;
-        default:
-            return nullptr;
-        }
+    const StartDecision decision = askToFinishRunningFirst(workspace, app, AlertPresenter::shared());
+    switch (decision.choice) {
+    case StartChoice::finishRunning: {
+        // The user starts the workspace again once the running one is finished.
+        auto finishing = make(decision.running, app);
+        finishing->finish(std::move(completion));
+        return finishing;
+    }
+    case StartChoice::cancel:
+        return nullptr;
+    case StartChoice::start:
+    case StartChoice::startImmediately:
+        // "Finish immediately" leaves the running workspace as it is: its finish resources do
+        // not run and no finish notice is posted; this start replaces it as the started one.
+        break;
     }
     auto starting = make(workspace, app);
     starting->start(std::move(completion));

@@ -9,6 +9,7 @@
 #include <memory>
 
 class ActionController;
+class AlertPresenter;
 
 // Starts and finishes one workspace. Every way of starting a workspace makes a new
 // controller for it, keeps it (replacing the one it kept before) and calls start(): the
@@ -46,12 +47,31 @@ public:
     // QYDidFinishWorkspace, before any finish resource has opened.
     void finish(Completion completion = {});
 
+    // What the user chose on starting a workspace while another one runs.
+    enum class StartChoice {
+        start, // nothing was asked: no other finishable workspace runs (or it is this one)
+        startImmediately, // "Finish immediately": start, leaving the running one alone
+        finishRunning, // "Finish": finish the running one, do not start this one
+        cancel, // "Cancel", or the question ended without a button (closed, a quit)
+    };
+    struct StartDecision
+    {
+        StartChoice choice = StartChoice::cancel;
+        // The workspace that was running when the question was asked (finishRunning).
+        WorkspacePointer running;
+    };
+    // The finish-first question, through the presenter, while another workspace that can
+    // finish runs; nothing is started or finished here.
+    static StartDecision askToFinishRunningFirst(
+        const WorkspacePointer &workspace, App &app, AlertPresenter &alerts);
+
     // What the start entry points that ask first do (the editor's run button, the workspace
     // page, the search results): while another finishable workspace runs, the finish-first
     // alert. "Finish" finishes the running workspace and does not start this one, "Cancel"
     // does nothing, "Finish immediately" starts this one at once and leaves the running one
     // alone (no finish resources, no finish notice; this start replaces it as the started
-    // workspace). Any other answer counts as "Cancel". Answers the controller made, for the caller to keep; none after "Cancel".
+    // workspace). Any other answer counts as "Cancel". Answers the controller made, for the
+    // caller to keep; none after "Cancel".
     static std::shared_ptr<WorkspaceController> startAskingToFinishRunningFirst(
         const WorkspacePointer &workspace, App &app, Completion completion = {});
     // Finishes the running workspace (the finish command, the workspace page, the finish

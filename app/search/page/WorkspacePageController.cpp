@@ -6,7 +6,6 @@
 #include "app/core/AppServices.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/QuillaryNotification.h"
-#include "app/core/WorkspaceAlert.h"
 #include "app/core/WorkspaceController.h"
 #include "app/models/ResourceListModel.h"
 #include "app/search/page/WorkspacePageRows.h"
@@ -93,25 +92,21 @@ void WorkspacePageController::startShownWorkspace()
     const WorkspacePointer shown = workspace();
     if (!shown || !m_app)
         return;
-    const WorkspacePointer started = m_app->startedWorkspace();
-    if (!started || started->id() == shown->id() || !started->isFinishable()) {
+    const auto decision = WorkspaceController::askToFinishRunningFirst(shown, *m_app, *m_alerts);
+    switch (decision.choice) {
+    case WorkspaceController::StartChoice::start:
+    case WorkspaceController::StartChoice::startImmediately:
+        // "Finish immediately" leaves the running one without its finish resources; it stays
+        // the running workspace until this start replaces it.
         startAfterQuestions(shown);
-        return;
-    }
-    switch (m_alerts->runModal(WorkspaceAlert::finishRunningWorkspaceFirstAlert(started->name()))) {
-    case alertFirstButtonReturn:
+        break;
+    case WorkspaceController::StartChoice::finishRunning:
         // The shown workspace is not started: its button reads START once the other finished.
-        m_workspaceController = WorkspaceController::make(started, *m_app);
+        m_workspaceController = WorkspaceController::make(decision.running, *m_app);
         m_workspaceController->finish();
         refreshButton();
         break;
-    case alertThirdButtonReturn:
-        // Started without the running one's finish resources; that one stays the running
-        // workspace until this start replaces it.
-        startAfterQuestions(shown);
-        break;
-    default:
-        // "Cancel", and an alert that ended without a button (closed, or the program quits).
+    case WorkspaceController::StartChoice::cancel:
         break;
     }
 }

@@ -4,7 +4,6 @@
 #include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
 #include "app/core/QuillaryDefaultsKey.h"
-#include "app/core/WorkspaceAlert.h"
 #include "app/core/WorkspaceController.h"
 #include "app/model/DataChangeAnalyser.h"
 #include "app/models/search/SearchCommandParser.h"
@@ -432,30 +431,28 @@ void SearchResultController::startWorkspace(WorkspacePointer workspace)
 {
     if (!workspace || !m_app)
         return;
-    const WorkspacePointer started = m_app->startedWorkspace();
-    if (!started || started->id() == workspace->id() || !started->isFinishable()) {
+    const auto decision = WorkspaceController::askToFinishRunningFirst(workspace, *m_app, *m_alerts);
+    switch (decision.choice) {
+    case WorkspaceController::StartChoice::start:
         m_workspaceController = WorkspaceController::make(workspace, *m_app);
         m_workspaceController->start();
         if (m_host) {
             setLaunchedFromSearchWindow();
             m_host->closeWindow();
         }
-        return;
-    }
-    switch (m_alerts->runModal(WorkspaceAlert::finishRunningWorkspaceFirstAlert(started->name()))) {
-    case alertFirstButtonReturn:
-        // The chosen workspace is not started: the user starts it again once this one finished.
-        m_workspaceController = WorkspaceController::make(started, *m_app);
-        m_workspaceController->finish();
         break;
-    case alertThirdButtonReturn:
+    case WorkspaceController::StartChoice::startImmediately:
         // Started without the running one's finish resources; that one stays started until
-        // this start replaces it.
+        // this start replaces it. The window stays open.
         m_workspaceController = WorkspaceController::make(workspace, *m_app);
         m_workspaceController->start();
         break;
-    default:
-        // "Cancel", and an alert that ended without a button (closed, or the program quits).
+    case WorkspaceController::StartChoice::finishRunning:
+        // The chosen workspace is not started: the user starts it again once this one finished.
+        m_workspaceController = WorkspaceController::make(decision.running, *m_app);
+        m_workspaceController->finish();
+        break;
+    case WorkspaceController::StartChoice::cancel:
         break;
     }
 }
