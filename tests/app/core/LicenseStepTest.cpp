@@ -4,6 +4,7 @@
 #include "framework/controls/LicenseWindowController.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/CoreTestSupport.h"
+#include "tests/support/QuitCatcher.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -36,28 +37,6 @@ public:
 
 private:
     RecordingLog *m_log;
-};
-
-// Catches the Quit event the application is sent, so that the test sees it and nothing ends.
-class QuitCatcher : public QObject
-{
-public:
-    QuitCatcher() { QCoreApplication::instance()->installEventFilter(this); }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
-            ++quits;
-            return true;
-        }
-        return false;
-    }
-    // The quits asked for so far, once the event loop has delivered them.
-    int deliveredQuits()
-    {
-        testing_support::spinEventLoop(std::chrono::milliseconds(20));
-        return quits;
-    }
-    int quits = 0;
 };
 
 class LicenseStep : public testing::Test

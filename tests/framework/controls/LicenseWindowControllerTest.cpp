@@ -2,6 +2,7 @@
 
 #include "framework/controls/LicenseViewController.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/QuitCatcher.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -27,28 +28,6 @@ QVariant storedAnswer()
 {
     return platform::UserDefaults::standard().value(LicenseWindowController::didAcceptLicenseKey());
 }
-
-// Catches the Quit event the application is sent, so that the test sees it and nothing ends.
-class QuitCatcher : public QObject
-{
-public:
-    QuitCatcher() { QCoreApplication::instance()->installEventFilter(this); }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
-            ++quits;
-            return true;
-        }
-        return false;
-    }
-    // The quits asked for so far, once the event loop has delivered them.
-    int deliveredQuits()
-    {
-        testing_support::spinEventLoop(std::chrono::milliseconds(20));
-        return quits;
-    }
-    int quits = 0;
-};
 
 // Once the window is shown (the modal run has started), clicks its button with the mouse.
 void clickWhenShown(QDialog *window, const QString &buttonName, bool *wasModal = nullptr)

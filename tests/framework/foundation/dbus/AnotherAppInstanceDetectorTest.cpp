@@ -3,6 +3,7 @@
 #include "platform/Bundle.h"
 #include "platform/DistributedNotificationCenter.h"
 #include "platform/InstanceNameQueue.h"
+#include "tests/support/QuitCatcher.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -16,28 +17,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Catches the Quit event the application is sent, so that the test sees it and nothing ends.
-class QuitCatcher : public QObject
-{
-public:
-    QuitCatcher() { QCoreApplication::instance()->installEventFilter(this); }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
-            ++quits;
-            return true;
-        }
-        return false;
-    }
-    // The quits asked for so far, once the event loop has delivered them.
-    int deliveredQuits()
-    {
-        testing_support::spinEventLoop(std::chrono::milliseconds(20));
-        return quits;
-    }
-    int quits = 0;
-};
 
 // Copies of one application, each on a connection of its own to the private session bus, as
 // separate processes would be; the alerts they show are recorded.
