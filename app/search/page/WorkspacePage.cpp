@@ -1,5 +1,8 @@
 #include "app/search/page/WorkspacePage.h"
 
+#include "app/core/App.h"
+#include "app/resources/previews/PreviewController.h"
+
 #include "app/search/page/WorkspacePageController.h"
 #include "app/search/page/WorkspacePageRowDelegate.h"
 #include "app/search/page/WorkspacePageRows.h"
@@ -12,6 +15,7 @@
 #include <QListView>
 #include <QFrame>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -79,7 +83,19 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_list->setObjectName(QStringLiteral("tableView"));
     m_list->setAccessibleName(tr("Resources"));
     m_list->setModel(&m_controller->rows());
-    m_list->setItemDelegate(new WorkspacePageRowDelegate(m_list));
+    // The run's preview controller is made on the first preview asked for, not with the page.
+    auto loadPreview = [](const ActionTypePointer &kind, QObject *requester, const QSizeF &size,
+                           WorkspacePageRowDelegate::PreviewCompletion completion) {
+        PreviewController::shared()->loadPreview(kind, requester, size, false, std::move(completion));
+    };
+    WorkspacePageController *shownController = m_controller;
+    QPointer<App> application(&app);
+    auto shownIsStarted = [shownController, application] {
+        return application && shownController->workspace()
+            && application->startedWorkspace() == shownController->workspace();
+    };
+    m_list->setItemDelegate(new WorkspacePageRowDelegate(*m_list, loadPreview, shownIsStarted));
+    connect(&app, &App::startedWorkspaceChanged, m_list->viewport(), qOverload<>(&QWidget::update));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setFrameShape(QFrame::NoFrame);

@@ -1,29 +1,257 @@
 #include "app/search/page/WorkspacePageRowDelegate.h"
 
 #include "app/model/Action.h"
+#include "app/model/Application.h"
 #include "app/models/ResourceListModel.h"
+#include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
+#include "app/resources/previews/PreviewGenerator.h"
 
-#include <QApplication>
-#include <QImage>
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace {
 
 constexpr int resourceRowHeight = 32;
 constexpr int separatorRowHeight = 24;
-constexpr int iconSize = 20;
 constexpr int horizontalInset = 10;
-constexpr int dotSize = 7;
+constexpr int markSize = 7;
 constexpr int startLaunch = int(Action::Launch::onStart);
 constexpr int finishLaunch = int(Action::Launch::onFinish);
+constexpr Qt::KeyboardModifiers heldKeys = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier;
+
+Action *actionAt(const QModelIndex &index)
+{
+    return qobject_cast<Action *>(index.data(ResourceListModel::ElementRole).value<QObject *>());
+}
+
+Qt::KeyboardModifier modifierOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Meta:
+        return Qt::MetaModifier;
+    default:
+        return Qt::NoModifier;
+    }
+}
+
+// Where the START/FINISH mark sits: at the row's end, centred.
+QRectF markRect(const QRect &row)
+{
+    const qreal right = row.right() - horizontalInset - 8;
+    return {right - markSize, row.center().y() + 0.5 - markSize / 2.0, qreal(markSize), qreal(markSize)};
+}
 
 } // namespace
+
+WorkspacePageRowDelegate::WorkspacePageRowDelegate(QAbstractItemView &view, PreviewLoader loader, StartedQuery started)
+    : QStyledItemDelegate(&view)
+    , m_view(&view)
+    , m_loader(std::move(loader))
+    , m_started(std::move(started))
+{
+    view.installEventFilter(this);
+    QAbstractItemModel *model = view.model();
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex &parent, int first, int last) {
+            if (!parent.isValid())
+                bindRows(first, last);
+        });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        m_previews.clear();
+        if (m_view && m_view->model())
+            bindRows(0, m_view->model()->rowCount() - 1);
+    });
+    // A resource whose kind was replaced is bound again: the old kind's preview is not its.
+    connect(model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+            if (roles.isEmpty() || roles.contains(ResourceListModel::KindRole)) {
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                    m_previews.remove(topLeft.siblingAtRow(row).data(ResourceListModel::IdentifierRole).toString());
+                bindRows(topLeft.row(), bottomRight.row());
+            }
+        });
+    bindRows(0, model->rowCount() - 1);
+}
+
+void WorkspacePageRowDelegate::bindRows(int first, int last)
+{
+    for (int row = first; row <= last; ++row)
+        bindRow(row);
+}
+
+void WorkspacePageRowDelegate::bindRow(int row)
+{
+    if (!m_view || !m_view->model())
+        return;
+    const QModelIndex index = m_view->model()->index(row, 0);
+    Action *action = actionAt(index);
+    if (!action || !action->type())
+        return;
+    const ActionTypePointer kind = action->type();
+    auto *withPreview = dynamic_cast<ActionTypeWithPreview *>(kind.get());
+    if (!withPreview)
+        return;
+    const QString id = action->id();
+    // A preview of a target that is gone would show what is no longer there.
+    if (!kind->hasResource()) {
+        withPreview->setCachedImage(std::nullopt);
+        m_previews.remove(id);
+    }
+    if (withPreview->cachedImage() || !withPreview->previewURL() || !m_loader || m_pending.contains(id))
+        return;
+    m_pending.insert(id);
+    QPointer<WorkspacePageRowDelegate> self(this);
+    m_loader(kind, this, QSizeF(iconSize, iconSize), [self, id](std::optional<QImage> image) {
+        if (self)
+            self->previewArrived(id, std::move(image));
+    });
+}
+
+void WorkspacePageRowDelegate::previewArrived(const QString &elementId, std::optional<QImage> image)
+{
+    m_pending.remove(elementId);
+    if (image && !image->isNull())
+        m_previews.insert(elementId, *image);
+    else
+        m_previews.remove(elementId);
+    if (!m_view || !m_view->model())
+        return;
+    // The row may have moved while the preview was made: find it by its resource.
+    const QModelIndexList found = m_view->model()->match(m_view->model()->index(0, 0),
+        ResourceListModel::IdentifierRole, elementId, 1, Qt::MatchExactly);
+    if (!found.isEmpty())
+        m_view->update(found.first());
+}
+
+QImage WorkspacePageRowDelegate::rowImage(const QModelIndex &index) const
+{
+    const Action *action = actionAt(index);
+    if (!action || !action->type())
+        return index.data(Qt::DecorationRole).value<QImage>();
+    const auto arrived = m_previews.constFind(action->id());
+    if (arrived != m_previews.cend())
+        return *arrived;
+    const auto *withPreview = dynamic_cast<const ActionTypeWithPreview *>(action->type().get());
+    if (!withPreview)
+        return action->type()->image();
+    if (std::optional<QImage> cached = withPreview->cachedImage())
+        return *cached;
+    if (!withPreview->previewURL())
+        return previewPlaceholderImage();
+    return action->type()->image();
+}
+
+QString WorkspacePageRowDelegate::optionsText(const QModelIndex &index) const
+{
+    const Action *action = actionAt(index);
+    if (!action || !m_view || !m_view->hasFocus())
+        return {};
+    const Qt::KeyboardModifiers held = m_modifiers & heldKeys;
+    if (held.testFlags(Qt::ControlModifier | Qt::AltModifier)) {
+        const auto *plugin = dynamic_cast<const WorkspaceActionActionType *>(action->type().get());
+        const std::optional<Application> application = plugin ? plugin->application() : std::nullopt;
+        if (application && application->canEditQuillaryConfiguration())
+            return tr("Edit action");
+        return {};
+    }
+    if (held == Qt::AltModifier)
+        return tr("Edit");
+    if (held != Qt::ControlModifier)
+        return {};
+    // The page's Ctrl+digit shortcuts count the listed resources, separators left out.
+    int position = 0;
+    for (int row = 0; row < index.row(); ++row) {
+        if (!index.siblingAtRow(row).data(ResourceListModel::IsSeparatorRole).toBool())
+            ++position;
+    }
+    if (position > 8)
+        return {};
+    return QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + position)).toString(QKeySequence::NativeText);
+}
+
+std::optional<QColor> WorkspacePageRowDelegate::markColor(const QModelIndex &index, const QPalette &palette) const
+{
+    if (!actionAt(index))
+        return std::nullopt;
+    const int launch = index.data(ResourceListModel::LaunchRole).toInt();
+    if (launch != startLaunch && launch != finishLaunch)
+        return std::nullopt;
+    // With Alt alone the page's button finishes; a running workspace's button finishes too.
+    const bool finishing = (m_modifiers & heldKeys) == Qt::AltModifier || (m_started && m_started());
+    const bool accented = (launch == startLaunch) != finishing;
+    return accented ? palette.color(QPalette::Highlight) : QColor(Qt::lightGray);
+}
+
+void WorkspacePageRowDelegate::setModifiers(Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers == m_modifiers)
+        return;
+    m_modifiers = modifiers;
+    if (m_view)
+        m_view->viewport()->update();
+}
+
+bool WorkspacePageRowDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            // A modifier key's own event may or may not count itself among the modifiers.
+            Qt::KeyboardModifiers modifiers = key->modifiers();
+            if (const Qt::KeyboardModifier own = modifierOfKey(key->key()); own != Qt::NoModifier)
+                modifiers.setFlag(own, event->type() == QEvent::KeyPress);
+            setModifiers(modifiers);
+            break;
+        }
+        case QEvent::FocusOut:
+            // Keys released elsewhere are never heard here.
+            setModifiers(Qt::NoModifier);
+            m_view->viewport()->update();
+            break;
+        case QEvent::FocusIn:
+            m_view->viewport()->update();
+            break;
+        default:
+            break;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
 
 QSize WorkspacePageRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const bool separator = index.data(ResourceListModel::IsSeparatorRole).toBool();
     return {option.rect.width() > 0 ? option.rect.width() : 200, separator ? separatorRowHeight : resourceRowHeight};
+}
+
+bool WorkspacePageRowDelegate::helpEvent(
+    QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event && event->type() == QEvent::ToolTip && markColor(index, option.palette)
+        && markRect(option.rect).adjusted(-4, -4, 4, 4).contains(event->pos())) {
+        const bool onStart = index.data(ResourceListModel::LaunchRole).toInt() == startLaunch;
+        QToolTip::showText(event->globalPos(),
+            onStart ? tr("Launched when you press START button.") : tr("Launched when you press FINISH button."),
+            view);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 void WorkspacePageRowDelegate::paint(
@@ -62,7 +290,7 @@ void WorkspacePageRowDelegate::paint(
     }
 
     int textLeft = rect.left() + horizontalInset + 8;
-    const QImage image = index.data(Qt::DecorationRole).value<QImage>();
+    const QImage image = rowImage(index);
     if (!image.isNull()) {
         const QRect iconRect(textLeft, rect.top() + (rect.height() - iconSize) / 2, iconSize, iconSize);
         painter->drawImage(iconRect,
@@ -75,20 +303,26 @@ void WorkspacePageRowDelegate::paint(
     QColor color = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
     if (!hasTarget && !selected)
         color = palette.color(QPalette::PlaceholderText);
-    // The dot marks what the button runs: a resource run on start, a red one run on finish.
+    // The mark tells what the button runs next: accented for the resources its next press runs.
     int textRight = rect.right() - horizontalInset - 8;
-    const int launch = index.data(ResourceListModel::LaunchRole).toInt();
-    if (launch == startLaunch || launch == finishLaunch) {
-        QColor dot = launch == startLaunch ? palette.color(QPalette::Highlight) : QColor(220, 60, 50);
-        if (selected)
-            dot = palette.color(QPalette::HighlightedText);
+    if (const std::optional<QColor> mark = markColor(index, palette)) {
+        QColor fill = *mark;
+        if (selected && fill == palette.color(QPalette::Highlight))
+            fill = palette.color(QPalette::HighlightedText);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(dot);
-        painter->drawEllipse(QPointF(textRight - dotSize / 2.0, rect.center().y() + 0.5), dotSize / 2.0, dotSize / 2.0);
-        textRight -= dotSize + 8;
+        painter->setBrush(fill);
+        painter->drawRoundedRect(markRect(rect), 2, 2);
+        textRight -= markSize + 8;
+    }
+    painter->setFont(option.font);
+    if (const QString options = optionsText(index); !options.isEmpty()) {
+        const int width = painter->fontMetrics().horizontalAdvance(options);
+        painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
+        painter->drawText(QRect(textRight - width, rect.top(), width, rect.height()),
+            Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, options);
+        textRight -= width + 8;
     }
     painter->setPen(color);
-    painter->setFont(option.font);
     const QRect textRect(textLeft, rect.top(), textRight - textLeft, rect.height());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));

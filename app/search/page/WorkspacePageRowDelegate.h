@@ -1,17 +1,78 @@
 #pragma once
 
+#include "app/model/ActionType.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QSet>
+#include <QSizeF>
 #include <QStyledItemDelegate>
 
-// Paints the rows of the workspace page: a resource as its kind's icon and its name, a
-// separator as its title over a thin line. The selected row is a rounded highlight inset
-// from the list's edges. Rows are painted, never made of widgets; their text is the model's.
+#include <functional>
+#include <optional>
+
+class QAbstractItemView;
+
+// Paints the rows of the workspace page: a resource as its icon or preview, its name, the mark
+// of a resource run on START or FINISH, and, while modifier keys are held in the focused list,
+// what a click would do; a separator as its title over a thin line. Rows are painted, never
+// made of widgets; their text is the model's.
+//
+// Painting never starts work: a row asks for its preview when it is bound to a resource (rows
+// inserted, the model reset, a resource's kind changed), so a repaint cannot loop into new
+// preview loads. A preview arrives later and repaints only the row that shows its resource.
 class WorkspacePageRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using PreviewCompletion = std::function<void(std::optional<QImage>)>;
+    // Asks for the preview of the kind at the size; the completion runs once, later or at once,
+    // on the main thread. The application's preview controller in the page.
+    using PreviewLoader = std::function<void(
+        const ActionTypePointer &kind, QObject *requester, const QSizeF &size, PreviewCompletion completion)>;
+    // Whether the shown workspace is the one running: its START marks then read as done.
+    using StartedQuery = std::function<bool()>;
+
+    // Paints the view's rows and follows its model and its modifier keys. Without a loader the
+    // rows show their kinds' images.
+    WorkspacePageRowDelegate(QAbstractItemView &view, PreviewLoader loader = {}, StartedQuery started = {});
+
+    static constexpr int iconSize = 20;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+        const QModelIndex &index) override;
+
+    // What the row shows at its end for the modifier keys now held: "Edit" with Alt, the
+    // Ctrl+digit shortcut of the first nine resources with Ctrl, "Edit action" with Ctrl+Alt over
+    // a plug-in resource whose plug-in edits its configuration; nothing while the list has no
+    // keyboard focus.
+    QString optionsText(const QModelIndex &index) const;
+    // The colour of the START/FINISH mark; none for a resource run by hand and for separators.
+    // Accented for what the next press of the page's button runs.
+    std::optional<QColor> markColor(const QModelIndex &index, const QPalette &palette) const;
+    // The image the row shows now: the preview that arrived, the kind's kept one, else the kind's.
+    QImage rowImage(const QModelIndex &index) const;
+
+    Qt::KeyboardModifiers modifiers() const { return m_modifiers; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void bindRows(int first, int last);
+    void bindRow(int row);
+    void previewArrived(const QString &elementId, std::optional<QImage> image);
+    void setModifiers(Qt::KeyboardModifiers modifiers);
+
+    QPointer<QAbstractItemView> m_view;
+    PreviewLoader m_loader;
+    StartedQuery m_started;
+    Qt::KeyboardModifiers m_modifiers;
+    // The previews that arrived, by element identifier; the requests still out.
+    QHash<QString, QImage> m_previews;
+    QSet<QString> m_pending;
 };

@@ -1,0 +1,314 @@
+#include "app/search/page/WorkspacePageRowDelegate.h"
+
+#include "app/models/ResourceListModel.h"
+#include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/previews/PreviewGenerator.h"
+#include "tests/app/search/page/WorkspacePageTestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPaintEvent>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A test kind that shows a preview: a preview URL when given, and the image the preview
+// controller keeps on it.
+class PreviewKind : public TestActionType, public ActionTypeWithPreview
+{
+public:
+    std::optional<QUrl> url;
+    std::optional<QImage> cached;
+
+    QImage image() const override
+    {
+        QImage own(1, 1, QImage::Format_ARGB32);
+        own.fill(Qt::blue);
+        return own;
+    }
+    std::optional<QUrl> previewURL() const override { return url; }
+    void loadFallbackImage(bool, const QSizeF &, ImageCompletion completion) const override
+    {
+        completion(image());
+    }
+    std::optional<QImage> cachedImage() const override { return cached; }
+    void setCachedImage(std::optional<QImage> image) override { cached = std::move(image); }
+};
+
+QImage filled(QColor color)
+{
+    QImage image(WorkspacePageRowDelegate::iconSize, WorkspacePageRowDelegate::iconSize, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+// Records the area of the list repainted.
+class PaintRecorder : public QObject
+{
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+struct Request
+{
+    QString resource;
+    WorkspacePageRowDelegate::PreviewCompletion completion;
+};
+
+class RowDelegateTest : public WorkspacePageTest
+{
+protected:
+    // The workspace's enabled resources and separators in a list painted by the delegate,
+    // whose preview requests are kept here.
+    void showList(const WorkspacePointer &shown)
+    {
+        elements = std::make_unique<ResourceListModel>(store);
+        elements->setWorkspace(shown);
+        rows = std::make_unique<WorkspacePageRows>(*elements);
+        view = std::make_unique<QListView>();
+        view->setModel(rows.get());
+        delegate = new WorkspacePageRowDelegate(
+            *view,
+            [this](const ActionTypePointer &kind, QObject *, const QSizeF &,
+                WorkspacePageRowDelegate::PreviewCompletion completion) {
+                QString id;
+                for (const auto &[element, resource] : resourcesByKind)
+                    if (element == kind.get())
+                        id = resource;
+                requests.append({id, std::move(completion)});
+            },
+            [this] { return started; });
+        view->setItemDelegate(delegate);
+        view->resize(320, 400);
+        view->show();
+        view->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        QCoreApplication::processEvents();
+    }
+    // Gives the resource a preview kind.
+    std::shared_ptr<PreviewKind> previewKind(const QString &id, std::optional<QUrl> url = QUrl(u"file:///p"_s),
+        std::optional<QImage> cached = std::nullopt, bool withTarget = true)
+    {
+        auto kind = std::make_shared<PreviewKind>();
+        kind->target = withTarget ? u"t"_s : QString();
+        kind->url = std::move(url);
+        kind->cached = std::move(cached);
+        resourcesByKind.emplace_back(kind.get(), id);
+        element(id)->setType(kind);
+        return kind;
+    }
+    QModelIndex indexOf(const QString &id) const
+    {
+        const QModelIndexList found = rows->match(rows->index(0, 0), ResourceListModel::IdentifierRole, id, 1);
+        EXPECT_FALSE(found.isEmpty()) << id.toStdString();
+        return found.value(0);
+    }
+    QStringList requested() const
+    {
+        QStringList ids;
+        for (const Request &request : requests)
+            ids.append(request.resource);
+        return ids;
+    }
+    void repaintAll()
+    {
+        view->viewport()->repaint();
+        (void)view->grab();
+        QCoreApplication::processEvents();
+    }
+    void sendKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers)
+    {
+        QKeyEvent event(type, key, modifiers);
+        QApplication::sendEvent(view.get(), &event);
+    }
+
+    std::vector<std::pair<const ActionType *, QString>> resourcesByKind;
+    std::unique_ptr<ResourceListModel> elements;
+    std::unique_ptr<WorkspacePageRows> rows;
+    std::unique_ptr<QListView> view;
+    WorkspacePageRowDelegate *delegate = nullptr;
+    QList<Request> requests;
+    bool started = false;
+};
+
+TEST_F(RowDelegateTest, rowsAskForTheirPreviewWhenBoundAndNeverWhilePainting)
+{
+    previewKind(u"one"_s);
+    previewKind(u"two"_s, std::nullopt); // nothing to preview: the placeholder, no request
+    previewKind(u"bye"_s, QUrl(u"file:///p"_s), filled(Qt::green)); // kept on its kind
+    previewKind(u"off"_s); // disabled: not listed, not asked
+    showList(desk);
+    EXPECT_EQ(requested(), QStringList {u"one"_s});
+
+    for (int pass = 0; pass < 3; ++pass)
+        repaintAll();
+    view->setCurrentIndex(indexOf(u"bye"_s));
+    repaintAll();
+    EXPECT_EQ(requests.size(), 1) << "painting asked for previews";
+    EXPECT_TRUE(delegate->rowImage(indexOf(u"two"_s)) == previewPlaceholderImage());
+    EXPECT_EQ(delegate->rowImage(indexOf(u"bye"_s)).pixelColor(0, 0), QColor(Qt::green));
+
+    // A request still out is not asked again when its row is bound again.
+    element(u"one"_s)->setName(u"renamed"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests.size(), 1);
+
+    // A new kind is a new binding: its preview is asked for once.
+    previewKind(u"bye"_s);
+    QCoreApplication::processEvents();
+    repaintAll();
+    EXPECT_EQ(requested(), (QStringList {u"one"_s, u"bye"_s}));
+}
+
+TEST_F(RowDelegateTest, aResourceWithoutTargetDropsItsKeptPreviewAndAsksAgain)
+{
+    const auto kind = previewKind(u"one"_s, QUrl(u"file:///p"_s), filled(Qt::green), false);
+    showList(desk);
+    EXPECT_FALSE(kind->cached.has_value());
+    EXPECT_EQ(requested(), QStringList {u"one"_s});
+}
+
+TEST_F(RowDelegateTest, anArrivingPreviewRepaintsOnlyItsRow)
+{
+    previewKind(u"one"_s);
+    previewKind(u"two"_s);
+    showList(desk);
+    ASSERT_EQ(requested(), (QStringList {u"one"_s, u"two"_s}));
+    repaintAll();
+
+    PaintRecorder recorder;
+    view->viewport()->installEventFilter(&recorder);
+    requests[1].completion(filled(Qt::red));
+    QCoreApplication::processEvents();
+    view->viewport()->removeEventFilter(&recorder);
+
+    const QRect twoRow = view->visualRect(indexOf(u"two"_s));
+    EXPECT_FALSE(recorder.painted.isEmpty());
+    EXPECT_TRUE(QRegion(twoRow).contains(recorder.painted.boundingRect())) << "repainted beyond the row";
+    const QImage shown = view->viewport()->grab().toImage();
+    const QPoint iconCentre(twoRow.left() + 18 + WorkspacePageRowDelegate::iconSize / 2, twoRow.center().y());
+    EXPECT_EQ(shown.pixelColor(iconCentre * shown.devicePixelRatio()), QColor(Qt::red));
+    EXPECT_NE(delegate->rowImage(indexOf(u"one"_s)).pixelColor(0, 0), QColor(Qt::red));
+
+    // No image: the row shows its kind's own.
+    requests[0].completion(std::nullopt);
+    EXPECT_EQ(delegate->rowImage(indexOf(u"one"_s)).pixelColor(0, 0), QColor(Qt::blue));
+}
+
+TEST_F(RowDelegateTest, aPreviewArrivingAfterTheListIsGoneDoesNothing)
+{
+    previewKind(u"one"_s);
+    showList(desk);
+    ASSERT_EQ(requests.size(), 1);
+    view.reset();
+    requests[0].completion(filled(Qt::red));
+    // The delegate went with its list: the completion must not reach it.
+    QCoreApplication::processEvents();
+}
+
+TEST_F(RowDelegateTest, separatorsAskNothingAndShowNoHintOrMark)
+{
+    showList(desk);
+    view->setFocus();
+    sendKey(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    const QModelIndex tools = rows->index(0, 0);
+    ASSERT_TRUE(tools.data(ResourceListModel::IsSeparatorRole).toBool());
+    EXPECT_EQ(delegate->optionsText(tools), QString());
+    EXPECT_FALSE(delegate->markColor(tools, view->palette()).has_value());
+    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_EQ(delegate->sizeHint(QStyleOptionViewItem(), tools).height(),
+        delegate->sizeHint(QStyleOptionViewItem(), indexOf(u"one"_s)).height() - 8);
+}
+
+// "Long": r1, r2, r3, a separator, r4 ... r10; then the hints the rows show for the keys held.
+TEST_F(RowDelegateTest, hintsFollowTheModifierKeysWhileTheListHasFocus)
+{
+    QList<WorkspaceElementPointer> elements;
+    for (int number = 1; number <= 10; ++number) {
+        if (number == 4)
+            elements.append(std::make_shared<Separator>(u"Later"_s));
+        elements.append(resource(u"r%1"_s.arg(number)));
+    }
+    showList(addWorkspace(u"long"_s, u"Long"_s, elements));
+    view->setFocus();
+    ASSERT_TRUE(view->hasFocus());
+
+    struct Case
+    {
+        int key;
+        Qt::KeyboardModifiers held;
+        QString row;
+        QString hint;
+    };
+    const QList<Case> cases {
+        {Qt::Key_Control, Qt::ControlModifier, u"r1"_s, u"Ctrl+1"_s},
+        {Qt::Key_Control, Qt::ControlModifier, u"r4"_s, u"Ctrl+4"_s}, // the separator is not counted
+        {Qt::Key_Control, Qt::ControlModifier, u"r9"_s, u"Ctrl+9"_s},
+        {Qt::Key_Control, Qt::ControlModifier, u"r10"_s, QString()}, // no shortcut past nine
+        {Qt::Key_Alt, Qt::AltModifier, u"r1"_s, u"Edit"_s},
+        {Qt::Key_Alt, Qt::AltModifier | Qt::ControlModifier, u"r1"_s, QString()}, // not a plug-in
+        {Qt::Key_Shift, Qt::ShiftModifier, u"r1"_s, QString()},
+        {Qt::Key_Shift, Qt::ShiftModifier | Qt::ControlModifier, u"r2"_s, QString()},
+        {Qt::Key_Shift, Qt::ShiftModifier | Qt::AltModifier, u"r2"_s, QString()},
+    };
+    for (const Case &c : cases) {
+        sendKey(QEvent::KeyPress, c.key, c.held);
+        EXPECT_EQ(delegate->optionsText(indexOf(c.row)), c.hint) << c.row.toStdString() << " " << int(c.held);
+        sendKey(QEvent::KeyRelease, c.key, Qt::NoModifier);
+        sendKey(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        sendKey(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        EXPECT_EQ(delegate->optionsText(indexOf(c.row)), QString()) << "kept after release";
+    }
+
+    // Without keyboard focus in the list nothing is shown, whatever is held.
+    sendKey(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(delegate->optionsText(indexOf(u"r1"_s)), u"Edit"_s);
+    view->clearFocus();
+    sendKey(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(delegate->optionsText(indexOf(u"r1"_s)), QString());
+}
+
+// The mark is accented on the resources the next press of the page's button runs.
+TEST_F(RowDelegateTest, theMarkAccentsWhatTheButtonRunsNext)
+{
+    showList(desk);
+    view->setFocus();
+    const QColor accent = view->palette().color(QPalette::Highlight);
+    const QColor grey(Qt::lightGray);
+    struct Case
+    {
+        QString row;
+        bool alt;
+        bool started;
+        std::optional<QColor> mark;
+    };
+    const QList<Case> cases {
+        {u"one"_s, false, false, std::nullopt}, // run by hand
+        {u"one"_s, true, true, std::nullopt},
+        {u"two"_s, false, false, accent}, // on start
+        {u"two"_s, false, true, grey},
+        {u"two"_s, true, false, grey},
+        {u"bye"_s, false, false, grey}, // on finish
+        {u"bye"_s, false, true, accent},
+        {u"bye"_s, true, false, accent},
+    };
+    for (const Case &c : cases) {
+        started = c.started;
+        sendKey(c.alt ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        EXPECT_EQ(delegate->markColor(indexOf(c.row), view->palette()), c.mark)
+            << c.row.toStdString() << " alt " << c.alt << " started " << c.started;
+    }
+}
+
+} // namespace
