@@ -1,0 +1,102 @@
+#include "app/browser/workspaces/WorkspaceBrowserView.h"
+
+#include "app/browser/workspaces/WorkspaceBrowserController.h"
+#include "app/browser/workspaces/WorkspaceBrowserDelegate.h"
+
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+WorkspaceBrowserView::WorkspaceBrowserView(WorkspaceBrowserController &controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(&controller)
+    , m_stack(new QStackedWidget(this))
+    , m_list(new QListView(m_stack))
+    , m_grid(new QListView(m_stack))
+    , m_rowDelegate(new WorkspaceBrowserDelegate(WorkspaceBrowserDelegate::Form::row, this))
+    , m_tileDelegate(new WorkspaceBrowserDelegate(WorkspaceBrowserDelegate::Form::tile, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+
+    m_grid->setViewMode(QListView::IconMode);
+    m_grid->setFlow(QListView::LeftToRight);
+    m_grid->setWrapping(true);
+    m_grid->setResizeMode(QListView::Adjust);
+    m_grid->setMovement(QListView::Static);
+    m_grid->setGridSize(WorkspaceBrowserDelegate::tileSize);
+    m_grid->setUniformItemSizes(true);
+    m_list->setViewMode(QListView::ListMode);
+
+    setUpView(m_list, m_rowDelegate);
+    setUpView(m_grid, m_tileDelegate);
+    m_stack->addWidget(m_list);
+    m_stack->addWidget(m_grid);
+
+    connect(&controller, &WorkspaceBrowserController::styleChanged, this, &WorkspaceBrowserView::applyStyle);
+    connect(&controller, &WorkspaceBrowserController::formChanged, this, &WorkspaceBrowserView::applyForm);
+    applyStyle();
+    applyForm();
+}
+
+void WorkspaceBrowserView::setUpView(QListView *view, WorkspaceBrowserDelegate *delegate)
+{
+    view->setModel(m_controller->model());
+    // Both forms share the controller's selection, so switching keeps the selected workspace.
+    QItemSelectionModel *own = view->selectionModel();
+    view->setSelectionModel(m_controller->selectionModel());
+    delete own;
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setItemDelegate(delegate);
+    view->setFrameShape(QFrame::NoFrame);
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+    connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        m_controller->clickRow(index.row(), m_clickModifiers);
+    });
+}
+
+QListView *WorkspaceBrowserView::currentView() const
+{
+    return m_controller->form() == WorkspaceBrowserController::Form::grid ? m_grid : m_list;
+}
+
+void WorkspaceBrowserView::applyStyle()
+{
+    m_rowDelegate->setStyle(m_controller->style());
+    m_tileDelegate->setStyle(m_controller->style());
+    // New row heights: lay the rows out again.
+    m_list->doItemsLayout();
+    m_list->viewport()->update();
+}
+
+void WorkspaceBrowserView::applyForm()
+{
+    const bool hadFocus = m_stack->currentWidget() && m_stack->currentWidget()->hasFocus();
+    QListView *shown = currentView();
+    m_stack->setCurrentWidget(shown);
+    const QModelIndex current = m_controller->selectionModel()->currentIndex();
+    if (current.isValid())
+        shown->scrollTo(current);
+    if (hadFocus)
+        shown->setFocus();
+}
+
+bool WorkspaceBrowserView::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool isView = watched == m_list || watched == m_grid;
+    const bool isViewport = watched == m_list->viewport() || watched == m_grid->viewport();
+    if (isView && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (m_controller->handleKey(key->key(), key->modifiers()))
+            return true;
+    }
+    if (isViewport && event->type() == QEvent::MouseButtonRelease)
+        m_clickModifiers = static_cast<QMouseEvent *>(event)->modifiers();
+    return QWidget::eventFilter(watched, event);
+}
