@@ -21,6 +21,7 @@ constexpr int resourceRowHeight = 32;
 constexpr int separatorRowHeight = 24;
 constexpr int horizontalInset = 10;
 constexpr int markSize = 7;
+constexpr int applicationIconSize = 16;
 constexpr int startLaunch = int(Action::Launch::onStart);
 constexpr int finishLaunch = int(Action::Launch::onFinish);
 constexpr Qt::KeyboardModifiers heldKeys = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier;
@@ -51,6 +52,20 @@ QRectF markRect(const QRect &row)
 {
     const qreal right = row.right() - horizontalInset - 8;
     return {right - markSize, row.center().y() + 0.5 - markSize / 2.0, qreal(markSize), qreal(markSize)};
+}
+
+// The chosen application's icon: left of the mark's place.
+QRect applicationIconRect(const QRect &row)
+{
+    const int right = row.right() - horizontalInset - 8 - markSize - 8;
+    return {right - applicationIconSize, row.top() + (row.height() - applicationIconSize) / 2, applicationIconSize,
+        applicationIconSize};
+}
+
+QRect kindIconRect(const QRect &row)
+{
+    return {row.left() + horizontalInset + 8, row.top() + (row.height() - WorkspacePageRowDelegate::iconSize) / 2,
+        WorkspacePageRowDelegate::iconSize, WorkspacePageRowDelegate::iconSize};
 }
 
 } // namespace
@@ -155,6 +170,23 @@ QImage WorkspacePageRowDelegate::rowImage(const QModelIndex &index) const
     return action->type()->image();
 }
 
+std::optional<Application> WorkspacePageRowDelegate::chosenApplication(const QModelIndex &index) const
+{
+    const Action *action = actionAt(index);
+    if (!action || !action->type() || !action->type()->hasResource())
+        return std::nullopt;
+    const auto *opening = dynamic_cast<const ApplicationOpenActionType *>(action->type().get());
+    if (!opening || opening->usesDefaultApplication())
+        return std::nullopt;
+    return opening->application();
+}
+
+QString WorkspacePageRowDelegate::openWithToolTip(const QModelIndex &index) const
+{
+    const std::optional<Application> application = chosenApplication(index);
+    return application ? tr("Open with %1").arg(application->name()) : QString();
+}
+
 QString WorkspacePageRowDelegate::optionsText(const QModelIndex &index) const
 {
     const Action *action = actionAt(index);
@@ -251,6 +283,14 @@ bool WorkspacePageRowDelegate::helpEvent(
             view);
         return true;
     }
+    const QString openWith = openWithToolTip(index);
+    if (event && event->type() == QEvent::ToolTip && !openWith.isEmpty()
+        && (kindIconRect(option.rect).contains(event->pos()) || applicationIconRect(option.rect).contains(event->pos()))) {
+        // The name is the desktop entry's text: shown as plain text, never read as markup.
+        QToolTip::showText(event->globalPos(),
+            QStringLiteral("<p style='white-space:pre'>%1</p>").arg(openWith.toHtmlEscaped()), view);
+        return true;
+    }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
@@ -292,7 +332,7 @@ void WorkspacePageRowDelegate::paint(
     int textLeft = rect.left() + horizontalInset + 8;
     const QImage image = rowImage(index);
     if (!image.isNull()) {
-        const QRect iconRect(textLeft, rect.top() + (rect.height() - iconSize) / 2, iconSize, iconSize);
+        const QRect iconRect = kindIconRect(rect);
         painter->drawImage(iconRect,
             image.scaled(iconRect.size() * painter->device()->devicePixelRatioF(), Qt::KeepAspectRatio,
                 Qt::SmoothTransformation));
@@ -312,7 +352,13 @@ void WorkspacePageRowDelegate::paint(
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
         painter->drawRoundedRect(markRect(rect), 2, 2);
-        textRight -= markSize + 8;
+    }
+    // The mark's place is kept whether or not it shows, so the application icons line up.
+    textRight -= markSize + 8;
+    if (const std::optional<Application> application = chosenApplication(index)) {
+        const QRect iconRect = applicationIconRect(rect);
+        application->icon().paint(painter, iconRect);
+        textRight = iconRect.left() - 8;
     }
     painter->setFont(option.font);
     if (const QString options = optionsText(index); !options.isEmpty()) {

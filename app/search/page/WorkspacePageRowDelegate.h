@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/ActionType.h"
+#include "app/model/Application.h"
 
 #include <QHash>
 #include <QImage>
@@ -54,6 +55,11 @@ public:
     // The colour of the START/FINISH mark; none for a resource run by hand and for separators.
     // Accented for what the next press of the page's button runs.
     std::optional<QColor> markColor(const QModelIndex &index, const QPalette &palette) const;
+    // The application the user chose to open the resource with, shown as its icon at the row's
+    // end; none while the desktop's default opens it, and for a resource whose target is gone.
+    std::optional<Application> chosenApplication(const QModelIndex &index) const;
+    // "Open with" and the chosen application's name, over the row's icons; empty without one.
+    QString openWithToolTip(const QModelIndex &index) const;
     // The image the row shows now: the preview that arrived, the kind's kept one, else the kind's.
     QImage rowImage(const QModelIndex &index) const;
 

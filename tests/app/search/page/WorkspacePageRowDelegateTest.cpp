@@ -2,8 +2,10 @@
 
 #include "app/models/ResourceListModel.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "app/resources/previews/PreviewGenerator.h"
 #include "tests/app/search/page/WorkspacePageTestSupport.h"
+#include "tests/support/PluginBundleFixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -37,6 +39,23 @@ public:
     std::optional<QImage> cachedImage() const override { return cached; }
     void setCachedImage(std::optional<QImage> image) override { cached = std::move(image); }
 };
+
+// A test kind whose opening application the user may choose.
+class OpenWithKind : public TestActionType, public ApplicationOpenActionType
+{
+public:
+    std::optional<Application> chosen;
+
+    bool usesDefaultApplication() const override { return !chosen; }
+    std::optional<Application> application() const override { return chosen; }
+    void setApplication(std::optional<Application> application) override { chosen = std::move(application); }
+};
+
+QString writeBundle(const QString &name, bool canEdit)
+{
+    return testing_support::writePluginBundle(testing_support::temporaryRoot(), name, name.toLower(),
+        canEdit ? u"<key>CanEdit</key><true/>"_s : QString(), false);
+}
 
 QImage filled(QColor color)
 {
@@ -277,6 +296,59 @@ TEST_F(RowDelegateTest, hintsFollowTheModifierKeysWhileTheListHasFocus)
     view->clearFocus();
     sendKey(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
     EXPECT_EQ(delegate->optionsText(indexOf(u"r1"_s)), QString());
+}
+
+// Ctrl+Alt over a plug-in resource offers editing its action where the plug-in edits its
+// configuration; other keys held with them do not matter.
+TEST_F(RowDelegateTest, ctrlAltOverAPluginThatEditsItsConfigurationOffersEditAction)
+{
+    auto editable = std::make_shared<WorkspaceActionActionType>();
+    editable->setApplication(Application::fromPath(writeBundle(u"Editable"_s, true)));
+    auto plain = std::make_shared<WorkspaceActionActionType>();
+    plain->setApplication(Application::fromPath(writeBundle(u"Plain"_s, false)));
+    element(u"one"_s)->setType(editable);
+    element(u"two"_s)->setType(plain);
+    showList(desk);
+    view->setFocus();
+
+    for (const Qt::KeyboardModifiers held :
+        {Qt::ControlModifier | Qt::AltModifier, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier}) {
+        sendKey(QEvent::KeyPress, Qt::Key_Alt, held);
+        EXPECT_EQ(delegate->optionsText(indexOf(u"one"_s)), u"Edit action"_s) << int(held);
+        EXPECT_EQ(delegate->optionsText(indexOf(u"two"_s)), QString()) << int(held);
+    }
+    sendKey(QEvent::KeyRelease, Qt::Key_Control, Qt::AltModifier);
+    EXPECT_EQ(delegate->optionsText(indexOf(u"one"_s)), u"Edit"_s);
+}
+
+TEST_F(RowDelegateTest, aChosenApplicationShowsItsIconAndOpenWith)
+{
+    const auto application = Application::fromPath(writeBundle(u"Viewer"_s, false));
+    ASSERT_TRUE(application.has_value());
+    struct Case
+    {
+        QString row;
+        bool chosen;
+        bool withTarget;
+        QString toolTip;
+    };
+    const QList<Case> cases {
+        {u"one"_s, true, true, u"Open with "_s + application->name()},
+        {u"two"_s, false, true, QString()}, // the desktop's default opens it
+        {u"bye"_s, true, false, QString()}, // its target is gone
+    };
+    for (const Case &c : cases) {
+        auto kind = std::make_shared<OpenWithKind>();
+        kind->target = c.withTarget ? u"t"_s : QString();
+        if (c.chosen)
+            kind->setApplication(application);
+        element(c.row)->setType(kind);
+    }
+    showList(desk);
+    for (const Case &c : cases) {
+        EXPECT_EQ(delegate->chosenApplication(indexOf(c.row)).has_value(), !c.toolTip.isEmpty()) << c.row.toStdString();
+        EXPECT_EQ(delegate->openWithToolTip(indexOf(c.row)), c.toolTip) << c.row.toStdString();
+    }
 }
 
 // The mark is accented on the resources the next press of the page's button runs.
