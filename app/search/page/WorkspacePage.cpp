@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QFrame>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -35,10 +36,25 @@ void makeClear(FlatButton *button)
     button->setActiveBorderColor(Qt::transparent);
 }
 
-bool isReturn(const QKeyEvent *event)
+// The digit of a main-keyboard or keypad digit key from 1 to 9; 0 for any other key.
+int digitOf(const QKeyEvent *event)
 {
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && !(event->modifiers() & ~(Qt::KeypadModifier));
+    const int key = event->key();
+    return key >= Qt::Key_1 && key <= Qt::Key_9 ? key - Qt::Key_0 : 0;
+}
+
+QAction *addItem(QMenu *menu, const QString &title, const QString &name)
+{
+    QAction *item = menu->addAction(title);
+    item->setObjectName(name);
+    return item;
+}
+
+QAction *addSeparator(QMenu *menu, const QString &name)
+{
+    QAction *separator = menu->addSeparator();
+    separator->setObjectName(name);
+    return separator;
 }
 
 } // namespace
@@ -103,6 +119,7 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     // The row under the pointer is marked, as in the results list.
     m_list->setMouseTracking(true);
     m_list->installEventFilter(this);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
 
     m_noteView = new QWidget(this);
     m_noteView->setObjectName(QStringLiteral("noteView"));
@@ -209,9 +226,84 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     connect(
         &m_controller->rows(), &QAbstractItemModel::rowsInserted, this, &WorkspacePage::selectFirstResourceWhenNone);
 
+    buildMenus();
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        const QModelIndex index = m_list->indexAt(at);
+        if (!index.isValid())
+            return;
+        if (QMenu *menu = menuForRow(index.row()))
+            menu->popup(m_list->viewport()->mapToGlobal(at));
+    });
+
     updateDetails();
     updateButton();
     updateNotePane(false);
+}
+
+void WorkspacePage::buildMenus()
+{
+    m_actionMenu = new QMenu(this);
+    m_actionMenu->setObjectName(QStringLiteral("actionMenu"));
+    m_startItem = addItem(m_actionMenu, tr("Open"), QStringLiteral("startMenuItem"));
+    m_startSeparator = addSeparator(m_actionMenu, QStringLiteral("startMenuSeparatorMenuItem"));
+    QAction *edit = addItem(m_actionMenu, tr("Edit in Quillary"), QStringLiteral("editElementMenuItem"));
+    m_editActionItem = addItem(m_actionMenu, tr("Edit Configuration in Plug-in"), QStringLiteral("editActionMenuItem"));
+    m_editShortcutItem = addItem(m_actionMenu, tr("Edit Shortcut"), QStringLiteral("editShortcutMenuItem"));
+    m_actionMenu->addSeparator();
+    m_launchManuallyItem = addItem(m_actionMenu, tr("Run by Hand"), QStringLiteral("launchManuallyItem"));
+    m_launchOnStartItem = addItem(m_actionMenu, tr("Run on START"), QStringLiteral("launchOnStartItem"));
+    m_launchOnFinishItem = addItem(m_actionMenu, tr("Run on FINISH"), QStringLiteral("launchOnFinishItem"));
+    for (QAction *item : {m_launchManuallyItem, m_launchOnStartItem, m_launchOnFinishItem})
+        item->setCheckable(true);
+    m_showInFinderSeparator = addSeparator(m_actionMenu, QStringLiteral("showInFinderSeparatorMenuItem"));
+    m_showInFinderItem = addItem(m_actionMenu, tr("Show in File Manager"), QStringLiteral("showInFinderMenuItem"));
+    m_copyURLItem = addItem(m_actionMenu, tr("Copy Start Address"), QStringLiteral("copyURLMenuItem"));
+
+    m_separatorMenu = new QMenu(this);
+    m_separatorMenu->setObjectName(QStringLiteral("separatorMenu"));
+    QAction *editSeparator = addItem(m_separatorMenu, tr("Edit in Quillary"), QStringLiteral("editSeparatorMenuItem"));
+
+    const auto onClicked = [this](QAction *item, auto act) {
+        connect(item, &QAction::triggered, this, [this, act] { act(m_controller, m_clickedRow); });
+    };
+    onClicked(m_startItem, [](WorkspacePageController *page, int row) { page->runRow(row); });
+    onClicked(edit, [](WorkspacePageController *page, int row) { page->editElement(row); });
+    onClicked(editSeparator, [](WorkspacePageController *page, int row) { page->editElement(row); });
+    onClicked(m_editActionItem, [](WorkspacePageController *page, int row) { page->editPluginConfiguration(row); });
+    onClicked(m_editShortcutItem, [](WorkspacePageController *page, int row) { page->editShortcut(row); });
+    onClicked(m_launchManuallyItem,
+        [](WorkspacePageController *page, int row) { page->setLaunch(row, Action::Launch::manually); });
+    onClicked(m_launchOnStartItem,
+        [](WorkspacePageController *page, int row) { page->setLaunch(row, Action::Launch::onStart); });
+    onClicked(m_launchOnFinishItem,
+        [](WorkspacePageController *page, int row) { page->setLaunch(row, Action::Launch::onFinish); });
+    onClicked(m_showInFinderItem, [](WorkspacePageController *page, int row) { page->showInFileManager(row); });
+    onClicked(m_copyURLItem, [](WorkspacePageController *page, int row) { page->copyStartAddress(row); });
+}
+
+QMenu *WorkspacePage::menuForRow(int row)
+{
+    if (row < 0 || row >= m_controller->rows().rowCount())
+        return nullptr;
+    m_clickedRow = row;
+    const WorkspacePageController::RowMenu menu = m_controller->rowMenu(row);
+    if (!menu.isResourceMenu)
+        return m_separatorMenu;
+    m_launchManuallyItem->setChecked(menu.markedLaunch == Action::Launch::manually);
+    m_launchOnStartItem->setChecked(menu.markedLaunch == Action::Launch::onStart);
+    m_launchOnFinishItem->setChecked(menu.markedLaunch == Action::Launch::onFinish);
+    const auto apply = [](QAction *item, WorkspacePageController::MenuItemState state) {
+        item->setVisible(state.visible);
+        item->setEnabled(state.enabled);
+    };
+    apply(m_startItem, menu.start);
+    m_startSeparator->setVisible(menu.start.visible);
+    apply(m_editActionItem, menu.editAction);
+    apply(m_editShortcutItem, menu.editShortcut);
+    apply(m_showInFinderItem, menu.showInFileManager);
+    m_showInFinderSeparator->setVisible(menu.showInFileManager.visible);
+    apply(m_copyURLItem, menu.copyURL);
+    return m_actionMenu;
 }
 
 WorkspacePage::~WorkspacePage() = default;
@@ -272,12 +364,71 @@ bool WorkspacePage::eventFilter(QObject *watched, QEvent *event)
             m_controller->hideNoteOrGoBack();
             return true;
         }
-        if (watched == m_list && isReturn(key)) {
-            m_controller->runRow(currentRow());
+        if (watched == m_list && handleListKey(key))
             return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool WorkspacePage::handleListKey(const QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    const bool command = modifiers & Qt::ControlModifier;
+    const bool option = modifiers & Qt::AltModifier;
+    const int row = currentRow();
+    const bool resourceSelected = m_controller->rows().resource(row) != nullptr;
+    switch (key->key()) {
+    case Qt::Key_Up:
+        if (!command)
+            return false;
+        m_controller->goBack();
+        return true;
+    case Qt::Key_Down:
+        if (option) {
+            m_controller->edit(row);
+            // Without a resource the editor only comes forward and the key still moves the list.
+            return resourceSelected;
+        }
+        if (!command || row < 0)
+            return false;
+        m_controller->runRow(row);
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Backtab:
+        m_controller->goBack();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (option) {
+            m_controller->edit(row);
+            return resourceSelected;
+        }
+        if (row >= 0 && m_controller->workspace()) {
+            m_controller->runRow(row);
+            return true;
+        }
+        if (command) {
+            m_controller->startOrFinish();
+            return true;
+        }
+        return false;
+    case Qt::Key_R:
+        if (!command)
+            return false;
+        m_controller->startOrFinish();
+        return true;
+    case Qt::Key_E:
+        if (!command || option)
+            return false;
+        m_controller->edit(row);
+        return true;
+    default:
+        break;
+    }
+    if (const int digit = digitOf(key); digit > 0 && command && !option)
+        return m_controller->runEnabledResource(digit);
+    return false;
 }
 
 void WorkspacePage::updateDetails()

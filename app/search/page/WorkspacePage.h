@@ -8,6 +8,8 @@ class AlertPresenter;
 class App;
 class QLabel;
 class QListView;
+class QMenu;
+class QAction;
 class QPlainTextEdit;
 class QSplitter;
 class ToolbarLikeButton;
@@ -23,7 +25,11 @@ class UserDefaults;
 // it sets the workspace, turns back to the results on backRequested(), closes on
 // closeRequested(), and widens by notePaneWidth() while the note shows.
 //
-// Escape closes an open note, then goes back. Widgets carry the names "backButton",
+// Keys in the list: Return (or Ctrl+Down) runs the selected resource, Ctrl+1 to Ctrl+9 run the
+// n-th enabled resource, Ctrl+R (and Ctrl+Return with nothing selected) start or finish,
+// Alt+Return, Alt+Down and Ctrl+E open the editor, Escape closes an open note, then goes back;
+// Delete, Backspace, Ctrl+Up and Shift+Tab go back. A right click on a row opens its menu
+// ("actionMenu" for a resource, "separatorMenu" for a separator). Widgets carry the names "backButton",
 // "workspaceNameLabel", "editButton", "startFinishButton", "toggleNoteButton", "splitView",
 // "tableView", "noteView" and "textView" (the note).
 class WorkspacePage : public QWidget
@@ -46,6 +52,10 @@ public:
 
     QSize sizeHint() const override;
 
+    // The row's menu, prepared for it (marks, visible and enabled items) and remembered as the
+    // clicked row its actions act on; none below the last row.
+    QMenu *menuForRow(int row);
+
 Q_SIGNALS:
     // Turn back to the results (the back button, Escape, the workspace deleted or archived).
     void backRequested();
@@ -65,6 +75,8 @@ private:
     void updateNotePane(bool visible);
     void selectFirstResourceWhenNone();
     int currentRow() const;
+    bool handleListKey(const QKeyEvent *key);
+    void buildMenus();
 
     WorkspacePageController *m_controller;
     ToolbarLikeButton *m_back = nullptr;
@@ -76,4 +88,17 @@ private:
     QListView *m_list = nullptr;
     QWidget *m_noteView = nullptr;
     QPlainTextEdit *m_note = nullptr;
+    QMenu *m_actionMenu = nullptr;
+    QMenu *m_separatorMenu = nullptr;
+    QAction *m_startItem = nullptr;
+    QAction *m_startSeparator = nullptr;
+    QAction *m_editActionItem = nullptr;
+    QAction *m_editShortcutItem = nullptr;
+    QAction *m_showInFinderSeparator = nullptr;
+    QAction *m_showInFinderItem = nullptr;
+    QAction *m_copyURLItem = nullptr;
+    QAction *m_launchManuallyItem = nullptr;
+    QAction *m_launchOnStartItem = nullptr;
+    QAction *m_launchOnFinishItem = nullptr;
+    int m_clickedRow = -1;
 };

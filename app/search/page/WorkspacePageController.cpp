@@ -8,8 +8,30 @@
 #include "app/core/QuillaryNotification.h"
 #include "app/core/WorkspaceController.h"
 #include "app/models/ResourceListModel.h"
+#include "app/resources/kinds/ShortcutActionType.h"
+#include "app/resources/kinds/ShortcutsManager.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "app/search/page/WorkspacePageRows.h"
+#include "platform/FileManagerReveal.h"
 #include "platform/UserDefaults.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+const WorkspaceActionActionType *pluginKind(const ActionPointer &resource)
+{
+    return resource ? dynamic_cast<const WorkspaceActionActionType *>(resource->type().get()) : nullptr;
+}
+
+const ShortcutActionType *shortcutKind(const ActionPointer &resource)
+{
+    return resource ? dynamic_cast<const ShortcutActionType *>(resource->type().get()) : nullptr;
+}
+
+} // namespace
 
 WorkspacePageController::WorkspacePageController(
     App &app, AlertPresenter &alerts, platform::UserDefaults &settings, QObject *parent)
@@ -19,6 +41,7 @@ WorkspacePageController::WorkspacePageController(
     , m_settings(&settings)
     , m_elements(new ResourceListModel(&app.workspaceStore(), this))
     , m_rows(new WorkspacePageRows(*m_elements, this))
+    , m_reveal([](const QUrl &url) { platform::FileManagerReveal::showItems({url}); })
 {
     app.workspaceStore().dataChangeDelegates().add(this);
     connect(&app, &App::startedWorkspaceChanged, this, &WorkspacePageController::refreshButton);
@@ -155,6 +178,102 @@ void WorkspacePageController::runResource(const ActionPointer &resource)
         if (self->m_settings->value(rawValue(QuillaryDefaultsKey::hidePopoverAfterLaunchingAnyAction)).toBool())
             Q_EMIT self->closeWindowRequested();
     });
+}
+
+bool WorkspacePageController::runEnabledResource(int position)
+{
+    const WorkspacePointer shown = workspace();
+    if (!shown || position < 1)
+        return false;
+    // The workspace's own order, whatever the list shows.
+    const QList<ActionPointer> enabled = shown->enabledActions();
+    if (position > enabled.size())
+        return false;
+    runResource(enabled.at(position - 1));
+    return true;
+}
+
+WorkspacePageController::RowMenu WorkspacePageController::rowMenu(int row) const
+{
+    RowMenu menu;
+    const ActionPointer resource = m_rows->resource(row);
+    if (!resource)
+        return menu;
+    menu.isResourceMenu = true;
+    menu.markedLaunch = resource->launch();
+    menu.start = {true, true};
+    if (const WorkspaceActionActionType *plugin = pluginKind(resource)) {
+        const std::optional<Application> application = plugin->application();
+        // Shown for every plug-in resource; usable only when its plug-in edits configurations.
+        menu.editAction = {true, application && application->canEditQuillaryConfiguration()};
+    }
+    if (shortcutKind(resource))
+        menu.editShortcut = {true, resource->type()->hasResource()};
+    if (resource->type() && resource->type()->canShowInFileManager())
+        menu.showInFileManager = {true, true};
+    menu.copyURL = {true, true};
+    return menu;
+}
+
+void WorkspacePageController::setLaunch(int row, Action::Launch launch)
+{
+    // The resource's setter tells the store, which saves it.
+    if (const ActionPointer resource = m_rows->resource(row))
+        resource->setLaunch(launch);
+}
+
+void WorkspacePageController::editElement(int row)
+{
+    const WorkspaceElementPointer element = m_rows->element(row);
+    if (!element || !m_app)
+        return;
+    EditorService &editor = *m_app->services().editor;
+    editor.show();
+    m_app->focusEditorListAsync();
+    editor.showWorkspacesListMode();
+    m_app->selectElementInEditor(element);
+}
+
+void WorkspacePageController::editPluginConfiguration(int row)
+{
+    const ActionPointer resource = m_rows->resource(row);
+    const WorkspaceActionActionType *kind = pluginKind(resource);
+    if (m_app && kind && kind->application())
+        m_app->editPluginAction(resource);
+}
+
+void WorkspacePageController::editShortcut(int row)
+{
+    const ShortcutActionType *kind = shortcutKind(m_rows->resource(row));
+    if (!kind)
+        return;
+    const std::optional<QString> name = kind->shortcutName();
+    if (name && !name->isEmpty() && ShortcutsManager().isShortcutsAppInstalled())
+        ShortcutsManager::openShortcut(*name);
+}
+
+void WorkspacePageController::showInFileManager(int row)
+{
+    const ActionPointer resource = m_rows->resource(row);
+    if (!resource || !resource->type())
+        return;
+    const std::optional<QUrl> location = resource->type()->fileManagerURL();
+    if (location && m_reveal)
+        m_reveal(*location);
+}
+
+void WorkspacePageController::copyStartAddress(int row)
+{
+    const ActionPointer resource = m_rows->resource(row);
+    if (!resource)
+        return;
+    // An identifier that does not make a valid address is not copied.
+    const QUrl url(startURLPrefix() + resource->id(), QUrl::StrictMode);
+    if (!url.isValid())
+        return;
+    auto *data = new QMimeData;
+    data->setText(url.toString(QUrl::FullyEncoded));
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void WorkspacePageController::edit(int row)

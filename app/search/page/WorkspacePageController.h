@@ -7,6 +7,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QUrl>
+
+#include <functional>
 #include <memory>
 
 class ActionController;
@@ -37,6 +40,31 @@ class WorkspacePageController : public QObject, public WorkspaceStoreDataChangeD
 public:
     enum class ButtonKind { start, finish };
     Q_ENUM(ButtonKind)
+
+    // One item of a row's menu.
+    struct MenuItemState
+    {
+        bool visible = false;
+        bool enabled = false;
+        friend bool operator==(const MenuItemState &, const MenuItemState &) = default;
+    };
+    // The menu of a row: a resource row's items (run, plug-in editing, shortcut, showing in the
+    // file manager, copying the start address) with the mark on its launch mode; a separator
+    // row (or none) has the separator menu, with every resource item hidden.
+    struct RowMenu
+    {
+        bool isResourceMenu = false;
+        std::optional<Action::Launch> markedLaunch;
+        MenuItemState start; // with its separator
+        MenuItemState editAction;
+        MenuItemState editShortcut;
+        MenuItemState showInFileManager; // with its separator
+        MenuItemState copyURL;
+        friend bool operator==(const RowMenu &, const RowMenu &) = default;
+    };
+
+    // The text the copy item puts before a resource's identifier.
+    static QString startURLPrefix() { return QStringLiteral("quillary://start/"); }
 
     WorkspacePageController(
         App &app, AlertPresenter &alerts, platform::UserDefaults &settings, QObject *parent = nullptr);
@@ -71,6 +99,23 @@ public:
     // Runs the resource by hand: a missing target is offered for editing or deletion instead.
     // After a successful launch the window closes when the settings ask for it.
     void runResource(const ActionPointer &resource);
+
+    // Runs the position-th enabled resource of the shown workspace (from 1), in the
+    // workspace's own order without separators; false when there is none at that position.
+    bool runEnabledResource(int position);
+
+    RowMenu rowMenu(int row) const;
+    // The row menu's actions; each does nothing for a separator or a row outside the list.
+    void setLaunch(int row, Action::Launch launch);
+    // Brings the editor forward with the row's element selected, separator or resource.
+    void editElement(int row);
+    void editPluginConfiguration(int row);
+    void editShortcut(int row);
+    void showInFileManager(int row);
+    // Puts the resource's start address on the clipboard as plain text.
+    void copyStartAddress(int row);
+    // How a location is shown in the file manager (tests replace it).
+    void setRevealer(std::function<void(const QUrl &)> reveal) { m_reveal = std::move(reveal); }
 
     // Brings the editor forward with the resource of the row selected, else the workspace.
     void edit(int row);
@@ -113,4 +158,5 @@ private:
     std::shared_ptr<WorkspaceController> m_workspaceController;
     ButtonKind m_lastButtonKind = ButtonKind::finish;
     bool m_noteIsVisible = false;
+    std::function<void(const QUrl &)> m_reveal;
 };

@@ -2,7 +2,12 @@
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/WorkspaceController.h"
 #include "app/models/ResourceListModel.h"
+#include "app/resources/kinds/ShortcutActionType.h"
+#include "app/resources/kinds/ShortcutsManager.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "tests/app/search/page/WorkspacePageTestSupport.h"
+#include "tests/support/FakeShortcutsTool.h"
+#include "tests/support/PluginBundleFixture.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -368,8 +373,10 @@ public:
     // the order they were sent, through one hook for the whole interface. It stays open for the
     // rest of the process: closed while the listener still exists, the bus's own thread would
     // take down the listener's hook as this thread takes down the listener.
-    WorkspaceNoticeListener()
-        : connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"notice-listener"_s))
+    explicit WorkspaceNoticeListener(
+        QStringList heard = {u"QYDidEnterWorkspace"_s, u"QYDidLeaveWorkspace"_s})
+        : heard(std::move(heard))
+        , connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"notice-listener"_s))
     {
         connection.connect(QString(), u"/com/kivora/Quillary"_s, u"com.kivora.Quillary"_s, QString(), this,
             SLOT(received(QDBusMessage)));
@@ -377,13 +384,14 @@ public:
         // before anything is sent.
         connection.interface()->isServiceRegistered(u"org.freedesktop.DBus"_s);
     }
+    QStringList heard;
     QDBusConnection connection;
     QStringList notices;
 
 public Q_SLOTS:
     void received(const QDBusMessage &message)
     {
-        if (message.member() != u"QYDidEnterWorkspace"_s && message.member() != u"QYDidLeaveWorkspace"_s)
+        if (!heard.contains(message.member()))
             return;
         notices.append(message.member().mid(5) + u' ' + message.arguments().value(0).toString());
     }
@@ -402,6 +410,104 @@ TEST_F(PageControllerTest, TellsOtherProgramsWhichWorkspaceItShows)
         u"LeaveWorkspace desk"_s, u"EnterWorkspace w-1"_s, u"LeaveWorkspace w-1"_s};
     EXPECT_TRUE(testing_support::waitUntil([&] { return listener.notices.size() >= expected.size(); }));
     EXPECT_EQ(listener.notices, expected);
+}
+
+TEST_F(PageControllerTest, StartAndFinishAreHeardOnTheBus)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    WorkspaceNoticeListener listener({u"QYDidStartWorkspace"_s, u"QYDidFinishWorkspace"_s});
+    WorkspacePageController &page = make(desk);
+
+    page.startOrFinish();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return page.buttonKind() == Kind::finish; }));
+    page.startOrFinish();
+    EXPECT_EQ(page.buttonKind(), Kind::start);
+
+    const QStringList expected {u"StartWorkspace desk"_s, u"FinishWorkspace desk"_s};
+    EXPECT_TRUE(testing_support::waitUntil([&] { return listener.notices.size() >= expected.size(); }));
+    EXPECT_EQ(listener.notices, expected);
+}
+
+// A test kind with a local item to show in the file manager: its target path.
+class RevealableKind : public TestActionType
+{
+public:
+    std::optional<QUrl> fileManagerURL() const override { return QUrl::fromLocalFile(target); }
+};
+
+TEST_F(PageControllerTest, TheRowMenuOffersWhatTheRowsKindCanDo)
+{
+    using Menu = WorkspacePageController::RowMenu;
+    const QString bundle = testing_support::writePluginBundle(testing_support::temporaryRoot(),
+        QStringLiteral("Editable"), QStringLiteral("editable"), QStringLiteral("<key>CanEdit</key><true/>"), false);
+    const QString plainBundle = testing_support::writePluginBundle(
+        testing_support::temporaryRoot(), QStringLiteral("Plain"), QStringLiteral("plain"), QString(), false);
+    auto editablePlugin = std::make_shared<WorkspaceActionActionType>();
+    editablePlugin->setApplication(Application::fromPath(bundle));
+    auto plainPlugin = std::make_shared<WorkspaceActionActionType>();
+    plainPlugin->setApplication(Application::fromPath(plainBundle));
+    // The shortcuts list holds "Morning" only.
+    FakeShortcutsTool tool;
+    tool.write(QStringLiteral("all"), "Morning\n");
+    ShortcutsManager::loadShortcutFolders();
+    auto namedShortcut = std::make_shared<ShortcutActionType>();
+    namedShortcut->setShortcutName(QStringLiteral("Morning"));
+    auto goneShortcut = std::make_shared<ShortcutActionType>();
+    goneShortcut->setShortcutName(QStringLiteral("Evening"));
+    auto revealable = std::make_shared<RevealableKind>();
+    revealable->target = QStringLiteral("/tmp/x");
+
+    const WorkspacePageController::MenuItemState on {true, true};
+    const WorkspacePageController::MenuItemState off {true, false};
+    const auto menu = [&](WorkspacePageController::MenuItemState editAction, WorkspacePageController::MenuItemState editShortcut,
+                          WorkspacePageController::MenuItemState reveal) {
+        return Menu {true, Action::Launch::onFinish, on, editAction, editShortcut, reveal, on};
+    };
+    const struct
+    {
+        const char *name;
+        std::shared_ptr<ActionType> kind;
+        Menu expected;
+    } cases[] = {
+        {"a plain resource", std::make_shared<TestActionType>(), menu({}, {}, {})},
+        // A plug-in's bundle is its local item.
+        {"a plug-in that edits", editablePlugin, menu(on, {}, on)},
+        {"a plug-in that does not", plainPlugin, menu(off, {}, on)},
+        {"a plug-in without application", std::make_shared<WorkspaceActionActionType>(), menu(off, {}, {})},
+        {"a shortcut", namedShortcut, menu({}, on, {})},
+        {"a shortcut the list does not hold", goneShortcut, menu({}, off, {})},
+        {"a resource with a local item", revealable, menu({}, {}, on)},
+    };
+    for (const auto &c : cases) {
+        const WorkspacePointer holder = addWorkspace(QStringLiteral("holder"), QStringLiteral("Holder"),
+            {std::make_shared<Separator>(QStringLiteral("Above")),
+                std::make_shared<Action>(QStringLiteral("gizmo"), QStringLiteral("Gizmo"), Action::Launch::onFinish,
+                    false, true, c.kind, 0, std::nullopt)});
+        WorkspacePageController &page = make(holder);
+        EXPECT_EQ(page.rowMenu(1), c.expected) << c.name;
+        EXPECT_EQ(page.rowMenu(0), Menu()) << "a separator has its own menu";
+        EXPECT_EQ(page.rowMenu(2), Menu()) << "below the last row";
+        controller.reset();
+        store->remove(*holder);
+    }
+}
+
+TEST_F(PageControllerTest, ShowingInTheFileManagerRevealsTheRowsLocalItem)
+{
+    auto revealable = std::make_shared<RevealableKind>();
+    revealable->target = QStringLiteral("/tmp/a b");
+    desk->setElements({std::make_shared<Separator>(QStringLiteral("Above")), resource(QStringLiteral("plain")),
+        std::make_shared<Action>(QStringLiteral("local"), QStringLiteral("Local"), Action::Launch::manually, false,
+            true, revealable, 0, std::nullopt)});
+    WorkspacePageController &page = make(desk);
+    QList<QUrl> revealed;
+    page.setRevealer([&](const QUrl &url) { revealed.append(url); });
+
+    page.showInFileManager(0);
+    page.showInFileManager(1);
+    page.showInFileManager(2);
+
+    EXPECT_EQ(revealed, QList<QUrl> {QUrl::fromLocalFile(QStringLiteral("/tmp/a b"))});
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QImage>
 #include <QApplication>
 #include <QLabel>
@@ -252,6 +255,164 @@ TEST_F(PageViewTest, TheNoteAndTheNameShowTheirCharactersAsWritten)
 
     desk->setNote(u"<h1>changed</h1>"_s);
     EXPECT_EQ(child<QPlainTextEdit>(u"textView"_s).toPlainText(), u"<h1>changed</h1>"_s);
+}
+
+// Ctrl and a digit run the n-th enabled resource in the workspace's order: the separator and
+// the disabled resource before them do not count.
+TEST_F(PageViewTest, CtrlAndADigitRunTheNthEnabledResource)
+{
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString opened; // empty: nothing runs
+    } cases[] = {
+        {"Ctrl+1", Qt::Key_1, Qt::ControlModifier, u"one"_s},
+        {"Ctrl+3", Qt::Key_3, Qt::ControlModifier, u"bye"_s},
+        {"Ctrl+keypad 2", Qt::Key_2, Qt::ControlModifier | Qt::KeypadModifier, u"two"_s},
+        {"Ctrl+4, past the end", Qt::Key_4, Qt::ControlModifier, {}},
+        {"Ctrl+Alt+1", Qt::Key_1, Qt::ControlModifier | Qt::AltModifier, {}},
+        {"1 alone", Qt::Key_1, Qt::NoModifier, {}},
+    };
+    show(desk);
+    for (const auto &c : cases) {
+        log.entries.clear();
+        QTest::keyClick(&list(), c.key, c.modifiers);
+        const QStringList expected = c.opened.isEmpty() ? QStringList() : QStringList {u"run "_s + c.opened};
+        EXPECT_EQ(log.entries, expected) << c.name;
+    }
+    for (const QString &id : {u"one"_s, u"two"_s, u"bye"_s})
+        EXPECT_TRUE(testing_support::waitUntil([&] { return kind(element(id)).openCount == 1; })) << id.toStdString();
+    EXPECT_EQ(kind(element(u"off"_s)).openCount, 0);
+}
+
+// The list's own key commands, with "one" selected (or nothing, where a case says so).
+TEST_F(PageViewTest, TheListsKeysGoBackRunStartOrEdit)
+{
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool nothingSelected;
+        int backs;
+        QString logged; // the first entry logged; empty: none
+    } cases[] = {
+        {"Ctrl+Up", Qt::Key_Up, Qt::ControlModifier, false, 1, {}},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, false, 1, {}},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, false, 1, {}},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, false, 1, {}},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, false, 0, {}},
+        {"Ctrl+R", Qt::Key_R, Qt::ControlModifier, false, 0, u"start desk"_s},
+        {"R", Qt::Key_R, Qt::NoModifier, false, 0, {}},
+        {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier, false, 0, u"run one"_s},
+        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, false, 0, u"run one"_s},
+        {"Ctrl+Return, nothing selected", Qt::Key_Return, Qt::ControlModifier, true, 0, u"start desk"_s},
+        {"Return, nothing selected", Qt::Key_Return, Qt::NoModifier, true, 0, {}},
+        {"Alt+Return", Qt::Key_Return, Qt::AltModifier, false, 0, u"editor:front"_s},
+        {"Ctrl+E", Qt::Key_E, Qt::ControlModifier, false, 0, u"editor:front"_s},
+    };
+    for (const auto &c : cases) {
+        app->setStartedWorkspace(nullptr);
+        WorkspacePage &shown = show(desk);
+        QSignalSpy back(&shown, &WorkspacePage::backRequested);
+        if (c.nothingSelected)
+            list().selectionModel()->clear();
+        log.entries.clear();
+
+        QTest::keyClick(&list(), c.key, c.modifiers);
+
+        EXPECT_EQ(back.count(), c.backs) << c.name;
+        EXPECT_EQ(log.entries.value(0), c.logged) << c.name << ": " << log.entries.join(u", "_s).toStdString();
+        if (c.logged == u"editor:front"_s) {
+            EXPECT_TRUE(log.entries.contains(u"editor:element one"_s)) << c.name;
+        }
+    }
+}
+
+// A right click's menu: the separator's own, or the resource's with exactly its launch mode
+// marked; below the last row there is none.
+TEST_F(PageViewTest, EachRowKindHasItsMenuWithItsLaunchModeMarked)
+{
+    WorkspacePage &shown = show(desk);
+    const struct
+    {
+        int row;
+        const char *menu; // none: no menu
+        const char *marked;
+    } cases[] = {
+        {0, "separatorMenu", nullptr},
+        {1, "actionMenu", "launchManuallyItem"},
+        {2, "actionMenu", "launchOnStartItem"},
+        {3, "actionMenu", "launchOnFinishItem"},
+        {4, nullptr, nullptr},
+        {-1, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        QMenu *menu = shown.menuForRow(c.row);
+        if (!c.menu) {
+            EXPECT_EQ(menu, nullptr) << c.row;
+            continue;
+        }
+        ASSERT_NE(menu, nullptr) << c.row;
+        EXPECT_EQ(menu->objectName(), QString::fromLatin1(c.menu)) << c.row;
+        if (!c.marked)
+            continue;
+        QStringList marked;
+        for (const QAction *item : menu->actions())
+            if (item->isChecked())
+                marked.append(item->objectName());
+        EXPECT_EQ(marked, QStringList {QString::fromLatin1(c.marked)}) << c.row;
+        const auto visible = [&](const QString &name) { return menu->findChild<QAction *>(name) && menu->findChild<QAction *>(name)->isVisible(); };
+        EXPECT_TRUE(visible(u"startMenuItem"_s)) << c.row;
+        EXPECT_TRUE(visible(u"copyURLMenuItem"_s)) << c.row;
+        EXPECT_FALSE(visible(u"editActionMenuItem"_s)) << "not a plug-in resource";
+        EXPECT_FALSE(visible(u"editShortcutMenuItem"_s)) << "not a shortcut";
+    }
+}
+
+// Each item of a resource's menu acts on the row that was right-clicked, not the selected one.
+TEST_F(PageViewTest, TheRowMenusItemsActOnTheClickedRow)
+{
+    WorkspacePage &shown = show(desk);
+    ASSERT_EQ(selectedText(), u"one"_s);
+    const auto trigger = [&](int row, const QString &item) {
+        QMenu *menu = shown.menuForRow(row);
+        ASSERT_NE(menu, nullptr);
+        QAction *action = nullptr;
+        for (QAction *candidate : menu->actions())
+            if (candidate->objectName() == item)
+                action = candidate;
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        action->trigger();
+    };
+
+    trigger(3, u"startMenuItem"_s);
+    EXPECT_EQ(log.entries, QStringList {u"run bye"_s});
+
+    trigger(1, u"launchOnFinishItem"_s);
+    EXPECT_EQ(element(u"one"_s)->launch(), Action::Launch::onFinish);
+    trigger(2, u"launchManuallyItem"_s);
+    EXPECT_EQ(element(u"two"_s)->launch(), Action::Launch::manually);
+    trigger(3, u"launchOnStartItem"_s);
+    EXPECT_EQ(element(u"bye"_s)->launch(), Action::Launch::onStart);
+    // Its finish resources are read when it finishes: "one" is now the one.
+    app->setStartedWorkspace(desk);
+    log.entries.clear();
+    QTest::mouseClick(&child<QAbstractButton>(u"startFinishButton"_s), Qt::LeftButton);
+    EXPECT_EQ(log.entries, QStringList {u"run one"_s});
+
+    trigger(2, u"copyURLMenuItem"_s);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"quillary://start/two"_s);
+
+    log.entries.clear();
+    trigger(0, u"editSeparatorMenuItem"_s);
+    EXPECT_TRUE(log.entries.contains(u"editor:element "_s + desk->elements().first()->id()))
+        << log.entries.join(u", "_s).toStdString();
+    log.entries.clear();
+    trigger(2, u"editElementMenuItem"_s);
+    EXPECT_TRUE(log.entries.contains(u"editor:element two"_s)) << log.entries.join(u", "_s).toStdString();
 }
 
 } // namespace
