@@ -3,6 +3,7 @@
 #include "app/core/App.h"
 #include "app/resources/previews/PreviewController.h"
 
+#include "app/search/page/StartButton.h"
 #include "app/search/page/WorkspacePageController.h"
 #include "app/search/page/WorkspacePageRowDelegate.h"
 #include "app/search/page/WorkspacePageRows.h"
@@ -160,26 +161,15 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     if (!noteIcon.isNull())
         m_toggleNote->setImage(noteIcon.pixmap(16).toImage());
 
-    // The one prominent button of the page: the accent colour, darker at rest, lighter while
-    // pressed.
-    m_startFinish = new FlatButton(this);
+    m_startFinish = new StartButton(this);
     m_startFinish->setObjectName(QStringLiteral("startFinishButton"));
-    QFont startFont = m_startFinish->font();
-    startFont.setBold(true);
-    m_startFinish->setFont(startFont);
     m_startFinish->setMinimumWidth(96);
     m_startFinish->setFocusPolicy(Qt::StrongFocus);
-    m_startFinish->setCornerRadius(5);
     // The border is the keyboard focus ring (see eventFilter), clear without the focus.
     m_startFinish->setBorderWidth(2);
     m_startFinish->setBorderColor(Qt::transparent);
     m_startFinish->setActiveBorderColor(Qt::transparent);
     m_startFinish->installEventFilter(this);
-    m_startFinish->setButtonColor(accent.darker(130));
-    m_startFinish->setActiveButtonColor(accent);
-    m_startFinish->setTextColor(QColor(255, 255, 255, 230));
-    m_startFinish->setActiveTextColor(Qt::white);
-    m_startFinish->setImagePosition(FlatButton::ImagePosition::NoImage);
 
     auto *top = new QHBoxLayout;
     top->setContentsMargins(6, 6, 10, 0);
@@ -444,9 +434,8 @@ void WorkspacePage::updateDetails()
 void WorkspacePage::updateButton()
 {
     const bool finish = m_controller->buttonKind() == WorkspacePageController::ButtonKind::finish;
-    m_startFinish->setText(finish ? tr("FINISH") : tr("START"));
-    m_startFinish->setToolTip(finish ? tr("Start all resources with red dot") : tr("Start all resources with dot"));
-    m_startFinish->setAccessibleName(finish ? tr("Finish") : tr("Start"));
+    m_startFinish->setKind(finish ? StartButton::Kind::finish : StartButton::Kind::start);
+    m_startFinish->updateAppearance();
 }
 
 void WorkspacePage::updateNotePane(bool visible)

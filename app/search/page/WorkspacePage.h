@@ -14,6 +14,7 @@ class QPlainTextEdit;
 class QSplitter;
 class ToolbarLikeButton;
 class FlatButton;
+class StartButton;
 class WorkspacePageController;
 namespace platform {
 class UserDefaults;
@@ -82,7 +83,7 @@ private:
     ToolbarLikeButton *m_back = nullptr;
     QLabel *m_name = nullptr;
     FlatButton *m_edit = nullptr;
-    FlatButton *m_startFinish = nullptr;
+    StartButton *m_startFinish = nullptr;
     FlatButton *m_toggleNote = nullptr;
     QSplitter *m_split = nullptr;
     QListView *m_list = nullptr;
