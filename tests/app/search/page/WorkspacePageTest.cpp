@@ -1,11 +1,16 @@
 #include "app/search/page/WorkspacePage.h"
 
 #include "app/core/App.h"
+#include "app/resources/kinds/WebsiteAddressActionType.h"
 #include "tests/app/search/page/WorkspacePageTestSupport.h"
+#include "tests/support/DesktopEntryFixture.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QClipboard>
+#include <QFile>
+
+#include <functional>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QImage>
@@ -413,6 +418,42 @@ TEST_F(PageViewTest, TheRowMenusItemsActOnTheClickedRow)
     log.entries.clear();
     trigger(2, u"editElementMenuItem"_s);
     EXPECT_TRUE(log.entries.contains(u"editor:element two"_s)) << log.entries.join(u", "_s).toStdString();
+}
+
+// The resource's program really starts, through the desktop's default for its address: by
+// Ctrl and a digit, by Return on the selected row and by a double click.
+TEST_F(PageViewTest, EveryWayOfLaunchingStartsTheResourcesProgram)
+{
+    using namespace testing_support::desktop;
+    isolate();
+    writeRecordingEntry(u"quillary-page-browser.desktop"_s, u"Browser"_s, u"%u"_s, {u"x-scheme-handler/https"_s});
+    writeDefaults({{u"x-scheme-handler/https"_s, u"quillary-page-browser.desktop"_s}});
+    const auto website = [](const QString &id) {
+        auto kind = std::make_shared<WebsiteAddressActionType>();
+        kind->setUrl(QUrl(u"https://example.org/"_s + id));
+        return std::make_shared<Action>(id, id, Action::Launch::manually, false, true, kind, 0, std::nullopt);
+    };
+    const WorkspacePointer web = addWorkspace(u"web"_s, u"Web"_s, {website(u"first"_s), website(u"second"_s)});
+    show(web);
+    const QString record = recordPath(u"quillary-page-browser"_s);
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> launch;
+        QString expected;
+    } cases[] = {
+        {"Ctrl+2", [&] { QTest::keyClick(&list(), Qt::Key_2, Qt::ControlModifier); }, u"https://example.org/second"_s},
+        {"Return", [&] { QTest::keyClick(&list(), Qt::Key_Return); }, u"https://example.org/first"_s},
+        {"double click",
+            [&] { doubleClick(list().viewport(), list().visualRect(list().model()->index(1, 0)).center()); },
+            u"https://example.org/second"_s},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(record);
+        c.launch();
+        EXPECT_EQ(QUrl(waitForRecord(u"quillary-page-browser"_s).value(1)), QUrl(c.expected)) << c.name;
+    }
 }
 
 } // namespace
