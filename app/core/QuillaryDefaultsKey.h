@@ -37,6 +37,9 @@ enum class QuillaryDefaultsKey {
     showCompactBrowser,
     // A click on a workspace of the search results starts it.
     openWorkspaceWithClick,
+    // Which form the browser of all workspaces shows (an integer): 0 the list, 1 the grid.
+    // Absent or any other value counts as 0.
+    browserViewStyle,
 };
 
 constexpr auto rawValueTable(QuillaryDefaultsKey)
@@ -60,6 +63,7 @@ constexpr auto rawValueTable(QuillaryDefaultsKey)
         std::pair {K::didConvertLaunchOnStartupToNewMechanism, "didConvertLaunchOnStartupToNewMechanism"},
         std::pair {K::showCompactBrowser, "showCompactBrowser"},
         std::pair {K::openWorkspaceWithClick, "openWorkspaceWithClick"},
+        std::pair {K::browserViewStyle, "browserViewStyle"},
     };
 }
 

@@ -37,9 +37,16 @@ WorkspaceBrowserController::WorkspaceBrowserController(
     , m_selection(new QItemSelectionModel(m_model, this))
 {
     readSettings();
+    readForm();
     connect(&settings, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == rawValue(QuillaryDefaultsKey::sorting) || key == rawValue(QuillaryDefaultsKey::showCompactBrowser))
             readSettings();
+        else if (key == rawValue(QuillaryDefaultsKey::browserViewStyle))
+            readForm();
+    });
+    connect(m_selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid())
+            Q_EMIT selectedRowChanged(current.row());
     });
 }
 
@@ -55,10 +62,7 @@ void WorkspaceBrowserController::readSettings()
     bool ok = false;
     const int stored = m_settings->value(rawValue(QuillaryDefaultsKey::sorting)).toInt(&ok);
     const Sorting sorting = ok && stored >= 0 && stored <= int(Sorting::lastOpen) ? Sorting(stored) : Sorting::none;
-    if (sorting != m_sorting || m_model->sortDescriptor() != descriptor(sorting)) {
-        m_sorting = sorting;
-        m_model->setSortDescriptor(descriptor(sorting));
-    }
+    setSorting(sorting);
     const BrowserStyle style
         = BrowserStyle::fromCompactSetting(m_settings->value(rawValue(QuillaryDefaultsKey::showCompactBrowser)));
     if (style != m_style) {
@@ -67,12 +71,47 @@ void WorkspaceBrowserController::readSettings()
     }
 }
 
-void WorkspaceBrowserController::setForm(Form form)
+void WorkspaceBrowserController::setSorting(Sorting sorting)
 {
+    if (sorting == m_sorting && m_model->sortDescriptor() == descriptor(sorting))
+        return;
+    m_sorting = sorting;
+    m_model->setSortDescriptor(descriptor(sorting));
+}
+
+void WorkspaceBrowserController::readForm()
+{
+    bool ok = false;
+    const int stored = m_settings->value(rawValue(QuillaryDefaultsKey::browserViewStyle)).toInt(&ok);
+    const Form form = ok && stored == 1 ? Form::grid : Form::list;
     if (form == m_form)
         return;
     m_form = form;
     Q_EMIT formChanged();
+}
+
+void WorkspaceBrowserController::setForm(Form form)
+{
+    if (form == m_form)
+        return;
+    // The setting is the form's one record; reading it back switches.
+    m_settings->setValue(rawValue(QuillaryDefaultsKey::browserViewStyle), form == Form::grid ? 1 : 0);
+    if (form != m_form) {
+        m_form = form;
+        Q_EMIT formChanged();
+    }
+}
+
+void WorkspaceBrowserController::selectInitialRow()
+{
+    const std::optional<int> row = m_actions ? m_actions->initialSelectionRow() : std::nullopt;
+    selectRow(row.value_or(0));
+}
+
+void WorkspaceBrowserController::editSelected()
+{
+    if (m_actions)
+        m_actions->editWorkspace(selectedWorkspace());
 }
 
 int WorkspaceBrowserController::selectedRow() const

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
 class QAbstractItemModel;
 class QItemSelectionModel;
 class WorkspaceBrowserModel;
@@ -23,13 +25,17 @@ public:
     virtual ~WorkspaceBrowserActions() = default;
     virtual void openWorkspace(const WorkspacePointer &workspace, int row) = 0;
     virtual void startWorkspace(const WorkspacePointer &workspace) = 0;
+    // Null from the browser's Edit action when nothing is selected.
     virtual void editWorkspace(const WorkspacePointer &workspace) = 0;
+    // The row to select when a form is shown; none selects the first row.
+    virtual std::optional<int> initialSelectionRow() { return std::nullopt; }
 };
 
 // The state of the browser of all workspaces, shared by its list and its grid: the active
-// workspaces in the order of the setting "sorting", the style of the setting
-// "showCompactBrowser", which form is shown, and one selection that both forms use, so that
-// switching forms keeps the selected workspace. Clicks and keys of either form come here and
+// workspaces in the order of the setting "sorting" (or of the sort actions, which are not
+// stored), the style of the setting "showCompactBrowser", which form is shown (the setting
+// "browserViewStyle", written when the form changes), and one selection that both forms use,
+// so that switching forms keeps the selected workspace. Clicks and keys of either form come here and
 // become an open, a start or an edit for the owner (WorkspaceBrowserActions).
 //
 // Without widgets; main thread, like the store.
@@ -54,6 +60,11 @@ public:
 
     const BrowserStyle &style() const { return m_style; }
     Sorting sorting() const { return m_sorting; }
+    // The browser's sort actions: for this browser only, until the setting "sorting" changes.
+    void setSorting(Sorting sorting);
+    void clearSorting() { setSorting(Sorting::none); }
+    void sortByName() { setSorting(Sorting::name); }
+    void sortByUsage() { setSorting(Sorting::numberOfRuns); }
     Form form() const { return m_form; }
     void setForm(Form form);
 
@@ -66,6 +77,10 @@ public:
     WorkspacePointer workspace(int row) const;
     // Makes exactly that row current and selected; out of range clears the selection.
     void selectRow(int row);
+    // Selects the owner's initial row, else the first one; called when a form is shown.
+    void selectInitialRow();
+    // The Edit action: edits the selected workspace, reporting null without one.
+    void editSelected();
 
     // What a click on a row does with these modifiers (Alt for Option, Ctrl for Command):
     // start with both held or when "openWorkspaceWithClick" is on, edit with Alt, else open.
@@ -81,9 +96,12 @@ public:
 Q_SIGNALS:
     void styleChanged();
     void formChanged();
+    // The selection moved to a row.
+    void selectedRowChanged(int row);
 
 private:
     void readSettings();
+    void readForm();
     void perform(Choice choice, int row);
 
     platform::UserDefaults *m_settings;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -85,6 +86,15 @@ void WorkspaceBrowserView::applyForm()
         shown->scrollTo(current);
     if (hadFocus)
         shown->setFocus();
+}
+
+void WorkspaceBrowserView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_controller->selectInitialRow();
+    currentView()->setFocus();
 }
 
 bool WorkspaceBrowserView::eventFilter(QObject *watched, QEvent *event)

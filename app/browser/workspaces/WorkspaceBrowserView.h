@@ -10,7 +10,7 @@ class WorkspaceBrowserDelegate;
 // The browser of all workspaces: a list and a grid (a list view in icon mode) over the
 // controller's rows and one shared selection, one of them shown as the controller's form says.
 // Clicks and the keys the controller uses go to it; the others (the arrows) move the selection
-// in the shown form.
+// in the shown form. Switching forms while shown keeps the selection.
 class WorkspaceBrowserView : public QWidget
 {
     Q_OBJECT
@@ -25,6 +25,8 @@ public:
     QListView *currentView() const;
 
 protected:
+    // The browser appearing selects the owner's initial row and takes the keyboard.
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -10,6 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
@@ -27,9 +28,14 @@ public:
         log.append(QStringLiteral("open %1 %2").arg(workspace->name()).arg(row));
     }
     void startWorkspace(const WorkspacePointer &workspace) override { log.append(u"start "_s + workspace->name()); }
-    void editWorkspace(const WorkspacePointer &workspace) override { log.append(u"edit "_s + workspace->name()); }
+    void editWorkspace(const WorkspacePointer &workspace) override
+    {
+        log.append(u"edit "_s + (workspace ? workspace->name() : u"nothing"_s));
+    }
+    std::optional<int> initialSelectionRow() override { return initialRow; }
 
     QStringList log;
+    std::optional<int> initialRow;
 };
 
 QDateTime day(int n)
@@ -47,6 +53,7 @@ protected:
         settings().removeValue(rawValue(QuillaryDefaultsKey::sorting));
         settings().removeValue(rawValue(QuillaryDefaultsKey::showCompactBrowser));
         settings().removeValue(rawValue(QuillaryDefaultsKey::openWorkspaceWithClick));
+        settings().removeValue(rawValue(QuillaryDefaultsKey::browserViewStyle));
         store = &fixtureStore();
         store->load();
         add(QStringLiteral("alpha"), 5, day(2));
@@ -344,4 +351,86 @@ TEST_F(WorkspaceBrowserTest, WithoutAnOwnerNothingIsOpened)
     controller->selectRow(0);
     QTest::keyClick(shown.listView(), Qt::Key_Return);
     EXPECT_TRUE(actions.log.isEmpty());
+}
+
+TEST_F(WorkspaceBrowserTest, SortActionsSortForThisBrowserOnly)
+{
+    controller->sortByName();
+    EXPECT_EQ(shownNames(), (QStringList {u"alpha"_s, u"Beta"_s, u"charlie"_s, u"Spaced"_s, u"Writing"_s}));
+    controller->sortByUsage();
+    EXPECT_EQ(shownNames(), (QStringList {u"alpha"_s, u"charlie"_s, u"Beta"_s, u"Writing"_s, u"Spaced"_s}));
+    EXPECT_FALSE(settings().value(rawValue(QuillaryDefaultsKey::sorting)).isValid());
+    controller->clearSorting();
+    EXPECT_EQ(shownNames(), (QStringList {u"Writing"_s, u"Spaced"_s, u"alpha"_s, u"Beta"_s, u"charlie"_s}));
+    // A new browser starts from the setting, not from the last action.
+    controller->sortByName();
+    tester.reset();
+    controller = std::make_unique<WorkspaceBrowserController>(*store, settings());
+    EXPECT_EQ(shownNames(), (QStringList {u"Writing"_s, u"Spaced"_s, u"alpha"_s, u"Beta"_s, u"charlie"_s}));
+}
+
+// The stored "browserViewStyle" and the form it shows.
+struct FormCase
+{
+    QVariant stored;
+    WorkspaceBrowserController::Form form;
+};
+
+class WorkspaceBrowserFormTest : public WorkspaceBrowserTest, public ::testing::WithParamInterface<FormCase>
+{ };
+
+TEST_P(WorkspaceBrowserFormTest, TheStoredFormIsShownAndFollowedWhileShown)
+{
+    WorkspaceBrowserView &shown = showView();
+    EXPECT_EQ(shown.currentView(), shown.listView());
+    set(QuillaryDefaultsKey::browserViewStyle, GetParam().stored);
+    EXPECT_EQ(controller->form(), GetParam().form);
+    const bool grid = GetParam().form == WorkspaceBrowserController::Form::grid;
+    EXPECT_EQ(shown.currentView(), grid ? shown.gridView() : shown.listView());
+
+    // A new browser opens in the stored form.
+    view.reset();
+    tester.reset();
+    controller = std::make_unique<WorkspaceBrowserController>(*store, settings());
+    EXPECT_EQ(controller->form(), GetParam().form);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WorkspaceBrowserFormTest,
+    ::testing::Values(FormCase {1, WorkspaceBrowserController::Form::grid},
+        FormCase {0, WorkspaceBrowserController::Form::list}, FormCase {2, WorkspaceBrowserController::Form::list},
+        FormCase {u"grid"_s, WorkspaceBrowserController::Form::list}));
+
+TEST_F(WorkspaceBrowserTest, SwitchingTheFormStoresIt)
+{
+    controller->setForm(WorkspaceBrowserController::Form::grid);
+    EXPECT_EQ(settings().value(rawValue(QuillaryDefaultsKey::browserViewStyle)).toInt(), 1);
+    controller->setForm(WorkspaceBrowserController::Form::list);
+    EXPECT_EQ(settings().value(rawValue(QuillaryDefaultsKey::browserViewStyle)).toInt(), 0);
+}
+
+TEST_F(WorkspaceBrowserTest, ShowingSelectsTheOwnersRowOrTheFirstAndReportsMoves)
+{
+    actions.initialRow = 3;
+    QSignalSpy moved(controller.get(), &WorkspaceBrowserController::selectedRowChanged);
+    WorkspaceBrowserView &shown = showView();
+    EXPECT_EQ(controller->selectedRow(), 3);
+    EXPECT_EQ(shown.listView()->selectionModel()->selectedIndexes(), QModelIndexList {controller->model()->index(3, 0)});
+    QTest::keyClick(shown.listView(), Qt::Key_Up);
+    EXPECT_EQ(controller->selectedRow(), 2);
+    ASSERT_FALSE(moved.isEmpty());
+    EXPECT_EQ(moved.last().at(0).toInt(), 2);
+
+    view.reset();
+    actions.initialRow.reset();
+    showView();
+    EXPECT_EQ(controller->selectedRow(), 0);
+}
+
+TEST_F(WorkspaceBrowserTest, EditReportsTheSelectedWorkspaceOrNothing)
+{
+    controller->selectRow(2);
+    controller->editSelected();
+    controller->selectRow(-1);
+    controller->editSelected();
+    EXPECT_EQ(actions.log, (QStringList {u"edit alpha"_s, u"edit nothing"_s}));
 }
