@@ -3,6 +3,7 @@
 #include "app/core/App.h"
 #include "app/resources/previews/PreviewController.h"
 
+#include "app/search/page/QuickLook.h"
 #include "app/search/page/StartButton.h"
 #include "app/search/page/WorkspacePageController.h"
 #include "app/search/page/WorkspacePageRowDelegate.h"
@@ -112,6 +113,8 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
             && application->startedWorkspace() == shownController->workspace();
     };
     m_list->setItemDelegate(new WorkspacePageRowDelegate(*m_list, loadPreview, shownIsStarted));
+    m_quickLook = new QuickLook(loadPreview, this);
+    m_quickLook->hide();
     connect(&app, &App::startedWorkspaceChanged, m_list->viewport(), qOverload<>(&QWidget::update));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -204,13 +207,17 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     connect(m_list, &QListView::doubleClicked, this,
         [this](const QModelIndex &index) { m_controller->runRow(index.row()); });
     connect(controller, &WorkspacePageController::workspaceChanged, this, [this] {
+        m_quickLook->hide();
         m_list->selectionModel()->clear();
         selectFirstResourceWhenNone();
     });
     connect(controller, &WorkspacePageController::detailsChanged, this, &WorkspacePage::updateDetails);
     connect(controller, &WorkspacePageController::buttonKindChanged, this, &WorkspacePage::updateButton);
     connect(controller, &WorkspacePageController::noteVisibilityChanged, this, &WorkspacePage::updateNotePane);
+    connect(controller, &WorkspacePageController::backRequested, m_quickLook, &QWidget::hide);
     connect(controller, &WorkspacePageController::backRequested, this, &WorkspacePage::backRequested);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &WorkspacePage::quickLookFollowSelection);
     connect(controller, &WorkspacePageController::closeWindowRequested, this, &WorkspacePage::closeRequested);
     // The first resource is selected when a workspace's first resources arrive while shown.
     connect(
@@ -330,6 +337,12 @@ void WorkspacePage::showEvent(QShowEvent *event)
     m_list->setFocus(Qt::OtherFocusReason);
 }
 
+void WorkspacePage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_quickLook->hide();
+}
+
 void WorkspacePage::keyPressEvent(QKeyEvent *event)
 {
     // Escape closes the note or goes back; other keys that reach the page itself do nothing.
@@ -351,7 +364,11 @@ bool WorkspacePage::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            m_controller->hideNoteOrGoBack();
+            // An open Quick Look closes first, then the note, then the page goes back.
+            if (m_quickLook->isVisible())
+                m_quickLook->hide();
+            else
+                m_controller->hideNoteOrGoBack();
             return true;
         }
         if (watched == m_list && handleListKey(key))
@@ -403,6 +420,11 @@ bool WorkspacePage::handleListKey(const QKeyEvent *key)
             return true;
         }
         return false;
+    case Qt::Key_Space:
+        if (modifiers != Qt::NoModifier)
+            return false;
+        toggleQuickLook();
+        return true;
     case Qt::Key_R:
         if (!command)
             return false;
@@ -472,4 +494,37 @@ int WorkspacePage::currentRow() const
 {
     const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void WorkspacePage::toggleQuickLook()
+{
+    if (m_quickLook->isVisible()) {
+        m_quickLook->hide();
+        return;
+    }
+    const ActionPointer resource = m_controller->rows().resource(currentRow());
+    if (!resource)
+        return;
+    m_quickLook->setResource(resource);
+    m_quickLook->adjustSize();
+    // Beside the search window, at its top.
+    const QRect frame = window()->frameGeometry();
+    m_quickLook->move(frame.right() + 1, frame.top());
+    m_quickLook->show();
+}
+
+void WorkspacePage::quickLookFollowSelection()
+{
+    if (!m_quickLook->isVisible())
+        return;
+    // A separator or no row has nothing to show.
+    const ActionPointer resource = m_controller->rows().resource(currentRow());
+    if (!resource) {
+        m_quickLook->hide();
+        return;
+    }
+    if (resource != m_quickLook->resource()) {
+        m_quickLook->setResource(resource);
+        m_quickLook->adjustSize();
+    }
 }

@@ -12,6 +12,7 @@ class QMenu;
 class QAction;
 class QPlainTextEdit;
 class QSplitter;
+class QuickLook;
 class ToolbarLikeButton;
 class FlatButton;
 class StartButton;
@@ -29,7 +30,9 @@ class UserDefaults;
 // Keys in the list: Return (or Ctrl+Down) runs the selected resource, Ctrl+1 to Ctrl+9 run the
 // n-th enabled resource, Ctrl+R (and Ctrl+Return with nothing selected) start or finish,
 // Alt+Return, Alt+Down and Ctrl+E open the editor, Escape closes an open note, then goes back;
-// Delete, Backspace, Ctrl+Up and Shift+Tab go back. A right click on a row opens its menu
+// Delete, Backspace, Ctrl+Up and Shift+Tab go back. Space shows or hides the selected resource
+// in a Quick Look window ("quickLook") that follows the selection and hides with the page,
+// on going back and on Escape. A right click on a row opens its menu
 // ("actionMenu" for a resource, "separatorMenu" for a separator). Widgets carry the names "backButton",
 // "workspaceNameLabel", "editButton", "startFinishButton", "toggleNoteButton", "splitView",
 // "tableView", "noteView" and "textView" (the note).
@@ -67,6 +70,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -78,6 +82,8 @@ private:
     int currentRow() const;
     bool handleListKey(const QKeyEvent *key);
     void buildMenus();
+    void toggleQuickLook();
+    void quickLookFollowSelection();
 
     WorkspacePageController *m_controller;
     ToolbarLikeButton *m_back = nullptr;
@@ -90,6 +96,7 @@ private:
     QWidget *m_noteView = nullptr;
     QPlainTextEdit *m_note = nullptr;
     QMenu *m_actionMenu = nullptr;
+    QuickLook *m_quickLook = nullptr;
     QMenu *m_separatorMenu = nullptr;
     QAction *m_startItem = nullptr;
     QAction *m_startSeparator = nullptr;

@@ -1,5 +1,7 @@
 #include "app/search/page/WorkspacePage.h"
 
+#include "app/search/page/QuickLook.h"
+
 #include "app/core/App.h"
 #include "app/resources/kinds/WebsiteAddressActionType.h"
 #include "tests/app/search/page/WorkspacePageTestSupport.h"
@@ -457,3 +459,62 @@ TEST_F(PageViewTest, EveryWayOfLaunchingStartsTheResourcesProgram)
 }
 
 } // namespace
+
+TEST_F(PageViewTest, SpaceShowsTheSelectedResourceInQuickLookWhichFollowsTheSelection)
+{
+    show(desk);
+    auto &quickLook = child<QuickLook>(u"quickLook"_s);
+    const auto shownName = [&] { return quickLook.findChild<QLabel *>(u"quickLookName"_s)->text(); };
+    ASSERT_FALSE(quickLook.isVisible());
+
+    QTest::keyClick(&list(), Qt::Key_Space);
+    ASSERT_TRUE(quickLook.isVisible());
+    EXPECT_EQ(quickLook.resource(), element(u"one"_s));
+    EXPECT_EQ(shownName(), u"one"_s);
+    EXPECT_TRUE(list().hasFocus()) << "the list keeps its keys";
+
+    QTest::keyClick(&list(), Qt::Key_Down);
+    EXPECT_EQ(quickLook.resource(), element(u"two"_s));
+    EXPECT_EQ(shownName(), u"two"_s);
+
+    QTest::keyClick(&list(), Qt::Key_Space);
+    EXPECT_FALSE(quickLook.isVisible());
+    // Hidden, it no longer follows.
+    QTest::keyClick(&list(), Qt::Key_Down);
+    EXPECT_EQ(quickLook.resource(), nullptr);
+    EXPECT_EQ(log.entries, QStringList()) << "Space runs nothing";
+}
+
+// Whichever way the page is left, or the window goes away, the Quick Look goes with it; an
+// open Quick Look takes the first Escape for itself.
+TEST_F(PageViewTest, QuickLookClosesWithEscapeAndWithThePage)
+{
+    struct Way
+    {
+        const char *what;
+        std::function<void()> leave;
+        bool isEscape = false;
+    };
+    const Way ways[] = {
+        {"Escape", [this] { QTest::keyClick(&list(), Qt::Key_Escape); }, true},
+        {"Delete goes back", [this] { QTest::keyClick(&list(), Qt::Key_Delete); }, false},
+        {"the back button", [this] { QTest::mouseClick(&child<QAbstractButton>(u"backButton"_s), Qt::LeftButton); }, false},
+        {"the page hidden", [this] { page->hide(); }, false},
+        {"another workspace", [this] { page->setWorkspace(nullptr); }, false},
+    };
+    for (const auto &[what, leave, isEscape] : ways) {
+        WorkspacePage &shown = show(desk);
+        QSignalSpy back(&shown, &WorkspacePage::backRequested);
+        auto &quickLook = child<QuickLook>(u"quickLook"_s);
+        QTest::keyClick(&list(), Qt::Key_Space);
+        ASSERT_TRUE(quickLook.isVisible()) << what;
+
+        leave();
+        EXPECT_FALSE(quickLook.isVisible()) << what;
+        if (isEscape) {
+            EXPECT_EQ(back.count(), 0) << "the first Escape closes only the Quick Look";
+            QTest::keyClick(&list(), Qt::Key_Escape);
+            EXPECT_EQ(back.count(), 1);
+        }
+    }
+}
