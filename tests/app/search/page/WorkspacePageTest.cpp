@@ -518,3 +518,27 @@ TEST_F(PageViewTest, QuickLookClosesWithEscapeAndWithThePage)
         }
     }
 }
+
+// Beside the window when there is room, on its other side when not, and never off the screen.
+TEST_F(PageViewTest, QuickLookStaysOnTheScreen)
+{
+    show(desk);
+    const QRect room = page->screen()->availableGeometry();
+    auto &quickLook = child<QuickLook>(u"quickLook"_s);
+    const struct
+    {
+        const char *what;
+        bool atRightEdge;
+    } cases[] = {{"room on the right", false}, {"window at the right edge", true}};
+    for (const auto &c : cases) {
+        const QRect frame = page->frameGeometry();
+        page->move(c.atRightEdge ? room.right() + 1 - frame.width() : room.left(), room.top());
+        QTest::keyClick(&list(), Qt::Key_Space);
+        ASSERT_TRUE(quickLook.isVisible()) << c.what;
+        EXPECT_TRUE(room.contains(quickLook.frameGeometry())) << c.what;
+        if (!c.atRightEdge) {
+            EXPECT_GT(quickLook.frameGeometry().left(), page->frameGeometry().right()) << c.what;
+        }
+        QTest::keyClick(&list(), Qt::Key_Space);
+    }
+}
