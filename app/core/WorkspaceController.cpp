@@ -150,8 +150,13 @@ void WorkspaceController::finish(Completion completion)
         });
     }
 
-    if (m_app)
-        m_app->setStartedWorkspace(nullptr);
+    // Finishing a workspace that is not the running one (the workspace page with Alt held)
+    // leaves the running one alone: its own finish is still to come.
+    if (m_app) {
+        const WorkspacePointer running = m_app->startedWorkspace();
+        if (running && running->id() == m_workspace->id())
+            m_app->setStartedWorkspace(nullptr);
+    }
     postNotification(QuillaryNotification::didFinishWorkspace, m_workspace->id());
 }
 

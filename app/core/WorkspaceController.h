@@ -16,7 +16,7 @@ class AlertPresenter;
 // check for resources whose target is missing, the run count, the last-open date, the
 // resources that run on start (ActionController), the current workspace in the settings and
 // QYDidStartWorkspace. Finishing runs the resources marked to run on finish, clears the
-// running workspace (App::startedWorkspace) and posts QYDidFinishWorkspace.
+// running workspace (App::startedWorkspace) when it is this one and posts QYDidFinishWorkspace.
 //
 // Made with make() and held by std::shared_ptr: the completions of its runs hold it weakly,
 // so once its owner has replaced it, what is still to come of its start changes nothing (the
@@ -43,8 +43,9 @@ public:
     // The start resources whose target is missing, told to the user (unless the setting
     // "showWorkspaceRunError" turned that off): continue, edit or cancel.
     virtual EmptyResourcesAnswer checkEmptyResources();
-    // Runs the available finish resources by hand, clears the running workspace and posts
-    // QYDidFinishWorkspace, before any finish resource has opened.
+    // Runs the available finish resources by hand, clears the running workspace when it is
+    // this one (another running workspace stays running) and posts QYDidFinishWorkspace, before
+    // any finish resource has opened.
     void finish(Completion completion = {});
 
     // What the user chose on starting a workspace while another one runs.

@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -115,7 +116,10 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
         return application && shownController->workspace()
             && application->startedWorkspace() == shownController->workspace();
     };
-    m_list->setItemDelegate(new WorkspacePageRowDelegate(*m_list, loadPreview, shownIsStarted));
+    auto *rowDelegate = new WorkspacePageRowDelegate(*m_list, loadPreview, shownIsStarted);
+    m_list->setItemDelegate(rowDelegate);
+    connect(rowDelegate, &WorkspacePageRowDelegate::modifiersChanged, m_controller,
+        &WorkspacePageController::setModifiers);
     m_quickLook = new QuickLook(loadPreview, this);
     m_quickLook->hide();
     connect(&app, &App::startedWorkspaceChanged, m_list->viewport(), qOverload<>(&QWidget::update));
@@ -344,6 +348,8 @@ void WorkspacePage::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_quickLook->hide();
+    // Alt released while the page was away is never heard.
+    m_controller->setAlternativeView(false);
 }
 
 void WorkspacePage::keyPressEvent(QKeyEvent *event)
@@ -362,6 +368,10 @@ bool WorkspacePage::eventFilter(QObject *watched, QEvent *event)
             m_startFinish->setBorderColor(ring);
             m_startFinish->setActiveBorderColor(ring);
         }
+        // A click takes the focus from the list, whose keys the Alt view follows: what the
+        // click does goes by the keys held with it.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+            m_controller->setModifiers(static_cast<QMouseEvent *>(event)->modifiers());
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() == QEvent::KeyPress) {

@@ -32,7 +32,8 @@ class UserDefaults;
 // Alt+Return, Alt+Down and Ctrl+E open the editor, Escape closes an open note, then goes back;
 // Delete, Backspace, Ctrl+Up and Shift+Tab go back. Space shows or hides the selected resource
 // in a Quick Look window ("quickLook") that follows the selection and hides with the page,
-// on going back and on Escape. A right click on a row opens its menu
+// on going back and on Escape. While Alt alone is held (in the list, or with a click on the
+// button) the button offers FINISH for the shown workspace. A right click on a row opens its menu
 // ("actionMenu" for a resource, "separatorMenu" for a separator). Widgets carry the names "backButton",
 // "workspaceNameLabel", "editButton", "startFinishButton", "toggleNoteButton", "splitView",
 // "tableView", "noteView" and "textView" (the note).

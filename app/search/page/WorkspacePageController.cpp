@@ -102,12 +102,45 @@ bool WorkspacePageController::isShownWorkspaceStarted() const
     return started->id() == shown->id();
 }
 
+WorkspacePageController::ButtonKind WorkspacePageController::buttonKind() const
+{
+    if (isShownWorkspaceStarted() || (m_alternativeView && workspace()))
+        return ButtonKind::finish;
+    return ButtonKind::start;
+}
+
 void WorkspacePageController::startOrFinish()
 {
     if (isShownWorkspaceStarted())
         finishStartedWorkspace();
+    else if (m_alternativeView)
+        finishShownWorkspace();
     else
         startShownWorkspace();
+}
+
+void WorkspacePageController::setModifiers(Qt::KeyboardModifiers modifiers)
+{
+    // Alt alone; a keypad key's flag is not a held key.
+    constexpr Qt::KeyboardModifiers held
+        = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier;
+    setAlternativeView((modifiers & held) == Qt::AltModifier);
+}
+
+void WorkspacePageController::setAlternativeView(bool shown)
+{
+    m_alternativeView = shown;
+    refreshButton();
+}
+
+void WorkspacePageController::finishShownWorkspace()
+{
+    const WorkspacePointer shown = workspace();
+    if (!shown || !m_app || !shown->isFinishable())
+        return;
+    m_workspaceController = WorkspaceController::make(shown, *m_app);
+    m_workspaceController->finish();
+    refreshButton();
 }
 
 void WorkspacePageController::startShownWorkspace()

@@ -85,9 +85,22 @@ public:
 
     // The shown workspace is the running one (both none counts as the same).
     bool isShownWorkspaceStarted() const;
-    ButtonKind buttonKind() const { return isShownWorkspaceStarted() ? ButtonKind::finish : ButtonKind::start; }
-    // The button: starts the shown workspace, or finishes it while it runs.
+    // FINISH while the shown workspace runs, or while the Alt view is on.
+    ButtonKind buttonKind() const;
+    // The button: starts the shown workspace, or finishes it while it runs; with the Alt view
+    // on it finishes the shown workspace even when another one runs.
     void startOrFinish();
+
+    // The Alt view: while Alt alone is held the page offers to finish the shown workspace by
+    // hand. It is the page's own: the running workspace (App::startedWorkspace) stays as it is.
+    // The view reports every change of the held modifiers, and none when it loses them.
+    void setModifiers(Qt::KeyboardModifiers modifiers);
+    void setAlternativeView(bool shown);
+    bool alternativeViewIsShown() const { return m_alternativeView; }
+    // Runs the shown workspace's finish resources by hand and tells other programs it finished;
+    // the running workspace is cleared only when it is the shown one. Nothing without finish
+    // resources.
+    void finishShownWorkspace();
     // Starts the shown workspace; while another workspace with finish resources runs, asks
     // first whether to finish that one. A start closes the window.
     void startShownWorkspace();
@@ -158,5 +171,6 @@ private:
     std::shared_ptr<WorkspaceController> m_workspaceController;
     ButtonKind m_lastButtonKind = ButtonKind::finish;
     bool m_noteIsVisible = false;
+    bool m_alternativeView = false;
     std::function<void(const QUrl &)> m_reveal;
 };

@@ -235,6 +235,7 @@ void WorkspacePageRowDelegate::setModifiers(Qt::KeyboardModifiers modifiers)
     m_modifiers = modifiers;
     if (m_view)
         m_view->viewport()->update();
+    Q_EMIT modifiersChanged(modifiers);
 }
 
 bool WorkspacePageRowDelegate::eventFilter(QObject *watched, QEvent *event)

@@ -65,6 +65,11 @@ public:
 
     Qt::KeyboardModifiers modifiers() const { return m_modifiers; }
 
+Q_SIGNALS:
+    // The modifier keys held in the focused list changed (none when it lost the focus); the
+    // page's button follows the same keys as the marks.
+    void modifiersChanged(Qt::KeyboardModifiers modifiers);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

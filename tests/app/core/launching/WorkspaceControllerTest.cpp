@@ -229,6 +229,48 @@ TEST_F(WorkspaceControllerTest, FinishingRunsTheFinishResourcesByHandAndAnnounce
     EXPECT_FALSE(workspace->lastOpen().has_value());
 }
 
+TEST_F(WorkspaceControllerTest, FinishingClearsTheRunningWorkspaceOnlyWhenItIsTheFinishedOne)
+{
+    const struct
+    {
+        const char *name;
+        const char *running; // none: nothing runs
+        const char *stillRunning; // none: nothing runs afterwards
+    } cases[] = {
+        {"itself", "f", nullptr},
+        // A workspace finished by hand while another one runs: that one keeps running.
+        {"another", "other", "other"},
+        {"none", nullptr, nullptr},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QString prefix = QString::fromLatin1(testCase.name) + u'-';
+        const WorkspacePointer finished
+            = add(prefix + QStringLiteral("f"), {{prefix + QStringLiteral("end"), Launch::onFinish}});
+        const WorkspacePointer other
+            = add(prefix + QStringLiteral("other"), {{prefix + QStringLiteral("other-end"), Launch::onFinish}});
+        const auto pick = [&](const char *which) -> WorkspacePointer {
+            if (!which)
+                return nullptr;
+            return qstrcmp(which, "f") == 0 ? finished : other;
+        };
+        app->setStartedWorkspace(pick(testCase.running));
+        listener.heard.clear();
+        completions.clear();
+        const QStringList openedBefore = opened();
+
+        WorkspaceController::make(finished, *app)->finish(recordCompletions());
+
+        EXPECT_EQ(app->startedWorkspace(), pick(testCase.stillRunning));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !completions.isEmpty(); }));
+        // Only the finished workspace's own finish resource opens.
+        EXPECT_EQ(opened().mid(openedBefore.size()), QStringList({prefix + QStringLiteral("end")}));
+        EXPECT_EQ(heardAfter(2),
+            QStringList({QStringLiteral("QYDidFinishWorkspace ") + prefix + QStringLiteral("f"),
+                QStringLiteral("QYDidLaunchResource ") + prefix + QStringLiteral("end")}));
+    }
+}
+
 TEST_F(WorkspaceControllerTest, TheFinishFirstAlertFinishesCancelsOrFinishesImmediately)
 {
     const struct

@@ -428,6 +428,87 @@ TEST_F(PageControllerTest, StartAndFinishAreHeardOnTheBus)
     EXPECT_EQ(listener.notices, expected);
 }
 
+TEST_F(PageControllerTest, WithAltAloneTheButtonFinishesTheShownWorkspaceAndLeavesTheRunningOne)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    WorkspaceNoticeListener listener({u"QYDidStartWorkspace"_s, u"QYDidFinishWorkspace"_s});
+    const WorkspacePointer other = addWorkspace(u"other"_s, u"Other"_s, {resource(u"end"_s, Action::Launch::onFinish)});
+    app->setStartedWorkspace(other);
+    log.entries.clear();
+    WorkspacePageController &page = make(desk);
+    QSignalSpy close(&page, &WorkspacePageController::closeWindowRequested);
+    ASSERT_EQ(page.buttonKind(), Kind::start);
+
+    // Only Alt alone turns the view on; the keypad flag is no held key.
+    const struct
+    {
+        const char *name;
+        Qt::KeyboardModifiers modifiers;
+        Kind kind;
+    } holds[] = {
+        {"Alt", Qt::AltModifier, Kind::finish},
+        {"Alt+Ctrl", Qt::AltModifier | Qt::ControlModifier, Kind::start},
+        {"Alt+Shift", Qt::AltModifier | Qt::ShiftModifier, Kind::start},
+        {"none", Qt::NoModifier, Kind::start},
+        {"Alt on the keypad", Qt::AltModifier | Qt::KeypadModifier, Kind::finish},
+    };
+    for (const auto &hold : holds) {
+        SCOPED_TRACE(hold.name);
+        page.setModifiers(hold.modifiers);
+        EXPECT_EQ(page.buttonKind(), hold.kind);
+        EXPECT_EQ(app->startedWorkspace(), other) << "the view never rewrites the running workspace";
+    }
+
+    page.startOrFinish();
+
+    // The shown workspace's finish resources run by hand, not the running one's; nothing is asked.
+    EXPECT_TRUE(opened(element(u"bye"_s)));
+    EXPECT_EQ(log.entries, QStringList {u"run bye"_s});
+    EXPECT_EQ(app->startedWorkspace(), other);
+    EXPECT_TRUE(pageAlerts.shown.isEmpty());
+    EXPECT_EQ(close.count(), 0);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !listener.notices.isEmpty(); }));
+    testing_support::spinEventLoop(std::chrono::milliseconds(100));
+    EXPECT_EQ(listener.notices, QStringList {u"FinishWorkspace desk"_s});
+
+    // Alt released: the shown workspace is not the running one, the button starts it again.
+    page.setModifiers(Qt::NoModifier);
+    EXPECT_EQ(page.buttonKind(), Kind::start);
+    EXPECT_FALSE(page.alternativeViewIsShown());
+}
+
+TEST_F(PageControllerTest, WithAltTheRunningShownWorkspaceFinishesAsWithoutIt)
+{
+    WorkspacePageController &page = make(desk);
+    app->setStartedWorkspace(desk);
+    page.setModifiers(Qt::AltModifier);
+    ASSERT_EQ(page.buttonKind(), Kind::finish);
+
+    page.startOrFinish();
+
+    EXPECT_EQ(log.entries, QStringList {u"run bye"_s});
+    EXPECT_EQ(app->startedWorkspace(), nullptr);
+    page.setModifiers(Qt::NoModifier);
+    EXPECT_EQ(page.buttonKind(), Kind::start);
+}
+
+TEST_F(PageControllerTest, WithAltAWorkspaceWithoutFinishResourcesFinishesNothing)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    WorkspaceNoticeListener listener({u"QYDidFinishWorkspace"_s});
+    element(u"bye"_s)->setIsEnabled(false);
+    log.entries.clear();
+    WorkspacePageController &page = make(desk);
+    page.setModifiers(Qt::AltModifier);
+
+    page.startOrFinish();
+
+    testing_support::spinEventLoop(std::chrono::milliseconds(100));
+    EXPECT_TRUE(log.entries.isEmpty()) << log.entries.join(u", "_s).toStdString();
+    EXPECT_TRUE(listener.notices.isEmpty());
+    EXPECT_EQ(app->startedWorkspace(), nullptr);
+}
+
 // A test kind with a local item to show in the file manager: its target path.
 class RevealableKind : public TestActionType
 {

@@ -167,6 +167,44 @@ TEST_F(PageViewTest, TheStartButtonStartsAndThenReadsFinish)
     EXPECT_EQ(button.text(), u"START"_s);
 }
 
+TEST_F(PageViewTest, HoldingAltInTheListOrWithTheClickFinishesTheShownWorkspace)
+{
+    const WorkspacePointer other = addWorkspace(u"other"_s, u"Other"_s, {resource(u"end"_s, Action::Launch::onFinish)});
+    app->setStartedWorkspace(other);
+    show(desk);
+    auto &button = child<QAbstractButton>(u"startFinishButton"_s);
+    ASSERT_EQ(button.text(), u"START"_s);
+
+    QTest::keyPress(&list(), Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(button.text(), u"FINISH"_s);
+    QTest::keyRelease(&list(), Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(button.text(), u"START"_s);
+
+    // The click takes the focus from the list; Alt held with it still finishes.
+    log.entries.clear();
+    QTest::mouseClick(&button, Qt::LeftButton, Qt::AltModifier);
+    EXPECT_EQ(log.entries, QStringList {u"run bye"_s});
+    EXPECT_EQ(app->startedWorkspace(), other);
+
+    // Without Alt the same button starts the shown workspace (after asking about the other).
+    pageAlerts.answers = {alertSecondButtonReturn};
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(button.text(), u"START"_s);
+    EXPECT_EQ(pageAlerts.shown.size(), 1);
+}
+
+TEST_F(PageViewTest, HidingThePageTurnsTheAltViewOff)
+{
+    show(desk);
+    QTest::keyPress(&list(), Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_TRUE(page->controller().alternativeViewIsShown());
+
+    page->hide();
+
+    EXPECT_FALSE(page->controller().alternativeViewIsShown());
+    EXPECT_EQ(child<QAbstractButton>(u"startFinishButton"_s).text(), u"START"_s);
+}
+
 // The start button shows a ring while it has the keyboard focus, and loses it with the focus.
 TEST_F(PageViewTest, TheStartButtonShowsWhereTheKeyboardFocusIs)
 {
