@@ -6,6 +6,7 @@
 #include "app/resources/kinds/ActionTypeProtocols.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "app/resources/previews/PreviewGenerator.h"
+#include "framework/foundation/KeyModifiers.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -29,22 +30,6 @@ constexpr Qt::KeyboardModifiers heldKeys = Qt::ControlModifier | Qt::AltModifier
 Action *actionAt(const QModelIndex &index)
 {
     return qobject_cast<Action *>(index.data(ResourceListModel::ElementRole).value<QObject *>());
-}
-
-Qt::KeyboardModifier modifierOfKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Control:
-        return Qt::ControlModifier;
-    case Qt::Key_Alt:
-        return Qt::AltModifier;
-    case Qt::Key_Shift:
-        return Qt::ShiftModifier;
-    case Qt::Key_Meta:
-        return Qt::MetaModifier;
-    default:
-        return Qt::NoModifier;
-    }
 }
 
 // Where the START/FINISH mark sits: at the row's end, centred.
@@ -244,12 +229,7 @@ bool WorkspacePageRowDelegate::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            // A modifier key's own event may or may not count itself among the modifiers.
-            Qt::KeyboardModifiers modifiers = key->modifiers();
-            if (const Qt::KeyboardModifier own = modifierOfKey(key->key()); own != Qt::NoModifier)
-                modifiers.setFlag(own, event->type() == QEvent::KeyPress);
-            setModifiers(modifiers);
+            setModifiers(heldModifiersAfter(*static_cast<QKeyEvent *>(event)));
             break;
         }
         case QEvent::FocusOut:

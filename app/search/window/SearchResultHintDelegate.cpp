@@ -1,6 +1,7 @@
 #include "app/search/window/SearchResultHintDelegate.h"
 
 #include "app/models/search/SearchResultsModel.h"
+#include "framework/foundation/KeyModifiers.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -53,34 +54,13 @@ void SearchResultHintDelegate::paint(QPainter *painter, const QStyleOptionViewIt
 
 namespace {
 
-Qt::KeyboardModifier modifierOfKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Control:
-        return Qt::ControlModifier;
-    case Qt::Key_Alt:
-        return Qt::AltModifier;
-    case Qt::Key_Shift:
-        return Qt::ShiftModifier;
-    case Qt::Key_Meta:
-        return Qt::MetaModifier;
-    case Qt::Key_AltGr:
-        return Qt::GroupSwitchModifier;
-    default:
-        return Qt::NoModifier;
-    }
-}
-
 } // namespace
 
 bool SearchResultHintDelegate::eventFilter(QObject *watched, QEvent *event)
 {
     Qt::KeyboardModifiers held = m_modifiers;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        held = key->modifiers();
-        if (const Qt::KeyboardModifier own = modifierOfKey(key->key()); own != Qt::NoModifier)
-            held.setFlag(own, event->type() == QEvent::KeyPress);
+        held = heldModifiersAfter(*static_cast<QKeyEvent *>(event));
     } else if (event->type() == QEvent::FocusOut) {
         // The keys released elsewhere are not reported here.
         held = Qt::NoModifier;
