@@ -3,7 +3,10 @@
 #include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QStringDecoder>
 
 namespace {
@@ -79,6 +82,26 @@ void HelperLaunchURLCommand::action(const QString &) const
 void StartURLCommand::action(const QString &text) const
 {
     startIdentifier(*m_app, identifierAfter(text, prefix()));
+}
+
+std::optional<QUrl> StartURLCommand::address(const QString &identifier)
+{
+    const QUrl url(URLCommandController::scheme() + QStringLiteral("start/") + identifier, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+bool StartURLCommand::copyAddress(const QString &identifier)
+{
+    const std::optional<QUrl> url = address(identifier);
+    if (!url)
+        return false;
+    auto *data = new QMimeData;
+    data->setText(url->toString(QUrl::FullyEncoded));
+    data->setUrls({*url});
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
 }
 
 void OldStartURLCommand::action(const QString &text) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -84,6 +85,12 @@ public:
     { }
     QString prefix() const override { return QStringLiteral("start/"); }
     void action(const QString &text) const override;
+
+    // "quillary://start/<identifier>", which starts the workspace or runs the resource; none
+    // for an identifier that does not make a valid address.
+    static std::optional<QUrl> address(const QString &identifier);
+    // Puts that address on the clipboard as text and as a URL; nothing when there is none.
+    static bool copyAddress(const QString &identifier);
 
 private:
     App *m_app;

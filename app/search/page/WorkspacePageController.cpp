@@ -6,6 +6,7 @@
 #include "app/core/AppServices.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/QuillaryNotification.h"
+#include "app/core/URLCommand.h"
 #include "app/core/WorkspaceController.h"
 #include "app/models/ResourceListModel.h"
 #include "app/resources/kinds/ShortcutActionType.h"
@@ -15,9 +16,6 @@
 #include "platform/FileManagerReveal.h"
 #include "platform/UserDefaults.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
 
 namespace {
 
@@ -297,16 +295,8 @@ void WorkspacePageController::showInFileManager(int row)
 
 void WorkspacePageController::copyStartAddress(int row)
 {
-    const ActionPointer resource = m_rows->resource(row);
-    if (!resource)
-        return;
-    // An identifier that does not make a valid address is not copied.
-    const QUrl url(startURLPrefix() + resource->id(), QUrl::StrictMode);
-    if (!url.isValid())
-        return;
-    auto *data = new QMimeData;
-    data->setText(url.toString(QUrl::FullyEncoded));
-    QGuiApplication::clipboard()->setMimeData(data);
+    if (const ActionPointer resource = m_rows->resource(row))
+        StartURLCommand::copyAddress(resource->id());
 }
 
 void WorkspacePageController::edit(int row)

@@ -63,9 +63,6 @@ public:
         friend bool operator==(const RowMenu &, const RowMenu &) = default;
     };
 
-    // The text the copy item puts before a resource's identifier.
-    static QString startURLPrefix() { return QStringLiteral("quillary://start/"); }
-
     WorkspacePageController(
         App &app, AlertPresenter &alerts, platform::UserDefaults &settings, QObject *parent = nullptr);
     ~WorkspacePageController() override;

@@ -4,6 +4,7 @@
 #include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/URLCommand.h"
 #include "app/core/WorkspaceController.h"
 #include "app/model/DataChangeAnalyser.h"
 #include "app/models/search/SearchCommandParser.h"
@@ -19,9 +20,6 @@
 #include "platform/FileManagerReveal.h"
 #include "platform/UserDefaults.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
 
 namespace {
 
@@ -636,16 +634,8 @@ void SearchResultController::showClickedResourceInFileManager()
 void SearchResultController::copyClickedResourceURL()
 {
     const SearchResultItem *item = clickedItem();
-    if (!item || !item->isResource())
-        return;
-    // An identifier that does not make a valid address is not copied.
-    const QUrl url(startURLPrefix() + item->resource()->id(), QUrl::StrictMode);
-    if (!url.isValid())
-        return;
-    auto *data = new QMimeData;
-    data->setText(url.toString(QUrl::FullyEncoded));
-    data->setUrls({url});
-    QGuiApplication::clipboard()->setMimeData(data);
+    if (item && item->isResource())
+        StartURLCommand::copyAddress(item->resource()->id());
 }
 
 void SearchResultController::editClickedShortcut()

@@ -79,9 +79,6 @@ public:
         friend bool operator==(const MenuState &, const MenuState &) = default;
     };
 
-    // The text the copy items put before a resource's identifier.
-    static QString startURLPrefix() { return QStringLiteral("quillary://start/"); }
-
     SearchResultController(WorkspaceStore &store, std::weak_ptr<SearchCommandSource> commands, App *app,
         platform::UserDefaults &settings, AlertPresenter &alerts, QObject *parent = nullptr);
     ~SearchResultController() override;
