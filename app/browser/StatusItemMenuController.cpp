@@ -2,6 +2,7 @@
 
 #include "app/core/App.h"
 #include "app/core/WorkspaceController.h"
+#include "app/model/Sortable.h"
 #include "app/model/WorkspaceIconStore.h"
 #include "app/model/WorkspaceStore.h"
 #include "platform/Dispatch.h"
@@ -57,13 +58,7 @@ StatusItemMenuController::~StatusItemMenuController() = default;
 QList<WorkspacePointer> StatusItemMenuController::recentWorkspaces() const
 {
     QList<WorkspacePointer> active = m_store->activeWorkspaces();
-    std::stable_sort(active.begin(), active.end(), [](const WorkspacePointer &a, const WorkspacePointer &b) {
-        const auto first = a->lastOpen();
-        const auto second = b->lastOpen();
-        if (first && second)
-            return *first > *second;
-        return first.has_value() && !second.has_value();
-    });
+    Sortable::sortStable(active, Sortable::lastOpenSortDescriptor());
     if (active.size() > recentWorkspaceCount)
         active.resize(recentWorkspaceCount);
     return active;

@@ -6,6 +6,7 @@
 #include "app/core/Logging.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/WorkspaceController.h"
+#include "app/model/Sortable.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
@@ -336,13 +337,7 @@ void App::openWhatsNew()
 WorkspacePointer App::lastOpenedWorkspace() const
 {
     QList<WorkspacePointer> active = m_store->activeWorkspaces();
-    std::stable_sort(active.begin(), active.end(), [](const WorkspacePointer &a, const WorkspacePointer &b) {
-        const auto first = a->lastOpen();
-        const auto second = b->lastOpen();
-        if (first && second)
-            return *first > *second;
-        return first.has_value() && !second.has_value();
-    });
+    Sortable::sortStable(active, Sortable::lastOpenSortDescriptor());
     return active.isEmpty() ? nullptr : active.first();
 }
 
