@@ -69,8 +69,8 @@ QString titleForURL(const QUrl &url)
 
 QString titleFor(const QMimeData &pasteboard)
 {
-    const auto url = Pasteboard::url(pasteboard);
-    if (!url || LocalItems::pathOf(*url).isEmpty())
+    const auto url = Pasteboard::localItemURL(pasteboard);
+    if (!url)
         return kindName();
     return titleForURL(*url);
 }
@@ -134,8 +134,8 @@ std::shared_ptr<const ActionTypeClass> ApplicationActionType::actionTypeClass()
                 return url && isApplicationPath(LocalItems::pathOf(*url));
             },
         .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse use) -> ActionTypePointer {
-            const auto url = Pasteboard::url(pasteboard);
-            if (!url || LocalItems::pathOf(*url).isEmpty())
+            const auto url = Pasteboard::localItemURL(pasteboard);
+            if (!url)
                 return nullptr;
             const QString path = LocalItems::pathOf(*url);
             return withApplicationAt(use == PasteboardUse::oneResource ? followingOneLink(path) : path);

@@ -57,8 +57,8 @@ QString titleForURL(const QUrl &url)
 
 QString titleFor(const QMimeData &pasteboard)
 {
-    const auto url = Pasteboard::url(pasteboard);
-    if (!url || LocalItems::pathOf(*url).isEmpty())
+    const auto url = Pasteboard::localItemURL(pasteboard);
+    if (!url)
         return kindName();
     return titleForURL(*url);
 }

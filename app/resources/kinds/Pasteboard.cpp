@@ -1,5 +1,7 @@
 #include "app/resources/kinds/Pasteboard.h"
 
+#include "app/resources/kinds/LocalItems.h"
+
 #include <QMimeData>
 #include <QStringDecoder>
 
@@ -77,6 +79,14 @@ std::optional<QUrl> url(const QMimeData &pasteboard)
     if (all.isEmpty())
         return std::nullopt;
     return all.first();
+}
+
+std::optional<QUrl> localItemURL(const QMimeData &pasteboard)
+{
+    std::optional<QUrl> first = url(pasteboard);
+    if (!first || LocalItems::pathOf(*first).isEmpty())
+        return std::nullopt;
+    return first;
 }
 
 QList<WebLink> webLinks(const QMimeData &pasteboard)

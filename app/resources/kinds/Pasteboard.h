@@ -33,6 +33,8 @@ struct WebLink
 QList<QUrl> urls(const QMimeData &pasteboard);
 // The first of them.
 std::optional<QUrl> url(const QMimeData &pasteboard);
+// The first of them when it names a local item (a path the file system can be asked about).
+std::optional<QUrl> localItemURL(const QMimeData &pasteboard);
 // The links of "text/x-moz-url" (UTF-16 as browsers write it, or UTF-8), each with its title.
 QList<WebLink> webLinks(const QMimeData &pasteboard);
 // The title line of the first link of "text/x-moz-url", as it stands (empty included): the

@@ -77,15 +77,15 @@ std::shared_ptr<const ActionTypeClass> TerminalDirectoryActionType::actionTypeCl
                 return url && isTerminalFolder(*url);
             },
         .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse) -> ActionTypePointer {
-            const auto url = Pasteboard::url(pasteboard);
-            if (!url || LocalItems::pathOf(*url).isEmpty())
+            const auto url = Pasteboard::localItemURL(pasteboard);
+            if (!url)
                 return nullptr;
             return withBookmarkOf(LocalItems::pathOf(*url));
         },
         .titleFor =
             [](const QMimeData &pasteboard) {
-                const auto url = Pasteboard::url(pasteboard);
-                if (!url || LocalItems::pathOf(*url).isEmpty())
+                const auto url = Pasteboard::localItemURL(pasteboard);
+                if (!url)
                     return kindName();
                 return title(*url);
             },
