@@ -1,0 +1,435 @@
+#include "framework/controls/PopoverMenuView.h"
+
+#include "framework/foundation/PopoverMenuController.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int horizontalInset = 5; // the selection's distance from the row's sides
+constexpr int textInset = 12;      // the content's distance from the row's sides
+constexpr int imageGap = 8;
+constexpr int widestRowWidth = 460;
+
+QString cellOf(const QModelIndex &index)
+{
+    return index.data(PopoverMenuModel::CellIdentifierRole).toString();
+}
+
+bool hasImageColumn(const QString &cell)
+{
+    return cell == PopoverMenuItem::itemCell() || cell == PopoverMenuItem::subMenuCell()
+        || cell == PopoverMenuItem::newWorkspaceCell() || cell == PopoverMenuItem::newTemplateCell();
+}
+
+QFont badgeFont(QFont font)
+{
+    font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QFont headerFont(QFont font)
+{
+    font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+} // namespace
+
+PopoverTableView::PopoverTableView(QWidget *parent)
+    : QListView(parent)
+{
+    setObjectName(QStringLiteral("tableView"));
+    setFrameShape(QFrame::NoFrame);
+    setUniformItemSizes(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    setViewportMargins(0, PopoverMenuController::verticalMargin, 0, PopoverMenuController::verticalMargin);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+}
+
+void PopoverTableView::setPressedRow(std::optional<int> row)
+{
+    if (row == m_pressedRow)
+        return;
+    const std::optional<int> previous = m_pressedRow;
+    m_pressedRow = row;
+    for (std::optional<int> changed : {previous, row}) {
+        if (changed && model())
+            update(model()->index(*changed, 0));
+    }
+}
+
+int PopoverTableView::heightOfRows(int count) const
+{
+    if (!model() || !itemDelegate())
+        return 0;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int height = 0;
+    for (int row = 0; row < count && row < model()->rowCount(); ++row)
+        height += itemDelegate()->sizeHint(option, model()->index(row, 0)).height();
+    return height;
+}
+
+QSize PopoverMenuRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QString cell = cellOf(index);
+    int height = rowHeight;
+    if (cell == PopoverMenuItem::separatorCell())
+        height = separatorHeight;
+    else if (cell == PopoverMenuItem::labelCell() || cell == PopoverMenuItem::templatesCell())
+        height = labelHeight;
+    return {preferredWidth(index, option.font), height};
+}
+
+int PopoverMenuRowDelegate::preferredWidth(const QModelIndex &index, const QFont &font)
+{
+    const QString cell = cellOf(index);
+    const QFontMetrics metrics(font);
+    int width = 2 * textInset + metrics.horizontalAdvance(index.data(PopoverMenuModel::TitleRole).toString());
+    if (hasImageColumn(cell))
+        width += imageSize + imageGap;
+    if (cell == PopoverMenuItem::subMenuCell() || cell == PopoverMenuItem::backCell())
+        width += 16;
+    const QString shortcut = index.data(PopoverMenuModel::ShortcutRole).toString();
+    if (!shortcut.isEmpty()) {
+        const bool badge = index.data(PopoverMenuModel::ShowsShortcutBadgeRole).toBool();
+        width += 12 + QFontMetrics(badge ? badgeFont(font) : font).horizontalAdvance(shortcut);
+    }
+    return width;
+}
+
+void PopoverMenuRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QString cell = cellOf(index);
+    const QPalette &palette = option.palette;
+    const QRect row = option.rect;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    if (cell == PopoverMenuItem::separatorCell()) {
+        const int y = row.center().y();
+        QColor line = palette.color(QPalette::WindowText);
+        line.setAlphaF(0.15f);
+        painter->setPen(QPen(line, 1));
+        painter->drawLine(row.left() + textInset, y, row.right() - textInset, y);
+        painter->restore();
+        return;
+    }
+
+    const auto *view = qobject_cast<const PopoverTableView *>(option.widget);
+    if (view && view->pressedRow() == index.row())
+        painter->setOpacity(0.82);
+
+    const bool selected = (option.state & QStyle::State_Selected)
+        && index.data(PopoverMenuModel::CanBeSelectedRole).toBool();
+    if (selected) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(row.adjusted(horizontalInset, 1, -horizontalInset, -1)), 5, 5);
+        painter->fillPath(path, palette.color(QPalette::Highlight));
+    }
+    const QColor textColor = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    QColor secondary = textColor;
+    secondary.setAlphaF(0.6f);
+
+    QRect content = row.adjusted(textInset, 0, -textInset, 0);
+    const QString title = index.data(PopoverMenuModel::TitleRole).toString();
+
+    if (cell == PopoverMenuItem::labelCell() || cell == PopoverMenuItem::templatesCell()) {
+        painter->setPen(secondary);
+        painter->setFont(cell == PopoverMenuItem::templatesCell() ? headerFont(option.font) : option.font);
+        painter->drawText(content, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+            option.fontMetrics.elidedText(title, Qt::ElideRight, content.width()));
+        painter->restore();
+        return;
+    }
+
+    if (cell == PopoverMenuItem::backCell()) {
+        // A chevron pointing back, then the title of the level.
+        const QPointF tip(content.left() + 1, row.center().y());
+        QPainterPath chevron;
+        chevron.moveTo(tip + QPointF(5, -5));
+        chevron.lineTo(tip);
+        chevron.lineTo(tip + QPointF(5, 5));
+        painter->setPen(QPen(textColor, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->drawPath(chevron);
+        content.setLeft(content.left() + 16);
+        QFont font = option.font;
+        font.setWeight(QFont::DemiBold);
+        painter->setFont(font);
+        painter->drawText(content, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+            QFontMetrics(font).elidedText(title, Qt::ElideRight, content.width()));
+        painter->restore();
+        return;
+    }
+
+    if (hasImageColumn(cell)) {
+        const QRect imageRect(content.left(), row.center().y() - imageSize / 2 + 1, imageSize, imageSize);
+        const QVariant image = index.data(PopoverMenuModel::ImageRole);
+        if (image.canConvert<QImage>() && !image.value<QImage>().isNull()) {
+            const QImage picture = image.value<QImage>();
+            const QSize fitted = picture.size().scaled(imageRect.size(), Qt::KeepAspectRatio);
+            const QRect target(imageRect.center() - QPoint(fitted.width() / 2, fitted.height() / 2), fitted);
+            painter->drawImage(target, picture);
+        } else if (index.data(PopoverMenuModel::IsLoadingRole).toBool()) {
+            // A faint disc stands for the image that is on its way.
+            QColor placeholder = secondary;
+            placeholder.setAlphaF(0.25f);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(placeholder);
+            painter->drawEllipse(imageRect.adjusted(3, 3, -3, -3));
+        }
+        content.setLeft(imageRect.right() + 1 + imageGap);
+    }
+
+    if (cell == PopoverMenuItem::subMenuCell()) {
+        const QPointF tip(content.right() - 1, row.center().y());
+        QPainterPath chevron;
+        chevron.moveTo(tip + QPointF(-5, -5));
+        chevron.lineTo(tip);
+        chevron.lineTo(tip + QPointF(-5, 5));
+        painter->setPen(QPen(secondary, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->drawPath(chevron);
+        content.setRight(content.right() - 16);
+    }
+
+    const QString shortcut = index.data(PopoverMenuModel::ShortcutRole).toString();
+    if (!shortcut.isEmpty()) {
+        const bool badge = index.data(PopoverMenuModel::ShowsShortcutBadgeRole).toBool();
+        const QFont font = badge ? badgeFont(option.font) : option.font;
+        const QFontMetrics metrics(font);
+        const int available = std::max(0, content.width() / 2);
+        const QString shown = metrics.elidedText(shortcut, Qt::ElideRight, available);
+        const int width = metrics.horizontalAdvance(shown);
+        QRect area(content.right() - width + 1, row.top(), width, row.height());
+        painter->setFont(font);
+        if (badge) {
+            const QRect pill(area.left(), row.center().y() - metrics.height() / 2 - 1, width, metrics.height() + 2);
+            QColor fill = textColor;
+            fill.setAlphaF(0.1f);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(pill), 8, 8);
+            painter->fillPath(path, fill);
+        }
+        painter->setPen(secondary);
+        painter->drawText(area, Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, shown);
+        content.setRight(area.left() - 8);
+    }
+
+    painter->setPen(textColor);
+    painter->setFont(option.font);
+    painter->drawText(content, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+        option.fontMetrics.elidedText(title, Qt::ElideRight, content.width()));
+    painter->restore();
+}
+
+PopoverMenuView::PopoverMenuView(PopoverMenuController *controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_tableView(new PopoverTableView(this))
+{
+    setObjectName(QStringLiteral("popoverMenu"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (controller->isSearchEnabled()) {
+        m_searchField = new QLineEdit(this);
+        m_searchField->setObjectName(QStringLiteral("searchField"));
+        m_searchField->setPlaceholderText(tr("Search"));
+        m_searchField->setAccessibleName(tr("Search"));
+        m_searchField->setClearButtonEnabled(true);
+        m_searchField->setFixedHeight(PopoverMenuController::searchFieldHeight);
+        m_searchField->installEventFilter(this);
+        auto *fieldRow = new QHBoxLayout;
+        fieldRow->setContentsMargins(PopoverMenuController::searchFieldHorizontalMargin,
+            PopoverMenuController::searchFieldTopMargin, PopoverMenuController::searchFieldHorizontalMargin,
+            PopoverMenuController::searchResultsTopMargin);
+        fieldRow->addWidget(m_searchField);
+        layout->addLayout(fieldRow);
+        // Typing filters the rows; the list never takes the focus from the field.
+        connect(m_searchField, &QLineEdit::textChanged, controller, &PopoverMenuController::setSearchText);
+        m_tableView->setFocusPolicy(Qt::NoFocus);
+        setFocusProxy(m_searchField);
+    } else {
+        setFocusProxy(m_tableView);
+    }
+    layout->addWidget(m_tableView);
+
+    m_tableView->setItemDelegate(new PopoverMenuRowDelegate(m_tableView));
+    m_tableView->setModel(controller->model());
+    m_tableView->setAccessibleName(tr("Menu"));
+    m_tableView->installEventFilter(this);
+    m_tableView->viewport()->installEventFilter(this);
+
+    connect(controller, &PopoverMenuController::selectedRowChanged, this, &PopoverMenuView::showSelection);
+    connect(controller, &PopoverMenuController::itemsReloaded, this, [this] {
+        m_tableView->setPressedRow(std::nullopt);
+        showSelection(m_controller->selectedRow());
+        updateSize();
+    });
+    connect(controller, &PopoverMenuController::dismissRequested, this, &PopoverMenuView::dismiss);
+    connect(controller, &PopoverMenuController::focusSearchFieldRequested, this, &PopoverMenuView::focusSearchField);
+
+    showSelection(controller->selectedRow());
+    updateSize();
+}
+
+void PopoverMenuView::focusSearchField()
+{
+    if (!m_searchField)
+        return;
+    m_searchField->setFocus(Qt::ShortcutFocusReason);
+    m_searchField->selectAll();
+}
+
+QSize PopoverMenuView::preferredSize() const
+{
+    const int count = int(m_controller->items().size());
+    const int shown = std::min(count, int(PopoverMenuController::maximumVisibleItemsCount));
+    const int listHeight = m_tableView->heightOfRows(shown) + 2 * PopoverMenuController::verticalMargin;
+    // Never narrower than before: a level with shorter rows keeps the width of a wider one.
+    const int width = std::max(int(PopoverMenuController::minimumPopoverWidth), m_widestWidth);
+    return {width, m_controller->searchAreaHeight() + listHeight};
+}
+
+void PopoverMenuView::updateSize()
+{
+    const int count = int(m_controller->items().size());
+    int rowsWidth = 0;
+    for (int row = 0; row < count; ++row)
+        rowsWidth = std::max(rowsWidth, PopoverMenuRowDelegate::preferredWidth(m_controller->model()->index(row), font()));
+    const bool scrolls = count > PopoverMenuController::maximumVisibleItemsCount;
+    if (scrolls)
+        rowsWidth += m_tableView->verticalScrollBar()->sizeHint().width();
+    m_widestWidth = std::max(m_widestWidth, std::min(rowsWidth, widestRowWidth));
+    m_tableView->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setFixedSize(preferredSize());
+    if (QWidget *outer = window(); outer != this)
+        outer->adjustSize();
+}
+
+void PopoverMenuView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateSize();
+    showSelection(m_controller->selectedRow());
+    if (m_searchField)
+        m_searchField->setFocus(Qt::PopupFocusReason);
+    else
+        m_tableView->setFocus(Qt::PopupFocusReason);
+}
+
+void PopoverMenuView::showSelection(std::optional<int> row)
+{
+    QItemSelectionModel *selection = m_tableView->selectionModel();
+    if (!selection)
+        return;
+    if (!row) {
+        selection->clear();
+        return;
+    }
+    const QModelIndex index = m_controller->model()->index(*row);
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    // Rows the pointer selects are already in view; scrolling under the pointer would move
+    // another row beneath it.
+    if (m_controller->trackedSelectionRow() != row)
+        m_tableView->scrollTo(index);
+}
+
+std::optional<int> PopoverMenuView::rowAt(const QPoint &viewportPosition) const
+{
+    const QModelIndex index = m_tableView->indexAt(viewportPosition);
+    return index.isValid() ? std::optional<int>(index.row()) : std::nullopt;
+}
+
+void PopoverMenuView::dismiss()
+{
+    if (QWidget *outer = window(); outer != this)
+        outer->close();
+    else
+        hide();
+}
+
+bool PopoverMenuView::handleKey(QObject *watched, QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool inField = m_searchField && watched == m_searchField;
+    if (inField && (key == Qt::Key_Left || key == Qt::Key_Right) && !m_searchField->text().isEmpty())
+        return false; // the text cursor moves
+    if (m_controller->handleKey(key, event->modifiers()))
+        return true;
+    if (!inField && m_searchField && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+        // Typing over the list goes into the search field.
+        m_searchField->setFocus();
+        QApplication::sendEvent(m_searchField, event);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        dismiss();
+        return true;
+    }
+    return false;
+}
+
+bool PopoverMenuView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == m_searchField || watched == m_tableView))
+        return handleKey(watched, static_cast<QKeyEvent *>(event));
+    if (watched != m_tableView->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const std::optional<int> row = rowAt(mouse->position().toPoint());
+        m_controller->selectRowUnderPointer(row);
+        if (mouse->buttons() & Qt::LeftButton) {
+            const bool selectable = row && m_controller->model()->itemAt(*row)->canBeSelected();
+            m_tableView->setPressedRow(selectable ? row : std::nullopt);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return true;
+        const std::optional<int> row = rowAt(mouse->position().toPoint());
+        m_controller->selectRowUnderPointer(row);
+        if (row && m_controller->model()->itemAt(*row)->canBeSelected())
+            m_tableView->setPressedRow(row);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return true;
+        m_tableView->setPressedRow(std::nullopt);
+        // Releasing over a row that is no longer the tracked one (the pointer left it for a
+        // separator) chooses nothing.
+        m_controller->selectRowUnderPointer(rowAt(mouse->position().toPoint()));
+        m_controller->stopTracking(true);
+        return true;
+    }
+    case QEvent::Leave:
+        m_tableView->setPressedRow(std::nullopt);
+        return false;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
