@@ -1,0 +1,266 @@
+#include "app/editor/workspaces/WorkspaceListView.h"
+
+#include "app/editor/workspaces/PopoverAlert.h"
+#include "app/editor/workspaces/WorkspaceListDelegate.h"
+#include "app/editor/workspaces/WorkspaceListMenus.h"
+#include "app/editor/workspaces/WorkspaceListTableView.h"
+#include "app/models/WorkspaceListModel.h"
+#include "framework/controls/DelayedMenuPress.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Attempts at opening a new workspace's name after the first, each on a later turn of the
+// event loop (the row's editor may not be ready at once).
+constexpr int renameRetries = 3;
+
+} // namespace
+
+WorkspaceListView::WorkspaceListView(WorkspaceListController &controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(&controller)
+    , m_table(new WorkspaceListTableView(this))
+    , m_modeButton(new QToolButton(this))
+    , m_addButton(new QToolButton(this))
+    , m_infoLabel(new QLabel(this))
+{
+    setObjectName(QStringLiteral("workspaceListView"));
+
+    m_modeButton->setObjectName(QStringLiteral("workspaceListModeButton"));
+    m_modeButton->setAutoRaise(true);
+    m_modeButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_modeButton->setToolTip(tr("Show workspaces, archived workspaces or templates"));
+    QFont modeFont = m_modeButton->font();
+    modeFont.setBold(true);
+    m_modeButton->setFont(modeFont);
+    connect(m_modeButton, &QToolButton::clicked, this, [this] { showMenu(makeListModeMenu(), m_modeButton); });
+
+    m_addButton->setObjectName(QStringLiteral("addButton"));
+    m_addButton->setAutoRaise(true);
+    m_addButton->setText(QStringLiteral("+"));
+    m_addButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    m_addButton->setAccessibleName(tr("Add workspace"));
+    m_addButton->setToolTip(tr("Add a workspace; hold for templates"));
+    connect(m_addButton, &QToolButton::clicked, this, [this] {
+        if (m_addMenu)
+            m_addMenu->close();
+        if (m_controller)
+            m_controller->addDidClick();
+    });
+    // Held, the add button offers the templates (in the workspaces mode only).
+    new DelayedMenuPress(m_addButton, [this] { return toggleAddWorkspaceMenu(); });
+
+    m_infoLabel->setObjectName(QStringLiteral("infoLabel"));
+    // The counts are ours, but the label never takes markup.
+    m_infoLabel->setTextFormat(Qt::PlainText);
+    m_infoLabel->setWordWrap(true);
+    m_infoLabel->setAlignment(Qt::AlignCenter);
+    m_infoLabel->setForegroundRole(QPalette::PlaceholderText);
+    m_infoLabel->setContentsMargins(12, 12, 12, 12);
+
+    m_table->setItemDelegate(new WorkspaceListDelegate(m_table));
+    m_table->setModel(controller.model());
+    QItemSelectionModel *own = m_table->selectionModel();
+    m_table->setSelectionModel(controller.selectionModel());
+    delete own;
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(6, 4, 6, 4);
+    header->addWidget(m_modeButton);
+    header->addStretch();
+    header->addWidget(m_addButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(m_infoLabel);
+    layout->addWidget(m_table, 1);
+
+    connect(m_table, &WorkspaceListTableView::renameRequested, this, [this] {
+        if (const WorkspacePointer selected = m_controller ? m_controller->selectedWorkspace() : nullptr)
+            m_controller->beginRenaming(selected->id());
+    });
+    connect(m_table, &WorkspaceListTableView::duplicateRequested, this, [this] {
+        if (m_controller)
+            m_controller->duplicateSelectedWorkspace();
+    });
+    connect(m_table, &WorkspaceListTableView::deleteRequested, this, [this] {
+        if (m_controller)
+            m_controller->askToDeleteSelectedWorkspace();
+    });
+    connect(m_table, &WorkspaceListTableView::moveRightRequested, this, [this] {
+        const WorkspacePointer selected = m_controller ? m_controller->selectedWorkspace() : nullptr;
+        if (selected && !selected->elements().isEmpty())
+            Q_EMIT focusResourceListRequested();
+    });
+    connect(m_table, &WorkspaceListTableView::contextMenuRequested, this, [this](int row, const QPoint &position) {
+        QMenu *menu = makeContextMenu(row);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(position);
+    });
+
+    connect(&controller, &WorkspaceListController::modeChanged, this, &WorkspaceListView::updateMode);
+    connect(&controller, &WorkspaceListController::infoLabelChanged, this, &WorkspaceListView::updateInfoLabel);
+    // A workspace selected from elsewhere (revealed, added) comes into sight.
+    connect(&controller, &WorkspaceListController::selectedWorkspaceChanged, this, [this] {
+        const QModelIndex current = m_table->selectionModel()->currentIndex();
+        if (current.isValid())
+            m_table->scrollTo(current);
+    });
+    controller.setPresenter(this);
+    updateMode();
+    updateInfoLabel();
+
+    qApp->installEventFilter(this);
+}
+
+WorkspaceListView::~WorkspaceListView()
+{
+    qApp->removeEventFilter(this);
+    if (m_controller)
+        m_controller->setPresenter(nullptr);
+}
+
+void WorkspaceListView::updateMode()
+{
+    if (!m_controller)
+        return;
+    const WorkspaceListMode mode = m_controller->mode();
+    const QString title = WorkspaceListModes::buttonTitle(mode);
+    m_modeButton->setText(title + QStringLiteral("  \u25BE"));
+    m_modeButton->setAccessibleName(tr("List mode: %1").arg(title));
+    m_addButton->setEnabled(m_controller->addButtonIsEnabled());
+    if (m_addMenu)
+        m_addMenu->close();
+}
+
+void WorkspaceListView::updateInfoLabel()
+{
+    if (!m_controller)
+        return;
+    m_infoLabel->setText(m_controller->infoLabelText());
+    m_infoLabel->setVisible(!m_controller->infoLabelIsHidden());
+}
+
+void WorkspaceListView::showMenu(QMenu *menu, QWidget *anchor)
+{
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+}
+
+QMenu *WorkspaceListView::makeContextMenu(int row)
+{
+    return WorkspaceListMenus::makeContextMenu(
+        *m_controller, m_controller->workspace(row), hasIconChooser(), this);
+}
+
+QMenu *WorkspaceListView::makeListModeMenu()
+{
+    return WorkspaceListMenus::makeListModeMenu(*m_controller, this);
+}
+
+QMenu *WorkspaceListView::makeAddWorkspaceMenu()
+{
+    return WorkspaceListMenus::makeAddWorkspaceMenu(*m_controller, this);
+}
+
+bool WorkspaceListView::toggleAddWorkspaceMenu()
+{
+    if (m_addMenu && m_addMenu->isVisible()) {
+        m_addMenu->close();
+        return true;
+    }
+    if (!m_controller || !m_controller->addButtonHasMenu())
+        return false;
+    m_addMenu = makeAddWorkspaceMenu();
+    showMenu(m_addMenu, m_addButton);
+    return true;
+}
+
+void WorkspaceListView::focusTable()
+{
+    m_table->setFocus(Qt::OtherFocusReason);
+}
+
+QRect WorkspaceListView::visibleRowRect(const WorkspacePointer &workspace) const
+{
+    if (!workspace || !m_controller)
+        return {};
+    const int row = m_controller->model()->row(*workspace);
+    if (row < 0)
+        return {};
+    const QRect rect = m_table->visualRect(m_controller->model()->index(row, 0));
+    return rect.intersects(m_table->viewport()->rect()) ? rect : QRect();
+}
+
+void WorkspaceListView::confirmDeletion(
+    const WorkspacePointer &workspace, const QString &message, std::function<void(bool remove)> answer)
+{
+    // A row out of sight has nothing to stand beside: nothing is asked, nothing deleted.
+    const QRect rect = visibleRowRect(workspace);
+    if (rect.isEmpty())
+        return;
+    // A new question replaces the one on screen, which closes unanswered.
+    m_popoverAlert = std::make_unique<PopoverAlert>(message);
+    m_popoverAlert->show(m_table->viewport(), rect, Qt::RightEdge,
+        [answer = std::move(answer)](PopoverAlertResponse response) {
+            answer(response == PopoverAlertResponse::remove);
+        });
+}
+
+void WorkspaceListView::showIconChooser(const WorkspacePointer &workspace)
+{
+    const QRect rect = visibleRowRect(workspace);
+    if (m_iconChooser && !rect.isEmpty())
+        m_iconChooser(m_table->viewport(), rect, workspace);
+}
+
+void WorkspaceListView::beginRenaming(const WorkspacePointer &workspace)
+{
+    startEditingName(workspace, renameRetries);
+}
+
+void WorkspaceListView::startEditingName(const std::weak_ptr<Workspace> &weak, int attempts)
+{
+    const WorkspacePointer workspace = weak.lock();
+    if (!workspace || !m_controller)
+        return;
+    const int row = m_controller->model()->row(*workspace);
+    if (row < 0)
+        return;
+    const QModelIndex index = m_controller->model()->index(row, 0);
+    m_table->scrollTo(index);
+    m_table->setFocus(Qt::OtherFocusReason);
+    m_table->edit(index);
+    if (m_table->isEditing() || attempts <= 0)
+        return;
+    QTimer::singleShot(0, this, [this, weak, attempts] { startEditingName(weak, attempts - 1); });
+}
+
+bool WorkspaceListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != window() || !m_controller)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const std::optional<WorkspaceListMode> mode = WorkspaceListModes::modeForShortcut(key->key(), key->modifiers());
+    if (!mode)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Ours, not a shortcut's: the key press follows.
+        event->accept();
+        return true;
+    }
+    m_controller->setMode(*mode);
+    return true;
+}
