@@ -4,6 +4,7 @@
 
 #include <memory>
 
-// The editor library's service for the application object; the program installs it in
-// AppServices before the application object is made.
+// The editor library's service for the application object (EditorWindowOwner, with the
+// program's columns); the program installs it in AppServices before the application object
+// is made.
 std::unique_ptr<EditorService> makeEditorService();

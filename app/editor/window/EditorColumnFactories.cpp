@@ -1,0 +1,19 @@
+#include "app/editor/window/EditorColumns.h"
+#include "app/editor/window/SimpleColumns.h"
+
+// The program's columns: each line names the maker of one column, so a column's library
+// replaces its own line only.
+EditorColumnFactories EditorColumnFactories::defaults()
+{
+    EditorColumnFactories factories = simple();
+    return factories;
+}
+
+EditorColumnFactories EditorColumnFactories::simple()
+{
+    return EditorColumnFactories {
+        [](const EditorContext &context, QWidget *parent) { return new SimpleWorkspaceColumn(context, parent); },
+        [](const EditorContext &context, QWidget *parent) { return new SimpleResourceColumn(context, parent); },
+        [](const EditorContext &context, QWidget *parent) { return new SimpleElementEditorColumn(context, parent); },
+    };
+}
