@@ -106,6 +106,7 @@ int main(int argc, char **argv)
         services.searchWindow = makeSearchWindowService();
         services.editor = makeEditorService();
         App &app = App::makeShared(WorkspaceStore::shared(), std::move(services));
+        installWorkspaceBrowser(app);
         AppDelegate delegate(app, &service);
         // A URL that started the program is handled before launching finishes, as the
         // get-URL event that launches an application is; both from the running event loop, so

@@ -8,3 +8,8 @@
 // icon with its menu, app/browser/StatusItem.h). The program installs it in AppServices
 // before the application object is made.
 std::unique_ptr<StatusItemService> makeStatusItemService();
+
+// Gives the application's search window the browser of all workspaces as a page
+// (WorkspaceBrowserPage), reached with Ctrl+B. False while the application's search window is
+// not the search library's.
+bool installWorkspaceBrowser(App &app);

@@ -13,3 +13,12 @@ std::shared_ptr<SearchCommandStore> searchCommandStore(App &app)
     auto *owner = dynamic_cast<SearchCommandStoreOwner *>(app.services().searchWindow.get());
     return owner ? owner->searchCommandStore() : nullptr;
 }
+
+bool installSearchBrowserPage(App &app, SearchBrowserPageFactory factory)
+{
+    auto *owner = dynamic_cast<SearchWindowOwner *>(app.services().searchWindow.get());
+    if (!owner)
+        return false;
+    owner->setBrowserPageFactory(std::move(factory));
+    return true;
+}

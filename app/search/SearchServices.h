@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/AppServices.h"
+#include "app/search/window/SearchBrowserPage.h"
 
 #include <memory>
 
@@ -25,3 +26,9 @@ public:
 // while the application's search window is not one of this library's (tests install their
 // own).
 std::shared_ptr<SearchCommandStore> searchCommandStore(App &app);
+
+// Gives the application's search window the browser page of all workspaces, made by the
+// factory when the window is made (at once when it already is; a page installed before is
+// replaced). False, and nothing kept, while the application's search window is not one of
+// this library's.
+bool installSearchBrowserPage(App &app, SearchBrowserPageFactory factory);

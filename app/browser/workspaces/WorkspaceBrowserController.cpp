@@ -127,6 +127,17 @@ WorkspacePointer WorkspaceBrowserController::workspace(int row) const
     return m_workspaces->workspace(m_model->mapToSource(m_model->index(row, 0)));
 }
 
+int WorkspaceBrowserController::row(const WorkspacePointer &workspace) const
+{
+    if (!workspace)
+        return -1;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (this->workspace(row) == workspace)
+            return row;
+    }
+    return -1;
+}
+
 WorkspacePointer WorkspaceBrowserController::selectedWorkspace() const
 {
     return workspace(selectedRow());

@@ -75,6 +75,8 @@ public:
     int selectedRow() const;
     WorkspacePointer selectedWorkspace() const;
     WorkspacePointer workspace(int row) const;
+    // The workspace's row; -1 when it is not shown.
+    int row(const WorkspacePointer &workspace) const;
     // Makes exactly that row current and selected; out of range clears the selection.
     void selectRow(int row);
     // Selects the owner's initial row, else the first one; called when a form is shown.
@@ -92,6 +94,8 @@ public:
     void clickRow(int row, Qt::KeyboardModifiers modifiers);
     // True when the key was used; the view handles the others (moving the selection).
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    // Opens, starts or edits the row's workspace (a row's menu); nothing for no row.
+    void perform(Choice choice, int row);
 
 Q_SIGNALS:
     void styleChanged();
@@ -102,7 +106,6 @@ Q_SIGNALS:
 private:
     void readSettings();
     void readForm();
-    void perform(Choice choice, int row);
 
     platform::UserDefaults *m_settings;
     WorkspaceListModel *m_workspaces;

@@ -32,6 +32,13 @@ WorkspaceBrowserDelegate::WorkspaceBrowserDelegate(Form form, QObject *parent)
     , m_form(form)
 { }
 
+QString WorkspaceBrowserDelegate::hint(Qt::KeyboardModifiers modifiers)
+{
+    if (!modifiers.testFlag(Qt::AltModifier))
+        return {};
+    return modifiers.testFlag(Qt::ControlModifier) ? tr("Start") : tr("Edit");
+}
+
 QSize WorkspaceBrowserDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     if (m_form == Form::tile)
@@ -63,9 +70,20 @@ void WorkspaceBrowserDelegate::paintRow(
     const int iconSide = m_style.isCompact() ? 16 : 22;
     const QRect iconRect(option.rect.left() + 12, option.rect.center().y() - iconSide / 2 + 1, iconSide, iconSide);
     painter->drawPixmap(iconRect, workspaceIcon(index, iconSide));
-    const QRect textRect = option.rect.adjusted(iconRect.right() + 8 - option.rect.left(), 0, -12, 0);
-    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    QRect textRect = option.rect.adjusted(iconRect.right() + 8 - option.rect.left(), 0, -12, 0);
+    const QColor textColor = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
     painter->setFont(option.font);
+    if (!m_hint.isEmpty()) {
+        // The hint keeps its place at the right end; a long name gives way to it.
+        const int hintWidth = option.fontMetrics.horizontalAdvance(m_hint);
+        const QRect hintRect(textRect.right() - hintWidth, textRect.top(), hintWidth, textRect.height());
+        QColor hintColor = textColor;
+        hintColor.setAlphaF(selected ? 0.8 : 0.55);
+        painter->setPen(hintColor);
+        painter->drawText(hintRect, int(Qt::AlignRight | Qt::AlignVCenter), m_hint);
+        textRect.setRight(hintRect.left() - 8);
+    }
+    painter->setPen(textColor);
     const QString name = option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, textRect.width());
     painter->drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter), name);
 }

@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+class QAction;
 class QListView;
+class QMenu;
 class QStackedWidget;
 class WorkspaceBrowserController;
 class WorkspaceBrowserDelegate;
@@ -11,6 +13,11 @@ class WorkspaceBrowserDelegate;
 // controller's rows and one shared selection, one of them shown as the controller's form says.
 // Clicks and the keys the controller uses go to it; the others (the arrows) move the selection
 // in the shown form. Switching forms while shown keeps the selection.
+//
+// While Alt is held in either form, the list's rows show what a click or Return does then
+// ("Edit", with Ctrl too "Start"); the hint goes when the keys are released, the browser loses
+// the keyboard or the application is left. A right click on a row opens its menu (Open,
+// Start, Edit), acting on the clicked row.
 class WorkspaceBrowserView : public QWidget
 {
     Q_OBJECT
@@ -24,6 +31,14 @@ public:
     // The form shown now.
     QListView *currentView() const;
 
+    // The hint the rows show now; empty while none is.
+    QString shownHint() const;
+    // The menu of a row; prepareRowMenu makes it act on the row, false (no menu) for no row.
+    QMenu *rowMenu() const { return m_rowMenu; }
+    bool prepareRowMenu(int row);
+    // The row the menu acts on; -1 while none.
+    int menuRow() const { return m_menuRow; }
+
 protected:
     // The browser appearing selects the owner's initial row and takes the keyboard.
     void showEvent(QShowEvent *event) override;
@@ -33,6 +48,8 @@ private:
     void applyStyle();
     void applyForm();
     void setUpView(QListView *view, WorkspaceBrowserDelegate *delegate);
+    void setHeldModifiers(Qt::KeyboardModifiers modifiers);
+    void openRowMenu(QListView *view, const QPoint &position);
 
     WorkspaceBrowserController *m_controller;
     QStackedWidget *m_stack;
@@ -41,4 +58,6 @@ private:
     WorkspaceBrowserDelegate *m_rowDelegate;
     WorkspaceBrowserDelegate *m_tileDelegate;
     Qt::KeyboardModifiers m_clickModifiers;
+    QMenu *m_rowMenu;
+    int m_menuRow = -1;
 };

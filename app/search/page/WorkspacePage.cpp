@@ -444,7 +444,21 @@ bool WorkspacePage::handleListKey(const QKeyEvent *key)
         m_controller->startOrFinish();
         return true;
     case Qt::Key_E:
-        if (!command || option)
+        if (option) {
+            // The resource's own editor: its plug-in's, or its shortcut in the shortcuts
+            // program; nothing for other kinds, and the key is used either way.
+            m_controller->editPluginConfiguration(row);
+            m_controller->editShortcut(row);
+            return true;
+        }
+        if (command && modifiers.testFlag(Qt::MetaModifier)) {
+            // The plug-in's editing of the selected element; a key without one goes on.
+            if (!m_controller->rows().element(row))
+                return false;
+            m_controller->editPluginConfiguration(row);
+            return true;
+        }
+        if (!command)
             return false;
         m_controller->edit(row);
         return true;

@@ -29,7 +29,9 @@ class UserDefaults;
 //
 // Keys in the list: Return (or Ctrl+Down) runs the selected resource, Ctrl+1 to Ctrl+9 run the
 // n-th enabled resource, Ctrl+R (and Ctrl+Return with nothing selected) start or finish,
-// Alt+Return, Alt+Down and Ctrl+E open the editor, Escape closes an open note, then goes back;
+// Alt+Return, Alt+Down and Ctrl+E open the editor, Alt+E opens the resource in its own editor
+// (its plug-in's, or its shortcut's program), Ctrl+Meta+E lets its plug-in edit it, Escape
+// closes an open note, then goes back;
 // Delete, Backspace, Ctrl+Up and Shift+Tab go back. Space shows or hides the selected resource
 // in a Quick Look window ("quickLook") that follows the selection and hides with the page,
 // on going back and on Escape. While Alt alone is held (in the list, or with a click on the

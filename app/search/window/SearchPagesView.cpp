@@ -38,6 +38,13 @@ SearchPagesView::SearchPagesView(SearchViewController &controller, SearchResults
         m_stack->setCurrentIndex(SearchViewController::workspacePage);
         focusCurrentPage();
     });
+    connect(&controller, &SearchViewController::browserPageShown, this, [this] {
+        if (!m_browserPage)
+            return;
+        m_workspacePage->controller().setNoteVisible(false);
+        m_stack->setCurrentWidget(m_browserPage);
+        focusCurrentPage();
+    });
     connect(workspacePage, &WorkspacePage::backRequested, &controller, &SearchViewController::navigateBack);
 }
 
@@ -46,10 +53,22 @@ QWidget *SearchPagesView::currentPage() const
     return m_stack->currentWidget();
 }
 
+void SearchPagesView::setBrowserPage(QWidget *page)
+{
+    if (m_browserPage == page)
+        return;
+    delete m_browserPage;
+    m_browserPage = page;
+    if (page)
+        m_stack->insertWidget(SearchViewController::browserPage, page);
+}
+
 void SearchPagesView::focusCurrentPage()
 {
     if (m_stack->currentIndex() == SearchViewController::resultsPage)
         m_resultsPage->searchField()->setFocus();
+    else if (m_browserPage && m_stack->currentWidget() == m_browserPage)
+        m_browserPage->setFocus(Qt::OtherFocusReason);
     else
         m_workspacePage->setFocus(Qt::OtherFocusReason); // its resource list
 }

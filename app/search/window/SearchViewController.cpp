@@ -24,11 +24,18 @@ void SearchViewController::setSelectedWorkspace(const WorkspacePointer &workspac
 
 void SearchViewController::setSelectedIndex(int index)
 {
-    if (index != resultsPage && index != workspacePage)
+    if (index != resultsPage && index != workspacePage && !(index == browserPage && m_hasBrowserPage))
         return;
+    // A workspace shown from the workspace page (another one) keeps where Back leads.
+    if (index == workspacePage && m_selectedIndex != workspacePage)
+        m_workspaceBackIndex = m_selectedIndex;
     m_selectedIndex = index;
     if (index == resultsPage) {
         Q_EMIT resultsPageShown();
+        return;
+    }
+    if (index == browserPage) {
+        Q_EMIT browserPageShown();
         return;
     }
     const WorkspacePointer workspace = selectedWorkspace();
@@ -42,4 +49,9 @@ void SearchViewController::showWorkspace(const WorkspacePointer &workspace)
 {
     setSelectedWorkspace(workspace);
     setSelectedIndex(workspacePage);
+}
+
+void SearchViewController::navigateBack()
+{
+    setSelectedIndex(m_selectedIndex == workspacePage && m_hasBrowserPage ? m_workspaceBackIndex : int(resultsPage));
 }

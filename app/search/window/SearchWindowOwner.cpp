@@ -104,7 +104,44 @@ bool SearchWindowOwner::make()
     auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window);
     closeShortcut->setContext(Qt::WindowShortcut);
     QObject::connect(closeShortcut, &QShortcut::activated, controller, &SearchWindowController::closeFromShortcut);
+    auto *browserShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), window);
+    browserShortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(browserShortcut, &QShortcut::activated, window, [this] { toggleBrowserPage(); });
+    makeBrowserPage();
     return true;
+}
+
+void SearchWindowOwner::setBrowserPageFactory(SearchBrowserPageFactory factory)
+{
+    m_browserPageFactory = std::move(factory);
+    if (m_window)
+        makeBrowserPage();
+}
+
+void SearchWindowOwner::makeBrowserPage()
+{
+    if (!m_browserPageFactory || !m_pages)
+        return;
+    if (m_viewController->selectedIndex() == SearchViewController::browserPage)
+        m_viewController->navigateBack();
+    QWidget *page = m_browserPageFactory(*this);
+    m_pages->setBrowserPage(page);
+    m_viewController->setHasBrowserPage(page != nullptr);
+}
+
+void SearchWindowOwner::toggleBrowserPage()
+{
+    if (!make() || !m_viewController->hasBrowserPage())
+        return;
+    m_viewController->setSelectedIndex(m_viewController->selectedIndex() == SearchViewController::browserPage
+            ? int(SearchViewController::resultsPage)
+            : int(SearchViewController::browserPage));
+}
+
+void SearchWindowOwner::showResults()
+{
+    if (make())
+        m_viewController->setSelectedIndex(SearchViewController::resultsPage);
 }
 
 SearchWindow *SearchWindowOwner::window()

@@ -3,6 +3,7 @@
 #include "app/core/AppServices.h"
 #include "app/search/SearchServices.h"
 #include "app/search/results/SearchResultController.h"
+#include "app/search/window/SearchBrowserPage.h"
 
 #include <QPointer>
 
@@ -18,8 +19,12 @@ class WorkspaceSummaryPage;
 // The application's search window: made on first use for the application object it serves,
 // kept for the rest of the run. It answers the application object's calls (show, close,
 // toggle, the pages), hosts the results page (opening a workspace's page, closing the
-// window) and keeps the colon commands' store.
-class SearchWindowOwner : public SearchWindowService, public SearchCommandStoreOwner, public SearchResultsHost
+// window) and the browser page another library installs, and keeps the colon commands' store.
+// With a browser page, Ctrl+B turns to it, and from it back to the results.
+class SearchWindowOwner : public SearchWindowService,
+                          public SearchCommandStoreOwner,
+                          public SearchResultsHost,
+                          public SearchBrowserPageHost
 {
 public:
     SearchWindowOwner();
@@ -43,6 +48,13 @@ public:
     void showWorkspace(const WorkspacePointer &workspace) override;
     void closeWindow() override;
     bool isWindowActive() const override;
+    void showResults() override;
+    WorkspacePointer shownWorkspace() const override { return selectedWorkspace(); }
+
+    // The browser page's maker: run when the window is made, or at once when it is.
+    void setBrowserPageFactory(SearchBrowserPageFactory factory);
+    // Ctrl+B: the browser page, or from it the results.
+    void toggleBrowserPage();
 
     // The window and its parts; made on first use (null before the owner serves an
     // application object).
@@ -54,6 +66,7 @@ public:
 
 private:
     bool make();
+    void makeBrowserPage();
 
     QPointer<App> m_app;
     std::shared_ptr<SearchCommandStore> m_commandStore;
@@ -64,4 +77,5 @@ private:
     QPointer<SearchWindowController> m_windowController;
     QPointer<SearchViewController> m_viewController;
     QPointer<SearchPagesView> m_pages;
+    SearchBrowserPageFactory m_browserPageFactory;
 };

@@ -8,6 +8,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QSignalSpy>
@@ -433,4 +437,106 @@ TEST_F(WorkspaceBrowserTest, EditReportsTheSelectedWorkspaceOrNothing)
     controller->selectRow(-1);
     controller->editSelected();
     EXPECT_EQ(actions.log, (QStringList {u"edit alpha"_s, u"edit nothing"_s}));
+}
+
+// The keys pressed and released in order (a modifier key's own event) and the hint the rows
+// show after them.
+struct HintCase
+{
+    const char *name;
+    QList<std::pair<Qt::Key, bool>> keys; // the key, pressed (else released)
+    QString hint;
+};
+
+TEST_F(WorkspaceBrowserTest, HeldModifiersShowWhatAClickDoesOnEveryRow)
+{
+    const HintCase cases[] = {
+        {"Alt", {{Qt::Key_Alt, true}}, u"Edit"_s},
+        {"Alt, then Ctrl", {{Qt::Key_Alt, true}, {Qt::Key_Control, true}}, u"Start"_s},
+        {"Ctrl, then Alt", {{Qt::Key_Control, true}, {Qt::Key_Alt, true}}, u"Start"_s},
+        {"Ctrl+Alt, Ctrl released", {{Qt::Key_Control, true}, {Qt::Key_Alt, true}, {Qt::Key_Control, false}},
+            u"Edit"_s},
+        {"Alt released", {{Qt::Key_Alt, true}, {Qt::Key_Alt, false}}, QString()},
+        {"Ctrl alone", {{Qt::Key_Control, true}}, QString()},
+        {"Shift and Alt", {{Qt::Key_Shift, true}, {Qt::Key_Alt, true}}, u"Edit"_s},
+    };
+    WorkspaceBrowserView &shown = showView();
+    QListView *list = shown.listView();
+    list->setFocus();
+    const QImage plain = list->viewport()->grab().toImage();
+    for (const HintCase &c : cases) {
+        Qt::KeyboardModifiers held;
+        for (const auto &[key, pressed] : c.keys) {
+            const Qt::KeyboardModifier flag = key == Qt::Key_Alt ? Qt::AltModifier
+                : key == Qt::Key_Control                        ? Qt::ControlModifier
+                                                                : Qt::ShiftModifier;
+            // As X11 reports it: the state before the event (QTest would add presses and
+            // releases of the modifiers given).
+            QKeyEvent event(pressed ? QEvent::KeyPress : QEvent::KeyRelease, key, held);
+            QApplication::sendEvent(list, &event);
+            held = pressed ? held | flag : held & ~flag;
+        }
+        EXPECT_EQ(shown.shownHint(), c.hint) << c.name;
+        // The rows paint it.
+        EXPECT_EQ(list->viewport()->grab().toImage() != plain, !c.hint.isEmpty()) << c.name;
+        for (const auto &[key, pressed] : c.keys) {
+            Q_UNUSED(pressed);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QApplication::sendEvent(list, &release);
+        }
+        ASSERT_EQ(shown.shownHint(), QString()) << c.name;
+    }
+    EXPECT_TRUE(actions.log.isEmpty());
+
+    // Losing the keyboard takes the hint away: the release is not seen then.
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(list, &alt);
+    ASSERT_EQ(shown.shownHint(), u"Edit"_s);
+    controller->setForm(WorkspaceBrowserController::Form::grid);
+    shown.gridView()->setFocus();
+    EXPECT_EQ(shown.shownHint(), QString());
+}
+
+TEST_F(WorkspaceBrowserTest, TheRowMenuOpensOnARowAndActsOnIt)
+{
+    const struct
+    {
+        const char *item;
+        QString action;
+    } items[] = {
+        {"openMenuItem", u"open Beta 3"_s},
+        {"startMenuItem", u"start Beta"_s},
+        {"editMenuItem", u"edit Beta"_s},
+    };
+    WorkspaceBrowserView &shown = showView();
+    for (const auto form : {WorkspaceBrowserController::Form::list, WorkspaceBrowserController::Form::grid}) {
+        controller->setForm(form);
+        QListView *view = shown.currentView();
+        controller->selectRow(0);
+        for (const auto &item : items) {
+            SCOPED_TRACE(int(form));
+            actions.log.clear();
+            const QPoint centre = view->visualRect(controller->model()->index(3, 0)).center();
+            QContextMenuEvent click(QContextMenuEvent::Mouse, centre, view->viewport()->mapToGlobal(centre));
+            QApplication::sendEvent(view->viewport(), &click);
+            ASSERT_TRUE(testing_support::waitUntil([&] { return shown.rowMenu()->isVisible(); })) << item.item;
+            shown.rowMenu()->hide();
+            auto *action = shown.rowMenu()->findChild<QAction *>(QString::fromLatin1(item.item));
+            ASSERT_TRUE(action) << item.item;
+            action->trigger();
+            // The clicked row, not the selected one.
+            EXPECT_EQ(actions.log, QStringList {item.action}) << item.item;
+        }
+
+        // Below the last row: no menu.
+        const QRect last = view->visualRect(controller->model()->index(controller->model()->rowCount() - 1, 0));
+        const QPoint below(10, last.bottom() + 90);
+        QContextMenuEvent empty(QContextMenuEvent::Mouse, below, view->viewport()->mapToGlobal(below));
+        QApplication::sendEvent(view->viewport(), &empty);
+        EXPECT_FALSE(shown.rowMenu()->isVisible());
+        EXPECT_EQ(shown.menuRow(), -1);
+    }
+    EXPECT_FALSE(shown.prepareRowMenu(-1));
+    EXPECT_FALSE(shown.prepareRowMenu(controller->model()->rowCount()));
+    EXPECT_TRUE(shown.prepareRowMenu(0));
 }

@@ -27,6 +27,7 @@ protected:
         QObject::connect(&pages, &SearchViewController::resultsPageShown, [this] { shown << u"results"_s; });
         QObject::connect(&pages, &SearchViewController::workspacePageShown,
             [this](const WorkspacePointer &workspace) { shown << (workspace ? workspace->id() : u"none"_s); });
+        QObject::connect(&pages, &SearchViewController::browserPageShown, [this] { shown << u"browser"_s; });
     }
 };
 
@@ -48,6 +49,31 @@ TEST_F(SearchViewControllerTest, TurnsBetweenTheResultsAndAWorkspacesPage)
     pages.navigateBack();
     EXPECT_EQ(pages.selectedIndex(), SearchViewController::resultsPage);
     EXPECT_EQ(shown, (QStringList {u"w-1"_s, u"results"_s}));
+}
+
+TEST_F(SearchViewControllerTest, BackFromAWorkspaceLeadsWhereItWasOpenedFrom)
+{
+    SearchViewController &pages = *made;
+    const WorkspacePointer writing = store->workspace(u"w-1"_s);
+    const WorkspacePointer spaced = store->workspace(u"ab cd"_s);
+    // No browser page until one is installed.
+    pages.setSelectedIndex(SearchViewController::browserPage);
+    EXPECT_EQ(pages.selectedIndex(), SearchViewController::resultsPage);
+
+    pages.setHasBrowserPage(true);
+    pages.setSelectedIndex(SearchViewController::browserPage);
+    pages.showWorkspace(writing);
+    // Another workspace shown from the workspace page keeps where Back leads.
+    pages.showWorkspace(spaced);
+    pages.navigateBack();
+    EXPECT_EQ(pages.selectedIndex(), SearchViewController::browserPage);
+    pages.navigateBack();
+    EXPECT_EQ(pages.selectedIndex(), SearchViewController::resultsPage);
+    pages.showWorkspace(writing);
+    pages.navigateBack();
+    EXPECT_EQ(pages.selectedIndex(), SearchViewController::resultsPage);
+    EXPECT_EQ(shown, (QStringList {u"browser"_s, u"w-1"_s, u"ab cd"_s, u"browser"_s, u"results"_s, u"w-1"_s,
+                         u"results"_s}));
 }
 
 TEST_F(SearchViewControllerTest, ADeletedWorkspaceLeavesThePageEmpty)

@@ -1,0 +1,169 @@
+#include "app/browser/workspaces/WorkspaceBrowserPage.h"
+
+#include "app/browser/workspaces/WorkspaceBrowserController.h"
+#include "app/browser/workspaces/WorkspaceBrowserPageActions.h"
+#include "app/browser/workspaces/WorkspaceBrowserView.h"
+#include "app/core/App.h"
+#include "app/search/window/SearchBrowserPage.h"
+#include "framework/controls/FlatButton.h"
+#include "framework/controls/ToolbarLikeButton.h"
+
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QShortcut>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *formButton(QWidget *parent, const QString &name, const QString &title, const QString &iconName)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(title);
+    button->setAccessibleName(title);
+    button->setToolTip(title);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    const QIcon icon = QIcon::fromTheme(iconName);
+    button->setIcon(icon);
+    button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    return button;
+}
+
+} // namespace
+
+WorkspaceBrowserPage::WorkspaceBrowserPage(
+    App &app, SearchBrowserPageHost &host, platform::UserDefaults &settings, AlertPresenter &alerts, QWidget *parent)
+    : QWidget(parent)
+    , m_host(&host)
+    , m_controller(new WorkspaceBrowserController(app.workspaceStore(), settings, this))
+    , m_actions(std::make_unique<WorkspaceBrowserPageActions>(app, host, alerts, *m_controller))
+{
+    setObjectName(QStringLiteral("workspaceBrowserViewController"));
+    m_controller->setActions(m_actions.get());
+    m_view = new WorkspaceBrowserView(*m_controller, this);
+
+    m_back = new ToolbarLikeButton(this);
+    m_back->setObjectName(QStringLiteral("backButton"));
+    m_back->setText(tr("Back"));
+    m_back->setIcon(QIcon::fromTheme(QStringLiteral("go-previous"), style()->standardIcon(QStyle::SP_ArrowBack)));
+    m_back->setAccessibleName(tr("Back"));
+    m_back->setToolTip(tr("Back to the search"));
+    connect(m_back, &QAbstractButton::clicked, this, [this] { m_host->showResults(); });
+
+    m_title = new QLabel(tr("Workspaces"), this);
+    m_title->setObjectName(QStringLiteral("titleLabel"));
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
+    m_title->setFont(titleFont);
+
+    m_listButton = formButton(this, QStringLiteral("listButton"), tr("List"), QStringLiteral("view-list-details"));
+    m_gridButton = formButton(this, QStringLiteral("gridButton"), tr("Grid"), QStringLiteral("view-grid"));
+    connect(m_listButton, &QAbstractButton::clicked, this, [this] {
+        m_controller->setForm(WorkspaceBrowserController::Form::list);
+        updateFormButtons();
+    });
+    connect(m_gridButton, &QAbstractButton::clicked, this, [this] {
+        m_controller->setForm(WorkspaceBrowserController::Form::grid);
+        updateFormButtons();
+    });
+    connect(m_controller, &WorkspaceBrowserController::formChanged, this, &WorkspaceBrowserPage::updateFormButtons);
+
+    m_sortMenu = new QMenu(this);
+    m_sortMenu->setObjectName(QStringLiteral("sortMenu"));
+    const struct
+    {
+        QString title;
+        const char *name;
+        WorkspaceBrowserController::Sorting sorting;
+    } sorts[] = {
+        {tr("Sort by Name"), "sortByNameMenuItem", WorkspaceBrowserController::Sorting::name},
+        {tr("Sort by Usage"), "sortByUsageMenuItem", WorkspaceBrowserController::Sorting::numberOfRuns},
+        {tr("Clear Sorting"), "clearSortingMenuItem", WorkspaceBrowserController::Sorting::none},
+    };
+    for (const auto &sort : sorts) {
+        QAction *item = m_sortMenu->addAction(sort.title);
+        item->setObjectName(QString::fromLatin1(sort.name));
+        item->setCheckable(true);
+        item->setData(int(sort.sorting));
+        const WorkspaceBrowserController::Sorting sorting = sort.sorting;
+        connect(item, &QAction::triggered, this, [this, sorting] { m_controller->setSorting(sorting); });
+    }
+    connect(m_sortMenu, &QMenu::aboutToShow, this, &WorkspaceBrowserPage::updateSortItems);
+    m_sortButton = new QToolButton(this);
+    m_sortButton->setObjectName(QStringLiteral("sortButton"));
+    m_sortButton->setText(tr("Sort"));
+    m_sortButton->setAccessibleName(tr("Sort"));
+    m_sortButton->setToolTip(tr("Sort the workspaces"));
+    m_sortButton->setAutoRaise(true);
+    m_sortButton->setPopupMode(QToolButton::InstantPopup);
+    m_sortButton->setMenu(m_sortMenu);
+
+    const QColor accent = palette().color(QPalette::Highlight);
+    QColor accentWash = accent;
+    accentWash.setAlpha(40);
+    m_edit = new FlatButton(this);
+    m_edit->setObjectName(QStringLiteral("editButton"));
+    m_edit->setText(tr("Edit"));
+    m_edit->setBorderWidth(0);
+    m_edit->setButtonColor(Qt::transparent);
+    m_edit->setBorderColor(Qt::transparent);
+    m_edit->setActiveBorderColor(Qt::transparent);
+    m_edit->setActiveButtonColor(accentWash);
+    m_edit->setTextColor(accent);
+    m_edit->setActiveTextColor(accent.darker(130));
+    m_edit->setAccessibleName(tr("Edit"));
+    m_edit->setToolTip(tr("Open the selected workspace in the editor (Ctrl+E)"));
+    connect(m_edit, &QAbstractButton::clicked, m_controller, &WorkspaceBrowserController::editSelected);
+
+    // The keys act while the keyboard is anywhere on the page.
+    auto *back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    back->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(back, &QShortcut::activated, this, [this] { m_host->showResults(); });
+    auto *edit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    edit->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(edit, &QShortcut::activated, m_controller, &WorkspaceBrowserController::editSelected);
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 6, 10, 0);
+    bar->setSpacing(4);
+    bar->addWidget(m_back);
+    bar->addWidget(m_title, 1);
+    bar->addWidget(m_listButton);
+    bar->addWidget(m_gridButton);
+    bar->addWidget(m_sortButton);
+    bar->addWidget(m_edit);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->setSpacing(6);
+    layout->addLayout(bar);
+    layout->addWidget(m_view, 1);
+    setFocusProxy(m_view);
+    updateFormButtons();
+}
+
+WorkspaceBrowserPage::~WorkspaceBrowserPage()
+{
+    // The controller's owner interface goes before the controller does.
+    m_controller->setActions(nullptr);
+}
+
+void WorkspaceBrowserPage::updateFormButtons()
+{
+    const bool grid = m_controller->form() == WorkspaceBrowserController::Form::grid;
+    m_listButton->setChecked(!grid);
+    m_gridButton->setChecked(grid);
+}
+
+void WorkspaceBrowserPage::updateSortItems()
+{
+    for (QAction *item : m_sortMenu->actions())
+        item->setChecked(item->data().toInt() == int(m_controller->sorting()));
+}

@@ -1,0 +1,327 @@
+#include "app/browser/BrowserServices.h"
+#include "app/browser/workspaces/WorkspaceBrowserController.h"
+#include "app/browser/workspaces/WorkspaceBrowserPage.h"
+#include "app/browser/workspaces/WorkspaceBrowserView.h"
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/search/SearchServices.h"
+#include "app/search/page/WorkspacePage.h"
+#include "app/search/page/WorkspacePageController.h"
+#include "app/search/results/SearchResultController.h"
+#include "app/search/results/SearchResultsPage.h"
+#include "app/search/window/SearchPagesView.h"
+#include "app/search/window/SearchViewController.h"
+#include "app/search/window/SearchWindow.h"
+#include "app/search/window/SearchWindowOwner.h"
+#include "framework/foundation/StringEnum.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/CoreTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListView>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The fixture's application object (CoreTestSupport.h) served by the real search window with
+// the browser installed; the store's active workspaces are "Writing" (w-1), "Spaced" (ab cd)
+// and the two added here, "alpha" and "Beta". Edits and starts reach the recording services'
+// log.
+class WorkspaceBrowserPageTest : public FixtureAppTest
+{
+protected:
+    void SetUp() override
+    {
+        FixtureAppTest::SetUp();
+        for (QuillaryDefaultsKey key : {QuillaryDefaultsKey::sorting, QuillaryDefaultsKey::browserViewStyle,
+                 QuillaryDefaultsKey::openWorkspaceWithClick, QuillaryDefaultsKey::hideSearchAfterOpeningEditor})
+            platform::UserDefaults::standard().removeValue(rawValue(key));
+        add(u"alpha"_s, u"alpha"_s, 3);
+        add(u"beta"_s, u"Beta"_s, 9);
+
+        AppServices services = recordingServices(log);
+        services.searchWindow = makeSearchWindowService();
+        served = std::make_unique<App>(*store, std::move(services));
+        ASSERT_TRUE(installWorkspaceBrowser(*served));
+        owner = dynamic_cast<SearchWindowOwner *>(served->services().searchWindow.get());
+        ASSERT_TRUE(owner);
+        window = owner->window();
+        ASSERT_TRUE(window);
+        window->setFadeDuration(std::chrono::milliseconds(1));
+        owner->resultsController()->setUpdateDelay(std::chrono::milliseconds(1));
+        log.entries.clear();
+    }
+    void TearDown() override
+    {
+        served.reset();
+        FixtureAppTest::TearDown();
+    }
+
+    static ActionPointer resource(const QString &id, Action::Launch launch)
+    {
+        auto kind = std::make_shared<TestActionType>();
+        kind->target = u"t"_s;
+        return std::make_shared<Action>(id, id, launch, false, true, std::move(kind), 0, std::nullopt);
+    }
+    WorkspacePointer add(const QString &id, const QString &name, qint64 runs,
+        QList<WorkspaceElementPointer> elements = {})
+    {
+        auto workspace = std::make_shared<Workspace>(
+            id, name, QList<WorkspaceElementPointer>(), false, false, std::nullopt, std::nullopt, runs, QString());
+        store->add(workspace);
+        // Set once in the store, so that their runs reach it.
+        workspace->setElements(elements);
+        return workspace;
+    }
+    SearchWindowService &service() const { return *served->services().searchWindow; }
+    WorkspaceBrowserPage &page() const
+    {
+        return *qobject_cast<WorkspaceBrowserPage *>(owner->pagesView()->browserPage());
+    }
+    WorkspaceBrowserController &browser() const { return page().controller(); }
+    QWidget *currentPage() const { return owner->pagesView()->currentPage(); }
+    int index() const { return service().selectedIndex(); }
+    QString selectedName() const
+    {
+        const WorkspacePointer selected = browser().selectedWorkspace();
+        return selected ? selected->name() : QString();
+    }
+
+    void showAndWait()
+    {
+        service().show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return window->windowOpacity() == 1.0; }));
+    }
+    void key(Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, pressed, modifiers);
+    }
+    // The browser shown with Ctrl+B from the results, its workspace selected.
+    void showBrowserOn(const QString &name)
+    {
+        showAndWait();
+        key(Qt::Key_B, Qt::ControlModifier);
+        ASSERT_EQ(index(), SearchViewController::browserPage);
+        browser().selectRow(browser().row(store->workspace(idOf(name))));
+        ASSERT_EQ(selectedName(), name);
+    }
+    QString idOf(const QString &name) const
+    {
+        for (const WorkspacePointer &workspace : store->workspaces()) {
+            if (workspace->name() == name)
+                return workspace->id();
+        }
+        return {};
+    }
+
+    std::unique_ptr<App> served;
+    SearchWindowOwner *owner = nullptr;
+    SearchWindow *window = nullptr;
+};
+
+} // namespace
+
+TEST_F(WorkspaceBrowserPageTest, CtrlBTurnsToTheBrowserAndEscapeOrBackReturnsToTheResults)
+{
+    showAndWait();
+    ASSERT_EQ(index(), SearchViewController::resultsPage);
+    key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(index(), SearchViewController::browserPage);
+    EXPECT_EQ(currentPage(), &page());
+    // The browser has the keyboard, on the first workspace (nothing was shown before).
+    EXPECT_EQ(QApplication::focusWidget(), page().view()->listView());
+    EXPECT_EQ(selectedName(), u"Writing"_s);
+
+    key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(index(), SearchViewController::resultsPage);
+    EXPECT_EQ(currentPage(), static_cast<QWidget *>(owner->pagesView()->resultsPage()));
+
+    key(Qt::Key_B, Qt::ControlModifier);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(index(), SearchViewController::resultsPage);
+
+    key(Qt::Key_B, Qt::ControlModifier);
+    auto *back = page().findChild<QAbstractButton *>(u"backButton"_s);
+    ASSERT_TRUE(back);
+    back->click();
+    EXPECT_EQ(index(), SearchViewController::resultsPage);
+}
+
+TEST_F(WorkspaceBrowserPageTest, OpeningShowsTheWorkspacesPageWhoseBackReturnsToTheBrowser)
+{
+    showBrowserOn(u"Spaced"_s);
+    key(Qt::Key_Return);
+    EXPECT_EQ(index(), SearchViewController::workspacePage);
+    EXPECT_EQ(service().selectedWorkspace(), store->workspace(u"ab cd"_s));
+    WorkspacePage *workspacePage = owner->pagesView()->workspacePage();
+    EXPECT_EQ(currentPage(), workspacePage);
+    EXPECT_EQ(workspacePage->controller().workspace(), store->workspace(u"ab cd"_s));
+
+    // Back on the workspace page leads to the browser, on the workspace that was open.
+    key(Qt::Key_Escape);
+    EXPECT_EQ(index(), SearchViewController::browserPage);
+    EXPECT_EQ(selectedName(), u"Spaced"_s);
+    EXPECT_EQ(QApplication::focusWidget(), page().view()->listView());
+
+    // The grid opens with Return too; a workspace opened from the results goes back there.
+    browser().setForm(WorkspaceBrowserController::Form::grid);
+    browser().selectRow(browser().row(store->workspace(u"beta"_s)));
+    key(Qt::Key_Return);
+    EXPECT_EQ(service().selectedWorkspace(), store->workspace(u"beta"_s));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(index(), SearchViewController::browserPage);
+    EXPECT_EQ(QApplication::focusWidget(), page().view()->gridView());
+    key(Qt::Key_Escape);
+    owner->showWorkspace(store->workspace(u"w-1"_s));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(index(), SearchViewController::resultsPage);
+}
+
+// "Starter" runs "begin" on start and "end" on finish.
+TEST_F(WorkspaceBrowserPageTest, StartingStartsThroughTheCoreAndClosesTheWindow)
+{
+    add(u"starter"_s, u"Starter"_s, 0,
+        {resource(u"begin"_s, Action::Launch::onStart), resource(u"end"_s, Action::Launch::onFinish)});
+    showBrowserOn(u"Starter"_s);
+    key(Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return served->startedWorkspace() != nullptr; }));
+    EXPECT_EQ(served->startedWorkspace(), store->workspace(u"starter"_s));
+    // Started once, and the window closed through the application object (its status button
+    // no longer highlighted).
+    ASSERT_TRUE(testing_support::waitUntil([&] { return log.entries.size() >= 3; }));
+    QStringList entries = log.entries;
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList {u"run begin"_s, u"start starter"_s, u"unhighlight"_s}));
+    EXPECT_TRUE(served->launchedFromSearchWindow);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.value(0).messageText.toStdString();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !window->isVisible(); }));
+}
+
+TEST_F(WorkspaceBrowserPageTest, StartingWhileAnotherRunsAsksToFinishThatOneFirst)
+{
+    // The alert's first button, "Finish", finishes the running workspace and starts nothing.
+    const WorkspacePointer running
+        = add(u"running"_s, u"running"_s, 0, {resource(u"running-end"_s, Action::Launch::onFinish)});
+    served->setStartedWorkspace(running);
+    showBrowserOn(u"alpha"_s);
+    log.entries.clear();
+
+    key(Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().buttons, (QStringList {u"Finish"_s, u"Cancel"_s, u"Finish immediately"_s}));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !log.entries.isEmpty(); }));
+    EXPECT_EQ(log.entries, QStringList {u"run running-end"_s});
+    EXPECT_EQ(served->startedWorkspace(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(served->launchedFromSearchWindow);
+}
+
+TEST_F(WorkspaceBrowserPageTest, EditingBringsTheEditorForwardOnTheWorkspace)
+{
+    const QStringList onBeta {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace beta"_s};
+    auto editButton = [this] { return page().findChild<QAbstractButton *>(u"editButton"_s); };
+    const struct
+    {
+        const char *name;
+        std::function<void()> edit;
+        QStringList log;
+    } cases[] = {
+        {"Alt+Return", [this] { key(Qt::Key_Return, Qt::AltModifier); }, onBeta},
+        {"Alt+Down", [this] { key(Qt::Key_Down, Qt::AltModifier); }, onBeta},
+        {"Ctrl+E", [this] { key(Qt::Key_E, Qt::ControlModifier); }, onBeta},
+        {"the Edit button", [editButton] { editButton()->click(); }, onBeta},
+        {"the Edit button with nothing selected",
+            [this, editButton] {
+                browser().selectRow(-1);
+                editButton()->click();
+            },
+            {u"editor:front"_s}},
+    };
+    showBrowserOn(u"Beta"_s);
+    for (const auto &c : cases) {
+        browser().selectRow(browser().row(store->workspace(u"beta"_s)));
+        page().view()->currentView()->setFocus();
+        log.entries.clear();
+        c.edit();
+        EXPECT_EQ(log.entries, c.log) << c.name;
+        EXPECT_EQ(index(), SearchViewController::browserPage) << c.name;
+    }
+}
+
+TEST_F(WorkspaceBrowserPageTest, TheBarSwitchesFormsAndSortsThisBrowser)
+{
+    showBrowserOn(u"Spaced"_s);
+    auto *grid = page().findChild<QAbstractButton *>(u"gridButton"_s);
+    auto *list = page().findChild<QAbstractButton *>(u"listButton"_s);
+    ASSERT_TRUE(grid && list);
+    EXPECT_TRUE(list->isChecked());
+    EXPECT_FALSE(grid->isChecked());
+
+    grid->click();
+    EXPECT_EQ(browser().form(), WorkspaceBrowserController::Form::grid);
+    EXPECT_EQ(platform::UserDefaults::standard().value(rawValue(QuillaryDefaultsKey::browserViewStyle)).toInt(), 1);
+    EXPECT_TRUE(grid->isChecked());
+    EXPECT_FALSE(list->isChecked());
+    EXPECT_TRUE(page().view()->gridView()->isVisible());
+    EXPECT_EQ(selectedName(), u"Spaced"_s);
+
+    // The stored form switches the bar too.
+    platform::UserDefaults::standard().setValue(rawValue(QuillaryDefaultsKey::browserViewStyle), 0);
+    EXPECT_TRUE(list->isChecked());
+    EXPECT_TRUE(page().view()->listView()->isVisible());
+
+    const struct
+    {
+        const char *item;
+        QStringList names;
+    } sorts[] = {
+        {"sortByNameMenuItem", {u"alpha"_s, u"Beta"_s, u"Spaced"_s, u"Writing"_s}},
+        {"sortByUsageMenuItem", {u"Beta"_s, u"alpha"_s, u"Writing"_s, u"Spaced"_s}},
+        {"clearSortingMenuItem", {u"Writing"_s, u"Spaced"_s, u"alpha"_s, u"Beta"_s}},
+    };
+    QMenu *menu = page().sortMenu();
+    for (const auto &sort : sorts) {
+        auto *item = menu->findChild<QAction *>(QString::fromLatin1(sort.item));
+        ASSERT_TRUE(item) << sort.item;
+        item->trigger();
+        QStringList names;
+        for (int row = 0; row < browser().model()->rowCount(); ++row)
+            names.append(browser().workspace(row)->name());
+        EXPECT_EQ(names, sort.names) << sort.item;
+        // The menu marks the order shown, and only that one.
+        Q_EMIT menu->aboutToShow();
+        for (QAction *other : menu->actions())
+            EXPECT_EQ(other->isChecked(), other == item) << sort.item << " " << other->objectName().toStdString();
+        EXPECT_EQ(selectedName(), u"Spaced"_s) << sort.item;
+    }
+    // Not stored: the search results keep their order.
+    EXPECT_FALSE(platform::UserDefaults::standard().value(rawValue(QuillaryDefaultsKey::sorting)).isValid());
+}
+
+TEST_F(WorkspaceBrowserPageTest, TheRowMenuActsOnTheClickedWorkspace)
+{
+    showBrowserOn(u"Writing"_s);
+    WorkspaceBrowserView &view = *page().view();
+    const int beta = browser().row(store->workspace(u"beta"_s));
+    const QRect rect = view.listView()->visualRect(browser().model()->index(beta, 0));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, rect.center(), view.listView()->viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(view.listView()->viewport(), &click);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return view.rowMenu()->isVisible(); }));
+    EXPECT_EQ(view.menuRow(), beta);
+    view.rowMenu()->findChild<QAction *>(u"editMenuItem"_s)->trigger();
+    view.rowMenu()->hide();
+    EXPECT_EQ(log.entries, (QStringList {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace beta"_s}));
+
+    view.rowMenu()->findChild<QAction *>(u"openMenuItem"_s)->trigger();
+    EXPECT_EQ(service().selectedWorkspace(), store->workspace(u"beta"_s));
+    EXPECT_EQ(index(), SearchViewController::workspacePage);
+}
