@@ -1,6 +1,7 @@
 #include "app/search/window/SearchWindow.h"
 
 #include "app/core/WindowFrameManager.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "app/models/search/SearchResultsModel.h"
 #include "app/search/SearchServices.h"
 #include "app/search/page/WorkspacePage.h"
@@ -15,10 +16,12 @@
 #include "platform/Compositing.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/CoreTestSupport.h"
+#include "tests/support/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -527,3 +530,58 @@ TEST_F(SearchWindowTest, TheNoteWidensTheWindowAndTheResultsTakeBackTheirSize)
 }
 
 } // namespace
+
+// "Holder" lists a resource of a plug-in that edits its configurations ("plugged") and one of
+// another kind ("plain"); the plug-in's program records how it was run.
+TEST_F(SearchWindowTest, OnTheWorkspacePageAltEAndCtrlMetaELetAPluginEditTheSelectedResource)
+{
+    using namespace testing_support;
+    desktop::isolate();
+    const QString bundle = writePluginBundle(temporaryRoot(), u"Clipper"_s, u"clipper"_s,
+        u"<key>IsQuillaryAction</key><true/><key>CanEdit</key><true/>"_s);
+    auto plain = std::make_shared<TestActionType>();
+    plain->target = u"t"_s;
+    const auto holder = std::make_shared<Workspace>(
+        u"holder"_s, u"Holder"_s, QList<WorkspaceElementPointer>(), false, false, std::nullopt, std::nullopt, 0, QString());
+    store->add(holder);
+    holder->setElements({std::make_shared<Action>(u"plugged"_s, u"Plugged"_s, Action::Launch::manually, false, true,
+                             WorkspaceActionActionType::actionTypeClass()->fromURL(QUrl::fromLocalFile(bundle)), 0,
+                             std::nullopt),
+        std::make_shared<Action>(
+            u"plain"_s, u"Plain"_s, Action::Launch::manually, false, true, plain, 0, std::nullopt)});
+    served->setPluginRunnerTimeout(std::chrono::seconds(2));
+    showAndWait();
+    owner->showWorkspace(holder);
+    QListView *list = resourceList();
+    ASSERT_TRUE(list);
+    list->setFocus();
+
+    const struct
+    {
+        const char *name;
+        int row;
+        Qt::KeyboardModifiers modifiers;
+        bool edits;
+    } cases[] = {
+        {"Alt+E on the plug-in's resource", 0, Qt::AltModifier, true},
+        {"Ctrl+Meta+E on it", 0, Qt::ControlModifier | Qt::MetaModifier, true},
+        {"Alt+Ctrl+E on it", 0, Qt::AltModifier | Qt::ControlModifier, true},
+        {"Alt+E on another kind", 1, Qt::AltModifier, false},
+        {"Ctrl+Meta+E on another kind", 1, Qt::ControlModifier | Qt::MetaModifier, false},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(desktop::recordPath(u"clipper"_s));
+        list->setCurrentIndex(list->model()->index(c.row, 0));
+        const size_t runners = served->pluginRunnerSet().size();
+        log.entries.clear();
+        QTest::keyClick(list, Qt::Key_E, c.modifiers);
+        EXPECT_EQ(served->pluginRunnerSet().size(), runners + (c.edits ? 1 : 0)) << c.name;
+        if (c.edits) {
+            EXPECT_EQ(desktop::waitForRecord(u"clipper"_s).value(1), u"quillaryplugin://edit/plugged"_s) << c.name;
+        }
+        // Neither the editor nor another page.
+        EXPECT_TRUE(log.entries.isEmpty()) << c.name;
+        EXPECT_EQ(service().selectedIndex(), 1) << c.name;
+    }
+    EXPECT_TRUE(waitUntil([&] { return served->pluginRunnerSet().empty(); }, std::chrono::seconds(8)));
+}
