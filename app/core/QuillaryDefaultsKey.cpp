@@ -20,6 +20,8 @@ void registerDefaults(platform::UserDefaults &defaults)
         {rawValue(K::hideSearchAfterOpeningEditor), false},
         {rawValue(K::launchOnStartup), false},
         {rawValue(K::didConvertLaunchOnStartupToNewMechanism), false},
+        {rawValue(K::browserStyle), QStringLiteral("compact")},
+        {rawValue(K::openActionWithClick), false},
     });
 }
 

@@ -40,6 +40,12 @@ enum class QuillaryDefaultsKey {
     // Which form the browser of all workspaces shows (an integer): 0 the list, 1 the grid.
     // Absent or any other value counts as 0.
     browserViewStyle,
+    // The look of the browsers' rows (text): "standard", or "compact" (also for any other text).
+    browserStyle,
+    // The path of the application that opens web addresses by default (text).
+    defaultBrowserAppPath,
+    // A single click on a resource of the workspace page runs it.
+    openActionWithClick,
 };
 
 constexpr auto rawValueTable(QuillaryDefaultsKey)
@@ -64,6 +70,9 @@ constexpr auto rawValueTable(QuillaryDefaultsKey)
         std::pair {K::showCompactBrowser, "showCompactBrowser"},
         std::pair {K::openWorkspaceWithClick, "openWorkspaceWithClick"},
         std::pair {K::browserViewStyle, "browserViewStyle"},
+        std::pair {K::browserStyle, "browserStyle"},
+        std::pair {K::defaultBrowserAppPath, "defaultBrowserAppPath"},
+        std::pair {K::openActionWithClick, "openActionWithClick"},
     };
 }
 

@@ -1,15 +1,22 @@
 #include "app/search/page/WorkspacePage.h"
 
 #include "app/core/App.h"
+#include "app/core/QuillaryDefaultsKey.h"
 #include "app/resources/previews/PreviewController.h"
 
+#include "app/search/page/PageImages.h"
 #include "app/search/page/QuickLook.h"
+#include "app/search/page/ResourceRowStyle.h"
 #include "app/search/page/StartButton.h"
 #include "app/search/page/WorkspacePageController.h"
 #include "app/search/page/WorkspacePageRowDelegate.h"
 #include "app/search/page/WorkspacePageRows.h"
+#include "framework/controls/DelayedMenuButton.h"
 #include "framework/controls/FlatButton.h"
+#include "framework/controls/RecentItemsMenuController.h"
 #include "framework/controls/ToolbarLikeButton.h"
+#include "platform/FilePreviewer.h"
+#include "platform/UserDefaults.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,6 +25,10 @@
 #include <QListView>
 #include <QMenu>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QTimer>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -68,18 +79,54 @@ QAction *addSeparator(QMenu *menu, const QString &name)
 WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDefaults &settings, QWidget *parent)
     : QWidget(parent)
     , m_controller(new WorkspacePageController(app, alerts, settings, this))
+    , m_settings(&settings)
 {
     const QColor accent = palette().color(QPalette::Highlight);
     // The wash a clear button shows while it is pressed or on.
     QColor accentWash = accent;
     accentWash.setAlpha(40);
 
-    m_back = new ToolbarLikeButton(this);
+    // A click goes back; held, the button offers the recent workspaces.
+    m_back = new DelayedMenuButton(this);
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setText(tr("Back"));
     m_back->setIcon(QIcon::fromTheme(QStringLiteral("go-previous"), style()->standardIcon(QStyle::SP_ArrowBack)));
     m_back->setAccessibleName(tr("Back"));
-    m_back->setToolTip(tr("Back to the workspaces"));
+    m_back->setToolTip(tr("Back to the workspaces (hold for recent workspaces)"));
+    m_recentItems = new RecentItemsMenuController(this);
+    m_recentItems->menu()->setObjectName(QStringLiteral("recentWorkspacesMenu"));
+    m_recentItems->customizeMenuItem = [this](QAction *item) {
+        if (const auto workspace = std::dynamic_pointer_cast<Workspace>(m_recentItems->itemOf(item)))
+            item->setIcon(QIcon(QPixmap::fromImage(PageImages::workspaceImage(*workspace))));
+    };
+    m_recentItems->onOpenItem = [this](const std::shared_ptr<RecentItem> &item) {
+        if (auto workspace = std::dynamic_pointer_cast<Workspace>(item))
+            m_controller->openRecentWorkspace(workspace);
+    };
+    m_back->setDelayedMenu(m_recentItems->menu());
+
+    m_preferences = new ToolbarLikeButton(this);
+    m_preferences->setObjectName(QStringLiteral("preferencesButton"));
+    m_preferences->setText(tr("Settings"));
+    m_preferences->setIcon(QIcon::fromTheme(QStringLiteral("preferences-system")));
+    m_preferences->setAccessibleName(tr("Settings"));
+    m_preferences->setFocusPolicy(Qt::NoFocus);
+    m_preferencesOpacity = new QGraphicsOpacityEffect(m_preferences);
+    m_preferencesOpacity->setOpacity(1.0);
+    m_preferences->setGraphicsEffect(m_preferencesOpacity);
+    m_fade = new QPropertyAnimation(m_preferencesOpacity, "opacity", this);
+    m_preferencesTimer = new QTimer(this);
+    m_preferencesTimer->setSingleShot(true);
+    connect(m_preferencesTimer, &QTimer::timeout, this, &WorkspacePage::fadeOutPreferencesButton);
+    connect(m_fade, &QPropertyAnimation::finished, this, [this] {
+        if (m_preferencesOpacity->opacity() <= 0.0)
+            m_preferences->hide();
+    });
+    QPointer<App> settingsOwner(&app);
+    connect(m_preferences, &QAbstractButton::clicked, this, [settingsOwner] {
+        if (settingsOwner)
+            settingsOwner->openSettings(std::nullopt);
+    });
 
     m_name = new QLabel(this);
     m_name->setObjectName(QStringLiteral("workspaceNameLabel"));
@@ -117,11 +164,14 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
             && application->startedWorkspace() == shownController->workspace();
     };
     auto *rowDelegate = new WorkspacePageRowDelegate(*m_list, loadPreview, shownIsStarted);
+    m_rowDelegate = rowDelegate;
+    rowDelegate->setRowStyle(ResourceRowStyle::fromSetting(settings.value(rawValue(QuillaryDefaultsKey::browserStyle))));
     m_list->setItemDelegate(rowDelegate);
     connect(rowDelegate, &WorkspacePageRowDelegate::modifiersChanged, m_controller,
         &WorkspacePageController::setModifiers);
     m_quickLook = new QuickLook(loadPreview, this);
     m_quickLook->hide();
+    m_filePreviewer = new platform::FilePreviewer(platform::FilePreviewer::defaultServiceName(), this);
     connect(&app, &App::startedWorkspaceChanged, m_list->viewport(), qOverload<>(&QWidget::update));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -131,6 +181,11 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_list->setMouseTracking(true);
     m_list->installEventFilter(this);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A resource dragged out is copied or linked where it lands, never moved.
+    m_list->setDragEnabled(true);
+    m_list->setDragDropMode(QAbstractItemView::DragOnly);
+    m_list->setDefaultDropAction(Qt::CopyAction);
+    m_list->viewport()->installEventFilter(this);
 
     m_noteView = new QWidget(this);
     m_noteView->setObjectName(QStringLiteral("noteView"));
@@ -185,43 +240,55 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     top->setContentsMargins(6, 6, 10, 0);
     top->addWidget(m_back);
     top->addWidget(m_name, 1);
+    top->addWidget(m_preferences);
     top->addWidget(m_edit);
 
+    m_bottomBox = new QWidget(this);
+    m_bottomBox->setObjectName(QStringLiteral("bottomBox"));
+    auto *bottomLayout = new QVBoxLayout(m_bottomBox);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(6);
+    auto *rule = new QFrame(m_bottomBox);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Plain);
+    rule->setForegroundRole(QPalette::Mid);
+    bottomLayout->addWidget(rule);
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(10, 0, 10, 8);
     bottom->addWidget(m_toggleNote);
     bottom->addStretch(1);
     bottom->addWidget(m_startFinish);
+    bottomLayout->addLayout(bottom);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addLayout(top);
     layout->addWidget(m_split, 1);
-    auto *rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Plain);
-    rule->setForegroundRole(QPalette::Mid);
-    layout->addWidget(rule);
-    layout->addLayout(bottom);
+    layout->addWidget(m_bottomBox);
     setFocusProxy(m_list);
+    setMouseTracking(true);
 
     WorkspacePageController *controller = m_controller;
     connect(m_back, &QAbstractButton::clicked, controller, &WorkspacePageController::goBack);
     connect(m_edit, &QAbstractButton::clicked, this, [this] { m_controller->edit(currentRow()); });
     connect(m_startFinish, &QAbstractButton::clicked, controller, &WorkspacePageController::startOrFinish);
     connect(m_toggleNote, &QAbstractButton::clicked, controller, &WorkspacePageController::toggleNote);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (m_controller->clickRow(index.row(), QGuiApplication::keyboardModifiers()))
+            m_list->selectionModel()->clearSelection();
+    });
     connect(m_list, &QListView::doubleClicked, this,
         [this](const QModelIndex &index) { m_controller->runRow(index.row()); });
     connect(controller, &WorkspacePageController::workspaceChanged, this, [this] {
-        m_quickLook->hide();
+        hideQuickLook();
         m_list->selectionModel()->clear();
         selectFirstResourceWhenNone();
     });
     connect(controller, &WorkspacePageController::detailsChanged, this, &WorkspacePage::updateDetails);
     connect(controller, &WorkspacePageController::buttonKindChanged, this, &WorkspacePage::updateButton);
     connect(controller, &WorkspacePageController::noteVisibilityChanged, this, &WorkspacePage::updateNotePane);
-    connect(controller, &WorkspacePageController::backRequested, m_quickLook, &QWidget::hide);
+    connect(controller, &WorkspacePageController::backRequested, this, &WorkspacePage::hideQuickLook);
     connect(controller, &WorkspacePageController::backRequested, this, &WorkspacePage::backRequested);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &WorkspacePage::quickLookFollowSelection);
@@ -239,9 +306,75 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
             menu->popup(m_list->viewport()->mapToGlobal(at));
     });
 
+    connect(controller, &WorkspacePageController::recentWorkspacesChanged, this, &WorkspacePage::updateRecentItems);
+    connect(&settings, &platform::UserDefaults::valueChanged, this, &WorkspacePage::settingChanged);
+
     updateDetails();
     updateButton();
     updateNotePane(false);
+    updateRecentItems();
+    updateCompactBrowser();
+}
+
+void WorkspacePage::mouseMoveEvent(QMouseEvent *event)
+{
+    mouseMoved();
+    QWidget::mouseMoveEvent(event);
+}
+
+void WorkspacePage::settingChanged(const QString &key)
+{
+    if (key == rawValue(QuillaryDefaultsKey::browserStyle)) {
+        m_rowDelegate->setRowStyle(
+            ResourceRowStyle::fromSetting(m_settings->value(rawValue(QuillaryDefaultsKey::browserStyle))));
+        m_list->viewport()->update();
+    } else if (key == rawValue(QuillaryDefaultsKey::defaultBrowserAppPath)) {
+        // What opens a web address shows in its row.
+        m_list->viewport()->update();
+    } else if (key == rawValue(QuillaryDefaultsKey::showCompactBrowser)) {
+        updateCompactBrowser();
+    }
+}
+
+void WorkspacePage::updateRecentItems()
+{
+    const QList<WorkspacePointer> workspaces = m_controller->recentWorkspaces();
+    m_recentItems->rebuild(QList<std::shared_ptr<RecentItem>>(workspaces.cbegin(), workspaces.cend()));
+}
+
+void WorkspacePage::updateCompactBrowser()
+{
+    const QVariant compact = m_settings->value(rawValue(QuillaryDefaultsKey::showCompactBrowser));
+    if (compact.typeId() != QMetaType::Bool)
+        return;
+    m_preferencesTimer->stop();
+    m_fade->stop();
+    const bool isCompact = compact.toBool();
+    m_edit->setVisible(!isCompact);
+    m_startFinish->setVisible(!isCompact);
+    m_preferences->setVisible(!isCompact);
+    m_preferencesOpacity->setOpacity(isCompact ? 0.0 : 1.0);
+    m_bottomBox->setVisible(!isCompact);
+}
+
+void WorkspacePage::mouseMoved()
+{
+    const QVariant compact = m_settings->value(rawValue(QuillaryDefaultsKey::showCompactBrowser));
+    if (compact.typeId() != QMetaType::Bool || !compact.toBool())
+        return;
+    m_fade->stop();
+    m_preferencesOpacity->setOpacity(1.0);
+    m_preferences->show();
+    m_preferencesTimer->start(m_hideDelay);
+}
+
+void WorkspacePage::fadeOutPreferencesButton()
+{
+    m_fade->stop();
+    m_fade->setDuration(int(m_fadeDuration.count()));
+    m_fade->setStartValue(m_preferencesOpacity->opacity());
+    m_fade->setEndValue(0.0);
+    m_fade->start();
 }
 
 void WorkspacePage::buildMenus()
@@ -347,7 +480,7 @@ void WorkspacePage::showEvent(QShowEvent *event)
 void WorkspacePage::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_quickLook->hide();
+    hideQuickLook();
     // Alt released while the page was away is never heard.
     m_controller->setAlternativeView(false);
 }
@@ -362,6 +495,8 @@ void WorkspacePage::keyPressEvent(QKeyEvent *event)
 
 bool WorkspacePage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseMove)
+        mouseMoved();
     if (watched == m_startFinish) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
             const QColor ring = event->type() == QEvent::FocusIn ? QColor(255, 255, 255, 160) : QColor(Qt::transparent);
@@ -378,8 +513,8 @@ bool WorkspacePage::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
             // An open Quick Look closes first, then the note, then the page goes back.
-            if (m_quickLook->isVisible())
-                m_quickLook->hide();
+            if (m_quickLook->isVisible() || desktopPreviewIsShown())
+                hideQuickLook();
             else
                 m_controller->hideNoteOrGoBack();
             return true;
@@ -525,13 +660,52 @@ int WorkspacePage::currentRow() const
 
 void WorkspacePage::toggleQuickLook()
 {
-    if (m_quickLook->isVisible()) {
-        m_quickLook->hide();
+    if (m_quickLook->isVisible() || desktopPreviewIsShown()) {
+        hideQuickLook();
         return;
     }
-    const ActionPointer resource = m_controller->rows().resource(currentRow());
-    if (!resource)
+    if (const ActionPointer resource = m_controller->rows().resource(currentRow()))
+        previewResource(resource);
+}
+
+void WorkspacePage::previewResource(const ActionPointer &resource)
+{
+    const ActionTypePointer &kind = resource->type();
+    const QUrl file = kind ? kind->previewItemURL() : QUrl();
+    const quint64 request = ++m_previewRequest;
+    if (!file.isLocalFile()) {
+        closeDesktopPreview();
+        showOwnQuickLook(resource);
         return;
+    }
+    // A file goes to the desktop's previewer where there is one; our own window shows it
+    // otherwise. The window stays as it is until the desktop answered. A previewer already up
+    // turns to the new file at once, so that closing it names what it shows.
+    if (desktopPreviewIsShown())
+        m_desktopPreviewFile = file;
+    QPointer<WorkspacePage> self(this);
+    m_filePreviewer->showFile(file, previewWindowId(), false, [self, request, resource, file](bool shown) {
+        if (!self || self->m_previewRequest != request)
+            return;
+        if (shown) {
+            self->m_quickLook->hide();
+            self->m_desktopPreviewFile = file;
+        } else {
+            self->m_desktopPreviewFile.clear();
+            self->showOwnQuickLook(resource);
+        }
+    });
+}
+
+void WorkspacePage::showOwnQuickLook(const ActionPointer &resource)
+{
+    if (m_quickLook->isVisible()) {
+        if (resource != m_quickLook->resource()) {
+            m_quickLook->setResource(resource);
+            m_quickLook->adjustSize();
+        }
+        return;
+    }
     m_quickLook->setResource(resource);
     m_quickLook->adjustSize();
     // Beside the search window at its top: on its right, on its left when the right has no
@@ -550,18 +724,45 @@ void WorkspacePage::toggleQuickLook()
     m_quickLook->show();
 }
 
+void WorkspacePage::hideQuickLook()
+{
+    // An answer still on its way shows nothing any more.
+    ++m_previewRequest;
+    m_quickLook->hide();
+    closeDesktopPreview();
+}
+
+void WorkspacePage::closeDesktopPreview()
+{
+    if (m_desktopPreviewFile.isEmpty())
+        return;
+    // Asked to show the file it shows, with closing wished, the previewer closes.
+    m_filePreviewer->showFile(m_desktopPreviewFile, previewWindowId(), true, [](bool) { });
+    m_desktopPreviewFile.clear();
+}
+
+quint32 WorkspacePage::previewWindowId() const
+{
+    // The previewer places itself over an X11 window; elsewhere it has none to go by.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window()->windowHandle())
+        return 0;
+    return quint32(window()->winId());
+}
+
 void WorkspacePage::quickLookFollowSelection()
 {
-    if (!m_quickLook->isVisible())
+    if (!m_quickLook->isVisible() && !desktopPreviewIsShown())
         return;
     // A separator or no row has nothing to show.
     const ActionPointer resource = m_controller->rows().resource(currentRow());
     if (!resource) {
-        m_quickLook->hide();
+        hideQuickLook();
         return;
     }
-    if (resource != m_quickLook->resource()) {
-        m_quickLook->setResource(resource);
-        m_quickLook->adjustSize();
-    }
+    if (m_quickLook->isVisible() && resource == m_quickLook->resource())
+        return;
+    const QUrl file = resource->type() ? resource->type()->previewItemURL() : QUrl();
+    if (desktopPreviewIsShown() && file == m_desktopPreviewFile)
+        return;
+    previewResource(resource);
 }

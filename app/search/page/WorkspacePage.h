@@ -2,7 +2,10 @@
 
 #include "app/model/Workspace.h"
 
+#include <QUrl>
 #include <QWidget>
+
+#include <chrono>
 
 class AlertPresenter;
 class App;
@@ -13,11 +16,18 @@ class QAction;
 class QPlainTextEdit;
 class QSplitter;
 class QuickLook;
+class DelayedMenuButton;
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
+class QTimer;
+class RecentItemsMenuController;
 class ToolbarLikeButton;
+class WorkspacePageRowDelegate;
 class FlatButton;
 class StartButton;
 class WorkspacePageController;
 namespace platform {
+class FilePreviewer;
 class UserDefaults;
 }
 
@@ -59,6 +69,23 @@ public:
 
     QSize sizeHint() const override;
 
+    // The desktop's file previewer, which Quick Look uses for files where the desktop has one.
+    platform::FilePreviewer &filePreviewer() const { return *m_filePreviewer; }
+    // A file is shown in the desktop's previewer (as far as the page knows: the user may have
+    // closed it there).
+    bool desktopPreviewIsShown() const { return !m_desktopPreviewFile.isEmpty(); }
+
+    // The menu the back button opens while held: the recent workspaces.
+    RecentItemsMenuController &recentItems() const { return *m_recentItems; }
+
+    // In the compact look (the setting "showCompactBrowser") the bottom bar, the edit and the
+    // settings buttons are hidden; moving the mouse over the page shows the settings button,
+    // which fades out after a while without moves.
+    std::chrono::milliseconds preferencesButtonHideDelay() const { return m_hideDelay; }
+    void setPreferencesButtonHideDelay(std::chrono::milliseconds delay) { m_hideDelay = delay; }
+    std::chrono::milliseconds preferencesButtonFadeDuration() const { return m_fadeDuration; }
+    void setPreferencesButtonFadeDuration(std::chrono::milliseconds duration) { m_fadeDuration = duration; }
+
     // The row's menu, prepared for it (marks, visible and enabled items) and remembered as the
     // clicked row its actions act on; none below the last row.
     QMenu *menuForRow(int row);
@@ -75,10 +102,16 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateDetails();
+    void updateRecentItems();
+    void updateCompactBrowser();
+    void mouseMoved();
+    void fadeOutPreferencesButton();
+    void settingChanged(const QString &key);
     void updateButton();
     void updateNotePane(bool visible);
     void selectFirstResourceWhenNone();
@@ -87,9 +120,24 @@ private:
     void buildMenus();
     void toggleQuickLook();
     void quickLookFollowSelection();
+    void previewResource(const ActionPointer &resource);
+    void showOwnQuickLook(const ActionPointer &resource);
+    void hideQuickLook();
+    void closeDesktopPreview();
+    quint32 previewWindowId() const;
 
     WorkspacePageController *m_controller;
-    ToolbarLikeButton *m_back = nullptr;
+    platform::UserDefaults *m_settings;
+    DelayedMenuButton *m_back = nullptr;
+    RecentItemsMenuController *m_recentItems = nullptr;
+    ToolbarLikeButton *m_preferences = nullptr;
+    QGraphicsOpacityEffect *m_preferencesOpacity = nullptr;
+    QPropertyAnimation *m_fade = nullptr;
+    QTimer *m_preferencesTimer = nullptr;
+    std::chrono::milliseconds m_hideDelay {3000};
+    std::chrono::milliseconds m_fadeDuration {1000};
+    QWidget *m_bottomBox = nullptr;
+    WorkspacePageRowDelegate *m_rowDelegate = nullptr;
     QLabel *m_name = nullptr;
     FlatButton *m_edit = nullptr;
     StartButton *m_startFinish = nullptr;
@@ -100,6 +148,11 @@ private:
     QPlainTextEdit *m_note = nullptr;
     QMenu *m_actionMenu = nullptr;
     QuickLook *m_quickLook = nullptr;
+    platform::FilePreviewer *m_filePreviewer = nullptr;
+    // The file the desktop's previewer shows for the page; empty while it shows none.
+    QUrl m_desktopPreviewFile;
+    // Counts the preview requests, so that only the answer to the last one is used.
+    quint64 m_previewRequest = 0;
     QMenu *m_separatorMenu = nullptr;
     QAction *m_startItem = nullptr;
     QAction *m_startSeparator = nullptr;

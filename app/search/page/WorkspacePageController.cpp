@@ -8,6 +8,7 @@
 #include "app/core/QuillaryNotification.h"
 #include "app/core/URLCommand.h"
 #include "app/core/WorkspaceController.h"
+#include "app/model/AbsoluteTime.h"
 #include "app/models/ResourceListModel.h"
 #include "app/resources/kinds/ShortcutActionType.h"
 #include "app/resources/kinds/ShortcutsManager.h"
@@ -341,8 +342,35 @@ void WorkspacePageController::goBack()
     setWorkspace(nullptr);
 }
 
+bool WorkspacePageController::clickRow(int row, Qt::KeyboardModifiers modifiers)
+{
+    const ActionPointer resource = m_rows->resource(row);
+    if (m_settings->value(rawValue(QuillaryDefaultsKey::openActionWithClick)).toBool()) {
+        if (resource)
+            runResource(resource);
+        return true;
+    }
+    if ((modifiers & Qt::AltModifier) && resource)
+        edit(row);
+    return false;
+}
+
+QList<WorkspacePointer> WorkspacePageController::recentWorkspaces() const
+{
+    return m_app ? m_app->workspaceStore().activeWorkspaces() : QList<WorkspacePointer>();
+}
+
+void WorkspacePageController::openRecentWorkspace(const WorkspacePointer &workspace)
+{
+    if (!workspace)
+        return;
+    workspace->setLastOpen(AbsoluteTime::now());
+    setWorkspace(workspace);
+}
+
 void WorkspacePageController::workspaceStoreDidChange(WorkspaceStore &, QObject *changed, const QString &key)
 {
+    Q_EMIT recentWorkspacesChanged();
     const WorkspacePointer &shown = workspace();
     if (!shown)
         return;

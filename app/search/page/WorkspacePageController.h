@@ -130,6 +130,19 @@ public:
     // Brings the editor forward with the resource of the row selected, else the workspace.
     void edit(int row);
 
+    // A single click on a row. With the setting "openActionWithClick" on, a resource row runs
+    // and the answer is true: the view then clears its selection. Otherwise, with Alt held,
+    // the editor comes forward with the row's resource selected; else nothing happens beyond
+    // the selection.
+    bool clickRow(int row, Qt::KeyboardModifiers modifiers);
+
+    // The workspaces the held back button offers: the store's active ones (the menu orders
+    // and limits them).
+    QList<WorkspacePointer> recentWorkspaces() const;
+    // Picked from that menu: the workspace's last opening becomes now (the store saves it),
+    // then the page shows it.
+    void openRecentWorkspace(const WorkspacePointer &workspace);
+
     bool noteIsVisible() const { return m_noteIsVisible; }
     void setNoteVisible(bool visible);
     void toggleNote() { setNoteVisible(!m_noteIsVisible); }
@@ -154,6 +167,8 @@ Q_SIGNALS:
     void backRequested();
     // The page asks its window to close (after a start, or a launch when the settings say so).
     void closeWindowRequested();
+    // The store changed: the recent workspaces may be others.
+    void recentWorkspacesChanged();
 
 private:
     void startAfterQuestions(const WorkspacePointer &workspace);

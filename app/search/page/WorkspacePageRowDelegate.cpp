@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int resourceRowHeight = 32;
-constexpr int separatorRowHeight = 24;
+constexpr int firstSeparatorRowHeight = 22;
+constexpr int separatorRowHeight = 30;
 constexpr int horizontalInset = 10;
 constexpr int markSize = 7;
 constexpr int applicationIconSize = 16;
@@ -47,10 +47,9 @@ QRect applicationIconRect(const QRect &row)
         applicationIconSize};
 }
 
-QRect kindIconRect(const QRect &row)
+QRect kindIconRect(const QRect &row, int side)
 {
-    return {row.left() + horizontalInset + 8, row.top() + (row.height() - WorkspacePageRowDelegate::iconSize) / 2,
-        WorkspacePageRowDelegate::iconSize, WorkspacePageRowDelegate::iconSize};
+    return {row.left() + horizontalInset + 8, row.top() + (row.height() - side) / 2, side, side};
 }
 
 } // namespace
@@ -85,6 +84,20 @@ WorkspacePageRowDelegate::WorkspacePageRowDelegate(QAbstractItemView &view, Prev
             }
         });
     bindRows(0, model->rowCount() - 1);
+}
+
+void WorkspacePageRowDelegate::setRowStyle(const ResourceRowStyle &style)
+{
+    if (style == m_style)
+        return;
+    m_style = style;
+    if (m_view)
+        m_view->doItemsLayout();
+}
+
+int WorkspacePageRowDelegate::separatorHeight(bool firstRow)
+{
+    return firstRow ? firstSeparatorRowHeight : separatorRowHeight;
 }
 
 void WorkspacePageRowDelegate::bindRows(int first, int last)
@@ -250,7 +263,8 @@ bool WorkspacePageRowDelegate::eventFilter(QObject *watched, QEvent *event)
 QSize WorkspacePageRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const bool separator = index.data(ResourceListModel::IsSeparatorRole).toBool();
-    return {option.rect.width() > 0 ? option.rect.width() : 200, separator ? separatorRowHeight : resourceRowHeight};
+    const int height = separator ? separatorHeight(index.row() == 0) : m_style.rowHeight;
+    return {option.rect.width() > 0 ? option.rect.width() : 200, height};
 }
 
 bool WorkspacePageRowDelegate::helpEvent(
@@ -266,7 +280,7 @@ bool WorkspacePageRowDelegate::helpEvent(
     }
     const QString openWith = openWithToolTip(index);
     if (event && event->type() == QEvent::ToolTip && !openWith.isEmpty()
-        && (kindIconRect(option.rect).contains(event->pos()) || applicationIconRect(option.rect).contains(event->pos()))) {
+        && (kindIconRect(option.rect, m_style.iconSize).contains(event->pos()) || applicationIconRect(option.rect).contains(event->pos()))) {
         // The name is the desktop entry's text: shown as plain text, never read as markup.
         QToolTip::showText(event->globalPos(),
             QStringLiteral("<p style='white-space:pre'>%1</p>").arg(openWith.toHtmlEscaped()), view);
@@ -313,11 +327,11 @@ void WorkspacePageRowDelegate::paint(
     int textLeft = rect.left() + horizontalInset + 8;
     const QImage image = rowImage(index);
     if (!image.isNull()) {
-        const QRect iconRect = kindIconRect(rect);
+        const QRect iconRect = kindIconRect(rect, m_style.iconSize);
         painter->drawImage(iconRect,
             image.scaled(iconRect.size() * painter->device()->devicePixelRatioF(), Qt::KeepAspectRatio,
                 Qt::SmoothTransformation));
-        textLeft += iconSize + 8;
+        textLeft += m_style.iconSize + 8;
     }
     // A resource whose target is gone reads dimmed; running it offers to edit or delete it.
     const bool hasTarget = index.data(ResourceListModel::HasTargetRole).toBool();

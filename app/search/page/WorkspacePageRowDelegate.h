@@ -2,6 +2,7 @@
 
 #include "app/model/ActionType.h"
 #include "app/model/Application.h"
+#include "app/search/page/ResourceRowStyle.h"
 
 #include <QHash>
 #include <QImage>
@@ -40,7 +41,15 @@ public:
     // rows show their kinds' images.
     WorkspacePageRowDelegate(QAbstractItemView &view, PreviewLoader loader = {}, StartedQuery started = {});
 
+    // The side of the previews asked for: the largest icon of the row styles.
     static constexpr int iconSize = 20;
+
+    // The look of the resource rows; another one lays the rows out again.
+    const ResourceRowStyle &rowStyle() const { return m_style; }
+    void setRowStyle(const ResourceRowStyle &style);
+    // A separator heads a group: the one in the first row sits at the top, any other one
+    // keeps some room above it to part it from the group before.
+    static int separatorHeight(bool firstRow);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -83,6 +92,7 @@ private:
     PreviewLoader m_loader;
     StartedQuery m_started;
     Qt::KeyboardModifiers m_modifiers;
+    ResourceRowStyle m_style = ResourceRowStyle::compact();
     // The previews that arrived, by element identifier; the requests still out.
     QHash<QString, QImage> m_previews;
     QSet<QString> m_pending;

@@ -31,6 +31,21 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // Dragging a resource out of the page gives its target to the place it is dropped on, to
+    // copy or to link: the user's files are not the list's to move, and nothing is dropped
+    // into the page. Only resources whose kind can be dragged are; only the first of the
+    // dragged rows counts.
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+        const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+        const QModelIndex &parent) override;
+    // A view removes the rows of a drag that ended as a move; the page never removes anything.
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 

@@ -2,7 +2,10 @@
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/WorkspaceController.h"
 #include "app/models/ResourceListModel.h"
+#include "app/resources/kinds/EmailActionType.h"
+#include "app/resources/kinds/FileActionType.h"
 #include "app/resources/kinds/ShortcutActionType.h"
+#include "app/resources/kinds/WebsiteAddressActionType.h"
 #include "app/resources/kinds/ShortcutsManager.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "tests/app/search/page/WorkspacePageTestSupport.h"
@@ -12,7 +15,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QMimeData>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +43,63 @@ protected:
 
     std::unique_ptr<WorkspacePageController> controller;
 };
+
+// A resource dragged out gives its target to copy or to link, never to move; kinds that have
+// nothing to give, and separators, are not dragged at all.
+TEST_F(PageControllerTest, DraggingOutCopiesOrLinksTheTargetOfDraggableKindsOnly)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(u"notes <1>.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto address = std::make_shared<WebsiteAddressActionType>();
+    address->setUrl(QUrl(u"https://example.org/a"_s));
+    auto mail = std::make_shared<EmailActionType>();
+    mail->setUrl(QUrl(u"mailto:a@example.org"_s));
+    const auto with = [](const QString &id, ActionTypePointer kind) {
+        return std::make_shared<Action>(id, id, Action::Launch::manually, false, true, std::move(kind), 0, std::nullopt);
+    };
+    WorkspacePageRows &rows = make(addWorkspace(u"drag"_s, u"Drag"_s,
+        {std::make_shared<Separator>(u"Top"_s), with(u"file"_s, FileActionType::fromUrl(QUrl::fromLocalFile(file.fileName()))),
+            with(u"web"_s, address), with(u"mail"_s, mail), with(u"plugin"_s, std::make_shared<WorkspaceActionActionType>())}))
+                                     .rows();
+    const struct
+    {
+        int row;
+        std::optional<QUrl> dragged;
+    } cases[] = {
+        {0, std::nullopt},
+        {1, QUrl::fromLocalFile(file.fileName())},
+        {2, QUrl(u"https://example.org/a"_s)},
+        {3, std::nullopt},
+        {4, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const QModelIndex index = rows.index(c.row, 0);
+        EXPECT_EQ(rows.flags(index).testFlag(Qt::ItemIsDragEnabled), c.dragged.has_value()) << c.row;
+        EXPECT_FALSE(rows.flags(index).testFlag(Qt::ItemIsDropEnabled)) << c.row;
+        std::unique_ptr<QMimeData> data(rows.mimeData({index}));
+        ASSERT_EQ(data != nullptr, c.dragged.has_value()) << c.row;
+        if (data) {
+            EXPECT_EQ(data->urls(), QList<QUrl> {*c.dragged}) << c.row;
+        }
+    }
+    // Only the first dragged row counts.
+    std::unique_ptr<QMimeData> two(rows.mimeData({rows.index(2, 0), rows.index(1, 0)}));
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->urls(), QList<QUrl> {QUrl(u"https://example.org/a"_s)});
+
+    EXPECT_EQ(rows.supportedDragActions(), Qt::CopyAction | Qt::LinkAction);
+    // A drag that ends as a move, or a drop, changes nothing in the workspace.
+    EXPECT_FALSE(rows.removeRows(1, 1));
+    QMimeData dropped;
+    dropped.setUrls({QUrl(u"https://example.org/b"_s)});
+    EXPECT_FALSE(rows.canDropMimeData(&dropped, Qt::CopyAction, 0, 0, {}));
+    EXPECT_FALSE(rows.dropMimeData(&dropped, Qt::CopyAction, 0, 0, {}));
+    EXPECT_EQ(store->workspace(u"drag"_s)->elements().size(), 5);
+    EXPECT_EQ(rows.rowCount(), 5);
+}
 
 TEST_F(PageControllerTest, ListsEnabledResourcesAndSeparatorsInOrder)
 {

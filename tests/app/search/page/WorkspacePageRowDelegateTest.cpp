@@ -246,8 +246,36 @@ TEST_F(RowDelegateTest, separatorsAskNothingAndShowNoHintOrMark)
     EXPECT_EQ(delegate->optionsText(tools), QString());
     EXPECT_FALSE(delegate->markColor(tools, view->palette()).has_value());
     EXPECT_TRUE(requests.isEmpty());
-    EXPECT_EQ(delegate->sizeHint(QStyleOptionViewItem(), tools).height(),
-        delegate->sizeHint(QStyleOptionViewItem(), indexOf(u"one"_s)).height() - 8);
+    EXPECT_LT(delegate->sizeHint(QStyleOptionViewItem(), tools).height(),
+        delegate->sizeHint(QStyleOptionViewItem(), indexOf(u"one"_s)).height());
+}
+
+// Resource rows take the height of the style; a separator heading the list sits at the top,
+// one further down keeps room above it to part it from the group before.
+TEST_F(RowDelegateTest, rowsTakeTheHeightOfTheirStyle)
+{
+    showList(addWorkspace(u"styled"_s, u"Styled"_s,
+        {std::make_shared<Separator>(u"First"_s), resource(u"r1"_s), std::make_shared<Separator>(u"Later"_s),
+            resource(u"r2"_s)}));
+    const auto height = [&](int row) { return view->visualRect(rows->index(row, 0)).height(); };
+    EXPECT_EQ(delegate->rowStyle(), ResourceRowStyle::compact());
+    EXPECT_EQ(height(1), 25);
+    EXPECT_EQ(height(3), 25);
+    delegate->setRowStyle(ResourceRowStyle::standard());
+    EXPECT_EQ(height(1), 32);
+    EXPECT_EQ(height(3), 32);
+    EXPECT_LT(height(0), height(2));
+}
+
+// The setting's text and the style it gives: only "standard" is the standard style.
+TEST(ResourceRowStyle, OnlyStandardGivesTheStandardStyle)
+{
+    EXPECT_EQ(ResourceRowStyle::fromSetting(u"standard"_s), ResourceRowStyle::standard());
+    for (const QVariant &value : {QVariant(u"compact"_s), QVariant(u"Standard"_s), QVariant(QString()), QVariant(),
+             QVariant(true), QVariant(0)})
+        EXPECT_EQ(ResourceRowStyle::fromSetting(value), ResourceRowStyle::compact()) << value.toString().toStdString();
+    EXPECT_GT(ResourceRowStyle::standard().rowHeight, ResourceRowStyle::compact().rowHeight);
+    EXPECT_GT(ResourceRowStyle::standard().iconSize, ResourceRowStyle::compact().iconSize);
 }
 
 // "Long": r1, r2, r3, a separator, r4 ... r10; then the hints the rows show for the keys held.

@@ -3,9 +3,17 @@
 #include "app/search/page/QuickLook.h"
 
 #include "app/core/App.h"
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/search/page/ResourceRowStyle.h"
+#include "framework/controls/DelayedMenuButton.h"
+#include "framework/controls/RecentItemsMenuController.h"
+#include "app/resources/kinds/FileActionType.h"
 #include "app/resources/kinds/WebsiteAddressActionType.h"
+#include "platform/FilePreviewer.h"
 #include "tests/app/search/page/WorkspacePageTestSupport.h"
 #include "tests/support/DesktopEntryFixture.h"
+#include "tests/support/FakeFilePreviewer.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -22,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -580,3 +589,280 @@ TEST_F(PageViewTest, QuickLookStaysOnTheScreen)
         QTest::keyClick(&list(), Qt::Key_Space);
     }
 }
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A workspace of two files and a web address, for the previews of files.
+class PageFilePreviewTest : public PageViewTest
+{
+protected:
+    void SetUp() override
+    {
+        PageViewTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        const auto file = [this](const QString &id) {
+            QFile written(folder.filePath(id + u".txt"_s));
+            EXPECT_TRUE(written.open(QIODevice::WriteOnly));
+            written.write("text");
+            return std::make_shared<Action>(id, id, Action::Launch::manually, false, true,
+                FileActionType::fromUrl(QUrl::fromLocalFile(written.fileName())), 0, std::nullopt);
+        };
+        auto address = std::make_shared<WebsiteAddressActionType>();
+        address->setUrl(QUrl(u"https://example.org/"_s));
+        files = addWorkspace(u"files"_s, u"Files"_s,
+            {file(u"a"_s), file(u"b"_s),
+                std::make_shared<Action>(u"web"_s, u"web"_s, Action::Launch::manually, false, true, address, 0,
+                    std::nullopt)});
+    }
+    // How the previewer hears the file: its encoded address, the window (none offscreen) and
+    // whether it should close.
+    QString call(const QString &id, bool close) const
+    {
+        return QString::fromUtf8(QUrl::fromLocalFile(folder.filePath(id + u".txt"_s)).toEncoded()) + u"|0|"_s
+            + (close ? u"close"_s : u"keep"_s);
+    }
+
+    QTemporaryDir folder;
+    WorkspacePointer files;
+};
+
+TEST_F(PageFilePreviewTest, FilesGoToTheDesktopsPreviewerWhichFollowsTheSelection)
+{
+    FakeFilePreviewer previewer;
+    ASSERT_TRUE(previewer.registered);
+    show(files);
+    auto &quickLook = child<QuickLook>(u"quickLook"_s);
+
+    QTest::keyClick(&list(), Qt::Key_Space);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return page->desktopPreviewIsShown(); }));
+    EXPECT_FALSE(quickLook.isVisible()) << "the desktop shows the file, not our window";
+    EXPECT_EQ(previewer.shown, QStringList {call(u"a"_s, false)});
+    EXPECT_TRUE(list().hasFocus());
+
+    QTest::keyClick(&list(), Qt::Key_Down);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return previewer.shown.size() == 2; }));
+    EXPECT_EQ(previewer.shown.last(), call(u"b"_s, false));
+
+    // A web address is no file: the desktop's preview closes and our window shows it.
+    QTest::keyClick(&list(), Qt::Key_Down);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return previewer.shown.size() == 3; }));
+    EXPECT_EQ(previewer.shown.last(), call(u"b"_s, true));
+    EXPECT_TRUE(quickLook.isVisible());
+    EXPECT_EQ(quickLook.resource(), element(u"web"_s));
+    EXPECT_FALSE(page->desktopPreviewIsShown());
+
+    // Back on a file, the desktop takes over from our window.
+    QTest::keyClick(&list(), Qt::Key_Up);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return page->desktopPreviewIsShown(); }));
+    EXPECT_FALSE(quickLook.isVisible());
+    EXPECT_EQ(previewer.shown.last(), call(u"b"_s, false));
+
+    // Space again closes it.
+    QTest::keyClick(&list(), Qt::Key_Space);
+    EXPECT_FALSE(page->desktopPreviewIsShown());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return previewer.shown.size() == 5; }));
+    EXPECT_EQ(previewer.shown.last(), call(u"b"_s, true));
+    EXPECT_FALSE(quickLook.isVisible());
+    EXPECT_EQ(log.entries, QStringList()) << "previews run nothing";
+}
+
+// However the page is left, the desktop's preview is closed with it; Escape closes only it.
+TEST_F(PageFilePreviewTest, TheDesktopsPreviewClosesWithEscapeAndWithThePage)
+{
+    FakeFilePreviewer previewer;
+    const struct
+    {
+        const char *what;
+        std::function<void()> leave;
+        bool isEscape;
+    } ways[] = {
+        {"Escape", [this] { QTest::keyClick(&list(), Qt::Key_Escape); }, true},
+        {"Delete goes back", [this] { QTest::keyClick(&list(), Qt::Key_Delete); }, false},
+        {"the page hidden", [this] { page->hide(); }, false},
+        {"another workspace", [this] { page->setWorkspace(nullptr); }, false},
+    };
+    for (const auto &way : ways) {
+        previewer.shown.clear();
+        WorkspacePage &shown = show(files);
+        QSignalSpy back(&shown, &WorkspacePage::backRequested);
+        QTest::keyClick(&list(), Qt::Key_Space);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return page->desktopPreviewIsShown(); })) << way.what;
+
+        way.leave();
+        EXPECT_FALSE(page->desktopPreviewIsShown()) << way.what;
+        ASSERT_TRUE(testing_support::waitUntil([&] { return previewer.shown.size() == 2; })) << way.what;
+        EXPECT_EQ(previewer.shown.last(), call(u"a"_s, true)) << way.what;
+        if (way.isEscape) {
+            EXPECT_EQ(back.count(), 0) << "the first Escape closes only the preview";
+        }
+    }
+}
+
+// Where the desktop has no previewer, or its previewer does not answer in time, files show in
+// our own window.
+TEST_F(PageFilePreviewTest, WithoutAnAnsweringPreviewerFilesShowInTheOwnWindow)
+{
+    const struct
+    {
+        const char *what;
+        bool previewerOnTheBus;
+    } cases[] = {{"no previewer", false}, {"a previewer that never answers", true}};
+    for (const auto &c : cases) {
+        std::optional<FakeFilePreviewer> previewer;
+        if (c.previewerOnTheBus) {
+            previewer.emplace();
+            previewer->answering = false;
+        }
+        show(files);
+        page->filePreviewer().setShowTimeout(200ms);
+        auto &quickLook = child<QuickLook>(u"quickLook"_s);
+        QTest::keyClick(&list(), Qt::Key_Space);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return quickLook.isVisible(); })) << c.what;
+        EXPECT_EQ(quickLook.resource(), element(u"a"_s)) << c.what;
+        EXPECT_FALSE(page->desktopPreviewIsShown()) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Held, the back button offers the store's workspaces; picking one marks it as opened now
+// (which the store keeps) and shows it. A click still goes back.
+TEST_F(PageViewTest, TheHeldBackButtonOffersTheRecentWorkspaces)
+{
+    const WorkspacePointer other = addWorkspace(u"other"_s, u"Other & more"_s, {resource(u"o1"_s)});
+    show(desk);
+    QMenu *menu = page->recentItems().menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(child<DelayedMenuButton>(u"backButton"_s).delayedMenu(), menu);
+    const auto titles = [&] {
+        QStringList texts;
+        for (const QAction *item : menu->actions())
+            texts.append(item->text());
+        return texts;
+    };
+    EXPECT_TRUE(titles().contains(u"Desk"_s));
+    // The user's text shows as written: no mnemonic.
+    EXPECT_TRUE(titles().contains(u"Other && more"_s));
+    for (const QAction *item : menu->actions())
+        EXPECT_FALSE(item->icon().isNull()) << "a workspace without icon shows the default one";
+
+    // A workspace added elsewhere joins the menu.
+    addWorkspace(u"late"_s, u"Late"_s, {});
+    EXPECT_TRUE(titles().contains(u"Late"_s));
+
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    QAction *pick = nullptr;
+    for (QAction *item : menu->actions())
+        if (item->text() == u"Other && more"_s)
+            pick = item;
+    ASSERT_NE(pick, nullptr);
+    pick->trigger();
+    EXPECT_EQ(page->workspace(), other);
+    ASSERT_TRUE(other->recentItemDate().has_value());
+    EXPECT_GE(*other->recentItemDate(), before);
+    EXPECT_EQ(child<QLabel>(u"workspaceNameLabel"_s).text(), u"Other & more"_s);
+}
+
+// The setting "browserStyle" sets the rows' look while the page shows; the default browser
+// setting repaints the rows.
+TEST_F(PageViewTest, RowsFollowTheStyleAndDefaultBrowserSettings)
+{
+    show(desk);
+    const auto resourceRowHeight = [&] { return list().visualRect(list().model()->index(1, 0)).height(); };
+    EXPECT_EQ(resourceRowHeight(), ResourceRowStyle::compact().rowHeight) << "compact unless told otherwise";
+    settings().setValue(rawValue(QuillaryDefaultsKey::browserStyle), u"standard"_s);
+    EXPECT_EQ(resourceRowHeight(), ResourceRowStyle::standard().rowHeight);
+    settings().setValue(rawValue(QuillaryDefaultsKey::browserStyle), u"large"_s);
+    EXPECT_EQ(resourceRowHeight(), ResourceRowStyle::compact().rowHeight);
+
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QCoreApplication::processEvents();
+    list().viewport()->installEventFilter(&counter);
+    settings().setValue(rawValue(QuillaryDefaultsKey::defaultBrowserAppPath), u"/usr/bin/other-browser"_s);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return counter.paints > 0; }));
+}
+
+// "showCompactBrowser": on hides the bottom bar and the edit, start and settings buttons; the
+// settings button shows while the mouse moves and fades after a pause; off shows all again.
+TEST_F(PageViewTest, TheCompactBrowserHidesTheButtonsUntilTheMouseMoves)
+{
+    settings().setValue(rawValue(QuillaryDefaultsKey::showCompactBrowser), true);
+    show(desk);
+    page->setPreferencesButtonHideDelay(40ms);
+    page->setPreferencesButtonFadeDuration(40ms);
+    auto &preferences = child<QWidget>(u"preferencesButton"_s);
+    const auto shown = [&](const QString &name) { return child<QWidget>(name).isVisible(); };
+    for (const QString &name : {u"bottomBox"_s, u"editButton"_s, u"startFinishButton"_s, u"preferencesButton"_s})
+        EXPECT_FALSE(shown(name)) << name.toStdString();
+    EXPECT_TRUE(list().isVisible());
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), list().viewport()->mapToGlobal(QPointF(20, 20)), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list().viewport(), &move);
+    EXPECT_TRUE(preferences.isVisible());
+    EXPECT_FALSE(shown(u"bottomBox"_s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !preferences.isVisible(); }));
+
+    // Turned off while the button waits to fade: everything shows, and stays.
+    QApplication::sendEvent(list().viewport(), &move);
+    settings().setValue(rawValue(QuillaryDefaultsKey::showCompactBrowser), false);
+    testing_support::spinEventLoop(150ms);
+    for (const QString &name : {u"bottomBox"_s, u"editButton"_s, u"startFinishButton"_s, u"preferencesButton"_s})
+        EXPECT_TRUE(shown(name)) << name.toStdString();
+    // Moves change nothing in the full look.
+    QApplication::sendEvent(list().viewport(), &move);
+    testing_support::spinEventLoop(150ms);
+    EXPECT_TRUE(preferences.isVisible());
+}
+
+// A single click: with "openActionWithClick" it runs the resource and clears the selection;
+// otherwise Alt+click brings the editor forward with it, and a plain click only selects.
+TEST_F(PageViewTest, ASingleClickRunsOrEditsAsTheSettingsSay)
+{
+    const struct
+    {
+        const char *what;
+        bool openWithClick;
+        Qt::KeyboardModifiers modifiers;
+        bool runs;
+        bool edits;
+    } cases[] = {
+        {"plain click", false, Qt::NoModifier, false, false},
+        {"Alt+click", false, Qt::AltModifier, false, true},
+        {"click with the setting", true, Qt::NoModifier, true, false},
+    };
+    for (const auto &c : cases) {
+        settings().setValue(rawValue(QuillaryDefaultsKey::openActionWithClick), c.openWithClick);
+        kind(element(u"two"_s)).openCount = 0;
+        log.entries.clear();
+        show(desk);
+        const QRect two = list().visualRect(list().model()->index(2, 0));
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, c.modifiers, two.center());
+        if (c.runs) {
+            EXPECT_TRUE(testing_support::waitUntil([&] { return kind(element(u"two"_s)).openCount > 0; })) << c.what;
+            EXPECT_FALSE(list().selectionModel()->hasSelection()) << c.what;
+        } else {
+            testing_support::spinEventLoop(50ms);
+            EXPECT_EQ(kind(element(u"two"_s)).openCount, 0) << c.what;
+            EXPECT_EQ(selectedText(), u"two"_s) << c.what;
+        }
+        EXPECT_EQ(log.entries.contains(u"editor:element two"_s), c.edits)
+            << c.what << ": " << log.entries.join(u", "_s).toStdString();
+    }
+}
+
+} // namespace
