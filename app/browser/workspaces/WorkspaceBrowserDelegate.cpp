@@ -7,19 +7,32 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 
 namespace {
 
 // The workspace's own icon when the icon store knows its name and the file reads; else the
-// default one.
+// built-in workspace icon, else the theme's folder. Images are read once per size.
 QPixmap workspaceIcon(const QModelIndex &index, int side)
 {
+    const QString fallback = QStringLiteral("workspace.png");
     const QVariant name = index.data(WorkspaceListModel::IconNameRole);
-    if (name.isValid()) {
-        if (const std::optional<QString> path = WorkspaceIconStore::shared().iconPath(name.toString())) {
-            QPixmap pixmap(*path);
-            if (!pixmap.isNull())
-                return pixmap.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QStringList candidates;
+    if (name.isValid() && !name.toString().isEmpty())
+        candidates.append(name.toString());
+    candidates.append(fallback);
+    for (const QString &candidate : std::as_const(candidates)) {
+        const std::optional<QString> path = WorkspaceIconStore::shared().iconPath(candidate);
+        if (!path)
+            continue;
+        const QString key = QStringLiteral("workspace-browser:%1:%2").arg(*path).arg(side);
+        QPixmap pixmap;
+        if (QPixmapCache::find(key, &pixmap))
+            return pixmap;
+        if (pixmap.load(*path)) {
+            pixmap = pixmap.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            QPixmapCache::insert(key, pixmap);
+            return pixmap;
         }
     }
     return QIcon::fromTheme(QStringLiteral("folder")).pixmap(side, side);

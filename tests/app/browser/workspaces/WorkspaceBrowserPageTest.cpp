@@ -19,6 +19,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QTest>
@@ -324,4 +326,56 @@ TEST_F(WorkspaceBrowserPageTest, TheRowMenuActsOnTheClickedWorkspace)
     view.rowMenu()->findChild<QAction *>(u"openMenuItem"_s)->trigger();
     EXPECT_EQ(service().selectedWorkspace(), store->workspace(u"beta"_s));
     EXPECT_EQ(index(), SearchViewController::workspacePage);
+}
+
+// The part of the image that is not the background colour at its top left corner.
+static int paintedPixels(const QImage &image, const QRect &area)
+{
+    const QRgb background = image.pixel(area.topLeft());
+    int painted = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            painted += image.pixel(x, y) != background ? 1 : 0;
+    }
+    return painted;
+}
+
+TEST_F(WorkspaceBrowserPageTest, EveryWorkspaceShowsAnIconItsOwnOrTheBuiltInOne)
+{
+    store->workspace(u"alpha"_s)->setIconName(u"house.png"_s);
+    store->workspace(u"beta"_s)->setIconName(u"music.png"_s);
+    // Not one of the built-in icons: the default one shows.
+    store->workspace(u"ab cd"_s)->setIconName(u"no-such-icon.png"_s);
+    window->resize(440, 420);
+    showBrowserOn(u"alpha"_s);
+    const QString folder = qEnvironmentVariable("QUILLARY_SCREENSHOT_DIR");
+    for (const auto form : {WorkspaceBrowserController::Form::list, WorkspaceBrowserController::Form::grid}) {
+        browser().setForm(form);
+        QListView *view = page().view()->currentView();
+        QCoreApplication::processEvents();
+        const QImage shot = view->viewport()->grab().toImage();
+        const qreal scale = shot.devicePixelRatio();
+        for (int row = 0; row < browser().model()->rowCount(); ++row) {
+            const QRect item = view->visualRect(browser().model()->index(row, 0));
+            // The icon's place: left of the name in a row, over it in a tile.
+            const QRect icon = form == WorkspaceBrowserController::Form::list
+                ? QRect(item.left() + 12, item.top() + 2, 22, item.height() - 4)
+                : QRect(item.center().x() - 20, item.top() + 8, 40, 40);
+            const QRect scaled(icon.topLeft() * scale, icon.size() * scale);
+            EXPECT_GT(paintedPixels(shot, scaled), 20) << browser().workspace(row)->name().toStdString() << " "
+                                                       << int(form);
+        }
+        if (!folder.isEmpty()) {
+            const QString name = form == WorkspaceBrowserController::Form::list ? u"list"_s : u"grid"_s;
+            EXPECT_TRUE(window->grab().save(QDir(folder).filePath(u"browserwin-"_s + name + u".png"_s)));
+            if (form == WorkspaceBrowserController::Form::list) {
+                // With Alt held, the rows' hint.
+                QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+                QApplication::sendEvent(view, &alt);
+                EXPECT_TRUE(window->grab().save(QDir(folder).filePath(u"browserwin-list-alt.png"_s)));
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+                QApplication::sendEvent(view, &release);
+            }
+        }
+    }
 }
