@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -14,9 +15,8 @@ namespace platform {
 
 namespace {
 
-void openContainingFolder(const QUrl &url)
+void openWithDefaultApplication(const QUrl &folder)
 {
-    const QUrl folder = QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath());
     const Result<void> opened = UrlOpener::open(folder);
     if (!opened)
         qCWarning(lcDesktop) << "Could not show the item in the file manager:" << opened.error().localizedDescription();
@@ -26,6 +26,16 @@ void openContainingFolder(const QUrl &url)
 
 void FileManagerReveal::showItems(const QList<QUrl> &urls)
 {
+    showItems(urls, openWithDefaultApplication);
+}
+
+void FileManagerReveal::showItems(const QList<QUrl> &urls, FolderOpener openFolder)
+{
+    const auto openContainingFolder = [openFolder](const QUrl &url) {
+        if (openFolder)
+            // The folder that holds the item, also for a folder written with a final slash.
+            openFolder(QUrl::fromLocalFile(QFileInfo(QDir::cleanPath(url.toLocalFile())).absolutePath()));
+    };
     QList<QUrl> local;
     for (const QUrl &url : urls) {
         if (url.isLocalFile())
@@ -47,7 +57,8 @@ void FileManagerReveal::showItems(const QList<QUrl> &urls)
     call << uris << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     const QUrl first = local.first();
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [first](QDBusPendingCallWatcher *finished) {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+        [first, openContainingFolder](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();
         if (finished->isError())
             openContainingFolder(first);

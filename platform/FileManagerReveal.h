@@ -3,6 +3,8 @@
 #include <QList>
 #include <QUrl>
 
+#include <functional>
+
 namespace platform {
 
 // Shows local items selected in the desktop's file manager: through the freedesktop
@@ -14,7 +16,13 @@ class FileManagerReveal
 public:
     FileManagerReveal() = delete;
 
+    // Opens a folder where no file manager answers: by default with the folder's default
+    // application (tests give their own).
+    using FolderOpener = std::function<void(const QUrl &folder)>;
+
+    // Non-local URLs are left out; nothing happens when none is left.
     static void showItems(const QList<QUrl> &urls);
+    static void showItems(const QList<QUrl> &urls, FolderOpener openFolder);
 };
 
 } // namespace platform

@@ -15,7 +15,7 @@ QList<int> rolesForKey(const QString &key)
 {
     using R = ResourceListModel;
     if (key == u"name" || key == u"title")
-        return {Qt::DisplayRole, Qt::EditRole, R::NameRole};
+        return {Qt::DisplayRole, Qt::EditRole, Qt::AccessibleTextRole, R::NameRole};
     if (key == u"isEnabled")
         return {R::IsEnabledRole};
     if (key == u"isHidden")
@@ -87,6 +87,11 @@ QVariant ResourceListModel::data(const QModelIndex &index, int role) const
         return action ? action->name() : separator ? separator->title() : QVariant();
     case Qt::DecorationRole:
         return action && action->type() ? QVariant(action->type()->image()) : QVariant();
+    case Qt::AccessibleTextRole:
+        // A separator without a title is still a row a screen reader can name.
+        if (separator && separator->title().isEmpty())
+            return tr("Separator");
+        return action ? action->name() : separator ? separator->title() : QVariant();
     case IdentifierRole:
         return element->id();
     case IsSeparatorRole:

@@ -95,7 +95,12 @@ TEST_F(ResourceListModelTest, RolesFollowEditsOfOneRow)
     EXPECT_EQ(seen.changedRoles, QList<int> {ResourceListModel::IsEnabledRole});
     EXPECT_FALSE(model.index(2).data(ResourceListModel::IsEnabledRole).toBool());
 
+    // Rows are named for screen readers; an untitled separator too.
+    EXPECT_EQ(model.index(0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("a"));
+    EXPECT_TRUE(model.setData(model.index(1), QString()));
+    EXPECT_EQ(model.index(1).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Separator"));
     EXPECT_TRUE(model.setData(model.index(1), QStringLiteral("Section")));
+    EXPECT_EQ(model.index(1).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Section"));
     EXPECT_EQ(static_cast<Separator *>(named(QStringLiteral("B")).get())->title(), QStringLiteral("Section"));
     EXPECT_EQ(seen.changedRows.last(), (std::pair<int, int> {1, 1}));
     EXPECT_TRUE(model.index(1).data(ResourceListModel::IsSeparatorRole).toBool());

@@ -1,0 +1,259 @@
+#include "app/editor/resources/ResourceListRowDelegate.h"
+
+#include "app/model/Action.h"
+#include "app/models/ResourceListModel.h"
+#include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/previews/PreviewGenerator.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int horizontalInset = 6;
+constexpr int applicationIconSize = 16;
+
+Action *actionAt(const QModelIndex &index)
+{
+    return qobject_cast<Action *>(index.data(ResourceListModel::ElementRole).value<QObject *>());
+}
+
+QRect iconRect(const QRect &row)
+{
+    return {row.left() + horizontalInset + 6, row.top() + (row.height() - ResourceListRowDelegate::iconSize) / 2,
+        ResourceListRowDelegate::iconSize, ResourceListRowDelegate::iconSize};
+}
+
+QRect applicationIconRect(const QRect &row)
+{
+    return {row.right() - horizontalInset - 6 - applicationIconSize, row.top() + (row.height() - applicationIconSize) / 2,
+        applicationIconSize, applicationIconSize};
+}
+
+// Where the name is drawn and edited: right of the icon.
+QRect textRect(const QRect &row, bool separator)
+{
+    const int left = separator ? row.left() + horizontalInset + 6 : iconRect(row).right() + 9;
+    return {left, row.top(), row.right() - horizontalInset - 6 - left, row.height()};
+}
+
+} // namespace
+
+ResourceListRowDelegate::ResourceListRowDelegate(QAbstractItemView &view, PreviewLoader loader)
+    : QStyledItemDelegate(&view)
+    , m_view(&view)
+    , m_loader(std::move(loader))
+{
+    QAbstractItemModel *model = view.model();
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        if (!parent.isValid())
+            bindRows(first, last);
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        m_previews.clear();
+        if (m_view && m_view->model())
+            bindRows(0, m_view->model()->rowCount() - 1);
+    });
+    // A resource whose kind was replaced is bound again: the old kind's preview is not its.
+    connect(model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+            if (roles.isEmpty() || roles.contains(ResourceListModel::KindRole)) {
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                    m_previews.remove(topLeft.siblingAtRow(row).data(ResourceListModel::IdentifierRole).toString());
+                bindRows(topLeft.row(), bottomRight.row());
+            }
+        });
+    bindRows(0, model->rowCount() - 1);
+}
+
+void ResourceListRowDelegate::bindRows(int first, int last)
+{
+    for (int row = first; row <= last; ++row)
+        bindRow(row);
+}
+
+void ResourceListRowDelegate::bindRow(int row)
+{
+    if (!m_view || !m_view->model())
+        return;
+    Action *action = actionAt(m_view->model()->index(row, 0));
+    if (!action || !action->type())
+        return;
+    const ActionTypePointer kind = action->type();
+    auto *withPreview = dynamic_cast<ActionTypeWithPreview *>(kind.get());
+    if (!withPreview)
+        return;
+    const QString id = action->id();
+    // A preview of a target that is gone would show what is no longer there.
+    if (!kind->hasResource()) {
+        withPreview->setCachedImage(std::nullopt);
+        m_previews.remove(id);
+    }
+    if (withPreview->cachedImage() || !withPreview->previewURL() || !m_loader || m_pending.contains(id))
+        return;
+    m_pending.insert(id);
+    QPointer<ResourceListRowDelegate> self(this);
+    m_loader(kind, this, QSizeF(iconSize, iconSize), [self, id](std::optional<QImage> image) {
+        if (self)
+            self->previewArrived(id, std::move(image));
+    });
+}
+
+void ResourceListRowDelegate::previewArrived(const QString &elementId, std::optional<QImage> image)
+{
+    m_pending.remove(elementId);
+    if (image && !image->isNull())
+        m_previews.insert(elementId, *image);
+    else
+        m_previews.remove(elementId);
+    if (!m_view || !m_view->model())
+        return;
+    // The row may have moved while the preview was made: found again by its resource. A
+    // preview of a resource no longer listed changes no row.
+    const QModelIndexList found = m_view->model()->match(
+        m_view->model()->index(0, 0), ResourceListModel::IdentifierRole, elementId, 1, Qt::MatchExactly);
+    if (!found.isEmpty())
+        m_view->update(found.first());
+}
+
+bool ResourceListRowDelegate::isWaitingForPreview(const QModelIndex &index) const
+{
+    const Action *action = actionAt(index);
+    if (!action || !m_pending.contains(action->id()))
+        return false;
+    const auto *withPreview = dynamic_cast<const ActionTypeWithPreview *>(action->type().get());
+    return withPreview && !withPreview->cachedImage();
+}
+
+QImage ResourceListRowDelegate::rowImage(const QModelIndex &index) const
+{
+    const Action *action = actionAt(index);
+    if (!action || !action->type())
+        return {};
+    const auto arrived = m_previews.constFind(action->id());
+    if (arrived != m_previews.cend())
+        return *arrived;
+    const auto *withPreview = dynamic_cast<const ActionTypeWithPreview *>(action->type().get());
+    if (!withPreview)
+        return action->type()->image();
+    if (std::optional<QImage> cached = withPreview->cachedImage())
+        return *cached;
+    if (!withPreview->previewURL())
+        return previewPlaceholderImage();
+    if (m_pending.contains(action->id()))
+        return {};
+    return action->type()->image();
+}
+
+std::optional<Application> ResourceListRowDelegate::chosenApplication(const QModelIndex &index) const
+{
+    const Action *action = actionAt(index);
+    if (!action || !action->type() || !action->type()->hasResource())
+        return std::nullopt;
+    const auto *opening = dynamic_cast<const ApplicationOpenActionType *>(action->type().get());
+    if (!opening || opening->usesDefaultApplication())
+        return std::nullopt;
+    return opening->application();
+}
+
+QSize ResourceListRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return {option.rect.width() > 0 ? option.rect.width() : 200, rowHeight};
+}
+
+void ResourceListRowDelegate::updateEditorGeometry(
+    QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const bool separator = index.data(ResourceListModel::IsSeparatorRole).toBool();
+    const QRect text = textRect(option.rect, separator);
+    const int height = editor->sizeHint().height();
+    editor->setGeometry(text.left() - 3, text.center().y() - height / 2, text.width() + 3, height);
+}
+
+void ResourceListRowDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    const auto *line = qobject_cast<QLineEdit *>(editor);
+    // An emptied name field gives the resource back the name it had.
+    if (line && line->text().isEmpty() && !index.data(ResourceListModel::IsSeparatorRole).toBool())
+        return;
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void ResourceListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QPalette &palette = option.palette;
+    const QRect rect = option.rect;
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const bool active = m_view && m_view->hasFocus();
+    const bool separator = index.data(ResourceListModel::IsSeparatorRole).toBool();
+
+    if (selected) {
+        QPainterPath highlight;
+        highlight.addRoundedRect(QRectF(rect.adjusted(horizontalInset, 1, -horizontalInset, -1)), 5, 5);
+        QColor fill = palette.color(QPalette::Highlight);
+        // Without the keyboard focus the selection is only marked.
+        if (!active)
+            fill = palette.color(QPalette::Mid);
+        fill.setAlpha(active ? 255 : 110);
+        painter->fillPath(highlight, fill);
+    }
+    const QColor textColor = palette.color(selected && active ? QPalette::HighlightedText : QPalette::Text);
+    const QString text = index.data(Qt::DisplayRole).toString();
+
+    if (separator) {
+        QFont font = option.font;
+        font.setBold(true);
+        font.setPointSizeF(font.pointSizeF() * 0.9);
+        painter->setFont(font);
+        const QRect textArea = textRect(rect, true);
+        const QString shown = text.isEmpty() ? QString() : painter->fontMetrics().elidedText(text, Qt::ElideRight, textArea.width());
+        painter->setPen(selected && active ? textColor : palette.color(QPalette::PlaceholderText));
+        painter->drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        const int lineLeft = shown.isEmpty() ? textArea.left() : textArea.left() + painter->fontMetrics().horizontalAdvance(shown) + 8;
+        painter->setPen(QPen(palette.color(QPalette::Mid), 1));
+        const int y = rect.center().y() + 1;
+        if (lineLeft < textArea.right())
+            painter->drawLine(lineLeft, y, textArea.right(), y);
+        painter->restore();
+        return;
+    }
+
+    const QRect icon = iconRect(rect);
+    if (isWaitingForPreview(index)) {
+        // The busy mark: an open ring where the preview will be.
+        painter->setPen(QPen(palette.color(QPalette::PlaceholderText), 2, Qt::SolidLine, Qt::RoundCap));
+        painter->drawArc(QRectF(icon).adjusted(5, 5, -5, -5), 90 * 16, -270 * 16);
+    } else if (const QImage image = rowImage(index); !image.isNull()) {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QImage scaled = image.scaled(icon.size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QSizeF shownSize = QSizeF(scaled.size()) / ratio;
+        const QRectF target(icon.left() + (icon.width() - shownSize.width()) / 2,
+            icon.top() + (icon.height() - shownSize.height()) / 2, shownSize.width(), shownSize.height());
+        painter->drawImage(target, scaled);
+    }
+
+    QRect textArea = textRect(rect, false);
+    if (const std::optional<Application> application = chosenApplication(index)) {
+        const QRect appIcon = applicationIconRect(rect);
+        application->icon().paint(painter, appIcon);
+        textArea.setRight(appIcon.left() - 6);
+    }
+    const bool enabled = index.data(ResourceListModel::IsEnabledRole).toBool();
+    const bool hasTarget = index.data(ResourceListModel::HasTargetRole).toBool();
+    QColor color = textColor;
+    if ((!enabled || !hasTarget) && !(selected && active))
+        color = palette.color(QPalette::PlaceholderText);
+    painter->setPen(color);
+    QFont font = option.font;
+    font.setStrikeOut(!enabled);
+    painter->setFont(font);
+    painter->drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter->fontMetrics().elidedText(text, Qt::ElideRight, textArea.width()));
+    painter->restore();
+}

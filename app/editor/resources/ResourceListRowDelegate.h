@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/model/ActionType.h"
+#include "app/model/Application.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QSet>
+#include <QSizeF>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <optional>
+
+class QAbstractItemView;
+
+// Paints the rows of the editor's resource list, every row 32 pixels high: a resource as its
+// icon or preview, its name (dimmed while it is disabled or its target is gone) and, at the
+// end, the icon of the application chosen to open it; a separator as its title over a line.
+// Rows are painted, never made of widgets; the texts are the model's, drawn as plain text.
+//
+// Painting never starts work: a row asks for its preview when it is bound to a resource (rows
+// inserted, the model reset, a resource's kind changed). Until it arrives the row shows a busy
+// mark in place of the icon; the preview repaints only the row that shows its resource.
+//
+// Editing a name in place: a resource's name never becomes empty (an empty text keeps the
+// name it had); a separator's title may be empty.
+class ResourceListRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using PreviewCompletion = std::function<void(std::optional<QImage>)>;
+    // Asks for the preview of the kind at the size; the completion runs once, later or at once,
+    // on the main thread.
+    using PreviewLoader = std::function<void(
+        const ActionTypePointer &kind, QObject *requester, const QSizeF &size, PreviewCompletion completion)>;
+
+    static constexpr int rowHeight = 32;
+    static constexpr int iconSize = 24;
+
+    // Paints the view's rows and follows its model. Without a loader the rows show their
+    // kinds' images.
+    ResourceListRowDelegate(QAbstractItemView &view, PreviewLoader loader = {});
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The image the row shows now: the preview that arrived, the kind's kept one, the
+    // placeholder for a kind with nothing to preview, else the kind's image; none while its
+    // preview is being made.
+    QImage rowImage(const QModelIndex &index) const;
+    // Whether the row waits for its preview (and shows the busy mark).
+    bool isWaitingForPreview(const QModelIndex &index) const;
+    // The application the user chose to open the resource with; none while the desktop's
+    // default opens it, for kinds that open no file or address, and when the target is gone.
+    std::optional<Application> chosenApplication(const QModelIndex &index) const;
+
+private:
+    void bindRows(int first, int last);
+    void bindRow(int row);
+    void previewArrived(const QString &elementId, std::optional<QImage> image);
+
+    QPointer<QAbstractItemView> m_view;
+    PreviewLoader m_loader;
+    // The previews that arrived, by element identifier; the requests still out.
+    QHash<QString, QImage> m_previews;
+    QSet<QString> m_pending;
+};

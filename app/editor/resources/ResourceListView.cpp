@@ -1,0 +1,363 @@
+#include "app/editor/resources/ResourceListView.h"
+
+#include "app/editor/resources/ResourceListController.h"
+#include "app/models/ResourceListModel.h"
+#include "app/models/RowDrag.h"
+#include "app/search/page/QuickLook.h"
+#include "framework/controls/DeletePopoverController.h"
+#include "framework/controls/DeletePopoverViewController.h"
+#include "framework/controls/PopoverController.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScreen>
+#include <QVBoxLayout>
+
+ResourceListTableView::ResourceListTableView(ResourceListController &controller, QWidget *parent)
+    : QListView(parent)
+    , m_controller(&controller)
+    , m_dragRunner([this](std::unique_ptr<QMimeData> data, Qt::DropActions offered) {
+        auto *drag = new QDrag(this);
+        drag->setMimeData(data.release());
+        drag->exec(offered, Qt::CopyAction);
+    })
+{
+    setObjectName(QStringLiteral("tableView"));
+    setAccessibleName(tr("Resources"));
+    setModel(&controller.model());
+    // The controller's selection: the flow and the view agree on the selected row.
+    QItemSelectionModel *own = selectionModel();
+    setSelectionModel(&controller.selectionModel());
+    delete own;
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
+    setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+}
+
+void ResourceListTableView::keyPressEvent(QKeyEvent *event)
+{
+    // A delete question is open: no key acts, none reaches the list.
+    if (!m_controller->keysEnabled()) {
+        event->accept();
+        return;
+    }
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_D:
+        if (held == Qt::ControlModifier) {
+            m_controller->duplicateSelected();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_E:
+        if (held == (Qt::ControlModifier | Qt::AltModifier) || held == (Qt::ControlModifier | Qt::MetaModifier)) {
+            m_controller->editSelectedPluginConfiguration();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Space:
+        if (held == Qt::NoModifier) {
+            Q_EMIT quickLookToggleRequested();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (state() != QAbstractItemView::EditingState) {
+            m_controller->deleteSelected();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Left:
+        if (held == Qt::NoModifier) {
+            Q_EMIT focusWorkspaceListRequested();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void ResourceListTableView::mousePressEvent(QMouseEvent *event)
+{
+    // The row menu acts on the clicked row; the selection stays where it is.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
+void ResourceListTableView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QModelIndex clicked = indexAt(event->pos());
+    if (!clicked.isValid())
+        return;
+    QMenu *menu = makeRowMenu(clicked.row(), this);
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+QMenu *ResourceListTableView::makeRowMenu(int row, QWidget *parent)
+{
+    if (!m_controller->element(row))
+        return nullptr;
+    const ResourceListController::RowMenu state = m_controller->rowMenu(row);
+    auto *menu = new QMenu(parent);
+    QPointer<ResourceListController> controller(m_controller);
+    const auto add = [menu, controller, row](const QString &name, const QString &title,
+                         void (ResourceListController::*command)(int)) {
+        QAction *action = menu->addAction(title);
+        action->setObjectName(name);
+        QObject::connect(action, &QAction::triggered, menu, [controller, command, row] {
+            if (controller)
+                (controller.data()->*command)(row);
+        });
+        return action;
+    };
+    if (!state.isResourceMenu) {
+        menu->setObjectName(QStringLiteral("separatorMenu"));
+        add(QStringLiteral("renameMenuItem"), tr("Rename"), &ResourceListController::rename);
+        add(QStringLiteral("duplicateMenuItem"), tr("Duplicate"), &ResourceListController::duplicate);
+        menu->addSeparator();
+        add(QStringLiteral("deleteMenuItem"), tr("Delete"), &ResourceListController::deleteRow);
+        return menu;
+    }
+    menu->setObjectName(QStringLiteral("actionMenu"));
+    add(QStringLiteral("startMenuItem"), tr("Run"), &ResourceListController::run);
+    QAction *edit = add(QStringLiteral("editActionMenuItem"), tr("Edit Action…"),
+        &ResourceListController::editPluginConfiguration);
+    edit->setVisible(state.editAction.visible);
+    edit->setEnabled(state.editAction.enabled);
+    add(QStringLiteral("renameMenuItem"), tr("Rename"), &ResourceListController::rename);
+    menu->addSeparator();
+
+    QMenu *launch = menu->addMenu(tr("Launch"));
+    launch->menuAction()->setObjectName(QStringLiteral("launchMenuItem"));
+    auto *modes = new QActionGroup(launch);
+    const struct
+    {
+        const char16_t *name;
+        QString title;
+        Action::Launch launch;
+    } launchItems[] = {
+        {u"launchManuallyItem", tr("Manually"), Action::Launch::manually},
+        {u"launchOnStartItem", tr("On Start"), Action::Launch::onStart},
+        {u"launchOnFinishItem", tr("On Finish"), Action::Launch::onFinish},
+    };
+    for (const auto &item : launchItems) {
+        QAction *action = launch->addAction(item.title);
+        action->setObjectName(QString::fromUtf16(item.name));
+        action->setCheckable(true);
+        action->setChecked(state.markedLaunch == item.launch);
+        modes->addAction(action);
+        const Action::Launch mode = item.launch;
+        QObject::connect(action, &QAction::triggered, menu, [controller, row, mode] {
+            if (controller)
+                controller->setLaunch(row, mode);
+        });
+    }
+    add(QStringLiteral("enableMenuItem"), state.enableTitle, &ResourceListController::toggleEnabled);
+    add(QStringLiteral("duplicateMenuItem"), tr("Duplicate"), &ResourceListController::duplicate);
+    menu->addSeparator();
+    QAction *quickLook = add(QStringLiteral("quickLookMenuItem"), state.quickLookTitle, &ResourceListController::quickLook);
+    quickLook->setVisible(state.quickLook.visible);
+    QAction *revealLine = menu->addSeparator();
+    revealLine->setObjectName(QStringLiteral("showInFinderSeparatorMenuItem"));
+    revealLine->setVisible(state.showInFileManager.visible);
+    QAction *reveal = add(QStringLiteral("showInFinderMenuItem"), tr("Show in File Manager"),
+        &ResourceListController::showInFileManager);
+    reveal->setVisible(state.showInFileManager.visible);
+    reveal->setEnabled(state.showInFileManager.enabled);
+    QAction *copy = add(QStringLiteral("copyURLMenuItem"), tr("Copy URL"), &ResourceListController::copyURL);
+    copy->setVisible(state.copyURL.visible);
+    menu->addSeparator();
+    add(QStringLiteral("deleteMenuItem"), tr("Delete"), &ResourceListController::deleteRow);
+    return menu;
+}
+
+void ResourceListTableView::startDrag(Qt::DropActions)
+{
+    QModelIndexList rows = selectedIndexes();
+    if (rows.isEmpty() && currentIndex().isValid())
+        rows.append(currentIndex());
+    std::unique_ptr<QMimeData> data(model()->mimeData(rows));
+    if (!data || !m_dragRunner)
+        return;
+    // Whatever a receiver answers, the dragged rows and what they stand for stay.
+    m_dragRunner(std::move(data), Qt::CopyAction | Qt::LinkAction);
+}
+
+void ResourceListTableView::dropEvent(QDropEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    const std::optional<RowDrag::ElementRows> rows = data ? RowDrag::elementRows(*data) : std::nullopt;
+    if (!rows) {
+        QListView::dropEvent(event);
+        return;
+    }
+    // Rows of this program: moved here, or copied with Ctrl held.
+    const QPoint at = event->position().toPoint();
+    const QModelIndex over = indexAt(at);
+    int row = model()->rowCount();
+    if (over.isValid())
+        row = at.y() < visualRect(over).center().y() ? over.row() : over.row() + 1;
+    const Qt::DropAction action
+        = event->modifiers().testFlag(Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
+    if (!model()->dropMimeData(data, action, row, 0, {})) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+}
+
+ResourceListView::ResourceListView(
+    ResourceListController &controller, ResourceListRowDelegate::PreviewLoader loader, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(&controller)
+    , m_table(new ResourceListTableView(controller, this))
+    , m_delegate(new ResourceListRowDelegate(*m_table, loader))
+    , m_quickLook(new QuickLook(loader, this))
+{
+    setObjectName(QStringLiteral("actionListView"));
+    m_table->setItemDelegate(m_delegate);
+    m_quickLook->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_table);
+
+    controller.setDeleteQuestion([this](const QString &question, int row, std::function<void(bool)> answer) {
+        askToDelete(question, row, std::move(answer));
+    });
+    connect(&controller, &ResourceListController::editRequested, this, [this](int row) {
+        const QModelIndex index = m_table->model()->index(row, 0);
+        if (!index.isValid())
+            return;
+        m_table->scrollTo(index);
+        m_table->edit(index);
+    });
+    connect(&controller, &ResourceListController::quickLookRequested, this, &ResourceListView::showQuickLook);
+    connect(&controller, &ResourceListController::quickLookResourceChanged, this, &ResourceListView::followSelection);
+    connect(&controller, &ResourceListController::workspaceChanged, m_quickLook, &QWidget::hide);
+    connect(&controller, &ResourceListController::becameEmpty, this, [this] {
+        if (m_table->hasFocus())
+            Q_EMIT focusWorkspaceListRequested(true);
+    });
+    connect(m_table, &ResourceListTableView::focusWorkspaceListRequested, this,
+        [this] { Q_EMIT focusWorkspaceListRequested(false); });
+    connect(m_table, &ResourceListTableView::quickLookToggleRequested, this, [this] {
+        if (m_quickLook->isVisible())
+            m_quickLook->hide();
+        else
+            m_controller->showQuickLook();
+    });
+}
+
+ResourceListView::~ResourceListView()
+{
+    // A question still open must not answer into a list that is going away.
+    if (m_deletePopover)
+        m_deletePopover->disconnect();
+    m_pendingAnswer = nullptr;
+    if (m_controller)
+        m_controller->setDeleteQuestion({});
+}
+
+void ResourceListView::askToDelete(const QString &question, int row, std::function<void(bool)> answer)
+{
+    const QModelIndex index = m_table->model()->index(row, 0);
+    const QRect rowRect = index.isValid() ? m_table->visualRect(index).intersected(m_table->viewport()->rect()) : QRect();
+    // No row on screen to ask beside: nothing is deleted.
+    if (rowRect.isEmpty()) {
+        answer(false);
+        return;
+    }
+    if (!m_deletePopover) {
+        m_deletePopover = std::make_unique<PopoverController>(
+            ViewControllerIdentifier {DeletePopoverController::sceneIdentifier, DeletePopoverController::storyboardName});
+        m_deletePopover->onFinish = [this](const std::any &result) {
+            const auto *choice = std::any_cast<DeletePopoverViewController::Result>(&result);
+            if (const auto pending = std::exchange(m_pendingAnswer, nullptr))
+                pending(choice && *choice == DeletePopoverViewController::Result::remove);
+        };
+        connect(m_deletePopover.get(), &PopoverController::dismissed, this, [this] {
+            if (const auto pending = std::exchange(m_pendingAnswer, nullptr))
+                pending(false);
+        });
+    }
+    auto *content = qobject_cast<DeletePopoverViewController *>(m_deletePopover->viewController());
+    if (!content) {
+        answer(false);
+        return;
+    }
+    if (const auto earlier = std::exchange(m_pendingAnswer, nullptr))
+        earlier(false);
+    m_pendingAnswer = std::move(answer);
+    content->setQuestion(question);
+    m_deletePopover->show(m_table->viewport(), Qt::RightEdge, rowRect);
+}
+
+void ResourceListView::showQuickLook(const ActionPointer &resource)
+{
+    if (!resource)
+        return;
+    m_quickLook->setResource(resource);
+    m_quickLook->adjustSize();
+    // Beside the editor window at its top: on its right, on its left when the right has no
+    // room, and always on the window's screen.
+    const QRect frame = window()->frameGeometry();
+    const QSize size = m_quickLook->size();
+    QPoint at(frame.right() + 1, frame.top());
+    if (const QScreen *screen = window()->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (at.x() + size.width() > room.right() + 1)
+            at.setX(frame.left() - size.width());
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    }
+    m_quickLook->move(at);
+    m_quickLook->show();
+}
+
+void ResourceListView::followSelection(const ActionPointer &resource)
+{
+    if (!m_quickLook->isVisible())
+        return;
+    if (!resource) {
+        m_quickLook->hide();
+        return;
+    }
+    if (resource != m_quickLook->resource()) {
+        m_quickLook->setResource(resource);
+        m_quickLook->adjustSize();
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/editor/resources/ResourceListRowDelegate.h"
+#include "app/model/Action.h"
+
+#include <QListView>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class PopoverController;
+class QMenu;
+class QMimeData;
+class QuickLook;
+class ResourceListController;
+
+// The table of the resource list: a list of painted rows whose keys, context menu and drags go
+// to the list's controller.
+//
+// Keys act on the selected row: Ctrl+D duplicates, Space shows or hides Quick Look, Delete
+// (or Backspace) deletes after a question, Ctrl+Alt+E or Ctrl+Meta+E edits a plug-in
+// resource's configuration, Left moves the focus to the workspace list; the rest (arrows,
+// type-select) is the list's own. While the controller's keys are off (a delete question is
+// open) every key is ignored.
+//
+// A right click opens the clicked row's menu without changing the selection.
+//
+// Dragging rows out offers copy and link only: no receiver can move, and so delete, what the
+// row stands for. Rows dropped back on this list are moved there (Ctrl held: copied) by the
+// model; the drag's own answer stays a copy, so the source removes nothing.
+class ResourceListTableView : public QListView
+{
+    Q_OBJECT
+
+public:
+    // Carries out a drag of the data with the actions offered (tests record it).
+    using DragRunner = std::function<void(std::unique_ptr<QMimeData> data, Qt::DropActions offered)>;
+
+    explicit ResourceListTableView(ResourceListController &controller, QWidget *parent = nullptr);
+
+    // The context menu of the row, its items carrying the names of their roles; none outside
+    // the list. The caller owns it.
+    QMenu *makeRowMenu(int row, QWidget *parent = nullptr);
+
+    void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
+
+Q_SIGNALS:
+    // Left: the workspace list takes the focus.
+    void focusWorkspaceListRequested();
+    // Space: Quick Look shows for the selection, or hides while it shows.
+    void quickLookToggleRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    ResourceListController *m_controller;
+    DragRunner m_dragRunner;
+};
+
+// The editor's middle column: the selected workspace's resources and separators in their
+// order (ResourceListTableView with ResourceListRowDelegate), the delete question beside the
+// row it asks about, and the Quick Look window, which follows the selection while it shows.
+// The view builds widgets and forwards intent; the flow is the controller's.
+class ResourceListView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ResourceListView(ResourceListController &controller, ResourceListRowDelegate::PreviewLoader loader,
+        QWidget *parent = nullptr);
+    ~ResourceListView() override;
+
+    ResourceListTableView *tableView() const { return m_table; }
+    ResourceListRowDelegate *rowDelegate() const { return m_delegate; }
+    QuickLook *quickLook() const { return m_quickLook; }
+    // The open delete question (made on the first one).
+    PopoverController *deletePopover() const { return m_deletePopover.get(); }
+
+Q_SIGNALS:
+    // The workspace list takes the focus (Left, or the last row deleted while the list had
+    // it); blockKeys asks it to ignore keys for a moment, so that a held Delete stops here.
+    void focusWorkspaceListRequested(bool blockKeys);
+
+private:
+    void askToDelete(const QString &question, int row, std::function<void(bool)> answer);
+    void showQuickLook(const ActionPointer &resource);
+    void followSelection(const ActionPointer &resource);
+
+    ResourceListController *m_controller;
+    ResourceListTableView *m_table;
+    ResourceListRowDelegate *m_delegate;
+    QuickLook *m_quickLook;
+    std::unique_ptr<PopoverController> m_deletePopover;
+    std::function<void(bool)> m_pendingAnswer;
+};
