@@ -127,6 +127,11 @@ void SearchWindowOwner::makeBrowserPage()
     QWidget *page = m_browserPageFactory(*this);
     m_pages->setBrowserPage(page);
     m_viewController->setHasBrowserPage(page != nullptr);
+    // Its lists move the window as the results do.
+    if (page) {
+        for (QAbstractItemView *view : page->findChildren<QAbstractItemView *>())
+            m_window->addDragArea(view->viewport());
+    }
 }
 
 void SearchWindowOwner::toggleBrowserPage()

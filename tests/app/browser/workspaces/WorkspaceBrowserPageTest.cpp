@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QListView>
 #include <QMenu>
 #include <QTest>
@@ -377,5 +378,30 @@ TEST_F(WorkspaceBrowserPageTest, EveryWorkspaceShowsAnIconItsOwnOrTheBuiltInOne)
                 QApplication::sendEvent(view, &release);
             }
         }
+    }
+}
+
+TEST_F(WorkspaceBrowserPageTest, ItsListsMoveTheWindowWhenAPressMoves)
+{
+    showBrowserOn(u"Writing"_s);
+    for (const auto form : {WorkspaceBrowserController::Form::list, WorkspaceBrowserController::Form::grid}) {
+        browser().setForm(form);
+        QWidget *viewport = page().view()->currentView()->viewport();
+        const QPoint row = page().view()->currentView()->visualRect(browser().model()->index(1, 0)).center();
+        const QPoint start = window->pos();
+        const QPoint origin = viewport->mapToGlobal(QPoint(0, 0));
+        // The pointer's screen position is taken from where the list was at the press.
+        auto send = [&](QEvent::Type type, const QPoint &local, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(local), QPointF(origin + local),
+                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        };
+        send(QEvent::MouseButtonPress, row, Qt::LeftButton);
+        send(QEvent::MouseMove, row + QPoint(20, 10), Qt::LeftButton);
+        send(QEvent::MouseMove, row + QPoint(40, 20), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, row + QPoint(40, 20), Qt::NoButton);
+        EXPECT_EQ(window->pos(), start + QPoint(40, 20)) << int(form);
+        // The release was no click: nothing opened.
+        EXPECT_EQ(index(), SearchViewController::browserPage) << int(form);
     }
 }

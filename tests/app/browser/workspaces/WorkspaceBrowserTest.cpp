@@ -495,6 +495,13 @@ TEST_F(WorkspaceBrowserTest, HeldModifiersShowWhatAClickDoesOnEveryRow)
     controller->setForm(WorkspaceBrowserController::Form::grid);
     shown.gridView()->setFocus();
     EXPECT_EQ(shown.shownHint(), QString());
+    // So does leaving the application.
+    list->setFocus();
+    controller->setForm(WorkspaceBrowserController::Form::list);
+    QApplication::sendEvent(list, &alt);
+    ASSERT_EQ(shown.shownHint(), u"Edit"_s);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(shown.shownHint(), QString());
 }
 
 TEST_F(WorkspaceBrowserTest, TheRowMenuOpensOnARowAndActsOnIt)
