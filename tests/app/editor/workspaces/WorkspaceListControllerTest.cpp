@@ -202,7 +202,7 @@ TEST_F(WorkspaceListTest, AWorkspaceFromATemplateCopiesItAndLeavesTheTemplateAlo
     EXPECT_FALSE(added->isTemplate());
     EXPECT_EQ(added->name(), u"Template"_s);
     EXPECT_EQ(added->note(), u"Steps to follow"_s);
-    EXPECT_EQ(added->iconName(), std::optional<QString>(u"briefcase"_s));
+    EXPECT_EQ(added->iconName(), std::optional<QString>(u"business.png"_s));
     ASSERT_EQ(added->elements().size(), 1);
     EXPECT_NE(added->elements().first()->id(), u"t-1"_s);
     EXPECT_EQ(controller->selectedWorkspace(), added);
@@ -444,7 +444,7 @@ TEST_F(WorkspaceListTest, TheAddMenuOffersTheTemplatesInTheWorkspacesModeOnly)
     const AddWorkspaceMenuEntry entry = controller->addMenuEntries().last();
     EXPECT_EQ(entry.title, u"Template"_s);
     EXPECT_EQ(entry.templateId, u"w-3"_s);
-    EXPECT_EQ(entry.iconName, std::optional<QString>(u"briefcase"_s));
+    EXPECT_EQ(entry.iconName, std::optional<QString>(u"business.png"_s));
     controller->showTemplatesListMode();
     EXPECT_EQ(kinds(), QList<Kind> {Kind::newTemplate});
     controller->showArchivedListMode();

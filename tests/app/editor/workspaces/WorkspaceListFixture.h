@@ -41,7 +41,7 @@ public:
 
 // A real store on the data folder's workspaces.json, holding (in store order):
 //   w-1 "Writing" (two resources), w-2 "Archive" (archived), w-3 "Template" (template, with a
-//   note, an icon and one resource), w-4 "Spaced", w-5 "Old" (archived)
+//   note, an icon and one resource), w-4 "Spaced" (an icon), w-5 "Old" (archived)
 // saved through a throttle shortened for the tests.
 class WorkspaceListFixture : public ::testing::Test
 {
@@ -56,13 +56,14 @@ protected:
             QJsonArray {testActionJson(QStringLiteral("t-1"), QStringLiteral("Template resource"))});
         templateWorkspace.insert(QLatin1String("isTemplate"), true);
         templateWorkspace.insert(QLatin1String("note"), QStringLiteral("Steps to follow"));
-        templateWorkspace.insert(QLatin1String("iconName"), QStringLiteral("briefcase"));
+        templateWorkspace.insert(QLatin1String("iconName"), QStringLiteral("business.png"));
         QJsonObject writing = workspaceJson(QStringLiteral("w-1"), QStringLiteral("Writing"),
             QJsonArray {testActionJson(QStringLiteral("a-1"), QStringLiteral("One")),
                 testActionJson(QStringLiteral("a-2"), QStringLiteral("Two"))});
         writing.insert(QLatin1String("note"), QStringLiteral("Draft first"));
-        return QJsonArray {writing, archived, templateWorkspace,
-            workspaceJson(QStringLiteral("w-4"), QStringLiteral("Spaced")), old};
+        QJsonObject spaced = workspaceJson(QStringLiteral("w-4"), QStringLiteral("Spaced"));
+        spaced.insert(QLatin1String("iconName"), QStringLiteral("music.png"));
+        return QJsonArray {writing, archived, templateWorkspace, spaced, old};
     }
 
     void SetUp() override { makeStore(fixtureJson()); }

@@ -317,6 +317,15 @@ TEST_F(WorkspaceListViewTest, RowsHaveAccessibleNamesAndTheTableShowsEachMode)
             EXPECT_TRUE(shot.save(QDir(folder).filePath(u"wslist-"_s + name + u".png"_s)));
         }
     }
+    // An empty mode tells why.
+    controller->showWorkspacesListMode();
+    controller->setArchived(u"w-1"_s, true);
+    controller->setArchived(u"w-4"_s, true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->infoLabel()->isVisible());
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(window->grab().save(QDir(folder).filePath(u"wslist-empty.png"_s)));
+    }
 }
 
 } // namespace
