@@ -3,9 +3,7 @@
 #include "app/editor/workspaces/WorkspaceListController.h"
 #include "app/editor/workspaces/WorkspaceListDelegate.h"
 
-#include <QActionGroup>
 #include <QCoreApplication>
-#include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 
@@ -70,57 +68,54 @@ QMenu *makeContextMenu(
     return menu;
 }
 
-QMenu *makeListModeMenu(WorkspaceListController &list, QWidget *parent)
+QList<PopoverMenuItemPointer> listModeMenuItems(WorkspaceListController &list)
 {
-    auto *menu = new QMenu(parent);
-    menu->setObjectName(QStringLiteral("workspaceListModeMenu"));
-    auto *group = new QActionGroup(menu);
+    QList<PopoverMenuItemPointer> items;
     for (const WorkspaceListMode mode : WorkspaceListModes::all) {
-        QAction *action = addItem(*menu, QString(), WorkspaceListModes::menuTitle(mode), list,
-            [mode](WorkspaceListController &l) { l.setMode(mode); });
-        action->setCheckable(true);
-        action->setChecked(mode == list.mode());
-        // The hint only: the list's own key handling switches the modes.
-        action->setShortcut(QKeySequence(WorkspaceListModes::shortcutHint(mode)));
-        action->setShortcutContext(Qt::WidgetShortcut);
-        group->addAction(action);
+        items.append(std::make_shared<WorkspaceListModePopoverMenuItem>(WorkspaceListModes::menuTitle(mode),
+            WorkspaceListModes::shortcutHint(mode), [list = QPointer<WorkspaceListController>(&list), mode] {
+                if (list)
+                    list->setMode(mode);
+            }));
     }
-    return menu;
+    return items;
 }
 
-QMenu *makeAddWorkspaceMenu(WorkspaceListController &list, QWidget *parent)
+QList<PopoverMenuItemPointer> addWorkspaceMenuItems(WorkspaceListController &list, std::function<void()> close)
 {
     using Kind = AddWorkspaceMenuEntry::Kind;
-    auto *menu = new QMenu(parent);
-    menu->setObjectName(QStringLiteral("addWorkspaceMenu"));
+    const QPointer<WorkspaceListController> weak(&list);
+    QList<PopoverMenuItemPointer> items;
     WorkspaceListDelegate icons;
     for (const AddWorkspaceMenuEntry &entry : list.addMenuEntries()) {
         switch (entry.kind) {
         case Kind::newWorkspace:
-            addItem(*menu, QStringLiteral("newWorkspaceMenuItem"), entry.title, list,
-                [](WorkspaceListController &l) { l.addNewWorkspace(false); });
-            break;
         case Kind::newTemplate:
-            addItem(*menu, QStringLiteral("newTemplateMenuItem"), entry.title, list,
-                [](WorkspaceListController &l) { l.addNewWorkspace(true); });
+            // The add button's click: what the mode shows.
+            items.append(std::make_shared<NewWorkspacePopoverMenuItem>([weak, close] {
+                if (weak)
+                    weak->addDidClick();
+                close();
+            }));
+            items.last()->setTitle(entry.title);
             break;
         case Kind::templatesHeader:
-            menu->addSection(entry.title);
+            items.append(std::make_shared<TemplatesPopoverMenuItem>());
             break;
         case Kind::fromTemplate: {
             const QString id = entry.templateId;
-            // A name is the user's text: an ampersand in it is no mnemonic.
-            QString title = entry.title;
-            title.replace(u'&', QStringLiteral("&&"));
-            QAction *action = addItem(*menu, QStringLiteral("newFromTemplateMenuItem"), title, list,
-                [id](WorkspaceListController &l) { l.addWorkspaceFromTemplate(id); });
-            action->setData(id);
-            action->setIcon(icons.icon(entry.iconName ? QVariant(*entry.iconName) : QVariant()));
+            const QImage image
+                = icons.icon(entry.iconName ? QVariant(*entry.iconName) : QVariant()).toImage();
+            items.append(std::make_shared<NewTemplatePopoverMenuItem>(entry.title, image, [weak, id, close] {
+                if (weak)
+                    weak->addWorkspaceFromTemplate(id);
+                close();
+            }));
             break;
         }
         }
     }
-    return menu;
+    return items;
 }
 
 } // namespace WorkspaceListMenus

@@ -1,22 +1,28 @@
 #pragma once
 
 #include "app/model/Workspace.h"
+#include "framework/foundation/PopoverMenuItem.h"
+
+#include <QList>
+
+#include <functional>
 
 class QMenu;
 class QWidget;
 class WorkspaceListController;
 
-// The workspace list's menus, built when they open and owned by `parent`. Items act on the
-// workspace they were built for, by identifier. The mode chooser and the add-workspace menu
-// are plain menus here.
+// The workspace list's menus, built each time they open. Items act on the workspace they were
+// built for, by identifier, and only while the list exists.
 namespace WorkspaceListMenus {
 
-// The context menu of a workspace's row; "Choose Icon…" only when an icon chooser is there.
+// The context menu of a workspace's row (owned by `parent`); "Choose Icon…" only when an icon
+// chooser is there.
 QMenu *makeContextMenu(
     WorkspaceListController &list, const WorkspacePointer &workspace, bool canChooseIcon, QWidget *parent);
-// The three modes, the current one checked, with their shortcuts.
-QMenu *makeListModeMenu(WorkspaceListController &list, QWidget *parent);
-// A new workspace (or template) and, in the workspaces mode, one entry per template.
-QMenu *makeAddWorkspaceMenu(WorkspaceListController &list, QWidget *parent);
+// The rows of the list-mode chooser: the three modes with their key hints.
+QList<PopoverMenuItemPointer> listModeMenuItems(WorkspaceListController &list);
+// The rows of the add-workspace menu: a new workspace and, in the workspaces mode when there
+// are templates, a header and one row per template. Each row's action ends with `close`.
+QList<PopoverMenuItemPointer> addWorkspaceMenuItems(WorkspaceListController &list, std::function<void()> close);
 
 } // namespace WorkspaceListMenus

@@ -6,6 +6,9 @@
 #include "app/editor/workspaces/WorkspaceListTableView.h"
 #include "app/models/WorkspaceListModel.h"
 #include "framework/controls/DelayedMenuPress.h"
+#include "framework/controls/Popover.h"
+#include "framework/controls/PopoverMenuView.h"
+#include "framework/foundation/PopoverMenuController.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -41,7 +44,7 @@ WorkspaceListView::WorkspaceListView(WorkspaceListController &controller, QWidge
     QFont modeFont = m_modeButton->font();
     modeFont.setBold(true);
     m_modeButton->setFont(modeFont);
-    connect(m_modeButton, &QToolButton::clicked, this, [this] { showMenu(makeListModeMenu(), m_modeButton); });
+    connect(m_modeButton, &QToolButton::clicked, this, &WorkspaceListView::toggleListModeMenu);
 
     m_addButton->setObjectName(QStringLiteral("addButton"));
     m_addButton->setAutoRaise(true);
@@ -50,8 +53,8 @@ WorkspaceListView::WorkspaceListView(WorkspaceListController &controller, QWidge
     m_addButton->setAccessibleName(tr("Add workspace"));
     m_addButton->setToolTip(tr("Add a workspace; hold for templates"));
     connect(m_addButton, &QToolButton::clicked, this, [this] {
-        if (m_addMenu)
-            m_addMenu->close();
+        if (m_addWorkspacePopover)
+            m_addWorkspacePopover->close();
         if (m_controller)
             m_controller->addDidClick();
     });
@@ -138,8 +141,25 @@ void WorkspaceListView::updateMode()
     m_modeButton->setText(title + QStringLiteral("  \u25BE"));
     m_modeButton->setAccessibleName(tr("List mode: %1").arg(title));
     m_addButton->setEnabled(m_controller->addButtonIsEnabled());
-    if (m_addMenu)
-        m_addMenu->close();
+    closePopoverMenus();
+}
+
+void WorkspaceListView::closePopoverMenus()
+{
+    for (Popover *popover : {m_listModePopover, m_addWorkspacePopover}) {
+        if (popover && popover->isVisible())
+            popover->close();
+    }
+}
+
+void WorkspaceListView::makePopoverMenu(Popover *&popover, PopoverMenuController *&menu)
+{
+    if (popover)
+        return;
+    popover = new Popover(this);
+    menu = new PopoverMenuController(popover);
+    menu->setSearchEnabled(false);
+    popover->setContent(new PopoverMenuView(menu));
 }
 
 void WorkspaceListView::updateInfoLabel()
@@ -150,38 +170,45 @@ void WorkspaceListView::updateInfoLabel()
     m_infoLabel->setVisible(!m_controller->infoLabelIsHidden());
 }
 
-void WorkspaceListView::showMenu(QMenu *menu, QWidget *anchor)
-{
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
-}
-
 QMenu *WorkspaceListView::makeContextMenu(int row)
 {
     return WorkspaceListMenus::makeContextMenu(
         *m_controller, m_controller->workspace(row), hasIconChooser(), this);
 }
 
-QMenu *WorkspaceListView::makeListModeMenu()
+void WorkspaceListView::toggleListModeMenu()
 {
-    return WorkspaceListMenus::makeListModeMenu(*m_controller, this);
-}
-
-QMenu *WorkspaceListView::makeAddWorkspaceMenu()
-{
-    return WorkspaceListMenus::makeAddWorkspaceMenu(*m_controller, this);
+    if (m_listModePopover && m_listModePopover->isVisible()) {
+        m_listModePopover->close();
+        return;
+    }
+    if (!m_controller)
+        return;
+    makePopoverMenu(m_listModePopover, m_listModeMenu);
+    m_listModeMenu->setMenuItems(WorkspaceListMenus::listModeMenuItems(*m_controller));
+    // The current mode is the row the keys start from.
+    const int current = int(std::find(std::begin(WorkspaceListModes::all), std::end(WorkspaceListModes::all),
+                                m_controller->mode())
+        - std::begin(WorkspaceListModes::all));
+    m_listModeMenu->selectRow(current);
+    m_listModePopover->show(m_modeButton, {}, Qt::BottomEdge);
 }
 
 bool WorkspaceListView::toggleAddWorkspaceMenu()
 {
-    if (m_addMenu && m_addMenu->isVisible()) {
-        m_addMenu->close();
+    if (m_addWorkspacePopover && m_addWorkspacePopover->isVisible()) {
+        m_addWorkspacePopover->close();
         return true;
     }
     if (!m_controller || !m_controller->addButtonHasMenu())
         return false;
-    m_addMenu = makeAddWorkspaceMenu();
-    showMenu(m_addMenu, m_addButton);
+    makePopoverMenu(m_addWorkspacePopover, m_addWorkspaceMenu);
+    const QPointer<Popover> popover(m_addWorkspacePopover);
+    m_addWorkspaceMenu->setMenuItems(WorkspaceListMenus::addWorkspaceMenuItems(*m_controller, [popover] {
+        if (popover)
+            popover->close();
+    }));
+    m_addWorkspacePopover->show(m_addButton, {}, Qt::BottomEdge);
     return true;
 }
 

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+class Popover;
 class PopoverAlert;
+class PopoverMenuController;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -45,13 +47,18 @@ public:
 
     // The delete question on screen, if any.
     PopoverAlert *popoverAlert() const { return m_popoverAlert.get(); }
-    // The menus, made each time they open.
+    // A row's context menu, made each time it opens.
     QMenu *makeContextMenu(int row);
-    QMenu *makeListModeMenu();
-    QMenu *makeAddWorkspaceMenu();
+    // The list-mode chooser under the mode button, shown or closed when it is shown.
+    void toggleListModeMenu();
     // The add-workspace menu under the add button: shown, or closed when it is shown
     // (Ctrl+Alt+N in the editor, a held add button). Only in the workspaces mode.
     bool toggleAddWorkspaceMenu();
+    // The two popover menus, once made.
+    Popover *listModePopover() const { return m_listModePopover; }
+    PopoverMenuController *listModeMenu() const { return m_listModeMenu; }
+    Popover *addWorkspacePopover() const { return m_addWorkspacePopover; }
+    PopoverMenuController *addWorkspaceMenu() const { return m_addWorkspaceMenu; }
     // Gives the table the keyboard focus.
     void focusTable();
 
@@ -70,7 +77,9 @@ protected:
 private:
     void updateMode();
     void updateInfoLabel();
-    void showMenu(QMenu *menu, QWidget *anchor);
+    // Makes a popover menu without search on first use.
+    void makePopoverMenu(Popover *&popover, PopoverMenuController *&menu);
+    void closePopoverMenus();
     // The row's rectangle in the table's viewport; empty when it is out of sight.
     QRect visibleRowRect(const WorkspacePointer &workspace) const;
     void startEditingName(const std::weak_ptr<Workspace> &workspace, int attempts);
@@ -80,7 +89,10 @@ private:
     QToolButton *m_modeButton = nullptr;
     QToolButton *m_addButton = nullptr;
     QLabel *m_infoLabel = nullptr;
-    QPointer<QMenu> m_addMenu;
+    Popover *m_listModePopover = nullptr;
+    PopoverMenuController *m_listModeMenu = nullptr;
+    Popover *m_addWorkspacePopover = nullptr;
+    PopoverMenuController *m_addWorkspaceMenu = nullptr;
     IconChooser m_iconChooser;
     std::unique_ptr<PopoverAlert> m_popoverAlert;
 };

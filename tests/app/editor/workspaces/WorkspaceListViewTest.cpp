@@ -7,6 +7,7 @@
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverController.h"
 #include "framework/controls/PopoverViewController.h"
+#include "framework/foundation/PopoverMenuController.h"
 
 #include <QAction>
 #include <QDir>
@@ -96,16 +97,35 @@ TEST_F(WorkspaceListViewTest, CtrlDigitsSwitchModesAnywhereInTheWindow)
     EXPECT_EQ(otherField->text(), u"2"_s);
 }
 
-TEST_F(WorkspaceListViewTest, TheModeMenuSwitchesAndMarksTheMode)
+TEST_F(WorkspaceListViewTest, TheModeChooserOffersTheThreeModesAndSwitches)
 {
-    QMenu *menu = view->makeListModeMenu();
-    const QList<QAction *> items = menu->actions();
-    ASSERT_EQ(items.size(), 3);
-    EXPECT_EQ(items.at(1)->text(), u"Archived"_s);
-    EXPECT_TRUE(items.at(0)->isChecked());
-    items.at(2)->trigger();
-    EXPECT_EQ(controller->mode(), WorkspaceListMode::templates);
-    EXPECT_TRUE(view->makeListModeMenu()->actions().at(2)->isChecked());
+    QTest::mouseClick(view->workspaceListModeButton(), Qt::LeftButton);
+    ASSERT_TRUE(view->listModePopover() && view->listModePopover()->isVisible());
+    const QList<PopoverMenuItemPointer> items = view->listModeMenu()->items();
+    QStringList titles;
+    QStringList hints;
+    for (const PopoverMenuItemPointer &item : items) {
+        titles.append(item->title());
+        hints.append(static_cast<WorkspaceListModePopoverMenuItem &>(*item).modeShortcut());
+    }
+    EXPECT_EQ(titles, (QStringList {u"Workspaces"_s, u"Archived"_s, u"Templates"_s}));
+    EXPECT_EQ(hints, (QStringList {u"Ctrl+1"_s, u"Ctrl+2"_s, u"Ctrl+3"_s}));
+    EXPECT_EQ(view->listModeMenu()->selectedRow(), std::optional<int>(0));
+
+    view->listModeMenu()->selectRow(2);
+    view->listModeMenu()->performSelectedItem();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return controller->mode() == WorkspaceListMode::templates; }));
+    EXPECT_FALSE(view->listModePopover()->isVisible());
+
+    // Open, the chooser starts from the current mode; a second click closes it.
+    view->toggleListModeMenu();
+    EXPECT_EQ(view->listModeMenu()->selectedRow(), std::optional<int>(2));
+    view->toggleListModeMenu();
+    EXPECT_FALSE(view->listModePopover()->isVisible());
+    // A mode switched by key closes an open chooser.
+    view->toggleListModeMenu();
+    QTest::keyClick(table(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_FALSE(view->listModePopover()->isVisible());
 }
 
 TEST_F(WorkspaceListViewTest, TheInformationLabelShowsForAnEmptyMode)
@@ -283,19 +303,35 @@ TEST_F(WorkspaceListViewTest, TheContextMenuActsOnItsRow)
 TEST_F(WorkspaceListViewTest, TheHeldAddButtonOffersTheTemplatesInTheWorkspacesModeOnly)
 {
     ASSERT_TRUE(view->toggleAddWorkspaceMenu());
-    QMenu *menu = view->findChild<QMenu *>(u"addWorkspaceMenu"_s);
-    ASSERT_TRUE(menu);
-    EXPECT_TRUE(menu->isVisible());
-    QAction *fromTemplate = action(menu, u"newFromTemplateMenuItem"_s);
-    ASSERT_TRUE(fromTemplate);
-    EXPECT_EQ(fromTemplate->text(), u"Template"_s);
-    fromTemplate->trigger();
-    menu->close();
+    ASSERT_TRUE(view->addWorkspacePopover() && view->addWorkspacePopover()->isVisible());
+    QList<PopoverMenuItem::Kind> kinds;
+    for (const PopoverMenuItemPointer &item : view->addWorkspaceMenu()->items())
+        kinds.append(item->kind());
+    using Kind = PopoverMenuItem::Kind;
+    ASSERT_EQ(kinds, (QList<Kind> {Kind::newWorkspace, Kind::templates, Kind::newTemplate}));
+    const PopoverMenuItemPointer fromTemplate = view->addWorkspaceMenu()->items().last();
+    EXPECT_EQ(fromTemplate->title(), u"Template"_s);
+    EXPECT_FALSE(fromTemplate->image().isNull());
+    view->addWorkspaceMenu()->selectRow(2);
+    view->addWorkspaceMenu()->performSelectedItem();
+    EXPECT_FALSE(view->addWorkspacePopover()->isVisible());
     EXPECT_EQ(rows().last(), u"Template"_s);
     EXPECT_EQ(controller->selectedWorkspace()->note(), u"Steps to follow"_s);
+    ASSERT_TRUE(nameEditor());
+    QTest::keyClick(nameEditor(), Qt::Key_Escape);
+
+    // Its first row adds a plain workspace; a second toggle closes the menu.
+    ASSERT_TRUE(view->toggleAddWorkspaceMenu());
+    view->addWorkspaceMenu()->items().first()->onClick()();
+    EXPECT_FALSE(view->addWorkspacePopover()->isVisible());
+    EXPECT_EQ(rows().last(), u"New Workspace"_s);
+    ASSERT_TRUE(view->toggleAddWorkspaceMenu());
+    ASSERT_TRUE(view->toggleAddWorkspaceMenu());
+    EXPECT_FALSE(view->addWorkspacePopover()->isVisible());
 
     controller->showTemplatesListMode();
     EXPECT_FALSE(view->toggleAddWorkspaceMenu());
+    EXPECT_FALSE(view->addWorkspacePopover()->isVisible());
 }
 
 TEST_F(WorkspaceListViewTest, RowsHaveAccessibleNamesAndTheTableShowsEachMode)
@@ -317,8 +353,21 @@ TEST_F(WorkspaceListViewTest, RowsHaveAccessibleNamesAndTheTableShowsEachMode)
             EXPECT_TRUE(shot.save(QDir(folder).filePath(u"wslist-"_s + name + u".png"_s)));
         }
     }
-    // An empty mode tells why.
+    // The two popover menus.
     controller->showWorkspacesListMode();
+    view->toggleListModeMenu();
+    ASSERT_TRUE(view->toggleAddWorkspaceMenu());
+    QCoreApplication::processEvents();
+    for (const auto &[popover, name] : {std::pair {view->listModePopover(), u"mode-menu"_s},
+             std::pair {view->addWorkspacePopover(), u"add-menu"_s}}) {
+        const QImage shot = popover->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(shot.save(QDir(folder).filePath(u"wslist-"_s + name + u".png"_s)));
+        }
+    }
+    view->toggleAddWorkspaceMenu();
+    // An empty mode tells why.
     controller->setArchived(u"w-1"_s, true);
     controller->setArchived(u"w-4"_s, true);
     QCoreApplication::processEvents();
