@@ -1,11 +1,15 @@
 #include "app/editor/window/EditorColumns.h"
 #include "app/editor/window/SimpleColumns.h"
+#include "app/editor/workspaces/WorkspaceListColumn.h"
 
 // The program's columns: each line names the maker of one column, so a column's library
 // replaces its own line only.
 EditorColumnFactories EditorColumnFactories::defaults()
 {
     EditorColumnFactories factories = simple();
+    factories.workspaces = [](const EditorContext &context, QWidget *parent) {
+        return new WorkspaceListColumn(context, parent);
+    };
     return factories;
 }
 
