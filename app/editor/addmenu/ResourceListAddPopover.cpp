@@ -1,0 +1,176 @@
+#include "app/editor/addmenu/ResourceListAddPopover.h"
+
+#include "app/editor/addmenu/AddWorkspaceElementMenuController.h"
+#include "app/resources/kinds/ActionTypeImages.h"
+#include "app/resources/kinds/ShortcutActionType.h"
+#include "app/resources/kinds/ShortcutsManager.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
+#include "framework/controls/Popover.h"
+#include "framework/controls/PopoverMenuView.h"
+
+ResourceListAddPopover::ResourceListAddPopover(
+    AddWorkspaceElementMenuController *source, QWidget *addButton, QObject *parent)
+    : QObject(parent)
+    , m_source(source)
+    , m_addButton(addButton)
+{
+    isShortcutsAppInstalled = [] { return ShortcutsManager().isShortcutsAppInstalled(); };
+    if (source) {
+        QPointer<ResourceListAddPopover> weakSelf(this);
+        source->onWillRunAddResourceCommand = [weakSelf] {
+            if (weakSelf)
+                weakSelf->close();
+        };
+        source->onDidAddElement = [weakSelf] {
+            if (weakSelf)
+                weakSelf->close();
+        };
+    }
+}
+
+ResourceListAddPopover::~ResourceListAddPopover()
+{
+    delete m_popover;
+}
+
+bool ResourceListAddPopover::isShown() const
+{
+    return m_popover && m_popover->isVisible();
+}
+
+void ResourceListAddPopover::toggle()
+{
+    if (isShown())
+        close();
+    else
+        show();
+}
+
+void ResourceListAddPopover::close()
+{
+    if (m_popover)
+        m_popover->close();
+}
+
+void ResourceListAddPopover::show()
+{
+    if (!m_addButton || !m_source)
+        return;
+    if (!m_popover) {
+        auto *popover = new Popover(m_addButton);
+        popover->setObjectName(QStringLiteral("addActionMenuPopover"));
+        // The press outside that closes the popover must not reopen it on the add button.
+        popover->setAttribute(Qt::WA_NoMouseReplay);
+        auto *menu = new PopoverMenuController(popover);
+        auto *view = new PopoverMenuView(menu);
+        view->setAccessibleName(tr("Add to Workspace"));
+        popover->setContent(view);
+        // A closed popover is made anew on the next opening, with the state of that moment.
+        connect(popover, &Popover::closed, popover, &QObject::deleteLater);
+        m_popover = popover;
+        m_menu = menu;
+        m_view = view;
+    }
+    configureAddMenu(*m_menu);
+    m_popover->show(m_addButton, {}, Qt::BottomEdge);
+    m_view->focusSearchField();
+}
+
+void ResourceListAddPopover::configureAddMenu(PopoverMenuController &menu)
+{
+    menu.setDelegate(this);
+    QPointer<AddWorkspaceElementMenuController> source = m_source;
+    menu.searchItemsProvider = [source] {
+        return source ? source->searchItems() : QList<TextPopoverMenuItemPointer>();
+    };
+    if (!source) {
+        menu.setMenuItems({});
+        return;
+    }
+    QPointer<ResourceListAddPopover> weakSelf(this);
+    QPointer<PopoverMenuController> weakMenu(&menu);
+
+    auto shortcuts = std::make_shared<SubMenuMenuItem>(tr("Shortcuts"), std::function<void()>());
+    shortcuts->setImage(ShortcutActionType().image());
+    std::weak_ptr<SubMenuMenuItem> weakShortcuts = shortcuts;
+    shortcuts->setOnClick([weakSelf, weakMenu, weakShortcuts] {
+        if (weakSelf && weakMenu)
+            weakSelf->showShortcuts(*weakMenu, weakShortcuts.lock());
+    });
+
+    auto actions = std::make_shared<SubMenuMenuItem>(tr("Actions"), std::function<void()>());
+    actions->setImage(WorkspaceActionActionType().image());
+    std::weak_ptr<SubMenuMenuItem> weakActions = actions;
+    actions->setOnClick([weakSelf, weakMenu, weakActions] {
+        if (!weakSelf || !weakMenu || !weakSelf->m_source)
+            return;
+        weakSelf->m_clickedSubMenu = weakActions.lock();
+        QList<PopoverMenuItemPointer> rows;
+        for (const auto &row : weakSelf->m_source->pluginActionItems())
+            rows.append(row);
+        if (rows.isEmpty())
+            rows.append(std::make_shared<LabelMenuItem>(tr("To install actions go to Settings.")));
+        weakMenu->setMenuItems(rows, actionsBackTitle());
+    });
+
+    QList<PopoverMenuItemPointer> top = source->menuItems({actions, shortcuts});
+
+    if (!source->existingSeparatorItems().isEmpty()) {
+        auto existing = std::make_shared<SubMenuMenuItem>(tr("Existing Separator"), std::function<void()>());
+        std::weak_ptr<SubMenuMenuItem> weakExisting = existing;
+        existing->setOnClick([weakSelf, weakMenu, weakExisting] {
+            if (!weakSelf || !weakMenu || !weakSelf->m_source)
+                return;
+            weakSelf->m_clickedSubMenu = weakExisting.lock();
+            QList<PopoverMenuItemPointer> rows;
+            for (const auto &row : weakSelf->m_source->existingSeparatorItems())
+                rows.append(row);
+            weakMenu->setMenuItems(rows, existingSeparatorBackTitle());
+        });
+        top.append(existing);
+    }
+    m_clickedSubMenu.reset();
+    menu.setMenuItems(top, std::nullopt);
+}
+
+void ResourceListAddPopover::showShortcuts(PopoverMenuController &menu, const PopoverMenuItemPointer &entry)
+{
+    if (!m_source)
+        return;
+    m_clickedSubMenu = entry;
+    QPointer<ResourceListAddPopover> weakSelf(this);
+    QPointer<PopoverMenuController> weakMenu(&menu);
+    std::weak_ptr<PopoverMenuItem> weakEntry = entry;
+    QList<PopoverMenuItemPointer> now = m_source->shortcutItems([weakSelf, weakMenu, weakEntry](QList<PopoverMenuItemPointer> rows) {
+        // Fresh rows replace the Shortcuts level only while that level is still the one shown:
+        // a user who went back or into another level stays where they are.
+        if (!weakSelf || !weakMenu)
+            return;
+        const auto entry = weakEntry.lock();
+        if (!entry || weakSelf->m_clickedSubMenu != entry
+            || weakMenu->currentBackButtonTitle() != std::optional<QString>(shortcutsBackTitle()))
+            return;
+        weakSelf->showShortcutRows(*weakMenu, std::move(rows));
+    });
+    showShortcutRows(menu, std::move(now));
+}
+
+void ResourceListAddPopover::showShortcutRows(PopoverMenuController &menu, QList<PopoverMenuItemPointer> rows)
+{
+    if (rows.isEmpty()) {
+        const bool installed = isShortcutsAppInstalled && isShortcutsAppInstalled();
+        rows.append(std::make_shared<LabelMenuItem>(
+            installed ? tr("No shortcuts found") : tr("Shortcuts are not available on this system.")));
+    }
+    const std::optional<int> selected = menu.selectedRow();
+    const bool refreshing = menu.currentBackButtonTitle() == std::optional<QString>(shortcutsBackTitle());
+    menu.setMenuItems(std::move(rows), shortcutsBackTitle());
+    // A refresh keeps the row the user had moved to, where it still exists.
+    if (refreshing && selected && *selected < int(menu.items().size()) && menu.items().at(*selected)->canBeSelected())
+        menu.selectRow(selected);
+}
+
+void ResourceListAddPopover::popoverMenuControllerDidRequestBack(PopoverMenuController &menu)
+{
+    configureAddMenu(menu);
+}

@@ -1,0 +1,99 @@
+#include "app/plugins/PluginAddResourceCommand.h"
+
+#include "tests/support/PluginBundleFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QImage>
+
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariantMap command(const QVariant &name, const QVariant &identifier, const QVariant &icon = {})
+{
+    QVariantMap map;
+    if (name.isValid())
+        map.insert(QStringLiteral("Name"), name);
+    if (identifier.isValid())
+        map.insert(QStringLiteral("Identifier"), identifier);
+    if (icon.isValid())
+        map.insert(QStringLiteral("Icon"), icon);
+    return map;
+}
+
+} // namespace
+
+TEST(PluginAddResourceCommand, CommandsAreReadInOrderAndIncompleteEntriesAreSkipped)
+{
+    const QVariantList declared {
+        command(QStringLiteral("Import"), QStringLiteral("import")),
+        command(QStringLiteral("No identifier"), {}),
+        command({}, QStringLiteral("no-name")),
+        command(42, QStringLiteral("number-name")),
+        QStringLiteral("not a dictionary"),
+        command(QStringLiteral("Paste"), QStringLiteral("paste"), QStringLiteral("clip")),
+        command(QStringLiteral("Odd icon"), QStringLiteral("odd"), 7),
+    };
+    const QList<PluginAddResourceCommand> expected {
+        {QStringLiteral("Import"), QStringLiteral("import"), std::nullopt},
+        {QStringLiteral("Paste"), QStringLiteral("paste"), QStringLiteral("clip")},
+        {QStringLiteral("Odd icon"), QStringLiteral("odd"), std::nullopt},
+    };
+    EXPECT_EQ(PluginAddResourceCommand::commands({{QStringLiteral("AddResourceCommands"), declared}}), expected);
+    EXPECT_TRUE(PluginAddResourceCommand::commands({}).isEmpty());
+    EXPECT_TRUE(PluginAddResourceCommand::commands({{QStringLiteral("AddResourceCommands"), QStringLiteral("x")}}).isEmpty());
+}
+
+TEST(PluginAddResourceCommand, TheLaunchModeIsOneOfTheThreeTextsOrNone)
+{
+    struct Case
+    {
+        QVariant value;
+        std::optional<Action::Launch> expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("manually"), Action::Launch::manually},
+        {QStringLiteral("onStart"), Action::Launch::onStart},
+        {QStringLiteral("onFinish"), Action::Launch::onFinish},
+        {QStringLiteral("OnFinish"), std::nullopt},
+        {QStringLiteral("later"), std::nullopt},
+        {2, std::nullopt},
+        {QVariant(), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        QVariantMap info;
+        if (c.value.isValid())
+            info.insert(QStringLiteral("SetLaunch"), c.value);
+        EXPECT_EQ(pluginSetLaunch(info), c.expected);
+    }
+}
+
+TEST(PluginAddResourceCommand, AnIconIsLookedUpInsideTheBundleOnly)
+{
+    const QString folder = testing_support::temporaryRoot() + QStringLiteral("/Plugins");
+    const QString bundle = testing_support::writePluginBundle(
+        folder, QStringLiteral("Clipper"), QStringLiteral("clipper"), QString(), false);
+    QDir().mkpath(bundle + QStringLiteral("/Contents/Resources"));
+    QImage inside(8, 8, QImage::Format_ARGB32);
+    inside.fill(Qt::blue);
+    ASSERT_TRUE(inside.save(bundle + QStringLiteral("/Contents/Resources/clip.png")));
+    QImage outside(8, 8, QImage::Format_ARGB32);
+    outside.fill(Qt::red);
+    ASSERT_TRUE(outside.save(folder + QStringLiteral("/escape.png")));
+    const std::optional<Application> plugin = Application::fromPath(bundle);
+    ASSERT_TRUE(plugin);
+
+    const auto colour = [](const QIcon &icon) { return icon.pixmap(QSize(8, 8)).toImage().pixelColor(4, 4); };
+    const PluginAddResourceCommand named {QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("clip")};
+    EXPECT_EQ(colour(named.image(*plugin)), QColor(Qt::blue));
+    const QIcon escaped
+        = PluginAddResourceCommand {QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("../../../escape")}.image(*plugin);
+    EXPECT_NE(colour(escaped), QColor(Qt::red));
+    EXPECT_EQ(escaped.cacheKey(), plugin->icon().cacheKey());
+    const PluginAddResourceCommand unnamed {QStringLiteral("A"), QStringLiteral("a"), std::nullopt};
+    EXPECT_EQ(unnamed.image(*plugin).cacheKey(), plugin->icon().cacheKey());
+}
