@@ -66,7 +66,15 @@ void ResourceListAddPopover::show()
         view->setAccessibleName(tr("Add to Workspace"));
         popover->setContent(view);
         // A closed popover is made anew on the next opening, with the state of that moment.
-        connect(popover, &Popover::closed, popover, &QObject::deleteLater);
+        // It is forgotten at once: an opening before the deletion makes a new one.
+        connect(popover, &Popover::closed, this, [this, popover] {
+            if (m_popover == popover) {
+                m_popover = nullptr;
+                m_menu = nullptr;
+                m_view = nullptr;
+            }
+            popover->deleteLater();
+        });
         m_popover = popover;
         m_menu = menu;
         m_view = view;

@@ -1,0 +1,268 @@
+#include "app/editor/addmenu/ResourceListAddPopover.h"
+
+#include "app/editor/addmenu/AddWorkspaceElementMenuController.h"
+#include "app/resources/kinds/ShortcutsManager.h"
+#include "framework/controls/Popover.h"
+#include "framework/controls/PopoverMenuView.h"
+#include "tests/app/editor/addmenu/AddMenuTestSupport.h"
+#include "tests/support/FakeShortcutsTool.h"
+#include "tests/support/PluginBundleFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace addmenu_test;
+
+namespace {
+
+// The resource list's side: a window with the add button, the row source and the popover.
+struct ListWithAddButton
+{
+    Fixture fixture;
+    QWidget window;
+    QPushButton *addButton = new QPushButton(QStringLiteral("+"), &window);
+    AddWorkspaceElementMenuController source;
+    ResourceListAddPopover addPopover {&source, addButton};
+
+    explicit ListWithAddButton(bool realRunner = false)
+        : source(fixture.services(realRunner))
+    {
+        addButton->setObjectName(QStringLiteral("addActionButton"));
+        window.setGeometry(200, 100, 320, 480);
+        addButton->setGeometry(8, 440, 28, 28);
+        window.show();
+        source.setDelegate(&fixture.delegate);
+    }
+
+    PopoverMenuController &menu() const { return *addPopover.menu(); }
+    QStringList shown() const { return titles(addPopover.menu()->items()); }
+    int rowOf(const QString &title) const { return int(shown().indexOf(title)); }
+    void open()
+    {
+        addPopover.toggle();
+        ASSERT_TRUE(addPopover.isShown());
+    }
+    // Opens the level entry with the keyboard, as a user would.
+    void openLevel(const QString &title)
+    {
+        const int row = rowOf(title);
+        ASSERT_GE(row, 0) << title.toStdString();
+        menu().selectRow(row);
+        QTest::keyClick(addPopover.view()->searchField(), Qt::Key_Right);
+    }
+};
+
+} // namespace
+
+TEST(ResourceListAddPopover, OpensWithTheTopLevelAndTypingThenReturnAddsTheFoundKind)
+{
+    ListWithAddButton list;
+    list.open();
+    EXPECT_EQ(list.shown(),
+        (QStringList {QStringLiteral("File"), QStringLiteral("Folder"), QStringLiteral("Website"), QStringLiteral("E-mail"),
+            QStringLiteral("Application"), QStringLiteral("Terminal"), QStringLiteral("URL"), QStringLiteral("Actions"),
+            QStringLiteral("Shortcuts"), QStringLiteral("--"), QStringLiteral("Separator")}));
+    EXPECT_EQ(list.menu().selectedRow(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), list.addPopover.view()->searchField());
+
+    QTest::keyClicks(list.addPopover.view()->searchField(), QStringLiteral("fold"));
+    EXPECT_EQ(list.shown(), QStringList {QStringLiteral("Folder")});
+    QTest::keyClick(list.addPopover.view()->searchField(), Qt::Key_Return);
+    EXPECT_FALSE(list.addPopover.isShown());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return list.fixture.delegate.appended.size() == 1; }));
+    EXPECT_EQ(list.fixture.delegate.appended.at(0).action->type()->identifier(), QStringLiteral("folder"));
+    EXPECT_TRUE(list.fixture.delegate.appended.at(0).edit);
+}
+
+TEST(ResourceListAddPopover, AClickOnARowAddsItAndTheAddButtonClosesAShownPopover)
+{
+    ListWithAddButton list;
+    list.open();
+    list.addPopover.toggle();
+    EXPECT_FALSE(list.addPopover.isShown());
+
+    list.open();
+    QWidget *viewport = list.addPopover.view()->tableView()->viewport();
+    const int row = list.rowOf(QStringLiteral("Separator"));
+    const QPoint centre = list.addPopover.view()->tableView()->visualRect(list.menu().model()->index(row)).center();
+    QTest::mouseMove(viewport, centre);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centre);
+    EXPECT_FALSE(list.addPopover.isShown());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return list.fixture.delegate.inserted.size() == 1; }));
+    EXPECT_TRUE(list.fixture.delegate.inserted.at(0).separator->title().isEmpty());
+    EXPECT_TRUE(list.fixture.delegate.inserted.at(0).edit);
+}
+
+TEST(ResourceListAddPopover, TheActionsLevelShowsAHintWithoutPluginsAndTheBackRowLeadsToTheTop)
+{
+    ListWithAddButton list;
+    list.open();
+    list.openLevel(QStringLiteral("Actions"));
+    EXPECT_EQ(list.shown(), (QStringList {QStringLiteral("Add Action"), QStringLiteral("To install actions go to Settings.")}));
+    EXPECT_TRUE(list.addPopover.isShown());
+
+    list.menu().selectRow(0);
+    QTest::keyClick(list.addPopover.view()->searchField(), Qt::Key_Return);
+    EXPECT_EQ(list.shown().first(), QStringLiteral("File"));
+    EXPECT_FALSE(list.menu().currentBackItem());
+    EXPECT_TRUE(list.addPopover.isShown());
+}
+
+TEST(ResourceListAddPopover, ThePluginLevelListsPluginKindsAndAddsThemWithoutEditing)
+{
+    ListWithAddButton list;
+    testing_support::writePluginBundle(list.fixture.pluginsFolder, QStringLiteral("Clipper"), QStringLiteral("clipper"),
+        QStringLiteral("<key>IsQuillaryAction</key><true/>"), false);
+    list.open();
+    list.openLevel(QStringLiteral("Actions"));
+    EXPECT_EQ(list.shown(), (QStringList {QStringLiteral("Add Action"), QStringLiteral("Clipper")}));
+    EXPECT_EQ(list.menu().selectedRow(), 0);
+    QTest::keyClick(list.addPopover.view()->searchField(), Qt::Key_Down);
+    QTest::keyClick(list.addPopover.view()->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return list.fixture.delegate.appended.size() == 1; }));
+    EXPECT_EQ(list.fixture.delegate.appended.at(0).action->name(), QStringLiteral("Clipper"));
+    EXPECT_FALSE(list.fixture.delegate.appended.at(0).edit);
+}
+
+TEST(ResourceListAddPopover, TheExistingSeparatorLevelIsThereOnlyWithSeparatorsInUse)
+{
+    {
+        ListWithAddButton list;
+        list.open();
+        EXPECT_FALSE(list.shown().contains(QStringLiteral("Existing Separator")));
+    }
+    ListWithAddButton list;
+    list.fixture.addWorkspaceWithSeparators({QStringLiteral("Work"), QStringLiteral("Home"), QStringLiteral("Work")});
+    list.open();
+    EXPECT_EQ(list.shown().last(), QStringLiteral("Existing Separator"));
+    list.openLevel(QStringLiteral("Existing Separator"));
+    EXPECT_EQ(list.shown(),
+        (QStringList {QStringLiteral("Existing Separator"), QStringLiteral("Work"), QStringLiteral("Home")}));
+    QTest::keyClick(list.addPopover.view()->searchField(), Qt::Key_Down);
+    QTest::keyClick(list.addPopover.view()->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return list.fixture.delegate.inserted.size() == 1; }));
+    EXPECT_EQ(list.fixture.delegate.inserted.at(0).separator->title(), QStringLiteral("Work"));
+    EXPECT_FALSE(list.fixture.delegate.inserted.at(0).edit);
+}
+
+TEST(ResourceListAddPopover, TheShortcutsLevelShowsTheLoadedListOrWhyThereIsNone)
+{
+    struct Case
+    {
+        const char *name;
+        bool installed;
+        QStringList shortcuts;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"shortcuts", true, {QStringLiteral("Backup")}, {QStringLiteral("Other"), QStringLiteral("Backup")}},
+        {"no tool", false, {}, {QStringLiteral("Shortcuts are not available on this system.")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ShortcutsManager::resetForTesting();
+        std::optional<FakeShortcutsTool> tool;
+        if (c.installed) {
+            tool.emplace();
+            tool->setShortcuts(c.shortcuts);
+        } else {
+            platform::UserDefaults::standard().setValue(
+                ShortcutsManager::toolPathSettingKey(), testing_support::temporaryRoot() + QStringLiteral("/none"));
+        }
+        ListWithAddButton list;
+        list.open();
+        list.openLevel(QStringLiteral("Shortcuts"));
+        EXPECT_EQ(list.shown(),
+            (QStringList {QStringLiteral("Add Shortcut"), QStringLiteral("We are loading your shortcuts, please wait.")}));
+        const QStringList loaded = QStringList {QStringLiteral("Add Shortcut")} + c.expected;
+        EXPECT_TRUE(testing_support::waitUntil([&] { return list.shown() == loaded; })) << list.shown().join(u',').toStdString();
+    }
+}
+
+TEST(ResourceListAddPopover, ALoadThatEndsAfterTheUserWentBackLeavesTheTopLevel)
+{
+    FakeShortcutsTool tool;
+    tool.setShortcuts({QStringLiteral("Backup")});
+    ListWithAddButton list;
+    list.open();
+    list.openLevel(QStringLiteral("Shortcuts"));
+    QTest::keyClick(list.addPopover.view()->searchField(), Qt::Key_Escape);
+    EXPECT_EQ(list.shown().first(), QStringLiteral("File"));
+    ASSERT_TRUE(testing_support::waitUntil([] { return !ShortcutsManager::shortcutFolders().isEmpty(); }));
+    testing_support::spinEventLoop(std::chrono::milliseconds(50));
+    EXPECT_EQ(list.shown().first(), QStringLiteral("File"));
+    EXPECT_FALSE(list.menu().currentBackItem());
+}
+
+TEST(ResourceListAddPopover, APluginCommandClosesThePopoverBeforeItRuns)
+{
+    ListWithAddButton list;
+    testing_support::writePluginBundle(list.fixture.pluginsFolder, QStringLiteral("Importer"), QStringLiteral("importer"),
+        QStringLiteral("<key>AddResourceCommands</key><array><dict><key>Name</key><string>Import Clips</string>"
+                       "<key>Identifier</key><string>import</string></dict></array>"),
+        false);
+    bool shownWhenRun = true;
+    list.fixture.pluginRuns.clear();
+    list.open();
+    const int row = list.rowOf(QStringLiteral("Import Clips"));
+    ASSERT_GE(row, 0);
+    list.menu().selectRow(row);
+    QTest::keyClick(list.addPopover.view()->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        if (list.fixture.pluginRuns.isEmpty())
+            return false;
+        shownWhenRun = list.addPopover.isShown();
+        return true;
+    }));
+    EXPECT_FALSE(shownWhenRun);
+    EXPECT_TRUE(list.fixture.pluginRuns.first().first.endsWith(QStringLiteral("Importer.app")));
+}
+
+// Not part of the suite's checks: with QUILLARY_SCREENSHOT_DIR set, saves the popover on its top
+// level and in a level below as PNG files there.
+TEST(ResourceListAddPopover, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("QUILLARY_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "QUILLARY_SCREENSHOT_DIR is not set";
+    FakeShortcutsTool tool;
+    tool.setFolders({QStringLiteral("Work")});
+    tool.setFolder(QStringLiteral("Work"), {QStringLiteral("Start the day"), QStringLiteral("Log hours")});
+    tool.setShortcuts({QStringLiteral("Start the day"), QStringLiteral("Log hours"), QStringLiteral("Resize images")});
+    ListWithAddButton list;
+    list.fixture.addWorkspaceWithSeparators({QStringLiteral("Research"), QStringLiteral("Drafts")});
+    testing_support::writePluginBundle(list.fixture.pluginsFolder, QStringLiteral("Clipper"), QStringLiteral("clipper"),
+        QStringLiteral("<key>IsQuillaryAction</key><true/><key>AddResourceCommands</key><array><dict><key>Name</key>"
+                       "<string>Import Clips</string><key>Identifier</key><string>import</string></dict></array>"),
+        false);
+    const QString file = testing_support::temporaryRoot() + QStringLiteral("/Quarterly report.pdf");
+    QFile(file).open(QIODevice::WriteOnly);
+    list.fixture.pasteboard.setUrls({QUrl::fromLocalFile(file)});
+    list.open();
+    for (const auto &request : list.fixture.previewRequests)
+        request.completion(std::nullopt);
+    list.menu().selectRow(list.rowOf(QStringLiteral("Folder")));
+    const auto save = [&](const QString &name) {
+        testing_support::spinEventLoop(std::chrono::milliseconds(200));
+        QImage shot = list.addPopover.popover()->grab().toImage();
+        ASSERT_TRUE(shot.save(folder + QLatin1Char('/') + name));
+    };
+    save(QStringLiteral("popmenus-main.png"));
+    list.openLevel(QStringLiteral("Shortcuts"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return list.shown().contains(QStringLiteral("Log hours")); }));
+    list.menu().selectRow(list.rowOf(QStringLiteral("Log hours")));
+    save(QStringLiteral("popmenus-submenu.png"));
+    list.openLevel(QStringLiteral("Add Shortcut"));
+    list.menu().selectRow(0);
+    QTest::keyClick(list.addPopover.view()->searchField(), Qt::Key_Escape);
+    QTest::keyClicks(list.addPopover.view()->searchField(), QStringLiteral("r"));
+    save(QStringLiteral("popmenus-search.png"));
+}
