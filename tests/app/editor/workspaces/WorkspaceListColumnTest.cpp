@@ -11,6 +11,7 @@
 #include "framework/controls/PopoverViewController.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -118,6 +119,24 @@ TEST_F(WorkspaceListColumnTest, DeletingTheShownWorkspaceEmptiesTheNextColumns)
     // The row above is selected and shown.
     EXPECT_EQ(selection().workspace(), store->workspace(u"w-1"_s));
     EXPECT_EQ(resourceList().model()->rowCount(), 5);
+}
+
+TEST_F(WorkspaceListColumnTest, TheWindowShowsEachModeOfTheList)
+{
+    // Pictures of the editor in each mode, when a folder is named for them.
+    const QString folder = qEnvironmentVariable("QUILLARY_SCREENSHOT_DIR");
+    window().resize(900, 520);
+    for (const WorkspaceListMode mode : WorkspaceListModes::all) {
+        list().setMode(mode);
+        list().selectWorkspace(list().workspace(0));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(workspaceList().model()->rowCount(), mode == WorkspaceListMode::workspaces ? 2 : 1);
+        EXPECT_EQ(selection().workspace(), list().workspace(0));
+        if (!folder.isEmpty()) {
+            const QString name = WorkspaceListModes::buttonTitle(mode).toLower();
+            EXPECT_TRUE(window().grab().save(QDir(folder).filePath(u"wslist-editor-"_s + name + u".png"_s)));
+        }
+    }
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "app/editor/workspaces/WorkspaceListController.h"
 #include "app/model/WorkspaceStore.h"
-#include "framework/foundation/DataPath.h"
 #include "tests/support/ModelTestSupport.h"
 #include "tests/support/TestActionType.h"
 #include "tests/support/TestSupport.h"
@@ -39,7 +38,7 @@ public:
     QList<WorkspacePointer> renamed;
 };
 
-// A real store on the data folder's workspaces.json, holding (in store order):
+// A real store on a workspaces.json in a temporary folder, holding (in store order):
 //   w-1 "Writing" (two resources), w-2 "Archive" (archived), w-3 "Template" (template, with a
 //   note, an icon and one resource), w-4 "Spaced" (an icon), w-5 "Old" (archived)
 // saved through a throttle shortened for the tests.
@@ -73,7 +72,9 @@ protected:
         registerTestActionType();
         controller.reset();
         store.reset();
-        path = DataPath::directory() + QStringLiteral("/workspaces.json");
+        // A folder of its own: the program's shared store (which the editor window's tests
+        // use) saves to the data folder's file on its own schedule.
+        path = testing_support::temporaryRoot() + QStringLiteral("/list-data/workspaces.json");
         writeFile(path, QJsonDocument(workspaces).toJson());
         store = std::make_unique<WorkspaceStore>(path);
         store->setSaveInterval(std::chrono::milliseconds(20));
