@@ -105,6 +105,7 @@ int main(int argc, char **argv)
         services.statusItem = makeStatusItemService();
         services.searchWindow = makeSearchWindowService();
         services.editor = makeEditorService();
+        services.startup = makeStartupService();
         App &app = App::makeShared(WorkspaceStore::shared(), std::move(services));
         installWorkspaceBrowser(app);
         AppDelegate delegate(app, &service);

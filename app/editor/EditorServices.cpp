@@ -1,8 +1,24 @@
 #include "app/editor/EditorServices.h"
 
+#include "app/editor/transformers/EditorValueTransformers.h"
 #include "app/editor/window/EditorWindowOwner.h"
+
+namespace {
+
+class EditorStartupService : public StartupService
+{
+public:
+    void registerValueTransformers() override { registerEditorValueTransformers(); }
+};
+
+} // namespace
 
 std::unique_ptr<EditorService> makeEditorService()
 {
     return std::make_unique<EditorWindowOwner>(EditorColumnFactories::defaults());
+}
+
+std::unique_ptr<StartupService> makeStartupService()
+{
+    return std::make_unique<EditorStartupService>();
 }

@@ -8,3 +8,7 @@
 // program's columns); the program installs it in AppServices before the application object
 // is made.
 std::unique_ptr<EditorService> makeEditorService();
+
+// The program's start-up work with the editor's part in it: the named value transformers
+// (registerEditorValueTransformers); the rest is the core's own (StartupService).
+std::unique_ptr<StartupService> makeStartupService();

@@ -26,6 +26,12 @@ QVariant ValueTransformer::reverseTransformedValue(const QVariant &value) const
     return transformedValue(value);
 }
 
+QVariant ValueTransformer::reverseTransformedValue(const QVariant &value, const QVariant &current) const
+{
+    Q_UNUSED(current);
+    return reverseTransformedValue(value);
+}
+
 void ValueTransformer::setValueTransformer(std::shared_ptr<ValueTransformer> transformer, const QString &name)
 {
     Registry &r = registry();

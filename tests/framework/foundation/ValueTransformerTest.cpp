@@ -120,6 +120,17 @@ TEST(InlineTransformer, AnswersWhatItsFunctionAnswers)
     EXPECT_EQ(transformer.transformedValueClass(), QMetaType::fromType<QString>());
 }
 
+// Without an override of its own, a reverse transformation given the bound property's present
+// value answers what the plain one does: the forward one, or none where there is no way back.
+TEST(ValueTransformer, TheReverseWithThePresentValueFallsBackToThePlainOne)
+{
+    InlineTransformer<int> doubling([](const QVariant &value) -> std::optional<int> { return value.toInt() * 2; });
+    EXPECT_EQ(doubling.reverseTransformedValue(4, 100), QVariant(8));
+    const ValueTransformer &oneWay = CertainClassValueTransformer<Base>();
+    Derived derived;
+    EXPECT_FALSE(oneWay.reverseTransformedValue(QVariant::fromValue<QObject *>(&derived), 1).isValid());
+}
+
 TEST(ValueTransformer, NamedTransformersAreFoundByName)
 {
     auto transformer = std::make_shared<CertainClassValueTransformer<Base>>();
