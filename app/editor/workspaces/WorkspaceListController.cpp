@@ -105,7 +105,7 @@ void WorkspaceListController::selectRow(int row)
 void WorkspaceListController::updateSelectedWorkspace()
 {
     const WorkspacePointer now = workspace(selectedRow());
-    if (now == m_selectedWorkspace.lock() && (now || m_selectedWorkspace.expired()))
+    if (now == m_selectedWorkspace.lock())
         return;
     m_selectedWorkspace = now;
     Q_EMIT selectedWorkspaceChanged(now);

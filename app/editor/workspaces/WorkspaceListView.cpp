@@ -11,6 +11,7 @@
 #include "framework/foundation/PopoverMenuController.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,6 +85,10 @@ WorkspaceListView::WorkspaceListView(WorkspaceListController &controller, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(header);
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
     layout->addWidget(m_infoLabel);
     layout->addWidget(m_table, 1);
 
