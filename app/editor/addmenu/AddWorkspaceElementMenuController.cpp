@@ -119,8 +119,10 @@ QList<PopoverMenuItemPointer> AddWorkspaceElementMenuController::menuItems(const
 QList<TextPopoverMenuItemPointer> AddWorkspaceElementMenuController::searchItems()
 {
     QList<TextPopoverMenuItemPointer> items;
+    // The clipboard rows are made anew for this list, so they are its own and receive their
+    // previews themselves (a copy would wait for an image that only the copied row gets).
     for (const auto &item : pasteboardItems())
-        items.append(item->copy());
+        items.append(item);
     for (const auto &item : actionTypeItems())
         items.append(item->copy());
     for (const auto &item : addResourceCommandItems())

@@ -76,8 +76,9 @@ public:
     // The top level: the clipboard rows and a divider, the basic kinds, the given level rows,
     // the plug-ins' commands after a divider, a divider and the separator row.
     QList<PopoverMenuItemPointer> menuItems(const QList<PopoverMenuItemPointer> &subMenuItems);
-    // What the search field searches: copies of the rows of every level, those of the levels
-    // below badged with their level's title. The shortcut list is not reloaded for it.
+    // What the search field searches: the rows of every level, made anew (those of the levels
+    // below badged with their level's title; clipboard rows keep their key hints and load their
+    // own previews). The shortcut list is not reloaded for it.
     QList<TextPopoverMenuItemPointer> searchItems();
 
     // One row per resource the clipboard yields; the first shows the key hint Ctrl+V, with

@@ -88,8 +88,15 @@ void ResourceListAddPopover::configureAddMenu(PopoverMenuController &menu)
 {
     menu.setDelegate(this);
     QPointer<AddWorkspaceElementMenuController> source = m_source;
-    menu.searchItemsProvider = [source] {
-        return source ? source->searchItems() : QList<TextPopoverMenuItemPointer>();
+    // One search list per opening, made at the first search: typing does not make new
+    // resources and new preview requests at every key.
+    auto searchList = std::make_shared<std::optional<QList<TextPopoverMenuItemPointer>>>();
+    menu.searchItemsProvider = [source, searchList] {
+        if (!source)
+            return QList<TextPopoverMenuItemPointer>();
+        if (!*searchList)
+            *searchList = source->searchItems();
+        return **searchList;
     };
     if (!source) {
         menu.setMenuItems({});

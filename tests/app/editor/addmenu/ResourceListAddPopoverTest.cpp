@@ -226,6 +226,36 @@ TEST(ResourceListAddPopover, APluginCommandClosesThePopoverBeforeItRuns)
     EXPECT_TRUE(list.fixture.pluginRuns.first().first.endsWith(QStringLiteral("Importer.app")));
 }
 
+TEST(ResourceListAddPopover, SearchingBuildsOneListPerOpeningWhoseClipboardRowsGetTheirPreviews)
+{
+    ListWithAddButton list;
+    const QString file = testing_support::temporaryRoot() + QStringLiteral("/Quarterly report.pdf");
+    QFile(file).open(QIODevice::WriteOnly);
+    list.fixture.pasteboard.setUrls({QUrl::fromLocalFile(file)});
+    list.open();
+    const qsizetype topRequests = list.fixture.previewRequests.size();
+    ASSERT_GE(topRequests, 1);
+
+    QTest::keyClicks(list.addPopover.view()->searchField(), QStringLiteral("quart"));
+    ASSERT_EQ(list.shown().first(), QStringLiteral("Quarterly report"));
+    // Five keys, one search list: its clipboard rows asked once for their previews.
+    EXPECT_EQ(list.fixture.previewRequests.size(), 2 * topRequests);
+    const PopoverMenuItemPointer result = list.menu().items().first();
+    EXPECT_TRUE(result->isLoading());
+    QImage preview(32, 32, QImage::Format_ARGB32);
+    preview.fill(Qt::darkCyan);
+    list.fixture.previewRequests.at(topRequests).completion(preview);
+    EXPECT_FALSE(result->isLoading());
+    EXPECT_EQ(result->image(), preview);
+
+    // Going back to the top level and searching again makes a new list.
+    list.addPopover.view()->searchField()->clear();
+    list.addPopover.close();
+    list.open();
+    QTest::keyClicks(list.addPopover.view()->searchField(), QStringLiteral("q"));
+    EXPECT_EQ(list.fixture.previewRequests.size(), 4 * topRequests);
+}
+
 // Not part of the suite's checks: with QUILLARY_SCREENSHOT_DIR set, saves the popover on its top
 // level and in a level below as PNG files there.
 TEST(ResourceListAddPopover, Screenshots)
