@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editor/addmenu/AddWorkspaceElementMenuControllerDelegate.h"
 #include "app/model/Action.h"
 #include "app/model/Workspace.h"
 
@@ -30,10 +31,11 @@ class Separator;
 // again; the answer deletes the element that was asked about, found again by identity, never
 // the row number it had.
 //
+// New elements of the add menu come in through AddWorkspaceElementMenuControllerDelegate.
 // Every change goes to the workspace, whose store saves it through its throttle.
 //
 // Main-thread object.
-class ResourceListController : public QObject
+class ResourceListController : public QObject, public AddWorkspaceElementMenuControllerDelegate
 {
     Q_OBJECT
 
@@ -135,10 +137,10 @@ public:
     void pasteProposedResource(int index, const QMimeData &pasteboard);
     // Appends the resource at the end of the shown workspace, made its delegate; with edit it
     // is selected and its name edited. Nothing without a workspace, or when it is listed already.
-    void appendElement(const ActionPointer &action, bool edit);
+    void appendElement(const ActionPointer &action, bool edit) override;
     // Inserts the separator after the selected row, or at the end without a selection; with
     // edit it is selected and its title edited.
-    void insertSeparator(const std::shared_ptr<Separator> &separator, bool edit);
+    void insertSeparator(const std::shared_ptr<Separator> &separator, bool edit) override;
 
 Q_SIGNALS:
     void workspaceChanged();

@@ -1,3 +1,4 @@
+#include "app/editor/resources/ResourceListColumn.h"
 #include "app/editor/window/EditorColumns.h"
 #include "app/editor/window/SimpleColumns.h"
 #include "app/editor/workspaces/WorkspaceListColumn.h"
@@ -9,6 +10,9 @@ EditorColumnFactories EditorColumnFactories::defaults()
     EditorColumnFactories factories = simple();
     factories.workspaces = [](const EditorContext &context, QWidget *parent) {
         return new WorkspaceListColumn(context, parent);
+    };
+    factories.resources = [](const EditorContext &context, QWidget *parent) {
+        return new ResourceListColumn(context, parent);
     };
     return factories;
 }

@@ -1,0 +1,68 @@
+#include "app/editor/resources/ResourceListColumn.h"
+
+#include "app/editor/resources/ResourceListController.h"
+#include "app/editor/resources/ResourceListView.h"
+#include "app/editor/window/EditorSelection.h"
+#include "app/resources/previews/PreviewController.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QVBoxLayout>
+
+ResourceListColumn::ResourceListColumn(const EditorContext &context, QWidget *parent)
+    : ResourceColumn(parent)
+    , m_selection(&context.selection)
+    , m_controller(new ResourceListController(context.app, this))
+    , m_view(new ResourceListView(
+          *m_controller,
+          // The run's preview controller is made on the first preview asked for, not with the list.
+          [](const ActionTypePointer &kind, QObject *requester, const QSizeF &size,
+              ResourceListRowDelegate::PreviewCompletion completion) {
+              PreviewController::shared()->loadPreview(kind, requester, size, false, std::move(completion));
+          },
+          this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    m_controller->setWorkspace(context.selection.workspace());
+    connect(&context.selection, &EditorSelection::workspaceChanged, m_controller,
+        [this](const WorkspacePointer &workspace) { m_controller->setWorkspace(workspace); });
+    connect(m_controller, &ResourceListController::selectedElementChanged, this,
+        [this](const WorkspaceElementPointer &element) {
+            if (m_selection && m_controller->workspace() == m_selection->workspace())
+                m_selection->setElement(element);
+        });
+    EditorNavigation *navigation = &context.navigation;
+    connect(m_view, &ResourceListView::focusWorkspaceListRequested, this,
+        [navigation](bool blockKeys) { navigation->moveFocusToWorkspaceList(blockKeys); });
+}
+
+ResourceListColumn::~ResourceListColumn() = default;
+
+QAbstractItemView *ResourceListColumn::tableView() const
+{
+    return m_view->tableView();
+}
+
+bool ResourceListColumn::selectElement(const WorkspaceElementPointer &element)
+{
+    if (!element)
+        return false;
+    for (int row = 0; row < m_controller->rowCount(); ++row) {
+        if (m_controller->element(row) == element) {
+            m_controller->selectRow(row);
+            m_view->tableView()->scrollTo(m_view->tableView()->model()->index(row, 0));
+            return true;
+        }
+    }
+    return false;
+}
+
+void ResourceListColumn::pasteProposedResource(int index)
+{
+    if (const QMimeData *pasteboard = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard))
+        m_controller->pasteProposedResource(index, *pasteboard);
+}
