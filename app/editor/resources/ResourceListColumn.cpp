@@ -1,5 +1,7 @@
 #include "app/editor/resources/ResourceListColumn.h"
 
+#include "app/editor/addmenu/AddWorkspaceElementMenuController.h"
+#include "app/editor/addmenu/ResourceListAddPopover.h"
 #include "app/editor/resources/ResourceListController.h"
 #include "app/editor/resources/ResourceListView.h"
 #include "app/editor/window/EditorSelection.h"
@@ -8,6 +10,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 ResourceListColumn::ResourceListColumn(const EditorContext &context, QWidget *parent)
@@ -22,14 +25,27 @@ ResourceListColumn::ResourceListColumn(const EditorContext &context, QWidget *pa
               PreviewController::shared()->loadPreview(kind, requester, size, false, std::move(completion));
           },
           this))
+    , m_addMenu(new AddWorkspaceElementMenuController(AddWorkspaceElementMenuController::defaultServices(), this))
+    , m_addPopover(new ResourceListAddPopover(m_addMenu, m_view->addButton(), this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
 
-    m_controller->setWorkspace(context.selection.workspace());
-    connect(&context.selection, &EditorSelection::workspaceChanged, m_controller,
-        [this](const WorkspacePointer &workspace) { m_controller->setWorkspace(workspace); });
+    m_addMenu->setDelegate(m_controller);
+    ResourceListAddPopover *addPopover = m_addPopover;
+    m_addMenu->onWillRunAddResourceCommand = [addPopover] { addPopover->close(); };
+    m_addMenu->onDidAddElement = [addPopover] { addPopover->close(); };
+    connect(m_view, &ResourceListView::addMenuRequested, m_addPopover, &ResourceListAddPopover::toggle);
+
+    const auto showWorkspace = [this](const WorkspacePointer &workspace) {
+        m_controller->setWorkspace(workspace);
+        m_addMenu->setWorkspace(workspace);
+        if (!workspace)
+            m_addPopover->close();
+    };
+    showWorkspace(context.selection.workspace());
+    connect(&context.selection, &EditorSelection::workspaceChanged, this, showWorkspace);
     connect(m_controller, &ResourceListController::selectedElementChanged, this,
         [this](const WorkspaceElementPointer &element) {
             if (m_selection && m_controller->workspace() == m_selection->workspace())
@@ -63,6 +79,7 @@ bool ResourceListColumn::selectElement(const WorkspaceElementPointer &element)
 
 void ResourceListColumn::pasteProposedResource(int index)
 {
+    m_addPopover->close();
     if (const QMimeData *pasteboard = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard))
         m_controller->pasteProposedResource(index, *pasteboard);
 }

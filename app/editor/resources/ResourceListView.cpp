@@ -9,6 +9,7 @@
 #include "framework/controls/PopoverController.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
@@ -18,6 +19,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 ResourceListTableView::ResourceListTableView(ResourceListController &controller, QWidget *parent)
@@ -244,6 +247,7 @@ ResourceListView::ResourceListView(
     : QWidget(parent)
     , m_controller(&controller)
     , m_table(new ResourceListTableView(controller, this))
+    , m_addButton(new QToolButton(this))
     , m_delegate(new ResourceListRowDelegate(*m_table, loader))
     , m_quickLook(new QuickLook(loader, this))
 {
@@ -251,23 +255,49 @@ ResourceListView::ResourceListView(
     m_table->setItemDelegate(m_delegate);
     m_quickLook->hide();
 
+    m_addButton->setObjectName(QStringLiteral("addActionButton"));
+    m_addButton->setText(QStringLiteral("+"));
+    m_addButton->setAccessibleName(tr("Add Resource"));
+    m_addButton->setToolTip(tr("Add a resource or a separator"));
+    m_addButton->setAutoRaise(true);
+    m_addButton->setEnabled(controller.workspace() != nullptr);
+    // The menu opens as the button goes down, so that the press can move on into it.
+    connect(m_addButton, &QToolButton::pressed, this, &ResourceListView::addMenuRequested);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(m_table);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 2, 4, 2);
+    buttons->addWidget(m_addButton);
+    buttons->addStretch();
+    layout->addLayout(buttons);
 
     controller.setDeleteQuestion([this](const QString &question, int row, std::function<void(bool)> answer) {
         askToDelete(question, row, std::move(answer));
     });
     connect(&controller, &ResourceListController::editRequested, this, [this](int row) {
-        const QModelIndex index = m_table->model()->index(row, 0);
-        if (!index.isValid())
+        const QPersistentModelIndex index = m_table->model()->index(row, 0);
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && (focus == m_table || m_table->isAncestorOf(focus)) && !QApplication::activePopupWidget()) {
+            editName(index);
             return;
-        m_table->scrollTo(index);
-        m_table->edit(index);
+        }
+        // Asked from elsewhere (a menu or popover that is closing, another column): the name
+        // field opens once the focus came back, so that the closing does not take its keys.
+        QTimer::singleShot(0, m_table, [this, index] {
+            m_table->window()->activateWindow();
+            m_table->setFocus(Qt::OtherFocusReason);
+            editName(index);
+        });
     });
     connect(&controller, &ResourceListController::quickLookRequested, this, &ResourceListView::showQuickLook);
     connect(&controller, &ResourceListController::quickLookResourceChanged, this, &ResourceListView::followSelection);
-    connect(&controller, &ResourceListController::workspaceChanged, m_quickLook, &QWidget::hide);
+    connect(&controller, &ResourceListController::workspaceChanged, this, [this] {
+        m_quickLook->hide();
+        m_addButton->setEnabled(m_controller->workspace() != nullptr);
+    });
     connect(&controller, &ResourceListController::becameEmpty, this, [this] {
         if (m_table->hasFocus())
             Q_EMIT focusWorkspaceListRequested(true);
@@ -290,6 +320,14 @@ ResourceListView::~ResourceListView()
     m_pendingAnswer = nullptr;
     if (m_controller)
         m_controller->setDeleteQuestion({});
+}
+
+void ResourceListView::editName(const QPersistentModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    m_table->scrollTo(index);
+    m_table->edit(index);
 }
 
 void ResourceListView::askToDelete(const QString &question, int row, std::function<void(bool)> answer)

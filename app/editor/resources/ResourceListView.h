@@ -4,6 +4,7 @@
 #include "app/model/Action.h"
 
 #include <QListView>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,6 +13,7 @@
 
 class PopoverController;
 class QMenu;
+class QToolButton;
 class QMimeData;
 class QuickLook;
 class ResourceListController;
@@ -65,9 +67,10 @@ private:
 };
 
 // The editor's middle column: the selected workspace's resources and separators in their
-// order (ResourceListTableView with ResourceListRowDelegate), the delete question beside the
-// row it asks about, and the Quick Look window, which follows the selection while it shows.
-// The view builds widgets and forwards intent; the flow is the controller's.
+// order (ResourceListTableView with ResourceListRowDelegate), the add button under them
+// (usable while a workspace is shown; it acts on press), the delete question beside the row
+// it asks about, and the Quick Look window, which follows the selection while it shows. The
+// view builds widgets and forwards intent; the flow is the controller's.
 class ResourceListView : public QWidget
 {
     Q_OBJECT
@@ -78,6 +81,7 @@ public:
     ~ResourceListView() override;
 
     ResourceListTableView *tableView() const { return m_table; }
+    QToolButton *addButton() const { return m_addButton; }
     ResourceListRowDelegate *rowDelegate() const { return m_delegate; }
     QuickLook *quickLook() const { return m_quickLook; }
     // The open delete question (made on the first one).
@@ -87,14 +91,18 @@ Q_SIGNALS:
     // The workspace list takes the focus (Left, or the last row deleted while the list had
     // it); blockKeys asks it to ignore keys for a moment, so that a held Delete stops here.
     void focusWorkspaceListRequested(bool blockKeys);
+    // The add button was pressed: the add menu opens, or closes while it shows.
+    void addMenuRequested();
 
 private:
+    void editName(const QPersistentModelIndex &index);
     void askToDelete(const QString &question, int row, std::function<void(bool)> answer);
     void showQuickLook(const ActionPointer &resource);
     void followSelection(const ActionPointer &resource);
 
     ResourceListController *m_controller;
     ResourceListTableView *m_table;
+    QToolButton *m_addButton;
     ResourceListRowDelegate *m_delegate;
     QuickLook *m_quickLook;
     std::unique_ptr<PopoverController> m_deletePopover;

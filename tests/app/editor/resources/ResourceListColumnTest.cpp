@@ -8,7 +8,12 @@
 #include "tests/app/editor/window/EditorWindowTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include "app/editor/addmenu/ResourceListAddPopover.h"
+#include "framework/controls/PopoverMenuView.h"
+
 #include <QApplication>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QClipboard>
 #include <QTest>
 
@@ -95,6 +100,43 @@ TEST_F(ResourceListColumnTest, PastingAppendsWhatTheClipboardOffers)
     EXPECT_EQ(selection().element(), store->workspace(u"w-1"_s)->elements().last());
     column().pasteProposedResource(50);
     EXPECT_EQ(resourceList().model()->rowCount(), 6);
+}
+
+TEST_F(ResourceListColumnTest, TheAddButtonOpensTheAddMenuWhoseChoiceJoinsTheList)
+{
+    registerActionTypes();
+    QToolButton *add = column().view().addButton();
+    EXPECT_FALSE(add->isEnabled());
+    selection().setWorkspace(store->workspace(u"w-1"_s));
+    ASSERT_TRUE(add->isEnabled());
+    EXPECT_EQ(add->objectName(), u"addActionButton"_s);
+
+    QTest::mousePress(add, Qt::LeftButton);
+    ASSERT_TRUE(column().addPopover().isShown());
+    QTest::mouseRelease(add, Qt::LeftButton);
+    QLineEdit *search = column().addPopover().view()->searchField();
+    QTest::keyClicks(search, u"fold"_s);
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_TRUE(testing_support::waitUntil([this] { return resourceList().model()->rowCount() == 6; }));
+    EXPECT_FALSE(column().addPopover().isShown());
+    const auto added = std::dynamic_pointer_cast<Action>(store->workspace(u"w-1"_s)->elements().last());
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->type()->identifier(), QLatin1String("folder"));
+    // The new row is selected, its name open for editing.
+    EXPECT_EQ(selection().element(), added);
+    QLineEdit *editor = nullptr;
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        return editor && resourceList().viewport()->isAncestorOf(editor);
+    }));
+    ASSERT_TRUE(editor);
+
+    // Pasting closes an open menu first.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    column().addPopover().show();
+    ASSERT_TRUE(column().addPopover().isShown());
+    column().pasteProposedResource(0);
+    EXPECT_FALSE(column().addPopover().isShown());
 }
 
 } // namespace
