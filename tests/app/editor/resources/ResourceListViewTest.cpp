@@ -415,7 +415,7 @@ TEST_F(ResourceListViewTest, PaintsEveryKindOfRow)
         separator(u"On the web"_s),
         builtIn(QUrl(u"https://example.org/news"_s), ActionTypeIdentifier::websiteAddress, u"Morning news"_s),
         separator(QString()),
-        resource(u"Terminal session"_s, Action::Launch::onStart, false),
+        builtIn(QUrl(u"zoommtg://example.org/join"_s), ActionTypeIdentifier::customURL, u"Daily call"_s),
     };
     for (const auto &listed : elements)
         ASSERT_TRUE(listed);
@@ -428,6 +428,8 @@ TEST_F(ResourceListViewTest, PaintsEveryKindOfRow)
                 elements.insert(2, app);
         }
     }
+    // The last one is switched off: struck through and dimmed.
+    std::static_pointer_cast<Action>(elements.last())->setIsEnabled(false);
     desk->setElements(elements);
     controller->selectRow(0);
     // The previews the rows asked for arrive as the kinds' own images.
