@@ -1,0 +1,144 @@
+#include "app/editor/panes/PaneEnvironment.h"
+
+#include "app/core/AlertPresenter.h"
+#include "app/core/App.h"
+#include "app/model/Action.h"
+#include "app/model/Workspace.h"
+#include "app/model/WorkspaceStore.h"
+#include "app/resources/PluginApplicationsStore.h"
+#include "app/resources/kinds/ShortcutsManager.h"
+#include "app/resources/previews/PreviewController.h"
+#include "platform/FileManagerReveal.h"
+#include "platform/UrlOpener.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
+#include <QStandardPaths>
+
+namespace {
+
+// Greys out nothing but hides the files the choice does not take; folders stay, so the user
+// can move through them.
+class AcceptingProxyModel : public QSortFilterProxyModel
+{
+public:
+    explicit AcceptingProxyModel(std::function<bool(const QString &)> accepts, QObject *parent)
+        : QSortFilterProxyModel(parent)
+        , m_accepts(std::move(accepts))
+    { }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override
+    {
+        const auto *model = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!model)
+            return true;
+        const QModelIndex index = model->index(sourceRow, 0, sourceParent);
+        const QFileInfo info = model->fileInfo(index);
+        if (info.isDir())
+            return true;
+        return m_accepts(info.absoluteFilePath());
+    }
+
+private:
+    std::function<bool(const QString &)> m_accepts;
+};
+
+std::optional<QString> runFileDialog(QWidget *parent, const PaneEnvironment::FileChoice &choice)
+{
+    QFileDialog dialog(parent, choice.title, choice.startFolder);
+    // The filter below needs Qt's own dialog: a portal or native dialog takes no proxy model.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (choice.mode == PaneEnvironment::FileChoice::Mode::folder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (!choice.nameFilters.isEmpty())
+            dialog.setNameFilters(choice.nameFilters);
+        if (choice.accepts)
+            dialog.setProxyModel(new AcceptingProxyModel(choice.accepts, &dialog));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+PaneEnvironment &sharedStorage()
+{
+    static PaneEnvironment environment = PaneEnvironment::standard();
+    return environment;
+}
+
+} // namespace
+
+PaneEnvironment PaneEnvironment::standard()
+{
+    PaneEnvironment environment;
+    environment.loadPreview = [](const ActionTypePointer &kind, QObject *requester, const QSizeF &size, bool force,
+                                  ImageCompletion completion) {
+        PreviewController::shared()->loadPreview(kind, requester, size, force, std::move(completion));
+    };
+    environment.chooseFile = runFileDialog;
+    environment.revealInFileManager = [](const QList<QUrl> &urls) { platform::FileManagerReveal::showItems(urls); };
+    environment.openURL = [](const QUrl &url) { (void)platform::UrlOpener::open(url); };
+    environment.showAlert = [](QWidget *, const QString &message, const QString &informativeText) {
+        AlertPresenter::shared().runModal(Alert {message, informativeText, {}, Alert::Style::warning});
+    };
+    environment.focusResourceList = [] { App::shared().firstResponderController().focusResourceList(); };
+    environment.editPluginConfiguration = [](Action &resource) {
+        // The application object runs plug-ins for shared resources: find this one's.
+        for (const WorkspacePointer &workspace : WorkspaceStore::shared().workspaces()) {
+            for (const WorkspaceElementPointer &element : workspace->elements()) {
+                if (element.get() == &resource) {
+                    App::shared().editPluginAction(element);
+                    return;
+                }
+            }
+        }
+    };
+    environment.pluginApplications = [] { return PluginApplicationsStore::shared().applications(); };
+    environment.isShortcutsToolInstalled = [] { return ShortcutsManager().isShortcutsAppInstalled(); };
+    environment.listShortcuts = [] { return ShortcutsManager().listShortcuts(); };
+    environment.knownShortcutNames = [] {
+        QStringList names;
+        for (const ShortcutFolder &folder : ShortcutsManager::shortcutFolders()) {
+            for (const QString &name : folder.shortcuts) {
+                if (!names.contains(name))
+                    names.append(name);
+            }
+        }
+        return names;
+    };
+    return environment;
+}
+
+PaneEnvironment &PaneEnvironment::shared()
+{
+    return sharedStorage();
+}
+
+void PaneEnvironment::resetShared()
+{
+    sharedStorage() = standard();
+}
+
+QStringList PaneEnvironment::applicationFolders()
+{
+    QStringList folders;
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        if (QFileInfo(folder).isDir() && !folders.contains(folder))
+            folders.append(folder);
+    }
+    // The system's folders: XDG_DATA_DIRS' "applications" (ApplicationsLocation gives the
+    // user's own first and may leave these out).
+    for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QString folder = QDir(data).filePath(QStringLiteral("applications"));
+        if (QFileInfo(folder).isDir() && !folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
+}
