@@ -328,7 +328,7 @@ bool WebsiteAddressPane::canAcceptDrop(DraggableImageView *, const QDropEvent &d
     const ActionTypePointer kind = actionKind();
     if (!kind || !drag.mimeData())
         return false;
-    const auto kindClass = ActionTypeStore::shared().actionTypeClass(kind->identifier());
+    const auto kindClass = ActionTypeStore().actionTypeClass(kind->identifier());
     return kindClass && kindClass->isCompatibleWith(*drag.mimeData());
 }
 

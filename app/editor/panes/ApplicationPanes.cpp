@@ -36,7 +36,7 @@ bool acceptsOneURLOfKind(const ActionTypePointer &kind, const QDropEvent &drag)
 {
     if (!kind || !drag.mimeData())
         return false;
-    const auto kindClass = ActionTypeStore::shared().actionTypeClass(kind->identifier());
+    const auto kindClass = ActionTypeStore().actionTypeClass(kind->identifier());
     return kindClass && kindClass->isCompatibleWith(*drag.mimeData())
         && Pasteboard::urls(*drag.mimeData()).size() == 1;
 }
@@ -423,7 +423,7 @@ bool EmailPane::canAcceptDrop(DraggableImageView *, const QDropEvent &drag)
     const ActionTypePointer kind = actionKind();
     if (!kind || !drag.mimeData() || drag.mimeData()->formats().isEmpty())
         return false;
-    const auto kindClass = ActionTypeStore::shared().actionTypeClass(kind->identifier());
+    const auto kindClass = ActionTypeStore().actionTypeClass(kind->identifier());
     return kindClass && kindClass->isCompatibleWith(*drag.mimeData());
 }
 
@@ -585,6 +585,7 @@ ShortcutPane::ShortcutPane(QWidget *parent)
     m_chooseButton->setAccessibleName(tr("Choose shortcut"));
     auto *menu = new QMenu(m_chooseButton);
     menu->setObjectName(QStringLiteral("shortcutMenu"));
+    menu->setAccessibleName(tr("Shortcuts"));
     connect(menu, &QMenu::aboutToShow, this, &ShortcutPane::rebuildShortcutMenu);
     m_chooseButton->setMenu(menu);
     layout->addWidget(m_chooseButton, 0, Qt::AlignHCenter);

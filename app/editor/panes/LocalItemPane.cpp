@@ -275,7 +275,7 @@ bool LocalItemPane::canAcceptDrop(DraggableImageView *, const QDropEvent &drag)
     const ActionTypePointer kind = actionKind();
     if (!kind || !hasKind() || !drag.mimeData())
         return false;
-    const auto kindClass = ActionTypeStore::shared().actionTypeClass(kind->identifier());
+    const auto kindClass = ActionTypeStore().actionTypeClass(kind->identifier());
     return kindClass && kindClass->isCompatibleWith(*drag.mimeData())
         && Pasteboard::urls(*drag.mimeData()).size() == 1;
 }

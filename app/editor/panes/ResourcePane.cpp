@@ -283,7 +283,7 @@ QString ResourcePane::kindClassName() const
     const ActionTypePointer kind = actionKind();
     if (!kind)
         return {};
-    const ActionTypeStore::ClassPointer kindClass = ActionTypeStore::shared().actionTypeClass(kind->identifier());
+    const ActionTypeStore::ClassPointer kindClass = ActionTypeStore().actionTypeClass(kind->identifier());
     return kindClass ? kindClass->name() : QString();
 }
 
@@ -372,6 +372,7 @@ QToolButton *ResourcePane::makeMenuButton(QAction *item)
     button->setPopupMode(QToolButton::InstantPopup);
     button->setAutoRaise(true);
     auto *menu = new QMenu(button);
+    menu->setAccessibleName(tr("More"));
     menu->addAction(item);
     button->setMenu(menu);
     return button;
