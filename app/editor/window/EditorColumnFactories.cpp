@@ -1,3 +1,4 @@
+#include "app/editor/elements/ElementEditorColumnView.h"
 #include "app/editor/resources/ResourceListColumn.h"
 #include "app/editor/window/EditorColumns.h"
 #include "app/editor/window/SimpleColumns.h"
@@ -13,6 +14,9 @@ EditorColumnFactories EditorColumnFactories::defaults()
     };
     factories.resources = [](const EditorContext &context, QWidget *parent) {
         return new ResourceListColumn(context, parent);
+    };
+    factories.elementEditor = [](const EditorContext &context, QWidget *parent) -> ElementEditorColumn * {
+        return new ElementEditorColumnView(context, parent);
     };
     return factories;
 }

@@ -1,0 +1,52 @@
+#include "app/editor/elements/ElementEditorColumnView.h"
+
+#include "app/core/ActionController.h"
+#include "app/core/App.h"
+#include "app/editor/elements/ElementEditor.h"
+#include "app/editor/window/EditorSelection.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+ElementEditorColumnView::ElementEditorColumnView(const EditorContext &context, QWidget *parent)
+    : ElementEditorColumn(parent)
+    , m_selection(&context.selection)
+    , m_editor(new ElementEditor(context.store, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_editor);
+    QPointer<App> app(&context.app);
+    m_editor->setResourceRunner([app](const ActionPointer &action) {
+        if (app)
+            app->actionController().runResource(action);
+    });
+    connect(m_selection, &EditorSelection::elementChanged, this, &ElementEditorColumnView::selectionChanged);
+    connect(m_selection, &EditorSelection::workspaceChanged, this,
+        [this](const WorkspacePointer &workspace) { m_editor->setWorkspace(workspace); });
+    m_editor->setWorkspace(m_selection->workspace());
+    selectionChanged(m_selection->element());
+}
+
+void ElementEditorColumnView::selectionChanged(const WorkspaceElementPointer &element)
+{
+    if (!element) {
+        // Nothing selected: no pane is left behind for the next selection to fade from.
+        m_editor->removeOldPanes(true);
+        return;
+    }
+    m_editor->setWorkspace(m_selection->workspace());
+    m_editor->setElement(element);
+}
+
+void ElementEditorColumnView::reload()
+{
+    // The selection decides: a pane whose element was deselected is not shown again.
+    const WorkspaceElementPointer element = m_selection->element();
+    if (!element) {
+        m_editor->removeOldPanes(true);
+        return;
+    }
+    m_editor->setElement(element);
+    m_editor->reloadElementEditor();
+}

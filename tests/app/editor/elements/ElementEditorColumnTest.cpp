@@ -1,0 +1,91 @@
+#include "app/editor/elements/ElementEditor.h"
+#include "app/editor/elements/ElementEditorColumnView.h"
+#include "app/editor/panes/AddressPanes.h"
+#include "app/editor/panes/ApplicationPanes.h"
+#include "app/resources/kinds/CustomURLActionType.h"
+#include "platform/UserDefaults.h"
+#include "tests/app/editor/panes/PaneTestSupport.h"
+#include "tests/app/editor/window/EditorWindowTestSupport.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The element editor in its place: the right-hand column of a real editor window, following
+// the window's selection.
+class ElementEditorColumnTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        services.install();
+        platform::UserDefaults::standard().setValue(ElementEditor::enableAnimationsKey(), false);
+        EditorColumnFactories columns = EditorColumnFactories::simple();
+        columns.elementEditor = EditorColumnFactories::defaults().elementEditor;
+        serve(columns);
+        window().show();
+        workspace = store->workspaces().at(0);
+        selection().setWorkspace(workspace);
+    }
+
+    ElementEditor &editor() const
+    {
+        auto *column = qobject_cast<ElementEditorColumnView *>(split().elementEditorColumn());
+        EXPECT_TRUE(column);
+        return *column->elementEditor();
+    }
+
+    template <typename Element>
+    std::shared_ptr<Element> add(std::shared_ptr<Element> element)
+    {
+        QList<WorkspaceElementPointer> elements = workspace->elements();
+        elements.append(element);
+        workspace->setElements(elements);
+        return element;
+    }
+
+    pane_testing::Services services;
+    WorkspacePointer workspace;
+};
+
+TEST_F(ElementEditorColumnTest, TheSelectedElementsPaneFollowsTheSelection)
+{
+    auto kind = CustomURLActionType::actionTypeClass()->make();
+    dynamic_cast<CustomURLActionType &>(*kind).setUrl(QUrl(u"notes://today"_s));
+    const auto resource = add(std::make_shared<Action>(
+        u"custom-1"_s, u"Notes"_s, Action::Launch::manually, false, true, kind, 0, std::nullopt));
+    const auto separator = add(std::make_shared<Separator>(u"Later"_s));
+
+    ASSERT_TRUE(selection().setElement(resource));
+    auto *pane = qobject_cast<CustomURLPane *>(editor().currentPane());
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->action(), resource.get());
+    EXPECT_TRUE(pane->isVisible());
+
+    ASSERT_TRUE(selection().setElement(separator));
+    auto *separatorPane = qobject_cast<SeparatorPane *>(editor().currentPane());
+    ASSERT_TRUE(separatorPane);
+    EXPECT_EQ(separatorPane->separator(), separator.get());
+    EXPECT_EQ(editor().panes().size(), 1);
+
+    // The application object's reload (a volume came or went) shows a new pane.
+    QPointer<QWidget> before = editor().currentPane();
+    served->services().editor->reloadElementEditor();
+    EXPECT_NE(editor().currentPane(), before.data());
+    EXPECT_TRUE(qobject_cast<SeparatorPane *>(editor().currentPane()));
+
+    // Nothing selected: no pane stays behind.
+    selection().setElement(nullptr);
+    testing_support::spinEventLoop(10ms);
+    EXPECT_FALSE(selection().element());
+    EXPECT_TRUE(editor().panes().isEmpty()) << editor().panes().size();
+    ASSERT_TRUE(selection().setElement(resource));
+    EXPECT_TRUE(qobject_cast<CustomURLPane *>(editor().currentPane()));
+}
+
+} // namespace
