@@ -1,5 +1,6 @@
 #include "app/editor/EditorServices.h"
 
+#include "app/editor/elements/ElementValueTransformers.h"
 #include "app/editor/transformers/EditorValueTransformers.h"
 #include "app/editor/window/EditorWindowOwner.h"
 
@@ -8,7 +9,11 @@ namespace {
 class EditorStartupService : public StartupService
 {
 public:
-    void registerValueTransformers() override { registerEditorValueTransformers(); }
+    void registerValueTransformers() override
+    {
+        registerEditorValueTransformers();
+        ElementValueTransformers::registerAll();
+    }
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "app/core/ActionController.h"
 #include "app/core/App.h"
-#include "app/editor/elements/ValueTransformers.h"
+#include "app/editor/elements/ElementValueTransformers.h"
 #include "app/editor/panes/ApplicationPanes.h"
 #include "app/editor/panes/PaneFactory.h"
 #include "app/editor/panes/ResourcePane.h"
@@ -18,8 +18,9 @@ namespace {
 
 QVariant transformed(const QString &transformerName, const WorkspaceElementPointer &element)
 {
-    const ValueTransformer *transformer = ValueTransformer::named(transformerName);
-    return transformer ? transformer->transformedValue(ValueTransformers::objectValue(element.get())) : QVariant();
+    const std::shared_ptr<ValueTransformer> transformer = ElementValueTransformers::named(transformerName);
+    return transformer ? transformer->transformedValue(ElementValueTransformers::objectValue(element.get()))
+                       : QVariant();
 }
 
 } // namespace
@@ -140,10 +141,10 @@ void ElementEditor::bindCurrentPane()
     const WorkspaceElementPointer element = m_element.lock();
     if (auto *resourcePane = qobject_cast<ResourcePane *>(m_currentElementObject.data())) {
         const QVariant value = transformed(QStringLiteral("WorkspaceElementToActionTransformer"), element);
-        resourcePane->setAction(ValueTransformers::objectAs<Action>(value));
+        resourcePane->setAction(ElementValueTransformers::objectAs<Action>(value));
     } else if (auto *separatorPane = qobject_cast<SeparatorPane *>(m_currentElementObject.data())) {
         const QVariant value = transformed(QStringLiteral("WorkspaceElementToSeparatorTransformer"), element);
-        separatorPane->setSeparator(ValueTransformers::objectAs<Separator>(value));
+        separatorPane->setSeparator(ElementValueTransformers::objectAs<Separator>(value));
     }
     reloadLaunchMenu();
 }

@@ -1,4 +1,4 @@
-#include "app/editor/elements/ValueTransformers.h"
+#include "app/editor/elements/ElementValueTransformers.h"
 #include "app/model/Action.h"
 #include "app/model/Separator.h"
 #include "app/model/Workspace.h"
@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using ValueTransformers::objectValue;
+using ElementValueTransformers::objectValue;
 
 namespace {
 
@@ -28,18 +28,26 @@ ActionPointer resource(const QString &name, Action::Launch launch = Action::Laun
     return std::make_shared<Action>(name, name, launch, hidden, true, std::move(kind), 0, delay);
 }
 
+// Through the framework's registry, as the panes' controls find them.
 QVariant forward(const char *name, const QVariant &value)
 {
-    const ValueTransformer *transformer = ValueTransformer::named(QString::fromLatin1(name));
+    ElementValueTransformers::registerAll();
+    const auto transformer = ValueTransformer::valueTransformer(QString::fromLatin1(name));
     EXPECT_TRUE(transformer) << name;
     return transformer ? transformer->transformedValue(value) : QVariant();
 }
 
-QVariant reverse(const char *name, const QVariant &value, const QVariant &target = {})
+QVariant reverse(const char *name, const QVariant &value)
 {
-    const ValueTransformer *transformer = ValueTransformer::named(QString::fromLatin1(name));
+    ElementValueTransformers::registerAll();
+    const auto transformer = ValueTransformer::valueTransformer(QString::fromLatin1(name));
     EXPECT_TRUE(transformer) << name;
-    return transformer ? transformer->reverseTransformedValue(value, target) : QVariant();
+    return transformer ? transformer->reverseTransformedValue(value) : QVariant();
+}
+
+bool write(const char *name, const QVariant &value, Action &resource)
+{
+    return ElementValueTransformers::writeIntoResource(QString::fromLatin1(name), value, resource);
 }
 
 // An invalid QVariant stands for "nothing".
@@ -120,61 +128,71 @@ TEST(ValueTransformers, TheValueTransformersForward)
         {"ActionApplicationsToIsRemovingEnabledTransformer", QStringList(), false},
         {"ActionApplicationsToIsRemovingEnabledTransformer", none, false},
     };
-    EXPECT_EQ(ValueTransformer::named(u"NoSuchTransformer"_s), nullptr);
+    EXPECT_EQ(ElementValueTransformers::named(u"NoSuchTransformer"_s), nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " <- " + c.input.toString().toStdString() + " " + (c.input.isValid() ? c.input.typeName() : "none"));
         expectSame(forward(c.name, c.input), c.expected);
     }
 }
 
-TEST(ValueTransformers, TheReversibleOnesWriteIntoTheResourceTheyAreGiven)
+TEST(ValueTransformers, TheReversibleOnesGoBack)
+{
+    struct Case
+    {
+        const char *name;
+        QVariant input;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"WorkspaceElementToActionIsAutomaticTransformer", true, true},
+        {"WorkspaceElementToActionIsAutomaticTransformer", 0, false},
+        {"WorkspaceElementToActionIsAutomaticTransformer", u"yes"_s, false},
+        {"WorkspaceElementToActionIsHiddenTransformer", 1, true},
+        {"WorkspaceElementToActionIsHiddenTransformer", QVariant(), false},
+        {"WorkspaceElementToActionLaunchDelayTransformer", 4.5, 4.5},
+        {"WorkspaceElementToActionLaunchDelayTransformer", QVariant(), 0.0},
+        {"StringNSUrlTransformer", QUrl::fromLocalFile(u"/a/b c"_s), u"/a/b c"_s},
+        {"StringNSUrlTransformer", u"/a"_s, QVariant()},
+        {"UppercaseTransformer", u"abc"_s, u"ABC"_s},
+        {"TrimmingWhitespacesTransformer", u" x "_s, u"x"_s},
+        {"StringToBoolTransformer", u"x"_s, QVariant()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " <- " + c.input.toString().toStdString());
+        expectSame(reverse(c.name, c.input), c.expected);
+    }
+}
+
+TEST(ValueTransformers, AControlsAnswerIsWrittenIntoTheResourceItShows)
 {
     const ActionPointer onFinish = resource(u"finish"_s, Action::Launch::onFinish);
-    EXPECT_EQ(reverse("WorkspaceElementToActionIsAutomaticTransformer", false, objectValue(onFinish.get())),
-        objectValue(onFinish.get()));
-    EXPECT_EQ(onFinish->launch(), Action::Launch::manually);
-    reverse("WorkspaceElementToActionIsAutomaticTransformer", true, objectValue(onFinish.get()));
+    EXPECT_TRUE(write("WorkspaceElementToActionIsAutomaticTransformer", false, *onFinish));
+    EXPECT_EQ(onFinish->launch(), Action::Launch::manually) << "a resource that ran on finish becomes manual";
+    EXPECT_TRUE(write("WorkspaceElementToActionIsAutomaticTransformer", true, *onFinish));
     EXPECT_TRUE(onFinish->isAutomatic());
-    reverse("WorkspaceElementToActionIsAutomaticTransformer", u"yes"_s, objectValue(onFinish.get()));
-    EXPECT_FALSE(onFinish->isAutomatic()) << "anything but a Boolean counts as false";
-
-    reverse("WorkspaceElementToActionIsHiddenTransformer", true, objectValue(onFinish.get()));
+    EXPECT_TRUE(write("WorkspaceElementToActionIsHiddenTransformer", true, *onFinish));
     EXPECT_TRUE(onFinish->isHidden());
-
-    reverse("WorkspaceElementToActionLaunchDelayTransformer", 4.5, objectValue(onFinish.get()));
-    EXPECT_EQ(onFinish->launchDelay(), 4.5);
-    EXPECT_EQ(reverse("WorkspaceElementToActionLaunchDelayTransformer", QVariant(), objectValue(onFinish.get())),
-        objectValue(onFinish.get()));
+    EXPECT_TRUE(write("WorkspaceElementToActionLaunchDelayTransformer", QVariant(), *onFinish));
     EXPECT_EQ(onFinish->launchDelay(), 0.0) << "a number, not none";
-
-    // Without a resource nothing is written and nothing comes back.
-    expectSame(reverse("WorkspaceElementToActionIsHiddenTransformer", true, QVariant()), QVariant());
-    auto separator = std::make_shared<Separator>(u"Line"_s);
-    expectSame(reverse("WorkspaceElementToActionIsHiddenTransformer", true, objectValue(separator.get())), QVariant());
-
-    expectSame(reverse("StringNSUrlTransformer", QUrl::fromLocalFile(u"/a/b c"_s)), QVariant(u"/a/b c"_s));
-    expectSame(reverse("StringNSUrlTransformer", u"/a"_s), QVariant());
-    expectSame(reverse("UppercaseTransformer", u"abc"_s), QVariant(u"ABC"_s));
-    expectSame(reverse("TrimmingWhitespacesTransformer", u" x "_s), QVariant(u"x"_s));
-    EXPECT_FALSE(ValueTransformer::named(u"StringToBoolTransformer"_s)->allowsReverseTransformation());
+    EXPECT_FALSE(write("UppercaseTransformer", u"x"_s, *onFinish));
 }
 
 TEST(ValueTransformers, OneTransformerServingTwoPanesWritesOnlyIntoTheResourceItIsGiven)
 {
-    // Two panes bound through the one transformer: the first shows A, the second shows B
-    // afterwards; the first pane's edit must still land in A.
+    // Two panes bound through the one registered transformer: the first shows A, the second
+    // shows B afterwards; the first pane's edit must still land in A.
     const ActionPointer a = resource(u"a"_s);
     const ActionPointer b = resource(u"b"_s);
     const char *name = "WorkspaceElementToActionIsHiddenTransformer";
     forward(name, objectValue(a.get()));
     forward(name, objectValue(b.get()));
-    reverse(name, true, objectValue(a.get()));
+    write(name, true, *a);
     EXPECT_TRUE(a->isHidden());
     EXPECT_FALSE(b->isHidden());
-    // A forward call with something else leaves nothing behind either.
-    forward(name, QVariant());
-    reverse(name, true, objectValue(b.get()));
-    EXPECT_TRUE(b->isHidden());
+    // Its reverse alone writes nowhere.
+    forward(name, objectValue(b.get()));
+    reverse(name, true);
+    EXPECT_FALSE(b->isHidden());
 }
 
 TEST(ValueTransformers, WorkspacesAndTheirNames)
@@ -210,7 +228,7 @@ TEST(ValueTransformers, RemovingIsEnabledOnlyForAPlugInInsideThePlugInsFolderByW
         QDir().mkpath(folder);
     QFile::link(root + u"/Elsewhere/Linked.app"_s, plugins + u"/Linked.app"_s);
     QFile::link(plugins + u"/Inside.app"_s, root + u"/Outside-link.app"_s);
-    ValueTransformers::setPluginsFolderProvider([plugins] { return plugins; });
+    ElementValueTransformers::setPluginsFolderProvider([plugins] { return plugins; });
     struct Case
     {
         QString first;
@@ -236,7 +254,7 @@ TEST(ValueTransformers, RemovingIsEnabledOnlyForAPlugInInsideThePlugInsFolderByW
                        QStringList {c.first, plugins + u"/Inside.app"_s}),
             QVariant(c.enabled));
     }
-    ValueTransformers::setPluginsFolderProvider({});
+    ElementValueTransformers::setPluginsFolderProvider({});
 }
 
 } // namespace

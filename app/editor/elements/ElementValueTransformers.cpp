@@ -1,4 +1,4 @@
-#include "app/editor/elements/ValueTransformers.h"
+#include "app/editor/elements/ElementValueTransformers.h"
 
 #include "app/model/Action.h"
 #include "app/model/AppPaths.h"
@@ -75,90 +75,120 @@ QString trimmingSpacesAndTabs(const QString &text)
 
 QVariant negatedIsAutomatic(const QVariant &value)
 {
-    if (const Action *action = ValueTransformers::objectAs<Action>(value))
+    if (const Action *action = ElementValueTransformers::objectAs<Action>(value))
         return !action->isAutomatic();
     return {};
 }
 
-// The members that write into a resource: the value is converted by the member's rule and
-// written through the resource's own setter, which tells the workspace and the store.
-ValueTransformer::Reverse writingInto(std::function<void(Action &, const QVariant &)> write)
+// A member made of its two functions; without a reverse function it does not go back.
+class FunctionTransformer final : public ValueTransformer
 {
-    return [write = std::move(write)](const QVariant &value, const QVariant &target) -> QVariant {
-        Action *action = ValueTransformers::objectAs<Action>(target);
-        if (!action)
-            return {};
-        write(*action, value);
-        return ValueTransformers::objectValue(action);
-    };
+public:
+    using Function = std::function<QVariant(const QVariant &)>;
+
+    FunctionTransformer(QMetaType type, Function forward, Function reverse = {})
+        : m_type(type)
+        , m_forward(std::move(forward))
+        , m_reverse(std::move(reverse))
+    { }
+
+    QMetaType transformedValueClass() const override { return m_type; }
+    bool allowsReverseTransformation() const override { return bool(m_reverse); }
+    QVariant transformedValue(const QVariant &value) const override { return m_forward(value); }
+    using ValueTransformer::reverseTransformedValue;
+    QVariant reverseTransformedValue(const QVariant &value) const override
+    {
+        return m_reverse ? m_reverse(value) : QVariant();
+    }
+
+private:
+    QMetaType m_type;
+    Function m_forward;
+    Function m_reverse;
+};
+
+using Entry = std::pair<QString, std::shared_ptr<ValueTransformer>>;
+
+struct Member
+{
+    const char *name;
+    QMetaType type;
+    FunctionTransformer::Function forward;
+    FunctionTransformer::Function reverse = {};
+};
+
+QVariant booleanAnswer(const QVariant &value)
+{
+    return isNumber(value) && booleanValue(value);
 }
 
-QList<ValueTransformer> makeTransformers()
+QList<Member> makeMembers()
 {
-    using namespace ValueTransformers;
-    QList<ValueTransformer> list;
-    list.append(ValueTransformer(QStringLiteral("StringNSUrlTransformer"), true,
+    using namespace ElementValueTransformers;
+    const QMetaType boolean = QMetaType::fromType<bool>();
+    const QMetaType text = QMetaType::fromType<QString>();
+    const QMetaType object = QMetaType::fromType<QObject *>();
+    QList<Member> list;
+    list.append({"StringNSUrlTransformer", QMetaType::fromType<QUrl>(),
         [](const QVariant &value) -> QVariant {
             if (!isText(value))
                 return {};
             return QUrl::fromLocalFile(value.toString());
         },
-        [](const QVariant &value, const QVariant &) -> QVariant {
+        [](const QVariant &value) -> QVariant {
             if (value.typeId() != QMetaType::QUrl)
                 return {};
             const QUrl url = value.toUrl();
             return url.isLocalFile() ? url.toLocalFile() : url.path();
-        }));
-    list.append(ValueTransformer(QStringLiteral("StringToBoolTransformer"), true,
-        [](const QVariant &value) -> QVariant { return isText(value) && !value.toString().isEmpty(); }));
-    list.append(ValueTransformer(QStringLiteral("StringToBoolNegateTransformer"), true,
-        [](const QVariant &value) -> QVariant { return !isText(value) || value.toString().isEmpty(); }));
-    list.append(ValueTransformer(QStringLiteral("PathToFileNameTransformer"), true,
+        }});
+    list.append({"StringToBoolTransformer", boolean,
+        [](const QVariant &value) -> QVariant { return isText(value) && !value.toString().isEmpty(); }});
+    list.append({"StringToBoolNegateTransformer", boolean,
+        [](const QVariant &value) -> QVariant { return !isText(value) || value.toString().isEmpty(); }});
+    list.append({"PathToFileNameTransformer", text,
         [](const QVariant &value) -> QVariant {
             if (!isText(value))
                 return true;
             return lastPathComponent(value.toString());
-        }));
-    list.append(ValueTransformer(QStringLiteral("IntToBoolTransformer"), true,
-        [](const QVariant &value) -> QVariant { return isNumber(value) && integerValue(value) != 0; }));
-    const ValueTransformer::Forward uppercase = [](const QVariant &value) -> QVariant {
+        }});
+    list.append({"IntToBoolTransformer", boolean,
+        [](const QVariant &value) -> QVariant { return isNumber(value) && integerValue(value) != 0; }});
+    const FunctionTransformer::Function uppercase = [](const QVariant &value) -> QVariant {
         if (!isText(value))
             return {};
         return value.toString().toUpper();
     };
-    list.append(ValueTransformer(QStringLiteral("UppercaseTransformer"), true, uppercase,
-        [uppercase](const QVariant &value, const QVariant &) { return uppercase(value); }));
-    const ValueTransformer::Forward trimming = [](const QVariant &value) -> QVariant {
+    list.append({"UppercaseTransformer", text, uppercase, uppercase});
+    const FunctionTransformer::Function trimming = [](const QVariant &value) -> QVariant {
         if (!isText(value))
             return {};
         return trimmingSpacesAndTabs(value.toString());
     };
-    list.append(ValueTransformer(QStringLiteral("TrimmingWhitespacesTransformer"), false, trimming,
-        [trimming](const QVariant &value, const QVariant &) { return trimming(value); }));
-    list.append(ValueTransformer(QStringLiteral("BoolToPurpleColorTransformer"), false,
+    list.append({"TrimmingWhitespacesTransformer", text, trimming, trimming});
+    list.append({"BoolToPurpleColorTransformer", QMetaType::fromType<QColor>(),
         [](const QVariant &value) -> QVariant {
             if (!isNumber(value))
                 return false;
             return booleanValue(value) ? QColor(0x8F, 0x35, 0x96) : QColor(Qt::transparent);
-        }));
-    list.append(ValueTransformer(QStringLiteral("WorkspaceElementToActionTransformer"), true,
+        }});
+    list.append({"WorkspaceElementToActionTransformer", object,
         [](const QVariant &value) -> QVariant {
             Action *action = objectAs<Action>(value);
             return action ? objectValue(action) : QVariant();
-        }));
-    list.append(ValueTransformer(QStringLiteral("WorkspaceElementToSeparatorTransformer"), true,
+        }});
+    list.append({"WorkspaceElementToSeparatorTransformer", object,
         [](const QVariant &value) -> QVariant {
             Separator *separator = objectAs<Separator>(value);
             return separator ? objectValue(separator) : QVariant();
-        }));
-    list.append(ValueTransformer(QStringLiteral("WorkspaceElementToBoxIsHiddenTransformer"), true,
-        [](const QVariant &value) -> QVariant { return objectAs<Separator>(value) != nullptr; }));
-    list.append(ValueTransformer(QStringLiteral("WorkspaceElementToNegatedIsAutomaticTransformer"), true,
-        negatedIsAutomatic));
-    list.append(ValueTransformer(QStringLiteral("WorkspaceElementToHiddenTransformer"), true, negatedIsAutomatic));
-    list.append(ValueTransformer(QStringLiteral("WorkspaceElementToHideLaunchOptionsTransformer"), true,
-        negatedIsAutomatic));
-    list.append(ValueTransformer(QStringLiteral("WorkspaceElementToHideDelayTimeTransformer"), true,
+        }});
+    list.append({"WorkspaceElementToBoxIsHiddenTransformer", boolean,
+        [](const QVariant &value) -> QVariant { return objectAs<Separator>(value) != nullptr; }});
+    list.append({"WorkspaceElementToNegatedIsAutomaticTransformer", boolean,
+        negatedIsAutomatic});
+    list.append({"WorkspaceElementToHiddenTransformer", boolean, negatedIsAutomatic});
+    list.append({"WorkspaceElementToHideLaunchOptionsTransformer", boolean,
+        negatedIsAutomatic});
+    list.append({"WorkspaceElementToHideDelayTimeTransformer", boolean,
         [](const QVariant &value) -> QVariant {
             const Action *action = objectAs<Action>(value);
             if (!action)
@@ -167,34 +197,28 @@ QList<ValueTransformer> makeTransformers()
             if (!delay || qint64(*delay) < 1)
                 return true;
             return !action->isAutomatic();
-        }));
-    list.append(ValueTransformer(QStringLiteral("WorkspaceElementToActionIsAutomaticTransformer"), true,
+        }});
+    list.append({"WorkspaceElementToActionIsAutomaticTransformer", boolean,
         [](const QVariant &value) -> QVariant {
             const Action *action = objectAs<Action>(value);
             return action ? QVariant(action->isAutomatic()) : QVariant();
         },
-        writingInto([](Action &action, const QVariant &value) {
-            action.setIsAutomatic(isNumber(value) && booleanValue(value));
-        })));
-    list.append(ValueTransformer(QStringLiteral("WorkspaceElementToActionIsHiddenTransformer"), true,
+        booleanAnswer});
+    list.append({"WorkspaceElementToActionIsHiddenTransformer", boolean,
         [](const QVariant &value) -> QVariant {
             const Action *action = objectAs<Action>(value);
             return action ? QVariant(action->isHidden()) : QVariant();
         },
-        writingInto([](Action &action, const QVariant &value) {
-            action.setIsHidden(isNumber(value) && booleanValue(value));
-        })));
-    list.append(ValueTransformer(QStringLiteral("WorkspaceElementToActionLaunchDelayTransformer"), true,
+        booleanAnswer});
+    list.append({"WorkspaceElementToActionLaunchDelayTransformer", QMetaType::fromType<double>(),
         [](const QVariant &value) -> QVariant {
             const Action *action = objectAs<Action>(value);
             if (!action || !action->launchDelay())
                 return {};
             return *action->launchDelay();
         },
-        writingInto([](Action &action, const QVariant &value) {
-            action.setLaunchDelay(isNumber(value) ? value.toDouble() : 0.0);
-        })));
-    list.append(ValueTransformer(QStringLiteral("WorkspacesToNumberOfArchivedTransformer"), true,
+        [](const QVariant &value) -> QVariant { return isNumber(value) ? value.toDouble() : 0.0; }});
+    list.append({"WorkspacesToNumberOfArchivedTransformer", QMetaType::fromType<int>(),
         [](const QVariant &value) -> QVariant {
             if (value.typeId() != QMetaType::QVariantList)
                 return {};
@@ -205,8 +229,8 @@ QList<ValueTransformer> makeTransformers()
                     ++count;
             }
             return count;
-        }));
-    list.append(ValueTransformer(QStringLiteral("ResourceToWorkspaceNameTransformer"), true,
+        }});
+    list.append({"ResourceToWorkspaceNameTransformer", text,
         [](const QVariant &value) -> QVariant {
             const Action *action = objectAs<Action>(value);
             if (!action)
@@ -218,15 +242,15 @@ QList<ValueTransformer> makeTransformers()
                 }
             }
             return {};
-        }));
-    list.append(ValueTransformer(QStringLiteral("WorkspaceToHasAvailableResourcesTransformer"), true,
+        }});
+    list.append({"WorkspaceToHasAvailableResourcesTransformer", boolean,
         [](const QVariant &value) -> QVariant {
             const Workspace *workspace = objectAs<Workspace>(value);
             if (!workspace)
                 return {};
             return workspace->availableAutomaticActions().isEmpty();
-        }));
-    list.append(ValueTransformer(QStringLiteral("ActionApplicationsToIsRemovingEnabledTransformer"), true,
+        }});
+    list.append({"ActionApplicationsToIsRemovingEnabledTransformer", boolean,
         [](const QVariant &value) -> QVariant {
             // A list of applications, each given by its path: only the first one counts.
             QStringList paths;
@@ -241,7 +265,7 @@ QList<ValueTransformer> makeTransformers()
             if (paths.isEmpty())
                 return false;
             return isInsideFolder(paths.first(), pluginsFolder());
-        }));
+        }});
     return list;
 }
 
@@ -253,36 +277,56 @@ std::function<QString()> &pluginsFolderProvider()
 
 } // namespace
 
-ValueTransformer::ValueTransformer(QString name, bool registered, Forward forward, Reverse reverse)
-    : m_name(std::move(name))
-    , m_registered(registered)
-    , m_forward(std::move(forward))
-    , m_reverse(std::move(reverse))
-{ }
+namespace ElementValueTransformers {
 
-QVariant ValueTransformer::reverseTransformedValue(const QVariant &value, const QVariant &target) const
+const QList<std::pair<QString, std::shared_ptr<ValueTransformer>>> &all()
 {
-    if (!m_reverse)
-        return {};
-    return m_reverse(value, target);
-}
-
-const QList<ValueTransformer> &ValueTransformer::all()
-{
-    static const QList<ValueTransformer> transformers = makeTransformers();
+    static const QList<Entry> transformers = [] {
+        QList<Entry> entries;
+        for (Member &member : makeMembers()) {
+            entries.append({QString::fromLatin1(member.name),
+                std::make_shared<FunctionTransformer>(member.type, std::move(member.forward), std::move(member.reverse))});
+        }
+        return entries;
+    }();
     return transformers;
 }
 
-const ValueTransformer *ValueTransformer::named(const QString &name)
+std::shared_ptr<ValueTransformer> named(const QString &name)
 {
-    for (const ValueTransformer &transformer : all()) {
-        if (transformer.name() == name)
-            return &transformer;
+    for (const Entry &entry : all()) {
+        if (entry.first == name)
+            return entry.second;
     }
     return nullptr;
 }
 
-namespace ValueTransformers {
+void registerAll()
+{
+    for (const Entry &entry : all())
+        ValueTransformer::setValueTransformer(entry.second, entry.first);
+}
+
+bool writeIntoResource(const QString &name, const QVariant &controlValue, Action &resource)
+{
+    const std::shared_ptr<ValueTransformer> transformer = named(name);
+    if (!transformer)
+        return false;
+    const QVariant answer = transformer->reverseTransformedValue(controlValue);
+    if (name == QLatin1String("WorkspaceElementToActionIsAutomaticTransformer"))
+        resource.setIsAutomatic(answer.toBool());
+    else if (name == QLatin1String("WorkspaceElementToActionIsHiddenTransformer"))
+        resource.setIsHidden(answer.toBool());
+    else if (name == QLatin1String("WorkspaceElementToActionLaunchDelayTransformer"))
+        resource.setLaunchDelay(answer.toDouble());
+    else
+        return false;
+    return true;
+}
+
+} // namespace ElementValueTransformers
+
+namespace ElementValueTransformers {
 
 QVariant objectValue(QObject *object)
 {
@@ -321,4 +365,4 @@ QString pluginsFolder()
     return appPath(AppPath::pluginsFolder);
 }
 
-} // namespace ValueTransformers
+} // namespace ElementValueTransformers
