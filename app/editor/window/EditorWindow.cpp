@@ -2,12 +2,17 @@
 
 #include "app/core/WindowFrameManager.h"
 #include "app/editor/window/EditorDefaultsKey.h"
+#include "app/editor/toolbar/RunWorkspaceToolbarItem.h"
+#include "app/editor/window/EditorSelection.h"
 #include "app/editor/window/EditorSplitView.h"
+#include "app/editor/window/EditorWindowController.h"
 #include "framework/foundation/StringEnum.h"
 #include "framework/foundation/UserDefaultsValue.h"
 #include "platform/UserDefaults.h"
 
 #include <QKeyEvent>
+#include <QSizePolicy>
+#include <QToolBar>
 
 namespace {
 
@@ -22,11 +27,32 @@ EditorWindow::EditorWindow(App &app, const EditorColumnFactories &factories, QWi
     : QMainWindow(parent)
     , m_app(&app)
     , m_splitView(new EditorSplitView(app, factories, this))
+    , m_controller(new EditorWindowController(app, m_splitView->selection(), this))
 {
     setObjectName(QStringLiteral("editorWindow"));
     setWindowTitle(tr("Quillary Editor"));
     setAccessibleName(tr("Workspace editor"));
     setCentralWidget(m_splitView);
+
+    m_toolbar = new QToolBar(tr("Toolbar"), this);
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_toolbar->setIconSize(QSize(18, 18));
+    m_runItem = new RunWorkspaceToolbarItem(this);
+    connect(m_runItem, &QAction::triggered, m_controller, &EditorWindowController::runSelectedWorkspace);
+    m_toolbar->addAction(m_runItem);
+    auto *spacer = new QWidget(m_toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(spacer);
+    m_settingsItem = new SettingsToolbarItem(this);
+    connect(m_settingsItem, &QAction::triggered, m_controller, &EditorWindowController::openSettings);
+    m_toolbar->addAction(m_settingsItem);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    connect(m_controller, &EditorWindowController::runItemChanged, this,
+        &EditorWindow::updateRunWorkspaceToolbarItem);
+    updateRunWorkspaceToolbarItem();
     resize(762, 485);
     restoreFrame();
     updateWindowLevel();
@@ -55,6 +81,15 @@ void EditorWindow::updateWindowLevel()
         show();
 }
 
+void EditorWindow::updateRunWorkspaceToolbarItem()
+{
+    m_runItem->setKind(m_controller->runKind() == EditorWindowController::RunKind::finish
+            ? RunWorkspaceToolbarItem::Kind::finish
+            : RunWorkspaceToolbarItem::Kind::start);
+    m_runItem->updateAppearance();
+    m_runItem->setEnabled(m_controller->isRunEnabled());
+}
+
 void EditorWindow::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
@@ -62,6 +97,13 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
     const bool ctrlAlt = modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier);
     EditorSplitView &split = *m_splitView;
     switch (event->key()) {
+    case Qt::Key_R:
+        if (ctrlOnly) {
+            m_controller->runSelectedWorkspace();
+            event->accept();
+            return;
+        }
+        break;
     case Qt::Key_V:
         if (ctrlAlt || ctrlOnly) {
             if (ResourceColumn *resources = split.resourceListColumn())

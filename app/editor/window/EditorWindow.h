@@ -5,12 +5,18 @@
 #include <QMainWindow>
 
 class EditorSplitView;
+class EditorWindowController;
+class QToolBar;
+class RunWorkspaceToolbarItem;
+class SettingsToolbarItem;
 
-// The editor window: the split view of the three columns (EditorSplitView) under a toolbar.
+// The editor window: the split view of the three columns (EditorSplitView) under a toolbar
+// with the run item and the settings item (EditorWindowController).
 // It floats above other windows while the setting "editorWindowAlwaysOnTop" is on, follows
 // changes of that setting at once, and remembers its frame ("editorWindowFrame") for the next
 // run. Keys that work anywhere in it:
 //
+//   Ctrl+R          starts the selected workspace, or finishes it when it is the started one
 //   Ctrl+V          the resource list adds the first resource the clipboard offers
 //   Ctrl+Alt+V      the same with the second
 //   Ctrl+N          the workspace list adds a new workspace
@@ -26,6 +32,10 @@ public:
     ~EditorWindow() override;
 
     EditorSplitView &splitView() const { return *m_splitView; }
+    EditorWindowController &controller() const { return *m_controller; }
+    QToolBar *toolbar() const { return m_toolbar; }
+    RunWorkspaceToolbarItem *runWorkspaceToolbarItem() const { return m_runItem; }
+    SettingsToolbarItem *settingsToolbarItem() const { return m_settingsItem; }
 
     bool isAlwaysOnTop() const;
 
@@ -36,9 +46,14 @@ protected:
 
 private:
     void updateWindowLevel();
+    void updateRunWorkspaceToolbarItem();
     void restoreFrame();
     void saveFrame();
 
     App *m_app;
     EditorSplitView *m_splitView;
+    EditorWindowController *m_controller;
+    QToolBar *m_toolbar = nullptr;
+    RunWorkspaceToolbarItem *m_runItem = nullptr;
+    SettingsToolbarItem *m_settingsItem = nullptr;
 };

@@ -1,0 +1,49 @@
+#include "app/editor/toolbar/RunWorkspaceToolbarItem.h"
+
+#include "app/editor/toolbar/ToolbarImages.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace {
+
+QIcon themeIcon(const char *name, const QImage &fallback)
+{
+    const QString themeName = QString::fromLatin1(name);
+    if (QIcon::hasThemeIcon(themeName))
+        return QIcon::fromTheme(themeName);
+    QIcon icon(QPixmap::fromImage(fallback));
+    // A template: the style tints it like the theme's symbolic icons.
+    icon.setIsMask(true);
+    return icon;
+}
+
+} // namespace
+
+RunWorkspaceToolbarItem::RunWorkspaceToolbarItem(QObject *parent)
+    : QAction(parent)
+{
+    setObjectName(QStringLiteral("runWorkspaceToolbarItem"));
+    updateAppearance();
+}
+
+void RunWorkspaceToolbarItem::updateAppearance()
+{
+    if (m_kind == Kind::start) {
+        setIcon(themeIcon("media-playback-start", ToolbarImages::start()));
+        setText(tr("Start workspace", "Editor toolbar start workspace button tooltip"));
+    } else {
+        setIcon(themeIcon("media-playback-stop", ToolbarImages::finish()));
+        setText(tr("Finish workspace", "Editor toolbar finish workspace button tooltip"));
+    }
+    setToolTip(text());
+}
+
+SettingsToolbarItem::SettingsToolbarItem(QObject *parent)
+    : QAction(parent)
+{
+    setObjectName(QStringLiteral("settingsToolbarItem"));
+    setIcon(themeIcon("preferences-system", ToolbarImages::settings()));
+    setText(tr("Settings"));
+    setToolTip(text());
+}

@@ -1,0 +1,87 @@
+#include "app/editor/window/EditorWindowController.h"
+
+#include "app/core/App.h"
+#include "app/core/WorkspaceController.h"
+#include "app/editor/window/EditorSelection.h"
+#include "app/model/WorkspaceStore.h"
+
+EditorWindowController::EditorWindowController(App &app, EditorSelection &selection, QObject *parent)
+    : QObject(parent)
+    , m_app(&app)
+    , m_selection(&selection)
+{
+    connect(&app, &App::startedWorkspaceChanged, this, &EditorWindowController::updateRunItem);
+    connect(m_selection, &EditorSelection::workspaceChanged, this, &EditorWindowController::updateRunItem);
+    // Archiving the selected workspace, or making it a template, changes whether it can run.
+    connect(&app.workspaceStore(), &WorkspaceStore::workspaceChanged, this, [this](int index, const QString &key) {
+        const QList<WorkspacePointer> &workspaces = m_app->workspaceStore().workspaces();
+        if (index >= 0 && index < workspaces.size() && workspaces.at(index) == m_selection->workspace()
+            && (key == QLatin1String("isArchived") || key == QLatin1String("isTemplate")))
+            updateRunItem();
+    });
+    updateRunItem();
+}
+
+EditorWindowController::~EditorWindowController() = default;
+
+bool EditorWindowController::selectedWorkspaceIsStarted() const
+{
+    const WorkspacePointer selected = m_selection->workspace();
+    const WorkspacePointer started = m_app ? m_app->startedWorkspace() : nullptr;
+    return selected && started && selected->id() == started->id();
+}
+
+void EditorWindowController::updateRunItem()
+{
+    const WorkspacePointer selected = m_selection->workspace();
+    const RunKind kind = selectedWorkspaceIsStarted() ? RunKind::finish : RunKind::start;
+    const bool enabled = selected && !selected->isArchived() && !selected->isTemplate();
+    if (kind == m_runKind && enabled == m_runEnabled)
+        return;
+    m_runKind = kind;
+    m_runEnabled = enabled;
+    Q_EMIT runItemChanged();
+}
+
+void EditorWindowController::runSelectedWorkspace()
+{
+    const WorkspacePointer workspace = m_selection->workspace();
+    if (!workspace || !m_app)
+        return;
+    if (selectedWorkspaceIsStarted())
+        finishSelectedWorkspace(workspace);
+    else
+        startSelectedWorkspace(workspace);
+}
+
+void EditorWindowController::startSelectedWorkspace(const WorkspacePointer &workspace)
+{
+    QPointer<EditorWindowController> self(this);
+    std::shared_ptr<WorkspaceController> controller
+        = WorkspaceController::startAskingToFinishRunningFirst(workspace, *m_app, [self](bool) {
+              if (self)
+                  self->updateRunItem();
+          });
+    // "Cancel" makes none: the controller of an earlier start or finish stays.
+    if (controller)
+        m_workspaceController = std::move(controller);
+}
+
+void EditorWindowController::finishSelectedWorkspace(const WorkspacePointer &workspace)
+{
+    const WorkspacePointer started = m_app->startedWorkspace();
+    if (!started || started->id() != workspace->id())
+        return;
+    m_workspaceController = WorkspaceController::make(workspace, *m_app);
+    QPointer<EditorWindowController> self(this);
+    m_workspaceController->finish([self](bool) {
+        if (self)
+            self->updateRunItem();
+    });
+}
+
+void EditorWindowController::openSettings()
+{
+    if (m_app)
+        m_app->openSettings(std::nullopt);
+}
