@@ -3,6 +3,7 @@
 #include "app/editor/addmenu/AddWorkspaceElementMenuController.h"
 #include "app/editor/addmenu/ResourceListAddPopover.h"
 #include "app/editor/resources/ResourceListController.h"
+#include "app/editor/resources/ResourceListRowDelegate.h"
 #include "app/editor/resources/ResourceListView.h"
 #include "app/editor/window/EditorSelection.h"
 #include "app/resources/previews/PreviewController.h"
@@ -22,7 +23,11 @@ ResourceListColumn::ResourceListColumn(const EditorContext &context, QWidget *pa
           // The run's preview controller is made on the first preview asked for, not with the list.
           [](const ActionTypePointer &kind, QObject *requester, const QSizeF &size,
               ResourceListRowDelegate::PreviewCompletion completion) {
-              PreviewController::shared()->loadPreview(kind, requester, size, false, std::move(completion));
+              const std::shared_ptr<PreviewController> previews = PreviewController::shared();
+              // The rows hear of previews made for other reasons too (held weakly, added once).
+              if (auto *rows = qobject_cast<ResourceListRowDelegate *>(requester))
+                  previews->delegates().add(rows);
+              previews->loadPreview(kind, requester, size, false, std::move(completion));
           },
           this))
     , m_addMenu(new AddWorkspaceElementMenuController(AddWorkspaceElementMenuController::defaultServices(), this))

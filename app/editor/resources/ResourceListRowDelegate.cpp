@@ -46,6 +46,9 @@ ResourceListRowDelegate::ResourceListRowDelegate(QAbstractItemView &view, Previe
     , m_view(&view)
     , m_loader(std::move(loader))
 {
+    m_refreshTimer.setSingleShot(true);
+    m_refreshTimer.setInterval(std::chrono::milliseconds(500));
+    connect(&m_refreshTimer, &QTimer::timeout, this, &ResourceListRowDelegate::showBusyMarks);
     QAbstractItemModel *model = view.model();
     if (!model)
         return;
@@ -120,9 +123,89 @@ void ResourceListRowDelegate::previewArrived(const QString &elementId, std::opti
         m_view->update(found.first());
 }
 
+std::chrono::milliseconds ResourceListRowDelegate::loadingDurationWithoutIndicator() const
+{
+    return m_refreshTimer.intervalAsDuration();
+}
+
+void ResourceListRowDelegate::setLoadingDurationWithoutIndicator(std::chrono::milliseconds duration)
+{
+    m_refreshTimer.setInterval(duration);
+}
+
+QList<std::pair<int, QString>> ResourceListRowDelegate::rowsOfKind(const ActionType *kind) const
+{
+    QList<std::pair<int, QString>> rows;
+    if (!m_view || !m_view->model() || !kind)
+        return rows;
+    const QAbstractItemModel &model = *m_view->model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const Action *action = actionAt(model.index(row, 0));
+        if (action && action->type().get() == kind)
+            rows.append({row, action->id()});
+    }
+    return rows;
+}
+
+void ResourceListRowDelegate::previewStarted(const ActionType *kind)
+{
+    bool any = false;
+    for (const auto &[row, id] : rowsOfKind(kind)) {
+        if (m_busy.contains(id))
+            continue;
+        m_refreshing.insert(id);
+        any = true;
+    }
+    // A new start waits the whole moment again.
+    if (any)
+        m_refreshTimer.start();
+}
+
+void ResourceListRowDelegate::showBusyMarks()
+{
+    const QSet<QString> waiting = std::exchange(m_refreshing, {});
+    m_busy.unite(waiting);
+    if (!m_view || !m_view->model() || waiting.isEmpty())
+        return;
+    const QAbstractItemModel &model = *m_view->model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        if (waiting.contains(index.data(ResourceListModel::IdentifierRole).toString()))
+            m_view->update(index);
+    }
+}
+
+void ResourceListRowDelegate::previewFinished(const ActionType *kind)
+{
+    for (const auto &[row, id] : rowsOfKind(kind)) {
+        m_refreshing.remove(id);
+        m_busy.remove(id);
+        // The kind keeps the new image; an older one that arrived for the row is out of date.
+        m_previews.remove(id);
+        if (m_view && m_view->model())
+            m_view->update(m_view->model()->index(row, 0));
+    }
+    if (m_refreshing.isEmpty())
+        m_refreshTimer.stop();
+}
+
+void ResourceListRowDelegate::previewControllerDidStartPreview(
+    PreviewController &, const ActionTypePointer &kind, QObject *)
+{
+    previewStarted(kind.get());
+}
+
+void ResourceListRowDelegate::previewControllerDidFinishPreview(
+    PreviewController &, const ActionTypePointer &kind, QObject *)
+{
+    previewFinished(kind.get());
+}
+
 bool ResourceListRowDelegate::isWaitingForPreview(const QModelIndex &index) const
 {
     const Action *action = actionAt(index);
+    if (action && m_busy.contains(action->id()))
+        return true;
     if (!action || !m_pending.contains(action->id()))
         return false;
     const auto *withPreview = dynamic_cast<const ActionTypeWithPreview *>(action->type().get());

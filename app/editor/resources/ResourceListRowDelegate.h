@@ -2,6 +2,7 @@
 
 #include "app/model/ActionType.h"
 #include "app/model/Application.h"
+#include "app/resources/previews/PreviewController.h"
 
 #include <QHash>
 #include <QImage>
@@ -9,7 +10,9 @@
 #include <QSet>
 #include <QSizeF>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -24,9 +27,14 @@ class QAbstractItemView;
 // inserted, the model reset, a resource's kind changed). Until it arrives the row shows a busy
 // mark in place of the icon; the preview repaints only the row that shows its resource.
 //
+// As a delegate of the preview controller it hears of previews made for other reasons (a
+// favicon that changed, another view's request): a row whose kind gets a new preview keeps its
+// icon for a moment (loadingDurationWithoutIndicator), then shows the busy mark, and shows the
+// kind's new image when the preview is done.
+//
 // Editing a name in place: a resource's name never becomes empty (an empty text keeps the
 // name it had); a separator's title may be empty.
-class ResourceListRowDelegate : public QStyledItemDelegate
+class ResourceListRowDelegate : public QStyledItemDelegate, public PreviewControllerDelegate
 {
     Q_OBJECT
 
@@ -59,14 +67,34 @@ public:
     // default opens it, for kinds that open no file or address, and when the target is gone.
     std::optional<Application> chosenApplication(const QModelIndex &index) const;
 
+    // How long a row keeps its icon while its kind's preview is made anew: half a second.
+    // Tests shorten it.
+    std::chrono::milliseconds loadingDurationWithoutIndicator() const;
+    void setLoadingDurationWithoutIndicator(std::chrono::milliseconds duration);
+
+    // A preview of the kind started, or ended (the kind keeps the new image).
+    void previewStarted(const ActionType *kind);
+    void previewFinished(const ActionType *kind);
+    void previewControllerDidStartPreview(
+        PreviewController &controller, const ActionTypePointer &kind, QObject *requester) override;
+    void previewControllerDidFinishPreview(
+        PreviewController &controller, const ActionTypePointer &kind, QObject *requester) override;
+
 private:
     void bindRows(int first, int last);
     void bindRow(int row);
     void previewArrived(const QString &elementId, std::optional<QImage> image);
+    // The rows that show a resource of the kind: (row, element identifier).
+    QList<std::pair<int, QString>> rowsOfKind(const ActionType *kind) const;
+    void showBusyMarks();
 
     QPointer<QAbstractItemView> m_view;
     PreviewLoader m_loader;
     // The previews that arrived, by element identifier; the requests still out.
     QHash<QString, QImage> m_previews;
     QSet<QString> m_pending;
+    // Rows whose kind's preview is made anew: keeping their icon for now, or showing the busy mark.
+    QSet<QString> m_refreshing;
+    QSet<QString> m_busy;
+    QTimer m_refreshTimer;
 };

@@ -317,7 +317,9 @@ ResourceListView::~ResourceListView()
     // A question still open must not answer into a list that is going away.
     if (m_deletePopover)
         m_deletePopover->disconnect();
-    m_pendingAnswer = nullptr;
+    // An open question ends unanswered: nothing is deleted, and the list takes keys again.
+    if (const auto pending = std::exchange(m_pendingAnswer, nullptr))
+        pending(false);
     if (m_controller)
         m_controller->setDeleteQuestion({});
 }

@@ -403,6 +403,37 @@ TEST_F(ResourceListViewTest, CellsShowPreviewsWhenTheyArriveAndRepaintOnlyTheirR
         EXPECT_NE(view->rowDelegate()->rowImage(table()->model()->index(row, 0)).pixelColor(0, 0), QColor(Qt::blue));
 }
 
+TEST_F(ResourceListViewTest, ARowWhoseKindIsPreviewedAnewKeepsItsIconAMomentThenWaitsForTheNewOne)
+{
+    auto kept = std::make_shared<PreviewKind>();
+    kept->cached = filled(Qt::green);
+    addPreviewResource(u"kept"_s, kept);
+    const ActionPointer asked = addPreviewResource(u"asked"_s);
+    ResourceListRowDelegate &rows = *view->rowDelegate();
+    rows.setLoadingDurationWithoutIndicator(std::chrono::milliseconds(1));
+    const QModelIndex keptRow = table()->model()->index(4, 0);
+    const QModelIndex askedRow = table()->model()->index(5, 0);
+    const auto colour = [&rows](const QModelIndex &index) { return rows.rowImage(index).pixelColor(0, 0); };
+
+    rows.previewStarted(kept.get());
+    EXPECT_FALSE(rows.isWaitingForPreview(keptRow));
+    EXPECT_EQ(colour(keptRow), QColor(Qt::green));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return rows.isWaitingForPreview(keptRow); }));
+    EXPECT_FALSE(rows.isWaitingForPreview(table()->model()->index(0, 0)));
+    kept->cached = filled(Qt::blue);
+    rows.previewFinished(kept.get());
+    EXPECT_FALSE(rows.isWaitingForPreview(keptRow));
+    EXPECT_EQ(colour(keptRow), QColor(Qt::blue));
+
+    // A preview that arrived for the row gives way to the kind's newer one (a favicon update).
+    ASSERT_EQ(requests.size(), 1);
+    requests.takeFirst().completion(filled(Qt::red));
+    EXPECT_EQ(colour(askedRow), QColor(Qt::red));
+    static_cast<PreviewKind &>(*asked->type()).cached = filled(Qt::yellow);
+    rows.previewFinished(asked->type().get());
+    EXPECT_EQ(colour(askedRow), QColor(Qt::yellow));
+}
+
 TEST_F(ResourceListViewTest, PaintsEveryKindOfRow)
 {
     QTemporaryDir folder;
