@@ -364,11 +364,12 @@ CustomURLPane::CustomURLPane(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addStretch(1);
-    m_iconView = new PaneImageView(this);
+    auto *iconArea = new OverlayWidget(this);
+    iconArea->setSide(125);
+    m_iconView = new PaneImageView(iconArea);
     m_iconView->setObjectName(QStringLiteral("iconImageView"));
     m_iconView->setAccessibleName(tr("Icon of the opening application"));
-    m_iconView->setFixedSize(125, 125);
-    layout->addWidget(m_iconView, 0, Qt::AlignHCenter);
+    layout->addWidget(iconArea, 0, Qt::AlignHCenter);
     m_refreshIndicator = makeRefreshIndicator(this);
     layout->addWidget(m_refreshIndicator, 0, Qt::AlignHCenter);
     m_urlLabel = new ClickableTextField(this);
@@ -398,7 +399,7 @@ void CustomURLPane::updateView()
         return;
     startSpinning(m_refreshIndicator);
     QPointer<QProgressBar> indicator(m_refreshIndicator);
-    requestImage(m_iconView, m_iconView->size(), true, [indicator] {
+    requestImage(m_iconView, QSize(125, 125), true, [indicator] {
         if (indicator)
             stopSpinning(indicator);
     });

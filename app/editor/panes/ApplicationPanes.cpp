@@ -455,11 +455,12 @@ PluginActionPane::PluginActionPane(QWidget *parent)
     connect(m_revealItem, &QAction::triggered, this, &PluginActionPane::reveal);
     layout->addLayout(menuRow(makeMenuButton(m_revealItem)));
     layout->addStretch(1);
-    m_iconView = new PaneImageView(this);
+    auto *iconArea = new OverlayWidget(this);
+    iconArea->setSide(125);
+    m_iconView = new PaneImageView(iconArea);
     m_iconView->setObjectName(QStringLiteral("appIconImageView"));
     m_iconView->setAccessibleName(tr("Plug-in icon"));
-    m_iconView->setFixedSize(125, 125);
-    layout->addWidget(m_iconView, 0, Qt::AlignHCenter);
+    layout->addWidget(iconArea, 0, Qt::AlignHCenter);
     m_nameField = makeLabel(QStringLiteral("actionNameTextField"), tr("Action name"), this);
     setPointSize(m_nameField, 16);
     layout->addWidget(m_nameField);
@@ -501,7 +502,7 @@ void PluginActionPane::updateApplicationState()
     }
     if (pathExists(application->path())) {
         showApplication();
-        requestImage(m_iconView, m_iconView->size(), true);
+        requestImage(m_iconView, QSize(125, 125), true);
     } else {
         showMissingApplication(application->path());
     }

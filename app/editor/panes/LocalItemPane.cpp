@@ -75,6 +75,8 @@ LocalItemPane::LocalItemPane(const Outlets &outlets, QWidget *parent)
                 hideAdvancedOptions();
         });
         layout->addWidget(m_advancedButton, 0, Qt::AlignHCenter);
+        // Offered once there is an item to open.
+        m_advancedButton->hide();
 
         auto *row = new QHBoxLayout;
         m_openWithLabel = makeLabel(outlets.openWithLabel, tr("Open with"), this);

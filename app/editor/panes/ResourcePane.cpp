@@ -2,6 +2,7 @@
 
 #include "app/model/Action.h"
 #include "app/model/ActionTypeStore.h"
+#include "app/resources/previews/PreviewGenerator.h"
 #include "framework/controls/DraggableImageView.h"
 
 #include <QAction>
@@ -17,6 +18,11 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+// Smaller previews are placeholders, not pictures of the item.
+constexpr int minimumPreviewSide = 32;
+} // namespace
 
 namespace PaneAlpha {
 
@@ -304,10 +310,16 @@ void ResourcePane::requestImage(PaneImageView *view, const QSize &size, bool for
     QPointer<ResourcePane> self(this);
     QPointer<PaneImageView> target(view);
     environment().loadPreview(kind, this, QSizeF(size), force,
-        [self, target, then = std::move(then)](std::optional<QImage> image) {
+        [self, target, kind, then = std::move(then)](std::optional<QImage> image) {
             if (!self || !target)
                 return;
-            target->setImage(image.value_or(QImage()));
+            // Nothing to show, or only the small placeholder of a resource without preview:
+            // the kind's own image says more at the pane's size.
+            QImage shown = image.value_or(QImage());
+            if (shown.isNull() || isPreviewPlaceholderImage(shown)
+                || std::max(shown.width(), shown.height()) < minimumPreviewSide)
+                shown = kind->image();
+            target->setImage(shown);
             if (then)
                 then();
         });

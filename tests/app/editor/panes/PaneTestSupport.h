@@ -54,7 +54,7 @@ struct Services
     static QImage previewImage() { return imageOf(QColor(20, 120, 200)); }
     static QImage imageOf(const QColor &colour)
     {
-        QImage image(16, 16, QImage::Format_ARGB32);
+        QImage image(64, 64, QImage::Format_ARGB32);
         image.fill(colour);
         return image;
     }
