@@ -4,7 +4,9 @@
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/resources/previews/PreviewController.h"
 
+#include "app/search/page/ElementListTabs.h"
 #include "app/search/page/PageImages.h"
+#include "app/search/page/ResourceGridDelegate.h"
 #include "app/search/page/QuickLook.h"
 #include "app/search/page/ResourceRowStyle.h"
 #include "app/search/page/StartButton.h"
@@ -173,19 +175,25 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_quickLook->hide();
     m_filePreviewer = new platform::FilePreviewer(platform::FilePreviewer::defaultServiceName(), this);
     connect(&app, &App::startedWorkspaceChanged, m_list->viewport(), qOverload<>(&QWidget::update));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The row under the pointer is marked, as in the results list.
-    m_list->setMouseTracking(true);
-    m_list->installEventFilter(this);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    // A resource dragged out is copied or linked where it lands, never moved.
-    m_list->setDragEnabled(true);
-    m_list->setDragDropMode(QAbstractItemView::DragOnly);
-    m_list->setDefaultDropAction(Qt::CopyAction);
-    m_list->viewport()->installEventFilter(this);
+    setUpView(m_list);
+
+    // The grid form: the same rows and the same selection, as tiles.
+    m_grid = new QListView(this);
+    m_grid->setObjectName(QStringLiteral("gridView"));
+    m_grid->setAccessibleName(tr("Resources"));
+    m_grid->setModel(&m_controller->rows());
+    m_grid->setSelectionModel(m_list->selectionModel());
+    m_grid->setItemDelegate(new ResourceGridDelegate(*rowDelegate, m_grid));
+    m_grid->setViewMode(QListView::IconMode);
+    m_grid->setMovement(QListView::Static);
+    m_grid->setResizeMode(QListView::Adjust);
+    m_grid->setUniformItemSizes(true);
+    m_grid->setWrapping(true);
+    m_grid->setSpacing(2);
+    setUpView(m_grid);
+    connect(rowDelegate, &WorkspacePageRowDelegate::rowImageChanged, m_grid,
+        [this](const QModelIndex &index) { m_grid->update(index); });
 
     m_noteView = new QWidget(this);
     m_noteView->setObjectName(QStringLiteral("noteView"));
@@ -205,7 +213,11 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_split = new QSplitter(Qt::Horizontal, this);
     m_split->setObjectName(QStringLiteral("splitView"));
     m_split->setChildrenCollapsible(false);
-    m_split->addWidget(m_list);
+    m_tabs = new ElementListTabs(settings, this);
+    m_tabs->setObjectName(QStringLiteral("elementListTabs"));
+    m_tabs->addForm(m_list);
+    m_tabs->addForm(m_grid);
+    m_split->addWidget(m_tabs);
     m_split->addWidget(m_noteView);
     m_split->setStretchFactor(0, 1);
     m_split->setStretchFactor(1, 0);
@@ -266,7 +278,14 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     layout->addLayout(top);
     layout->addWidget(m_split, 1);
     layout->addWidget(m_bottomBox);
-    setFocusProxy(m_list);
+    setFocusProxy(shownView());
+    // The keys follow the form that shows.
+    connect(m_tabs, &QStackedWidget::currentChanged, this, [this] {
+        const bool hadFocus = m_list->hasFocus() || m_grid->hasFocus();
+        setFocusProxy(shownView());
+        if (hadFocus)
+            shownView()->setFocus(Qt::OtherFocusReason);
+    });
     setMouseTracking(true);
 
     WorkspacePageController *controller = m_controller;
@@ -274,12 +293,6 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     connect(m_edit, &QAbstractButton::clicked, this, [this] { m_controller->edit(currentRow()); });
     connect(m_startFinish, &QAbstractButton::clicked, controller, &WorkspacePageController::startOrFinish);
     connect(m_toggleNote, &QAbstractButton::clicked, controller, &WorkspacePageController::toggleNote);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
-        if (m_controller->clickRow(index.row(), QGuiApplication::keyboardModifiers()))
-            m_list->selectionModel()->clearSelection();
-    });
-    connect(m_list, &QListView::doubleClicked, this,
-        [this](const QModelIndex &index) { m_controller->runRow(index.row()); });
     connect(controller, &WorkspacePageController::workspaceChanged, this, [this] {
         hideQuickLook();
         m_list->selectionModel()->clear();
@@ -298,13 +311,6 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
         &m_controller->rows(), &QAbstractItemModel::rowsInserted, this, &WorkspacePage::selectFirstResourceWhenNone);
 
     buildMenus();
-    connect(m_list, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-        const QModelIndex index = m_list->indexAt(at);
-        if (!index.isValid())
-            return;
-        if (QMenu *menu = menuForRow(index.row()))
-            menu->popup(m_list->viewport()->mapToGlobal(at));
-    });
 
     connect(controller, &WorkspacePageController::recentWorkspacesChanged, this, &WorkspacePage::updateRecentItems);
     connect(&settings, &platform::UserDefaults::valueChanged, this, &WorkspacePage::settingChanged);
@@ -314,6 +320,40 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     updateNotePane(false);
     updateRecentItems();
     updateCompactBrowser();
+}
+
+void WorkspacePage::setUpView(QListView *view)
+{
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setFrameShape(QFrame::NoFrame);
+    // The row under the pointer is marked, as in the results list.
+    view->setMouseTracking(true);
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A resource dragged out is copied or linked where it lands, never moved.
+    view->setDragEnabled(true);
+    view->setDragDropMode(QAbstractItemView::DragOnly);
+    view->setDefaultDropAction(Qt::CopyAction);
+    connect(view, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (m_controller->clickRow(index.row(), QGuiApplication::keyboardModifiers()))
+            m_list->selectionModel()->clearSelection();
+    });
+    connect(view, &QListView::doubleClicked, this,
+        [this](const QModelIndex &index) { m_controller->runRow(index.row()); });
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](QPoint at) {
+        const QModelIndex index = view->indexAt(at);
+        if (!index.isValid())
+            return;
+        if (QMenu *menu = menuForRow(index.row()))
+            menu->popup(view->viewport()->mapToGlobal(at));
+    });
+}
+
+QAbstractItemView *WorkspacePage::shownView() const
+{
+    return m_tabs->currentWidget() == m_grid ? static_cast<QAbstractItemView *>(m_grid) : m_list;
 }
 
 void WorkspacePage::mouseMoveEvent(QMouseEvent *event)
@@ -331,6 +371,7 @@ void WorkspacePage::settingChanged(const QString &key)
     } else if (key == rawValue(QuillaryDefaultsKey::defaultBrowserAppPath)) {
         // What opens a web address shows in its row.
         m_list->viewport()->update();
+        m_grid->viewport()->update();
     } else if (key == rawValue(QuillaryDefaultsKey::showCompactBrowser)) {
         updateCompactBrowser();
     }
@@ -474,7 +515,7 @@ void WorkspacePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     selectFirstResourceWhenNone();
-    m_list->setFocus(Qt::OtherFocusReason);
+    shownView()->setFocus(Qt::OtherFocusReason);
 }
 
 void WorkspacePage::hideEvent(QHideEvent *event)
@@ -497,6 +538,15 @@ bool WorkspacePage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove)
         mouseMoved();
+    // A click on a separator selects nothing and keeps the selection there is.
+    if ((watched == m_list->viewport() || watched == m_grid->viewport())
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto *view = watched == m_grid->viewport() ? m_grid : m_list;
+        const QModelIndex index = view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (index.isValid() && !(index.flags() & Qt::ItemIsSelectable)
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            return true;
+    }
     if (watched == m_startFinish) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
             const QColor ring = event->type() == QEvent::FocusIn ? QColor(255, 255, 255, 160) : QColor(Qt::transparent);
@@ -519,7 +569,7 @@ bool WorkspacePage::eventFilter(QObject *watched, QEvent *event)
                 m_controller->hideNoteOrGoBack();
             return true;
         }
-        if (watched == m_list && handleListKey(key))
+        if ((watched == m_list || watched == m_grid) && handleListKey(key))
             return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -636,7 +686,7 @@ void WorkspacePage::updateNotePane(bool visible)
     if (visible)
         m_note->setFocus(Qt::OtherFocusReason);
     else
-        m_list->setFocus(Qt::OtherFocusReason);
+        shownView()->setFocus(Qt::OtherFocusReason);
     updateGeometry();
     Q_EMIT noteVisibilityChanged(visible);
 }

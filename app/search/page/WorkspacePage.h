@@ -17,6 +17,8 @@ class QPlainTextEdit;
 class QSplitter;
 class QuickLook;
 class DelayedMenuButton;
+class ElementListTabs;
+class QAbstractItemView;
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 class QTimer;
@@ -116,6 +118,9 @@ private:
     void updateNotePane(bool visible);
     void selectFirstResourceWhenNone();
     int currentRow() const;
+    // The form of the list that shows: the list or the grid.
+    QAbstractItemView *shownView() const;
+    void setUpView(QListView *view);
     bool handleListKey(const QKeyEvent *key);
     void buildMenus();
     void toggleQuickLook();
@@ -144,6 +149,8 @@ private:
     FlatButton *m_toggleNote = nullptr;
     QSplitter *m_split = nullptr;
     QListView *m_list = nullptr;
+    QListView *m_grid = nullptr;
+    ElementListTabs *m_tabs = nullptr;
     QWidget *m_noteView = nullptr;
     QPlainTextEdit *m_note = nullptr;
     QMenu *m_actionMenu = nullptr;

@@ -146,8 +146,10 @@ void WorkspacePageRowDelegate::previewArrived(const QString &elementId, std::opt
     // The row may have moved while the preview was made: find it by its resource.
     const QModelIndexList found = m_view->model()->match(m_view->model()->index(0, 0),
         ResourceListModel::IdentifierRole, elementId, 1, Qt::MatchExactly);
-    if (!found.isEmpty())
+    if (!found.isEmpty()) {
         m_view->update(found.first());
+        Q_EMIT rowImageChanged(found.first());
+    }
 }
 
 QImage WorkspacePageRowDelegate::rowImage(const QModelIndex &index) const

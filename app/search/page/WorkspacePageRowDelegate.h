@@ -78,6 +78,8 @@ Q_SIGNALS:
     // The modifier keys held in the focused list changed (none when it lost the focus); the
     // page's button follows the same keys as the marks.
     void modifiersChanged(Qt::KeyboardModifiers modifiers);
+    // The image of the row changed (its preview arrived): other forms of the list repaint it.
+    void rowImageChanged(const QModelIndex &index);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -4,6 +4,7 @@
 
 #include "app/core/App.h"
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/search/page/ElementListTabs.h"
 #include "app/search/page/ResourceRowStyle.h"
 #include "framework/controls/DelayedMenuButton.h"
 #include "framework/controls/RecentItemsMenuController.h"
@@ -863,6 +864,51 @@ TEST_F(PageViewTest, ASingleClickRunsOrEditsAsTheSettingsSay)
         EXPECT_EQ(log.entries.contains(u"editor:element two"_s), c.edits)
             << c.what << ": " << log.entries.join(u", "_s).toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// With the browsers in their grid form the page shows its resources as tiles: the same rows,
+// the same selection and the same keys.
+TEST_F(PageViewTest, TheGridFormShowsTheSameRowsWithTheSameKeys)
+{
+    show(desk);
+    auto &tabs = child<ElementListTabs>(u"elementListTabs"_s);
+    auto &grid = child<QListView>(u"gridView"_s);
+    EXPECT_EQ(tabs.currentWidget(), &list());
+    EXPECT_EQ(selectedText(), u"one"_s);
+    // A click on a separator selects nothing and keeps the selection.
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().visualRect(list().model()->index(0, 0)).center());
+    EXPECT_EQ(selectedText(), u"one"_s);
+
+    settings().setValue(rawValue(QuillaryDefaultsKey::browserViewStyle), 1);
+    EXPECT_EQ(tabs.currentWidget(), &grid);
+    EXPECT_EQ(grid.viewMode(), QListView::IconMode);
+    EXPECT_TRUE(grid.hasFocus()) << "the keys go to the form that shows";
+    EXPECT_EQ(grid.selectionModel(), list().selectionModel());
+    EXPECT_FALSE(grid.accessibleName().isEmpty());
+    // The tiles lie side by side.
+    const QRect one = grid.visualRect(grid.model()->index(1, 0));
+    const QRect two = grid.visualRect(grid.model()->index(2, 0));
+    EXPECT_EQ(one.top(), two.top());
+    EXPECT_LT(one.right(), two.left());
+
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(selectedText(), u"two"_s);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return kind(element(u"two"_s)).openCount == 1; }));
+    QTest::keyClick(&grid, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return kind(element(u"one"_s)).openCount == 1; }));
+    // The separator's tile cannot be selected.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(0, 0)).center());
+    EXPECT_EQ(selectedText(), u"two"_s);
+
+    settings().setValue(rawValue(QuillaryDefaultsKey::browserViewStyle), 0);
+    EXPECT_EQ(tabs.currentWidget(), &list());
+    EXPECT_TRUE(list().hasFocus());
+    EXPECT_EQ(selectedText(), u"two"_s);
 }
 
 } // namespace
