@@ -8,7 +8,10 @@
 #include "app/search/page/ResourceRowStyle.h"
 #include "framework/controls/DelayedMenuButton.h"
 #include "framework/controls/RecentItemsMenuController.h"
+#include "app/resources/kinds/EmailActionType.h"
 #include "app/resources/kinds/FileActionType.h"
+#include "app/resources/kinds/FolderActionType.h"
+#include "app/resources/kinds/TerminalDirectoryActionType.h"
 #include "app/resources/kinds/WebsiteAddressActionType.h"
 #include "platform/FilePreviewer.h"
 #include "tests/app/search/page/WorkspacePageTestSupport.h"
@@ -19,6 +22,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 
 #include <functional>
@@ -909,6 +913,74 @@ TEST_F(PageViewTest, TheGridFormShowsTheSameRowsWithTheSameKeys)
     EXPECT_EQ(tabs.currentWidget(), &list());
     EXPECT_TRUE(list().hasFocus());
     EXPECT_EQ(selectedText(), u"two"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The page in each of its looks with a workspace of several kinds, two groups and a note; with
+// QUILLARY_SCREENSHOT_DIR set the pictures are written there as workspace-page-<look>.png.
+TEST_F(PageViewTest, EachLookShowsTheWholePage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile draft(folder.filePath(u"Draft chapter.txt"_s));
+    ASSERT_TRUE(draft.open(QIODevice::WriteOnly));
+    draft.write("The first lines of the chapter.\n");
+    draft.close();
+    const auto with = [](const QString &name, ActionTypePointer kind, Action::Launch launch = Action::Launch::manually) {
+        return std::make_shared<Action>(name, name, launch, false, true, std::move(kind), 0, std::nullopt);
+    };
+    auto website = std::make_shared<WebsiteAddressActionType>();
+    website->setUrl(QUrl(u"https://example.org/calendar"_s));
+    auto mail = std::make_shared<EmailActionType>();
+    mail->setUrl(QUrl(u"mailto:editor@example.org"_s));
+    auto projects = std::make_shared<FolderActionType>();
+    projects->setPath(folder.path());
+    auto terminal = std::make_shared<TerminalDirectoryActionType>();
+    terminal->setPath(folder.path());
+    const WorkspacePointer morning = addWorkspace(u"morning"_s, u"Morning Review"_s,
+        {std::make_shared<Separator>(u"Planning"_s), with(u"Calendar"_s, website, Action::Launch::onStart),
+            with(u"Mail to the editor"_s, mail), with(u"Projects"_s, projects, Action::Launch::onStart),
+            std::make_shared<Separator>(u"Writing"_s),
+            with(u"Draft chapter"_s, FileActionType::fromUrl(QUrl::fromLocalFile(draft.fileName())),
+                Action::Launch::onStart),
+            with(u"Build shell"_s, terminal), with(u"Close the day"_s, website->copy(), Action::Launch::onFinish)});
+    morning->setNote(u"Check the calendar first.\n<b>Then</b> write for an hour."_s);
+
+    const QString shots = qEnvironmentVariable("QUILLARY_SCREENSHOT_DIR");
+    const struct
+    {
+        const char *look;
+        QString style;
+        bool compact;
+        int form;
+        bool note;
+    } looks[] = {
+        {"standard", u"standard"_s, false, 0, true},
+        {"compact", u"compact"_s, true, 0, false},
+        {"grid", u"standard"_s, false, 1, false},
+    };
+    for (const auto &look : looks) {
+        settings().setValue(rawValue(QuillaryDefaultsKey::browserStyle), look.style);
+        settings().setValue(rawValue(QuillaryDefaultsKey::showCompactBrowser), look.compact);
+        settings().setValue(rawValue(QuillaryDefaultsKey::browserViewStyle), look.form);
+        show(morning);
+        if (look.note)
+            page->controller().setNoteVisible(true);
+        page->resize(page->sizeHint());
+        // The previews come from the preview controller's own queues.
+        testing_support::spinEventLoop(std::chrono::milliseconds(shots.isEmpty() ? 0 : 1500));
+        QCoreApplication::processEvents();
+        const QImage shot = page->grab().toImage();
+        EXPECT_EQ(shot.size(), page->size() * page->devicePixelRatio()) << look.look;
+        EXPECT_EQ(child<QWidget>(u"bottomBox"_s).isVisible(), !look.compact) << look.look;
+        if (!shots.isEmpty()) {
+            EXPECT_TRUE(shot.save(QDir(shots).filePath(u"workspace-page-"_s + QString::fromLatin1(look.look) + u".png"_s)))
+                << look.look;
+        }
+    }
 }
 
 } // namespace
