@@ -95,6 +95,18 @@ void FilePreviewer::showFile(const QUrl &file, quint32 windowId, bool closeIfSho
     });
 }
 
+void FilePreviewer::closeFile(const QUrl &file, quint32 windowId)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!file.isLocalFile() || !bus.isConnected())
+        return;
+    QDBusMessage close
+        = QDBusMessage::createMethodCall(m_serviceName, previewerPath, previewerInterface, QStringLiteral("ShowFile"));
+    close << QString::fromUtf8(file.toEncoded()) << qint32(windowId) << true;
+    close.setAutoStartService(false);
+    bus.send(close);
+}
+
 void FilePreviewer::sendShowFile(const QUrl &file, quint32 windowId, bool closeIfShown, std::function<void(bool)> answer)
 {
     QDBusMessage show

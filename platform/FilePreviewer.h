@@ -41,6 +41,10 @@ public:
     // an error, or for anything but a local file (nothing is sent then).
     void showFile(const QUrl &file, quint32 windowId, bool closeIfShown, std::function<void(bool shown)> answer);
 
+    // Closes the file in a previewer that shows it: sent at once, nothing awaited, and no
+    // previewer is started for it. Also safe as the last word of an owner going away.
+    void closeFile(const QUrl &file, quint32 windowId);
+
 private:
     void sendShowFile(const QUrl &file, quint32 windowId, bool closeIfShown, std::function<void(bool)> answer);
 

@@ -484,7 +484,11 @@ QMenu *WorkspacePage::menuForRow(int row)
     return m_actionMenu;
 }
 
-WorkspacePage::~WorkspacePage() = default;
+WorkspacePage::~WorkspacePage()
+{
+    // A page that goes while the desktop shows one of its files takes the preview with it.
+    closeDesktopPreview();
+}
 
 const WorkspacePointer &WorkspacePage::workspace() const
 {
@@ -787,7 +791,7 @@ void WorkspacePage::closeDesktopPreview()
     if (m_desktopPreviewFile.isEmpty())
         return;
     // Asked to show the file it shows, with closing wished, the previewer closes.
-    m_filePreviewer->showFile(m_desktopPreviewFile, previewWindowId(), true, [](bool) { });
+    m_filePreviewer->closeFile(m_desktopPreviewFile, previewWindowId());
     m_desktopPreviewFile.clear();
 }
 

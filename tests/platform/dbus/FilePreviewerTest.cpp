@@ -44,10 +44,18 @@ TEST(FilePreviewer, APreviewerOnTheBusGetsTheFileItsWindowAndTheClosingWish)
     const QUrl file = QUrl::fromLocalFile(u"/tmp/a report <b>1</b>.pdf"_s);
     EXPECT_EQ(answerOf([&](auto done) { previewer.showFile(file, 4711, false, done); }), true);
     EXPECT_EQ(answerOf([&](auto done) { previewer.showFile(file, 0, true, done); }), true);
+    // Closing is sent at once and awaits nothing: it arrives even when the previewer object
+    // goes right after.
+    {
+        FilePreviewer leaving;
+        leaving.closeFile(file, 7);
+    }
+    ASSERT_TRUE(testing_support::waitUntil([&] { return fake.shown.size() == 3; }));
     // The address goes encoded, so spaces and marks arrive as the file's own URI.
     EXPECT_EQ(fake.shown,
         (QStringList {u"file:///tmp/a%20report%20%3Cb%3E1%3C/b%3E.pdf|4711|keep"_s,
-            u"file:///tmp/a%20report%20%3Cb%3E1%3C/b%3E.pdf|0|close"_s}));
+            u"file:///tmp/a%20report%20%3Cb%3E1%3C/b%3E.pdf|0|close"_s,
+            u"file:///tmp/a%20report%20%3Cb%3E1%3C/b%3E.pdf|7|close"_s}));
 }
 
 TEST(FilePreviewer, WithoutAPreviewerNothingIsShown)

@@ -687,6 +687,7 @@ TEST_F(PageFilePreviewTest, TheDesktopsPreviewClosesWithEscapeAndWithThePage)
         {"Delete goes back", [this] { QTest::keyClick(&list(), Qt::Key_Delete); }, false},
         {"the page hidden", [this] { page->hide(); }, false},
         {"another workspace", [this] { page->setWorkspace(nullptr); }, false},
+        {"the page deleted", [this] { page.reset(); }, false},
     };
     for (const auto &way : ways) {
         previewer.shown.clear();
@@ -696,7 +697,7 @@ TEST_F(PageFilePreviewTest, TheDesktopsPreviewClosesWithEscapeAndWithThePage)
         ASSERT_TRUE(testing_support::waitUntil([&] { return page->desktopPreviewIsShown(); })) << way.what;
 
         way.leave();
-        EXPECT_FALSE(page->desktopPreviewIsShown()) << way.what;
+        EXPECT_FALSE(page && page->desktopPreviewIsShown()) << way.what;
         ASSERT_TRUE(testing_support::waitUntil([&] { return previewer.shown.size() == 2; })) << way.what;
         EXPECT_EQ(previewer.shown.last(), call(u"a"_s, true)) << way.what;
         if (way.isEscape) {
