@@ -128,6 +128,9 @@ WebsiteAddressPane::WebsiteAddressPane(QWidget *parent)
     layout->addLayout(row);
     layout->addStretch(1);
 
+    if (environment().observeFaviconUpdates)
+        environment().observeFaviconUpdates(this, [this] { faviconDidUpdate(); });
+
     PaneAlpha::setAlpha(m_imageView, 0.0);
     PaneAlpha::setAlpha(m_openWithLabel, 0.0);
     PaneAlpha::setAlpha(m_popupButton, 0.0);
@@ -200,6 +203,13 @@ void WebsiteAddressPane::loadWebsiteImage()
     });
 }
 
+void WebsiteAddressPane::faviconDidUpdate()
+{
+    // Whatever address the favicon is of: asking again costs little, and the refresh stores
+    // favicons seldom.
+    requestImage(m_imageView, QSize(m_imageArea->side(), m_imageArea->side()), true);
+}
+
 void WebsiteAddressPane::refresh()
 {
     loadWebsiteImage();
@@ -236,8 +246,9 @@ void WebsiteAddressPane::storeFieldText()
     auto *website = kind<WebsiteAddressActionType>();
     if (!website)
         return;
-    const std::optional<QUrl> url = Pasteboard::urlFromString(urlStringFromUserText(m_urlTextField->text()));
-    website->setUrl(url);
+    // An empty field is no address (the bare "http://" it would make leads nowhere).
+    const QString text = m_urlTextField->text().trimmed();
+    website->setUrl(text.isEmpty() ? std::nullopt : Pasteboard::urlFromString(urlStringFromUserText(text)));
 }
 
 void WebsiteAddressPane::didEndEditing(bool moved)

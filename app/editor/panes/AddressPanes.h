@@ -26,6 +26,8 @@ public:
     int urlToImageBottom() const { return m_urlToImageBottom; }
 
     void startEditing();
+    // The favicon refresh stored a favicon: the image is asked for again.
+    void faviconDidUpdate();
     void showAdvancedOptions();
     void hideAdvancedOptions();
 

@@ -7,6 +7,7 @@
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/PluginApplicationsStore.h"
 #include "app/resources/kinds/ShortcutsManager.h"
+#include "app/resources/kinds/WebsiteAddressActionType.h"
 #include "app/resources/previews/PreviewController.h"
 #include "platform/FileManagerReveal.h"
 #include "platform/UrlOpener.h"
@@ -19,6 +20,29 @@
 #include <QStandardPaths>
 
 namespace {
+
+// Hears the preview controller's notices for the owner: a notice without a requester for a
+// website kind is a favicon that the refresh stored. A child of the owner, so it goes with it;
+// the controller holds its delegates weakly.
+class FaviconUpdateListener : public QObject, public PreviewControllerDelegate
+{
+public:
+    FaviconUpdateListener(QObject *owner, std::function<void()> onUpdate)
+        : QObject(owner)
+        , m_onUpdate(std::move(onUpdate))
+    { }
+
+    void previewControllerDidStartPreview(PreviewController &, const ActionTypePointer &, QObject *) override { }
+    void previewControllerDidFinishPreview(
+        PreviewController &, const ActionTypePointer &kind, QObject *requester) override
+    {
+        if (!requester && dynamic_cast<const WebsiteAddressActionType *>(kind.get()) && m_onUpdate)
+            m_onUpdate();
+    }
+
+private:
+    std::function<void()> m_onUpdate;
+};
 
 // Greys out nothing but hides the files the choice does not take; folders stay, so the user
 // can move through them.
@@ -101,6 +125,10 @@ PaneEnvironment PaneEnvironment::standard()
         }
     };
     environment.pluginApplications = [] { return PluginApplicationsStore::shared().applications(); };
+    environment.observeFaviconUpdates = [](QObject *owner, std::function<void()> onUpdate) {
+        auto *listener = new FaviconUpdateListener(owner, std::move(onUpdate));
+        PreviewController::shared()->delegates().add(static_cast<PreviewControllerDelegate *>(listener));
+    };
     environment.isShortcutsToolInstalled = [] { return ShortcutsManager().isShortcutsAppInstalled(); };
     environment.listShortcuts = [] { return ShortcutsManager().listShortcuts(); };
     environment.knownShortcutNames = [] {

@@ -58,6 +58,9 @@ struct PaneEnvironment
     std::function<void(Action &resource)> editPluginConfiguration;
     // The installed plug-in applications, in the store's order.
     std::function<QList<Application>()> pluginApplications;
+    // Calls onUpdate whenever the favicon refresh stored a new favicon (for any address),
+    // while the owner exists.
+    std::function<void(QObject *owner, std::function<void()> onUpdate)> observeFaviconUpdates;
     // Whether the shortcuts tool is there, and the names of the user's shortcuts; called on a
     // worker thread, never on the main one.
     std::function<bool()> isShortcutsToolInstalled;

@@ -137,6 +137,32 @@ TEST_F(AddressPanes, ADroppedLinkIsStoredAndNamesOnlyAResourceWithTheDefaultName
     EXPECT_FALSE(dropOn(part<DraggableImageView>(&pane, "dragAndDropImageView"), text));
 }
 
+TEST_F(AddressPanes, AStoredFaviconMakesTheShownWebsiteAskForItsImageAgain)
+{
+    const ActionPointer resource = websiteResource(u"https://kivora.example/"_s);
+    WebsiteAddressPane pane;
+    pane.setAction(resource.get());
+    ASSERT_EQ(services.faviconObservers.size(), 1);
+    const qsizetype before = services.previewRequests.size();
+    part<PaneImageView>(&pane, "websiteImageView")->setImage(QImage());
+    services.faviconObservers.at(0)();
+    ASSERT_EQ(services.previewRequests.size(), before + 1);
+    EXPECT_TRUE(services.previewRequests.constLast().force);
+    EXPECT_EQ(part<PaneImageView>(&pane, "websiteImageView")->image(), Services::previewImage());
+}
+
+TEST_F(AddressPanes, ReturnInAnEmptyWebsiteFieldStoresNoAddress)
+{
+    const ActionPointer resource = websiteResource(std::nullopt);
+    WebsiteAddressPane pane;
+    pane.setAction(resource.get());
+    auto *field = part<AddressTextField>(&pane, "urlTextField");
+    QTest::keyClicks(field, u"   "_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(website(resource).url());
+    EXPECT_EQ(resource->name(), u"Website"_s);
+}
+
 TEST_F(AddressPanes, TheWebsitesMenuListsTheBrowsersWithTheDefaultFirst)
 {
     desktop::writeRecordingEntry(u"org.example.Browser.desktop"_s, u"Browser"_s, u"%U"_s,

@@ -47,6 +47,7 @@ struct Services
     int focusRequests = 0;
     QStringList editedResources;
     QList<Application> plugins;
+    QList<std::function<void()>> faviconObservers;
     bool shortcutsToolInstalled = true;
     QStringList shortcuts;
     QStringList knownShortcuts;
@@ -86,6 +87,9 @@ struct Services
         environment.focusResourceList = [this] { ++focusRequests; };
         environment.editPluginConfiguration = [this](Action &resource) { editedResources.append(resource.id()); };
         environment.pluginApplications = [this] { return plugins; };
+        environment.observeFaviconUpdates = [this](QObject *, std::function<void()> onUpdate) {
+            faviconObservers.append(std::move(onUpdate));
+        };
         // Called off the main thread: they get copies.
         const bool installed = shortcutsToolInstalled;
         const QStringList listed = shortcuts;
