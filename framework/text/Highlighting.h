@@ -1,0 +1,104 @@
+#pragma once
+
+#include "framework/foundation/StringExtensions.h"
+#include "framework/text/TextFormat.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+using StringExtensions::TextRange;
+
+// One highlighted stretch: the whole range, its content without markup, and the markup
+// stretches. UTF-16 units of the searched text.
+struct HighlightingPatternRanges
+{
+    TextRange range;
+    TextRange plainTextRange;
+    QList<TextRange> markupRanges;
+    bool operator==(const HighlightingPatternRanges &) const = default;
+};
+
+// Anything that says which stretches of a text get which look.
+class Highlighting
+{
+public:
+    virtual ~Highlighting();
+
+    // The content's format for a match whose whole text is `string`.
+    virtual TextFormatPointer contentFormat(const QString &string) const = 0;
+    // Every stretch in the whole text.
+    QList<HighlightingPatternRanges> ranges(const QString &text) const;
+    // The stretches that start inside `within` (searching the whole text, so that what lies
+    // before `within` is still seen by look-behinds and anchors). A stretch never starts
+    // before `within` unless the highlighting is multi-line.
+    virtual QList<HighlightingPatternRanges> ranges(const QString &text, TextRange within) const = 0;
+    // Whether one stretch may span several lines. Such highlightings are always searched over
+    // the whole text, because what they match in one place depends on everything before it.
+    virtual bool isMultiline() const { return false; }
+};
+
+// A regular-expression highlighting: every match split into the whole stretch, its content and
+// its markup (capture groups named by the IDs). A match whose named groups did not all take
+// part is skipped whole.
+class HighlightingPattern : public Highlighting
+{
+public:
+    virtual QString pattern() const = 0;
+    // The markup's format: the markup colour and nothing else.
+    virtual TextFormatPointer markupFormat(const QString &string) const;
+    virtual QRegularExpression::PatternOptions options() const { return QRegularExpression::CaseInsensitiveOption; }
+    virtual int matchGroupID() const { return 0; }
+    virtual int plainTextMatchGroupID() const { return 0; }
+    virtual QList<int> markupMatchGroupIDs() const { return {}; }
+    // Whether the markup may vanish in the hiding markup mode.
+    virtual bool canMarkupBeHidden() const { return true; }
+    // The pattern's name, stored in the text-style attribute of its content.
+    virtual QString identifier() const = 0;
+
+    using Highlighting::ranges;
+    QList<HighlightingPatternRanges> ranges(const QString &text, TextRange within) const override;
+
+private:
+    // The expression compiled once for as long as pattern() and options() stay the same.
+    const QRegularExpression &expression() const;
+    mutable QRegularExpression m_expression;
+    mutable QString m_compiledPattern;
+    mutable bool m_compiled = false;
+};
+
+// A pattern whose formats a host may adjust; the customization runs last in each format.
+class CustomizableHighlightingPattern : public HighlightingPattern
+{
+public:
+    TextFormatCustomization customizeContentFormatting;
+    TextFormatCustomization customizeMarkupFormatting;
+
+    // The markup colour and the monospaced font, then the host's customization.
+    TextFormatPointer markupFormat(const QString &string) const override;
+
+protected:
+    // The format after the host's customization (which may replace it).
+    TextFormatPointer customizedContent(TextFormatPointer format) const;
+    TextFormatPointer customizedMarkup(TextFormatPointer format) const;
+};
+
+// A fixed list of ranges (asked for anew on each run) in one format, whatever the text.
+class HighlightingRange : public Highlighting
+{
+public:
+    HighlightingRange(TextFormatPointer textFormat, std::function<QList<TextRange>()> getRanges);
+
+    TextFormatPointer textFormat;
+    std::function<QList<TextRange>()> getRanges;
+
+    // The stored format itself.
+    TextFormatPointer contentFormat(const QString &string) const override;
+    using Highlighting::ranges;
+    QList<HighlightingPatternRanges> ranges(const QString &text, TextRange within) const override;
+    // Its ranges do not follow the text: they are taken whole, wherever they lie.
+    bool isMultiline() const override { return true; }
+};
