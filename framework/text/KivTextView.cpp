@@ -355,12 +355,17 @@ void KivTextView::Private::highlightBlocks(
         const qsizetype length = block.length() - 1;
         auto *highlight = new BlockHighlight;
         Formats blockRanges {block, {}};
-        for (const AttributeRuns::Run &run : runs.runs(TextRange {position, length})) {
+        // The line feed after the paragraph keeps its attributes too (they are asked for), but
+        // the layout draws only the paragraph's own characters.
+        const qsizetype withSeparator = qMin<qsizetype>(block.length(), text.size() - position);
+        for (const AttributeRuns::Run &run : runs.runs(TextRange {position, withSeparator})) {
             highlight->runs.append(
                 AttributeRuns::Run {TextRange {run.range.location - position, run.range.length}, run.attributes});
+            if (run.range.location >= position + length)
+                continue;
             QTextLayout::FormatRange range;
             range.start = int(run.range.location - position);
-            range.length = int(run.range.length);
+            range.length = int(qMin(run.range.length, position + length - run.range.location));
             range.format = run.attributes.character;
             if (markupMode == MarkupMode::Hide && run.attributes.isMarkup() && run.attributes.canBeHidden()) {
                 // Out of sight, still in the text: no colour and no advance.
@@ -372,6 +377,8 @@ void KivTextView::Private::highlightBlocks(
         }
         // A paragraph takes the style of its first character (its line feed when it is empty).
         highlight->paragraph = position < text.size() ? runs.at(position).paragraph : paragraphStyle;
+        for (AttributeRuns::Run &run : highlight->runs)
+            run.attributes.paragraph = highlight->paragraph;
         const QTextBlockFormat blockFormat = highlight->paragraph ? highlight->paragraph->blockFormat() : QTextBlockFormat();
         if (block.blockFormat() != blockFormat)
             blockFormats.append({number, blockFormat});

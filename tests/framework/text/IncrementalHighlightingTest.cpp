@@ -1,0 +1,170 @@
+#include "framework/text/MarkdownTextView.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString longNote()
+{
+    QString note;
+    for (int i = 0; i < 40; ++i)
+        note += u"Paragraph %1 with **bold** and `code`.\n"_s.arg(i);
+    note += u"```\nline a\nline b\nline c\n```\n"_s;
+    for (int i = 0; i < 40; ++i)
+        note += u"- item %1\n"_s.arg(i);
+    return note;
+}
+
+void replace(KivTextView &view, qsizetype position, qsizetype length, const QString &text)
+{
+    QTextCursor cursor(view.document());
+    cursor.setPosition(int(position));
+    cursor.setPosition(int(position + length), QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+}
+
+// Every character's attributes after the edits equal those of a view that highlights the
+// same text in one whole pass.
+void expectSameAsWholePass(const MarkdownTextView &view)
+{
+    MarkdownTextView whole;
+    whole.setMarkupMode(view.markupMode());
+    whole.setText(view.text());
+    ASSERT_EQ(whole.text(), view.text());
+    for (qsizetype i = 0; i < view.text().size(); ++i) {
+        ASSERT_EQ(view.attributesAt(i), whole.attributesAt(i)) << "at " << i << " in\n" << view.text().toStdString();
+    }
+    QTextBlock mine = view.document()->begin();
+    QTextBlock theirs = whole.document()->begin();
+    for (; mine.isValid() && theirs.isValid(); mine = mine.next(), theirs = theirs.next())
+        ASSERT_EQ(mine.blockFormat(), theirs.blockFormat()) << "paragraph " << mine.blockNumber();
+}
+
+TEST(IncrementalHighlightingTest, TypingFormatsOnlyTheParagraphItChanges)
+{
+    MarkdownTextView view;
+    view.setText(longNote());
+    const int wholeRuns = view.highlightingStatistics().wholeRuns;
+    view.show();
+    view.setFocus();
+    QTextCursor cursor(view.document()->findBlockByNumber(10));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    view.setTextCursor(cursor);
+    QTest::keyClicks(&view, u" *new*"_s);
+    EXPECT_EQ(view.highlightingStatistics().lastFirstBlock, 10);
+    EXPECT_EQ(view.highlightingStatistics().lastBlockCount, 1);
+    EXPECT_EQ(view.highlightingStatistics().wholeRuns, wholeRuns);
+    EXPECT_EQ(view.attributesAt(view.textCursor().position() - 2).textStyle(), u"italic"_s);
+
+    // At the very end of the note too.
+    view.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&view, u"x"_s);
+    EXPECT_EQ(view.highlightingStatistics().lastBlockCount, 1);
+    EXPECT_EQ(view.highlightingStatistics().wholeRuns, wholeRuns);
+    expectSameAsWholePass(view);
+}
+
+TEST(IncrementalHighlightingTest, AnEditInsideACodeBlockFormatsTheWholeBlock)
+{
+    MarkdownTextView view;
+    view.setText(longNote());
+    // "line b" is the block after the fence at paragraph 40.
+    const QTextBlock lineB = view.document()->findBlockByNumber(42);
+    ASSERT_EQ(lineB.text(), u"line b"_s);
+    replace(view, lineB.position() + 4, 0, u"X"_s);
+    EXPECT_EQ(view.highlightingStatistics().lastFirstBlock, 40);
+    EXPECT_EQ(view.highlightingStatistics().lastBlockCount, 5);
+    expectSameAsWholePass(view);
+}
+
+TEST(IncrementalHighlightingTest, AnEditThatChangesWhichFencesPairFormatsEverythingBetween)
+{
+    MarkdownTextView view;
+    view.setText(u"a\n```\none\n```\nb\n```\ntwo\n```\nc"_s);
+    EXPECT_EQ(view.attributesAt(6).textStyle(), u"code-block"_s);
+    // Removing the first closing fence pairs the first opening with the second opening fence.
+    const qsizetype closing = view.text().indexOf(u"```\nb"_s);
+    replace(view, closing, 4, QString());
+    EXPECT_EQ(view.text(), u"a\n```\none\nb\n```\ntwo\n```\nc"_s);
+    EXPECT_EQ(view.highlightingStatistics().lastFirstBlock, 1);
+    EXPECT_EQ(view.highlightingStatistics().lastBlockCount, 6);
+    expectSameAsWholePass(view);
+}
+
+TEST(IncrementalHighlightingTest, EditsGiveTheSameFormatsAsAWholePass)
+{
+    struct Edit
+    {
+        const char *name;
+        qsizetype position;
+        qsizetype length;
+        const char *text;
+    };
+    // Applied one after another to the same note.
+    const QString start = u"# Title\n"
+                          "Some **bold** and *it* text.\n"
+                          "\n"
+                          "\n"
+                          "- item\n"
+                          "  - nested\n"
+                          "> quote **b**\n"
+                          "```\n"
+                          "code **x**\n"
+                          "# in code\n"
+                          "```\n"
+                          "tail ::m:: \u00e9\U0001F600 end"_s;
+    const Edit edits[] = {
+        {"close an italic stretch", 8, 0, "*"},
+        {"split a bold stretch with a line break", 11, 0, "\n"},
+        {"join the lines again", 11, 1, ""},
+        {"type into a blank line before a list", 37, 0, "  "},
+        {"clear that line", 37, 2, ""},
+        {"turn the list item into plain text", 39, 2, ""},
+        {"open a code block above the others", 0, 0, "```\n"},
+        {"remove it", 0, 4, ""},
+        {"break the closing fence", 88, 1, ""},
+        {"mend it", 88, 0, "`"},
+        {"paste several lines in the middle of one", 20, 0, "one\n> two\n```\nthree"},
+        {"delete across paragraphs", 5, 40, ""},
+        {"replace everything", 0, -1, "**all new**\n- a"},
+        {"delete everything", 0, -1, ""},
+        {"type into the empty note", 0, 0, "# again"},
+    };
+    for (const MarkupMode mode : {MarkupMode::KeepMarkup, MarkupMode::GrayOut, MarkupMode::Hide}) {
+        MarkdownTextView view;
+        view.setMarkupMode(mode);
+        view.setText(start);
+        const int wholeRuns = view.highlightingStatistics().wholeRuns;
+        for (const Edit &edit : edits) {
+            SCOPED_TRACE(edit.name);
+            const qsizetype length = edit.length < 0 ? view.text().size() : edit.length;
+            ASSERT_LE(edit.position + length, view.text().size());
+            replace(view, edit.position, length, QString::fromUtf8(edit.text));
+            expectSameAsWholePass(view);
+            EXPECT_EQ(view.highlightingStatistics().wholeRuns, wholeRuns);
+        }
+    }
+}
+
+TEST(IncrementalHighlightingTest, AStretchThatBeginsOnBlankLinesIsFormattedAgainWhole)
+{
+    // The list expression's leading white space reaches back over blank lines.
+    MarkdownTextView view;
+    view.setMarkupMode(MarkupMode::GrayOut);
+    view.setText(u"text\n\n\n- item"_s);
+    EXPECT_TRUE(view.attributesAt(5).isMarkup());
+    replace(view, 7, 2, QString());
+    EXPECT_EQ(view.text(), u"text\n\n\nitem"_s);
+    EXPECT_FALSE(view.attributesAt(5).isMarkup());
+    EXPECT_EQ(view.highlightingStatistics().lastFirstBlock, 1);
+    expectSameAsWholePass(view);
+}
+
+} // namespace

@@ -1,0 +1,353 @@
+#include "framework/text/KivTextView.h"
+#include "framework/text/MarkdownHighlightingPatterns.h"
+#include "framework/text/MarkdownTextView.h"
+#include "framework/text/PasteboardDataReceiver.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString sampleNote = u"# Title\n"
+                           "Some **bold**, *italic* and ***both*** words, ~~gone~~, `code` and ::marked::.\n"
+                           "\n"
+                           "- first item with **bold**\n"
+                           "- second\n"
+                           "  - nested item\n"
+                           "1. one\n"
+                           "10. ten\n"
+                           "\n"
+                           "> a quote with **bold**\n"
+                           "\n"
+                           "```swift\n"
+                           "let x = **not bold**\n"
+                           "# not only a heading\n"
+                           "```\n"
+                           "After the block \u00e9\U0001F600 **unclosed\n"
+                           "\\**escaped** end"_s;
+
+// Types the text one character at a time, as a keyboard would (also characters that have no key).
+void type(QWidget &view, const QString &text)
+{
+    for (const uint codePoint : text.toUcs4()) {
+        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t *>(&codePoint), 1);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, character);
+        QApplication::sendEvent(&view, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, character);
+        QApplication::sendEvent(&view, &release);
+    }
+}
+
+// The view's attributes for every character equal those of the builder over a detached copy.
+void expectSameAsDetached(const KivTextView &view)
+{
+    const QString text = view.text();
+    AttributedString detached(text);
+    AttributedStringBuilder(view.basicTextColor(), view.basicFont(), view.basicMonospacedFont(), view.paragraphStyle(),
+        view.highlightingPatterns(), view.markupMode())
+        .apply(detached);
+    ASSERT_EQ(detached.string(), text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        ASSERT_EQ(view.attributesAt(i), detached.attributesAt(i)) << "at " << i << " in " << text.toStdString();
+        ASSERT_EQ(view.paragraphStyleAt(i), detached.attributesAt(i).paragraph) << "at " << i;
+    }
+    // The paragraph styles are laid out.
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        if (block.position() >= text.size())
+            break;
+        const std::optional<ParagraphStyle> style = detached.attributesAt(block.position()).paragraph;
+        EXPECT_EQ(block.blockFormat(), style ? style->blockFormat() : QTextBlockFormat()) << block.blockNumber();
+    }
+}
+
+TEST(KivTextViewTest, ANewViewsSettings)
+{
+    KivTextView view;
+    EXPECT_EQ(view.markupMode(), MarkupMode::KeepMarkup);
+    EXPECT_EQ(view.indent(), KivTextView::Indent::tabs());
+    EXPECT_TRUE(view.highlightingPatterns().isEmpty());
+    EXPECT_FALSE(view.enableCompletions());
+    EXPECT_FALSE(view.showLineNumbers());
+    EXPECT_TRUE(view.isAutomaticReplacementsDisabled());
+    EXPECT_FALSE(view.keepIndention());
+    EXPECT_TRUE(view.canUpdateColors());
+    EXPECT_EQ(view.basicFont(), view.font());
+    EXPECT_DOUBLE_EQ(view.basicMonospacedFont().pointSizeF(), 13);
+    EXPECT_FALSE(view.acceptRichText());
+    EXPECT_EQ(view.text(), QString());
+    EXPECT_EQ(view.readablePasteboardTypes(), QStringList {u"text/plain"_s});
+    // The base colour is read once and kept.
+    const QColor first = view.basicTextColor();
+    EXPECT_TRUE(first.isValid());
+    view.setTextColor(Qt::magenta);
+    EXPECT_EQ(view.basicTextColor(), first);
+}
+
+TEST(KivTextViewTest, ThePlaceholderShowsWhileTheEditableViewIsEmpty)
+{
+    KivTextView view;
+    view.resize(300, 200);
+    view.show();
+    auto *label = new KivPlaceholderLabel(u"<b>Write</b> here"_s);
+    view.setPlaceholderLabel(label);
+    // Text from the host is shown as it is.
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(label->parentWidget(), view.viewport());
+    EXPECT_TRUE(label->isVisible());
+
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_A);
+    EXPECT_FALSE(label->isVisible());
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    EXPECT_TRUE(label->isVisible());
+    view.textCursor().insertText(u"typed in code"_s);
+    EXPECT_FALSE(label->isVisible());
+    view.setText(QString());
+    EXPECT_TRUE(label->isVisible());
+    view.setEditable(false);
+    EXPECT_FALSE(label->isVisible());
+    view.setEditable(true);
+    EXPECT_TRUE(label->isVisible());
+    view.setBasicFont(QFont(u"DejaVu Serif"_s, 21));
+    EXPECT_EQ(label->font(), view.basicFont());
+}
+
+TEST(KivTextViewTest, FormattingBatchesHighlightOnceAtTheEnd)
+{
+    KivTextView view;
+    view.setText(u"**a** text"_s);
+    const int before = view.highlightingStatistics().wholeRuns;
+    view.beginUpdatingFormatting();
+    view.addHighlightingPattern(std::make_shared<BoldMDHighlightingPattern>());
+    view.addHighlightingPattern(std::make_shared<ItalicMDHighlightingPattern>());
+    view.addHighlightingPattern(std::make_shared<CodeMDHighlightingPattern>());
+    view.setParagraphStyle(ParagraphStyle {0, 0, 0, 0, 0, 1});
+    view.setBasicMonospacedFont(QFont(u"DejaVu Sans Mono"_s, 12));
+    EXPECT_EQ(view.highlightingStatistics().wholeRuns, before);
+    // The base font is the exception: it highlights at once.
+    view.setBasicFont(QFont(u"DejaVu Sans"_s, 12));
+    EXPECT_EQ(view.highlightingStatistics().wholeRuns, before + 1);
+    view.endUpdatingFormatting();
+    EXPECT_EQ(view.highlightingStatistics().wholeRuns, before + 2);
+    EXPECT_EQ(view.attributesAt(2).character.fontWeight(), QFont::Bold);
+
+    // Outside a batch each change highlights; attachment patterns and the mode do not.
+    view.clearHighlightingPatterns();
+    EXPECT_EQ(view.highlightingStatistics().wholeRuns, before + 3);
+    EXPECT_FALSE(view.attributesAt(2).textStyle());
+    view.setMarkupMode(MarkupMode::GrayOut);
+    view.clearTextAttachmentPatterns();
+    EXPECT_EQ(view.highlightingStatistics().wholeRuns, before + 3);
+}
+
+TEST(KivTextViewTest, WithHighlightingOffNothingIsFormatted)
+{
+    MarkdownTextView view;
+    view.setCanUpdateColors(false);
+    const int runs = view.highlightingStatistics().runs;
+    view.setText(u"**bold**"_s);
+    view.textCursor().insertText(u" *more*"_s);
+    view.addHighlightingPattern(std::make_shared<CodeMDHighlightingPattern>());
+    EXPECT_EQ(view.highlightingStatistics().runs, runs);
+    EXPECT_FALSE(view.attributesAt(2).textStyle());
+}
+
+TEST(KivTextViewTest, TheViewsFormatsEqualTheBuildersOnADetachedCopy)
+{
+    const QString texts[] = {
+        sampleNote,
+        u"plain"_s,
+        u"**a** *b*\r\n> q\r\n- x"_s,
+        u"\n\n- list after blank lines\n\n   \n  indented"_s,
+        u"```\nopen code block without end\n# heading"_s,
+    };
+    for (const MarkupMode mode : {MarkupMode::KeepMarkup, MarkupMode::GrayOut}) {
+        for (const QString &text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            MarkdownTextView view;
+            view.setMarkupMode(mode);
+            view.setText(text);
+            ASSERT_EQ(view.text(), QString(text).replace(u"\r\n"_s, u"\n"_s));
+            expectSameAsDetached(view);
+        }
+    }
+}
+
+TEST(KivTextViewTest, HidingMarkupKeepsTheTextAndDrawsTheMarkupInvisibly)
+{
+    MarkdownTextView view;
+    view.setMarkupMode(MarkupMode::Hide);
+    view.setText(u"- a **b** c"_s);
+    view.updateColors();
+    EXPECT_EQ(view.text(), u"- a **b** c"_s);
+    const auto hidden = [&view](qsizetype i) {
+        const QTextCharFormat format = view.drawnFormatAt(i);
+        return format.foreground().color().alpha() == 0 && format.fontLetterSpacingType() == QFont::PercentageSpacing
+            && format.fontLetterSpacing() == 0;
+    };
+    for (const qsizetype i : {4, 5, 7, 8})
+        EXPECT_TRUE(hidden(i)) << i;
+    // Content and the list marker (which may not hide) stay in sight.
+    for (const qsizetype i : {0, 1, 2, 6, 10})
+        EXPECT_FALSE(hidden(i)) << i;
+    EXPECT_EQ(view.attributesAt(6).character.fontWeight(), QFont::Bold);
+    // The hanging indent of the list marker is laid out in this mode too.
+    EXPECT_GT(view.document()->firstBlock().blockFormat().leftMargin(), 0);
+
+    // Back to keeping the markup: nothing is hidden any more.
+    view.setMarkupMode(MarkupMode::KeepMarkup);
+    view.updateColors();
+    EXPECT_FALSE(hidden(4));
+}
+
+TEST(KivTextViewTest, OneEditIsOneUndoStepWhateverTheHighlightingDid)
+{
+    MarkdownTextView view;
+    view.setMarkupMode(MarkupMode::GrayOut);
+    view.show();
+    view.setFocus();
+    view.setText(u"start\n"_s);
+    view.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&view, u"> quoted **bold**"_s);
+    EXPECT_EQ(view.text(), u"start\n> quoted **bold**"_s);
+    ASSERT_TRUE(view.paragraphStyleAt(7));
+    // Formatting passes add no steps.
+    view.setMarkupMode(MarkupMode::KeepMarkup);
+    view.updateColors();
+    view.setBasicFont(QFont(u"DejaVu Sans"_s, 15));
+    ASSERT_TRUE(view.canUndo());
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view.text(), u"start\n"_s);
+    EXPECT_FALSE(view.canUndo());
+    // The undone paragraph has the look of its text again.
+    EXPECT_EQ(view.document()->lastBlock().blockFormat(), QTextBlockFormat());
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view.text(), u"start\n> quoted **bold**"_s);
+    expectSameAsDetached(view);
+
+    // Separate edits are separate steps; an edit in code is one step too.
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClicks(&view, u"xy"_s);
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    cursor.insertText(u"# Begin"_s);
+    EXPECT_EQ(view.text(), u"# Begin\n> quoted **bold**\nxy"_s);
+    view.undo();
+    EXPECT_EQ(view.text(), u"start\n> quoted **bold**\nxy"_s);
+    view.undo();
+    EXPECT_EQ(view.text(), u"start\n> quoted **bold**\n"_s);
+    view.undo();
+    EXPECT_EQ(view.text(), u"start\n> quoted **bold**"_s);
+    view.redo();
+    view.redo();
+    view.redo();
+    EXPECT_EQ(view.text(), u"# Begin\n> quoted **bold**\nxy"_s);
+    expectSameAsDetached(view);
+    EXPECT_FALSE(view.canRedo());
+}
+
+TEST(KivTextViewTest, TheTextReadsBackExactlyAsTyped)
+{
+    KivTextView view;
+    view.show();
+    view.setFocus();
+    QTest::keyClicks(&view, u"a"_s);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    type(view, u"b\u00a0c"_s);
+    QTest::keyClick(&view, Qt::Key_Return);
+    type(view, u"\u00e9\U0001F600"_s);
+    EXPECT_EQ(view.text(), u"a\nb\u00a0c\n\u00e9\U0001F600"_s);
+    EXPECT_FALSE(view.text().contains(QChar::ParagraphSeparator));
+    EXPECT_FALSE(view.text().contains(QChar::LineSeparator));
+    view.selectAll();
+    EXPECT_EQ(view.selectedText(), view.text());
+    // Pasted markup is text.
+    auto *data = new QMimeData;
+    data->setHtml(u"<b>bold</b>"_s);
+    data->setText(u"<b>bold</b>"_s);
+    QApplication::clipboard()->setMimeData(data);
+    view.moveCursor(QTextCursor::End);
+    view.paste();
+    EXPECT_TRUE(view.text().endsWith(u"<b>bold</b>"_s));
+}
+
+class UpperCaseReceiver : public PasteboardDataReceiver
+{
+public:
+    QStringList pasteboardTypes() const override { return {u"text/plain"_s, u"application/x-shout"_s}; }
+    bool receive(const QMimeData &data, KivTextView &view) override
+    {
+        if (!data.hasFormat(u"application/x-shout"_s))
+            return false;
+        view.textCursor().insertText(QString::fromUtf8(data.data(u"application/x-shout"_s)).toUpper());
+        return true;
+    }
+};
+
+TEST(KivTextViewTest, PastesGoThroughTheReceiversFirst)
+{
+    KivTextView view;
+    PasteboardDataReceiverController controller;
+    controller.add(std::make_shared<UpperCaseReceiver>());
+    view.setPasteboardDataReceiverController(&controller);
+    EXPECT_EQ(view.readablePasteboardTypes(), (QStringList {u"text/plain"_s, u"application/x-shout"_s}));
+    auto *shout = new QMimeData;
+    shout->setData(u"application/x-shout"_s, "hey");
+    shout->setText(u"quiet"_s);
+    QApplication::clipboard()->setMimeData(shout);
+    view.paste();
+    EXPECT_EQ(view.text(), u"HEY"_s);
+    auto *plain = new QMimeData;
+    plain->setText(u" quiet"_s);
+    QApplication::clipboard()->setMimeData(plain);
+    view.paste();
+    EXPECT_EQ(view.text(), u"HEY quiet"_s);
+    view.setEditable(false);
+    view.paste();
+    EXPECT_EQ(view.text(), u"HEY quiet"_s);
+}
+
+TEST(KivTextViewTest, FocusMakesTheViewFirstResponder)
+{
+    QWidget window;
+    auto *view = new KivTextView(&window);
+    auto *other = new KivTextView(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+    ASSERT_FALSE(view->isFirstResponder());
+    QList<bool> changes;
+    QObject::connect(view, &KivTextView::firstResponderChanged, [&changes](bool is) { changes.append(is); });
+    view->setFocus();
+    EXPECT_TRUE(view->isFirstResponder());
+    other->setFocus();
+    EXPECT_FALSE(view->isFirstResponder());
+    EXPECT_EQ(changes, (QList<bool> {true, false}));
+}
+
+TEST(KivTextViewTest, SelectedTextColours)
+{
+    KivTextView view;
+    EXPECT_FALSE(view.selectedTextBackgroundColor());
+    view.setSelectedTextBackgroundColor(QColor(Qt::green));
+    view.setSelectedTextForegroundColor(QColor(Qt::white));
+    EXPECT_EQ(view.palette().color(QPalette::Highlight), QColor(Qt::green));
+    EXPECT_EQ(view.palette().color(QPalette::HighlightedText), QColor(Qt::white));
+    view.setSelectedTextBackgroundColor(std::nullopt);
+    EXPECT_FALSE(view.selectedTextBackgroundColor());
+    EXPECT_EQ(view.palette().color(QPalette::Highlight), QApplication::palette(&view).color(QPalette::Highlight));
+    EXPECT_EQ(view.selectedTextForegroundColor(), QColor(Qt::white));
+}
+
+} // namespace
