@@ -41,6 +41,11 @@ QString plainText(QString raw)
     return raw;
 }
 
+// How hidden markup is drawn: the smallest font that still lays out, each character taking 1%
+// of its advance (0% reads as the default spacing).
+constexpr double hiddenPointSize = 0.5;
+constexpr double hiddenLetterSpacing = 1;
+
 bool isBlank(const QTextBlock &block)
 {
     const QString text = block.text();
@@ -66,7 +71,9 @@ KivPlaceholderLabel::KivPlaceholderLabel(const QString &text, QWidget *parent) :
     setFocusPolicy(Qt::NoFocus);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = this->palette();
+    // The label stands on the view's base colour, where Qt draws with the Text role.
     palette.setColor(QPalette::WindowText, TextColors::tertiaryLabel());
+    palette.setColor(QPalette::Text, TextColors::tertiaryLabel());
     setPalette(palette);
 }
 
@@ -368,10 +375,12 @@ void KivTextView::Private::highlightBlocks(
             range.length = int(qMin(run.range.length, position + length - run.range.location));
             range.format = run.attributes.character;
             if (markupMode == MarkupMode::Hide && run.attributes.isMarkup() && run.attributes.canBeHidden()) {
-                // Out of sight, still in the text: no colour and no advance.
+                // Out of sight, still in the text: no colour, next to no advance, and a line
+                // holding nothing else (a code fence) next to no height.
                 range.format.setForeground(QColor(Qt::transparent));
+                range.format.setFontPointSize(hiddenPointSize);
                 range.format.setFontLetterSpacingType(QFont::PercentageSpacing);
-                range.format.setFontLetterSpacing(0);
+                range.format.setFontLetterSpacing(hiddenLetterSpacing);
             }
             blockRanges.ranges.append(range);
         }

@@ -193,7 +193,7 @@ TEST(KivTextViewTest, HidingMarkupKeepsTheTextAndDrawsTheMarkupInvisibly)
     const auto hidden = [&view](qsizetype i) {
         const QTextCharFormat format = view.drawnFormatAt(i);
         return format.foreground().color().alpha() == 0 && format.fontLetterSpacingType() == QFont::PercentageSpacing
-            && format.fontLetterSpacing() == 0;
+            && format.fontLetterSpacing() <= 1 && format.fontPointSize() < 1;
     };
     for (const qsizetype i : {4, 5, 7, 8})
         EXPECT_TRUE(hidden(i)) << i;
