@@ -6,9 +6,8 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 
 namespace {

@@ -82,8 +82,8 @@ QRegularExpression replacingExpression(const QString &pattern);
 // later matches land where they belong however long the earlier replacements are. An empty
 // text or expression answers the text unchanged; an expression that does not compile fails.
 template<Type T, typename Function>
-    requires std::invocable<Function, const typename T::MatchType &>
-Result<QString> replace(const QString &text, Function &&function)
+requires std::invocable<Function, const typename T::MatchType &> Result<QString> replace(
+    const QString &text, Function &&function)
 {
     if (text.isEmpty() || T::pattern().isEmpty())
         return text;

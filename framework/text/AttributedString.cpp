@@ -1,6 +1,7 @@
 #include "framework/text/AttributedString.h"
 
-AttributeRuns::AttributeRuns(TextRange extent, const TextAttributes &base) : m_extent(extent)
+AttributeRuns::AttributeRuns(TextRange extent, const TextAttributes &base)
+    : m_extent(extent)
 {
     if (extent.length > 0)
         m_runs.emplace(extent.location, base);
@@ -72,9 +73,9 @@ QList<AttributeRuns::Run> AttributeRuns::runs(TextRange range) const
 }
 
 AttributedString::AttributedString(QString string)
-    : m_string(std::move(string)), m_attributes(TextRange {0, m_string.size()})
-{
-}
+    : m_string(std::move(string))
+    , m_attributes(TextRange {0, m_string.size()})
+{ }
 
 void AttributedString::removeCharacters(const std::function<bool(const TextAttributes &)> &predicate)
 {

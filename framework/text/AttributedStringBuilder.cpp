@@ -2,12 +2,8 @@
 
 #include "framework/text/KivTextView.h"
 
-AttributedStringBuilder::AttributedStringBuilder(QColor textColor,
-    QFont font,
-    QFont monospacedFont,
-    std::optional<ParagraphStyle> paragraphStyle,
-    HighlightingList highlightings,
-    MarkupMode markupMode,
+AttributedStringBuilder::AttributedStringBuilder(QColor textColor, QFont font, QFont monospacedFont,
+    std::optional<ParagraphStyle> paragraphStyle, HighlightingList highlightings, MarkupMode markupMode,
     KivTextView *textView)
     : m_textColor(std::move(textColor))
     , m_font(std::move(font))
@@ -16,8 +12,7 @@ AttributedStringBuilder::AttributedStringBuilder(QColor textColor,
     , m_highlightings(std::move(highlightings))
     , m_markupMode(markupMode)
     , m_textView(textView)
-{
-}
+{ }
 
 TextAttributes AttributedStringBuilder::initialAttributes() const
 {
@@ -76,8 +71,7 @@ void AttributedStringBuilder::apply(AttributedString &string) const
             applyStretch(string.attributes(), m_markupMode, ranges, content, markup, keysToRemove);
         });
     if (m_markupMode == MarkupMode::Hide && !string.string().isEmpty())
-        string.removeCharacters([](const TextAttributes &attributes) {
-            return attributes.isMarkup() && attributes.canBeHidden();
-        });
+        string.removeCharacters(
+            [](const TextAttributes &attributes) { return attributes.isMarkup() && attributes.canBeHidden(); });
     string.fixParagraphStyles();
 }

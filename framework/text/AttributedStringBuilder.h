@@ -23,12 +23,8 @@ using HighlightingList = QList<std::shared_ptr<const Highlighting>>;
 class AttributedStringBuilder
 {
 public:
-    AttributedStringBuilder(QColor textColor,
-        QFont font,
-        QFont monospacedFont,
-        std::optional<ParagraphStyle> paragraphStyle,
-        HighlightingList highlightings,
-        MarkupMode markupMode,
+    AttributedStringBuilder(QColor textColor, QFont font, QFont monospacedFont,
+        std::optional<ParagraphStyle> paragraphStyle, HighlightingList highlightings, MarkupMode markupMode,
         KivTextView *textView = nullptr);
 
     const QColor &textColor() const { return m_textColor; }
@@ -46,10 +42,8 @@ public:
 
     // One call per stretch: its ranges, its content attributes, its markup attributes, and
     // the keys to remove from its whole range first.
-    using StretchFound = std::function<void(const HighlightingPatternRanges &ranges,
-        const TextAttributes &content,
-        const TextAttributes &markup,
-        const QList<TextAttributeKey> &keysToRemove)>;
+    using StretchFound = std::function<void(const HighlightingPatternRanges &ranges, const TextAttributes &content,
+        const TextAttributes &markup, const QList<TextAttributeKey> &keysToRemove)>;
     // Where a highlighting's stretches come from (by default, its ranges over the whole text).
     using RangesSource = std::function<QList<HighlightingPatternRanges>(const Highlighting &highlighting)>;
 
@@ -58,12 +52,8 @@ public:
     // Applies one stretch to a target that offers add(range, attributes) and
     // remove(range, keys), in the given mode.
     template<typename Target>
-    static void applyStretch(Target &target,
-        MarkupMode mode,
-        const HighlightingPatternRanges &ranges,
-        const TextAttributes &content,
-        const TextAttributes &markup,
-        const QList<TextAttributeKey> &keysToRemove)
+    static void applyStretch(Target &target, MarkupMode mode, const HighlightingPatternRanges &ranges,
+        const TextAttributes &content, const TextAttributes &markup, const QList<TextAttributeKey> &keysToRemove)
     {
         target.remove(ranges.range, keysToRemove);
         if (mode == MarkupMode::KeepMarkup) {

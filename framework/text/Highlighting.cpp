@@ -94,9 +94,9 @@ TextFormatPointer CustomizableHighlightingPattern::customizedMarkup(TextFormatPo
 }
 
 HighlightingRange::HighlightingRange(TextFormatPointer textFormat, std::function<QList<TextRange>()> getRanges)
-    : textFormat(std::move(textFormat)), getRanges(std::move(getRanges))
-{
-}
+    : textFormat(std::move(textFormat))
+    , getRanges(std::move(getRanges))
+{ }
 
 TextFormatPointer HighlightingRange::contentFormat(const QString &) const
 {

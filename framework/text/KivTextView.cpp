@@ -61,7 +61,8 @@ bool overlaps(TextRange a, TextRange b)
 
 } // namespace
 
-KivPlaceholderLabel::KivPlaceholderLabel(const QString &text, QWidget *parent) : QLabel(parent)
+KivPlaceholderLabel::KivPlaceholderLabel(const QString &text, QWidget *parent)
+    : QLabel(parent)
 {
     // Whatever the host puts here is shown as it is, never read as markup.
     setTextFormat(Qt::PlainText);
@@ -130,7 +131,9 @@ struct KivTextView::Private
     void placePlaceholder();
 };
 
-KivTextView::KivTextView(QWidget *parent) : QTextEdit(parent), d(std::make_unique<Private>())
+KivTextView::KivTextView(QWidget *parent)
+    : QTextEdit(parent)
+    , d(std::make_unique<Private>())
 {
     d->q = this;
     // Pastes and drops arrive as plain text: nothing from outside is read as markup.
@@ -193,8 +196,8 @@ void KivTextView::Private::documentChanged()
     qsizetype suffix = 0;
     while (suffix < shorter - prefix && text.at(text.size() - 1 - suffix) == changed.at(changed.size() - 1 - suffix))
         ++suffix;
-    const TextEdit edit {prefix, text.mid(prefix, text.size() - suffix - prefix),
-        changed.mid(prefix, changed.size() - suffix - prefix)};
+    const TextEdit edit {
+        prefix, text.mid(prefix, text.size() - suffix - prefix), changed.mid(prefix, changed.size() - suffix - prefix)};
     if (!applyingUndo)
         undoStack.record(edit);
     text = changed;
@@ -303,8 +306,8 @@ void KivTextView::Private::highlightAfterEdit(const TextEdit &edit, TextRange re
                 if (!overlaps(multiline, span))
                     continue;
                 firstBlock = qMin(firstBlock, document->findBlock(int(multiline.location)).blockNumber());
-                const QTextBlock endBlock =
-                    document->findBlock(int(qMin(multiline.location + multiline.length, text.size())));
+                const QTextBlock endBlock
+                    = document->findBlock(int(qMin(multiline.location + multiline.length, text.size())));
                 lastBlock = qMax(lastBlock, endBlock.isValid() ? endBlock.blockNumber() : lastNumber);
             }
         }
@@ -316,12 +319,11 @@ void KivTextView::Private::highlightAfterEdit(const TextEdit &edit, TextRange re
     isUpdatingColors = false;
 }
 
-void KivTextView::Private::highlightBlocks(
-    int firstBlock, int lastBlock, bool whole, const MultilineRanges &multiline)
+void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool whole, const MultilineRanges &multiline)
 {
     QTextDocument *document = q->document();
-    const AttributedStringBuilder builder(q->basicTextColor(), basicFont, basicMonospacedFont, paragraphStyle,
-        highlightingPatterns, markupMode, q);
+    const AttributedStringBuilder builder(
+        q->basicTextColor(), basicFont, basicMonospacedFont, paragraphStyle, highlightingPatterns, markupMode, q);
     const TextRange extent = blockSpan(firstBlock, lastBlock);
     const qsizetype extentEnd = extent.location + extent.length;
     AttributeRuns runs(extent, builder.initialAttributes());
@@ -329,8 +331,7 @@ void KivTextView::Private::highlightBlocks(
         text,
         [&runs, &builder](const HighlightingPatternRanges &ranges, const TextAttributes &content,
             const TextAttributes &markup, const QList<TextAttributeKey> &keysToRemove) {
-            AttributedStringBuilder::applyStretch(
-                runs, builder.markupMode(), ranges, content, markup, keysToRemove);
+            AttributedStringBuilder::applyStretch(runs, builder.markupMode(), ranges, content, markup, keysToRemove);
         },
         [&](const Highlighting &highlighting) {
             const auto found = multiline.constFind(&highlighting);
@@ -388,7 +389,8 @@ void KivTextView::Private::highlightBlocks(
         highlight->paragraph = position < text.size() ? runs.at(position).paragraph : paragraphStyle;
         for (AttributeRuns::Run &run : highlight->runs)
             run.attributes.paragraph = highlight->paragraph;
-        const QTextBlockFormat blockFormat = highlight->paragraph ? highlight->paragraph->blockFormat() : QTextBlockFormat();
+        const QTextBlockFormat blockFormat
+            = highlight->paragraph ? highlight->paragraph->blockFormat() : QTextBlockFormat();
         if (block.blockFormat() != blockFormat)
             blockFormats.append({number, blockFormat});
         block.setUserData(highlight);
@@ -943,8 +945,10 @@ void KivTextView::paintEvent(QPaintEvent *event)
                 const std::optional<QColor> runColor = run.attributes.roundedBackgroundColor();
                 if (runColor && runColor->alpha() > 0) {
                     color = runColor;
-                    paddingX = run.attributes.character.doubleProperty(TextAttributeProperty::RoundedBackgroundPaddingX);
-                    paddingY = run.attributes.character.doubleProperty(TextAttributeProperty::RoundedBackgroundPaddingY);
+                    paddingX
+                        = run.attributes.character.doubleProperty(TextAttributeProperty::RoundedBackgroundPaddingX);
+                    paddingY
+                        = run.attributes.character.doubleProperty(TextAttributeProperty::RoundedBackgroundPaddingY);
                     break;
                 }
             }

@@ -2,7 +2,9 @@
 
 ListMDHighlightingPattern::ListMDHighlightingPattern(QString pattern, QString markerPattern, QString fallbackPrefix,
     TextFormatCustomization content, TextFormatCustomization markup)
-    : m_pattern(std::move(pattern)), m_markerPattern(std::move(markerPattern)), m_fallbackPrefix(std::move(fallbackPrefix))
+    : m_pattern(std::move(pattern))
+    , m_markerPattern(std::move(markerPattern))
+    , m_fallbackPrefix(std::move(fallbackPrefix))
 {
     customizeContentFormatting = std::move(content);
     customizeMarkupFormatting = std::move(markup);
@@ -13,8 +15,8 @@ TextFormatPointer ListMDHighlightingPattern::markupFormat(const QString &string)
     static QHash<QString, QRegularExpression> expressions;
     auto found = expressions.find(m_markerPattern);
     if (found == expressions.end())
-        found = expressions.insert(m_markerPattern,
-            QRegularExpression(m_markerPattern, QRegularExpression::UseUnicodePropertiesOption));
+        found = expressions.insert(
+            m_markerPattern, QRegularExpression(m_markerPattern, QRegularExpression::UseUnicodePropertiesOption));
     const QRegularExpressionMatch match = found->match(string);
     const QString prefix = match.hasMatch() ? match.captured(0) : m_fallbackPrefix;
     auto format = std::make_shared<TextFormat>();
@@ -31,9 +33,8 @@ TextFormatPointer ListMDHighlightingPattern::markupFormat(const QString &string)
 ListElementMDHighlightingPattern::ListElementMDHighlightingPattern(
     TextFormatCustomization content, TextFormatCustomization markup)
     : ListMDHighlightingPattern(QStringLiteral(R"re(^(\s*[*-]\ )(.*?)$)re"), QStringLiteral(R"re(^\s*[*-]\ )re"),
-          QStringLiteral("* "), std::move(content), std::move(markup))
-{
-}
+        QStringLiteral("* "), std::move(content), std::move(markup))
+{ }
 
 TextFormatPointer ListElementMDHighlightingPattern::contentFormat(const QString &) const
 {
@@ -43,9 +44,8 @@ TextFormatPointer ListElementMDHighlightingPattern::contentFormat(const QString 
 NumericListElementMDHighlightingPattern::NumericListElementMDHighlightingPattern(
     TextFormatCustomization content, TextFormatCustomization markup)
     : ListMDHighlightingPattern(QStringLiteral(R"re(^(\s*\d+\.\ )(.*?)$)re"), QStringLiteral(R"re(^\s*\d+\.\ )re"),
-          QStringLiteral("1. "), std::move(content), std::move(markup))
-{
-}
+        QStringLiteral("1. "), std::move(content), std::move(markup))
+{ }
 
 TextFormatPointer NumericListElementMDHighlightingPattern::contentFormat(const QString &) const
 {

@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr QRegularExpression::PatternOptions lineOptions =
-    QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption;
+constexpr QRegularExpression::PatternOptions lineOptions
+    = QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption;
 
 TextFormatPointer newFormat()
 {
@@ -14,7 +14,8 @@ TextFormatPointer newFormat()
 
 WrappingMDHighlightingPattern::WrappingMDHighlightingPattern(
     QString pattern, QString markup, TextFormatCustomization content, TextFormatCustomization markupCustomization)
-    : m_pattern(std::move(pattern)), m_markup(std::move(markup))
+    : m_pattern(std::move(pattern))
+    , m_markup(std::move(markup))
 {
     customizeContentFormatting = std::move(content);
     customizeMarkupFormatting = std::move(markupCustomization);
@@ -28,10 +29,9 @@ QString WrappingMDHighlightingPattern::transform(const QString &text) const
 BoldItalicMDHighlightingPattern::BoldItalicMDHighlightingPattern(
     TextFormatCustomization content, TextFormatCustomization markup)
     : WrappingMDHighlightingPattern(
-          QStringLiteral(R"re((?<!\\)(?<!\*)(\*\*\*)((?!\*)(?!\s).+?)(?<!\s)(?<!\\)(\*\*\*)(?!\*))re"),
-          QStringLiteral("***"), std::move(content), std::move(markup))
-{
-}
+        QStringLiteral(R"re((?<!\\)(?<!\*)(\*\*\*)((?!\*)(?!\s).+?)(?<!\s)(?<!\\)(\*\*\*)(?!\*))re"),
+        QStringLiteral("***"), std::move(content), std::move(markup))
+{ }
 
 TextFormatPointer BoldItalicMDHighlightingPattern::contentFormat(const QString &) const
 {
@@ -43,10 +43,9 @@ TextFormatPointer BoldItalicMDHighlightingPattern::contentFormat(const QString &
 
 BoldMDHighlightingPattern::BoldMDHighlightingPattern(TextFormatCustomization content, TextFormatCustomization markup)
     : WrappingMDHighlightingPattern(
-          QStringLiteral(R"re((?<!\\)(?<!\*)(\*\*)((?!\*)(?!\s).+?)(?<![\s*])(?<!\\)(\*\*)(?!\*))re"),
-          QStringLiteral("**"), std::move(content), std::move(markup))
-{
-}
+        QStringLiteral(R"re((?<!\\)(?<!\*)(\*\*)((?!\*)(?!\s).+?)(?<![\s*])(?<!\\)(\*\*)(?!\*))re"),
+        QStringLiteral("**"), std::move(content), std::move(markup))
+{ }
 
 TextFormatPointer BoldMDHighlightingPattern::contentFormat(const QString &) const
 {
@@ -58,10 +57,9 @@ TextFormatPointer BoldMDHighlightingPattern::contentFormat(const QString &) cons
 ItalicMDHighlightingPattern::ItalicMDHighlightingPattern(
     TextFormatCustomization content, TextFormatCustomization markup)
     : WrappingMDHighlightingPattern(
-          QStringLiteral(R"re((?<!\\)(?<!\*)(\*{1})((?!\*)(?!\s).+?)(?<!\s)(?<!\\)(\*)(?!\*))re"), QStringLiteral("*"),
-          std::move(content), std::move(markup))
-{
-}
+        QStringLiteral(R"re((?<!\\)(?<!\*)(\*{1})((?!\*)(?!\s).+?)(?<!\s)(?<!\\)(\*)(?!\*))re"), QStringLiteral("*"),
+        std::move(content), std::move(markup))
+{ }
 
 TextFormatPointer ItalicMDHighlightingPattern::contentFormat(const QString &) const
 {
@@ -72,11 +70,9 @@ TextFormatPointer ItalicMDHighlightingPattern::contentFormat(const QString &) co
 
 StrikethroughMDHighlightingPattern::StrikethroughMDHighlightingPattern(
     TextFormatCustomization content, TextFormatCustomization markup)
-    : WrappingMDHighlightingPattern(
-          QStringLiteral(R"re((?<!\\)(?<!~)(~~)((?!~)(?!\s).+?)(?<!\s)(?<!\\)(~~)(?!~))re"), QStringLiteral("~~"),
-          std::move(content), std::move(markup))
-{
-}
+    : WrappingMDHighlightingPattern(QStringLiteral(R"re((?<!\\)(?<!~)(~~)((?!~)(?!\s).+?)(?<!\s)(?<!\\)(~~)(?!~))re"),
+        QStringLiteral("~~"), std::move(content), std::move(markup))
+{ }
 
 TextFormatPointer StrikethroughMDHighlightingPattern::contentFormat(const QString &) const
 {
@@ -86,11 +82,9 @@ TextFormatPointer StrikethroughMDHighlightingPattern::contentFormat(const QStrin
 }
 
 CodeMDHighlightingPattern::CodeMDHighlightingPattern(TextFormatCustomization content, TextFormatCustomization markup)
-    : WrappingMDHighlightingPattern(
-          QStringLiteral(R"re((?<!\\)(?<!`)(`)((?!`)(?!\s).+?)(?<!\s)(?<!\\)(`)(?!`))re"), QStringLiteral("`"),
-          std::move(content), std::move(markup))
-{
-}
+    : WrappingMDHighlightingPattern(QStringLiteral(R"re((?<!\\)(?<!`)(`)((?!`)(?!\s).+?)(?<!\s)(?<!\\)(`)(?!`))re"),
+        QStringLiteral("`"), std::move(content), std::move(markup))
+{ }
 
 TextFormatPointer CodeMDHighlightingPattern::contentFormat(const QString &) const
 {
@@ -103,12 +97,10 @@ TextFormatPointer CodeMDHighlightingPattern::contentFormat(const QString &) cons
 
 MarkMDHighlightingPattern::MarkMDHighlightingPattern(
     QColor color, TextFormatCustomization content, TextFormatCustomization markup)
-    : WrappingMDHighlightingPattern(
-          QStringLiteral(R"re((?<!\\)(?<!:)(::)((?!:)(?!\s).+?)(?<!\s)(?<!\\)(::)(?!:))re"), QStringLiteral("::"),
-          std::move(content), std::move(markup))
+    : WrappingMDHighlightingPattern(QStringLiteral(R"re((?<!\\)(?<!:)(::)((?!:)(?!\s).+?)(?<!\s)(?<!\\)(::)(?!:))re"),
+        QStringLiteral("::"), std::move(content), std::move(markup))
     , m_color(std::move(color))
-{
-}
+{ }
 
 TextFormatPointer MarkMDHighlightingPattern::contentFormat(const QString &) const
 {
@@ -121,9 +113,8 @@ TextFormatPointer MarkMDHighlightingPattern::contentFormat(const QString &) cons
 CodeBlockMDHighlightingPattern::CodeBlockMDHighlightingPattern(
     TextFormatCustomization content, TextFormatCustomization markup)
     : WrappingMDHighlightingPattern(QStringLiteral(R"re((?<!\\)(```\w*\n\s*)(.[^`]+)(\s*(?<!\\)\n```))re"),
-          QStringLiteral("```"), std::move(content), std::move(markup))
-{
-}
+        QStringLiteral("```"), std::move(content), std::move(markup))
+{ }
 
 TextFormatPointer CodeBlockMDHighlightingPattern::contentFormat(const QString &) const
 {
@@ -157,7 +148,8 @@ QString CodeBlockMDHighlightingPattern::transform(const QString &text) const
 
 HeaderMDHighlightingPattern::HeaderMDHighlightingPattern(
     TextFormatCustomization content, TextFormatCustomization markup)
-    : m_pattern(QStringLiteral(R"re(^(#{1,5}\ )(.+))re")), m_options(lineOptions)
+    : m_pattern(QStringLiteral(R"re(^(#{1,5}\ )(.+))re"))
+    , m_options(lineOptions)
 {
     customizeContentFormatting = std::move(content);
     customizeMarkupFormatting = std::move(markup);
@@ -190,7 +182,8 @@ QString HeaderMDHighlightingPattern::transform(const QString &line, qsizetype) c
 }
 
 QuoteMDHighlightingPattern::QuoteMDHighlightingPattern(TextFormatCustomization content, TextFormatCustomization markup)
-    : m_pattern(QStringLiteral(R"re(^(\>\ )(.*?)$)re")), m_options(lineOptions)
+    : m_pattern(QStringLiteral(R"re(^(\>\ )(.*?)$)re"))
+    , m_options(lineOptions)
 {
     customizeContentFormatting = std::move(content);
     customizeMarkupFormatting = std::move(markup);
@@ -247,7 +240,9 @@ TextFormatPointer LinkMDHighlightingPattern::contentFormat(const QString &) cons
     return customizedContent(std::move(format));
 }
 
-URLHighlightingPattern::URLHighlightingPattern() : m_pattern(QStringLiteral(R"re(\w+://[^\n\ ]+)re")) { }
+URLHighlightingPattern::URLHighlightingPattern()
+    : m_pattern(QStringLiteral(R"re(\w+://[^\n\ ]+)re"))
+{ }
 
 TextFormatPointer URLHighlightingPattern::contentFormat(const QString &) const
 {
@@ -258,7 +253,8 @@ TextFormatPointer URLHighlightingPattern::contentFormat(const QString &) const
 
 IndentionHighlightingPattern::IndentionHighlightingPattern(
     TextFormatCustomization content, TextFormatCustomization markup)
-    : m_pattern(QStringLiteral(R"re(^\s+)re")), m_options(lineOptions)
+    : m_pattern(QStringLiteral(R"re(^\s+)re"))
+    , m_options(lineOptions)
 {
     customizeContentFormatting = std::move(content);
     customizeMarkupFormatting = std::move(markup);
@@ -273,9 +269,9 @@ TextFormatPointer IndentionHighlightingPattern::contentFormat(const QString &str
 }
 
 CustomHighlightingPattern::CustomHighlightingPattern(QString pattern, TextFormatPointer format)
-    : m_pattern(std::move(pattern)), m_format(std::move(format))
-{
-}
+    : m_pattern(std::move(pattern))
+    , m_format(std::move(format))
+{ }
 
 TextFormatPointer CustomHighlightingPattern::contentFormat(const QString &) const
 {
@@ -283,6 +279,6 @@ TextFormatPointer CustomHighlightingPattern::contentFormat(const QString &) cons
 }
 
 MarkdownLinkPatternMatch::MarkdownLinkPatternMatch(const PatternMatchGroups &groups)
-    : title(groups.value(2).text.value_or(QString())), link(groups.value(4).text.value_or(QString()))
-{
-}
+    : title(groups.value(2).text.value_or(QString()))
+    , link(groups.value(4).text.value_or(QString()))
+{ }

@@ -22,8 +22,8 @@ public:
     virtual QString transform(const QString &text) const;
 
 protected:
-    WrappingMDHighlightingPattern(QString pattern, QString markup, TextFormatCustomization content,
-        TextFormatCustomization markupCustomization);
+    WrappingMDHighlightingPattern(
+        QString pattern, QString markup, TextFormatCustomization content, TextFormatCustomization markupCustomization);
 
 private:
     QString m_pattern;

@@ -3,7 +3,8 @@
 #include "framework/text/ListHighlightingPatterns.h"
 #include "framework/text/MarkdownHighlightingPatterns.h"
 
-MarkdownTextView::MarkdownTextView(QWidget *parent) : KivTextView(parent)
+MarkdownTextView::MarkdownTextView(QWidget *parent)
+    : KivTextView(parent)
 {
     for (const std::shared_ptr<const Highlighting> &pattern : markdownPatterns())
         addHighlightingPattern(pattern);

@@ -2,7 +2,9 @@
 
 PasteboardDataReceiver::~PasteboardDataReceiver() = default;
 
-PasteboardDataReceiverController::PasteboardDataReceiverController(QObject *parent) : QObject(parent) { }
+PasteboardDataReceiverController::PasteboardDataReceiverController(QObject *parent)
+    : QObject(parent)
+{ }
 
 void PasteboardDataReceiverController::add(std::shared_ptr<PasteboardDataReceiver> receiver)
 {

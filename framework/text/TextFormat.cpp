@@ -54,7 +54,8 @@ QFont TextFormat::font(const QFont &base) const
     return font;
 }
 
-std::optional<ParagraphStyle> TextFormat::paragraphStyle(const QFont &font, const TextAttributes &initialAttributes) const
+std::optional<ParagraphStyle> TextFormat::paragraphStyle(
+    const QFont &font, const TextAttributes &initialAttributes) const
 {
     if (!topPadding && !leftPadding && !bottomPadding && !rightPadding && !lineSpacing)
         return std::nullopt;
@@ -74,9 +75,7 @@ std::optional<ParagraphStyle> TextFormat::paragraphStyle(const QFont &font, cons
     return style;
 }
 
-TextAttributes TextFormat::attributes(const QFont &standardFont,
-    const QFont &monospacedFont,
-    const QString &text,
+TextAttributes TextFormat::attributes(const QFont &standardFont, const QFont &monospacedFont, const QString &text,
     const TextAttributes &initialAttributes) const
 {
     TextAttributes attributes;

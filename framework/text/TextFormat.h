@@ -50,7 +50,9 @@ private:
         float value;
         bool operator==(const Relative &) const = default;
     };
-    explicit FontSize(std::variant<Points, Characters, Text, Relative> value) : m_value(std::move(value)) { }
+    explicit FontSize(std::variant<Points, Characters, Text, Relative> value)
+        : m_value(std::move(value))
+    { }
     std::variant<Points, Characters, Text, Relative> m_value;
 };
 
@@ -92,15 +94,12 @@ public:
     // Keys removed from the whole match before its attributes are added.
     QList<TextAttributeKey> attributesToRemove;
     // The link target computed from the stretch's text; the text itself by default.
-    std::function<std::optional<QString>(const QString &)> extractLinkFromText = [](const QString &text) {
-        return std::optional<QString>(text);
-    };
+    std::function<std::optional<QString>(const QString &)> extractLinkFromText
+        = [](const QString &text) { return std::optional<QString>(text); };
 
     // The attributes of a stretch whose text is `text`, over the view's base fonts; the
     // paragraph style starts from the one in initialAttributes when there is one.
-    TextAttributes attributes(const QFont &standardFont,
-        const QFont &monospacedFont,
-        const QString &text,
+    TextAttributes attributes(const QFont &standardFont, const QFont &monospacedFont, const QString &text,
         const TextAttributes &initialAttributes) const;
 
     // The base font with this format's traits and size rate.

@@ -114,8 +114,8 @@ TEST(PatternTest, ReplacesEveryMatchWhereverEarlierReplacementsMovedIt)
         EXPECT_EQ(*replaced, QString::fromUtf8(testCase.expected));
     }
     // Shorter replacements, with a plain function.
-    EXPECT_EQ(Pattern::replace<PairPattern>(u"key=abc, key=d."_s, [](const PairMatch &) { return u"k"_s; }),
-        u"k, k."_s);
+    EXPECT_EQ(
+        Pattern::replace<PairPattern>(u"key=abc, key=d."_s, [](const PairMatch &) { return u"k"_s; }), u"k, k."_s);
 }
 
 struct AnchoredPattern

@@ -13,7 +13,10 @@ namespace {
 class TagPattern : public HighlightingPattern
 {
 public:
-    explicit TagPattern(QList<int> markup, int content = 2) : m_markup(std::move(markup)), m_content(content) { }
+    explicit TagPattern(QList<int> markup, int content = 2)
+        : m_markup(std::move(markup))
+        , m_content(content)
+    { }
     QString pattern() const override { return u"(<a>)(\\w*)(</a>)?"_s; }
     QString identifier() const override { return u"tag"_s; }
     int plainTextMatchGroupID() const override { return m_content; }
@@ -28,7 +31,9 @@ private:
 class WholePattern : public HighlightingPattern
 {
 public:
-    explicit WholePattern(QString pattern) : m_pattern(std::move(pattern)) { }
+    explicit WholePattern(QString pattern)
+        : m_pattern(std::move(pattern))
+    { }
     QString pattern() const override { return m_pattern; }
     QString identifier() const override { return u"whole"_s; }
     TextFormatPointer contentFormat(const QString &) const override { return std::make_shared<TextFormat>(); }
@@ -119,12 +124,11 @@ TEST(HighlightingTest, MarkupModesOnADetachedString)
     EXPECT_EQ(hidden.attributesAt(3).character.fontWeight(), QFont::Normal);
 
     // Markup that may not be hidden stays.
-    const AttributedString list = applied(
-        u"- **x**"_s, MarkdownTextView::markdownPatterns(), MarkupMode::Hide);
+    const AttributedString list = applied(u"- **x**"_s, MarkdownTextView::markdownPatterns(), MarkupMode::Hide);
     EXPECT_EQ(list.string(), u"- x"_s);
     // Every character of a link is markup: it vanishes whole.
-    const AttributedString link = applied(u"see [t](u) end"_s,
-        {std::make_shared<LinkMDHighlightingPattern>()}, MarkupMode::Hide);
+    const AttributedString link
+        = applied(u"see [t](u) end"_s, {std::make_shared<LinkMDHighlightingPattern>()}, MarkupMode::Hide);
     EXPECT_EQ(link.string(), u"see  end"_s);
 }
 
@@ -152,7 +156,10 @@ TEST(HighlightingTest, LaterStretchesOverwriteOnlyTheKeysTheySet)
 
     // A fixed range past the end of the text is skipped, the others applied.
     const AttributedString ranges = applied(u"abcd"_s,
-        {std::make_shared<HighlightingRange>(big, [] { return QList<TextRange> {{2, 5}, {0, 1}}; })},
+        {std::make_shared<HighlightingRange>(big,
+            [] {
+                return QList<TextRange> {{2, 5}, {0, 1}};
+            })},
         MarkupMode::KeepMarkup);
     EXPECT_DOUBLE_EQ(ranges.attributesAt(0).character.fontPointSize(), 26);
     EXPECT_DOUBLE_EQ(ranges.attributesAt(2).character.fontPointSize(), 13);

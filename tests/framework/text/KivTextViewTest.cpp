@@ -1,4 +1,5 @@
 #include "framework/text/KivTextView.h"
+
 #include "framework/text/MarkdownHighlightingPatterns.h"
 #include "framework/text/MarkdownTextView.h"
 #include "framework/text/PasteboardDataReceiver.h"

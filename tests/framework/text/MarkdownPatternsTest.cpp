@@ -103,14 +103,12 @@ TEST(MarkdownPatternsTest, EachPatternSplitsItsMatchesIntoWholeContentAndMarkup)
         {"code-block", "```\n`x`\n```", {}},
         {"code-block", "```\nno end", {}},
         {"code-block", "```\r\nab\r\n```", {}},
-        {"header", "# Title\n##### Five\n###### Six\n#NoSpace",
-            {u"0+7|2+5|0+2"_s, u"8+10|14+4|8+6"_s}},
+        {"header", "# Title\n##### Five\n###### Six\n#NoSpace", {u"0+7|2+5|0+2"_s, u"8+10|14+4|8+6"_s}},
         // A carriage return ends the line: it is neither content nor part of the stretch.
         {"header", "# T\u00eftle\r\nbody", {u"0+7|2+5|0+2"_s}},
         {"quote", "> quoted\n>x\ntext > no", {u"0+8|2+6|0+2"_s}},
         {"quote", "> ", {u"0+2|2+0|0+2"_s}},
-        {"link", "see [site](https://a.example/x) ok",
-            {u"4+27|5+4|4+6,5+4,10+1,11+19,30+1"_s}},
+        {"link", "see [site](https://a.example/x) ok", {u"4+27|5+4|4+6,5+4,10+1,11+19,30+1"_s}},
         {"link", "[](empty)", {u"0+9|1+0|0+2,1+0,2+1,3+5,8+1"_s}},
         {"url", "go https://a.example/p?q=1. then\nftp://x", {u"3+24|3+24|"_s, u"33+7|33+7|"_s}},
         {"url", "mailto:me", {}},
@@ -282,8 +280,8 @@ TEST(MarkdownPatternsTest, ListMarkupIndentsWrappedLinesByItsOwnMarker)
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.line);
-        const TextAttributes attributes =
-            testCase.pattern->markupFormat(QString::fromUtf8(testCase.line))->attributes(font, mono, {}, {});
+        const TextAttributes attributes
+            = testCase.pattern->markupFormat(QString::fromUtf8(testCase.line))->attributes(font, mono, {}, {});
         ASSERT_TRUE(attributes.paragraph);
         const QFont markupFont = attributes.character.font();
         EXPECT_DOUBLE_EQ(attributes.paragraph->headIndent,

@@ -1,6 +1,7 @@
+#include "framework/text/MarkdownTextView.h"
+
 #include "framework/text/ListHighlightingPatterns.h"
 #include "framework/text/MarkdownHighlightingPatterns.h"
-#include "framework/text/MarkdownTextView.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QTextBlock>

@@ -1,4 +1,5 @@
 #include "framework/text/TextFormat.h"
+
 #include "tests/support/QtPrinters.h"
 
 #include <QFontMetricsF>
@@ -137,8 +138,8 @@ TEST(TextFormatTest, LinksComeFromTheStretchText)
 {
     TextFormat format;
     format.isLink = true;
-    EXPECT_EQ(format.attributes(standardFont(), monospacedFont(), u"https://a.example"_s, {}).link(),
-        u"https://a.example"_s);
+    EXPECT_EQ(
+        format.attributes(standardFont(), monospacedFont(), u"https://a.example"_s, {}).link(), u"https://a.example"_s);
     format.extractLinkFromText = [](const QString &) { return std::optional<QString>(); };
     EXPECT_FALSE(format.attributes(standardFont(), monospacedFont(), u"x"_s, {}).has(TextAttributeKey::Link));
 }

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QThread>
 #include <QTextCursor>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
