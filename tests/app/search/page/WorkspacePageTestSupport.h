@@ -52,6 +52,7 @@ protected:
         // Given as a change, as the editor gives them: the workspace then hears its elements.
         added->setElements(std::move(elements));
         store->add(added);
+        ownWorkspaces.append(added);
         return added;
     }
     static ActionPointer resource(const QString &id, Action::Launch launch = Action::Launch::manually,
@@ -61,7 +62,18 @@ protected:
         kind->target = withTarget ? QStringLiteral("t") : QString();
         return std::make_shared<Action>(id, id, launch, false, enabled, std::move(kind), 0, std::nullopt);
     }
-    ActionPointer element(const QString &id) const { return std::dynamic_pointer_cast<Action>(store->element(id)); }
+    // The resource of one of this test's own workspaces: in a whole-program run the shared
+    // store may also hold what an earlier test saved late, under the same identifiers.
+    ActionPointer element(const QString &id) const
+    {
+        for (const WorkspacePointer &workspace : ownWorkspaces) {
+            for (const WorkspaceElementPointer &candidate : workspace->elements()) {
+                if (candidate->id() == id)
+                    return std::dynamic_pointer_cast<Action>(candidate);
+            }
+        }
+        return nullptr;
+    }
     static TestActionType &kind(const ActionPointer &action) { return static_cast<TestActionType &>(*action->type()); }
 
     static QStringList rowTexts(const QAbstractItemModel &model)
@@ -73,5 +85,6 @@ protected:
     }
 
     AnsweringAlerts pageAlerts;
+    QList<WorkspacePointer> ownWorkspaces;
     WorkspacePointer desk;
 };
