@@ -50,39 +50,68 @@ double alpha(const QWidget *widget)
     return effect ? effect->opacity() : 1.0;
 }
 
+// Stops the fades of the effect; they leave it at once (they delete themselves later), so the
+// effect counts as still.
+void stopFades(QGraphicsOpacityEffect *effect)
+{
+    for (auto *running : effect->findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly)) {
+        running->setParent(nullptr);
+        running->stop();
+    }
+}
+
+// A fully opaque widget keeps no effect: effects nested in a fading pane draw their widgets at
+// the wrong place, so only what is see-through (or on its way) has one.
+void dropEffectWhenOpaque(QWidget *widget)
+{
+    QGraphicsOpacityEffect *effect = effectOf(widget);
+    if (!effect || effect->opacity() < 1.0)
+        return;
+    if (!effect->findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+        return;
+    widget->setGraphicsEffect(nullptr);
+}
+
 void setAlpha(QWidget *widget, double value)
 {
     if (!widget)
         return;
-    QGraphicsOpacityEffect *effect = ensureEffect(widget);
+    QGraphicsOpacityEffect *effect = effectOf(widget);
+    if (!effect && value >= 1.0)
+        return;
+    effect = ensureEffect(widget);
     // A running fade would otherwise overwrite the value on its next step.
-    for (auto *animation : effect->findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly))
-        animation->stop();
+    stopFades(effect);
     effect->setOpacity(value);
+    dropEffectWhenOpaque(widget);
 }
 
 void animateAlpha(QWidget *widget, double value, std::chrono::milliseconds duration, std::function<void()> completion)
 {
     if (!widget)
         return;
-    QGraphicsOpacityEffect *effect = ensureEffect(widget);
-    for (auto *running : effect->findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly)) {
-        running->stop();
-        running->deleteLater();
-    }
-    if (duration.count() <= 0) {
-        effect->setOpacity(value);
+    if (duration.count() <= 0 || (!effectOf(widget) && value >= 1.0)) {
+        setAlpha(widget, value);
         if (completion)
             completion();
         return;
     }
+    QGraphicsOpacityEffect *effect = ensureEffect(widget);
+    stopFades(effect);
     auto *animation = new QPropertyAnimation(effect, "opacity", effect);
     animation->setDuration(int(duration.count()));
     animation->setStartValue(effect->opacity());
     animation->setEndValue(value);
     QPointer<QWidget> guard(widget);
     QObject::connect(animation, &QPropertyAnimation::finished, widget, [guard, completion = std::move(completion)] {
-        if (guard && completion)
+        if (!guard)
+            return;
+        // The animation is still on the call stack here: the effect goes on a later pass.
+        QMetaObject::invokeMethod(guard.data(), [guard] {
+            if (guard)
+                dropEffectWhenOpaque(guard.data());
+        }, Qt::QueuedConnection);
+        if (completion)
             completion();
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
