@@ -258,6 +258,9 @@ bool WorkspacePageRowDelegate::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
+        // The list is no editor: the base's editor handling would commit and close it on
+        // every focus change.
+        return false;
     }
     return QStyledItemDelegate::eventFilter(watched, event);
 }
