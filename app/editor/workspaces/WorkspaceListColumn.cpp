@@ -1,5 +1,6 @@
 #include "app/editor/workspaces/WorkspaceListColumn.h"
 
+#include "app/editor/iconchooser/ChooseWorkspaceIconView.h"
 #include "app/editor/window/EditorSelection.h"
 #include "app/editor/workspaces/WorkspaceListController.h"
 #include "app/editor/workspaces/WorkspaceListTableView.h"
@@ -17,6 +18,7 @@ WorkspaceListColumn::WorkspaceListColumn(const EditorContext &context, QWidget *
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    m_view->setIconChooser(showWorkspaceIconChooser);
 
     connect(m_controller, &WorkspaceListController::selectedWorkspaceChanged, this,
         [this](const WorkspacePointer &workspace) {
