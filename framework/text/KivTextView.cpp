@@ -171,6 +171,8 @@ void KivTextView::setText(const QString &text)
     d->undoStack.clear();
     d->multilineSpans.clear();
     updateColors();
+    // A text just set is the saved state of the document.
+    document()->setModified(false);
     updatePlaceholderVisibility();
 }
 
@@ -397,6 +399,8 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
         formats.append(blockRanges);
     }
     applyingFormats = true;
+    // Formats are no change of the text: the document stays as modified as it was.
+    const bool wasModified = document->isModified();
     if (!blockFormats.isEmpty()) {
         QTextCursor cursor(document);
         cursor.beginEditBlock();
@@ -411,6 +415,8 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
     const QTextBlock first = document->findBlockByNumber(firstBlock);
     const QTextBlock last = document->findBlockByNumber(lastBlock);
     document->markContentsDirty(first.position(), last.position() + last.length() - first.position());
+    if (document->isModified() != wasModified)
+        document->setModified(wasModified);
     applyingFormats = false;
 
     ++statistics.runs;
@@ -691,6 +697,13 @@ void KivTextView::insertFromMimeData(const QMimeData *source)
         return;
     if (source->hasText())
         textCursor().insertText(source->text());
+}
+
+QMimeData *KivTextView::createMimeDataFromSelection() const
+{
+    auto *data = new QMimeData;
+    data->setText(selectedText());
+    return data;
 }
 
 QLabel *KivTextView::placeholderLabel() const

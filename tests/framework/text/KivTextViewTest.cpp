@@ -219,13 +219,17 @@ TEST(KivTextViewTest, OneEditIsOneUndoStepWhateverTheHighlightingDid)
     view.setFocus();
     view.setText(u"start\n"_s);
     view.moveCursor(QTextCursor::End);
+    EXPECT_FALSE(view.document()->isModified());
     QTest::keyClicks(&view, u"> quoted **bold**"_s);
     EXPECT_EQ(view.text(), u"start\n> quoted **bold**"_s);
+    EXPECT_TRUE(view.document()->isModified());
     ASSERT_TRUE(view.paragraphStyleAt(7));
-    // Formatting passes add no steps.
+    // Formatting passes add no steps, and change nothing of the document's modified state.
+    view.document()->setModified(false);
     view.setMarkupMode(MarkupMode::KeepMarkup);
     view.updateColors();
     view.setBasicFont(QFont(u"DejaVu Sans"_s, 15));
+    EXPECT_FALSE(view.document()->isModified());
     ASSERT_TRUE(view.canUndo());
     QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(view.text(), u"start\n"_s);
@@ -273,6 +277,9 @@ TEST(KivTextViewTest, TheTextReadsBackExactlyAsTyped)
     EXPECT_FALSE(view.text().contains(QChar::LineSeparator));
     view.selectAll();
     EXPECT_EQ(view.selectedText(), view.text());
+    view.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), view.text());
+    EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasHtml());
     // Pasted markup is text.
     auto *data = new QMimeData;
     data->setHtml(u"<b>bold</b>"_s);
