@@ -24,7 +24,8 @@ class ResourceListAddPopover : public QObject, public PopoverMenuControllerDeleg
 
 public:
     // `source` makes the rows and stays the owner's (the resource list's); the popover opens
-    // beside `addButton`.
+    // beside `addButton`. Takes over the source's onDidAddElement and
+    // onWillRunAddResourceCommand (both close the popover).
     ResourceListAddPopover(AddWorkspaceElementMenuController *source, QWidget *addButton, QObject *parent = nullptr);
     ~ResourceListAddPopover() override;
 
