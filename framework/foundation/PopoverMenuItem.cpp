@@ -103,9 +103,9 @@ void TextPopoverMenuItem::updateImage(std::function<QImage()> generate)
         setIsLoading(false);
         return;
     }
-    platform::dispatchGlobal([weakItem, generate = std::move(generate)] {
+    platform::dispatchGlobal([weakItem = std::move(weakItem), generate = std::move(generate)]() mutable {
         QImage image = generate ? generate() : QImage();
-        platform::dispatchMain([weakItem, image = std::move(image)] {
+        platform::dispatchMain([weakItem = std::move(weakItem), image = std::move(image)] {
             if (auto item = weakItem.lock()) {
                 item->setImage(image);
                 item->setIsLoading(false);

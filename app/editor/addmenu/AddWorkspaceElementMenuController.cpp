@@ -300,12 +300,14 @@ QList<PopoverMenuItemPointer> AddWorkspaceElementMenuController::shortcutItems(
 {
     QPointer<AddWorkspaceElementMenuController> weakSelf(this);
     // The tool runs on a worker; the rows (objects of the main thread) are made back here.
-    platform::dispatchGlobal([weakSelf, onUpdate = std::move(onUpdate)] {
+    platform::dispatchGlobal([weakSelf, onUpdate = std::move(onUpdate)]() mutable {
         ShortcutsManager manager;
         QList<ShortcutFolder> folders;
         if (manager.isShortcutsAppInstalled())
             folders = ShortcutsManager::loadShortcutFolders();
-        platform::dispatchMain([weakSelf, onUpdate, folders] {
+        // Handed on whole: the controller is looked at on the main thread only.
+        platform::dispatchMain([weakSelf = std::move(weakSelf), onUpdate = std::move(onUpdate),
+                                   folders = std::move(folders)] {
             if (!weakSelf || !onUpdate)
                 return;
             onUpdate(weakSelf->shortcutItems(folders));
