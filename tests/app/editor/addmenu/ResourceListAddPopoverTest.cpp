@@ -293,6 +293,9 @@ TEST(ResourceListAddPopover, Screenshots)
     list.openLevel(QStringLiteral("Add Shortcut"));
     list.menu().selectRow(0);
     QTest::keyClick(list.addPopover.view()->searchField(), Qt::Key_Escape);
+    const qsizetype answered = list.fixture.previewRequests.size();
     QTest::keyClicks(list.addPopover.view()->searchField(), QStringLiteral("r"));
+    for (qsizetype i = answered; i < list.fixture.previewRequests.size(); ++i)
+        list.fixture.previewRequests.at(i).completion(std::nullopt);
     save(QStringLiteral("popmenus-search.png"));
 }
