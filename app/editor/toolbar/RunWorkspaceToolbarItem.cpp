@@ -43,7 +43,12 @@ SettingsToolbarItem::SettingsToolbarItem(QObject *parent)
     : QAction(parent)
 {
     setObjectName(QStringLiteral("settingsToolbarItem"));
-    setIcon(themeIcon("preferences-system", ToolbarImages::settings()));
+    setIcon(gearIcon());
     setText(tr("Settings"));
     setToolTip(text());
+}
+
+QIcon SettingsToolbarItem::gearIcon()
+{
+    return themeIcon("preferences-system", ToolbarImages::settings());
 }

@@ -31,4 +31,7 @@ class SettingsToolbarItem : public QAction
 
 public:
     explicit SettingsToolbarItem(QObject *parent = nullptr);
+
+    // The gear: the theme's, else the editor's own.
+    static QIcon gearIcon();
 };
