@@ -101,6 +101,45 @@ TEST(ResourceListAddPopover, AClickOnARowAddsItAndTheAddButtonClosesAShownPopove
     EXPECT_TRUE(list.fixture.delegate.inserted.at(0).edit);
 }
 
+TEST(ResourceListAddPopover, APressOnTheAddButtonDraggedIntoTheMenuChoosesTheRowWhereItIsReleased)
+{
+    ListWithAddButton list;
+    QObject::connect(list.addButton, &QPushButton::pressed, &list.addPopover, &ResourceListAddPopover::toggle);
+    QWindow *window = list.window.windowHandle();
+    ASSERT_TRUE(window);
+    const QPoint press = list.addButton->mapTo(&list.window, list.addButton->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, press);
+    ASSERT_TRUE(list.addPopover.isShown());
+
+    // The rest of the press goes through the window system, as the pointer's events do.
+    PopoverTableView *table = list.addPopover.view()->tableView();
+    const auto at = [&](const QString &title) {
+        const QRect rect = table->visualRect(list.menu().model()->index(list.rowOf(title)));
+        return list.window.mapFromGlobal(table->viewport()->mapToGlobal(rect.center()));
+    };
+    QTest::mouseMove(window, at(QStringLiteral("Website")));
+    QTest::mouseMove(window, at(QStringLiteral("Terminal")));
+    EXPECT_EQ(list.menu().selectedRow(), list.rowOf(QStringLiteral("Terminal")));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(QStringLiteral("Terminal")));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return list.fixture.delegate.appended.size() == 1; }));
+    EXPECT_EQ(list.fixture.delegate.appended.at(0).action->type()->identifier(), QStringLiteral("terminal-directory"));
+    EXPECT_FALSE(list.addPopover.isShown());
+}
+
+TEST(ResourceListAddPopover, AQuickClickOnTheAddButtonLeavesTheMenuOpenAndChoosesNothing)
+{
+    ListWithAddButton list;
+    QObject::connect(list.addButton, &QPushButton::pressed, &list.addPopover, &ResourceListAddPopover::toggle);
+    QWindow *window = list.window.windowHandle();
+    const QPoint press = list.addButton->mapTo(&list.window, list.addButton->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, press);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, press);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list.addPopover.isShown());
+    EXPECT_TRUE(list.fixture.delegate.appended.isEmpty());
+    EXPECT_TRUE(list.fixture.delegate.inserted.isEmpty());
+}
+
 TEST(ResourceListAddPopover, TheActionsLevelShowsAHintWithoutPluginsAndTheBackRowLeadsToTheTop)
 {
     ListWithAddButton list;
