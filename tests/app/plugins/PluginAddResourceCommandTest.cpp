@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 
 #include "tests/support/QtPrinters.h"
@@ -96,4 +97,35 @@ TEST(PluginAddResourceCommand, AnIconIsLookedUpInsideTheBundleOnly)
     EXPECT_EQ(escaped.cacheKey(), plugin->icon().cacheKey());
     const PluginAddResourceCommand unnamed {QStringLiteral("A"), QStringLiteral("a"), std::nullopt};
     EXPECT_EQ(unnamed.image(*plugin).cacheKey(), plugin->icon().cacheKey());
+}
+
+TEST(PluginAddResourceCommand, AnIconNameTheBundleDoesNotHaveIsLookedUpInTheIconTheme)
+{
+    // A theme of one icon, in a folder of the test's own.
+    const QString themes = testing_support::temporaryRoot() + QStringLiteral("/icon-themes");
+    const QString theme = themes + QStringLiteral("/fixture");
+    QDir().mkpath(theme + QStringLiteral("/16x16/apps"));
+    QFile index(theme + QStringLiteral("/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=fixture\nDirectories=16x16/apps\n\n[16x16/apps]\nSize=16\nType=Fixed\n");
+    index.close();
+    QImage green(16, 16, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(theme + QStringLiteral("/16x16/apps/clip-symbol.png")));
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes});
+    QIcon::setThemeName(QStringLiteral("fixture"));
+
+    const QString bundle = testing_support::writePluginBundle(testing_support::temporaryRoot() + QStringLiteral("/Plugins"),
+        QStringLiteral("Clipper"), QStringLiteral("clipper"), QString(), false);
+    const std::optional<Application> plugin = Application::fromPath(bundle);
+    ASSERT_TRUE(plugin);
+    const PluginAddResourceCommand themed {QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("clip-symbol")};
+    EXPECT_EQ(themed.image(*plugin).pixmap(QSize(16, 16)).toImage().pixelColor(8, 8), QColor(Qt::green));
+    const PluginAddResourceCommand unknown {QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("no-such-symbol")};
+    EXPECT_EQ(unknown.image(*plugin).cacheKey(), plugin->icon().cacheKey());
+
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
 }
