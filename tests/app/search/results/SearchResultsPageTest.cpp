@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QAbstractButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,10 +32,12 @@ protected:
     }
     void typeKeys(const QString &text)
     {
+        // The keys arrive without the event loop running, so the debounced update that follows
+        // them is the one that shows what they typed: wait for it rather than for a pause.
+        QSignalSpy updated(controller.get(), &SearchResultController::resultsUpdated);
         QTest::keyClicks(page->searchField(), text);
         const QString expected = page->searchField()->text();
-        ASSERT_TRUE(testing_support::waitUntil([&] { return controller->searchText() == expected; }));
-        testing_support::spinEventLoop(std::chrono::milliseconds(20));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return controller->searchText() == expected && !updated.isEmpty(); }));
     }
     void key(Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
