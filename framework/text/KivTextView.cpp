@@ -3,10 +3,12 @@
 #include "framework/text/KeepingIndention.h"
 #include "framework/text/PasteboardDataReceiver.h"
 #include "framework/text/TextAttachmentPattern.h"
+#include "framework/text/TextTransformer.h"
 #include "framework/text/TextUndoStack.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -20,6 +22,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextObjectInterface>
 
 #include <algorithm>
 
@@ -59,6 +62,53 @@ bool overlaps(TextRange a, TextRange b)
     return a.location < bEnd && b.location < aEnd;
 }
 
+// The single-character change that turns one text into another, found by comparing them;
+// `hint` settles where a character typed into a run of equal ones went.
+TextEdit differenceOf(const QString &before, const QString &after, qsizetype hint)
+{
+    const qsizetype shorter = qMin(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before.at(prefix) == after.at(prefix))
+        ++prefix;
+    if (hint >= 0 && hint < prefix)
+        prefix = hint;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
+        ++suffix;
+    return TextEdit {prefix, before.mid(prefix, before.size() - suffix - prefix),
+        after.mid(prefix, after.size() - suffix - prefix)};
+}
+
+// Draws attachments through their cells and remembers where, for clicks.
+class AttachmentObjectHandler : public QObject, public QTextObjectInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    explicit AttachmentObjectHandler(QObject *parent)
+        : QObject(parent)
+    { }
+
+    QSizeF intrinsicSize(QTextDocument *, int, const QTextFormat &format) override
+    {
+        const TextAttachmentPointer attachment = TextAttachments::attachment(format.toCharFormat());
+        if (!attachment || !attachment->cell())
+            return {};
+        return attachment->cell()->cellSize();
+    }
+
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int, const QTextFormat &format) override
+    {
+        const TextAttachmentPointer attachment = TextAttachments::attachment(format.toCharFormat());
+        if (!attachment || !attachment->cell())
+            return;
+        painter->save();
+        attachment->cell()->draw(*painter, rect);
+        painter->restore();
+    }
+};
+
 } // namespace
 
 KivPlaceholderLabel::KivPlaceholderLabel(const QString &text, QWidget *parent)
@@ -85,8 +135,8 @@ struct KivTextView::Private
     Indent indent = Indent::tabs();
     QPointer<PasteboardDataReceiverController> pasteboardDataReceiverController;
     mutable std::optional<QColor> basicTextColor;
-    QList<std::shared_ptr<TextAttachmentPattern>> textAttachmentPatterns;
-    QList<std::shared_ptr<KeepingIndention>> keepingIndentions;
+    TextAttachmentPatternList textAttachmentPatterns;
+    QList<std::shared_ptr<SomeKeepingIndention>> keepingIndentions;
     bool enableCompletions = false;
     QPointer<QLabel> placeholderLabel;
     bool showLineNumbers = false;
@@ -103,8 +153,29 @@ struct KivTextView::Private
     std::optional<QColor> selectedBackground;
     std::optional<QColor> selectedForeground;
 
-    // The text as typed, kept in step with the document.
+    // The text as laid out (attachments as U+FFFC), kept in step with the document ...
     QString text;
+    // ... and the text as typed, every attachment turned back into its text, with where the
+    // attachments stand in both.
+    QString source;
+    struct AttachmentSpan
+    {
+        qsizetype layoutPosition = 0;
+        qsizetype sourcePosition = 0;
+        qsizetype sourceLength = 0;
+        TextAttachmentPointer attachment;
+    };
+    QList<AttachmentSpan> spans;
+    // Set while matches are turned into attachments (the text as typed stays the same).
+    bool converting = false;
+    // The text as typed had a change since matches were last turned into attachments.
+    bool needsConversion = false;
+    // Operations under way that make one step of the history, and the text before them.
+    int stepDepth = 0;
+    QString stepStart;
+    // Set while a drag inside the view drops its own text.
+    bool internalDrop = false;
+    AttachmentObjectHandler *attachmentHandler = nullptr;
     TextUndoStack undoStack;
     // Set while the view changes formats (no text changes then) ...
     bool applyingFormats = false;
@@ -127,6 +198,20 @@ struct KivTextView::Private
     static QList<TextRange> spansOf(const QHash<const Highlighting *, QList<HighlightingPatternRanges>> &ranges);
     TextRange blockSpan(int firstBlock, int lastBlock) const;
     void replaceText(qsizetype position, qsizetype length, const QString &replacement);
+    void refreshSource();
+    qsizetype toLayout(qsizetype sourcePosition) const;
+    qsizetype toSource(qsizetype layoutPosition) const;
+    void applySourceChange(qsizetype position, qsizetype length, const QString &replacement);
+    QList<TextAttachmentPointer> convertAttachments();
+    void beginStep();
+    void endStep();
+    QList<const SomeKeepingIndention *> indentionRules() const;
+    QList<TextAttachmentPointer> replaceThroughPatterns(qsizetype position, qsizetype length, const QString &string);
+    void sourceMayHaveChanged();
+    void customizeAttachmentAttributes(AttributeRuns &runs, TextRange extent) const;
+    bool hasIndentionableTextAtCurrentSelection() const;
+    void clearIndentationPatterns(const QString &pasted, const std::optional<QString> &oldLine, qsizetype pasteLocation, qsizetype paddingBefore);
+    bool handleKey(QKeyEvent *event);
     void highlightingSettingChanged();
     void placePlaceholder();
 };
@@ -142,7 +227,10 @@ KivTextView::KivTextView(QWidget *parent)
     d->basicMonospacedFont.setPointSizeF(13);
     // The document keeps no history of its own: formats would become steps of it.
     document()->setUndoRedoEnabled(false);
+    d->attachmentHandler = new AttachmentObjectHandler(this);
+    document()->documentLayout()->registerHandler(TextAttachments::objectType, d->attachmentHandler);
     d->text = plainText(document()->toRawText());
+    d->source = d->text;
     connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
         if (d->applyingFormats)
             return;
@@ -158,6 +246,11 @@ KivTextView::~KivTextView() = default;
 
 QString KivTextView::text() const
 {
+    return d->source;
+}
+
+QString KivTextView::layoutText() const
+{
     return d->text;
 }
 
@@ -167,7 +260,11 @@ void KivTextView::setText(const QString &text)
     document()->setPlainText(text);
     d->resetting = false;
     d->text = plainText(document()->toRawText());
+    d->refreshSource();
     d->reportedFrom = d->reportedTo = -1;
+    d->applyingUndo = true;
+    d->convertAttachments();
+    d->applyingUndo = false;
     d->undoStack.clear();
     d->multilineSpans.clear();
     updateColors();
@@ -183,29 +280,153 @@ void KivTextView::Private::documentChanged()
     const QString changed = plainText(q->document()->toRawText());
     const TextRange reported {reportedFrom, qMax<qsizetype>(0, reportedTo - reportedFrom)};
     reportedFrom = reportedTo = -1;
-    if (changed == text) {
+    if (changed != text) {
+        // The change is worked out from the texts themselves; the document's report only says
+        // where it began, which settles where a character typed into a run of equal ones went.
+        const TextEdit edit = differenceOf(text, changed, reported.location);
+        text = changed;
+        highlightAfterEdit(edit, reported);
+    } else if (reported.location >= 0 && !isUpdatingColors && canUpdateColors) {
+        // Only formats changed (an attachment replaced by a new one): its paragraphs keep
+        // their highlighting.
+        QTextDocument *document = q->document();
+        const int first = document->findBlock(int(reported.location)).blockNumber();
+        const QTextBlock lastBlock = document->findBlock(int(reported.location + reported.length));
+        isUpdatingColors = true;
+        highlightBlocks(qMax(0, first), lastBlock.isValid() ? lastBlock.blockNumber() : document->blockCount() - 1,
+            false, multilineRanges());
+        isUpdatingColors = false;
+    }
+    const QString before = source;
+    refreshSource();
+    if (source != before) {
+        if (!converting && !applyingUndo)
+            needsConversion = true;
+        if (!applyingUndo && stepDepth == 0)
+            undoStack.record(differenceOf(before, source, reported.location >= 0 ? toSource(reported.location) : -1));
         q->updatePlaceholderVisibility();
+        Q_EMIT q->textDidChange();
         return;
     }
-    // The change is worked out from the texts themselves; the document's report only says
-    // where it began, which settles where a character typed into a run of equal ones went.
-    const qsizetype shorter = qMin(text.size(), changed.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && text.at(prefix) == changed.at(prefix))
-        ++prefix;
-    if (reported.location >= 0 && reported.location < prefix)
-        prefix = reported.location;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && text.at(text.size() - 1 - suffix) == changed.at(changed.size() - 1 - suffix))
-        ++suffix;
-    const TextEdit edit {
-        prefix, text.mid(prefix, text.size() - suffix - prefix), changed.mid(prefix, changed.size() - suffix - prefix)};
-    if (!applyingUndo)
-        undoStack.record(edit);
-    text = changed;
-    highlightAfterEdit(edit, reported);
     q->updatePlaceholderVisibility();
-    Q_EMIT q->textDidChange();
+}
+
+void KivTextView::Private::refreshSource()
+{
+    spans.clear();
+    const QChar object(QChar::ObjectReplacementCharacter);
+    qsizetype found = text.indexOf(object);
+    if (found < 0) {
+        source = text;
+        return;
+    }
+    QString result;
+    result.reserve(text.size());
+    qsizetype last = 0;
+    QTextCursor cursor(q->document());
+    for (; found >= 0; found = text.indexOf(object, found + 1)) {
+        cursor.setPosition(int(found + 1));
+        const TextAttachmentPointer attachment = TextAttachments::attachment(cursor.charFormat());
+        const std::optional<QString> attached = TextAttachments::sourceText(attachment);
+        if (!attached)
+            continue;
+        result += QStringView(text).sliced(last, found - last);
+        spans.append(AttachmentSpan {found, result.size(), attached->size(), attachment});
+        result += *attached;
+        last = found + 1;
+    }
+    result += QStringView(text).sliced(last);
+    source = result;
+}
+
+qsizetype KivTextView::Private::toLayout(qsizetype sourcePosition) const
+{
+    qsizetype shift = 0;
+    for (const AttachmentSpan &span : spans) {
+        if (span.sourcePosition >= sourcePosition)
+            break;
+        if (span.sourcePosition + span.sourceLength > sourcePosition)
+            return span.layoutPosition;
+        shift += span.sourceLength - 1;
+    }
+    return sourcePosition - shift;
+}
+
+qsizetype KivTextView::Private::toSource(qsizetype layoutPosition) const
+{
+    qsizetype shift = 0;
+    for (const AttachmentSpan &span : spans) {
+        if (span.layoutPosition >= layoutPosition)
+            break;
+        shift += span.sourceLength - 1;
+    }
+    return layoutPosition + shift;
+}
+
+void KivTextView::Private::applySourceChange(qsizetype position, qsizetype length, const QString &replacement)
+{
+    // A change that begins or ends inside an attachment's text takes the whole attachment,
+    // which is made again from the changed text.
+    qsizetype start = position;
+    qsizetype end = position + length;
+    for (const AttachmentSpan &span : std::as_const(spans)) {
+        const qsizetype spanEnd = span.sourcePosition + span.sourceLength;
+        if (span.sourcePosition < start && start < spanEnd)
+            start = span.sourcePosition;
+        if (span.sourcePosition < end && end < spanEnd)
+            end = spanEnd;
+    }
+    const QString piece
+        = source.mid(start, position - start) + replacement + source.mid(position + length, end - position - length);
+    const qsizetype layoutStart = toLayout(start);
+    const qsizetype layoutEnd = toLayout(end);
+    const QString expected = source.left(position) + replacement + source.mid(position + length);
+    const bool wasApplying = applyingUndo;
+    applyingUndo = true;
+    replaceText(layoutStart, layoutEnd - layoutStart, piece);
+    convertAttachments();
+    applyingUndo = wasApplying;
+    Q_ASSERT(source == expected);
+}
+
+QList<TextAttachmentPointer> KivTextView::Private::convertAttachments()
+{
+    needsConversion = false;
+    QList<TextAttachmentPointer> made;
+    if (textAttachmentPatterns.isEmpty() || converting)
+        return made;
+    converting = true;
+    TextAttachmentFinder finder(textAttachmentPatterns, basicFont);
+    while (const std::optional<TextAttachmentFinder::Found> found = finder.next(text)) {
+        QTextCursor cursor(q->document());
+        cursor.beginEditBlock();
+        cursor.setPosition(int(found->range.location));
+        cursor.setPosition(int(found->range.location + found->range.length), QTextCursor::KeepAnchor);
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), TextAttachments::format(found->attachment));
+        cursor.endEditBlock();
+        made.append(found->attachment);
+    }
+    converting = false;
+    return made;
+}
+
+void KivTextView::Private::beginStep()
+{
+    if (stepDepth++ == 0)
+        stepStart = source;
+}
+
+void KivTextView::Private::endStep()
+{
+    if (--stepDepth > 0)
+        return;
+    if (needsConversion)
+        convertAttachments();
+    if (source == stepStart)
+        return;
+    undoStack.breakMerging();
+    undoStack.record(differenceOf(stepStart, source, -1));
+    undoStack.breakMerging();
 }
 
 QHash<const Highlighting *, QList<HighlightingPatternRanges>> KivTextView::Private::multilineRanges() const
@@ -349,6 +570,7 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
             return inside;
         });
     multilineSpans = spansOf(multiline);
+    customizeAttachmentAttributes(runs, extent);
 
     // Paragraph styles first: changing a block format lays the block out again, and the
     // layout's formats set afterwards must be the ones it keeps.
@@ -602,14 +824,15 @@ void KivTextView::setCanUpdateColors(bool can)
     d->canUpdateColors = can;
 }
 
-const QList<std::shared_ptr<TextAttachmentPattern>> &KivTextView::textAttachmentPatterns() const
+TextAttachmentPatternList KivTextView::textAttachmentPatterns() const
 {
     return d->textAttachmentPatterns;
 }
 
 void KivTextView::addTextAttachmentPattern(std::shared_ptr<TextAttachmentPattern> pattern)
 {
-    d->textAttachmentPatterns.append(std::move(pattern));
+    if (pattern)
+        d->textAttachmentPatterns.append(std::move(pattern));
 }
 
 void KivTextView::clearTextAttachmentPatterns()
@@ -617,12 +840,12 @@ void KivTextView::clearTextAttachmentPatterns()
     d->textAttachmentPatterns.clear();
 }
 
-const QList<std::shared_ptr<KeepingIndention>> &KivTextView::keepingIndentions() const
+const QList<std::shared_ptr<SomeKeepingIndention>> &KivTextView::keepingIndentions() const
 {
     return d->keepingIndentions;
 }
 
-void KivTextView::setKeepingIndentions(const QList<std::shared_ptr<KeepingIndention>> &rules)
+void KivTextView::setKeepingIndentions(const QList<std::shared_ptr<SomeKeepingIndention>> &rules)
 {
     d->keepingIndentions = rules;
 }
@@ -635,6 +858,15 @@ bool KivTextView::keepIndention() const
 void KivTextView::setKeepIndention(bool keep)
 {
     d->keepIndention = keep;
+    const auto isWhitespaceRule = [](const std::shared_ptr<SomeKeepingIndention> &rule) {
+        return dynamic_cast<const WhitespaceKeepingIndention *>(rule.get()) != nullptr;
+    };
+    if (!keep) {
+        d->keepingIndentions.removeIf(isWhitespaceRule);
+        return;
+    }
+    if (std::none_of(d->keepingIndentions.cbegin(), d->keepingIndentions.cend(), isWhitespaceRule))
+        d->keepingIndentions.append(std::make_shared<WhitespaceKeepingIndention>());
 }
 
 bool KivTextView::enableCompletions() const
@@ -689,21 +921,49 @@ QStringList KivTextView::readablePasteboardTypes() const
     return types;
 }
 
+bool KivTextView::canInsertFromMimeData(const QMimeData *source) const
+{
+    if (!source)
+        return false;
+    if (d->pasteboardDataReceiverController && !d->internalDrop)
+        return d->pasteboardDataReceiverController->dragOperation(*source) != Qt::IgnoreAction;
+    return source->hasText();
+}
+
 void KivTextView::insertFromMimeData(const QMimeData *source)
 {
     if (!source || isReadOnly())
         return;
-    if (d->pasteboardDataReceiverController && d->pasteboardDataReceiverController->receive(*source, *this))
+    const QTextCursor cursor = textCursor();
+    const qsizetype start = cursor.selectionStart();
+    const qsizetype end = cursor.selectionEnd();
+    PasteboardDataReceiverController *controller = d->pasteboardDataReceiverController;
+    if (!controller || d->internalDrop) {
+        // Text moved inside the view, or no receivers: the plain text as it is.
+        if (source->hasText())
+            d->replaceThroughPatterns(start, end - start, source->text());
         return;
-    if (source->hasText())
-        textCursor().insertText(source->text());
-}
-
-QMimeData *KivTextView::createMimeDataFromSelection() const
-{
-    auto *data = new QMimeData;
-    data->setText(selectedText());
-    return data;
+    }
+    const std::optional<TextViewContext> context = currentSelectionContext();
+    std::optional<QString> pasted;
+    if (d->markupMode == MarkupMode::Hide) {
+        if (const std::optional<AttributedString> attributed = controller->attributedString(*source, context))
+            pasted = attributed->string();
+    } else {
+        pasted = controller->text(*source, context);
+    }
+    if (!pasted) {
+        QApplication::beep();
+        return;
+    }
+    const std::optional<QString> oldLine = getLine(start);
+    const QString &text = d->text;
+    const bool padsBefore = start > 0 && !text.at(start - 1).isSpace()
+        && !QStringLiteral("{}()[]<>").contains(text.at(start - 1)) && (start >= text.size() || !text.at(start).isLowSurrogate());
+    d->beginStep();
+    insertAtCurrentSelection(*pasted);
+    d->clearIndentationPatterns(*pasted, oldLine, start, padsBefore ? 1 : 0);
+    d->endStep();
 }
 
 QLabel *KivTextView::placeholderLabel() const
@@ -826,9 +1086,7 @@ void KivTextView::undo()
         QApplication::beep();
         return;
     }
-    d->applyingUndo = true;
-    d->replaceText(edit->position, edit->inserted.size(), edit->removed);
-    d->applyingUndo = false;
+    d->applySourceChange(edit->position, edit->inserted.size(), edit->removed);
 }
 
 void KivTextView::redo()
@@ -838,9 +1096,7 @@ void KivTextView::redo()
         QApplication::beep();
         return;
     }
-    d->applyingUndo = true;
-    d->replaceText(edit->position, edit->removed.size(), edit->inserted);
-    d->applyingUndo = false;
+    d->applySourceChange(edit->position, edit->removed.size(), edit->inserted);
 }
 
 void KivTextView::keyPressEvent(QKeyEvent *event)
@@ -857,14 +1113,54 @@ void KivTextView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (!isReadOnly() && d->handleKey(event)) {
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & Qt::ShiftModifier)
         && !isReadOnly()) {
         // A line break inside a paragraph would read back as a character the user never saw.
+        d->beginStep();
         textCursor().insertText(QStringLiteral("\n"));
+        d->endStep();
         event->accept();
         return;
     }
     QTextEdit::keyPressEvent(event);
+    // Typing the last character of a match shows it as an attachment at once.
+    if (d->needsConversion)
+        d->convertAttachments();
+}
+
+void KivTextView::inputMethodEvent(QInputMethodEvent *event)
+{
+    QTextEdit::inputMethodEvent(event);
+    if (d->needsConversion)
+        d->convertAttachments();
+}
+
+bool KivTextView::Private::handleKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        q->insertNewline();
+        return true;
+    }
+    const bool increase = (key == Qt::Key_BracketRight && modifiers == Qt::ControlModifier)
+        || (key == Qt::Key_Tab && modifiers == Qt::NoModifier
+            && (q->textCursor().hasSelection() || hasIndentionableTextAtCurrentSelection()));
+    if (increase) {
+        q->increaseIndention();
+        return true;
+    }
+    const bool decrease = (key == Qt::Key_BracketLeft && modifiers == Qt::ControlModifier) || key == Qt::Key_Backtab
+        || (key == Qt::Key_Tab && modifiers == Qt::ShiftModifier);
+    if (decrease) {
+        q->decreaseIndention();
+        return true;
+    }
+    return false;
 }
 
 void KivTextView::focusInEvent(QFocusEvent *event)
@@ -986,3 +1282,408 @@ void KivTextView::paintEvent(QPaintEvent *event)
     painter.end();
     QTextEdit::paintEvent(event);
 }
+
+// Attachments ----------------------------------------------------------------------------
+
+TextAttachmentPointer KivTextView::attachmentAt(qsizetype position) const
+{
+    if (position < 0 || position >= d->text.size() || d->text.at(position) != QChar::ObjectReplacementCharacter)
+        return {};
+    QTextCursor cursor(document());
+    cursor.setPosition(int(position + 1));
+    return TextAttachments::attachment(cursor.charFormat());
+}
+
+QString KivTextView::substringWithStringAttachments(qsizetype position, qsizetype length) const
+{
+    position = qBound<qsizetype>(0, position, d->text.size());
+    length = qBound<qsizetype>(0, length, d->text.size() - position);
+    const qsizetype start = d->toSource(position);
+    return d->source.mid(start, d->toSource(position + length) - start);
+}
+
+void KivTextView::Private::sourceMayHaveChanged()
+{
+    const QString before = source;
+    refreshSource();
+    if (source == before)
+        return;
+    if (!applyingUndo && stepDepth == 0)
+        undoStack.record(differenceOf(before, source, -1));
+    q->updatePlaceholderVisibility();
+    Q_EMIT q->textDidChange();
+}
+
+void KivTextView::updateAttachments()
+{
+    if (!d->textAttachmentPatterns.isEmpty()) {
+        QTextCursor cursor(document());
+        bool editing = false;
+        for (const Private::AttachmentSpan &span : QList<Private::AttachmentSpan>(d->spans)) {
+            const std::optional<QString> text = TextAttachments::sourceText(span.attachment);
+            if (!text)
+                continue;
+            TextAttachmentPointer replacement;
+            for (const std::shared_ptr<TextAttachmentPattern> &pattern : std::as_const(d->textAttachmentPatterns)) {
+                replacement = pattern->textAttachment(*text, TextRange {span.layoutPosition, 1}, d->text);
+                if (dynamic_cast<TextContainingTextAttachment *>(replacement.get()))
+                    break;
+                replacement.reset();
+            }
+            if (!replacement)
+                continue;
+            // A cell that already drew this very text in this font would look the same.
+            const auto *lazy = dynamic_cast<const LazyUpdatableTextAttachmentCell *>(replacement->cell().get());
+            if (lazy && lazy->lastDrawnFont() == d->basicFont && lazy->lastDrawnText() == *text)
+                continue;
+            static_cast<TextContainingTextAttachment &>(*replacement).setText(*text);
+            replacement->cell()->setFont(d->basicFont);
+            if (!editing) {
+                cursor.beginEditBlock();
+                editing = true;
+            }
+            cursor.setPosition(int(span.layoutPosition));
+            cursor.setPosition(int(span.layoutPosition + 1), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(TextAttachments::format(replacement));
+        }
+        if (editing)
+            cursor.endEditBlock();
+    }
+    // A cell may have changed the text its attachment carries without any other change.
+    d->sourceMayHaveChanged();
+    viewport()->update();
+}
+
+void KivTextView::Private::customizeAttachmentAttributes(AttributeRuns &runs, TextRange extent) const
+{
+    for (const AttachmentSpan &span : spans) {
+        if (span.layoutPosition < extent.location)
+            continue;
+        if (span.layoutPosition >= extent.location + extent.length)
+            break;
+        const std::optional<QString> attached = TextAttachments::sourceText(span.attachment);
+        for (const std::shared_ptr<TextAttachmentPattern> &pattern : textAttachmentPatterns) {
+            const TextRange range {span.layoutPosition, 1};
+            if (!pattern->textAttachment(attached.value_or(QString()), range, text))
+                continue;
+            if (const auto *customizable = dynamic_cast<const CustomizableAttributes *>(pattern.get()))
+                customizable->customizeAttributes(runs, text, range);
+            break;
+        }
+    }
+}
+
+void KivTextView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QPointF point = event->position()
+            + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        const int hit = document()->documentLayout()->hitTest(point, Qt::FuzzyHit);
+        for (const int position : {hit, hit - 1}) {
+            const TextAttachmentPointer attachment = attachmentAt(position);
+            if (!attachment || !attachment->cell())
+                continue;
+            const QTextBlock block = document()->findBlock(position);
+            const QTextLayout *layout = block.layout();
+            const int offset = position - block.position();
+            const QTextLine line = layout->lineForTextPosition(offset);
+            if (!line.isValid())
+                continue;
+            const QRectF blockRect = document()->documentLayout()->blockBoundingRect(block);
+            const qreal left = blockRect.left() + line.cursorToX(offset);
+            const qreal right = blockRect.left() + line.cursorToX(offset + 1);
+            const QRectF rect(left, blockRect.top() + line.y(), right - left, line.height());
+            if (rect.contains(point) && attachment->cell()->click(*this, *attachment)) {
+                event->accept();
+                return;
+            }
+        }
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+// Kept indentation -------------------------------------------------------------------------
+
+QList<const SomeKeepingIndention *> KivTextView::Private::indentionRules() const
+{
+    QList<const SomeKeepingIndention *> rules;
+    for (const std::shared_ptr<SomeKeepingIndention> &rule : keepingIndentions) {
+        if (rule)
+            rules.append(rule.get());
+    }
+    for (const std::shared_ptr<TextAttachmentPattern> &pattern : textAttachmentPatterns) {
+        if (const auto *rule = dynamic_cast<const SomeKeepingIndention *>(pattern.get()))
+            rules.append(rule);
+    }
+    for (const std::shared_ptr<const Highlighting> &pattern : highlightingPatterns) {
+        if (const auto *rule = dynamic_cast<const SomeKeepingIndention *>(pattern.get()))
+            rules.append(rule);
+    }
+    return rules;
+}
+
+std::optional<QString> KivTextView::indention(const QString &line) const
+{
+    std::optional<QString> best;
+    for (const SomeKeepingIndention *rule : d->indentionRules()) {
+        const std::optional<QString> proposal = rule->indention(line);
+        // Longest first; on a tie the earlier rule stays.
+        if (proposal && (!best || proposal->size() > best->size()))
+            best = proposal;
+    }
+    return best;
+}
+
+std::optional<KivTextView::ExistingIndentation> KivTextView::indentionOf(const QString &line) const
+{
+    std::optional<ExistingIndentation> best;
+    for (const SomeKeepingIndention *some : d->indentionRules()) {
+        const auto *rule = dynamic_cast<const KeepingIndention *>(some);
+        if (!rule)
+            continue;
+        const std::optional<QString> indentation = rule->indentation(line);
+        if (indentation && (!best || indentation->size() > best->string.size()))
+            best = ExistingIndentation {rule, *indentation};
+    }
+    return best;
+}
+
+bool KivTextView::Private::hasIndentionableTextAtCurrentSelection() const
+{
+    const std::optional<QString> line = q->getLine(q->textCursor().selectionStart());
+    return line && q->indention(*line);
+}
+
+void KivTextView::insertNewline()
+{
+    if (isReadOnly())
+        return;
+    d->beginStep();
+    QTextCursor cursor = textCursor();
+    cursor.insertText(QStringLiteral("\n"));
+    setTextCursor(cursor);
+    const qsizetype caret = cursor.position();
+    const QTextBlock previous = document()->findBlock(int(caret - 1));
+    const qsizetype previousStart = previous.position();
+    const QString previousLine = substringWithStringAttachments(previousStart, caret - 1 - previousStart);
+    if (const std::optional<QString> proposal = indention(previousLine)) {
+        if (*proposal != previousLine) {
+            const QTextBlock current = cursor.block();
+            const qsizetype lineEnd = current.position() + current.length() - 1;
+            if (!substringWithStringAttachments(caret, lineEnd - caret).startsWith(*proposal)) {
+                cursor.insertText(*proposal);
+                setTextCursor(cursor);
+            }
+        } else {
+            // Nothing but the prefix: the list (or the indentation) ends here.
+            QTextCursor removal(document());
+            removal.setPosition(int(previousStart));
+            removal.setPosition(int(caret), QTextCursor::KeepAnchor);
+            removal.removeSelectedText();
+            setTextCursor(removal);
+        }
+    }
+    d->endStep();
+}
+
+void KivTextView::increaseIndention()
+{
+    if (d->indent.kind == Indent::Kind::Disabled) {
+        QApplication::beep();
+        return;
+    }
+    transformSelectedLine([](const QString &line) { return QLatin1Char('\t') + line; });
+}
+
+void KivTextView::decreaseIndention()
+{
+    const Indent indent = d->indent;
+    if (indent.kind == Indent::Kind::Disabled) {
+        QApplication::beep();
+        return;
+    }
+    transformSelectedLine([indent](const QString &line) {
+        if (indent.kind == Indent::Kind::Tabs)
+            return line.startsWith(QLatin1Char('\t')) ? line.sliced(1) : line;
+        const QString unit(indent.size, QLatin1Char(' '));
+        return indent.size > 0 && line.startsWith(unit) ? line.sliced(indent.size) : line;
+    });
+}
+
+// Editing operations -----------------------------------------------------------------------
+
+QList<TextAttachmentPointer> KivTextView::Private::replaceThroughPatterns(
+    qsizetype position, qsizetype length, const QString &string)
+{
+    beginStep();
+    replaceText(position, length, string);
+    QList<TextAttachmentPointer> made = convertAttachments();
+    endStep();
+    return made;
+}
+
+QList<TextAttachmentPointer> KivTextView::insertAtCurrentSelection(const QString &string)
+{
+    const QTextCursor cursor = textCursor();
+    const qsizetype start = cursor.selectionStart();
+    const qsizetype end = cursor.selectionEnd();
+    const QString &text = d->text;
+    const auto needsSpace = [](QChar c) { return !c.isSpace() && !QStringLiteral("{}()[]<>").contains(c); };
+    QString padded = string;
+    const bool onBoundaries = !(start > 0 && start < text.size() && text.at(start).isLowSurrogate())
+        && !(end > 0 && end < text.size() && text.at(end).isLowSurrogate());
+    if (onBoundaries) {
+        if (start > 0 && needsSpace(text.at(start - 1)))
+            padded.prepend(QLatin1Char(' '));
+        if (end < text.size() && needsSpace(text.at(end)))
+            padded.append(QLatin1Char(' '));
+    }
+    return d->replaceThroughPatterns(start, end - start, padded);
+}
+
+void KivTextView::properlyReplaceCharacters(qsizetype position, qsizetype length, const QString &string)
+{
+    position = qBound<qsizetype>(0, position, d->text.size());
+    length = qBound<qsizetype>(0, length, d->text.size() - position);
+    d->replaceThroughPatterns(position, length, string);
+}
+
+std::optional<QString> KivTextView::getLine(qsizetype location) const
+{
+    if (location < 0 || location > d->text.size())
+        return std::nullopt;
+    const TextRange range = getLineRange(location, false);
+    return substringWithStringAttachments(range.location, range.length);
+}
+
+TextRange KivTextView::getLineRange(qsizetype location, bool includingNewLineCharacter) const
+{
+    location = qBound<qsizetype>(0, location, d->text.size());
+    const QTextBlock block = document()->findBlock(int(location));
+    if (!block.isValid())
+        return TextRange {location, 0};
+    const qsizetype length = block.length() - 1;
+    return TextRange {block.position(), length + (includingNewLineCharacter && block.next().isValid() ? 1 : 0)};
+}
+
+void KivTextView::transformSelectedText(const std::function<QString(const QString &)> &transform)
+{
+    const QTextCursor cursor = textCursor();
+    const qsizetype start = cursor.selectionStart();
+    const qsizetype end = cursor.selectionEnd();
+    d->replaceThroughPatterns(start, end - start, transform(substringWithStringAttachments(start, end - start)));
+}
+
+void KivTextView::transformSelectedLine(const std::function<QString(const QString &)> &transform)
+{
+    if (isReadOnly())
+        return;
+    const QTextCursor cursor = textCursor();
+    const bool hadSelection = cursor.hasSelection();
+    const qsizetype selectionStart = cursor.selectionStart();
+    // A selection that ends right after a line break leaves the next line alone.
+    const qsizetype selectionLast = hadSelection ? cursor.selectionEnd() - 1 : selectionStart;
+    const QTextBlock first = document()->findBlock(int(selectionStart));
+    QTextBlock last = document()->findBlock(int(qMax(selectionStart, selectionLast)));
+    if (!first.isValid())
+        return;
+    if (!last.isValid())
+        last = document()->lastBlock();
+    const qsizetype start = first.position();
+    const qsizetype end = last.position() + last.length() - 1;
+    const QStringList lines = substringWithStringAttachments(start, end - start).split(QLatin1Char('\n'));
+    QStringList transformed;
+    transformed.reserve(lines.size());
+    for (const QString &line : lines)
+        transformed.append(transform(line));
+    const QString joined = transformed.join(QLatin1Char('\n'));
+    const qsizetype sourceStart = d->toSource(start);
+    const qsizetype sourceCaret = d->toSource(cursor.position());
+    const qsizetype delta = joined.size() - (d->toSource(end) - sourceStart);
+    d->beginStep();
+    d->replaceThroughPatterns(start, end - start, joined);
+    d->endStep();
+    if (!hadSelection) {
+        // The caret keeps its place in the text after the line's changed prefix.
+        QTextCursor caret(document());
+        caret.setPosition(int(d->toLayout(qBound(sourceStart, sourceCaret + delta, sourceStart + joined.size()))));
+        setTextCursor(caret);
+    } else {
+        QTextCursor selection(document());
+        selection.setPosition(int(start));
+        selection.setPosition(int(d->toLayout(d->toSource(start) + joined.size())), QTextCursor::KeepAnchor);
+        setTextCursor(selection);
+    }
+}
+
+void KivTextView::perform(const TextTransformer &transformer)
+{
+    // A command meant for a selection does nothing without one.
+    if (transformer.needsSelection() && !textCursor().hasSelection())
+        return;
+    transformSelectedText([&transformer](const QString &text) { return transformer.transform(text); });
+}
+
+void KivTextView::perform(const LineTransformer &transformer)
+{
+    qsizetype index = 0;
+    transformSelectedLine([&transformer, &index](const QString &line) { return transformer.transform(line, index++); });
+}
+
+QMimeData *KivTextView::createMimeDataFromSelection() const
+{
+    // Copies and drags carry the text as written: attachments turned back into their text.
+    auto *data = new QMimeData;
+    const QTextCursor cursor = textCursor();
+    data->setText(substringWithStringAttachments(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()));
+    return data;
+}
+
+void KivTextView::pasteFromClipboard()
+{
+    if (const QMimeData *data = QApplication::clipboard()->mimeData())
+        insertFromMimeData(data);
+    else
+        QApplication::beep();
+}
+
+void KivTextView::Private::clearIndentationPatterns(
+    const QString &pasted, const std::optional<QString> &oldLine, qsizetype pasteLocation, qsizetype paddingBefore)
+{
+    if (!oldLine)
+        return;
+    const std::optional<ExistingIndentation> oldIndentation = q->indentionOf(*oldLine);
+    if (!oldIndentation)
+        return;
+    const QString pastedFirstLine = pasted.section(QLatin1Char('\n'), 0, 0);
+    const std::optional<ExistingIndentation> pastedIndentation = q->indentionOf(pastedFirstLine);
+    if (!pastedIndentation || typeid(*pastedIndentation->rule) != typeid(*oldIndentation->rule))
+        return;
+    static const QRegularExpression leadingSpace(QStringLiteral("^\\s+"));
+    QString stripped = pasted;
+    stripped.remove(leadingSpace);
+    const QString firstLine = stripped.section(QLatin1Char('\n'), 0, 0);
+    const QString leading = leadingSpace.match(*oldLine).captured(0);
+    // The old line up to where the paste went: what comes after it stays after the pasted text
+    // rather than being repeated.
+    const TextRange lineRange = q->getLineRange(pasteLocation, false);
+    const qsizetype lineSourceStart = toSource(lineRange.location);
+    const qsizetype pasteSource = toSource(pasteLocation);
+    const QString head = oldLine->left(pasteSource - lineSourceStart);
+    const QString rest = head.startsWith(oldIndentation->string) ? head.sliced(oldIndentation->string.size()) : head;
+    const QString replacement
+        = rest.trimmed().isEmpty() ? leading + firstLine : head + QLatin1Char('\n') + leading + firstLine;
+    const qsizetype replacedSourceEnd = pasteSource + paddingBefore + pastedFirstLine.size();
+    const qsizetype replacedEnd = toLayout(replacedSourceEnd);
+    replaceThroughPatterns(lineRange.location, replacedEnd - lineRange.location, replacement);
+}
+
+std::optional<TextViewContext> KivTextView::currentSelectionContext() const
+{
+    const std::optional<QString> line = getLine(textCursor().selectionStart());
+    if (!line)
+        return TextViewContext {};
+    return TextViewContext {const_cast<KivTextView *>(this), *line};
+}
+
+#include "KivTextView.moc"

@@ -2,16 +2,20 @@
 
 #include "framework/text/AttributedStringBuilder.h"
 #include "framework/text/MarkupMode.h"
+#include "framework/text/PasteboardDataReceiver.h"
+#include "framework/text/TextAttachmentPattern.h"
 
 #include <QLabel>
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class KeepingIndention;
-class PasteboardDataReceiverController;
-class TextAttachmentPattern;
+class LineTransformer;
+class SomeKeepingIndention;
+class TextTransformer;
 
 // A label shown over an empty text view: plain text, never selectable, and clicks go through
 // to the view underneath.
@@ -35,7 +39,12 @@ public:
 // stretches whose pairing the edit changed, and over blank lines that a stretch may span. A
 // whole pass runs when the text is set or when patterns, fonts, paragraph style or the markup
 // mode change (through updateColors()).
-class KivTextView : public QTextEdit
+//
+// Matches of the attachment patterns are shown as attachments: objects in place of one
+// character each, which keep the text they stand for. text() always gives the text with
+// every attachment turned back into that text; positions and ranges of the editing operations
+// count in the text as laid out (layoutText()), where an attachment is one character.
+class KivTextView : public QTextEdit, public TextAttachmentPatternContainer
 {
     Q_OBJECT
     Q_PROPERTY(bool firstResponder READ isFirstResponder NOTIFY firstResponderChanged)
@@ -68,10 +77,17 @@ public:
     explicit KivTextView(QWidget *parent = nullptr);
     ~KivTextView() override;
 
-    // The text exactly as typed: paragraphs separated by "\n".
+    // The text exactly as typed: paragraphs separated by "\n", attachments as their text.
     QString text() const;
-    // Replaces the whole text, forgets the undo history and highlights everything.
+    // Replaces the whole text, shows the attachment patterns' matches as attachments, forgets
+    // the undo history and highlights everything.
     void setText(const QString &text);
+    // The text as laid out: each attachment is one object replacement character (U+FFFC).
+    QString layoutText() const;
+    // The attachment shown at a position of the laid-out text, or none.
+    TextAttachmentPointer attachmentAt(qsizetype position) const;
+    // The laid-out range with attachments turned back into their text.
+    QString substringWithStringAttachments(qsizetype position, qsizetype length) const;
 
     // Markup handling for the next highlighting run; setting it does not highlight by itself.
     MarkupMode markupMode() const;
@@ -117,15 +133,64 @@ public:
     // The format the character at the position is drawn with.
     QTextCharFormat drawnFormatAt(qsizetype position) const;
 
-    // Attachments, kept indentation, completions and line numbers: the view keeps the settings;
-    // the editing layer acts on them.
-    const QList<std::shared_ptr<TextAttachmentPattern>> &textAttachmentPatterns() const;
+    // Attachment patterns: neither adding nor clearing changes what is shown until the next
+    // edit or setText().
+    TextAttachmentPatternList textAttachmentPatterns() const override;
+    QFont textAttachmentFont() const override { return basicFont(); }
     void addTextAttachmentPattern(std::shared_ptr<TextAttachmentPattern> pattern);
     void clearTextAttachmentPatterns();
-    const QList<std::shared_ptr<KeepingIndention>> &keepingIndentions() const;
-    void setKeepingIndentions(const QList<std::shared_ptr<KeepingIndention>> &rules);
+    // Gives every attachment its pattern's current look (after a cell changed what it shows
+    // or the text it carries); a changed text is an edit of its own, undone in one step.
+    void updateAttachments();
+
+    // Rules that continue a line's prefix on the next line, besides the attachment and
+    // highlighting patterns that are such rules themselves.
+    const QList<std::shared_ptr<SomeKeepingIndention>> &keepingIndentions() const;
+    void setKeepingIndentions(const QList<std::shared_ptr<SomeKeepingIndention>> &rules);
+    // On: a whitespace rule is among the rules (once); off: none is.
     bool keepIndention() const;
     void setKeepIndention(bool keep);
+    // The prefix the line after `line` starts with: the longest proposal of all rules (the
+    // view's own first, then attachment patterns, then highlighting patterns on a tie).
+    std::optional<QString> indention(const QString &line) const;
+    struct ExistingIndentation
+    {
+        const KeepingIndention *rule = nullptr;
+        QString string;
+    };
+    // The longest prefix that a rule recognises in the line, with that rule.
+    std::optional<ExistingIndentation> indentionOf(const QString &line) const;
+    // Return: a line break, then the prefix the previous line calls for; on a line holding
+    // nothing but its prefix, the prefix and the break go again (the list ends).
+    void insertNewline();
+    // One tab in front of each selected line; off one unit of indent() (beeps when disabled).
+    void increaseIndention();
+    void decreaseIndention();
+
+    // Editing operations: each is one step of the history.
+    // Inserts in place of the selection, with a space on either side where the neighbour is
+    // neither white space nor a bracket; answers the attachments made.
+    QList<TextAttachmentPointer> insertAtCurrentSelection(const QString &string);
+    // Replaces a laid-out range with the text (attachments made of it as usual).
+    void properlyReplaceCharacters(qsizetype position, qsizetype length, const QString &string);
+    // The line holding the position, without its break, attachments as their text.
+    std::optional<QString> getLine(qsizetype location) const;
+    // The laid-out range of the line holding the position.
+    TextRange getLineRange(qsizetype location, bool includingNewLineCharacter) const;
+    void transformSelectedText(const std::function<QString(const QString &)> &transform);
+    // Each whole line the selection touches (the caret's line for a caret), the last line break
+    // left out; a selection stays over the transformed lines.
+    void transformSelectedLine(const std::function<QString(const QString &)> &transform);
+    // Runs the wrapping command when it fits the selection (a command that needs a selection
+    // is skipped without one).
+    void perform(const TextTransformer &transformer);
+    void perform(const LineTransformer &transformer);
+    // The text of the pasteboard through the receivers, inserted and cleaned up (a list item
+    // pasted into a list line does not double its marker). Beeps when nothing can be read.
+    void pasteFromClipboard();
+    // The caret's line, as receivers and filters get it.
+    std::optional<TextViewContext> currentSelectionContext() const;
+
     bool enableCompletions() const;
     void setEnableCompletions(bool enable);
     bool showLineNumbers() const;
@@ -178,9 +243,12 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
-    // Copies and drags carry the selected text exactly (QTextEdit's own would turn
-    // non-breaking spaces into spaces).
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    // Copies and drags carry the selected text exactly, attachments as their text (QTextEdit's
+    // own would turn non-breaking spaces into spaces).
     QMimeData *createMimeDataFromSelection() const override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

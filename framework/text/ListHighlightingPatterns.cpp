@@ -1,5 +1,7 @@
 #include "framework/text/ListHighlightingPatterns.h"
 
+#include "framework/foundation/StringExtensions.h"
+
 ListMDHighlightingPattern::ListMDHighlightingPattern(QString pattern, QString markerPattern, QString fallbackPrefix,
     TextFormatCustomization content, TextFormatCustomization markup)
     : m_pattern(std::move(pattern))
@@ -52,4 +54,48 @@ TextFormatPointer NumericListElementMDHighlightingPattern::contentFormat(const Q
     auto format = std::make_shared<TextFormat>();
     format->bottomPadding = FontSize::characters(0.8);
     return customizedContent(std::move(format));
+}
+
+QString ListElementMDHighlightingPattern::transform(const QString &line, qsizetype) const
+{
+    const QString prefix = QStringLiteral("* ");
+    qsizetype start = 0;
+    while (start < line.size() && (line.at(start) == QLatin1Char(' ') || line.at(start) == QLatin1Char('\t')))
+        ++start;
+    if (QStringView(line).sliced(start).startsWith(prefix))
+        return line.sliced(start + prefix.size());
+    return prefix + line;
+}
+
+QString ListElementMDHighlightingPattern::indentionAfter(const QRegularExpressionMatch &match) const
+{
+    return match.captured(2) + QLatin1Char(' ');
+}
+
+QString NumericListElementMDHighlightingPattern::transform(const QString &line, qsizetype index) const
+{
+    static const QRegularExpression numbered(QStringLiteral(R"re(^\s*[\d]+\.\ )re"));
+    const QRegularExpressionMatch match = numbered.match(line);
+    if (match.hasMatch())
+        return line.sliced(match.capturedLength(0));
+    return QString::number(index + 1) + QStringLiteral(". ") + line;
+}
+
+QString NumericListElementMDHighlightingPattern::successor(const QString &digits)
+{
+    QString result = digits;
+    for (qsizetype i = result.size() - 1; i >= 0; --i) {
+        const QChar digit = result.at(i);
+        if (digit != QLatin1Char('9')) {
+            result[i] = QChar(digit.unicode() + 1);
+            return result;
+        }
+        result[i] = QLatin1Char('0');
+    }
+    return QLatin1Char('1') + result;
+}
+
+QString NumericListElementMDHighlightingPattern::indentionAfter(const QRegularExpressionMatch &match) const
+{
+    return match.captured(2) + successor(match.captured(3)) + QStringLiteral(". ");
 }

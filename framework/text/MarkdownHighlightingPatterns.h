@@ -2,6 +2,8 @@
 
 #include "framework/foundation/Pattern.h"
 #include "framework/text/Highlighting.h"
+#include "framework/text/KeepingIndention.h"
+#include "framework/text/TextTransformer.h"
 
 // The note syntax: one highlighting pattern per construct. Each fixes its expression, which
 // groups are the whole stretch, the content and the markup, and the formats of content and
@@ -10,16 +12,16 @@
 
 // Opening markup, content, closing markup (groups 1, 2, 3). A backslash before either marker
 // keeps the pattern from matching; the content may neither start nor end with white space.
-class WrappingMDHighlightingPattern : public CustomizableHighlightingPattern
+class WrappingMDHighlightingPattern : public CustomizableHighlightingPattern, public TextTransformer
 {
 public:
     QString pattern() const override { return m_pattern; }
     int plainTextMatchGroupID() const override { return 2; }
     QList<int> markupMatchGroupIDs() const override { return {1, 3}; }
     // The wrapping command works on a selection.
-    bool needsSelection() const { return true; }
+    bool needsSelection() const override { return true; }
     // The text with the pattern's markup around it.
-    virtual QString transform(const QString &text) const;
+    QString transform(const QString &text) const override;
 
 protected:
     WrappingMDHighlightingPattern(
@@ -109,7 +111,7 @@ private:
 };
 
 // A line starting with one to five number signs and a space; every level looks the same.
-class HeaderMDHighlightingPattern : public CustomizableHighlightingPattern
+class HeaderMDHighlightingPattern : public CustomizableHighlightingPattern, public LineTransformer
 {
 public:
     explicit HeaderMDHighlightingPattern(TextFormatCustomization content = {}, TextFormatCustomization markup = {});
@@ -122,15 +124,17 @@ public:
     TextFormatPointer contentFormat(const QString &string) const override;
     TextFormatPointer markupFormat(const QString &string) const override;
     // A line that begins with "# " loses that prefix; any other gets it.
-    QString transform(const QString &line, qsizetype index) const;
+    QString transform(const QString &line, qsizetype index) const override;
 
 private:
     QString m_pattern;
     QRegularExpression::PatternOptions m_options;
 };
 
-// A line starting with "> ".
-class QuoteMDHighlightingPattern : public CustomizableHighlightingPattern
+// A line starting with "> ". A quote goes on over the next line.
+class QuoteMDHighlightingPattern : public CustomizableHighlightingPattern,
+                                   public LineTransformer,
+                                   public PatternKeepingIndention
 {
 public:
     explicit QuoteMDHighlightingPattern(TextFormatCustomization content = {}, TextFormatCustomization markup = {});
@@ -143,7 +147,12 @@ public:
     TextFormatPointer contentFormat(const QString &string) const override;
     TextFormatPointer markupFormat(const QString &string) const override;
     // "> " in front of the line, always.
-    QString transform(const QString &line, qsizetype index) const;
+    QString transform(const QString &line, qsizetype index) const override;
+
+protected:
+    QString indentionPattern() const override { return QStringLiteral(R"re(^(\s*\>\ ))re"); }
+    QString indentionAfter(const QRegularExpressionMatch &match) const override { return match.captured(1); }
+    QString indentationOf(const QRegularExpressionMatch &match) const override { return match.captured(1); }
 
 private:
     QString m_pattern;

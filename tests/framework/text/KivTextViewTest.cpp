@@ -240,24 +240,25 @@ TEST(KivTextViewTest, OneEditIsOneUndoStepWhateverTheHighlightingDid)
     EXPECT_EQ(view.text(), u"start\n> quoted **bold**"_s);
     expectSameAsDetached(view);
 
-    // Separate edits are separate steps; an edit in code is one step too.
+    // Separate edits are separate steps (Return goes on with the quote's prefix in the same step);
+    // an edit in code is one step too.
     QTest::keyClick(&view, Qt::Key_Return);
     QTest::keyClicks(&view, u"xy"_s);
     QTextCursor cursor = view.textCursor();
     cursor.setPosition(0);
     cursor.setPosition(5, QTextCursor::KeepAnchor);
     cursor.insertText(u"# Begin"_s);
-    EXPECT_EQ(view.text(), u"# Begin\n> quoted **bold**\nxy"_s);
+    EXPECT_EQ(view.text(), u"# Begin\n> quoted **bold**\n> xy"_s);
     view.undo();
-    EXPECT_EQ(view.text(), u"start\n> quoted **bold**\nxy"_s);
+    EXPECT_EQ(view.text(), u"start\n> quoted **bold**\n> xy"_s);
     view.undo();
-    EXPECT_EQ(view.text(), u"start\n> quoted **bold**\n"_s);
+    EXPECT_EQ(view.text(), u"start\n> quoted **bold**\n> "_s);
     view.undo();
     EXPECT_EQ(view.text(), u"start\n> quoted **bold**"_s);
     view.redo();
     view.redo();
     view.redo();
-    EXPECT_EQ(view.text(), u"# Begin\n> quoted **bold**\nxy"_s);
+    EXPECT_EQ(view.text(), u"# Begin\n> quoted **bold**\n> xy"_s);
     expectSameAsDetached(view);
     EXPECT_FALSE(view.canRedo());
 }
@@ -294,12 +295,18 @@ class UpperCaseReceiver : public PasteboardDataReceiver
 {
 public:
     QStringList pasteboardTypes() const override { return {u"text/plain"_s, u"application/x-shout"_s}; }
-    bool receive(const QMimeData &data, KivTextView &view) override
+    Qt::DropAction dragOperationForData(const QMimeData &data) const override
     {
-        if (!data.hasFormat(u"application/x-shout"_s))
-            return false;
-        view.textCursor().insertText(QString::fromUtf8(data.data(u"application/x-shout"_s)).toUpper());
-        return true;
+        return data.hasFormat(u"application/x-shout"_s) ? Qt::CopyAction : Qt::IgnoreAction;
+    }
+    std::optional<QString> stringFromData(const QMimeData &data, const std::optional<TextViewContext> &) const override
+    {
+        return QString::fromUtf8(data.data(u"application/x-shout"_s)).toUpper();
+    }
+    std::optional<AttributedString> attributedStringFromData(
+        const QMimeData &data, const std::optional<TextViewContext> &context) const override
+    {
+        return AttributedString(stringFromData(data, context).value_or(QString()));
     }
 };
 
@@ -316,9 +323,13 @@ TEST(KivTextViewTest, PastesGoThroughTheReceiversFirst)
     QApplication::clipboard()->setMimeData(shout);
     view.paste();
     EXPECT_EQ(view.text(), u"HEY"_s);
+    // Nothing that a receiver reads: nothing changes.
     auto *plain = new QMimeData;
-    plain->setText(u" quiet"_s);
+    plain->setText(u"quiet"_s);
     QApplication::clipboard()->setMimeData(plain);
+    view.paste();
+    EXPECT_EQ(view.text(), u"HEY"_s);
+    controller.add(std::make_shared<TextPasteboardDataReceiver>());
     view.paste();
     EXPECT_EQ(view.text(), u"HEY quiet"_s);
     view.setEditable(false);

@@ -1,0 +1,4 @@
+#include "framework/text/TextTransformer.h"
+
+TextTransformer::~TextTransformer() = default;
+LineTransformer::~LineTransformer() = default;
