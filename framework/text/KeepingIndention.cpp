@@ -5,8 +5,7 @@ SomeKeepingIndention::~SomeKeepingIndention() = default;
 std::optional<QRegularExpressionMatch> PatternKeepingIndention::firstMatch(const QString &line) const
 {
     if (!m_compiled) {
-        m_expression = QRegularExpression(
-            indentionPattern(), indentionPatternOptions());
+        m_expression = QRegularExpression(indentionPattern(), indentionPatternOptions());
         m_compiled = true;
     }
     const QRegularExpressionMatch match = m_expression.match(line);

@@ -75,8 +75,8 @@ TextEdit differenceOf(const QString &before, const QString &after, qsizetype hin
     qsizetype suffix = 0;
     while (suffix < shorter - prefix && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
         ++suffix;
-    return TextEdit {prefix, before.mid(prefix, before.size() - suffix - prefix),
-        after.mid(prefix, after.size() - suffix - prefix)};
+    return TextEdit {
+        prefix, before.mid(prefix, before.size() - suffix - prefix), after.mid(prefix, after.size() - suffix - prefix)};
 }
 
 // Draws attachments through their cells and remembers where, for clicks.
@@ -210,7 +210,8 @@ struct KivTextView::Private
     void sourceMayHaveChanged();
     void customizeAttachmentAttributes(AttributeRuns &runs, TextRange extent) const;
     bool hasIndentionableTextAtCurrentSelection() const;
-    void clearIndentationPatterns(const QString &pasted, const std::optional<QString> &oldLine, qsizetype pasteLocation, qsizetype paddingBefore);
+    void clearIndentationPatterns(
+        const QString &pasted, const std::optional<QString> &oldLine, qsizetype pasteLocation, qsizetype paddingBefore);
     bool handleKey(QKeyEvent *event);
     void highlightingSettingChanged();
     void placePlaceholder();
@@ -959,7 +960,8 @@ void KivTextView::insertFromMimeData(const QMimeData *source)
     const std::optional<QString> oldLine = getLine(start);
     const QString &text = d->text;
     const bool padsBefore = start > 0 && !text.at(start - 1).isSpace()
-        && !QStringLiteral("{}()[]<>").contains(text.at(start - 1)) && (start >= text.size() || !text.at(start).isLowSurrogate());
+        && !QStringLiteral("{}()[]<>").contains(text.at(start - 1))
+        && (start >= text.size() || !text.at(start).isLowSurrogate());
     d->beginStep();
     insertAtCurrentSelection(*pasted);
     d->clearIndentationPatterns(*pasted, oldLine, start, padsBefore ? 1 : 0);
@@ -1376,8 +1378,7 @@ void KivTextView::Private::customizeAttachmentAttributes(AttributeRuns &runs, Te
 void KivTextView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        const QPointF point = event->position()
-            + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        const QPointF point = event->position() + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
         const int hit = document()->documentLayout()->hitTest(point, Qt::FuzzyHit);
         for (const int position : {hit, hit - 1}) {
             const TextAttachmentPointer attachment = attachmentAt(position);
@@ -1635,7 +1636,8 @@ QMimeData *KivTextView::createMimeDataFromSelection() const
     // Copies and drags carry the text as written: attachments turned back into their text.
     auto *data = new QMimeData;
     const QTextCursor cursor = textCursor();
-    data->setText(substringWithStringAttachments(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()));
+    data->setText(
+        substringWithStringAttachments(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()));
     return data;
 }
 

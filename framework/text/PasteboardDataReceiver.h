@@ -30,7 +30,8 @@ public:
     virtual QStringList pasteboardTypes() const = 0;
     // What a drop of this data would do (Qt::IgnoreAction when the receiver cannot read it).
     virtual Qt::DropAction dragOperationForData(const QMimeData &data) const = 0;
-    virtual std::optional<QString> stringFromData(const QMimeData &data, const std::optional<TextViewContext> &context) const = 0;
+    virtual std::optional<QString> stringFromData(
+        const QMimeData &data, const std::optional<TextViewContext> &context) const = 0;
     virtual std::optional<AttributedString> attributedStringFromData(
         const QMimeData &data, const std::optional<TextViewContext> &context) const = 0;
 };
@@ -107,7 +108,8 @@ public:
 
     QStringList pasteboardTypes() const override;
     Qt::DropAction dragOperationForData(const QMimeData &data) const override;
-    std::optional<QString> stringFromData(const QMimeData &data, const std::optional<TextViewContext> &context) const override;
+    std::optional<QString> stringFromData(
+        const QMimeData &data, const std::optional<TextViewContext> &context) const override;
     std::optional<AttributedString> attributedStringFromData(
         const QMimeData &data, const std::optional<TextViewContext> &context) const override;
 
@@ -121,7 +123,8 @@ class URLPasteboardDataReceiver : public PasteboardDataReceiver
 public:
     QStringList pasteboardTypes() const override;
     Qt::DropAction dragOperationForData(const QMimeData &data) const override;
-    std::optional<QString> stringFromData(const QMimeData &data, const std::optional<TextViewContext> &context) const override;
+    std::optional<QString> stringFromData(
+        const QMimeData &data, const std::optional<TextViewContext> &context) const override;
     std::optional<AttributedString> attributedStringFromData(
         const QMimeData &data, const std::optional<TextViewContext> &context) const override;
 };

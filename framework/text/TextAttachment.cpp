@@ -38,7 +38,8 @@ TextAttachment::TextAttachment(std::shared_ptr<TextAttachmentCell> cell)
 
 TextAttachment::~TextAttachment() = default;
 
-TextContainingTextAttachment::TextContainingTextAttachment(const QString &text, std::shared_ptr<TextAttachmentCell> cell)
+TextContainingTextAttachment::TextContainingTextAttachment(
+    const QString &text, std::shared_ptr<TextAttachmentCell> cell)
     : TextAttachment(std::move(cell))
     , m_textData(text)
 {

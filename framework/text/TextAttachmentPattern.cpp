@@ -59,9 +59,8 @@ std::optional<TextAttachmentFinder::Found> TextAttachmentFinder::next(const QStr
 
 bool TextAttachmentFinder::hasAnyStringToReplace(const QString &text, const TextAttachmentPatternList &patterns)
 {
-    return std::any_of(patterns.cbegin(), patterns.cend(), [&text](const auto &pattern) {
-        return pattern && !pattern->extractMatches(text).isEmpty();
-    });
+    return std::any_of(patterns.cbegin(), patterns.cend(),
+        [&text](const auto &pattern) { return pattern && !pattern->extractMatches(text).isEmpty(); });
 }
 
 namespace TextAttachmentTransformer {

@@ -132,16 +132,15 @@ TEST(KeptIndentationTest, IndentationKeysOnSelections)
             u"\ta\n\tb\n\nc"_s, 0, 2},
         {"shift tab removes one tab", KivTextView::Indent::tabs(), u"\ta\n\t\tb\nc"_s, 0, 8, Qt::Key_Backtab, {},
             u"a\n\tb\nc"_s, 0, 6},
-        {"ctrl [ with spaces", KivTextView::Indent::spaces(4), u"      a\n  b\n    c"_s, 0, 17,
-            Qt::Key_BracketLeft, Qt::ControlModifier, u"  a\n  b\nc"_s, 0, 9},
+        {"ctrl [ with spaces", KivTextView::Indent::spaces(4), u"      a\n  b\n    c"_s, 0, 17, Qt::Key_BracketLeft,
+            Qt::ControlModifier, u"  a\n  b\nc"_s, 0, 9},
         {"tab still inserts a tab with spaces", KivTextView::Indent::spaces(4), u"a\nb"_s, 0, 3, Qt::Key_Tab, {},
             u"\ta\n\tb"_s, 0, 5},
         {"tab on a list line indents it", KivTextView::Indent::tabs(), u"- item"_s, 3, 3, Qt::Key_Tab, {},
             u"\t- item"_s, -1, 4},
         {"tab on a plain line types a tab", KivTextView::Indent::tabs(), u"plain"_s, 2, 2, Qt::Key_Tab, {},
             u"pl\tain"_s, -1, 3},
-        {"disabled: nothing", KivTextView::Indent::disabled(), u"- item"_s, 0, 6, Qt::Key_Tab, {}, u"- item"_s, 0,
-            6},
+        {"disabled: nothing", KivTextView::Indent::disabled(), u"- item"_s, 0, 6, Qt::Key_Tab, {}, u"- item"_s, 0, 6},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,8 +265,8 @@ TEST(EditingOperationsTest, PasteCleansUpListMarkers)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EditingView view;
-        PasteboardDataReceiverController receivers({std::make_shared<URLPasteboardDataReceiver>(),
-            std::make_shared<TextPasteboardDataReceiver>()});
+        PasteboardDataReceiverController receivers(
+            {std::make_shared<URLPasteboardDataReceiver>(), std::make_shared<TextPasteboardDataReceiver>()});
         view.setPasteboardDataReceiverController(&receivers);
         setTextWithCaret(view, c.marked);
         QApplication::clipboard()->setText(c.pasted);

@@ -34,8 +34,8 @@ public:
     bool click(KivTextView &view, TextAttachment &attachment) override
     {
         isDone = !isDone;
-        static_cast<TextContainingTextAttachment &>(attachment).setText(
-            isDone ? QStringLiteral("[x]") : QStringLiteral("[ ]"));
+        static_cast<TextContainingTextAttachment &>(attachment)
+            .setText(isDone ? QStringLiteral("[x]") : QStringLiteral("[ ]"));
         view.updateAttachments();
         return true;
     }

@@ -1,6 +1,7 @@
+#include "framework/text/TextAttachment.h"
+
 #include "framework/text/KeepingIndention.h"
 #include "framework/text/KivTextView.h"
-#include "framework/text/TextAttachment.h"
 #include "framework/text/TextAttachmentPattern.h"
 #include "tests/framework/text/EditingTestSupport.h"
 #include "tests/support/QtPrinters.h"
