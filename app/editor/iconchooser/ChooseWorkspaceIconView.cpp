@@ -3,7 +3,6 @@
 #include "app/editor/iconchooser/ChooseWorkspaceIconController.h"
 #include "app/editor/iconchooser/WorkspaceIconListModel.h"
 #include "framework/controls/Popover.h"
-#include "framework/foundation/ImageExtensions.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -22,8 +21,8 @@ namespace {
 constexpr QSize itemSize(84, 84);
 constexpr int imageSide = 40;
 
-// Paints one icon: the image tinted with the text colour (it is a template), the name under
-// it, and the selection as a light border on a darker wash.
+// Paints one icon: the image as the workspace lists show it, the name under it, and the
+// selection as a light border on a darker wash.
 class IconItemDelegate : public QStyledItemDelegate
 {
 public:
@@ -47,7 +46,7 @@ public:
         const QImage image = index.data(WorkspaceIconListModel::ImageRole).value<QImage>();
         if (!image.isNull()) {
             const QRectF target(frame.center().x() - imageSide / 2.0, frame.top() + 8, imageSide, imageSide);
-            painter->drawImage(target, imageWithTintColor(image, ink));
+            painter->drawImage(target, image);
         }
         const QString name = index.data(Qt::DisplayRole).toString();
         if (!name.isEmpty()) {

@@ -1,0 +1,180 @@
+#include "app/editor/iconchooser/ChooseWorkspaceIconController.h"
+#include "app/editor/iconchooser/ChooseWorkspaceIconView.h"
+#include "app/editor/iconchooser/WorkspaceIconListModel.h"
+#include "app/editor/window/EditorSelection.h"
+#include "app/editor/window/EditorSplitView.h"
+#include "app/editor/window/EditorWindow.h"
+#include "app/editor/window/EditorWindowOwner.h"
+#include "app/editor/workspaces/WorkspaceListColumn.h"
+#include "app/editor/workspaces/WorkspaceListController.h"
+#include "framework/controls/Popover.h"
+#include "tests/support/CoreTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testing_support::waitUntil;
+
+namespace {
+
+QJsonObject resourceJson(const QString &id, const QString &name, const QJsonObject &kind)
+{
+    return QJsonObject {
+        {u"identifier"_s, u"action"_s},
+        {u"id"_s, id},
+        {u"name"_s, name},
+        {u"isHidden"_s, false},
+        {u"isEnabled"_s, true},
+        {u"numberOfRuns"_s, 0},
+        {u"launchDelay"_s, QJsonValue(QJsonValue::Null)},
+        {u"launch"_s, u"manually"_s},
+        {u"isAutomatic"_s, false},
+        {u"type"_s, kind},
+    };
+}
+
+QJsonObject website(const QString &id, const QString &name, const QString &url)
+{
+    return resourceJson(id, name,
+        QJsonObject {{u"identifier"_s, u"website_address"_s}, {u"url"_s, url},
+            {u"application"_s, QJsonValue(QJsonValue::Null)}});
+}
+
+QJsonObject customURL(const QString &id, const QString &name, const QString &url)
+{
+    return resourceJson(id, name, QJsonObject {{u"identifier"_s, u"custom_url"_s}, {u"url"_s, url}});
+}
+
+QJsonObject separator(const QString &title)
+{
+    return QJsonObject {{u"identifier"_s, u"separator"_s}, {u"title"_s, title}};
+}
+
+QJsonObject workspace(const QString &id, const QString &name, const QString &icon, const QJsonArray &elements)
+{
+    QJsonObject json = workspaceJson(id, name, elements);
+    json.insert(u"iconName"_s, icon);
+    json.insert(u"isCustomIcon"_s, false);
+    return json;
+}
+
+// A few workspaces of real resource kinds, in a data file of their own, served by a real
+// editor window with the program's columns.
+class EditorWindowColumnsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AlertPresenter::setShared(std::make_unique<RecordingAlertPresenter>(alerts));
+        path = testing_support::temporaryRoot() + u"/columns-data/workspaces.json"_s;
+        const QJsonArray workspaces {
+            workspace(u"w-1"_s, u"Writing"_s, u"writing.png"_s,
+                QJsonArray {website(u"r-1"_s, u"Project board"_s, u"https://example.org/board"_s),
+                    website(u"r-2"_s, u"Dictionary"_s, u"https://example.org/words"_s), separator(u"Tools"_s),
+                    customURL(u"r-3"_s, u"Notes app"_s, u"notes://open"_s)}),
+            workspace(u"w-2"_s, u"Music"_s, u"music.png"_s,
+                QJsonArray {website(u"r-4"_s, u"Radio"_s, u"https://example.org/radio"_s)}),
+            workspace(u"w-3"_s, u"Travel plans"_s, u"travel.png"_s, {}),
+            workspace(u"w-4"_s, u"Shopping"_s, u"shopping.png"_s, {}),
+        };
+        writeFile(path, QJsonDocument(workspaces).toJson());
+        store = std::make_unique<WorkspaceStore>(path);
+        store->setSaveInterval(std::chrono::milliseconds(20));
+        store->load();
+        AppServices services = recordingServices(log);
+        auto made = std::make_unique<EditorWindowOwner>(EditorColumnFactories::defaults());
+        owner = made.get();
+        services.editor = std::move(made);
+        app = std::make_unique<App>(*store, std::move(services));
+        owner->attach(*app);
+        owner->show();
+        owner->window().resize(980, 560);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        store->flush();
+        store.reset();
+        AlertPresenter::setShared(nullptr);
+    }
+
+    EditorSplitView &split() const { return owner->window().splitView(); }
+    // The picture of the screen, written when a folder is named for pictures.
+    static void picture(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("QUILLARY_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        // The panes fade in and previews arrive: a moment for the picture to settle.
+        testing_support::spinEventLoop(std::chrono::milliseconds(800));
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        EXPECT_TRUE(shot.save(QDir(folder).filePath(u"editorwin-"_s + name + u".png"_s)));
+    }
+
+    RecordingLog log;
+    QList<Alert> alerts;
+    QString path;
+    std::unique_ptr<WorkspaceStore> store;
+    std::unique_ptr<App> app;
+    EditorWindowOwner *owner = nullptr;
+};
+
+// What the tray and the search window do reaches the program's columns: the workspace list
+// selects, the resource list shows that workspace's elements, the element editor its element.
+TEST_F(EditorWindowColumnsTest, TheSelectionIsCarriedThroughTheProgramsColumns)
+{
+    EXPECT_EQ(split().workspaceTab(), EditorSplitView::WorkspaceTab::empty);
+    owner->showWorkspacesListMode();
+    ASSERT_TRUE(owner->selectWorkspace(store->workspace(u"w-2"_s)));
+    EXPECT_EQ(split().selection().workspace(), store->workspace(u"w-2"_s));
+    ASSERT_TRUE(owner->resourceTableView());
+    EXPECT_EQ(owner->resourceTableView()->model()->rowCount(), 1);
+    EXPECT_EQ(split().elementTab(), EditorSplitView::ElementTab::nothing);
+
+    ASSERT_TRUE(owner->selectWorkspace(store->workspace(u"w-1"_s)));
+    EXPECT_EQ(owner->resourceTableView()->model()->rowCount(), 4);
+    ASSERT_TRUE(owner->selectElement(store->element(u"r-2"_s)));
+    EXPECT_EQ(split().selection().element(), store->element(u"r-2"_s));
+    EXPECT_EQ(split().elementTab(), EditorSplitView::ElementTab::action);
+    const QModelIndexList rows = owner->resourceTableView()->selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().data(Qt::DisplayRole).toString(), u"Dictionary"_s);
+
+    // Revealing a resource of another workspace selects that workspace first.
+    ASSERT_TRUE(split().select(store->element(u"r-4"_s)));
+    EXPECT_EQ(split().selection().workspace(), store->workspace(u"w-2"_s));
+    EXPECT_EQ(split().selection().element(), store->element(u"r-4"_s));
+    picture(u"editor"_s);
+}
+
+TEST_F(EditorWindowColumnsTest, TheIconChooserOpensBesideTheWorkspaceRow)
+{
+    auto *column = qobject_cast<WorkspaceListColumn *>(split().workspaceListColumn());
+    ASSERT_TRUE(column);
+    ASSERT_TRUE(owner->selectWorkspace(store->workspace(u"w-3"_s)));
+    column->controller()->chooseIcon(u"w-3"_s);
+    auto *popover = owner->window().findChild<Popover *>(u"chooseWorkspaceIconPopover"_s);
+    ASSERT_TRUE(popover);
+    ASSERT_TRUE(popover->isVisible());
+    auto *view = qobject_cast<ChooseWorkspaceIconView *>(popover->content());
+    ASSERT_TRUE(view);
+    const WorkspaceIconListModel &model = view->controller().model();
+    view->controller().selectionModel().select(model.index(model.row(u"house.png"_s)), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(view->controller().selectedIcon()->identifier, u"house.png"_s);
+    picture(u"icon-chooser"_s);
+
+    QTest::keyClick(view->collectionView(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !owner->window().findChild<Popover *>(u"chooseWorkspaceIconPopover"_s); }));
+    EXPECT_EQ(store->workspace(u"w-3"_s)->iconName(), u"house.png"_s);
+}
+
+} // namespace
