@@ -214,6 +214,10 @@ struct KivTextView::Private
         const QString &pasted, const std::optional<QString> &oldLine, qsizetype pasteLocation, qsizetype paddingBefore);
     bool handleKey(QKeyEvent *event);
     void highlightingSettingChanged();
+    // Tells QTextEdit's undoAvailable/redoAvailable listeners about the view's own history.
+    void announceHistory();
+    bool couldUndo = false;
+    bool couldRedo = false;
     void placePlaceholder();
 };
 
@@ -267,6 +271,7 @@ void KivTextView::setText(const QString &text)
     d->convertAttachments();
     d->applyingUndo = false;
     d->undoStack.clear();
+    d->announceHistory();
     d->multilineSpans.clear();
     updateColors();
     // A text just set is the saved state of the document.
@@ -305,6 +310,7 @@ void KivTextView::Private::documentChanged()
             needsConversion = true;
         if (!applyingUndo && stepDepth == 0)
             undoStack.record(differenceOf(before, source, reported.location >= 0 ? toSource(reported.location) : -1));
+        announceHistory();
         q->updatePlaceholderVisibility();
         Q_EMIT q->textDidChange();
         return;
@@ -428,6 +434,7 @@ void KivTextView::Private::endStep()
     undoStack.breakMerging();
     undoStack.record(differenceOf(stepStart, source, -1));
     undoStack.breakMerging();
+    announceHistory();
 }
 
 QHash<const Highlighting *, QList<HighlightingPatternRanges>> KivTextView::Private::multilineRanges() const
@@ -657,6 +664,18 @@ void KivTextView::updateColors()
     d->isUpdatingColors = true;
     d->highlightBlocks(0, document()->blockCount() - 1, true, d->multilineRanges());
     d->isUpdatingColors = false;
+}
+
+void KivTextView::Private::announceHistory()
+{
+    if (undoStack.canUndo() != couldUndo) {
+        couldUndo = undoStack.canUndo();
+        Q_EMIT q->undoAvailable(couldUndo);
+    }
+    if (undoStack.canRedo() != couldRedo) {
+        couldRedo = undoStack.canRedo();
+        Q_EMIT q->redoAvailable(couldRedo);
+    }
 }
 
 void KivTextView::Private::highlightingSettingChanged()
@@ -1089,6 +1108,7 @@ void KivTextView::undo()
         return;
     }
     d->applySourceChange(edit->position, edit->inserted.size(), edit->removed);
+    d->announceHistory();
 }
 
 void KivTextView::redo()
@@ -1099,6 +1119,7 @@ void KivTextView::redo()
         return;
     }
     d->applySourceChange(edit->position, edit->removed.size(), edit->inserted);
+    d->announceHistory();
 }
 
 void KivTextView::keyPressEvent(QKeyEvent *event)
@@ -1312,6 +1333,7 @@ void KivTextView::Private::sourceMayHaveChanged()
         return;
     if (!applyingUndo && stepDepth == 0)
         undoStack.record(differenceOf(before, source, -1));
+    announceHistory();
     q->updatePlaceholderVisibility();
     Q_EMIT q->textDidChange();
 }

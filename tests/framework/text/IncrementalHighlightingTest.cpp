@@ -1,3 +1,4 @@
+#include "framework/text/MarkdownHighlightingPatterns.h"
 #include "framework/text/MarkdownTextView.h"
 #include "tests/support/QtPrinters.h"
 
@@ -151,6 +152,74 @@ TEST(IncrementalHighlightingTest, EditsGiveTheSameFormatsAsAWholePass)
             EXPECT_EQ(view.highlightingStatistics().wholeRuns, wholeRuns);
         }
     }
+}
+
+HighlightingList everyKind()
+{
+    auto boxed = std::make_shared<TextFormat>();
+    boxed->roundedBackgroundColor = QColor(Qt::cyan);
+    auto fixed = std::make_shared<TextFormat>();
+    fixed->isBold = true;
+    return {
+        std::make_shared<IndentionHighlightingPattern>(),
+        std::make_shared<LinkMDHighlightingPattern>(),
+        std::make_shared<URLHighlightingPattern>(),
+        // A host's expression that spans lines.
+        std::make_shared<CustomHighlightingPattern>(u"BEGIN[\\s\\S]*?END"_s, boxed),
+        std::make_shared<HighlightingRange>(fixed,
+            [] {
+                return QList<TextRange> {{0, 3}, {500, 4}};
+            }),
+    };
+}
+
+TEST(IncrementalHighlightingTest, EveryKindOfHighlightingGivesTheSameFormatsAfterEdits)
+{
+    struct Edit
+    {
+        const char *name;
+        qsizetype position;
+        qsizetype length;
+        const char *text;
+    };
+    const QString start = u"Intro [link](https://a.example) and https://b.example/x\n"
+                          "  indented\n"
+                          "\tand wrapped\n"
+                          "BEGIN one\n"
+                          "two\n"
+                          "END three\n"
+                          "tail"_s;
+    const Edit edits[] = {
+        {"type into the host's stretch", 92, 0, "x"},
+        {"break its end", 95, 1, ""},
+        {"mend it", 95, 0, "E"},
+        {"open another above", 0, 0, "BEGIN\n"},
+        {"indent a line", 62, 0, "   "},
+        {"edit the link target", 36, 0, "/path"},
+    };
+    KivTextView view;
+    view.setHighlightingPatterns(everyKind());
+    view.setMarkupMode(MarkupMode::GrayOut);
+    view.setText(start);
+    for (const Edit &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        ASSERT_LE(edit.position + edit.length, view.text().size());
+        replace(view, edit.position, edit.length, QString::fromUtf8(edit.text));
+        KivTextView whole;
+        whole.setHighlightingPatterns(everyKind());
+        whole.setMarkupMode(MarkupMode::GrayOut);
+        whole.setText(view.text());
+        for (qsizetype i = 0; i < view.text().size(); ++i)
+            ASSERT_EQ(view.attributesAt(i), whole.attributesAt(i)) << "at " << i << " in\n"
+                                                                   << view.text().toStdString();
+    }
+    EXPECT_EQ(view.attributesAt(0).character.fontWeight(), QFont::Bold);
+    // The edits did what they say: one host stretch from the new BEGIN to the first END, and
+    // the longer link target.
+    EXPECT_EQ(view.attributesAt(3).roundedBackgroundColor(), QColor(Qt::cyan));
+    EXPECT_EQ(view.attributesAt(view.text().indexOf(u"twxo"_s)).roundedBackgroundColor(), QColor(Qt::cyan));
+    EXPECT_NE(view.attributesAt(view.text().indexOf(u"tail"_s)).roundedBackgroundColor(), QColor(Qt::cyan));
+    EXPECT_EQ(view.attributesAt(view.text().indexOf(u"link"_s)).link(), u"https://a.example/path"_s);
 }
 
 TEST(IncrementalHighlightingTest, AStretchThatBeginsOnBlankLinesIsFormattedAgainWhole)

@@ -220,6 +220,9 @@ TEST(KivTextViewTest, OneEditIsOneUndoStepWhateverTheHighlightingDid)
     view.setText(u"start\n"_s);
     view.moveCursor(QTextCursor::End);
     EXPECT_FALSE(view.document()->isModified());
+    QStringList history;
+    QObject::connect(&view, &QTextEdit::undoAvailable, [&history](bool can) { history.append(u"undo %1"_s.arg(can)); });
+    QObject::connect(&view, &QTextEdit::redoAvailable, [&history](bool can) { history.append(u"redo %1"_s.arg(can)); });
     QTest::keyClicks(&view, u"> quoted **bold**"_s);
     EXPECT_EQ(view.text(), u"start\n> quoted **bold**"_s);
     EXPECT_TRUE(view.document()->isModified());
@@ -239,6 +242,8 @@ TEST(KivTextViewTest, OneEditIsOneUndoStepWhateverTheHighlightingDid)
     QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(view.text(), u"start\n> quoted **bold**"_s);
     expectSameAsDetached(view);
+    // The text edit's signals follow the view's own history.
+    EXPECT_EQ(history, (QStringList {u"undo 1"_s, u"undo 0"_s, u"redo 1"_s, u"undo 1"_s, u"redo 0"_s}));
 
     // Separate edits are separate steps (Return goes on with the quote's prefix in the same step);
     // an edit in code is one step too.
