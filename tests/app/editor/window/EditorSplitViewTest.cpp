@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,25 @@ TEST_F(EditorSplitViewTest, TheSelectionDrivesTheNextColumnAndThePanes)
     EXPECT_EQ(split().workspaceTab(), WorkspaceTab::empty);
     EXPECT_FALSE(split().isResourceListShown());
     EXPECT_TRUE(split().workspaceListColumn()->isVisible());
+}
+
+// Dragging a divider to the edge never collapses a pane: each keeps at least its least width.
+TEST_F(EditorSplitViewTest, DividersNeverCollapseAPane)
+{
+    owner->show();
+    selectRow(workspaceList(), rowNamed(workspaceList(), u"Writing"_s));
+    window().resize(1000, 500);
+    for (const char *name : {"editorSplitter", "workspaceSplitView"}) {
+        SCOPED_TRACE(name);
+        auto *splitter = split().findChild<QSplitter *>(QString::fromLatin1(name));
+        ASSERT_TRUE(splitter);
+        for (const QList<int> &sizes : {QList<int> {0, 1000}, QList<int> {1000, 0}}) {
+            splitter->setSizes(sizes);
+            QCoreApplication::processEvents();
+            for (int pane = 0; pane < splitter->count(); ++pane)
+                EXPECT_GT(splitter->sizes().at(pane), 0) << "pane " << pane;
+        }
+    }
 }
 
 TEST_F(EditorSplitViewTest, RemovedSelectionsAreLetGo)
