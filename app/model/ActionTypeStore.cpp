@@ -117,12 +117,6 @@ ActionTypeStore::ActionTypeStore()
     m_multipleDraggableActionTypes = shared.lists.multipleDraggableActionTypes;
 }
 
-const ActionTypeStore &ActionTypeStore::shared()
-{
-    static const ActionTypeStore instance;
-    return instance;
-}
-
 const QStringList &ActionTypeStore::actionTypeIdentifiers()
 {
     namespace id = ActionTypeIdentifier;

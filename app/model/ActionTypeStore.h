@@ -46,9 +46,6 @@ public:
 
     ActionTypeStore();
 
-    // One registry for the whole run, made on first use.
-    static const ActionTypeStore &shared();
-
     const QList<ClassPointer> &menuActionTypes() const { return m_menuActionTypes; }
     const QList<ClassPointer> &actionTypes() const { return m_actionTypes; }
     const QList<ClassPointer> &multipleDraggableActionTypes() const { return m_multipleDraggableActionTypes; }

@@ -181,7 +181,8 @@ QList<TextPopoverMenuItemPointer> AddWorkspaceElementMenuController::pasteboardI
 QList<TextPopoverMenuItemPointer> AddWorkspaceElementMenuController::actionTypeItems()
 {
     QList<TextPopoverMenuItemPointer> items;
-    for (const auto &kindClass : ActionTypeStore::shared().menuActionTypes()) {
+    const ActionTypeStore kinds;
+    for (const auto &kindClass : kinds.menuActionTypes()) {
         ActionTypePointer kind = kindClass->make();
         if (!kind)
             continue;

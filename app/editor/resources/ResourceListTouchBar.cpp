@@ -136,7 +136,8 @@ QList<ResourceListTouchBar::Item> ResourceListTouchBar::kindItems() const
 {
     QList<Item> items;
     const bool automatic = automaticByDefault();
-    for (const ActionTypeStore::ClassPointer &kind : ActionTypeStore::shared().menuActionTypes()) {
+    const ActionTypeStore kinds;
+    for (const ActionTypeStore::ClassPointer &kind : kinds.menuActionTypes()) {
         ActionTypePointer empty = kind->make();
         if (!empty)
             continue;

@@ -85,7 +85,6 @@ TEST(ActionTypeStore, ListsTheKindsInTheirFixedOrdersWhateverTheOrderOfRegistrat
             u"terminal-directory"_s, u"custom_url"_s}));
     EXPECT_EQ(
         identifiersOf(store.multipleDraggableActionTypes()), QStringList({u"application"_s, u"folder"_s, u"file"_s}));
-    EXPECT_EQ(identifiersOf(ActionTypeStore::shared().actionTypes()), identifiersOf(store.actionTypes()));
 }
 
 TEST(ActionTypeStore, KindsNotRegisteredYetAreAbsentAndPlugInLater)

@@ -129,7 +129,7 @@ protected:
         bar.reset();
         ResourceListTest::TearDown();
     }
-    int kindCount() const { return int(ActionTypeStore::shared().menuActionTypes().size()); }
+    int kindCount() const { return int(ActionTypeStore().menuActionTypes().size()); }
     std::optional<Application> plugin(const QString &name, const QString &entries)
     {
         return Application::fromPath(testing_support::writePluginBundle(
@@ -171,7 +171,7 @@ TEST_F(TouchBarTest, TheOfferStartsWithWhatTheClipboardHolds)
         EXPECT_FALSE(item.image.isNull());
         ASSERT_TRUE(item.resource);
     }
-    EXPECT_EQ(bar->offer().first().resource->name(), ActionTypeStore::shared().menuActionTypes().first()->name());
+    EXPECT_EQ(bar->offer().first().resource->name(), ActionTypeStore().menuActionTypes().first()->name());
 
     auto *data = new QMimeData;
     data->setUrls({QUrl(u"https://example.org/news"_s)});
@@ -223,7 +223,7 @@ TEST_F(TouchBarTest, TouchingAnItemAppendsItsResourceOnceAndClosesThePopover)
     bar->touchItem(0);
     EXPECT_EQ(controller->rowCount(), 5);
     EXPECT_EQ(controller->resource(4), offered);
-    EXPECT_EQ(offered->name(), ActionTypeStore::shared().menuActionTypes().first()->name());
+    EXPECT_EQ(offered->name(), ActionTypeStore().menuActionTypes().first()->name());
     EXPECT_EQ(controller->selectedRow(), 4);
     EXPECT_EQ(edits.count(), 1);
     EXPECT_EQ(dismissed.count(), 1);
