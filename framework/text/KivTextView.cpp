@@ -1,6 +1,7 @@
 #include "framework/text/KivTextView.h"
 
 #include "framework/text/KeepingIndention.h"
+#include "framework/text/LineNumberRulerView.h"
 #include "framework/text/PasteboardDataReceiver.h"
 #include "framework/text/TextAttachmentPattern.h"
 #include "framework/text/TextTransformer.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextObjectInterface>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -140,6 +143,9 @@ struct KivTextView::Private
     bool enableCompletions = false;
     QPointer<QLabel> placeholderLabel;
     bool showLineNumbers = false;
+    LineNumberRulerView *lineNumberView = nullptr;
+    QPointer<QWidget> previewWindow;
+    void placeLineNumbers();
     QFont basicFont;
     QFont basicMonospacedFont;
     HighlightingList highlightingPatterns;
@@ -907,6 +913,10 @@ bool KivTextView::showLineNumbers() const
 void KivTextView::setShowLineNumbers(bool show)
 {
     d->showLineNumbers = show;
+    LineNumberRulerView *ruler = lineNumberView();
+    setViewportMargins(show ? LineNumberRulerView::ruleThickness : 0, 0, 0, 0);
+    ruler->setVisible(show);
+    d->placeLineNumbers();
 }
 
 bool KivTextView::isAutomaticReplacementsDisabled() const
@@ -1166,6 +1176,10 @@ bool KivTextView::Private::handleKey(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
+    if (key == Qt::Key_Space && modifiers == Qt::NoModifier && q->exclusivelySelectedAttachment()) {
+        q->quickLookCurrentAttachment();
+        return true;
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
         q->insertNewline();
         return true;
@@ -1227,9 +1241,28 @@ void KivTextView::contextMenuEvent(QContextMenuEvent *event)
     menu->exec(event->globalPos());
 }
 
+LineNumberRulerView *KivTextView::lineNumberView() const
+{
+    if (!d->lineNumberView) {
+        d->lineNumberView = new LineNumberRulerView(const_cast<KivTextView *>(this));
+        d->lineNumberView->setVisible(d->showLineNumbers);
+        d->placeLineNumbers();
+    }
+    return d->lineNumberView;
+}
+
+void KivTextView::Private::placeLineNumbers()
+{
+    if (!lineNumberView)
+        return;
+    const QRect contents = q->contentsRect();
+    lineNumberView->setGeometry(contents.left(), contents.top(), LineNumberRulerView::ruleThickness, contents.height());
+}
+
 void KivTextView::resizeEvent(QResizeEvent *event)
 {
     QTextEdit::resizeEvent(event);
+    d->placeLineNumbers();
     d->placePlaceholder();
 }
 
@@ -1708,6 +1741,127 @@ std::optional<TextViewContext> KivTextView::currentSelectionContext() const
     if (!line)
         return TextViewContext {};
     return TextViewContext {const_cast<KivTextView *>(this), *line};
+}
+
+// Dragging ------------------------------------------------------------------------------
+
+void KivTextView::dropEvent(QDropEvent *event)
+{
+    // A drop goes in once, here, and only into an editable view.
+    if (isReadOnly() || !event->mimeData()) {
+        event->ignore();
+        return;
+    }
+    PasteboardDataReceiverController *controller = d->pasteboardDataReceiverController;
+    if (!controller || event->source() == this) {
+        d->internalDrop = event->source() == this;
+        d->beginStep();
+        QTextEdit::dropEvent(event);
+        d->endStep();
+        d->internalDrop = false;
+        return;
+    }
+    setTextCursor(cursorForPosition(event->position().toPoint()));
+    const std::optional<QString> text = controller->text(*event->mimeData(), currentSelectionContext());
+    if (!text) {
+        QApplication::beep();
+        event->ignore();
+        return;
+    }
+    insertAtCurrentSelection(*text);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    setFocus();
+}
+
+// Attachment selection and preview ------------------------------------------------------------
+
+TextAttachmentPointer KivTextView::exclusivelySelectedAttachment() const
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.selectionEnd() - cursor.selectionStart() != 1)
+        return {};
+    return attachmentAt(cursor.selectionStart());
+}
+
+bool KivTextView::isAttachmentSelected(const std::function<bool(const TextAttachment &)> &predicate) const
+{
+    const QTextCursor cursor = textCursor();
+    for (qsizetype i = cursor.selectionStart(); i < cursor.selectionEnd(); ++i) {
+        const TextAttachmentPointer attachment = attachmentAt(i);
+        if (attachment && predicate(*attachment))
+            return true;
+    }
+    return false;
+}
+
+std::optional<qsizetype> KivTextView::indexOfAttachment(const std::function<bool(const TextAttachment &)> &predicate)
+{
+    std::optional<qsizetype> last;
+    for (const Private::AttachmentSpan &span : std::as_const(d->spans)) {
+        if (span.attachment && predicate(*span.attachment))
+            last = span.layoutPosition;
+    }
+    // The last one ends up selected, and its position is the answer.
+    if (last)
+        setTextCursor(cursorAtRange(*last, 1));
+    return last;
+}
+
+QTextCursor KivTextView::cursorAtRange(qsizetype position, qsizetype length) const
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(int(position));
+    cursor.setPosition(int(position + length), QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+std::optional<PreviewItem> KivTextView::previewItem() const
+{
+    const TextAttachmentPointer attachment = exclusivelySelectedAttachment();
+    if (!attachment)
+        return std::nullopt;
+    const auto *container = dynamic_cast<const PreviewItemContainer *>(attachment->cell().get());
+    return container ? container->previewItem() : std::nullopt;
+}
+
+void KivTextView::quickLookCurrentAttachment()
+{
+    const std::optional<PreviewItem> item = previewItem();
+    if (!item)
+        return;
+    if (!d->previewWindow) {
+        auto *window = new QWidget(this, Qt::Tool);
+        window->setObjectName(QStringLiteral("attachmentPreview"));
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        auto *image = new QLabel(window);
+        image->setObjectName(QStringLiteral("previewImage"));
+        image->setAlignment(Qt::AlignCenter);
+        auto *name = new QLabel(window);
+        name->setObjectName(QStringLiteral("previewName"));
+        // A name from outside is shown as it is.
+        name->setTextFormat(Qt::PlainText);
+        name->setAlignment(Qt::AlignCenter);
+        auto *layout = new QVBoxLayout(window);
+        layout->addWidget(image, 1);
+        layout->addWidget(name);
+        d->previewWindow = window;
+    }
+    QWidget *window = d->previewWindow;
+    auto *image = window->findChild<QLabel *>(QStringLiteral("previewImage"));
+    auto *name = window->findChild<QLabel *>(QStringLiteral("previewName"));
+    image->setPixmap(QPixmap::fromImage(item->image));
+    image->setAccessibleName(item->name);
+    name->setText(item->name);
+    window->setWindowTitle(item->name);
+    window->adjustSize();
+    window->show();
+    window->raise();
+}
+
+QWidget *KivTextView::attachmentPreviewWindow() const
+{
+    return d->previewWindow;
 }
 
 #include "KivTextView.moc"

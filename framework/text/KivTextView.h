@@ -13,6 +13,7 @@
 #include <optional>
 
 class KeepingIndention;
+class LineNumberRulerView;
 class LineTransformer;
 class SomeKeepingIndention;
 class TextTransformer;
@@ -188,6 +189,19 @@ public:
     // The text of the pasteboard through the receivers, inserted and cleaned up (a list item
     // pasted into a list line does not double its marker). Beeps when nothing can be read.
     void pasteFromClipboard();
+    // The attachment when the selection is exactly one attachment.
+    TextAttachmentPointer exclusivelySelectedAttachment() const;
+    bool isAttachmentSelected(const std::function<bool(const TextAttachment &)> &predicate) const;
+    // Selects the last attachment the predicate accepts and answers its position.
+    std::optional<qsizetype> indexOfAttachment(const std::function<bool(const TextAttachment &)> &predicate);
+    // What the preview window would show of the selected attachment (its cell's preview item).
+    std::optional<PreviewItem> previewItem() const;
+    // Shows the selected attachment's preview item in a small window (the space bar does this);
+    // nothing for an attachment without one.
+    void quickLookCurrentAttachment();
+    QWidget *attachmentPreviewWindow() const;
+    // The line-number area (made on first use; shown while showLineNumbers is on).
+    LineNumberRulerView *lineNumberView() const;
     // The caret's line, as receivers and filters get it.
     std::optional<TextViewContext> currentSelectionContext() const;
 
@@ -249,10 +263,12 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QTextCursor cursorAtRange(qsizetype position, qsizetype length) const;
     struct Private;
     std::unique_ptr<Private> d;
 };

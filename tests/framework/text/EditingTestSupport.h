@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -118,6 +119,8 @@ public:
         endUpdatingFormatting();
         setKeepIndention(true);
     }
+    // What a copy or a drag out of the view carries.
+    QMimeData *selectionData() const { return createMimeDataFromSelection(); }
     void clickAttachment(qsizetype position)
     {
         const TextAttachmentPointer attachment = attachmentAt(position);
