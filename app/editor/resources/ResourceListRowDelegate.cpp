@@ -3,7 +3,6 @@
 #include "app/model/Action.h"
 #include "app/models/ResourceListModel.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
-#include "app/resources/previews/PreviewGenerator.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -44,83 +43,11 @@ QRect textRect(const QRect &row, bool separator)
 ResourceListRowDelegate::ResourceListRowDelegate(QAbstractItemView &view, PreviewLoader loader)
     : QStyledItemDelegate(&view)
     , m_view(&view)
-    , m_loader(std::move(loader))
 {
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(std::chrono::milliseconds(500));
     connect(&m_refreshTimer, &QTimer::timeout, this, &ResourceListRowDelegate::showBusyMarks);
-    QAbstractItemModel *model = view.model();
-    if (!model)
-        return;
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
-        if (!parent.isValid())
-            bindRows(first, last);
-    });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
-        m_previews.clear();
-        if (m_view && m_view->model())
-            bindRows(0, m_view->model()->rowCount() - 1);
-    });
-    // A resource whose kind was replaced is bound again: the old kind's preview is not its.
-    connect(model, &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
-            if (roles.isEmpty() || roles.contains(ResourceListModel::KindRole)) {
-                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
-                    m_previews.remove(topLeft.siblingAtRow(row).data(ResourceListModel::IdentifierRole).toString());
-                bindRows(topLeft.row(), bottomRight.row());
-            }
-        });
-    bindRows(0, model->rowCount() - 1);
-}
-
-void ResourceListRowDelegate::bindRows(int first, int last)
-{
-    for (int row = first; row <= last; ++row)
-        bindRow(row);
-}
-
-void ResourceListRowDelegate::bindRow(int row)
-{
-    if (!m_view || !m_view->model())
-        return;
-    Action *action = actionAt(m_view->model()->index(row, 0));
-    if (!action || !action->type())
-        return;
-    const ActionTypePointer kind = action->type();
-    auto *withPreview = dynamic_cast<ActionTypeWithPreview *>(kind.get());
-    if (!withPreview)
-        return;
-    const QString id = action->id();
-    // A preview of a target that is gone would show what is no longer there.
-    if (!kind->hasResource()) {
-        withPreview->setCachedImage(std::nullopt);
-        m_previews.remove(id);
-    }
-    if (withPreview->cachedImage() || !withPreview->previewURL() || !m_loader || m_pending.contains(id))
-        return;
-    m_pending.insert(id);
-    QPointer<ResourceListRowDelegate> self(this);
-    m_loader(kind, this, QSizeF(iconSize, iconSize), [self, id](std::optional<QImage> image) {
-        if (self)
-            self->previewArrived(id, std::move(image));
-    });
-}
-
-void ResourceListRowDelegate::previewArrived(const QString &elementId, std::optional<QImage> image)
-{
-    m_pending.remove(elementId);
-    if (image && !image->isNull())
-        m_previews.insert(elementId, *image);
-    else
-        m_previews.remove(elementId);
-    if (!m_view || !m_view->model())
-        return;
-    // The row may have moved while the preview was made: found again by its resource. A
-    // preview of a resource no longer listed changes no row.
-    const QModelIndexList found = m_view->model()->match(
-        m_view->model()->index(0, 0), ResourceListModel::IdentifierRole, elementId, 1, Qt::MatchExactly);
-    if (!found.isEmpty())
-        m_view->update(found.first());
+    m_previews = new RowPreviews(view, std::move(loader), iconSize, this);
 }
 
 std::chrono::milliseconds ResourceListRowDelegate::loadingDurationWithoutIndicator() const
@@ -181,7 +108,7 @@ void ResourceListRowDelegate::previewFinished(const ActionType *kind)
         m_refreshing.remove(id);
         m_busy.remove(id);
         // The kind keeps the new image; an older one that arrived for the row is out of date.
-        m_previews.remove(id);
+        m_previews->forget(id);
         if (m_view && m_view->model())
             m_view->update(m_view->model()->index(row, 0));
     }
@@ -206,10 +133,7 @@ bool ResourceListRowDelegate::isWaitingForPreview(const QModelIndex &index) cons
     const Action *action = actionAt(index);
     if (action && m_busy.contains(action->id()))
         return true;
-    if (!action || !m_pending.contains(action->id()))
-        return false;
-    const auto *withPreview = dynamic_cast<const ActionTypeWithPreview *>(action->type().get());
-    return withPreview && !withPreview->cachedImage();
+    return action && m_previews->isWaiting(*action);
 }
 
 QImage ResourceListRowDelegate::rowImage(const QModelIndex &index) const
@@ -217,17 +141,9 @@ QImage ResourceListRowDelegate::rowImage(const QModelIndex &index) const
     const Action *action = actionAt(index);
     if (!action || !action->type())
         return {};
-    const auto arrived = m_previews.constFind(action->id());
-    if (arrived != m_previews.cend())
-        return *arrived;
-    const auto *withPreview = dynamic_cast<const ActionTypeWithPreview *>(action->type().get());
-    if (!withPreview)
-        return action->type()->image();
-    if (std::optional<QImage> cached = withPreview->cachedImage())
-        return *cached;
-    if (!withPreview->previewURL())
-        return previewPlaceholderImage();
-    if (m_pending.contains(action->id()))
+    if (std::optional<QImage> preview = m_previews->previewImage(*action))
+        return *preview;
+    if (m_previews->isWaiting(*action))
         return {};
     return action->type()->image();
 }

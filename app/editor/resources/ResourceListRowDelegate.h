@@ -3,12 +3,11 @@
 #include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/resources/previews/PreviewController.h"
+#include "app/search/page/RowPreviews.h"
 
-#include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QSet>
-#include <QSizeF>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -39,11 +38,8 @@ class ResourceListRowDelegate : public QStyledItemDelegate, public PreviewContro
     Q_OBJECT
 
 public:
-    using PreviewCompletion = std::function<void(std::optional<QImage>)>;
-    // Asks for the preview of the kind at the size; the completion runs once, later or at once,
-    // on the main thread.
-    using PreviewLoader = std::function<void(
-        const ActionTypePointer &kind, QObject *requester, const QSizeF &size, PreviewCompletion completion)>;
+    using PreviewCompletion = RowPreviews::PreviewCompletion;
+    using PreviewLoader = RowPreviews::PreviewLoader;
 
     static constexpr int rowHeight = 32;
     static constexpr int iconSize = 24;
@@ -81,18 +77,12 @@ public:
         PreviewController &controller, const ActionTypePointer &kind, QObject *requester) override;
 
 private:
-    void bindRows(int first, int last);
-    void bindRow(int row);
-    void previewArrived(const QString &elementId, std::optional<QImage> image);
     // The rows that show a resource of the kind: (row, element identifier).
     QList<std::pair<int, QString>> rowsOfKind(const ActionType *kind) const;
     void showBusyMarks();
 
     QPointer<QAbstractItemView> m_view;
-    PreviewLoader m_loader;
-    // The previews that arrived, by element identifier; the requests still out.
-    QHash<QString, QImage> m_previews;
-    QSet<QString> m_pending;
+    RowPreviews *m_previews = nullptr;
     // Rows whose kind's preview is made anew: keeping their icon for now, or showing the busy mark.
     QSet<QString> m_refreshing;
     QSet<QString> m_busy;

@@ -5,7 +5,6 @@
 #include "app/models/ResourceListModel.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
-#include "app/resources/previews/PreviewGenerator.h"
 #include "framework/foundation/KeyModifiers.h"
 
 #include <QAbstractItemView>
@@ -57,33 +56,11 @@ QRect kindIconRect(const QRect &row, int side)
 WorkspacePageRowDelegate::WorkspacePageRowDelegate(QAbstractItemView &view, PreviewLoader loader, StartedQuery started)
     : QStyledItemDelegate(&view)
     , m_view(&view)
-    , m_loader(std::move(loader))
     , m_started(std::move(started))
 {
     view.installEventFilter(this);
-    QAbstractItemModel *model = view.model();
-    if (!model)
-        return;
-    connect(model, &QAbstractItemModel::rowsInserted, this,
-        [this](const QModelIndex &parent, int first, int last) {
-            if (!parent.isValid())
-                bindRows(first, last);
-        });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
-        m_previews.clear();
-        if (m_view && m_view->model())
-            bindRows(0, m_view->model()->rowCount() - 1);
-    });
-    // A resource whose kind was replaced is bound again: the old kind's preview is not its.
-    connect(model, &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
-            if (roles.isEmpty() || roles.contains(ResourceListModel::KindRole)) {
-                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
-                    m_previews.remove(topLeft.siblingAtRow(row).data(ResourceListModel::IdentifierRole).toString());
-                bindRows(topLeft.row(), bottomRight.row());
-            }
-        });
-    bindRows(0, model->rowCount() - 1);
+    m_previews = new RowPreviews(view, std::move(loader), iconSize, this);
+    connect(m_previews, &RowPreviews::rowImageChanged, this, &WorkspacePageRowDelegate::rowImageChanged);
 }
 
 void WorkspacePageRowDelegate::setRowStyle(const ResourceRowStyle &style)
@@ -100,73 +77,13 @@ int WorkspacePageRowDelegate::separatorHeight(bool firstRow)
     return firstRow ? firstSeparatorRowHeight : separatorRowHeight;
 }
 
-void WorkspacePageRowDelegate::bindRows(int first, int last)
-{
-    for (int row = first; row <= last; ++row)
-        bindRow(row);
-}
-
-void WorkspacePageRowDelegate::bindRow(int row)
-{
-    if (!m_view || !m_view->model())
-        return;
-    const QModelIndex index = m_view->model()->index(row, 0);
-    Action *action = actionAt(index);
-    if (!action || !action->type())
-        return;
-    const ActionTypePointer kind = action->type();
-    auto *withPreview = dynamic_cast<ActionTypeWithPreview *>(kind.get());
-    if (!withPreview)
-        return;
-    const QString id = action->id();
-    // A preview of a target that is gone would show what is no longer there.
-    if (!kind->hasResource()) {
-        withPreview->setCachedImage(std::nullopt);
-        m_previews.remove(id);
-    }
-    if (withPreview->cachedImage() || !withPreview->previewURL() || !m_loader || m_pending.contains(id))
-        return;
-    m_pending.insert(id);
-    QPointer<WorkspacePageRowDelegate> self(this);
-    m_loader(kind, this, QSizeF(iconSize, iconSize), [self, id](std::optional<QImage> image) {
-        if (self)
-            self->previewArrived(id, std::move(image));
-    });
-}
-
-void WorkspacePageRowDelegate::previewArrived(const QString &elementId, std::optional<QImage> image)
-{
-    m_pending.remove(elementId);
-    if (image && !image->isNull())
-        m_previews.insert(elementId, *image);
-    else
-        m_previews.remove(elementId);
-    if (!m_view || !m_view->model())
-        return;
-    // The row may have moved while the preview was made: find it by its resource.
-    const QModelIndexList found = m_view->model()->match(m_view->model()->index(0, 0),
-        ResourceListModel::IdentifierRole, elementId, 1, Qt::MatchExactly);
-    if (!found.isEmpty()) {
-        m_view->update(found.first());
-        Q_EMIT rowImageChanged(found.first());
-    }
-}
-
 QImage WorkspacePageRowDelegate::rowImage(const QModelIndex &index) const
 {
     const Action *action = actionAt(index);
     if (!action || !action->type())
         return index.data(Qt::DecorationRole).value<QImage>();
-    const auto arrived = m_previews.constFind(action->id());
-    if (arrived != m_previews.cend())
-        return *arrived;
-    const auto *withPreview = dynamic_cast<const ActionTypeWithPreview *>(action->type().get());
-    if (!withPreview)
-        return action->type()->image();
-    if (std::optional<QImage> cached = withPreview->cachedImage())
-        return *cached;
-    if (!withPreview->previewURL())
-        return previewPlaceholderImage();
+    if (std::optional<QImage> preview = m_previews->previewImage(*action))
+        return *preview;
     return action->type()->image();
 }
 

@@ -3,12 +3,10 @@
 #include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/search/page/ResourceRowStyle.h"
+#include "app/search/page/RowPreviews.h"
 
-#include <QHash>
 #include <QImage>
 #include <QPointer>
-#include <QSet>
-#include <QSizeF>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -29,11 +27,9 @@ class WorkspacePageRowDelegate : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    using PreviewCompletion = std::function<void(std::optional<QImage>)>;
-    // Asks for the preview of the kind at the size; the completion runs once, later or at once,
-    // on the main thread. The application's preview controller in the page.
-    using PreviewLoader = std::function<void(
-        const ActionTypePointer &kind, QObject *requester, const QSizeF &size, PreviewCompletion completion)>;
+    using PreviewCompletion = RowPreviews::PreviewCompletion;
+    // The application's preview controller in the page.
+    using PreviewLoader = RowPreviews::PreviewLoader;
     // Whether the shown workspace is the one running: its START marks then read as done.
     using StartedQuery = std::function<bool()>;
 
@@ -85,17 +81,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void bindRows(int first, int last);
-    void bindRow(int row);
-    void previewArrived(const QString &elementId, std::optional<QImage> image);
     void setModifiers(Qt::KeyboardModifiers modifiers);
 
     QPointer<QAbstractItemView> m_view;
-    PreviewLoader m_loader;
     StartedQuery m_started;
     Qt::KeyboardModifiers m_modifiers;
     ResourceRowStyle m_style = ResourceRowStyle::compact();
-    // The previews that arrived, by element identifier; the requests still out.
-    QHash<QString, QImage> m_previews;
-    QSet<QString> m_pending;
+    RowPreviews *m_previews = nullptr;
 };
