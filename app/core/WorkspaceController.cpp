@@ -179,25 +179,37 @@ WorkspaceController::StartDecision WorkspaceController::askToFinishRunningFirst(
 std::shared_ptr<WorkspaceController> WorkspaceController::startAskingToFinishRunningFirst(
     const WorkspacePointer &workspace, App &app, Completion completion)
 {
-    const StartDecision decision = askToFinishRunningFirst(workspace, app, AlertPresenter::shared());
+    std::shared_ptr<WorkspaceController> made;
+    startAskingToFinishRunningFirst(workspace, app, AlertPresenter::shared(), made, {}, std::move(completion));
+    return made;
+}
+
+void WorkspaceController::startAskingToFinishRunningFirst(const WorkspacePointer &workspace, App &app,
+    AlertPresenter &alerts, std::shared_ptr<WorkspaceController> &kept, const std::function<void()> &afterPlainStart,
+    Completion completion)
+{
+    const StartDecision decision = askToFinishRunningFirst(workspace, app, alerts);
     switch (decision.choice) {
-    case StartChoice::finishRunning: {
-        // The user starts the workspace again once the running one is finished.
-        auto finishing = make(decision.running, app);
-        finishing->finish(std::move(completion));
-        return finishing;
-    }
-    case StartChoice::cancel:
-        return nullptr;
     case StartChoice::start:
+        kept = make(workspace, app);
+        kept->start(std::move(completion));
+        if (afterPlainStart)
+            afterPlainStart();
+        return;
     case StartChoice::startImmediately:
         // "Finish immediately" leaves the running workspace as it is: its finish resources do
         // not run and no finish notice is posted; this start replaces it as the started one.
-        break;
+        kept = make(workspace, app);
+        kept->start(std::move(completion));
+        return;
+    case StartChoice::finishRunning:
+        // The user starts the workspace again once the running one is finished.
+        kept = make(decision.running, app);
+        kept->finish(std::move(completion));
+        return;
+    case StartChoice::cancel:
+        return;
     }
-    auto starting = make(workspace, app);
-    starting->start(std::move(completion));
-    return starting;
 }
 
 std::shared_ptr<WorkspaceController> WorkspaceController::finishStartedWorkspace(App &app, Completion completion)

@@ -75,6 +75,13 @@ public:
     // caller to keep; none after "Cancel".
     static std::shared_ptr<WorkspaceController> startAskingToFinishRunningFirst(
         const WorkspacePointer &workspace, App &app, Completion completion = {});
+    // The same through the presenter given. The controller made goes into `kept` before it
+    // starts or finishes (after "Cancel" `kept` stays as it was); `afterPlainStart` runs after
+    // a start that asked nothing, as when its window closes then (not after "Finish
+    // immediately", whose question leaves the window open).
+    static void startAskingToFinishRunningFirst(const WorkspacePointer &workspace, App &app, AlertPresenter &alerts,
+        std::shared_ptr<WorkspaceController> &kept, const std::function<void()> &afterPlainStart = {},
+        Completion completion = {});
     // Finishes the running workspace (the finish command, the workspace page, the finish
     // intent). Nothing when none runs or it has no available finish resource. Answers the
     // controller made.

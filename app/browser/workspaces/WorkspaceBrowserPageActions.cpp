@@ -24,29 +24,12 @@ void WorkspaceBrowserPageActions::startWorkspace(const WorkspacePointer &workspa
 {
     if (!workspace || !m_app)
         return;
-    const auto decision = WorkspaceController::askToFinishRunningFirst(workspace, *m_app, *m_alerts);
-    switch (decision.choice) {
-    case WorkspaceController::StartChoice::start:
-        m_workspaceController = WorkspaceController::make(workspace, *m_app);
-        m_workspaceController->start();
-        // The window closes as it does after a start from the results; leaving the
-        // application then does not bring it back.
+    // A plain start closes the window as a start from the results does; leaving the
+    // application then does not bring it back. After "Finish immediately" the window stays.
+    WorkspaceController::startAskingToFinishRunningFirst(workspace, *m_app, *m_alerts, m_workspaceController, [this] {
         m_app->launchedFromSearchWindow = true;
         m_host->closeWindow();
-        break;
-    case WorkspaceController::StartChoice::startImmediately:
-        // The running one stays as it is, without its finish resources; the window stays.
-        m_workspaceController = WorkspaceController::make(workspace, *m_app);
-        m_workspaceController->start();
-        break;
-    case WorkspaceController::StartChoice::finishRunning:
-        // The chosen one is not started: the user starts it again once the other finished.
-        m_workspaceController = WorkspaceController::make(decision.running, *m_app);
-        m_workspaceController->finish();
-        break;
-    case WorkspaceController::StartChoice::cancel:
-        break;
-    }
+    });
 }
 
 void WorkspaceBrowserPageActions::editWorkspace(const WorkspacePointer &workspace)

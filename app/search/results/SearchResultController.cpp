@@ -429,30 +429,13 @@ void SearchResultController::startWorkspace(WorkspacePointer workspace)
 {
     if (!workspace || !m_app)
         return;
-    const auto decision = WorkspaceController::askToFinishRunningFirst(workspace, *m_app, *m_alerts);
-    switch (decision.choice) {
-    case WorkspaceController::StartChoice::start:
-        m_workspaceController = WorkspaceController::make(workspace, *m_app);
-        m_workspaceController->start();
+    // A plain start closes the window; after "Finish immediately" it stays open.
+    WorkspaceController::startAskingToFinishRunningFirst(workspace, *m_app, *m_alerts, m_workspaceController, [this] {
         if (m_host) {
             setLaunchedFromSearchWindow();
             m_host->closeWindow();
         }
-        break;
-    case WorkspaceController::StartChoice::startImmediately:
-        // Started without the running one's finish resources; that one stays started until
-        // this start replaces it. The window stays open.
-        m_workspaceController = WorkspaceController::make(workspace, *m_app);
-        m_workspaceController->start();
-        break;
-    case WorkspaceController::StartChoice::finishRunning:
-        // The chosen workspace is not started: the user starts it again once this one finished.
-        m_workspaceController = WorkspaceController::make(decision.running, *m_app);
-        m_workspaceController->finish();
-        break;
-    case WorkspaceController::StartChoice::cancel:
-        break;
-    }
+    });
 }
 
 bool SearchResultController::completeCommand()
