@@ -1,26 +1,9 @@
 #include "app/editor/panes/PaneEnvironment.h"
-#include "app/model/ActionTypeStore.h"
-#include "app/resources/kinds/ActionTypes.h"
-#include "app/resources/kinds/ShortcutsManager.h"
-#include "tests/support/TestSupport.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/KindsForEveryTest.h"
 
 namespace {
 
-// Every test sees the kinds registered, as the program registers them at start-up.
-class KindsEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { registerActionTypes(); }
-};
-
-const auto *const environment = ::testing::AddGlobalTestEnvironment(new KindsEnvironment);
-const bool reset = testing_support::resetBetweenTests([] {
-    ActionTypeStore::unregisterAllForTesting();
-    registerActionTypes();
-    ShortcutsManager::resetForTesting();
-    PaneEnvironment::resetShared();
-});
+// The panes' environment goes back to the program's services too.
+const bool kinds = testing_support::registerKindsForEveryTest([] { PaneEnvironment::resetShared(); });
 
 } // namespace
