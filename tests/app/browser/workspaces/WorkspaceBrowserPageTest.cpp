@@ -14,7 +14,7 @@
 #include "app/search/window/SearchWindowOwner.h"
 #include "framework/foundation/StringEnum.h"
 #include "platform/UserDefaults.h"
-#include "tests/support/CoreTestSupport.h"
+#include "tests/support/SearchWindowTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -36,34 +36,19 @@ namespace {
 // the browser installed; the store's active workspaces are "Writing" (w-1), "Spaced" (ab cd)
 // and the two added here, "alpha" and "Beta". Edits and starts reach the recording services'
 // log.
-class WorkspaceBrowserPageTest : public FixtureAppTest
+class WorkspaceBrowserPageTest : public SearchWindowAppTest
 {
 protected:
     void SetUp() override
     {
-        FixtureAppTest::SetUp();
+        SearchWindowAppTest::SetUp();
         for (QuillaryDefaultsKey key : {QuillaryDefaultsKey::sorting, QuillaryDefaultsKey::browserViewStyle,
                  QuillaryDefaultsKey::openWorkspaceWithClick, QuillaryDefaultsKey::hideSearchAfterOpeningEditor})
             platform::UserDefaults::standard().removeValue(rawValue(key));
         add(u"alpha"_s, u"alpha"_s, 3);
         add(u"beta"_s, u"Beta"_s, 9);
 
-        AppServices services = recordingServices(log);
-        services.searchWindow = makeSearchWindowService();
-        served = std::make_unique<App>(*store, std::move(services));
-        ASSERT_TRUE(installWorkspaceBrowser(*served));
-        owner = dynamic_cast<SearchWindowOwner *>(served->services().searchWindow.get());
-        ASSERT_TRUE(owner);
-        window = owner->window();
-        ASSERT_TRUE(window);
-        window->setFadeDuration(std::chrono::milliseconds(1));
-        owner->resultsController()->setUpdateDelay(std::chrono::milliseconds(1));
-        log.entries.clear();
-    }
-    void TearDown() override
-    {
-        served.reset();
-        FixtureAppTest::TearDown();
+        serveSearchWindow([](App &made) { return installWorkspaceBrowser(made); });
     }
 
     static ActionPointer resource(const QString &id, Action::Launch launch)
@@ -82,7 +67,6 @@ protected:
         workspace->setElements(elements);
         return workspace;
     }
-    SearchWindowService &service() const { return *served->services().searchWindow; }
     WorkspaceBrowserPage &page() const
     {
         return *qobject_cast<WorkspaceBrowserPage *>(owner->pagesView()->browserPage());
@@ -96,12 +80,6 @@ protected:
         return selected ? selected->name() : QString();
     }
 
-    void showAndWait()
-    {
-        service().show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        ASSERT_TRUE(testing_support::waitUntil([&] { return window->windowOpacity() == 1.0; }));
-    }
     void key(Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget *focus = QApplication::focusWidget();
@@ -125,10 +103,6 @@ protected:
         }
         return {};
     }
-
-    std::unique_ptr<App> served;
-    SearchWindowOwner *owner = nullptr;
-    SearchWindow *window = nullptr;
 };
 
 } // namespace

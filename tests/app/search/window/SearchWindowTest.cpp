@@ -15,7 +15,7 @@
 #include "framework/foundation/UserDefaultsValue.h"
 #include "platform/Compositing.h"
 #include "platform/UserDefaults.h"
-#include "tests/support/CoreTestSupport.h"
+#include "tests/support/SearchWindowTestSupport.h"
 #include "tests/support/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -47,36 +47,21 @@ namespace {
 // The fixture's application object (CoreTestSupport.h) served by the real search window, on
 // the screens of two-screens.json: "Wide" at (0, 0) 1920 x 1080 and "Narrow" at (1920, 0)
 // 1280 x 1024. The fades and the search's pause are shortened.
-class SearchWindowTest : public FixtureAppTest
+class SearchWindowTest : public SearchWindowAppTest
 {
 protected:
     void SetUp() override
     {
-        FixtureAppTest::SetUp();
+        SearchWindowAppTest::SetUp();
         ASSERT_EQ(QGuiApplication::screens().size(), 2) << "the test runs on two offscreen screens";
         for (QScreen *screen : QGuiApplication::screens())
             (screen->name() == u"Wide"_s ? wide : narrow) = screen;
         ASSERT_TRUE(wide && narrow);
         pointAt(QPoint(300, 300));
 
-        AppServices services = recordingServices(log);
-        services.searchWindow = makeSearchWindowService();
-        served = std::make_unique<App>(*store, std::move(services));
-        owner = dynamic_cast<SearchWindowOwner *>(served->services().searchWindow.get());
-        ASSERT_TRUE(owner);
-        window = owner->window();
-        ASSERT_TRUE(window);
-        window->setFadeDuration(std::chrono::milliseconds(1));
-        owner->resultsController()->setUpdateDelay(std::chrono::milliseconds(1));
-        log.entries.clear();
-    }
-    void TearDown() override
-    {
-        served.reset();
-        FixtureAppTest::TearDown();
+        serveSearchWindow();
     }
 
-    SearchWindowService &service() const { return *served->services().searchWindow; }
     SearchResultsPage &results() const { return *owner->pagesView()->resultsPage(); }
     WorkspacePage &workspacePage() const { return *owner->pagesView()->workspacePage(); }
     QListView *resourceList() const { return workspacePage().findChild<QListView *>(u"tableView"_s); }
@@ -86,12 +71,6 @@ protected:
     {
         QCursor::setPos(point);
         ASSERT_TRUE(testing_support::waitUntil([&] { return QCursor::pos() == point; }));
-    }
-    void showAndWait()
-    {
-        service().show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        ASSERT_TRUE(testing_support::waitUntil([&] { return window->windowOpacity() == 1.0; }));
     }
     void waitUntilClosed()
     {
@@ -133,9 +112,6 @@ protected:
 
     QScreen *wide = nullptr;
     QScreen *narrow = nullptr;
-    std::unique_ptr<App> served;
-    SearchWindowOwner *owner = nullptr;
-    SearchWindow *window = nullptr;
 };
 
 TEST_F(SearchWindowTest, IsAFloatingFramelessPanelWithNamedParts)
