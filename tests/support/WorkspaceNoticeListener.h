@@ -5,21 +5,38 @@
 #include <QObject>
 #include <QStringList>
 
-// Hears the workspace-start notices that any program of the session bus can listen to, as the
-// identifiers they carry.
-class StartListener : public QObject
+// Hears one of the workspace notices that any program of the session bus can listen to, as the
+// identifiers they carry (the workspace's), in the order they came.
+class WorkspaceNoticeListener : public QObject
 {
     Q_OBJECT
 
 public:
-    StartListener()
+    explicit WorkspaceNoticeListener(const QString &notice)
     {
         QDBusConnection::sessionBus().connect(QString(), QStringLiteral("/com/kivora/Quillary"),
-            QStringLiteral("com.kivora.Quillary"), QStringLiteral("QYDidStartWorkspace"), this,
-            SLOT(received(QDBusMessage)));
+            QStringLiteral("com.kivora.Quillary"), notice, this, SLOT(received(QDBusMessage)));
     }
     QStringList identifiers;
 
 public Q_SLOTS:
     void received(const QDBusMessage &message) { identifiers.append(message.arguments().value(0).toString()); }
+};
+
+// The workspace-start notices.
+class StartListener : public WorkspaceNoticeListener
+{
+public:
+    StartListener()
+        : WorkspaceNoticeListener(QStringLiteral("QYDidStartWorkspace"))
+    { }
+};
+
+// The workspace-finish notices.
+class FinishListener : public WorkspaceNoticeListener
+{
+public:
+    FinishListener()
+        : WorkspaceNoticeListener(QStringLiteral("QYDidFinishWorkspace"))
+    { }
 };

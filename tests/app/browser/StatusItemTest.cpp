@@ -4,11 +4,10 @@
 #include "app/core/WorkspaceController.h"
 #include "tests/support/CoreTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WorkspaceNoticeListener.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -20,23 +19,6 @@ using namespace testing_support;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The finish notices of the session bus, by their object (the workspace's identifier).
-class FinishListener : public QObject
-{
-    Q_OBJECT
-
-public:
-    FinishListener()
-    {
-        QDBusConnection::sessionBus().connect(QString(), u"/com/kivora/Quillary"_s, u"com.kivora.Quillary"_s,
-            u"QYDidFinishWorkspace"_s, this, SLOT(received(QDBusMessage)));
-    }
-    QStringList heard;
-
-public Q_SLOTS:
-    void received(const QDBusMessage &message) { heard.append(message.arguments().value(0).toString()); }
-};
 
 // The rows as text: "-" a separator, "[title]" a section header, "title" a command,
 // "* name" a workspace, "title > * a, * b" a submenu.
@@ -267,8 +249,8 @@ TEST_F(StatusItemMenuTest, FinishFinishesTheStartedWorkspaceAndTellsTheSession)
     EXPECT_EQ(app->startedWorkspace(), nullptr);
     ASSERT_TRUE(controller->workspaceController());
     EXPECT_EQ(controller->workspaceController()->workspace(), writing);
-    ASSERT_TRUE(waitUntil([&] { return listener.heard.contains(u"w-1"_s); }));
-    EXPECT_EQ(listener.heard, QStringList {u"w-1"_s});
+    ASSERT_TRUE(waitUntil([&] { return listener.identifiers.contains(u"w-1"_s); }));
+    EXPECT_EQ(listener.identifiers, QStringList {u"w-1"_s});
     // The started section is gone from the next menu.
     EXPECT_FALSE(findEntry(controller->menu(), u"Finish"_s));
 }
@@ -398,5 +380,3 @@ TEST_F(StatusItemTest, TheProgramsStatusItemIsTheTrayIcon)
 }
 
 } // namespace
-
-#include "StatusItemTest.moc"

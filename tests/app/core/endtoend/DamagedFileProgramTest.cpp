@@ -1,6 +1,6 @@
 #include "ProgramTestSupport.h"
 #include "tests/support/DesktopEntryFixture.h"
-#include "tests/support/StartListener.h"
+#include "tests/support/WorkspaceNoticeListener.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDBusConnection>

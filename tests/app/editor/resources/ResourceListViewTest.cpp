@@ -8,6 +8,7 @@
 #include "framework/controls/DeletePopoverViewController.h"
 #include "framework/controls/PopoverController.h"
 #include "tests/app/editor/resources/ResourceListTestSupport.h"
+#include "tests/support/PaintRecorder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,21 +38,6 @@ public:
     std::optional<QImage> cachedImage() const override { return cached; }
     void setCachedImage(std::optional<QImage> image) override { cached = std::move(image); }
     std::shared_ptr<ActionType> copy() const override { return std::make_shared<PreviewKind>(*this); }
-};
-
-// Records the area of a widget repainted.
-class PaintRecorder : public QObject
-{
-public:
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
 };
 
 QImage filled(QColor color)

@@ -3,9 +3,8 @@
 #include "app/editor/toolbar/RunWorkspaceToolbarItem.h"
 #include "app/editor/window/EditorWindowController.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WorkspaceNoticeListener.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -17,23 +16,6 @@ using namespace Qt::StringLiterals;
 using testing_support::waitUntil;
 
 namespace {
-
-// Hears the finish notices any program of the session bus can listen to.
-class FinishListener : public QObject
-{
-    Q_OBJECT
-
-public:
-    FinishListener()
-    {
-        QDBusConnection::sessionBus().connect(QString(), u"/com/kivora/Quillary"_s, u"com.kivora.Quillary"_s,
-            u"QYDidFinishWorkspace"_s, this, SLOT(received(QDBusMessage)));
-    }
-    QStringList heard;
-
-public Q_SLOTS:
-    void received(const QDBusMessage &message) { heard.append(message.arguments().value(0).toString()); }
-};
 
 // Answers every alert with one button and keeps what it was asked to show.
 class AnsweringAlertPresenter : public AlertPresenter
@@ -161,7 +143,7 @@ TEST_F(EditorRunItemTest, TheItemStartsTheSelectedWorkspaceAndThenFinishesIt)
     EXPECT_EQ(served->startedWorkspace(), nullptr);
     EXPECT_TRUE(log.entries.contains(u"run a-1"_s)) << log.entries.join(u", "_s).toStdString();
     EXPECT_FALSE(log.entries.contains(u"start w-1"_s));
-    EXPECT_TRUE(waitUntil([&] { return finishes.heard == QStringList {u"w-1"_s}; }));
+    EXPECT_TRUE(waitUntil([&] { return finishes.identifiers == QStringList {u"w-1"_s}; }));
     EXPECT_EQ(look(), u"start"_s);
 }
 
@@ -200,7 +182,7 @@ TEST_F(EditorRunItemTest, StartingWhileAnotherRunsAsksFirst)
         const WorkspacePointer expectedStarted = c.selectedStarted ? spaced : (c.runningFinished ? nullptr : writing);
         EXPECT_TRUE(waitUntil([&] { return served->startedWorkspace() == expectedStarted; }));
         if (c.runningFinished) {
-            EXPECT_TRUE(waitUntil([&] { return finishes.heard == QStringList {u"w-1"_s}; }));
+            EXPECT_TRUE(waitUntil([&] { return finishes.identifiers == QStringList {u"w-1"_s}; }));
         }
         EXPECT_EQ(look(), c.selectedStarted ? u"finish"_s : u"start"_s);
         AlertPresenter::setShared(nullptr);
@@ -243,5 +225,3 @@ TEST_F(EditorRunItemTest, TheToolbarHoldsTheRunAndSettingsItems)
 }
 
 } // namespace
-
-#include "EditorRunItemTest.moc"

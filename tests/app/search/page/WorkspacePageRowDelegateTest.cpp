@@ -6,11 +6,11 @@
 #include "app/resources/previews/PreviewGenerator.h"
 #include "tests/app/search/page/WorkspacePageTestSupport.h"
 #include "tests/support/PluginBundleFixture.h"
+#include "tests/support/PaintRecorder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
-#include <QPaintEvent>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -63,21 +63,6 @@ QImage filled(QColor color)
     image.fill(color);
     return image;
 }
-
-// Records the area of the list repainted.
-class PaintRecorder : public QObject
-{
-public:
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
 
 struct Request
 {
