@@ -9,7 +9,6 @@
 #include "app/resources/kinds/WebsiteAddressActionType.h"
 #include "framework/foundation/StringExtensions.h"
 
-#include <QCoreApplication>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
@@ -18,19 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QProgressBar *makeRefreshIndicator(QWidget *parent)
-{
-    auto *indicator = new QProgressBar(parent);
-    indicator->setObjectName(QStringLiteral("refreshIndicator"));
-    indicator->setAccessibleName(QCoreApplication::translate("ResourcePane", "Loading image"));
-    indicator->setRange(0, 0);
-    indicator->setTextVisible(false);
-    indicator->setMaximumHeight(4);
-    indicator->setMaximumWidth(80);
-    indicator->hide();
-    return indicator;
-}
 
 void startSpinning(QProgressBar *indicator)
 {
@@ -69,16 +55,11 @@ WebsiteAddressPane::WebsiteAddressPane(QWidget *parent)
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addStretch(1);
 
-    m_imageArea = new OverlayWidget(this);
-    m_imageArea->setSide(125);
-    m_imageView = new PaneImageView(m_imageArea);
-    m_imageView->setObjectName(QStringLiteral("websiteImageView"));
-    m_imageView->setAccessibleName(tr("Website image"));
-    m_dropWell = makeDropWell(QStringLiteral("dragAndDropImageView"));
-    m_dropWell->setParent(m_imageArea);
-    m_dropWell->setDelegate(this);
-    layout->addWidget(m_imageArea, 0, Qt::AlignHCenter);
-    m_refreshIndicator = makeRefreshIndicator(this);
+    const ImageWell well = addImageWell(layout, QStringLiteral("websiteImageView"), tr("Website image"), this);
+    m_imageArea = well.area;
+    m_imageView = well.view;
+    m_dropWell = well.dropWell;
+    m_refreshIndicator = makeRefreshIndicator();
     layout->addWidget(m_refreshIndicator, 0, Qt::AlignHCenter);
 
     m_spacer = new QWidget(this);
@@ -104,38 +85,15 @@ WebsiteAddressPane::WebsiteAddressPane(QWidget *parent)
     connect(m_urlTextField, &AddressTextField::editCancelled, this, &WebsiteAddressPane::didCancelEditing);
     layout->addWidget(m_urlTextField);
 
-    m_advancedButton = makeAdvancedButton();
-    connect(m_advancedButton, &QPushButton::toggled, this, [this](bool on) {
-        if (on)
-            showAdvancedOptions();
-        else
-            hideAdvancedOptions();
-    });
+    m_advancedButton = makeAdvancedButton([this] { showAdvancedOptions(); }, [this] { hideAdvancedOptions(); });
     layout->addWidget(m_advancedButton, 0, Qt::AlignHCenter);
-    auto *row = new QHBoxLayout;
-    m_openWithLabel = makeLabel(QStringLiteral("openWithTextLabel"), tr("Open with"), this);
-    m_openWithLabel->setText(tr("Open with:"));
-    m_openWithLabel->setWordWrap(false);
-    m_menu = new ApplicationMenu(this);
-    m_menu->setApplicationDelegate(this);
-    m_popupButton = new ApplicationPopupButton(this);
-    m_popupButton->setApplicationMenu(m_menu);
-    m_popupButton->setMinimumWidth(180);
-    row->addStretch(1);
-    row->addWidget(m_openWithLabel);
-    row->addWidget(m_popupButton);
-    row->addStretch(1);
-    layout->addLayout(row);
+    m_openWith = addOpenWithRow(layout, QStringLiteral("openWithTextLabel"), this);
     layout->addStretch(1);
 
     if (environment().observeFaviconUpdates)
         environment().observeFaviconUpdates(this, [this] { faviconDidUpdate(); });
 
     PaneAlpha::setAlpha(m_imageView, 0.0);
-    PaneAlpha::setAlpha(m_openWithLabel, 0.0);
-    PaneAlpha::setAlpha(m_popupButton, 0.0);
-    m_popupButton->hide();
-    m_popupButton->setEnabled(false);
     setUrlToImageBottom(noUrlDistance);
 }
 
@@ -286,13 +244,13 @@ void WebsiteAddressPane::reloadApplicationMenu()
     const auto *website = kind<WebsiteAddressActionType>();
     if (!website || !website->url())
         return;
-    m_menu->reloadApplications(*website->url());
+    m_openWith.menu->reloadApplications(*website->url());
     const std::optional<Application> browser = QuillaryDefaultAppManager::defaultBrowser();
     if (browser)
-        m_menu->insertDefaultItem(*browser);
+        m_openWith.menu->insertDefaultItem(*browser);
     // Without a default entry, "none" has no entry to stand for.
     if (browser || website->application())
-        m_menu->select(website->application());
+        m_openWith.menu->select(website->application());
 }
 
 void WebsiteAddressPane::updateAdvancedButton()
@@ -314,22 +272,16 @@ void WebsiteAddressPane::didSelect(const std::optional<Application> &application
 
 void WebsiteAddressPane::showAdvancedOptions()
 {
-    m_popupButton->show();
-    m_popupButton->setEnabled(true);
+    setOpenWithShown(m_openWith, true);
     m_imageArea->setSide(100);
-    PaneAlpha::animateAlpha(m_openWithLabel, 1.0, environment().optionsAnimationDuration);
-    PaneAlpha::animateAlpha(m_popupButton, 1.0, environment().optionsAnimationDuration);
     setPointSize(m_dropText, 14);
     setPointSize(m_urlLabel, 14);
 }
 
 void WebsiteAddressPane::hideAdvancedOptions()
 {
-    m_popupButton->hide();
-    m_popupButton->setEnabled(false);
+    setOpenWithShown(m_openWith, false);
     m_imageArea->setSide(125);
-    PaneAlpha::animateAlpha(m_openWithLabel, 0.0, environment().optionsAnimationDuration);
-    PaneAlpha::animateAlpha(m_popupButton, 0.0, environment().optionsAnimationDuration);
     setPointSize(m_dropText, 16);
     setPointSize(m_urlLabel, 16);
 }
@@ -375,13 +327,8 @@ CustomURLPane::CustomURLPane(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addStretch(1);
-    auto *iconArea = new OverlayWidget(this);
-    iconArea->setSide(125);
-    m_iconView = new PaneImageView(iconArea);
-    m_iconView->setObjectName(QStringLiteral("iconImageView"));
-    m_iconView->setAccessibleName(tr("Icon of the opening application"));
-    layout->addWidget(iconArea, 0, Qt::AlignHCenter);
-    m_refreshIndicator = makeRefreshIndicator(this);
+    m_iconView = addImageWell(layout, QStringLiteral("iconImageView"), tr("Icon of the opening application")).view;
+    m_refreshIndicator = makeRefreshIndicator();
     layout->addWidget(m_refreshIndicator, 0, Qt::AlignHCenter);
     m_urlLabel = new ClickableTextField(this);
     m_urlLabel->setObjectName(QStringLiteral("urlLabel"));

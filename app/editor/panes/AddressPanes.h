@@ -63,9 +63,7 @@ private:
     AddressTextField *m_urlTextField = nullptr;
     QLabel *m_dropText = nullptr;
     QPushButton *m_advancedButton = nullptr;
-    QLabel *m_openWithLabel = nullptr;
-    ApplicationPopupButton *m_popupButton = nullptr;
-    ApplicationMenu *m_menu = nullptr;
+    OpenWithRow m_openWith;
 };
 
 // The pane of a custom-URL resource: the icon of the application that opens the URL, and the

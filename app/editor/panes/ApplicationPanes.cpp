@@ -41,14 +41,6 @@ bool acceptsOneURLOfKind(const ActionTypePointer &kind, const QDropEvent &drag)
         && Pasteboard::urls(*drag.mimeData()).size() == 1;
 }
 
-QHBoxLayout *menuRow(QToolButton *button)
-{
-    auto *top = new QHBoxLayout;
-    top->addStretch(1);
-    top->addWidget(button);
-    return top;
-}
-
 } // namespace
 
 // Application
@@ -60,25 +52,17 @@ ApplicationPane::ApplicationPane(QWidget *parent)
     setAccessibleName(tr("Application resource"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 8, 16, 16);
-    m_revealItem = new QAction(tr("Show in File Manager"), this);
-    m_revealItem->setObjectName(QStringLiteral("revealInFinderMenuItem"));
-    connect(m_revealItem, &QAction::triggered, this, [this] {
+    m_revealItem = addRevealMenuRow(layout, [this] {
         const auto *application = kind<ApplicationActionType>();
         if (application && application->application())
             environment().revealInFileManager({QUrl::fromLocalFile(application->application()->path())});
     });
-    layout->addLayout(menuRow(makeMenuButton(m_revealItem)));
     layout->addStretch(1);
 
-    m_imageArea = new OverlayWidget(this);
-    m_imageArea->setSide(125);
-    m_iconView = new PaneImageView(m_imageArea);
-    m_iconView->setObjectName(QStringLiteral("appIconImageView"));
-    m_iconView->setAccessibleName(tr("Application icon"));
-    m_dropWell = makeDropWell(QStringLiteral("dragAndDropImageView"));
-    m_dropWell->setParent(m_imageArea);
-    m_dropWell->setDelegate(this);
-    layout->addWidget(m_imageArea, 0, Qt::AlignHCenter);
+    const ImageWell well = addImageWell(layout, QStringLiteral("appIconImageView"), tr("Application icon"), this);
+    m_imageArea = well.area;
+    m_iconView = well.view;
+    m_dropWell = well.dropWell;
     m_nameField = makeLabel(QStringLiteral("applicationNameTextField"), tr("Application name"), this);
     setPointSize(m_nameField, 16);
     layout->addWidget(m_nameField);
@@ -90,13 +74,7 @@ ApplicationPane::ApplicationPane(QWidget *parent)
     m_invalidBox->hide();
     layout->addWidget(m_invalidBox);
 
-    m_advancedButton = makeAdvancedButton();
-    connect(m_advancedButton, &QPushButton::toggled, this, [this](bool on) {
-        if (on)
-            showAdvancedOptions();
-        else
-            hideAdvancedOptions();
-    });
+    m_advancedButton = makeAdvancedButton([this] { showAdvancedOptions(); }, [this] { hideAdvancedOptions(); });
     layout->addWidget(m_advancedButton, 0, Qt::AlignHCenter);
     m_directoryLabel = makeLabel(QStringLiteral("directoryLabel"), tr("Folder to open"), this);
     m_directoryLabel->setText(tr("Folder to open:"));
@@ -346,15 +324,10 @@ EmailPane::EmailPane(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addStretch(1);
-    m_imageArea = new OverlayWidget(this);
-    m_imageArea->setSide(125);
-    m_emailImage = new PaneImageView(m_imageArea);
-    m_emailImage->setObjectName(QStringLiteral("emailImage"));
-    m_emailImage->setAccessibleName(tr("Message image"));
-    m_dropWell = makeDropWell(QStringLiteral("dragAndDropImageView"));
-    m_dropWell->setParent(m_imageArea);
-    m_dropWell->setDelegate(this);
-    layout->addWidget(m_imageArea, 0, Qt::AlignHCenter);
+    const ImageWell well = addImageWell(layout, QStringLiteral("emailImage"), tr("Message image"), this);
+    m_imageArea = well.area;
+    m_emailImage = well.view;
+    m_dropWell = well.dropWell;
     m_titleLabel = makeLabel(QStringLiteral("titleLabel"), tr("Message title"), this);
     setPointSize(m_titleLabel, 16);
     layout->addWidget(m_titleLabel);
@@ -450,17 +423,9 @@ PluginActionPane::PluginActionPane(QWidget *parent)
     setAccessibleName(tr("Plug-in action resource"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 8, 16, 16);
-    m_revealItem = new QAction(tr("Show in File Manager"), this);
-    m_revealItem->setObjectName(QStringLiteral("revealInFinderMenuItem"));
-    connect(m_revealItem, &QAction::triggered, this, &PluginActionPane::reveal);
-    layout->addLayout(menuRow(makeMenuButton(m_revealItem)));
+    m_revealItem = addRevealMenuRow(layout, [this] { reveal(); });
     layout->addStretch(1);
-    auto *iconArea = new OverlayWidget(this);
-    iconArea->setSide(125);
-    m_iconView = new PaneImageView(iconArea);
-    m_iconView->setObjectName(QStringLiteral("appIconImageView"));
-    m_iconView->setAccessibleName(tr("Plug-in icon"));
-    layout->addWidget(iconArea, 0, Qt::AlignHCenter);
+    m_iconView = addImageWell(layout, QStringLiteral("appIconImageView"), tr("Plug-in icon")).view;
     m_nameField = makeLabel(QStringLiteral("actionNameTextField"), tr("Action name"), this);
     setPointSize(m_nameField, 16);
     layout->addWidget(m_nameField);
@@ -563,21 +528,11 @@ ShortcutPane::ShortcutPane(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addStretch(1);
-    m_imageArea = new OverlayWidget(this);
-    m_imageArea->setSide(125);
-    m_iconView = new PaneImageView(m_imageArea);
-    m_iconView->setObjectName(QStringLiteral("iconImageView"));
-    m_iconView->setAccessibleName(tr("Shortcut icon"));
-    layout->addWidget(m_imageArea, 0, Qt::AlignHCenter);
-    auto *progress = new QProgressBar(this);
-    progress->setObjectName(QStringLiteral("refreshIndicator"));
-    progress->setAccessibleName(tr("Loading image"));
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setMaximumSize(80, 4);
-    progress->hide();
-    m_refreshIndicator = progress;
-    layout->addWidget(progress, 0, Qt::AlignHCenter);
+    const ImageWell well = addImageWell(layout, QStringLiteral("iconImageView"), tr("Shortcut icon"));
+    m_imageArea = well.area;
+    m_iconView = well.view;
+    m_refreshIndicator = makeRefreshIndicator();
+    layout->addWidget(m_refreshIndicator, 0, Qt::AlignHCenter);
     m_nameLabel = makeLabel(QStringLiteral("shortcutNameLabel"), tr("Shortcut name"), this);
     setPointSize(m_nameLabel, 16);
     layout->addWidget(m_nameLabel);
@@ -598,13 +553,7 @@ ShortcutPane::ShortcutPane(QWidget *parent)
     m_messageBox->hide();
     layout->addWidget(m_messageBox);
 
-    m_advancedButton = makeAdvancedButton();
-    connect(m_advancedButton, &QPushButton::toggled, this, [this](bool on) {
-        if (on)
-            showAdvancedOptions();
-        else
-            hideAdvancedOptions();
-    });
+    m_advancedButton = makeAdvancedButton([this] { showAdvancedOptions(); }, [this] { hideAdvancedOptions(); });
     layout->addWidget(m_advancedButton, 0, Qt::AlignHCenter);
     auto *form = new QFormLayout;
     m_inputPathLabel = makeLabel(QStringLiteral("inputPathLabel"), tr("Input"), this);

@@ -29,25 +29,15 @@ LocalItemPane::LocalItemPane(const Outlets &outlets, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 8, 16, 16);
 
-    m_revealItem = new QAction(tr("Show in File Manager"), this);
-    m_revealItem->setObjectName(QStringLiteral("revealInFinderMenuItem"));
-    connect(m_revealItem, &QAction::triggered, this, [this] { reveal(); });
-    auto *top = new QHBoxLayout;
-    top->addStretch(1);
-    top->addWidget(makeMenuButton(m_revealItem));
-    layout->addLayout(top);
+    m_revealItem = addRevealMenuRow(layout, [this] { reveal(); });
     layout->addStretch(1);
 
-    m_imageArea = new OverlayWidget(this);
+    const ImageWell well = addImageWell(layout, outlets.imageView, tr("Image"), this, outlets.dropWell);
+    m_imageArea = well.area;
     m_imageArea->setObjectName(QStringLiteral("imageArea"));
     m_imageArea->setSide(imageSide);
-    m_imageView = new PaneImageView(m_imageArea);
-    m_imageView->setObjectName(outlets.imageView);
-    m_imageView->setAccessibleName(tr("Image"));
-    m_dropWell = makeDropWell(outlets.dropWell);
-    m_dropWell->setParent(m_imageArea);
-    m_dropWell->setDelegate(this);
-    layout->addWidget(m_imageArea, 0, Qt::AlignHCenter);
+    m_imageView = well.view;
+    m_dropWell = well.dropWell;
 
     m_nameField = makeLabel(outlets.nameField, tr("Name"), this);
     setPointSize(m_nameField, 16);
@@ -67,37 +57,13 @@ LocalItemPane::LocalItemPane(const Outlets &outlets, QWidget *parent)
     layout->addWidget(m_extraArea);
 
     if (!outlets.openWithLabel.isEmpty()) {
-        m_advancedButton = makeAdvancedButton();
-        connect(m_advancedButton, &QPushButton::toggled, this, [this](bool on) {
-            if (on)
-                showAdvancedOptions();
-            else
-                hideAdvancedOptions();
-        });
+        m_advancedButton = makeAdvancedButton([this] { showAdvancedOptions(); }, [this] { hideAdvancedOptions(); });
         layout->addWidget(m_advancedButton, 0, Qt::AlignHCenter);
         // Offered once there is an item to open.
         m_advancedButton->hide();
 
-        auto *row = new QHBoxLayout;
-        m_openWithLabel = makeLabel(outlets.openWithLabel, tr("Open with"), this);
-        m_openWithLabel->setText(tr("Open with:"));
-        m_openWithLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_openWithLabel->setWordWrap(false);
-        m_menu = new ApplicationMenu(this);
-        m_menu->setApplicationDelegate(this);
-        m_popupButton = new ApplicationPopupButton(this);
-        m_popupButton->setApplicationMenu(m_menu);
-        m_popupButton->setMinimumWidth(180);
-        row->addStretch(1);
-        row->addWidget(m_openWithLabel);
-        row->addWidget(m_popupButton);
-        row->addStretch(1);
-        layout->addLayout(row);
-        // The options start hidden.
-        PaneAlpha::setAlpha(m_openWithLabel, 0.0);
-        PaneAlpha::setAlpha(m_popupButton, 0.0);
-        m_popupButton->hide();
-        m_popupButton->setEnabled(false);
+        m_openWith = addOpenWithRow(layout, outlets.openWithLabel, this);
+        m_openWith.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     layout->addStretch(1);
 
@@ -161,15 +127,15 @@ void LocalItemPane::loadItemImage(bool force)
 
 void LocalItemPane::reloadApplicationMenu()
 {
-    if (!m_menu || !hasKind())
+    if (!m_openWith.menu || !hasKind())
         return;
     const QString path = itemPath();
     if (path.isEmpty())
         return;
-    if (!fillApplicationMenu(*m_menu, QUrl::fromLocalFile(path)))
+    if (!fillApplicationMenu(*m_openWith.menu, QUrl::fromLocalFile(path)))
         return;
     // Reports the stored choice back, as the user's choice would be.
-    m_menu->select(chosenApplication());
+    m_openWith.menu->select(chosenApplication());
 }
 
 void LocalItemPane::updateAdvancedButton()
@@ -189,28 +155,20 @@ void LocalItemPane::didSelect(const std::optional<Application> &application)
 
 void LocalItemPane::showAdvancedOptions()
 {
-    if (!m_popupButton)
+    if (!m_openWith.button)
         return;
-    m_popupButton->show();
-    m_popupButton->setEnabled(true);
+    setOpenWithShown(m_openWith, true);
     animateImageSide(smallImageSide);
-    const auto duration = environment().optionsAnimationDuration;
-    PaneAlpha::animateAlpha(m_openWithLabel, 1.0, duration);
-    PaneAlpha::animateAlpha(m_popupButton, 1.0, duration);
     setPointSize(m_dropText, 14);
     setPointSize(m_nameField, 14);
 }
 
 void LocalItemPane::hideAdvancedOptions()
 {
-    if (!m_popupButton)
+    if (!m_openWith.button)
         return;
-    m_popupButton->hide();
-    m_popupButton->setEnabled(false);
+    setOpenWithShown(m_openWith, false);
     animateImageSide(imageSide);
-    const auto duration = environment().optionsAnimationDuration;
-    PaneAlpha::animateAlpha(m_openWithLabel, 0.0, duration);
-    PaneAlpha::animateAlpha(m_popupButton, 0.0, duration);
     setPointSize(m_dropText, 16);
     setPointSize(m_nameField, 16);
 }

@@ -93,9 +93,7 @@ protected:
     QLabel *m_nameField = nullptr;
     QLabel *m_dropText = nullptr;
     QPushButton *m_advancedButton = nullptr;
-    QLabel *m_openWithLabel = nullptr;
-    ApplicationPopupButton *m_popupButton = nullptr;
-    ApplicationMenu *m_menu = nullptr;
+    OpenWithRow m_openWith;
     QAction *m_revealItem = nullptr;
     QWidget *m_extraArea = nullptr;
 };

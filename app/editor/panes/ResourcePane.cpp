@@ -8,12 +8,14 @@
 #include <QAction>
 #include <QChildEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QToolButton>
@@ -393,7 +395,7 @@ DraggableImageView *ResourcePane::makeDropWell(const QString &objectName)
     return well;
 }
 
-QPushButton *ResourcePane::makeAdvancedButton()
+QPushButton *ResourcePane::makeAdvancedButton(std::function<void()> show, std::function<void()> hide)
 {
     auto *button = new QPushButton(advancedButtonTitle(), this);
     button->setObjectName(QStringLiteral("advancedButton"));
@@ -401,7 +403,94 @@ QPushButton *ResourcePane::makeAdvancedButton()
     button->setCheckable(true);
     button->setFlat(true);
     setOptionsFont(button, false);
+    connect(button, &QPushButton::toggled, this, [show = std::move(show), hide = std::move(hide)](bool on) {
+        if (on)
+            show();
+        else
+            hide();
+    });
     return button;
+}
+
+QProgressBar *ResourcePane::makeRefreshIndicator()
+{
+    auto *indicator = new QProgressBar(this);
+    indicator->setObjectName(QStringLiteral("refreshIndicator"));
+    indicator->setAccessibleName(tr("Loading image"));
+    indicator->setRange(0, 0);
+    indicator->setTextVisible(false);
+    indicator->setMaximumHeight(4);
+    indicator->setMaximumWidth(80);
+    indicator->hide();
+    return indicator;
+}
+
+QAction *ResourcePane::addRevealMenuRow(QBoxLayout *layout, std::function<void()> reveal)
+{
+    auto *item = new QAction(tr("Show in File Manager"), this);
+    item->setObjectName(QStringLiteral("revealInFinderMenuItem"));
+    connect(item, &QAction::triggered, this, std::move(reveal));
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(makeMenuButton(item));
+    layout->addLayout(row);
+    return item;
+}
+
+ResourcePane::ImageWell ResourcePane::addImageWell(QBoxLayout *layout, const QString &viewName,
+    const QString &viewAccessibleName, DraggableImageViewDelegate *dropDelegate, const QString &dropWellName)
+{
+    ImageWell well;
+    well.area = new OverlayWidget(this);
+    well.area->setSide(125);
+    well.view = new PaneImageView(well.area);
+    well.view->setObjectName(viewName);
+    well.view->setAccessibleName(viewAccessibleName);
+    if (dropDelegate) {
+        // Made after the view, so that it lies over it.
+        well.dropWell = makeDropWell(dropWellName);
+        well.dropWell->setParent(well.area);
+        well.dropWell->setDelegate(dropDelegate);
+    }
+    layout->addWidget(well.area, 0, Qt::AlignHCenter);
+    return well;
+}
+
+ResourcePane::OpenWithRow ResourcePane::addOpenWithRow(
+    QBoxLayout *layout, const QString &labelName, ApplicationMenuDelegate *delegate)
+{
+    OpenWithRow row;
+    row.label = makeLabel(labelName, tr("Open with"), this);
+    row.label->setText(tr("Open with:"));
+    row.label->setWordWrap(false);
+    row.menu = new ApplicationMenu(this);
+    row.menu->setApplicationDelegate(delegate);
+    row.button = new ApplicationPopupButton(this);
+    row.button->setApplicationMenu(row.menu);
+    row.button->setMinimumWidth(180);
+    auto *line = new QHBoxLayout;
+    line->addStretch(1);
+    line->addWidget(row.label);
+    line->addWidget(row.button);
+    line->addStretch(1);
+    layout->addLayout(line);
+    // The options start hidden.
+    PaneAlpha::setAlpha(row.label, 0.0);
+    PaneAlpha::setAlpha(row.button, 0.0);
+    row.button->hide();
+    row.button->setEnabled(false);
+    return row;
+}
+
+void ResourcePane::setOpenWithShown(const OpenWithRow &row, bool shown)
+{
+    if (!row.button)
+        return;
+    row.button->setVisible(shown);
+    row.button->setEnabled(shown);
+    const double alpha = shown ? 1.0 : 0.0;
+    PaneAlpha::animateAlpha(row.label, alpha, environment().optionsAnimationDuration);
+    PaneAlpha::animateAlpha(row.button, alpha, environment().optionsAnimationDuration);
 }
 
 QToolButton *ResourcePane::makeMenuButton(QAction *item)

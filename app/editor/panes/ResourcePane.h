@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editor/panes/ApplicationMenu.h"
 #include "app/editor/panes/PaneEnvironment.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 
@@ -14,8 +15,11 @@
 
 class Action;
 class DraggableImageView;
+class DraggableImageViewDelegate;
 class QAction;
+class QBoxLayout;
 class QFrame;
+class QProgressBar;
 class QPushButton;
 class QToolButton;
 
@@ -165,10 +169,38 @@ protected:
     QFrame *makeInvalidBox(QLabel **textField);
     // The well: takes drops and clicks for the pane.
     DraggableImageView *makeDropWell(const QString &objectName);
-    // The "Options" toggle.
-    QPushButton *makeAdvancedButton();
+    // The "Options" toggle: `show` runs when it is turned on, `hide` when it is turned off.
+    QPushButton *makeAdvancedButton(std::function<void()> show, std::function<void()> hide);
+    // The thin bar that runs while the pane's image is being made; made hidden.
+    QProgressBar *makeRefreshIndicator();
     // A small button whose menu holds the pane's reveal item.
     QToolButton *makeMenuButton(QAction *item);
+    // The row at the pane's top: the menu button with the reveal item ("Show in File
+    // Manager"), which runs `reveal`. Answers the item.
+    QAction *addRevealMenuRow(QBoxLayout *layout, std::function<void()> reveal);
+
+    // The square area of the pane's image, centred in the layout: the image view and, given a
+    // delegate for its drops and clicks, the drop well over it.
+    struct ImageWell
+    {
+        OverlayWidget *area = nullptr;
+        PaneImageView *view = nullptr;
+        DraggableImageView *dropWell = nullptr;
+    };
+    ImageWell addImageWell(QBoxLayout *layout, const QString &viewName, const QString &viewAccessibleName,
+        DraggableImageViewDelegate *dropDelegate = nullptr, const QString &dropWellName = QStringLiteral("dragAndDropImageView"));
+
+    // The "Open with" row of the pane's options: its label and the button of the menu of the
+    // applications that open the resource, whose choices go to the delegate. Made hidden.
+    struct OpenWithRow
+    {
+        QLabel *label = nullptr;
+        ApplicationPopupButton *button = nullptr;
+        ApplicationMenu *menu = nullptr;
+    };
+    OpenWithRow addOpenWithRow(QBoxLayout *layout, const QString &labelName, ApplicationMenuDelegate *delegate);
+    // Shows the row as the options open, or hides it as they close, fading it.
+    void setOpenWithShown(const OpenWithRow &row, bool shown);
     static QString advancedButtonTitle();
     static void setOptionsFont(QPushButton *button, bool bold);
     static void setPointSize(QWidget *widget, int size);
