@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -372,20 +371,7 @@ void ResourceListView::showQuickLook(const ActionPointer &resource)
         return;
     m_quickLook->setResource(resource);
     m_quickLook->adjustSize();
-    // Beside the editor window at its top: on its right, on its left when the right has no
-    // room, and always on the window's screen.
-    const QRect frame = window()->frameGeometry();
-    const QSize size = m_quickLook->size();
-    QPoint at(frame.right() + 1, frame.top());
-    if (const QScreen *screen = window()->screen()) {
-        const QRect room = screen->availableGeometry();
-        if (at.x() + size.width() > room.right() + 1)
-            at.setX(frame.left() - size.width());
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
-        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
-    }
-    m_quickLook->move(at);
-    m_quickLook->show();
+    m_quickLook->showBeside(*window());
 }
 
 void ResourceListView::followSelection(const ActionPointer &resource)

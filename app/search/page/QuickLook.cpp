@@ -3,7 +3,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QuickLook::QuickLook(PreviewLoader loader, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
@@ -114,4 +117,20 @@ void QuickLook::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     // A hidden window asks for nothing more and keeps no resource alive.
     setResource(nullptr);
+}
+
+void QuickLook::showBeside(const QWidget &window)
+{
+    const QRect frame = window.frameGeometry();
+    const QSize shownSize = size();
+    QPoint at(frame.right() + 1, frame.top());
+    if (const QScreen *screen = window.screen()) {
+        const QRect room = screen->availableGeometry();
+        if (at.x() + shownSize.width() > room.right() + 1)
+            at.setX(frame.left() - shownSize.width());
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - shownSize.width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - shownSize.height())));
+    }
+    move(at);
+    show();
 }

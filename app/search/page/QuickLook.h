@@ -38,6 +38,10 @@ public:
     // Shows the resource's name, location and image, and asks for its preview.
     void setResource(const ActionPointer &resource);
 
+    // Moves beside the window at its top and shows: on its right, on its left when the right
+    // has no room, and always kept on the window's screen.
+    void showBeside(const QWidget &window);
+
     // The resource's location as shown: a local file's path, else the address without its
     // password; empty when the kind has none.
     static QString locationText(const Action &resource);

@@ -33,7 +33,6 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -762,20 +761,7 @@ void WorkspacePage::showOwnQuickLook(const ActionPointer &resource)
     }
     m_quickLook->setResource(resource);
     m_quickLook->adjustSize();
-    // Beside the search window at its top: on its right, on its left when the right has no
-    // room, and always kept on the window's screen.
-    const QRect frame = window()->frameGeometry();
-    const QSize size = m_quickLook->size();
-    QPoint at(frame.right() + 1, frame.top());
-    if (const QScreen *screen = window()->screen()) {
-        const QRect room = screen->availableGeometry();
-        if (at.x() + size.width() > room.right() + 1)
-            at.setX(frame.left() - size.width());
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
-        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
-    }
-    m_quickLook->move(at);
-    m_quickLook->show();
+    m_quickLook->showBeside(*window());
 }
 
 void WorkspacePage::hideQuickLook()
