@@ -7,6 +7,7 @@
 #include "app/search/page/ElementListTabs.h"
 #include "app/search/page/PageImages.h"
 #include "app/search/page/ResourceGridDelegate.h"
+#include "app/search/page/PreferencesButtonFade.h"
 #include "app/search/page/QuickLook.h"
 #include "app/search/page/ResourceRowStyle.h"
 #include "app/search/page/StartButton.h"
@@ -112,17 +113,7 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_preferences->setIcon(QIcon::fromTheme(QStringLiteral("preferences-system")));
     m_preferences->setAccessibleName(tr("Settings"));
     m_preferences->setFocusPolicy(Qt::NoFocus);
-    m_preferencesOpacity = new QGraphicsOpacityEffect(m_preferences);
-    m_preferencesOpacity->setOpacity(1.0);
-    m_preferences->setGraphicsEffect(m_preferencesOpacity);
-    m_fade = new QPropertyAnimation(m_preferencesOpacity, "opacity", this);
-    m_preferencesTimer = new QTimer(this);
-    m_preferencesTimer->setSingleShot(true);
-    connect(m_preferencesTimer, &QTimer::timeout, this, &WorkspacePage::fadeOutPreferencesButton);
-    connect(m_fade, &QPropertyAnimation::finished, this, [this] {
-        if (m_preferencesOpacity->opacity() <= 0.0)
-            m_preferences->hide();
-    });
+    m_preferencesFade = new PreferencesButtonFade(*m_preferences, settings, this);
     QPointer<App> settingsOwner(&app);
     connect(m_preferences, &QAbstractButton::clicked, this, [settingsOwner] {
         if (settingsOwner)
@@ -357,7 +348,7 @@ QAbstractItemView *WorkspacePage::shownView() const
 
 void WorkspacePage::mouseMoveEvent(QMouseEvent *event)
 {
-    mouseMoved();
+    m_preferencesFade->pointerMoved();
     QWidget::mouseMoveEvent(event);
 }
 
@@ -384,37 +375,14 @@ void WorkspacePage::updateRecentItems()
 
 void WorkspacePage::updateCompactBrowser()
 {
-    const QVariant compact = m_settings->value(rawValue(QuillaryDefaultsKey::showCompactBrowser));
-    if (compact.typeId() != QMetaType::Bool)
+    const std::optional<bool> compact = m_preferencesFade->compactSetting();
+    if (!compact)
         return;
-    m_preferencesTimer->stop();
-    m_fade->stop();
-    const bool isCompact = compact.toBool();
+    const bool isCompact = *compact;
+    m_preferencesFade->setCompact(isCompact);
     m_edit->setVisible(!isCompact);
     m_startFinish->setVisible(!isCompact);
-    m_preferences->setVisible(!isCompact);
-    m_preferencesOpacity->setOpacity(isCompact ? 0.0 : 1.0);
     m_bottomBox->setVisible(!isCompact);
-}
-
-void WorkspacePage::mouseMoved()
-{
-    const QVariant compact = m_settings->value(rawValue(QuillaryDefaultsKey::showCompactBrowser));
-    if (compact.typeId() != QMetaType::Bool || !compact.toBool())
-        return;
-    m_fade->stop();
-    m_preferencesOpacity->setOpacity(1.0);
-    m_preferences->show();
-    m_preferencesTimer->start(m_hideDelay);
-}
-
-void WorkspacePage::fadeOutPreferencesButton()
-{
-    m_fade->stop();
-    m_fade->setDuration(int(m_fadeDuration.count()));
-    m_fade->setStartValue(m_preferencesOpacity->opacity());
-    m_fade->setEndValue(0.0);
-    m_fade->start();
 }
 
 void WorkspacePage::buildMenus()
@@ -540,7 +508,7 @@ void WorkspacePage::keyPressEvent(QKeyEvent *event)
 bool WorkspacePage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove)
-        mouseMoved();
+        m_preferencesFade->pointerMoved();
     // A click on a separator selects nothing and keeps the selection there is.
     if ((watched == m_list->viewport() || watched == m_grid->viewport())
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/Workspace.h"
+#include "app/search/page/PreferencesButtonFade.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -83,10 +84,13 @@ public:
     // In the compact look (the setting "showCompactBrowser") the bottom bar, the edit and the
     // settings buttons are hidden; moving the mouse over the page shows the settings button,
     // which fades out after a while without moves.
-    std::chrono::milliseconds preferencesButtonHideDelay() const { return m_hideDelay; }
-    void setPreferencesButtonHideDelay(std::chrono::milliseconds delay) { m_hideDelay = delay; }
-    std::chrono::milliseconds preferencesButtonFadeDuration() const { return m_fadeDuration; }
-    void setPreferencesButtonFadeDuration(std::chrono::milliseconds duration) { m_fadeDuration = duration; }
+    std::chrono::milliseconds preferencesButtonHideDelay() const { return m_preferencesFade->hideDelay(); }
+    void setPreferencesButtonHideDelay(std::chrono::milliseconds delay) { m_preferencesFade->setHideDelay(delay); }
+    std::chrono::milliseconds preferencesButtonFadeDuration() const { return m_preferencesFade->fadeDuration(); }
+    void setPreferencesButtonFadeDuration(std::chrono::milliseconds duration)
+    {
+        m_preferencesFade->setFadeDuration(duration);
+    }
 
     // The row's menu, prepared for it (marks, visible and enabled items) and remembered as the
     // clicked row its actions act on; none below the last row.
@@ -111,8 +115,6 @@ private:
     void updateDetails();
     void updateRecentItems();
     void updateCompactBrowser();
-    void mouseMoved();
-    void fadeOutPreferencesButton();
     void settingChanged(const QString &key);
     void updateButton();
     void updateNotePane(bool visible);
@@ -136,11 +138,7 @@ private:
     DelayedMenuButton *m_back = nullptr;
     RecentItemsMenuController *m_recentItems = nullptr;
     ToolbarLikeButton *m_preferences = nullptr;
-    QGraphicsOpacityEffect *m_preferencesOpacity = nullptr;
-    QPropertyAnimation *m_fade = nullptr;
-    QTimer *m_preferencesTimer = nullptr;
-    std::chrono::milliseconds m_hideDelay {3000};
-    std::chrono::milliseconds m_fadeDuration {1000};
+    PreferencesButtonFade *m_preferencesFade = nullptr;
     QWidget *m_bottomBox = nullptr;
     WorkspacePageRowDelegate *m_rowDelegate = nullptr;
     QLabel *m_name = nullptr;

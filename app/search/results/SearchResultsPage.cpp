@@ -94,17 +94,7 @@ SearchResultsPage::SearchResultsPage(
     m_preferencesButton->setObjectName(QStringLiteral("preferencesButton"));
     m_preferencesButton->setAccessibleName(tr("Settings"));
     m_preferencesButton->setFocusPolicy(Qt::NoFocus);
-    m_preferencesOpacity = new QGraphicsOpacityEffect(m_preferencesButton);
-    m_preferencesOpacity->setOpacity(1.0);
-    m_preferencesButton->setGraphicsEffect(m_preferencesOpacity);
-    m_fade = new QPropertyAnimation(m_preferencesOpacity, "opacity", this);
-    m_preferencesTimer = new QTimer(this);
-    m_preferencesTimer->setSingleShot(true);
-    connect(m_preferencesTimer, &QTimer::timeout, this, &SearchResultsPage::fadeOutPreferencesButton);
-    connect(m_fade, &QPropertyAnimation::finished, this, [this] {
-        if (m_preferencesOpacity->opacity() <= 0.0)
-            m_preferencesButton->hide();
-    });
+    m_preferencesFade = new PreferencesButtonFade(*m_preferencesButton, settings, this);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 4);
@@ -236,41 +226,17 @@ void SearchResultsPage::updateMessage(const QString &message)
 
 void SearchResultsPage::updateButtonsVisibility()
 {
-    const QVariant compact = m_settings->value(rawValue(QuillaryDefaultsKey::showCompactBrowser));
-    if (compact.typeId() != QMetaType::Bool)
+    const std::optional<bool> compact = m_preferencesFade->compactSetting();
+    if (!compact)
         return;
-    m_preferencesTimer->stop();
-    m_fade->stop();
-    const bool isCompact = compact.toBool();
-    m_editButton->setVisible(!isCompact);
-    m_preferencesButton->setVisible(!isCompact);
-    m_preferencesOpacity->setOpacity(isCompact ? 0.0 : 1.0);
-}
-
-void SearchResultsPage::mouseMoved()
-{
-    const QVariant compact = m_settings->value(rawValue(QuillaryDefaultsKey::showCompactBrowser));
-    if (compact.typeId() != QMetaType::Bool || !compact.toBool())
-        return;
-    m_fade->stop();
-    m_preferencesOpacity->setOpacity(1.0);
-    m_preferencesButton->show();
-    m_preferencesTimer->start(m_hideDelay);
-}
-
-void SearchResultsPage::fadeOutPreferencesButton()
-{
-    m_fade->stop();
-    m_fade->setDuration(int(m_fadeDuration.count()));
-    m_fade->setStartValue(m_preferencesOpacity->opacity());
-    m_fade->setEndValue(0.0);
-    m_fade->start();
+    m_preferencesFade->setCompact(*compact);
+    m_editButton->setVisible(!*compact);
 }
 
 bool SearchResultsPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove)
-        mouseMoved();
+        m_preferencesFade->pointerMoved();
     if (watched != m_searchField)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::InputMethod) {
@@ -309,6 +275,6 @@ void SearchResultsPage::showEvent(QShowEvent *event)
 void SearchResultsPage::hideEvent(QHideEvent *event)
 {
     // A pending fade does not run while the page is away.
-    m_preferencesTimer->stop();
+    m_preferencesFade->stopPause();
     QWidget::hideEvent(event);
 }

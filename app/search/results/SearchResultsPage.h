@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/search/page/PreferencesButtonFade.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -47,10 +49,13 @@ public:
 
     // How long the settings button stays after the mouse stopped (3 s) and how long it fades
     // out (1 s), in the compact style; tests shorten them.
-    std::chrono::milliseconds preferencesButtonHideDelay() const { return m_hideDelay; }
-    void setPreferencesButtonHideDelay(std::chrono::milliseconds delay) { m_hideDelay = delay; }
-    std::chrono::milliseconds preferencesButtonFadeDuration() const { return m_fadeDuration; }
-    void setPreferencesButtonFadeDuration(std::chrono::milliseconds duration) { m_fadeDuration = duration; }
+    std::chrono::milliseconds preferencesButtonHideDelay() const { return m_preferencesFade->hideDelay(); }
+    void setPreferencesButtonHideDelay(std::chrono::milliseconds delay) { m_preferencesFade->setHideDelay(delay); }
+    std::chrono::milliseconds preferencesButtonFadeDuration() const { return m_preferencesFade->fadeDuration(); }
+    void setPreferencesButtonFadeDuration(std::chrono::milliseconds duration)
+    {
+        m_preferencesFade->setFadeDuration(duration);
+    }
 
     // The buttons as the setting "showCompactBrowser" asks: hidden in the compact style.
     // Nothing when the setting holds no Bool.
@@ -67,8 +72,6 @@ protected:
 private:
     void buildMenu();
     void applyMenuState();
-    void mouseMoved();
-    void fadeOutPreferencesButton();
     void updateMessage(const QString &message);
 
     SearchResultController *m_controller;
@@ -79,9 +82,7 @@ private:
     QLabel *m_messageLabel = nullptr;
     FlatButton *m_editButton = nullptr;
     ToolbarLikeButton *m_preferencesButton = nullptr;
-    QGraphicsOpacityEffect *m_preferencesOpacity = nullptr;
-    QPropertyAnimation *m_fade = nullptr;
-    QTimer *m_preferencesTimer = nullptr;
+    PreferencesButtonFade *m_preferencesFade = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_startItem = nullptr;
     QAction *m_startSeparator = nullptr;
@@ -92,6 +93,4 @@ private:
     QAction *m_showInFileManagerItem = nullptr;
     QAction *m_copyURLItem = nullptr;
     bool m_composing = false;
-    std::chrono::milliseconds m_hideDelay {3000};
-    std::chrono::milliseconds m_fadeDuration {1000};
 };
