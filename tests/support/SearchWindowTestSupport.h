@@ -27,8 +27,9 @@ protected:
         AppServices services = recordingServices(log);
         services.searchWindow = makeSearchWindowService();
         served = std::make_unique<App>(*store, std::move(services));
-        if (install)
+        if (install) {
             ASSERT_TRUE(install(*served));
+        }
         owner = dynamic_cast<SearchWindowOwner *>(served->services().searchWindow.get());
         ASSERT_TRUE(owner);
         window = owner->window();
