@@ -13,6 +13,7 @@
 #include "app/resources/kinds/ShortcutsManager.h"
 #include "framework/controls/AboutWindowController.h"
 #include "framework/controls/LicenseWindowController.h"
+#include "modules/KivUtilities/UpdateDetector.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
@@ -160,9 +161,7 @@ void StartupService::observeAppearance()
 
 void StartupService::recordFirstInstall(const QString &existingKey)
 {
-    platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    if (!defaults.hasUserValue(existingKey))
-        defaults.setValue(QStringLiteral("FirstInstalledVersion"), platform::Bundle::main().shortVersion);
+    KivUtilities::UpdateDetector::shared().initialize(existingKey, platform::UserDefaults::standard());
 }
 
 void StartupService::refreshFavicons(App &app)

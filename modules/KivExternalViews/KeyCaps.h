@@ -1,0 +1,73 @@
+#pragma once
+
+#include "modules/KivExternalViews/StoredShortcut.h"
+
+#include <QColor>
+#include <QMarginsF>
+#include <QSizeF>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace KivExternalViews {
+
+// Key caps drawn with a painter: one square cap per key, and for each modifier a cap as
+// wide as its symbol with the modifier's name below it. Sizes scale with the factor.
+namespace KeyCaps {
+
+QSizeF keySize(const QString &key, double scale);
+QSizeF modifierSize(const QString &symbol, double scale);
+void paintKey(QPainter &painter, const QRectF &cap, const QString &key, double scale);
+void paintModifier(QPainter &painter, const QRectF &cap, const QString &symbol, double scale);
+
+// The caps of a shortcut in a row, 6 points apart, from the top left corner: the modifiers
+// in the order of the modifier symbols, then the key. Answers their total size; without a
+// painter nothing is drawn.
+QSizeF paintShortcut(QPainter *painter, const QPointF &topLeft, const StoredShortcut &shortcut, double scale);
+
+} // namespace KeyCaps
+
+// A picture of the shortcut kept under a setting, read once when made: its key caps, or
+// "Shortcut not defined", on a rounded background, with an optional label after them.
+class ShortcutPreview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Settings
+    {
+        std::optional<QColor> customBackgroundColor;
+        double scale = 0.7;
+        QSizeF paddingSize {8, 7};
+        double cornerRadius = 0.7;
+        QMarginsF messageEdgeInsets {14, 14, 14, 14};
+    };
+
+    explicit ShortcutPreview(const QString &key, QWidget *parent = nullptr);
+    ShortcutPreview(const QString &key, Settings settings, QWidget *label = nullptr, QWidget *parent = nullptr);
+
+    const QString &key() const { return m_key; }
+    const std::optional<StoredShortcut> &shortcut() const { return m_shortcut; }
+    const Settings &settings() const { return m_settings; }
+    QColor backgroundColor() const;
+    // The area of the caps (or the message) with its padding.
+    QRectF capsArea() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QSizeF contentSize() const;
+
+    QString m_key;
+    std::optional<StoredShortcut> m_shortcut;
+    Settings m_settings;
+    QWidget *m_label = nullptr;
+};
+
+} // namespace KivExternalViews

@@ -1,0 +1,428 @@
+#include "modules/KivExternalViews/ShortcutRecorder.h"
+
+#include "modules/KivExternalViews/KeyCaps.h"
+
+#include "framework/foundation/ShortcutMonitor.h"
+#include "platform/Event.h"
+#include "platform/KeyMap.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+#include <map>
+
+Q_LOGGING_CATEGORY(lcExternalViews, "quillary.kivexternalviews", QtWarningMsg)
+
+namespace KivExternalViews {
+
+namespace {
+
+constexpr double fieldScale = 0.42;
+
+bool isModifierKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Shift:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The flag of a modifier key itself: the window system reports the modifiers held before
+// the key went down (or before it came up).
+quint64 flagOfModifierKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Control:
+        return platform::ModifierFlag::Command;
+    case Qt::Key_Alt:
+        return platform::ModifierFlag::Option;
+    case Qt::Key_Shift:
+        return platform::ModifierFlag::Shift;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return platform::ModifierFlag::Control;
+    default:
+        return 0;
+    }
+}
+
+platform::UserDefaults &storeOrStandard(platform::UserDefaults *store)
+{
+    return store ? *store : platform::UserDefaults::standard();
+}
+
+} // namespace
+
+bool ShortcutValidator::isValid(int keyCode, quint64 modifierFlags) const
+{
+    const std::optional<platform::KeyMap::Key> key = platform::KeyMap::keyForKeyCode(keyCode);
+    if (!key)
+        return false;
+    if (modifierFlags & (platform::ModifierFlag::Command | platform::ModifierFlag::Control))
+        return true;
+    if (key->qtKey >= Qt::Key_F1 && key->qtKey <= Qt::Key_F35)
+        return true;
+    return allowAnyShortcutWithOptionModifier && (modifierFlags & platform::ModifierFlag::Option);
+}
+
+ShortcutRecorder::ShortcutRecorder(QWidget *parent)
+    : QWidget(parent)
+    , m_validator(std::make_shared<ShortcutValidator>())
+{
+    setObjectName(QStringLiteral("shortcutRecorder"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    updateAccessibleName();
+}
+
+ShortcutRecorder::~ShortcutRecorder()
+{
+    QObject::disconnect(m_storeConnection);
+}
+
+void ShortcutRecorder::setShortcut(const std::optional<StoredShortcut> &shortcut)
+{
+    if (m_shortcut == shortcut)
+        return;
+    m_shortcut = shortcut;
+    updateAccessibleName();
+    update();
+}
+
+void ShortcutRecorder::bindToDefaultsKey(const QString &key, platform::UserDefaults *store)
+{
+    QObject::disconnect(m_storeConnection);
+    m_defaultsKey = key;
+    m_store = &storeOrStandard(store);
+    setShortcut(storedShortcut(key, m_store));
+    m_storeConnection = connect(m_store, &platform::UserDefaults::valueChanged, this, [this](const QString &name) {
+        if (name == m_defaultsKey)
+            setShortcut(storedShortcut(m_defaultsKey, m_store));
+    });
+}
+
+void ShortcutRecorder::setValidator(std::shared_ptr<ShortcutValidator> validator)
+{
+    m_validator = validator ? std::move(validator) : std::make_shared<ShortcutValidator>();
+}
+
+void ShortcutRecorder::setFlatStyle(bool flat)
+{
+    m_flat = flat;
+    update();
+}
+
+void ShortcutRecorder::startRecording()
+{
+    m_isRecording = true;
+    m_pendingFlags = 0;
+    setFocus(Qt::OtherFocusReason);
+    updateAccessibleName();
+    update();
+}
+
+void ShortcutRecorder::stopRecording()
+{
+    m_isRecording = false;
+    m_pendingFlags = 0;
+    updateAccessibleName();
+    update();
+}
+
+void ShortcutRecorder::commit(const std::optional<StoredShortcut> &shortcut)
+{
+    stopRecording();
+    setShortcut(shortcut);
+    if (!m_defaultsKey.isEmpty() && m_store) {
+        if (shortcut)
+            m_store->setValue(m_defaultsKey, archivedShortcutData(shortcut->keyCode, shortcut->modifierFlags));
+        else
+            m_store->removeValue(m_defaultsKey);
+        m_store->synchronize();
+    }
+    Q_EMIT shortcutChanged(shortcut);
+}
+
+bool ShortcutRecorder::event(QEvent *event)
+{
+    // While recording every key combination is ours, also those the window uses.
+    if (event->type() == QEvent::ShortcutOverride && m_isRecording) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ShortcutRecorder::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_isRecording) {
+        if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return)) {
+            startRecording();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const platform::Event key = platform::KeyMap::keyEvent(*event);
+    const quint64 flags = key.modifierFlags & StoredShortcut::modifierMask;
+    if (isModifierKey(event->key())) {
+        m_pendingFlags = flags | flagOfModifierKey(event->key());
+        update();
+        return;
+    }
+    if (flags == 0 && event->key() == Qt::Key_Escape) {
+        stopRecording();
+        return;
+    }
+    if (flags == 0 && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)) {
+        commit(std::nullopt);
+        return;
+    }
+    if (key.keyCode < 0 || !m_validator->isValid(key.keyCode, flags)) {
+        // Not a shortcut: keep listening.
+        m_pendingFlags = flags;
+        update();
+        return;
+    }
+    commit(StoredShortcut::make(key.keyCode, flags));
+}
+
+void ShortcutRecorder::keyReleaseEvent(QKeyEvent *event)
+{
+    if (m_isRecording) {
+        m_pendingFlags = platform::KeyMap::modifierFlags(event->modifiers()) & StoredShortcut::modifierMask
+            & ~flagOfModifierKey(event->key());
+        update();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void ShortcutRecorder::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (m_shortcut && !m_isRecording && clearButtonRect().contains(event->position())) {
+        commit(std::nullopt);
+        return;
+    }
+    if (m_isRecording)
+        stopRecording();
+    else
+        startRecording();
+}
+
+void ShortcutRecorder::focusOutEvent(QFocusEvent *event)
+{
+    if (m_isRecording)
+        stopRecording();
+    QWidget::focusOutEvent(event);
+}
+
+QRectF ShortcutRecorder::clearButtonRect() const
+{
+    const double side = std::min<double>(height() - 4, 16);
+    return QRectF(width() - side - 4, (height() - side) / 2, side, side);
+}
+
+void ShortcutRecorder::updateAccessibleName()
+{
+    if (m_isRecording)
+        setAccessibleName(tr("Type a shortcut"));
+    else if (m_shortcut)
+        setAccessibleName(m_shortcut->modifierFlagsText() + m_shortcut->keyText().value_or(QString()));
+    else
+        setAccessibleName(tr("Record shortcut"));
+}
+
+QSize ShortcutRecorder::sizeHint() const
+{
+    return QSize(150, 24);
+}
+
+void ShortcutRecorder::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!m_flat) {
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.setBrush(palette().color(QPalette::Base));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+    if (m_isRecording) {
+        QColor accent = palette().color(QPalette::Highlight);
+        painter.setPen(QPen(accent, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
+
+    // Shown: the shortcut's caps, or while recording the modifiers held so far.
+    std::optional<StoredShortcut> shown = m_isRecording ? std::nullopt : m_shortcut;
+    if (m_isRecording && m_pendingFlags)
+        shown = StoredShortcut {-1, m_pendingFlags};
+    if (shown) {
+        // Caps as high as the field allows, centred in what the clear button leaves.
+        double scale = fieldScale;
+        QSizeF caps = KeyCaps::paintShortcut(nullptr, QPointF(), *shown, scale);
+        const double available = width() - (m_isRecording ? 8 : clearButtonRect().width() + 12);
+        if (caps.height() > height() - 2 || caps.width() > available) {
+            scale *= std::min((height() - 2) / caps.height(), available / caps.width());
+            caps = KeyCaps::paintShortcut(nullptr, QPointF(), *shown, scale);
+        }
+        const QPointF topLeft((available - caps.width()) / 2 + 4, (height() - caps.height()) / 2);
+        KeyCaps::paintShortcut(&painter, topLeft, *shown, scale);
+    } else {
+        QColor placeholder = palette().color(QPalette::Text);
+        placeholder.setAlphaF(m_isRecording ? 0.8f : 0.5f);
+        painter.setPen(placeholder);
+        painter.drawText(rect(), Qt::AlignCenter, m_isRecording ? tr("Type shortcut") : tr("Record Shortcut"));
+    }
+    if (m_shortcut && !m_isRecording) {
+        const QRectF button = clearButtonRect();
+        QColor circle = palette().color(QPalette::Text);
+        circle.setAlphaF(0.35f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(circle);
+        painter.drawEllipse(button);
+        painter.setPen(QPen(palette().color(QPalette::Base), 1.5));
+        const QRectF cross = button.adjusted(button.width() * 0.32, button.height() * 0.32, -button.width() * 0.32,
+            -button.height() * 0.32);
+        painter.drawLine(cross.topLeft(), cross.bottomRight());
+        painter.drawLine(cross.topRight(), cross.bottomLeft());
+    }
+}
+
+ShortcutView::ShortcutView(const QString &key, std::shared_ptr<ShortcutValidator> validator, QWidget *parent)
+    : QFrame(parent)
+    , m_recorder(new ShortcutRecorder(this))
+{
+    setObjectName(QStringLiteral("shortcutView"));
+    // The validator takes Option combinations for every one of its users.
+    if (!validator)
+        validator = std::make_shared<ShortcutValidator>();
+    validator->allowAnyShortcutWithOptionModifier = true;
+    if (!key.isEmpty())
+        m_recorder->bindToDefaultsKey(key);
+    m_recorder->setFlatStyle(true);
+    m_recorder->setValidator(std::move(validator));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->addWidget(m_recorder);
+    setFixedSize(150, 24);
+    setFocusProxy(m_recorder);
+}
+
+void ShortcutView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(palette().color(QPalette::Base));
+    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+}
+
+LabeledShortcutView::LabeledShortcutView(
+    const QString &title, const QString &key, std::shared_ptr<ShortcutValidator> validator, QWidget *parent)
+    : QWidget(parent)
+    , m_view(new ShortcutView(key, std::move(validator), this))
+{
+    setObjectName(QStringLiteral("labeledShortcutView"));
+    auto *label = new QLabel(title, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setBuddy(m_view->recorder());
+    m_view->recorder()->setAccessibleDescription(title);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    layout->addWidget(m_view, 0, Qt::AlignVCenter);
+}
+
+namespace {
+
+// The bindings of settings to global actions. Grabs cannot be given back to the monitor: a
+// handler of an earlier shortcut checks that it is still the setting's current one.
+class GlobalShortcutBindings : public QObject
+{
+public:
+    static GlobalShortcutBindings &shared()
+    {
+        static GlobalShortcutBindings *bindings = new GlobalShortcutBindings;
+        return *bindings;
+    }
+
+    void bind(const QString &key, std::function<void()> action, platform::UserDefaults &store)
+    {
+        Binding &binding = m_bindings[{&store, key}];
+        binding.action = std::move(action);
+        if (!binding.observed) {
+            binding.observed = true;
+            connect(&store, &platform::UserDefaults::valueChanged, this, [this, key, &store](const QString &name) {
+                if (name == key)
+                    rebind(key, store);
+            });
+        }
+        rebind(key, store);
+    }
+
+private:
+    struct Binding
+    {
+        std::function<void()> action;
+        int generation = 0;
+        bool observed = false;
+    };
+
+    void rebind(const QString &key, platform::UserDefaults &store)
+    {
+        Binding &binding = m_bindings[{&store, key}];
+        const int generation = ++binding.generation;
+        const std::optional<StoredShortcut> shortcut = storedShortcut(key, &store);
+        if (!shortcut || shortcut->keyCode < 0)
+            return;
+        QPointer<GlobalShortcutBindings> self(this);
+        const std::pair<platform::UserDefaults *, QString> id {&store, key};
+        const bool grabbed = ShortcutMonitor::instance().handleGlobalShortcut(shortcut->shortcut(), [self, id, generation] {
+            if (!self)
+                return;
+            const auto found = self->m_bindings.find(id);
+            if (found != self->m_bindings.end() && found->second.generation == generation && found->second.action)
+                found->second.action();
+        });
+        if (!grabbed)
+            qCInfo(lcExternalViews) << "The shortcut of" << key << "could not be grabbed";
+    }
+
+    std::map<std::pair<platform::UserDefaults *, QString>, Binding> m_bindings;
+};
+
+} // namespace
+
+void bindGlobalShortcut(const QString &defaultsKey, std::function<void()> action, platform::UserDefaults *store)
+{
+    GlobalShortcutBindings::shared().bind(defaultsKey, std::move(action), storeOrStandard(store));
+}
+
+} // namespace KivExternalViews
