@@ -1,6 +1,7 @@
 #include "app/editor/window/EditorSplitView.h"
 
 #include "app/core/App.h"
+#include "app/editor/notes/ResourceNotesSplit.h"
 #include "app/editor/window/EditorSelection.h"
 #include "app/model/WorkspaceStore.h"
 
@@ -55,7 +56,7 @@ EditorSplitView::EditorSplitView(App &app, const EditorColumnFactories &factorie
     m_workspaceSplitter->setChildrenCollapsible(false);
     m_resourceColumn = factories.resources(context, m_workspaceSplitter);
     m_resourceColumn->setMinimumWidth(220);
-    m_workspaceSplitter->addWidget(m_resourceColumn);
+    m_workspaceSplitter->addWidget(new ResourceNotesSplit(context, m_resourceColumn, m_workspaceSplitter));
 
     m_elementTabs = new QStackedWidget(m_workspaceSplitter);
     m_elementTabs->setObjectName(QStringLiteral("workspaceElementTabView"));

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "framework/text/AttributedStringBuilder.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class NoteTextView;
+
+// Configures the note's text view (fonts, spacing, the markdown highlighting, kept
+// indentation) and keeps its own copy of the note's source text equal to the view's, both
+// ways: every edit of the view reaches text() and textChanged(); every setText() reaches the
+// view.
+class NoteTextController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit NoteTextController(QObject *parent = nullptr);
+    ~NoteTextController() override;
+
+    NoteTextView *textView() const { return m_textView; }
+    // Configures the view and shows text() in it. None detaches.
+    void setTextView(NoteTextView *view);
+
+    QString text() const { return m_text; }
+    // A change of the same note made elsewhere: the view takes only the changed stretch, so
+    // that the caret and the selection stay on the text around them, and the change is a step
+    // of the view's history like any edit (undo stays in step with the text).
+    void setText(const QString &text);
+    // Another note: the view shows it with the caret at its end and a history of its own.
+    void resetText(const QString &text);
+
+    // The markdown highlighting of notes, in the order the view applies it.
+    static HighlightingList highlightingPatterns();
+
+Q_SIGNALS:
+    // The text changed through the view (not through setText or resetText).
+    void textChanged(const QString &text);
+
+private:
+    void viewTextDidChange();
+
+    QPointer<NoteTextView> m_textView;
+    QString m_text;
+    bool m_applying = false;
+};

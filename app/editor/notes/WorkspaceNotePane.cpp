@@ -1,0 +1,107 @@
+#include "app/editor/notes/WorkspaceNotePane.h"
+
+#include "app/editor/notes/NoteFormatCommands.h"
+#include "app/editor/notes/NoteTextController.h"
+#include "app/editor/notes/NoteTextView.h"
+#include "app/model/WorkspaceStore.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+WorkspaceNotePane::WorkspaceNotePane(WorkspaceStore &store, QWidget *parent)
+    : QWidget(parent)
+    , m_store(&store)
+    , m_textView(new NoteTextView(this))
+    , m_textController(new NoteTextController(this))
+    , m_formatCommands(new NoteFormatCommands(this))
+{
+    setObjectName(QStringLiteral("noteViewController"));
+    m_textView->setObjectName(QStringLiteral("textView"));
+    m_textView->setAccessibleName(tr("Note"));
+    m_textController->setObjectName(QStringLiteral("textViewController"));
+    m_textView->setPlaceholderLabel(new KivPlaceholderLabel(tr("Notes")));
+
+    m_formatMenu = m_formatCommands->makeMenu(this);
+    m_formatButton = new QToolButton(this);
+    m_formatButton->setObjectName(QStringLiteral("menuButton"));
+    m_formatButton->setText(tr("Format"));
+    m_formatButton->setAccessibleName(tr("Format"));
+    m_formatButton->setToolTip(tr("Format the selected text or lines"));
+    m_formatButton->setAutoRaise(true);
+    m_formatButton->setPopupMode(QToolButton::InstantPopup);
+    m_formatButton->setMenu(m_formatMenu);
+    m_formatButton->setFocusPolicy(Qt::NoFocus);
+
+    auto *title = new QLabel(tr("Notes"), this);
+    title->setTextFormat(Qt::PlainText);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(8, 2, 4, 2);
+    header->addWidget(title);
+    header->addStretch(1);
+    header->addWidget(m_formatButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(m_textView, 1);
+
+    m_textController->setTextView(m_textView);
+    m_formatCommands->setTextView(m_textView);
+    m_textView->setFormatMenu(m_formatMenu);
+    m_textView->setEditable(false);
+
+    connect(m_textController, &NoteTextController::textChanged, this, [this](const QString &text) { setText(text); });
+    connect(m_textView, &NoteTextView::escapePressed, this, &WorkspaceNotePane::hideRequested);
+    connect(&store, &WorkspaceStore::workspaceChanged, this, &WorkspaceNotePane::storeWorkspaceChanged);
+    // A workspace that left the store is no longer edited here, even while someone holds it.
+    const auto letGoOfRemoved = [this] {
+        const WorkspacePointer shown = workspace();
+        if (shown && m_store && !m_store->workspaces().contains(shown))
+            setWorkspace(nullptr);
+    };
+    connect(&store, &WorkspaceStore::workspacesRemoved, this, letGoOfRemoved);
+    connect(&store, &WorkspaceStore::workspacesReset, this, letGoOfRemoved);
+}
+
+WorkspaceNotePane::~WorkspaceNotePane() = default;
+
+void WorkspaceNotePane::setWorkspace(const WorkspacePointer &workspace)
+{
+    if (workspace == this->workspace() && !m_workspace.expired())
+        return;
+    m_workspace = workspace;
+    m_text = workspace ? std::optional<QString>(workspace->note()) : std::nullopt;
+    m_textController->resetText(workspace ? workspace->note() : QString());
+    m_textView->setEditable(workspace != nullptr);
+}
+
+void WorkspaceNotePane::setText(const std::optional<QString> &text)
+{
+    m_text = text;
+    if (!text)
+        return;
+    if (const WorkspacePointer shown = workspace())
+        shown->setNote(*text);
+}
+
+void WorkspaceNotePane::storeWorkspaceChanged(int index, const QString &key)
+{
+    if (key != QLatin1String("note") || !m_store)
+        return;
+    const WorkspacePointer shown = workspace();
+    const QList<WorkspacePointer> &all = m_store->workspaces();
+    if (!shown || index < 0 || index >= all.size() || all.at(index) != shown)
+        return;
+    if (shown->note() == m_textController->text())
+        return;
+    m_text = shown->note();
+    m_textController->setText(shown->note());
+}

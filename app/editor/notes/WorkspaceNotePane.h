@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/model/Workspace.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class NoteFormatCommands;
+class NoteTextController;
+class NoteTextView;
+class QMenu;
+class QToolButton;
+class WorkspaceStore;
+
+// The pane that edits a workspace's note. The text view shows the note of the workspace the
+// pane holds and follows changes of it made elsewhere; every edit in the view goes into the
+// workspace's note at once, and the store saves it through its throttled save. A pane without
+// a workspace keeps what is typed in text() and writes nothing.
+class WorkspaceNotePane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WorkspaceNotePane(WorkspaceStore &store, QWidget *parent = nullptr);
+    ~WorkspaceNotePane() override;
+
+    WorkspacePointer workspace() const { return m_workspace.lock(); }
+    // Shows the workspace's note (none: an empty, read-only view).
+    void setWorkspace(const WorkspacePointer &workspace);
+
+    // The pane's copy of the note.
+    std::optional<QString> text() const { return m_text; }
+    // Stores the text and, when there is one and a workspace, makes it the workspace's note.
+    void setText(const std::optional<QString> &text);
+
+    NoteTextView *textView() const { return m_textView; }
+    NoteTextController *textViewController() const { return m_textController; }
+    NoteFormatCommands *formatCommands() const { return m_formatCommands; }
+    QMenu *formatMenu() const { return m_formatMenu; }
+
+Q_SIGNALS:
+    // Escape in the text view: the owner hides the pane.
+    void hideRequested();
+
+private:
+    void storeWorkspaceChanged(int index, const QString &key);
+
+    QPointer<WorkspaceStore> m_store;
+    std::weak_ptr<Workspace> m_workspace;
+    std::optional<QString> m_text;
+    NoteTextView *m_textView;
+    NoteTextController *m_textController;
+    NoteFormatCommands *m_formatCommands;
+    QMenu *m_formatMenu;
+    QToolButton *m_formatButton;
+};

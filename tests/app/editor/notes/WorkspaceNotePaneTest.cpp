@@ -1,0 +1,237 @@
+#include "app/editor/notes/WorkspaceNotePane.h"
+
+#include "app/editor/notes/NoteFormatCommands.h"
+#include "app/editor/notes/NoteTextController.h"
+#include "app/editor/notes/NoteTextView.h"
+#include "tests/app/editor/notes/NotesTestSupport.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCursor>
+
+using namespace Qt::StringLiterals;
+using NoteFormatting::Command;
+
+namespace {
+
+class WorkspaceNotePaneTest : public NotesStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        NotesStoreTest::SetUp();
+        pane = std::make_unique<WorkspaceNotePane>(*store);
+        pane->resize(420, 320);
+        pane->show();
+        pane->setWorkspace(desk);
+    }
+    void TearDown() override
+    {
+        pane.reset();
+        NotesStoreTest::TearDown();
+    }
+
+    NoteTextView &view() const { return *pane->textView(); }
+    void select(int from, int to) const
+    {
+        QTextCursor cursor = view().textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        view().setTextCursor(cursor);
+    }
+
+    std::unique_ptr<WorkspaceNotePane> pane;
+};
+
+TEST_F(WorkspaceNotePaneTest, TypingGoesIntoTheNoteThroughTheThrottledSave)
+{
+    EXPECT_EQ(view().text(), u"first line\nsecond"_s);
+    QSignalSpy saves(store.get(), &WorkspaceStore::didSave);
+    select(int(view().text().size()), int(view().text().size()));
+    const QString typed = u" and more"_s;
+    for (const QChar character : typed) {
+        QTest::keyClicks(&view(), QString(character));
+        EXPECT_EQ(desk->note(), view().text()) << "the note follows every keystroke";
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(desk->note(), u"first line\nsecond and more"_s);
+    EXPECT_EQ(pane->text(), desk->note());
+    EXPECT_LE(saves.size(), 1) << "keystrokes within the save interval share one pending write";
+    EXPECT_EQ(storedNote(u"desk"_s), u"first line\nsecond and more"_s);
+    EXPECT_EQ(plan->note(), u"plan note"_s);
+}
+
+// A change of the note made elsewhere reaches the view; the caret stays on its text and the
+// history stays in step: undoing the next keystroke removes that keystroke only.
+TEST_F(WorkspaceNotePaneTest, ChangesMadeElsewhereKeepCaretAndHistory)
+{
+    const int end = int(view().text().size());
+    select(end, end);
+    desk->setNote(u"new top\nfirst line\nsecond"_s);
+    EXPECT_EQ(view().text(), u"new top\nfirst line\nsecond"_s);
+    EXPECT_EQ(view().textCursor().position(), end + 8) << "the caret moved with its text";
+
+    QTest::keyClicks(&view(), u"!"_s);
+    EXPECT_EQ(desk->note(), u"new top\nfirst line\nsecond!"_s);
+    view().undo();
+    EXPECT_EQ(view().text(), u"new top\nfirst line\nsecond"_s);
+    EXPECT_EQ(desk->note(), view().text());
+
+    // A change behind the caret leaves the caret where it is.
+    select(3, 3);
+    desk->setNote(u"new top\nfirst line\nsecond, changed"_s);
+    EXPECT_EQ(view().text(), desk->note());
+    EXPECT_EQ(view().textCursor().position(), 3);
+
+    // Another workspace's note is not this pane's business.
+    plan->setNote(u"elsewhere"_s);
+    EXPECT_EQ(view().text(), desk->note());
+    EXPECT_EQ(storedNote(u"desk"_s), u"new top\nfirst line\nsecond, changed"_s);
+}
+
+TEST_F(WorkspaceNotePaneTest, AnotherWorkspaceStartsFresh)
+{
+    QTest::keyClicks(&view(), u"x"_s);
+    ASSERT_TRUE(view().canUndo());
+    pane->setWorkspace(plan);
+    EXPECT_EQ(view().text(), u"plan note"_s);
+    EXPECT_FALSE(view().canUndo()) << "one note's history does not undo into another";
+    QTest::keyClicks(&view(), u"y"_s);
+    EXPECT_EQ(plan->note(), view().text());
+    EXPECT_EQ(desk->note(), u"first line\nsecondx"_s);
+    EXPECT_FALSE(desk->note().contains(u'y'));
+}
+
+TEST_F(WorkspaceNotePaneTest, WithoutAWorkspaceNothingIsWritten)
+{
+    pane->setWorkspace(nullptr);
+    EXPECT_EQ(view().text(), QString());
+    EXPECT_TRUE(view().isReadOnly());
+    EXPECT_EQ(pane->text(), std::nullopt);
+    pane->setText(u"typed"_s);
+    EXPECT_EQ(pane->text(), u"typed"_s);
+    EXPECT_EQ(desk->note(), u"first line\nsecond"_s);
+    EXPECT_EQ(plan->note(), u"plan note"_s);
+
+    // None stored leaves the note alone also with a workspace.
+    pane->setWorkspace(desk);
+    pane->setText(std::nullopt);
+    EXPECT_EQ(desk->note(), u"first line\nsecond"_s);
+}
+
+TEST_F(WorkspaceNotePaneTest, AWorkspaceLeavingTheStoreIsLetGo)
+{
+    store->setWorkspaces({plan});
+    EXPECT_EQ(pane->workspace(), nullptr);
+    EXPECT_TRUE(view().isReadOnly());
+}
+
+struct FormatCase
+{
+    const char *name;
+    QString text;
+    int from;
+    int to;
+    Command command;
+    QString expected;
+    QString selectedAfter;
+};
+
+class NoteFormatCommandsTest : public WorkspaceNotePaneTest, public ::testing::WithParamInterface<FormatCase>
+{
+};
+
+// Each command changes the note as the user sees it, keeps its lines or text selected, and is
+// undone in one step.
+TEST_P(NoteFormatCommandsTest, ChangesTheSelectionInOneStep)
+{
+    const FormatCase &c = GetParam();
+    desk->setNote(c.text);
+    pane->setWorkspace(plan);
+    pane->setWorkspace(desk);
+    ASSERT_EQ(view().text(), c.text);
+    select(c.from, c.to);
+    pane->formatCommands()->perform(c.command);
+    EXPECT_EQ(view().text(), c.expected);
+    EXPECT_EQ(desk->note(), c.expected);
+    EXPECT_EQ(view().selectedText(), c.selectedAfter);
+    view().undo();
+    EXPECT_EQ(view().text(), c.text);
+    EXPECT_EQ(desk->note(), c.text);
+    EXPECT_FALSE(view().canUndo());
+    EXPECT_EQ(storedNote(u"desk"_s), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoteFormatCommandsTest,
+    ::testing::Values(
+        FormatCase {"bold", u"alpha beta gamma"_s, 6, 10, Command::makeBold, u"alpha **beta** gamma"_s, u"beta"_s},
+        FormatCase {"italicBackwards", u"alpha beta"_s, 10, 6, Command::makeItalic, u"alpha *beta*"_s, u"beta"_s},
+        FormatCase {"code", u"run make"_s, 4, 8, Command::makeCode, u"run `make`"_s, u"make"_s},
+        FormatCase {"boldCaret", u"x"_s, 0, 0, Command::makeBold, u"****x"_s, QString()},
+        FormatCase {"headersOverTwoLines", u"one\ntwo\nthree"_s, 1, 5, Command::makeHeader, u"# one\n# two\nthree"_s,
+            u"# one\n# two"_s},
+        FormatCase {"headerOffAtCaret", u"# one\ntwo"_s, 2, 2, Command::makeHeader, u"one\ntwo"_s, QString()},
+        FormatCase {"listEndingAtALineStart", u"one\ntwo\nthree"_s, 0, 8, Command::makeList, u"* one\n* two\nthree"_s,
+            u"* one\n* two"_s},
+        FormatCase {
+            "numbered", u"a\nb\nc"_s, 0, 5, Command::makeOrderedList, u"1. a\n2. b\n3. c"_s, u"1. a\n2. b\n3. c"_s},
+        FormatCase {"numberedCaretLine", u"one\ntwo\nthree"_s, 5, 5, Command::makeOrderedList, u"one\n1. two\nthree"_s,
+            QString()},
+        FormatCase {"tasks", u"[x] done\nplan"_s, 2, 10, Command::insertTask, u"done\n[ ] plan"_s, u"done\n[ ] plan"_s},
+        FormatCase {"quoteOffLeavesEmptyLine", u"> \nx"_s, 0, 0, Command::makeQuote, u"\nx"_s, QString()}),
+    [](const ::testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
+
+TEST_F(WorkspaceNotePaneTest, TheFormatMenuShortcutsWorkInTheView)
+{
+    desk->setNote(u"alpha beta"_s);
+    select(0, 5);
+    QTest::keyClick(&view(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(desk->note(), u"**alpha** beta"_s);
+    select(0, 0);
+    QTest::keyClick(&view(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(desk->note(), u"# **alpha** beta"_s);
+
+    // Every command has a menu entry with a shortcut of its own.
+    QList<QKeySequence> shortcuts;
+    for (QAction *action : pane->formatMenu()->actions()) {
+        if (action->isSeparator())
+            continue;
+        EXPECT_FALSE(action->shortcut().isEmpty()) << action->text().toStdString();
+        EXPECT_FALSE(shortcuts.contains(action->shortcut())) << action->text().toStdString();
+        shortcuts.append(action->shortcut());
+    }
+    EXPECT_EQ(shortcuts.size(), NoteFormatting::allCommands().size());
+
+    // Read-only (no workspace), the commands change nothing.
+    pane->setWorkspace(nullptr);
+    pane->formatCommands()->perform(Command::makeHeader);
+    EXPECT_EQ(view().text(), QString());
+}
+
+TEST_F(WorkspaceNotePaneTest, EscapeAsksToHideUnlessComposing)
+{
+    QSignalSpy hide(pane.get(), &WorkspaceNotePane::hideRequested);
+    QTest::keyClick(&view(), Qt::Key_Escape);
+    EXPECT_EQ(hide.size(), 1);
+
+    QInputMethodEvent composing(u"ka"_s, {});
+    QCoreApplication::sendEvent(&view(), &composing);
+    QTest::keyClick(&view(), Qt::Key_Escape);
+    EXPECT_EQ(hide.size(), 1) << "Escape belongs to the input method while it composes";
+    QInputMethodEvent committed;
+    committed.setCommitString(u"か"_s);
+    QCoreApplication::sendEvent(&view(), &committed);
+    QTest::keyClick(&view(), Qt::Key_Escape);
+    EXPECT_EQ(hide.size(), 2);
+    EXPECT_TRUE(desk->note().contains(u"か"_s));
+}
+
+TEST_F(WorkspaceNotePaneTest, TheViewGrowsWithItsLines)
+{
+    const int before = view().sizeHint().height();
+    desk->setNote(desk->note() + u"\nthree\nfour\nfive"_s);
+    EXPECT_GT(view().sizeHint().height(), before);
+}
+
+} // namespace
