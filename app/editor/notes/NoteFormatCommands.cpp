@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -112,57 +111,24 @@ void NoteFormatCommands::perform(Command command)
 
 void NoteFormatCommands::transformLines(Command command)
 {
-    KivTextView &view = *m_textView;
-    const QTextCursor current = view.textCursor();
-    const bool hadSelection = current.hasSelection();
-    QTextDocument *document = view.document();
-    const QTextBlock first = document->findBlock(current.selectionStart());
-    QTextBlock last = document->findBlock(current.selectionEnd());
-    // A selection that ends at the start of a line does not take that line in.
-    if (hadSelection && last != first && current.selectionEnd() == last.position())
-        last = last.previous();
-    const int start = first.position();
-    const int end = last.position() + last.length() - 1;
-    QStringList lines;
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        lines.append(block.text());
-        if (block == last)
-            break;
-    }
-    const QString replacement = NoteFormatting::transformLines(command, lines).join(QLatin1Char('\n'));
-    const int caretFromEnd = end - current.position();
-    QTextCursor cursor(document);
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    cursor.beginEditBlock();
-    if (replacement.isEmpty())
-        cursor.removeSelectedText();
-    else
-        cursor.insertText(replacement);
-    cursor.endEditBlock();
-    const int newEnd = start + int(replacement.size());
-    if (hadSelection) {
-        cursor.setPosition(start);
-        cursor.setPosition(newEnd, QTextCursor::KeepAnchor);
-    } else {
-        cursor.setPosition(qBound(start, newEnd - caretFromEnd, newEnd));
-    }
-    view.setTextCursor(cursor);
+    int counter = 0;
+    m_textView->transformSelectedLine(
+        [command, &counter](const QString &line) { return NoteFormatting::transformLine(command, line, counter); });
 }
 
 void NoteFormatCommands::wrapSelection(Command command)
 {
     KivTextView &view = *m_textView;
+    const int start = view.textCursor().selectionStart();
+    const bool hadSelection = view.textCursor().hasSelection();
+    const int markup = int(NoteFormatting::wrapText(command, QString()).size()) / 2;
+    view.transformSelectedText([command](const QString &text) { return NoteFormatting::wrapText(command, text); });
+    // The caret ends after the closing markup, which never becomes an attachment: the text
+    // inside it is selected again (without a selection the caret goes between the markup).
     QTextCursor cursor = view.textCursor();
-    const int start = cursor.selectionStart();
-    const QString selected = view.selectedText();
-    const QString wrapped = NoteFormatting::wrapText(command, selected);
-    const int markup = int(wrapped.size() - selected.size()) / 2;
-    cursor.beginEditBlock();
-    cursor.insertText(wrapped);
-    cursor.endEditBlock();
+    const int end = cursor.position();
     cursor.setPosition(start + markup);
-    if (!selected.isEmpty())
-        cursor.setPosition(start + markup + int(selected.size()), QTextCursor::KeepAnchor);
+    if (hadSelection)
+        cursor.setPosition(qMax(start + markup, end - markup), QTextCursor::KeepAnchor);
     view.setTextCursor(cursor);
 }

@@ -47,49 +47,42 @@ QString toggleTask(const QString &line)
     return QStringLiteral("[ ] ") + line;
 }
 
-QStringList numberLines(const QStringList &lines)
+QString transformLine(Command command, const QString &line, int &counter)
 {
     static const QRegularExpression numbered(QStringLiteral("^[\\d]+\\.\\ "));
-    QStringList result;
-    result.reserve(lines.size());
-    int counter = 0;
-    for (const QString &line : lines) {
+    switch (command) {
+    case Command::insertTask:
+        return toggleTask(line);
+    case Command::makeHeader:
+        return togglePrefix(line, QStringLiteral("# "));
+    case Command::makeQuote:
+        return togglePrefix(line, QStringLiteral("> "));
+    case Command::makeList:
+        return togglePrefix(line, QStringLiteral("* "));
+    case Command::makeOrderedList: {
         const QRegularExpressionMatch match = numbered.match(line);
-        if (match.hasMatch()) {
-            result.append(line.mid(match.capturedLength()));
-        } else {
-            ++counter;
-            result.append(QString::number(counter) + QStringLiteral(". ") + line);
-        }
+        if (match.hasMatch())
+            return line.mid(match.capturedLength());
+        ++counter;
+        return QString::number(counter) + QStringLiteral(". ") + line;
     }
-    return result;
+    default:
+        return line;
+    }
+}
+
+QStringList numberLines(const QStringList &lines)
+{
+    return transformLines(Command::makeOrderedList, lines);
 }
 
 QStringList transformLines(Command command, const QStringList &lines)
 {
-    if (command == Command::makeOrderedList)
-        return numberLines(lines);
     QStringList result;
     result.reserve(lines.size());
-    for (const QString &line : lines) {
-        switch (command) {
-        case Command::insertTask:
-            result.append(toggleTask(line));
-            break;
-        case Command::makeHeader:
-            result.append(togglePrefix(line, QStringLiteral("# ")));
-            break;
-        case Command::makeQuote:
-            result.append(togglePrefix(line, QStringLiteral("> ")));
-            break;
-        case Command::makeList:
-            result.append(togglePrefix(line, QStringLiteral("* ")));
-            break;
-        default:
-            result.append(line);
-            break;
-        }
-    }
+    int counter = 0;
+    for (const QString &line : lines)
+        result.append(transformLine(command, line, counter));
     return result;
 }
 

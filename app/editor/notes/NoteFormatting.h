@@ -37,6 +37,9 @@ QString toggleTask(const QString &line);
 // numbered, counting from 1 among the lines that get a number.
 QStringList numberLines(const QStringList &lines);
 
+// One line after a line command; `counter` carries the numbering from line to line (start it
+// at 0 for each command).
+QString transformLine(Command command, const QString &line, int &counter);
 // The lines after a line command (a text command leaves them as they are).
 QStringList transformLines(Command command, const QStringList &lines);
 // The text after a text command (a line command leaves it as it is).

@@ -3,6 +3,7 @@
 #include "app/editor/notes/NoteTextView.h"
 #include "framework/text/ListHighlightingPatterns.h"
 #include "framework/text/MarkdownHighlightingPatterns.h"
+#include "framework/text/TextAttachment.h"
 #include "framework/text/TextAttributes.h"
 #include "framework/text/TextFormat.h"
 
@@ -80,7 +81,8 @@ void NoteTextController::setText(const QString &text)
     const QString shown = m_textView->text();
     if (shown == text)
         return;
-    // Only the stretch between the common start and the common end changes.
+    // Only the stretch between the common start and the common end of the source texts
+    // changes, widened to whole attachments (an attachment stands for several characters).
     const qsizetype shorter = qMin(shown.size(), text.size());
     qsizetype prefix = 0;
     while (prefix < shorter && shown.at(prefix) == text.at(prefix))
@@ -88,18 +90,48 @@ void NoteTextController::setText(const QString &text)
     qsizetype suffix = 0;
     while (suffix < shorter - prefix && shown.at(shown.size() - 1 - suffix) == text.at(text.size() - 1 - suffix))
         ++suffix;
-    QTextCursor cursor(m_textView->document());
-    cursor.setPosition(int(prefix));
-    cursor.setPosition(int(shown.size() - suffix), QTextCursor::KeepAnchor);
+    // Where each laid-out character starts in the source text.
+    const QString layout = m_textView->layoutText();
+    QList<qsizetype> sourceStart(layout.size() + 1);
+    qsizetype source = 0;
+    for (qsizetype i = 0; i < layout.size(); ++i) {
+        sourceStart[i] = source;
+        const TextAttachmentPointer attachment
+            = layout.at(i) == QChar::ObjectReplacementCharacter ? m_textView->attachmentAt(i) : nullptr;
+        source += attachment ? TextAttachments::sourceText(attachment).value_or(QString()).size() : 1;
+    }
+    sourceStart[layout.size()] = source;
+    qsizetype first = 0;
+    while (first + 1 <= layout.size() && sourceStart[first + 1] <= prefix)
+        ++first;
+    const qsizetype shownEnd = shown.size() - suffix;
+    qsizetype last = first;
+    while (last < layout.size() && sourceStart[last] < shownEnd)
+        ++last;
+    const qsizetype keptAfter = shown.size() - sourceStart[last];
+    const QString inserted = text.mid(sourceStart[first], text.size() - keptAfter - sourceStart[first]);
+
+    // The caret and the selection stay on their text: behind the change they keep their place,
+    // after it they move with the text, inside it they go to its end.
+    // Plain numbers: a cursor of the document would move with the edit by itself.
+    const qsizetype anchor = m_textView->textCursor().anchor();
+    const qsizetype position = m_textView->textCursor().position();
+    const qsizetype oldLength = layout.size();
     m_applying = true;
-    cursor.beginEditBlock();
-    const QString inserted = text.mid(prefix, text.size() - suffix - prefix);
-    if (inserted.isEmpty())
-        cursor.removeSelectedText();
-    else
-        cursor.insertText(inserted);
-    cursor.endEditBlock();
+    m_textView->properlyReplaceCharacters(first, last - first, inserted);
     m_applying = false;
+    const qsizetype grown = m_textView->layoutText().size() - oldLength;
+    const auto moved = [first, last, grown](qsizetype position) {
+        if (position <= first)
+            return position;
+        if (position >= last)
+            return position + grown;
+        return last + grown;
+    };
+    QTextCursor after = m_textView->textCursor();
+    after.setPosition(int(moved(anchor)));
+    after.setPosition(int(moved(position)), QTextCursor::KeepAnchor);
+    m_textView->setTextCursor(after);
 }
 
 void NoteTextController::viewTextDidChange()
