@@ -55,12 +55,12 @@ QSizeF keySize(const QString &key, double scale)
     return QSizeF(side, side);
 }
 
-QSizeF modifierSize(const QString &symbol, double scale)
+QSizeF modifierSize(const QString &symbol, double scale, bool withNames)
 {
     const QFontMetricsF symbolMetrics(capFont(16 * scale));
     double width = symbolMetrics.horizontalAdvance(symbol);
     double height = symbolMetrics.height();
-    if (const std::optional<QString> name = modifierKeyName(symbol)) {
+    if (const std::optional<QString> name = withNames ? modifierKeyName(symbol) : std::nullopt) {
         const QFontMetricsF nameMetrics(capFont(13 * scale));
         width = std::max(width, nameMetrics.horizontalAdvance(*name));
         height += nameMetrics.height();
@@ -78,7 +78,7 @@ void paintKey(QPainter &painter, const QRectF &cap, const QString &key, double s
     painter.restore();
 }
 
-void paintModifier(QPainter &painter, const QRectF &cap, const QString &symbol, double scale)
+void paintModifier(QPainter &painter, const QRectF &cap, const QString &symbol, double scale, bool withNames)
 {
     paintCapPlate(painter, cap);
     painter.save();
@@ -87,6 +87,11 @@ void paintModifier(QPainter &painter, const QRectF &cap, const QString &symbol, 
     const QFont symbolFont = capFont(16 * scale);
     const double symbolHeight = QFontMetricsF(symbolFont).height();
     painter.setFont(symbolFont);
+    if (!withNames) {
+        painter.drawText(cap, Qt::AlignCenter, symbol);
+        painter.restore();
+        return;
+    }
     painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), symbolHeight), Qt::AlignRight | Qt::AlignVCenter,
         symbol);
     if (const std::optional<QString> name = modifierKeyName(symbol)) {
@@ -97,7 +102,7 @@ void paintModifier(QPainter &painter, const QRectF &cap, const QString &symbol, 
     painter.restore();
 }
 
-QSizeF paintShortcut(QPainter *painter, const QPointF &topLeft, const StoredShortcut &shortcut, double scale)
+QSizeF paintShortcut(QPainter *painter, const QPointF &topLeft, const StoredShortcut &shortcut, double scale, bool withNames)
 {
     QList<std::pair<QString, bool>> caps; // text, is a modifier
     for (const QChar symbol : shortcut.modifierFlagsText())
@@ -107,7 +112,7 @@ QSizeF paintShortcut(QPainter *painter, const QPointF &topLeft, const StoredShor
     QList<QSizeF> sizes;
     double height = 0;
     for (const auto &[text, isModifier] : caps) {
-        sizes.append(isModifier ? modifierSize(text, scale) : keySize(text, scale));
+        sizes.append(isModifier ? modifierSize(text, scale, withNames) : keySize(text, scale));
         height = std::max(height, sizes.last().height());
     }
     double x = topLeft.x();
@@ -115,11 +120,38 @@ QSizeF paintShortcut(QPainter *painter, const QPointF &topLeft, const StoredShor
         const QRectF cap(QPointF(x, topLeft.y() + (height - sizes[i].height()) / 2), sizes[i]);
         if (painter) {
             if (caps[i].second)
-                paintModifier(*painter, cap, caps[i].first, scale);
+                paintModifier(*painter, cap, caps[i].first, scale, withNames);
             else
                 paintKey(*painter, cap, caps[i].first, scale);
         }
-        x += sizes[i].width() + (i + 1 < caps.size() ? capSpacing : 0);
+        x += sizes[i].width() + (i + 1 < caps.size() ? capSpacing * std::min(scale, 1.0) : 0);
+    }
+    return QSizeF(x - topLeft.x(), height);
+}
+
+QSizeF paintCompactShortcut(QPainter *painter, const QPointF &topLeft, const StoredShortcut &shortcut, double height)
+{
+    QStringList caps;
+    for (const QChar symbol : shortcut.modifierFlagsText())
+        caps.append(QString(symbol));
+    if (const std::optional<QString> key = shortcut.keyText())
+        caps.append(*key);
+    const QFont font = capFont(height * 0.62);
+    const QFontMetricsF metrics(font);
+    const double spacing = std::max(2.0, height * 0.15);
+    double x = topLeft.x();
+    for (qsizetype i = 0; i < caps.size(); ++i) {
+        const double width = std::max(height, metrics.horizontalAdvance(caps[i]) + height * 0.5);
+        const QRectF cap(x, topLeft.y(), width, height);
+        if (painter) {
+            paintCapPlate(*painter, cap);
+            painter->save();
+            painter->setFont(font);
+            painter->setPen(namedColor(QStringLiteral("Shortcut Key Text")));
+            painter->drawText(cap, Qt::AlignCenter, caps[i]);
+            painter->restore();
+        }
+        x += width + (i + 1 < caps.size() ? spacing : 0);
     }
     return QSizeF(x - topLeft.x(), height);
 }

@@ -19,14 +19,20 @@ namespace KivExternalViews {
 namespace KeyCaps {
 
 QSizeF keySize(const QString &key, double scale);
-QSizeF modifierSize(const QString &symbol, double scale);
+// withNames false leaves the modifiers' names out (a cap that fits a text field's height).
+QSizeF modifierSize(const QString &symbol, double scale, bool withNames = true);
 void paintKey(QPainter &painter, const QRectF &cap, const QString &key, double scale);
-void paintModifier(QPainter &painter, const QRectF &cap, const QString &symbol, double scale);
+void paintModifier(QPainter &painter, const QRectF &cap, const QString &symbol, double scale, bool withNames = true);
 
 // The caps of a shortcut in a row, 6 points apart, from the top left corner: the modifiers
 // in the order of the modifier symbols, then the key. Answers their total size; without a
 // painter nothing is drawn.
-QSizeF paintShortcut(QPainter *painter, const QPointF &topLeft, const StoredShortcut &shortcut, double scale);
+QSizeF paintShortcut(
+    QPainter *painter, const QPointF &topLeft, const StoredShortcut &shortcut, double scale, bool withNames = true);
+
+// Small caps for a text field: one per modifier symbol and one for the key, each as high
+// as given, the symbol or key in a font to match. Answers their total size.
+QSizeF paintCompactShortcut(QPainter *painter, const QPointF &topLeft, const StoredShortcut &shortcut, double height);
 
 } // namespace KeyCaps
 

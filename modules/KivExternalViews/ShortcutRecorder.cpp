@@ -25,8 +25,6 @@ namespace KivExternalViews {
 
 namespace {
 
-constexpr double fieldScale = 0.42;
-
 bool isModifierKey(int qtKey)
 {
     switch (qtKey) {
@@ -283,16 +281,16 @@ void ShortcutRecorder::paintEvent(QPaintEvent *)
     if (m_isRecording && m_pendingFlags)
         shown = StoredShortcut {-1, m_pendingFlags};
     if (shown) {
-        // Caps as high as the field allows, centred in what the clear button leaves.
-        double scale = fieldScale;
-        QSizeF caps = KeyCaps::paintShortcut(nullptr, QPointF(), *shown, scale);
+        // Small caps as high as the field allows, centred in what the clear button leaves.
         const double available = width() - (m_isRecording ? 8 : clearButtonRect().width() + 12);
-        if (caps.height() > height() - 2 || caps.width() > available) {
-            scale *= std::min((height() - 2) / caps.height(), available / caps.width());
-            caps = KeyCaps::paintShortcut(nullptr, QPointF(), *shown, scale);
+        double capHeight = std::max(4.0, height() - 3.0);
+        QSizeF caps = KeyCaps::paintCompactShortcut(nullptr, QPointF(), *shown, capHeight);
+        if (caps.width() > available) {
+            capHeight *= available / caps.width();
+            caps = KeyCaps::paintCompactShortcut(nullptr, QPointF(), *shown, capHeight);
         }
         const QPointF topLeft((available - caps.width()) / 2 + 4, (height() - caps.height()) / 2);
-        KeyCaps::paintShortcut(&painter, topLeft, *shown, scale);
+        KeyCaps::paintCompactShortcut(&painter, topLeft, *shown, capHeight);
     } else {
         QColor placeholder = palette().color(QPalette::Text);
         placeholder.setAlphaF(m_isRecording ? 0.8f : 0.5f);
@@ -328,7 +326,7 @@ ShortcutView::ShortcutView(const QString &key, std::shared_ptr<ShortcutValidator
     m_recorder->setFlatStyle(true);
     m_recorder->setValidator(std::move(validator));
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setContentsMargins(8, 2, 8, 2);
     layout->addWidget(m_recorder);
     setFixedSize(150, 24);
     setFocusProxy(m_recorder);

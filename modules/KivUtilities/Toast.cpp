@@ -74,6 +74,15 @@ void ToastView::setContent(const LocalizedText &message, const std::optional<QSt
     adjustSize();
 }
 
+int ToastView::preferredWidth() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    int width = margins.left() + margins.right() + m_message->fontMetrics().horizontalAdvance(m_message->text()) + 4;
+    if (!m_symbol->isHidden())
+        width += m_symbol->sizeHint().width() + layout()->spacing();
+    return width;
+}
+
 QString ToastView::messageText() const
 {
     return m_message->text();
@@ -88,13 +97,20 @@ void ToastView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF plate = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF plate = QRectF(rect()).adjusted(1.5, 0.5, -1.5, -2.5);
     const qreal radius = std::min(plate.height() / 2, 18.0);
-    QColor fill = palette().color(QPalette::Window);
-    fill.setAlpha(235);
+    // A soft shadow below, then a plate a shade away from the window's own colour.
+    painter.setPen(Qt::NoPen);
+    for (int step = 1; step <= 2; ++step) {
+        painter.setBrush(QColor(0, 0, 0, 22));
+        painter.drawRoundedRect(plate.translated(0, step), radius, radius);
+    }
+    const QColor window = palette().color(QPalette::Window);
+    QColor fill = window.lightness() > 128 ? window.lighter(106) : window.lighter(135);
+    fill.setAlpha(240);
     painter.setBrush(fill);
     QColor edge = palette().color(QPalette::WindowText);
-    edge.setAlpha(40);
+    edge.setAlpha(45);
     painter.setPen(QPen(edge, 1));
     painter.drawRoundedRect(plate, radius, radius);
 }
@@ -235,7 +251,8 @@ void ToastHost::setToastVisible(bool visible, std::chrono::milliseconds animatio
 
 QRect ToastHost::restingGeometry() const
 {
-    const int width = std::min(m_view->sizeHint().width(), std::max(rect().width() - 2 * outerSideInset, 1));
+    // As wide as the message on one line, wrapped only where the content is narrower.
+    const int width = std::min(m_view->preferredWidth(), std::max(rect().width() - 2 * outerSideInset, 1));
     const int height = m_view->heightForWidth(width) > 0 ? m_view->heightForWidth(width) : m_view->sizeHint().height();
     const int x = (rect().width() - width) / 2;
     int y = rect().height() - height - outerBottomInset;

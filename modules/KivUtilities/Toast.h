@@ -63,6 +63,8 @@ public:
     explicit ToastView(const LocalizedText &message = {}, const std::optional<QString> &symbol = {}, QWidget *parent = nullptr);
     void setContent(const LocalizedText &message, const std::optional<QString> &symbol);
     QString messageText() const;
+    // The width that shows the message on one line.
+    int preferredWidth() const;
     bool showsSymbol() const;
 
 protected:

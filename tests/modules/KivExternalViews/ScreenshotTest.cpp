@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QStyle>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
@@ -54,7 +56,8 @@ TEST(Screenshots, BottomNotification)
 {
     KivUtilities::BottomNotificationWindow notification(
         KivUtilities::LocalizedText {QStringLiteral("Copied to the clipboard"), {}},
-        QIcon::fromTheme(QStringLiteral("edit-copy")), {.fadeIn = 1ms, .visibleFor = 60s, .fadeOut = 1ms});
+        QIcon::fromTheme(QStringLiteral("edit-copy"), QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton)),
+        {.fadeIn = 1ms, .visibleFor = 60s, .fadeOut = 1ms});
     notification.showNotification();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&notification));
     testing_support::spinEventLoop(50ms);
