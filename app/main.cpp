@@ -4,8 +4,11 @@
 #include "app/core/AppDelegate.h"
 #include "app/core/Logging.h"
 #include "app/editor/EditorServices.h"
+#include "app/editor/add/AddResourceWindows.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/kinds/ActionTypes.h"
+#include "app/resources/kinds/MultiActionTypeBuilder.h"
+#include "app/resources/pasteboard/DropConverters.h"
 #include "app/search/SearchServices.h"
 #include "platform/ApplicationService.h"
 #include "platform/Bundle.h"
@@ -97,6 +100,9 @@ int main(int argc, char **argv)
 
     // The resource kinds, before the workspaces are read.
     registerActionTypes();
+    // Every list of resources built from outside data passes through the drop converters.
+    MultiActionTypeBuilder::setDropConverter(
+        [](QList<ActionPointer> actions) { return DropConverterController().convert(std::move(actions)); });
 
     int code = 0;
     {
@@ -106,6 +112,7 @@ int main(int argc, char **argv)
         services.searchWindow = makeSearchWindowService();
         services.editor = makeEditorService();
         services.startup = makeStartupService();
+        services.addResourceWindows = makeAddResourceWindowService();
         App &app = App::makeShared(WorkspaceStore::shared(), std::move(services));
         installWorkspaceBrowser(app);
         AppDelegate delegate(app, &service);

@@ -141,14 +141,15 @@ void IntegrationService::bindScripting() { }
 
 void IntegrationService::rebuildSearchIndex() { }
 
-void IntegrationService::addResource(const QString &)
+void AddResourceWindowService::showAddResourceWindow(App &, const QList<ActionPointer> &candidates)
 {
-    qCInfo(lcCore) << "Adding resources from a URL is not available in this build yet";
+    qCInfo(lcCore) << "No window to add a resource in;" << candidates.size() << "candidates dropped";
 }
 
-void IntegrationService::addResources(const QString &)
+void AddResourceWindowService::showAddResourcesWindow(
+    App &, const QList<ActionPointer> &resources, const std::optional<QString> &)
 {
-    qCInfo(lcCore) << "Adding resources from a URL is not available in this build yet";
+    qCInfo(lcCore) << "No window to add resources in;" << resources.size() << "resources dropped";
 }
 
 void StartupService::registerValueTransformers() { }
@@ -200,6 +201,7 @@ AppServices::AppServices()
     , editor(std::make_unique<WindowlessEditor>())
     , windows(std::make_unique<WindowsService>())
     , integration(std::make_unique<IntegrationService>())
+    , addResourceWindows(std::make_unique<AddResourceWindowService>())
     , startup(std::make_unique<StartupService>())
 { }
 

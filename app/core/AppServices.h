@@ -138,7 +138,7 @@ private:
     std::unique_ptr<AboutWindowController> m_aboutWindowController;
 };
 
-// Scripting, the desktop search index and the add-resource windows.
+// Scripting and the desktop search index.
 class IntegrationService
 {
 public:
@@ -147,9 +147,22 @@ public:
     virtual void bindScripting();
     // Deletes every item of the desktop search index, then indexes the active workspaces.
     virtual void rebuildSearchIndex();
-    // The "add-resource/" URL command's rest (one URL) and "add-resources/"'s (a JSON list).
-    virtual void addResource(const QString &urlText);
-    virtual void addResources(const QString &jsonText);
+};
+
+// The two windows in which resources that another program offers are added (the
+// "add-resource/" and "add-resources/" URL commands build the resources and call these). Both
+// windows are modal: the calls return when the window has closed. The least form logs a line.
+class AddResourceWindowService
+{
+public:
+    virtual ~AddResourceWindowService() = default;
+    // The single-resource window: the candidates (one per kind the URL can become; not
+    // empty), of which the user picks one kind, a title and a destination.
+    virtual void showAddResourceWindow(App &app, const QList<ActionPointer> &candidates);
+    // The several-resources window: all the resources (possibly none), checked, and a
+    // destination, fixed when the identifier names an active workspace.
+    virtual void showAddResourcesWindow(App &app, const QList<ActionPointer> &resources,
+        const std::optional<QString> &forcedWorkspaceIdentifier);
 };
 
 // Plug-ins, favicons, the shortcuts list, named value transformers, the appearance
@@ -192,5 +205,6 @@ struct AppServices
     std::unique_ptr<EditorService> editor;
     std::unique_ptr<WindowsService> windows;
     std::unique_ptr<IntegrationService> integration;
+    std::unique_ptr<AddResourceWindowService> addResourceWindows;
     std::unique_ptr<StartupService> startup;
 };

@@ -2,10 +2,18 @@
 
 #include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
+#include "app/model/ActionTypeStore.h"
+#include "app/resources/kinds/ActionBuilder.h"
+#include "app/resources/kinds/MultiActionTypeBuilder.h"
+#include "platform/UserDefaults.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
 #include <QMimeData>
 #include <QStringDecoder>
 
@@ -64,14 +72,200 @@ void ShowResourceWorkspaceCommand::action(const QString &text) const
         showIdentifierNotFoundAlert(identifier);
 }
 
+std::optional<QUrl> AddResourceURLCommand::sharedURL(const QString &text)
+{
+    QString rest = text;
+    rest.remove(QStringLiteral("add-resource/"));
+    // What a URL may hold stays as it is (escapes too, "%" being allowed); the rest is
+    // encoded as the percent escapes of its UTF-8 bytes.
+    static const QString allowedPunctuation = QStringLiteral("!*'();:@&=+$,/?%#[]-._~");
+    QString encoded;
+    for (const char32_t codePoint : rest.toUcs4()) {
+        const bool allowed = codePoint < 0x80
+            ? (QChar::isLetterOrNumber(codePoint) || allowedPunctuation.contains(QChar(char16_t(codePoint))))
+            : (QChar::isLetterOrNumber(codePoint) || QChar::isMark(codePoint));
+        const QString character = QString::fromUcs4(&codePoint, 1);
+        if (allowed)
+            encoded += character;
+        else
+            encoded += QString::fromLatin1(character.toUtf8().toPercentEncoding());
+    }
+    const QUrl url(encoded, QUrl::StrictMode);
+    if (!url.isValid() || url.isEmpty())
+        return std::nullopt;
+    return url;
+}
+
 void AddResourceURLCommand::action(const QString &text) const
 {
-    m_app->services().integration->addResource(identifierAfter(text, prefix()));
+    const std::optional<QUrl> url = sharedURL(text);
+    if (!url) {
+        showAlert(QCoreApplication::translate("URLCommand", "Quillary could not decode URL"));
+        return;
+    }
+    const QList<ActionPointer> candidates = MultiActionTypeBuilder::buildActions(*url);
+    if (candidates.isEmpty()) {
+        showAlert(QCoreApplication::translate("URLCommand", "Quillary does not support this item."));
+        return;
+    }
+    m_app->services().addResourceWindows->showAddResourceWindow(*m_app, candidates);
+}
+
+std::optional<qsizetype> AddResourcesURLCommand::jsonArrayEnd(const QString &text)
+{
+    bool inString = false;
+    bool escaped = false;
+    int depth = 0;
+    bool opened = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == QLatin1Char('\\'))
+                escaped = true;
+            else if (c == QLatin1Char('"'))
+                inString = false;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            inString = true;
+        } else if (c == QLatin1Char('[')) {
+            ++depth;
+            opened = true;
+        } else if (c == QLatin1Char(']')) {
+            --depth;
+            if (opened && depth == 0)
+                return i + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AddResourcesURLCommand::workspaceIdentifier(const QString &query)
+{
+    const QLatin1String key("workspaceID=");
+    const QStringList parts = query.split(QLatin1Char('&'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (!part.startsWith(key))
+            continue;
+        const QString value = part.mid(key.size());
+        return URLCommandController::percentDecoded(value).value_or(value);
+    }
+    return std::nullopt;
+}
+
+std::optional<AddResourcesURLCommand::Payload> AddResourcesURLCommand::splitPayload(const QString &text)
+{
+    const std::optional<qsizetype> end = jsonArrayEnd(text);
+    if (!end)
+        return std::nullopt;
+    Payload payload {text.left(*end), std::nullopt};
+    const QString tail = text.mid(*end);
+    if (tail.isEmpty())
+        return payload;
+    if (!tail.startsWith(QLatin1Char('?')))
+        return std::nullopt;
+    payload.workspaceIdentifier = workspaceIdentifier(tail.mid(1));
+    return payload;
+}
+
+std::optional<QString> AddResourcesURLCommand::kindIdentifier(const QString &payloadWord)
+{
+    static const QList<std::pair<QLatin1String, QLatin1String>> table {
+        {QLatin1String("file"), ActionTypeIdentifier::file},
+        {QLatin1String("folder"), ActionTypeIdentifier::folder},
+        {QLatin1String("website"), ActionTypeIdentifier::websiteAddress},
+        {QLatin1String("terminal"), ActionTypeIdentifier::terminalDirectory},
+        {QLatin1String("application"), ActionTypeIdentifier::application},
+        {QLatin1String("email"), ActionTypeIdentifier::email},
+        {QLatin1String("url"), ActionTypeIdentifier::customURL},
+    };
+    for (const auto &[word, identifier] : table) {
+        if (payloadWord == word)
+            return QString(identifier);
+    }
+    return std::nullopt;
+}
+
+std::expected<QList<ActionPointer>, AddResourcesURLCommand::Failure> AddResourcesURLCommand::buildActions(
+    const QString &json)
+{
+    const auto decodeFailure = [](const QString &description) {
+        return std::unexpected(Failure {QStringLiteral("Quillary could not decode JSON"), description});
+    };
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return decodeFailure(parseError.errorString());
+    if (!document.isArray())
+        return decodeFailure(QStringLiteral("The data is not a list."));
+
+    // Every item decodes before any resource is built, as one payload.
+    struct Item
+    {
+        QUrl url;
+        QString name;
+        QString type;
+    };
+    QList<Item> items;
+    const QJsonArray array = document.array();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QJsonObject object = array.at(i).toObject();
+        const QJsonValue url = object.value(QLatin1String("url"));
+        const QJsonValue name = object.value(QLatin1String("name"));
+        const QJsonValue type = object.value(QLatin1String("type"));
+        if (!array.at(i).isObject() || !url.isString() || !name.isString() || !type.isString())
+            return decodeFailure(QStringLiteral("Item %1 lacks a text \"url\", \"name\" or \"type\".").arg(i));
+        const QUrl parsed(url.toString(), QUrl::StrictMode);
+        if (url.toString().isEmpty() || !parsed.isValid())
+            return decodeFailure(QStringLiteral("Item %1 has an invalid URL.").arg(i));
+        items.append(Item {parsed, name.toString(), type.toString()});
+    }
+
+    const bool isAutomatic
+        = platform::UserDefaults::standard().value(MultiActionTypeBuilder::automaticByDefaultKey()).toBool();
+    const ActionTypeStore store;
+    QList<ActionPointer> actions;
+    for (const Item &item : std::as_const(items)) {
+        const auto incorrectIdentifier = [&item] {
+            return std::unexpected(Failure {warningTitle(),
+                QCoreApplication::translate("URLCommand", "Quillary could not find identifier \"%1\"").arg(item.type)});
+        };
+        const std::optional<QString> identifier = kindIdentifier(item.type);
+        if (!identifier)
+            return incorrectIdentifier();
+        const auto kind = store.actionTypeClass(*identifier);
+        if (!kind)
+            return incorrectIdentifier();
+        ActionTypePointer type = kind->fromURL(item.url);
+        if (!type) {
+            return std::unexpected(Failure {warningTitle(),
+                QCoreApplication::translate("URLCommand", "Incorrect url: \"%1\" for type: \"%2\"")
+                    .arg(item.url.toString(QUrl::FullyEncoded), item.type)});
+        }
+        ActionPointer action = ActionBuilder::build(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+            QString(), isAutomatic, true, false, std::move(type), 0, std::nullopt);
+        action->setName(item.name);
+        actions.append(std::move(action));
+    }
+    return actions;
 }
 
 void AddResourcesURLCommand::action(const QString &text) const
 {
-    m_app->services().integration->addResources(identifierAfter(text, prefix()));
+    const std::optional<Payload> payload = splitPayload(identifierAfter(text, prefix()));
+    if (!payload) {
+        showAlert(QCoreApplication::translate("URLCommand", "Quillary could not parse given JSON"));
+        return;
+    }
+    auto actions = buildActions(payload->json);
+    if (!actions) {
+        AlertPresenter::shared().runModal(
+            Alert {actions.error().messageText, actions.error().informativeText, {}, Alert::Style::warning});
+        return;
+    }
+    m_app->services().addResourceWindows->showAddResourcesWindow(*m_app, *actions, payload->workspaceIdentifier);
 }
 
 void HelperLaunchURLCommand::action(const QString &) const

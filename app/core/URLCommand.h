@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/model/Action.h"
+#include "platform/Error.h"
+
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -43,11 +47,18 @@ public:
     QString prefix() const override { return QStringLiteral("add-resource/"); }
     void action(const QString &text) const override;
 
+    // The shared URL of the command's rest: every "add-resource/" removed, the characters a
+    // URL cannot hold (space, quotes, angle brackets...) percent-encoded, escapes kept; none
+    // when that does not parse.
+    static std::optional<QUrl> sharedURL(const QString &text);
+
 private:
     App *m_app;
 };
 
-// "add-resources/<JSON list>": offers the listed resources.
+// "add-resources/<JSON list>[?workspaceID=<id>]": offers the listed resources, each an
+// object with the text keys "url", "name" and "type" (a payload word: file, folder, website,
+// terminal, application, email, url), for the workspace the query names or one to choose.
 class AddResourcesURLCommand : public URLCommand
 {
 public:
@@ -56,6 +67,28 @@ public:
     { }
     QString prefix() const override { return QStringLiteral("add-resources/"); }
     void action(const QString &text) const override;
+
+    struct Payload
+    {
+        QString json;
+        std::optional<QString> workspaceIdentifier;
+    };
+    // The JSON list (up to the end of the first top-level array) and the workspace of the
+    // query after it; none when there is no array end, or something other than a query follows.
+    static std::optional<Payload> splitPayload(const QString &text);
+    // The position just after the first top-level JSON array; brackets in strings do not count.
+    static std::optional<qsizetype> jsonArrayEnd(const QString &text);
+    // The first "workspaceID=" parameter's value, percent-decoded when that succeeds.
+    static std::optional<QString> workspaceIdentifier(const QString &query);
+    // The kind identifier of a payload word; none for any other word (exact case).
+    static std::optional<QString> kindIdentifier(const QString &payloadWord);
+    // The resources of the JSON list, or the text of the alert that reports why not.
+    struct Failure
+    {
+        QString messageText;
+        QString informativeText;
+    };
+    static std::expected<QList<ActionPointer>, Failure> buildActions(const QString &json);
 
 private:
     App *m_app;

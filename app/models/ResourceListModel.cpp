@@ -166,7 +166,8 @@ QHash<int, QByteArray> ResourceListModel::roleNames() const
 
 QStringList ResourceListModel::mimeTypes() const
 {
-    return {RowDrag::elementRowsType(), QStringLiteral("text/uri-list"), QStringLiteral("text/plain")};
+    return {RowDrag::elementRowsType(), RowDrag::separatorRowsType(), QStringLiteral("text/uri-list"),
+        QStringLiteral("text/plain")};
 }
 
 QMimeData *ResourceListModel::mimeData(const QModelIndexList &indexes) const
@@ -185,6 +186,7 @@ QMimeData *ResourceListModel::mimeData(const QModelIndexList &indexes) const
     RowDrag::ElementRows dragged {m_workspace->id(), {}};
     for (int row : std::as_const(rows))
         dragged.elementIds.append(m_rows.at(row)->id());
+    dragged.firstIsSeparator = !qobject_cast<const Action *>(m_rows.at(rows.first()).get());
     auto *data = new QMimeData;
     RowDrag::setElementRows(*data, dragged);
     // Separators have no start link.

@@ -33,12 +33,17 @@ namespace RowDrag {
 
 QString workspaceRowsType()
 {
-    return QStringLiteral("application/x-quillary-workspace-rows");
+    return QStringLiteral("application/x-com.kivora.quillary.workspace");
 }
 
 QString elementRowsType()
 {
-    return QStringLiteral("application/x-quillary-element-rows");
+    return QStringLiteral("application/x-com.kivora.quillary.action");
+}
+
+QString separatorRowsType()
+{
+    return QStringLiteral("application/x-com.kivora.quillary.separator");
 }
 
 void setWorkspaceRows(QMimeData &data, const QStringList &workspaceIds)
@@ -56,7 +61,7 @@ std::optional<QStringList> workspaceRows(const QMimeData &data)
 
 void setElementRows(QMimeData &data, const ElementRows &rows)
 {
-    ProcessDragPayload::write(data, elementRowsType(),
+    ProcessDragPayload::write(data, rows.firstIsSeparator ? separatorRowsType() : elementRowsType(),
         QJsonObject {
             {workspaceKey, rows.workspaceId},
             {elementsKey, QJsonArray::fromStringList(rows.elementIds)},
@@ -65,14 +70,19 @@ void setElementRows(QMimeData &data, const ElementRows &rows)
 
 std::optional<ElementRows> elementRows(const QMimeData &data)
 {
-    const auto object = ProcessDragPayload::read(data, elementRowsType());
+    bool firstIsSeparator = false;
+    auto object = ProcessDragPayload::read(data, elementRowsType());
+    if (!object) {
+        object = ProcessDragPayload::read(data, separatorRowsType());
+        firstIsSeparator = true;
+    }
     if (!object)
         return std::nullopt;
     const QJsonValue workspace = object->value(workspaceKey);
     auto elements = strings(object->value(elementsKey));
     if (!workspace.isString() || !elements)
         return std::nullopt;
-    return ElementRows {workspace.toString(), std::move(*elements)};
+    return ElementRows {workspace.toString(), std::move(*elements), firstIsSeparator};
 }
 
 void setStartLink(QMimeData &data, const QString &identifier)

@@ -8,7 +8,9 @@
 class QMimeData;
 
 // The drag forms of the program's own rows (workspaces of a workspace list, elements of a
-// resource list), as MIME formats of their own. They name the dragged objects by identifier
+// resource list), as MIME formats of their own ("application/x-com.kivora.quillary.workspace";
+// element rows under "...action" when the first dragged row is a resource, "...separator"
+// when it is a separator). They name the dragged objects by identifier
 // and hold the id of the process that wrote them: identifiers mean something only to the
 // running program, so a drag from another process is not read as rows. Reading is strict (a
 // wrong type is no rows), the payload is UTF-8 JSON.
@@ -18,12 +20,15 @@ class QMimeData;
 namespace RowDrag {
 
 QString workspaceRowsType();
+// The element rows whose first row is a resource, and those whose first row is a separator.
 QString elementRowsType();
+QString separatorRowsType();
 
 struct ElementRows
 {
     QString workspaceId; // the workspace whose list the rows came from
     QStringList elementIds; // in list order
+    bool firstIsSeparator = false; // chooses the format written; read back from it
 };
 
 void setWorkspaceRows(QMimeData &data, const QStringList &workspaceIds);

@@ -192,7 +192,7 @@ QHash<int, QByteArray> WorkspaceListModel::roleNames() const
 
 QStringList WorkspaceListModel::mimeTypes() const
 {
-    return {RowDrag::workspaceRowsType(), RowDrag::elementRowsType(), QStringLiteral("text/uri-list"),
+    return {RowDrag::workspaceRowsType(), RowDrag::elementRowsType(), RowDrag::separatorRowsType(), QStringLiteral("text/uri-list"),
         QStringLiteral("text/plain")};
 }
 

@@ -181,8 +181,38 @@ public:
     { }
     void bindScripting() override { m_log->add(QStringLiteral("bindScripting")); }
     void rebuildSearchIndex() override { m_log->add(QStringLiteral("rebuildSearchIndex")); }
-    void addResource(const QString &url) override { m_log->add(QStringLiteral("addResource ") + url); }
-    void addResources(const QString &json) override { m_log->add(QStringLiteral("addResources ") + json); }
+
+private:
+    RecordingLog *m_log;
+};
+
+// Logs what the add-resource windows were given: each resource as "<kind> <name> <target>".
+class RecordingAddResourceWindows : public AddResourceWindowService
+{
+public:
+    explicit RecordingAddResourceWindows(RecordingLog &log)
+        : m_log(&log)
+    { }
+    void showAddResourceWindow(App &, const QList<ActionPointer> &candidates) override
+    {
+        m_log->add(QStringLiteral("addResource ") + describe(candidates));
+    }
+    void showAddResourcesWindow(
+        App &, const QList<ActionPointer> &resources, const std::optional<QString> &workspace) override
+    {
+        m_log->add(QStringLiteral("addResources ") + describe(resources)
+            + (workspace ? QStringLiteral(" to ") + *workspace : QString()));
+    }
+
+    static QString describe(const QList<ActionPointer> &actions)
+    {
+        QStringList parts;
+        for (const ActionPointer &action : actions) {
+            parts.append(QStringLiteral("%1 %2 %3").arg(action->type() ? action->type()->identifier() : QString(),
+                action->name(), action->previewItemURL().toString(QUrl::FullyEncoded)));
+        }
+        return QStringLiteral("[") + parts.join(QStringLiteral("; ")) + QStringLiteral("]");
+    }
 
 private:
     RecordingLog *m_log;
@@ -244,6 +274,7 @@ inline AppServices recordingServices(RecordingLog &log)
     services.editor = std::make_unique<RecordingEditor>(log);
     services.windows = std::make_unique<RecordingWindows>(log);
     services.integration = std::make_unique<RecordingIntegration>(log);
+    services.addResourceWindows = std::make_unique<RecordingAddResourceWindows>(log);
     services.startup = std::make_unique<RecordingStartup>(log);
     return services;
 }

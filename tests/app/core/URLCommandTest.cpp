@@ -68,13 +68,6 @@ TEST_F(URLCommandTest, DispatchesEachURLToTheFirstCommandWhosePrefixItBeginsWith
             {QStringLiteral("editor:front"), QStringLiteral("editor:workspace w-1"),
                 QStringLiteral("editor:element a-2"),
                 QStringLiteral("alert File was not found.: You can edit or delete this resource.")}},
-        {"quillary://add-resources/[{\"url\":\"https://example.org\"}]",
-            {QStringLiteral("addResources [{\"url\":\"https://example.org\"}]")}},
-        {"quillary://add-resource/https%3A%2F%2Fexample.org%2Fa%3Fb%3Dc",
-            {QStringLiteral("addResource https://example.org/a?b=c")}},
-        // A URL of the scheme carried in the payload arrives whole, decoded once.
-        {"quillary://add-resource/quillary%3A%2F%2Fstart%2Fw-1%2520x",
-            {QStringLiteral("addResource quillary://start/w-1%20x")}},
         {"quillary://run-from-helper", {}},
     };
     for (const auto &testCase : cases) {

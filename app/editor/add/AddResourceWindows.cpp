@@ -1,0 +1,245 @@
+#include "app/editor/add/AddResourceWindows.h"
+
+#include "app/core/App.h"
+#include "app/core/ModalRun.h"
+#include "app/editor/add/AddResourcesView.h"
+#include "app/model/WorkspaceStore.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace {
+
+// A floating window of its own (above the others, as a panel), closed with its close button.
+std::unique_ptr<QWidget> makeWindow()
+{
+    auto window = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    return window;
+}
+
+QIcon kindIcon(const ActionTypeClass &kindClass)
+{
+    return QIcon(QPixmap::fromImage(kindClass.image()).scaled(28, 28, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+} // namespace
+
+AddResourceView::AddResourceView(AddResourceController &controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("addResourceView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(12);
+    auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+
+    m_workspacePopUpButton = new QComboBox(this);
+    m_workspacePopUpButton->setObjectName(QStringLiteral("workspacePopUpButton"));
+    m_workspacePopUpButton->setAccessibleName(tr("Workspace"));
+    m_workspacePopUpButton->setIconSize(QSize(14, 14));
+    const auto &entries = controller.workspaceEntries();
+    for (int i = 0; i < entries.size(); ++i) {
+        const auto &entry = entries.at(i);
+        m_workspacePopUpButton->addItem(QIcon(workspaceIconPixmap(entry.workspace->iconName(), 28)), entry.title);
+        if (i == 0 && entries.size() > 1)
+            m_workspacePopUpButton->insertSeparator(1);
+    }
+    form->addRow(tr("Workspace:"), m_workspacePopUpButton);
+
+    m_newWorkspaceTextField = new QLineEdit(this);
+    m_newWorkspaceTextField->setObjectName(QStringLiteral("newWorkspaceTextField"));
+    m_newWorkspaceTextField->setAccessibleName(tr("New workspace name"));
+    m_newWorkspaceTextField->setPlaceholderText(AddResourceController::newWorkspaceName());
+    form->addRow(tr("Name:"), m_newWorkspaceTextField);
+
+    m_kindPopUpButton = new QComboBox(this);
+    m_kindPopUpButton->setObjectName(QStringLiteral("kindPopUpButton"));
+    m_kindPopUpButton->setAccessibleName(tr("Kind"));
+    m_kindPopUpButton->setIconSize(QSize(14, 14));
+    auto *kinds = new QStandardItemModel(m_kindPopUpButton);
+    for (const auto &entry : controller.kindEntries()) {
+        auto *item = new QStandardItem(kindIcon(*entry.kindClass), entry.kindClass->name());
+        item->setEnabled(entry.isEnabled);
+        kinds->appendRow(item);
+    }
+    m_kindPopUpButton->setModel(kinds);
+    form->addRow(tr("Kind:"), m_kindPopUpButton);
+
+    m_titleTextField = new QLineEdit(this);
+    m_titleTextField->setObjectName(QStringLiteral("titleTextField"));
+    m_titleTextField->setAccessibleName(tr("Title"));
+    form->addRow(tr("Title:"), m_titleTextField);
+
+    m_targetLabel = new QLabel(this);
+    m_targetLabel->setObjectName(QStringLiteral("targetLabel"));
+    m_targetLabel->setTextFormat(Qt::PlainText);
+    m_targetLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_targetLabel->setWordWrap(true);
+    m_targetLabel->setAccessibleName(tr("Target"));
+    form->addRow(tr("Target:"), m_targetLabel);
+    layout->addLayout(form);
+    layout->addStretch(1);
+
+    auto *bar = new QHBoxLayout;
+    bar->addStretch(1);
+    m_cancelButton = new QPushButton(tr("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_cancelButton->setAutoDefault(false);
+    m_cancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_addButton = new QPushButton(tr("Add"), this);
+    m_addButton->setObjectName(QStringLiteral("addButton"));
+    m_addButton->setDefault(true);
+    bar->addWidget(m_cancelButton);
+    bar->addWidget(m_addButton);
+    layout->addLayout(bar);
+
+    // The combo box's rows: the separator sits at 1 when there are workspaces.
+    const auto comboIndex = [&entries](int entry) { return entry == 0 || entries.size() == 1 ? entry : entry + 1; };
+    const auto entryIndex = [&entries](int row) { return row == 0 || entries.size() == 1 ? row : row - 1; };
+    m_workspacePopUpButton->setCurrentIndex(comboIndex(controller.selectedWorkspaceIndex()));
+    m_newWorkspaceTextField->setEnabled(controller.isNewWorkspaceNameEnabled());
+    m_kindPopUpButton->setCurrentIndex(controller.selectedKindIndex());
+    m_titleTextField->setText(controller.actionTitle());
+    updateTarget();
+
+    connect(m_workspacePopUpButton, &QComboBox::currentIndexChanged, this,
+        [this, entryIndex](int row) { m_controller.selectWorkspace(entryIndex(row)); });
+    connect(&controller, &AddResourceController::newWorkspaceNameEnabledChanged, m_newWorkspaceTextField,
+        &QLineEdit::setEnabled);
+    connect(m_newWorkspaceTextField, &QLineEdit::textChanged, this,
+        [this](const QString &text) { m_controller.setNewWorkspaceNameText(text); });
+    connect(m_kindPopUpButton, &QComboBox::activated, this, [this](int row) {
+        m_controller.selectKind(row);
+        updateTarget();
+    });
+    connect(m_titleTextField, &QLineEdit::textEdited, this,
+        [this](const QString &text) { m_controller.setActionTitle(text); });
+    connect(&controller, &AddResourceController::actionTitleChanged, this, [this](const QString &title) {
+        if (m_titleTextField->text() != title)
+            m_titleTextField->setText(title);
+    });
+    connect(m_cancelButton, &QPushButton::clicked, this, &AddResourceView::cancelRequested);
+    connect(m_addButton, &QPushButton::clicked, this, &AddResourceView::addRequested);
+}
+
+void AddResourceView::updateTarget()
+{
+    const ActionPointer candidate = m_controller.selectedCandidate();
+    const QUrl url = candidate ? candidate->previewItemURL() : QUrl();
+    m_targetLabel->setText(url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded));
+    m_addButton->setEnabled(bool(candidate));
+}
+
+AddResourceWindowController::AddResourceWindowController(
+    AddResourceController::Services services, QList<ActionPointer> candidates, QObject *parent)
+    : ModalWindowController(nullptr, parent)
+    , m_window(makeWindow())
+    , m_controller(new AddResourceController(std::move(services), std::move(candidates), this))
+    , m_view(new AddResourceView(*m_controller, m_window.get()))
+{
+    m_window->setObjectName(QStringLiteral("addResourceWindow"));
+    m_window->setWindowTitle(tr("Add Resource"));
+    auto *layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    m_window->resize(480, m_window->sizeHint().height());
+    setWindow(m_window.get());
+    connect(m_view, &AddResourceView::cancelRequested, m_window.get(), &QWidget::close);
+    connect(m_view, &AddResourceView::addRequested, this, [this] {
+        const WorkspacePointer destination = m_controller->add();
+        if (!destination)
+            return;
+        m_window->close();
+        if (onAdded)
+            onAdded(destination);
+    });
+    m_view->titleTextField()->setFocus();
+}
+
+AddResourceWindowController::~AddResourceWindowController()
+{
+    setWindow(nullptr);
+}
+
+AddResourcesWindowController::AddResourcesWindowController(AddResourcesController::Services services,
+    QList<ActionPointer> resources, std::optional<QString> forcedWorkspaceIdentifier, QObject *parent)
+    : ModalWindowController(nullptr, parent)
+    , m_window(makeWindow())
+    , m_controller(new AddResourcesController(
+          std::move(services), std::move(resources), std::move(forcedWorkspaceIdentifier), this))
+    , m_view(new AddResourcesView(*m_controller, m_window.get()))
+{
+    m_window->setObjectName(QStringLiteral("addResourcesWindow"));
+    m_window->setWindowTitle(m_controller->windowTitle());
+    auto *layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    m_window->setFixedSize(windowSize());
+    setWindow(m_window.get());
+    connect(m_view, &AddResourcesView::cancelRequested, m_window.get(), &QWidget::close);
+    connect(m_view, &AddResourcesView::addRequested, this,
+        [this](const QList<ActionPointer> &chosen, const QString &optionId) {
+            const WorkspacePointer destination = m_controller->addCheckedResources(chosen, optionId);
+            if (!destination)
+                return;
+            m_window->close();
+            if (onAdded)
+                onAdded(destination);
+        });
+}
+
+AddResourcesWindowController::~AddResourcesWindowController()
+{
+    setWindow(nullptr);
+}
+
+namespace {
+
+class AddResourceWindows final : public AddResourceWindowService
+{
+public:
+    void showAddResourceWindow(App &app, const QList<ActionPointer> &candidates) override
+    {
+        // A second URL while the window runs goes to a window of its own, after this one.
+        AddResourceWindowController window({&app.workspaceStore(), [&app] { return app.lastOpenedWorkspace(); }},
+            candidates);
+        window.window()->show();
+        window.window()->activateWindow();
+        window.runModal();
+    }
+
+    void showAddResourcesWindow(App &app, const QList<ActionPointer> &resources,
+        const std::optional<QString> &forcedWorkspaceIdentifier) override
+    {
+        AddResourcesWindowController window(
+            {&app.workspaceStore(), [&app] { return app.lastOpenedWorkspace(); }, applicationPreviewLoader()},
+            resources, forcedWorkspaceIdentifier);
+        window.onAdded = [&app](const WorkspacePointer &destination) {
+            app.services().editor->show();
+            app.focusEditorListAsync();
+            app.services().editor->showWorkspacesListMode();
+            app.selectWorkspaceInEditor(destination);
+        };
+        window.window()->show();
+        window.window()->activateWindow();
+        window.runModal();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<AddResourceWindowService> makeAddResourceWindowService()
+{
+    return std::make_unique<AddResourceWindows>();
+}
