@@ -136,8 +136,7 @@ AddResourceView::AddResourceView(AddResourceController &controller, QWidget *par
 void AddResourceView::updateTarget()
 {
     const ActionPointer candidate = m_controller.selectedCandidate();
-    const QUrl url = candidate ? candidate->previewItemURL() : QUrl();
-    m_targetLabel->setText(url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded));
+    m_targetLabel->setText(candidate ? resourceTargetText(*candidate) : QString());
     m_addButton->setEnabled(bool(candidate));
 }
 

@@ -14,6 +14,21 @@ ResourcePreviewLoader applicationPreviewLoader()
     };
 }
 
+QString resourceTargetText(const Action &action)
+{
+    const ActionTypePointer &kind = action.type();
+    if (!kind)
+        return {};
+    QUrl url = kind->previewItemURL();
+    if (url.isEmpty()) {
+        if (const auto *withURL = dynamic_cast<const URLContainingActionType *>(kind.get()))
+            url = withURL->url().value_or(QUrl());
+    }
+    if (url.isEmpty())
+        return {};
+    return url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+}
+
 AddResourcesItem::AddResourcesItem(ActionPointer action, const ResourcePreviewLoader &loader, QObject *parent)
     : QObject(parent)
     , m_id(QUuid::createUuid())
@@ -24,10 +39,8 @@ AddResourcesItem::AddResourcesItem(ActionPointer action, const ResourcePreviewLo
         if (const auto kindClass = ActionTypeStore::shared().actionTypeClass(kind->identifier()))
             m_kindName = kindClass->name();
         m_icon = kind->image();
-        const QUrl url = kind->previewItemURL();
-        if (!url.isEmpty())
-            m_urlString = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
     }
+    m_urlString = resourceTargetText(*m_action);
     requestPreview(loader);
 }
 

@@ -16,6 +16,10 @@ using ResourcePreviewLoader = std::function<void(
 // The application's preview controller, for kinds that make previews; nothing for the others.
 ResourcePreviewLoader applicationPreviewLoader();
 
+// What a resource opens, as a person reads it: the path of a local item, else the address
+// (the preview's, else the kind's own URL); empty when the kind has neither.
+QString resourceTargetText(const Action &action);
+
 // One proposed resource of the Add Resources window: what its row shows (title, the kind's
 // name, the target, the icon) and whether it is checked (initially yes). Asks for a preview
 // once, at creation; an arriving image replaces the kind's icon. Main thread.
