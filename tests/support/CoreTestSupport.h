@@ -8,6 +8,7 @@
 #include "framework/foundation/DataPath.h"
 #include "tests/support/ModelTestSupport.h"
 #include "tests/support/TestActionType.h"
+#include "app/resources/kinds/ActionTypeProtocols.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QJsonArray>
@@ -208,8 +209,11 @@ public:
     {
         QStringList parts;
         for (const ActionPointer &action : actions) {
+            QUrl target = action->previewItemURL();
+            if (const auto *withURL = dynamic_cast<const URLContainingActionType *>(action->type().get()))
+                target = withURL->url().value_or(target);
             parts.append(QStringLiteral("%1 %2 %3").arg(action->type() ? action->type()->identifier() : QString(),
-                action->name(), action->previewItemURL().toString(QUrl::FullyEncoded)));
+                action->name(), target.toString(QUrl::FullyEncoded)));
         }
         return QStringLiteral("[") + parts.join(QStringLiteral("; ")) + QStringLiteral("]");
     }
