@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,7 +97,6 @@ AddResourceView::AddResourceView(AddResourceController &controller, QWidget *par
     m_cancelButton = new QPushButton(tr("Cancel"), this);
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_cancelButton->setAutoDefault(false);
-    m_cancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
     m_addButton = new QPushButton(tr("Add"), this);
     m_addButton->setObjectName(QStringLiteral("addButton"));
     m_addButton->setDefault(true);
@@ -138,6 +138,19 @@ void AddResourceView::updateTarget()
     const ActionPointer candidate = m_controller.selectedCandidate();
     m_targetLabel->setText(candidate ? resourceTargetText(*candidate) : QString());
     m_addButton->setEnabled(bool(candidate));
+}
+
+void AddResourceView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_cancelButton->click();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_addButton->isEnabled()) {
+        m_addButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 AddResourceWindowController::AddResourceWindowController(

@@ -38,6 +38,10 @@ Q_SIGNALS:
     void cancelRequested();
     void addRequested();
 
+protected:
+    // Escape is Cancel and Return is Add, wherever the focus is in the window.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void updateTarget();
 

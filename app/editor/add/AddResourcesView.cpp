@@ -205,11 +205,9 @@ AddResourcesView::AddResourcesView(AddResourcesController &controller, QWidget *
     m_cancelButton = new QPushButton(tr("Cancel"), this);
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_cancelButton->setAutoDefault(false);
-    m_cancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
     m_addButton = new QPushButton(tr("Add"), this);
     m_addButton->setObjectName(QStringLiteral("addButton"));
     m_addButton->setDefault(true);
-    m_addButton->setShortcut(QKeySequence(Qt::Key_Return));
     bar->addWidget(m_cancelButton);
     bar->addWidget(m_addButton);
     layout->addLayout(bar);
@@ -261,4 +259,17 @@ bool AddResourcesView::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void AddResourcesView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_cancelButton->click();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_addButton->isEnabled()) {
+        m_addButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

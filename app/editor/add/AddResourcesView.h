@@ -36,6 +36,8 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Escape is Cancel and Return is Add, wherever the focus is in the window.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void updateButtons();
