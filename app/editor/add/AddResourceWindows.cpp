@@ -2,6 +2,7 @@
 
 #include "app/core/App.h"
 #include "app/core/ModalRun.h"
+#include "app/editor/add/AddResourceLogging.h"
 #include "app/editor/add/AddResourcesView.h"
 #include "app/model/WorkspaceStore.h"
 
@@ -218,6 +219,16 @@ AddResourcesWindowController::~AddResourcesWindowController()
 
 namespace {
 
+// "<kind> <target>" of each resource, for the debug log.
+QString describe(const QList<ActionPointer> &resources)
+{
+    QStringList parts;
+    for (const ActionPointer &resource : resources)
+        parts.append((resource->type() ? resource->type()->identifier() : QString()) + QLatin1Char(' ')
+            + resourceTargetText(*resource));
+    return parts.join(QStringLiteral(" | "));
+}
+
 class AddResourceWindows final : public AddResourceWindowService
 {
 public:
@@ -226,6 +237,7 @@ public:
         // A second URL while the window runs goes to a window of its own, after this one.
         AddResourceWindowController window({&app.workspaceStore(), [&app] { return app.lastOpenedWorkspace(); }},
             candidates);
+        qCDebug(lcAddResource).noquote() << "Showing the Add Resource window:" << describe(candidates);
         window.window()->show();
         window.window()->activateWindow();
         window.runModal();
@@ -243,6 +255,7 @@ public:
             app.services().editor->showWorkspacesListMode();
             app.selectWorkspaceInEditor(destination);
         };
+        qCDebug(lcAddResource).noquote() << "Showing the Add Resources window:" << describe(resources);
         window.window()->show();
         window.window()->activateWindow();
         window.runModal();

@@ -1,0 +1,3 @@
+#include "app/editor/add/AddResourceLogging.h"
+
+Q_LOGGING_CATEGORY(lcAddResource, "quillary.add", QtInfoMsg)

@@ -1,0 +1,75 @@
+#include "tests/app/core/endtoend/ProgramTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QJsonArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace program_test;
+using namespace std::chrono_literals;
+
+const QString morning = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0001");
+
+// The running instance on the X server: a second process shares a web address, and the user
+// adds it with Return in the window that opens.
+class AddResourceKeysProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+            GTEST_SKIP() << "xdotool and xprop are needed to type into the program";
+        prepareDesktop();
+        ASSERT_TRUE(program_test::useWorkspaces(QStringLiteral("../fixtures/workspaces.json")));
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        first.start(programPath(), {});
+        ASSERT_TRUE(first.waitForStarted());
+        ASSERT_TRUE(testing_support::waitUntil(busNameIsOwned, 20s));
+    }
+    void TearDown() override { stop(first); }
+
+    // Types the key once a dialog window of the program has the keyboard.
+    static bool type(const QString &key)
+    {
+        const auto output = [](const QString &program, const QStringList &arguments) {
+            QProcess process;
+            process.start(program, arguments);
+            process.waitForFinished(10000);
+            return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        };
+        const bool dialogHasFocus = testing_support::waitUntil(
+            [&] {
+                const QString window = output(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+                return output(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_NAME")})
+                    .contains(QLatin1String("Add Resource"));
+            },
+            20s);
+        return dialogHasFocus
+            && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key})
+            == 0;
+    }
+
+    QProcess first;
+};
+
+TEST_F(AddResourceKeysProgramTest, ReturnAddsTheSharedAddressToThePreselectedWorkspace)
+{
+    ASSERT_EQ(runLater({QStringLiteral("quillary://add-resource/https%3A%2F%2Fexample.org%2Fnews")}), 0);
+    ASSERT_TRUE(type(QStringLiteral("Return")));
+    // Nothing was ever opened: the first workspace in store order is preselected.
+    ASSERT_TRUE(testing_support::waitUntil(
+        [] { return storedWorkspace(morning).value(QLatin1String("elements")).toArray().size() == 2; }, 20s));
+    const QJsonObject added = storedWorkspace(morning).value(QLatin1String("elements")).toArray().last().toObject();
+    EXPECT_EQ(added.value(QLatin1String("name")).toString(), QStringLiteral("example.org"));
+    const QJsonObject kind = added.value(QLatin1String("type")).toObject();
+    EXPECT_EQ(kind.value(QLatin1String("identifier")).toString(), QStringLiteral("website_address"));
+    EXPECT_EQ(kind.value(QLatin1String("url")).toString(), QStringLiteral("https://example.org/news"));
+}
+
+} // namespace
