@@ -36,7 +36,7 @@ AddResourcesItem::AddResourcesItem(ActionPointer action, const ResourcePreviewLo
 {
     m_title = m_action->name();
     if (const ActionTypePointer &kind = m_action->type()) {
-        if (const auto kindClass = ActionTypeStore::shared().actionTypeClass(kind->identifier()))
+        if (const auto kindClass = ActionTypeStore().actionTypeClass(kind->identifier()))
             m_kindName = kindClass->name();
         m_icon = kind->image();
     }
