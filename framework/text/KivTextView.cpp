@@ -1,5 +1,6 @@
 #include "framework/text/KivTextView.h"
 
+#include "framework/text/Completion.h"
 #include "framework/text/KeepingIndention.h"
 #include "framework/text/LineNumberRulerView.h"
 #include "framework/text/PasteboardDataReceiver.h"
@@ -144,6 +145,11 @@ struct KivTextView::Private
     QPointer<QLabel> placeholderLabel;
     bool showLineNumbers = false;
     LineNumberRulerView *lineNumberView = nullptr;
+    CompletionController completionController;
+    QPointer<CompletionWindow> completionWindow;
+    QString textBeforeCaret() const;
+    void chooseCompletion();
+    void closeCompletions();
     QPointer<QWidget> previewWindow;
     void placeLineNumbers();
     QFont basicFont;
@@ -1163,6 +1169,8 @@ void KivTextView::keyPressEvent(QKeyEvent *event)
     // Typing the last character of a match shows it as an attachment at once.
     if (d->needsConversion)
         d->convertAttachments();
+    if (d->enableCompletions)
+        showOrHideCompletions();
 }
 
 void KivTextView::inputMethodEvent(QInputMethodEvent *event)
@@ -1176,6 +1184,25 @@ bool KivTextView::Private::handleKey(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
+    if (enableCompletions && completionWindow && completionWindow->isVisible()) {
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            chooseCompletion();
+            return true;
+        case Qt::Key_Escape:
+            closeCompletions();
+            return true;
+        case Qt::Key_Down:
+            completionWindow->moveSelectionDown();
+            return true;
+        case Qt::Key_Up:
+            completionWindow->moveSelectionUp();
+            return true;
+        default:
+            break;
+        }
+    }
     if (key == Qt::Key_Space && modifiers == Qt::NoModifier && q->exclusivelySelectedAttachment()) {
         q->quickLookCurrentAttachment();
         return true;
@@ -1211,6 +1238,7 @@ void KivTextView::focusInEvent(QFocusEvent *event)
 
 void KivTextView::focusOutEvent(QFocusEvent *event)
 {
+    d->closeCompletions();
     if (d->isFirstResponder) {
         d->isFirstResponder = false;
         Q_EMIT firstResponderChanged(false);
@@ -1862,6 +1890,69 @@ void KivTextView::quickLookCurrentAttachment()
 QWidget *KivTextView::attachmentPreviewWindow() const
 {
     return d->previewWindow;
+}
+
+// Completions ----------------------------------------------------------------------------
+
+CompletionController &KivTextView::completionController()
+{
+    return d->completionController;
+}
+
+CompletionWindow *KivTextView::completionWindow() const
+{
+    return d->completionWindow;
+}
+
+QString KivTextView::Private::textBeforeCaret() const
+{
+    const qsizetype caret = q->textCursor().selectionStart();
+    const TextRange line = q->getLineRange(caret, false);
+    return q->substringWithStringAttachments(line.location, caret - line.location);
+}
+
+void KivTextView::showOrHideCompletions()
+{
+    const QList<std::shared_ptr<Completion>> fitting = d->completionController.completions(d->textBeforeCaret());
+    if (fitting.isEmpty()) {
+        d->closeCompletions();
+        return;
+    }
+    if (!d->completionWindow) {
+        d->completionWindow = new CompletionWindow(this);
+        connect(d->completionWindow, &CompletionWindow::chosen, this, [this] { d->chooseCompletion(); });
+    }
+    CompletionWindow *window = d->completionWindow;
+    window->setListFont(d->basicFont);
+    window->setCompletions(fitting);
+    // Under the selection, its left edge at the selection's.
+    const QRect caret = cursorRect(cursorAtRange(textCursor().selectionStart(), 0));
+    window->move(viewport()->mapToGlobal(caret.bottomLeft()));
+    window->show();
+}
+
+void KivTextView::Private::closeCompletions()
+{
+    if (completionWindow)
+        completionWindow->hide();
+}
+
+void KivTextView::Private::chooseCompletion()
+{
+    const std::shared_ptr<Completion> completion = completionWindow ? completionWindow->selectedCompletion() : nullptr;
+    closeCompletions();
+    if (!completion || q->isReadOnly())
+        return;
+    const QString insertion = completion->insertion(textBeforeCaret());
+    if (insertion.isEmpty())
+        return;
+    // The selected characters, if any, stay after the inserted text.
+    beginStep();
+    QTextCursor cursor(q->document());
+    cursor.setPosition(q->textCursor().selectionStart());
+    cursor.insertText(insertion);
+    q->setTextCursor(cursor);
+    endStep();
 }
 
 #include "KivTextView.moc"

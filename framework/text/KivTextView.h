@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class CompletionController;
+class CompletionWindow;
 class KeepingIndention;
 class LineNumberRulerView;
 class LineTransformer;
@@ -202,6 +204,12 @@ public:
     QWidget *attachmentPreviewWindow() const;
     // The line-number area (made on first use; shown while showLineNumbers is on).
     LineNumberRulerView *lineNumberView() const;
+    // The registered completions, offered while enableCompletions is on.
+    CompletionController &completionController();
+    // The list under the caret (none before it first opened).
+    CompletionWindow *completionWindow() const;
+    // Opens the list with the completions that fit the text before the caret, or closes it.
+    void showOrHideCompletions();
     // The caret's line, as receivers and filters get it.
     std::optional<TextViewContext> currentSelectionContext() const;
 
