@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTextCursor>
 
 // A note's check boxes and colour swatches, as a host of the text view makes them.
