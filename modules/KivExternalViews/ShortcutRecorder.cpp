@@ -232,6 +232,13 @@ void ShortcutRecorder::mousePressEvent(QMouseEvent *event)
         startRecording();
 }
 
+// The second press of a double click has already come as a press: taking it again as one
+// would stop the recording the first press started.
+void ShortcutRecorder::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
 void ShortcutRecorder::focusOutEvent(QFocusEvent *event)
 {
     if (m_isRecording)

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -133,6 +135,26 @@ TEST_F(Recorder, KeepsTheWindowsShortcutsFromFiringWhileRecording)
     QTest::keyClick(recorder(), Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(fired, 0);
     EXPECT_EQ(recorder()->shortcut(), StoredShortcut::make(keyK, flag::Command));
+}
+
+TEST_F(Recorder, ADoubleClickTogglesRecordingOncePerPress)
+{
+    // What the window system delivers for a double click: press, release, press, double
+    // click, release. Two presses: recording starts and stops; the double click is no third.
+    const QPointF inside(20, recorder()->height() / 2.0);
+    const QPointF global = recorder()->mapToGlobal(inside);
+    const auto send = [&](QEvent::Type type) {
+        QMouseEvent event(type, inside, global, Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(recorder(), &event);
+    };
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    EXPECT_TRUE(recorder()->isRecording());
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+    EXPECT_FALSE(recorder()->isRecording());
 }
 
 TEST_F(Recorder, LosingTheFocusEndsRecording)
