@@ -1,8 +1,10 @@
 #include "app/editor/resources/ResourceListView.h"
 
+#include "app/editor/add/ResourceDrops.h"
 #include "app/editor/resources/ResourceListController.h"
 #include "app/models/ResourceListModel.h"
 #include "app/models/RowDrag.h"
+#include "app/resources/pasteboard/DraggedResource.h"
 #include "app/search/page/QuickLook.h"
 #include "framework/controls/DeletePopoverController.h"
 #include "framework/controls/DeletePopoverViewController.h"
@@ -210,24 +212,78 @@ void ResourceListTableView::startDrag(Qt::DropActions)
     std::unique_ptr<QMimeData> data(model()->mimeData(rows));
     if (!data || !m_dragRunner)
         return;
+    // The first dragged resource whole, for the drop targets that take resources (a workspace
+    // of the status item); separators have no such form.
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    if (const auto *resource = qobject_cast<const Action *>(m_controller->element(rows.first().row()).get()))
+        DraggedResource::write(*data, *resource);
     // Whatever a receiver answers, the dragged rows and what they stand for stay.
     m_dragRunner(std::move(data), Qt::CopyAction | Qt::LinkAction);
+}
+
+int ResourceListTableView::dropRow(const QPoint &at) const
+{
+    const QModelIndex over = indexAt(at);
+    if (!over.isValid())
+        return model()->rowCount();
+    return at.y() < visualRect(over).center().y() ? over.row() : over.row() + 1;
+}
+
+bool ResourceListTableView::mayTake(const QMimeData *data) const
+{
+    return data && m_controller->workspace()
+        && (RowDrag::elementRows(*data) || ResourceDrops::mayHoldResources(*data));
+}
+
+void ResourceListTableView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!mayTake(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    QListView::dragEnterEvent(event);
+    event->acceptProposedAction();
+}
+
+void ResourceListTableView::dragMoveEvent(QDragMoveEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (!data || RowDrag::elementRows(*data)) {
+        QListView::dragMoveEvent(event);
+        return;
+    }
+    // Files, links and text from outside, while a workspace is shown.
+    if (!m_controller->workspace() || !ResourceDrops::mayHoldResources(*data)) {
+        event->ignore();
+        return;
+    }
+    QListView::dragMoveEvent(event);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void ResourceListTableView::dropEvent(QDropEvent *event)
 {
     const QMimeData *data = event->mimeData();
     const std::optional<RowDrag::ElementRows> rows = data ? RowDrag::elementRows(*data) : std::nullopt;
+    const QPoint at = event->position().toPoint();
     if (!rows) {
-        QListView::dropEvent(event);
+        // The workspace shown when the drop happens takes the resources, all at once, at the
+        // row of the drop: a later change of selection cannot redirect them.
+        const WorkspacePointer target = m_controller->workspace();
+        if (!data || !ResourceDrops::insert(*data, target, dropRow(at))) {
+            event->ignore();
+            return;
+        }
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        stopAutoScroll();
+        setState(NoState);
+        viewport()->update();
         return;
     }
     // Rows of this program: moved here, or copied with Ctrl held.
-    const QPoint at = event->position().toPoint();
-    const QModelIndex over = indexAt(at);
-    int row = model()->rowCount();
-    if (over.isValid())
-        row = at.y() < visualRect(over).center().y() ? over.row() : over.row() + 1;
+    const int row = dropRow(at);
     const Qt::DropAction action
         = event->modifiers().testFlag(Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
     if (!model()->dropMimeData(data, action, row, 0, {})) {

@@ -59,9 +59,17 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Whether a drag of the data may end here: the program's rows, or data from outside that
+    // may make resources while a workspace is shown.
+    bool mayTake(const QMimeData *data) const;
+    // The row before which a drop at the point inserts (the row count: at the end).
+    int dropRow(const QPoint &at) const;
+
     ResourceListController *m_controller;
     DragRunner m_dragRunner;
 };

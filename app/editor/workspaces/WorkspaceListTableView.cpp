@@ -1,7 +1,12 @@
 #include "app/editor/workspaces/WorkspaceListTableView.h"
 
+#include "app/editor/add/ResourceDrops.h"
+#include "app/models/RowDrag.h"
+
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QKeyEvent>
+#include <QMimeData>
 
 WorkspaceListTableView::WorkspaceListTableView(QWidget *parent)
     : QListView(parent)
@@ -14,6 +19,92 @@ WorkspaceListTableView::WorkspaceListTableView(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
     setFrameShape(QFrame::NoFrame);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+void WorkspaceListTableView::startDrag(Qt::DropActions)
+{
+    QModelIndexList rows = selectedIndexes();
+    if (rows.isEmpty() && currentIndex().isValid())
+        rows.append(currentIndex());
+    QMimeData *data = model() ? model()->mimeData(rows) : nullptr;
+    if (!data)
+        return;
+    // The drop moves the workspaces in the store itself: nothing is removed here afterwards.
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+WorkspaceListTableView::DropTarget WorkspaceListTableView::dropTarget(
+    const QMimeData *data, const QPoint &at, Qt::KeyboardModifiers modifiers) const
+{
+    if (!data || !model())
+        return {};
+    const Qt::DropAction action = modifiers.testFlag(Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
+    const QModelIndex over = indexAt(at);
+    if (RowDrag::workspaceRows(*data)) {
+        int row = model()->rowCount();
+        if (over.isValid())
+            row = at.y() < visualRect(over).center().y() ? over.row() : over.row() + 1;
+        if (!model()->canDropMimeData(data, action, row, 0, {}))
+            return {};
+        return {action, row, {}, false};
+    }
+    if (!over.isValid())
+        return {};
+    if (RowDrag::elementRows(*data)) {
+        if (!model()->canDropMimeData(data, action, -1, 0, over))
+            return {};
+        return {action, -1, over, false};
+    }
+    if (m_externalDropHandler && ResourceDrops::mayHoldResources(*data))
+        return {Qt::CopyAction, -1, over, true};
+    return {};
+}
+
+void WorkspaceListTableView::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Where it may land is decided as the pointer moves.
+    if (event->mimeData() && model()) {
+        event->acceptProposedAction();
+        return;
+    }
+    event->ignore();
+}
+
+void WorkspaceListTableView::dragMoveEvent(QDragMoveEvent *event)
+{
+    const DropTarget target = dropTarget(event->mimeData(), event->position().toPoint(), event->modifiers());
+    if (target.action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(target.action);
+    event->accept();
+}
+
+void WorkspaceListTableView::dropEvent(QDropEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    const DropTarget target = dropTarget(data, event->position().toPoint(), event->modifiers());
+    const bool done = target.action != Qt::IgnoreAction
+        && (target.external ? m_externalDropHandler(target.parent, *data)
+                            : model()->dropMimeData(data, target.action, target.row, 0, target.parent));
+    if (!done) {
+        event->ignore();
+        return;
+    }
+    // The rows were moved or copied here; the source removes nothing.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
 }
 
 void WorkspaceListTableView::keyPressEvent(QKeyEvent *event)

@@ -2,6 +2,8 @@
 
 #include <QListView>
 
+#include <functional>
+
 // The table of the editor's workspace list. Its keys: Return renames the selected workspace,
 // Ctrl+D duplicates it, Delete asks before deleting it, Right moves to the resource list; a
 // context click on a row asks for that row's menu. While receiveKeyCodes is false it ignores
@@ -18,6 +20,12 @@ public:
     // A name editor is open.
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
+    // Drag and drop: workspace rows move (copy with Ctrl) between rows; the resource list's
+    // rows dropped on a workspace row move (copy) into it; anything else dropped on a row goes
+    // to the handler with that row, which answers whether it took the data.
+    using ExternalDropHandler = std::function<bool(const QModelIndex &row, const QMimeData &data)>;
+    void setExternalDropHandler(ExternalDropHandler handler) { m_externalDropHandler = std::move(handler); }
+
 Q_SIGNALS:
     void renameRequested();
     void duplicateRequested();
@@ -29,7 +37,23 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    // What a drop at the point would do (Qt::IgnoreAction: nothing), with the row and parent
+    // it goes to.
+    struct DropTarget
+    {
+        Qt::DropAction action = Qt::IgnoreAction;
+        int row = -1;
+        QModelIndex parent;
+        bool external = false;
+    };
+    DropTarget dropTarget(const QMimeData *data, const QPoint &at, Qt::KeyboardModifiers modifiers) const;
+
     bool m_receiveKeyCodes = true;
+    ExternalDropHandler m_externalDropHandler;
 };

@@ -1,5 +1,7 @@
 #include "app/editor/workspaces/WorkspaceListView.h"
 
+#include "app/editor/add/ResourceDrops.h"
+
 #include "app/editor/workspaces/PopoverAlert.h"
 #include "app/editor/workspaces/WorkspaceListDelegate.h"
 #include "app/editor/workspaces/WorkspaceListMenus.h"
@@ -75,6 +77,13 @@ WorkspaceListView::WorkspaceListView(WorkspaceListController &controller, QWidge
     QItemSelectionModel *own = m_table->selectionModel();
     m_table->setSelectionModel(controller.selectionModel());
     delete own;
+    // Files, links and text dropped on a workspace row become its resources, at the end.
+    m_table->setExternalDropHandler([this](const QModelIndex &row, const QMimeData &data) {
+        if (!m_controller)
+            return false;
+        const QString id = row.data(WorkspaceListModel::IdentifierRole).toString();
+        return ResourceDrops::insert(data, m_controller->store().workspace(id), -1);
+    });
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(6, 4, 6, 4);
