@@ -114,6 +114,10 @@ void CompletionWindow::setCompletions(const QList<std::shared_ptr<Completion>> &
     for (const std::shared_ptr<Completion> &completion : completions)
         texts.append(completion->completion());
     m_model->setStringList(texts);
+    // As many rows as there are, up to eight, then the list scrolls.
+    const int rowHeight = qMax(1, m_list->sizeHintForRow(0));
+    const int rows = qBound(1, int(texts.size()), 8);
+    resize(width(), rows * rowHeight + 2 * m_list->frameWidth() + 2);
 }
 
 void CompletionWindow::setListFont(const QFont &font)

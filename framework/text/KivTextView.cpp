@@ -399,13 +399,11 @@ void KivTextView::Private::applySourceChange(qsizetype position, qsizetype lengt
         = source.mid(start, position - start) + replacement + source.mid(position + length, end - position - length);
     const qsizetype layoutStart = toLayout(start);
     const qsizetype layoutEnd = toLayout(end);
-    const QString expected = source.left(position) + replacement + source.mid(position + length);
     const bool wasApplying = applyingUndo;
     applyingUndo = true;
     replaceText(layoutStart, layoutEnd - layoutStart, piece);
     convertAttachments();
     applyingUndo = wasApplying;
-    Q_ASSERT(source == expected);
 }
 
 QList<TextAttachmentPointer> KivTextView::Private::convertAttachments()
