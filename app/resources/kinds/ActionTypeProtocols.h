@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/ActionType.h"
+#include "app/model/Application.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -12,7 +13,6 @@
 #include <optional>
 
 class Action;
-class Application;
 class QMimeData;
 
 // The interfaces that only some resource kinds adopt, beside ActionType (app/model/ActionType.h).
@@ -85,6 +85,19 @@ public:
     // when that changed.
     virtual void setApplication(std::optional<Application> application) = 0;
 };
+
+// The application the user chose to open the kind's target with, as the lists show it at a
+// row's end; none while the desktop's default opens it, for kinds that open nothing with a
+// chosen application, and while the target is gone.
+inline std::optional<Application> chosenApplication(const ActionType &kind)
+{
+    if (!kind.hasResource())
+        return std::nullopt;
+    const auto *opening = dynamic_cast<const ApplicationOpenActionType *>(&kind);
+    if (!opening || opening->usesDefaultApplication())
+        return std::nullopt;
+    return opening->application();
+}
 
 // A kind that can be dragged out of the workspace browser.
 class BrowserDraggableActionType

@@ -90,12 +90,9 @@ QImage WorkspacePageRowDelegate::rowImage(const QModelIndex &index) const
 std::optional<Application> WorkspacePageRowDelegate::chosenApplication(const QModelIndex &index) const
 {
     const Action *action = actionAt(index);
-    if (!action || !action->type() || !action->type()->hasResource())
+    if (!action || !action->type())
         return std::nullopt;
-    const auto *opening = dynamic_cast<const ApplicationOpenActionType *>(action->type().get());
-    if (!opening || opening->usesDefaultApplication())
-        return std::nullopt;
-    return opening->application();
+    return ::chosenApplication(*action->type());
 }
 
 QString WorkspacePageRowDelegate::openWithToolTip(const QModelIndex &index) const
