@@ -226,18 +226,14 @@ void StatusItemMenuController::openEditor()
 {
     if (!m_app)
         return;
-    // Showing the editor's window brings it, and the application, to the front.
-    m_app->services().editor->show();
-    m_app->focusEditorListAsync();
+    m_app->showEditor();
 }
 
 void StatusItemMenuController::editWorkspace(const WorkspacePointer &workspace)
 {
     if (!m_app || !workspace)
         return;
-    openEditor();
-    m_app->services().editor->showWorkspacesListMode();
-    m_app->selectWorkspaceInEditor(workspace);
+    m_app->showWorkspaceInEditor(workspace);
 }
 
 void StatusItemMenuController::performWorkspaceAction(const WorkspacePointer &workspace)

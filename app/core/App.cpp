@@ -280,8 +280,31 @@ void App::toggleEditor()
         editor.hide();
         return;
     }
-    editor.show();
+    showEditor();
+}
+
+void App::showEditor()
+{
+    m_services.editor->show();
     focusEditorListAsync();
+}
+
+void App::showWorkspaceInEditor(const WorkspacePointer &workspace)
+{
+    showEditor();
+    if (!workspace)
+        return;
+    m_services.editor->showWorkspacesListMode();
+    selectWorkspaceInEditor(workspace);
+}
+
+void App::showElementInEditor(const WorkspaceElementPointer &element)
+{
+    showEditor();
+    if (!element)
+        return;
+    m_services.editor->showWorkspacesListMode();
+    selectElementInEditor(element);
 }
 
 void App::focusEditorListAsync()

@@ -115,6 +115,13 @@ public:
 
     // Editor.
     void toggleEditor();
+    // Shows the editor's window, which brings it and the application to the front, and gives
+    // its list the keyboard focus once it is up.
+    void showEditor();
+    // The editor shown on its workspaces list, the workspace selected.
+    void showWorkspaceInEditor(const WorkspacePointer &workspace);
+    // The editor shown on its workspaces list, the element and its workspace selected.
+    void showElementInEditor(const WorkspaceElementPointer &element);
     void focusEditorListAsync();
     void focusEditorList();
     void selectWorkspaceInEditor(const WorkspacePointer &workspace);

@@ -144,9 +144,7 @@ bool AppDelegate::activateAction(const QString &name)
         return true;
     }
     if (name == editWorkspacesActionName()) {
-        // Showing the editor's window brings it, and the application, to the front.
-        m_app->services().editor->show();
-        m_app->focusEditorListAsync();
+        m_app->showEditor();
         return true;
     }
     qCInfo(lcCore).noquote() << "No such action:" << name;

@@ -106,11 +106,8 @@ void WorkspaceController::showEmptyResourcesInEditor()
     if (!m_app)
         return;
     App &app = *m_app;
-    EditorService &editor = *app.services().editor;
-    // Showing the editor's window brings the application to the front.
-    editor.show();
-    app.focusEditorListAsync();
-    editor.showWorkspacesListMode();
+    app.showEditor();
+    app.services().editor->showWorkspacesListMode();
     for (const ActionPointer &action : m_workspace->actions()) {
         if (action->isEnabled() && action->launch() == Action::Launch::onStart && isMissingItsTarget(action)) {
             app.selectElementInEditor(action);

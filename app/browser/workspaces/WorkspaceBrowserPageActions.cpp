@@ -36,13 +36,7 @@ void WorkspaceBrowserPageActions::editWorkspace(const WorkspacePointer &workspac
 {
     if (!m_app)
         return;
-    EditorService &editor = *m_app->services().editor;
-    editor.show();
-    m_app->focusEditorListAsync();
-    if (workspace) {
-        editor.showWorkspacesListMode();
-        m_app->selectWorkspaceInEditor(workspace);
-    }
+    m_app->showWorkspaceInEditor(workspace);
     m_app->hideSearchAfterOpeningEditor();
 }
 

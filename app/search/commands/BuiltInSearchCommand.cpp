@@ -29,13 +29,6 @@ WorkspacePointer BuiltInSearchCommand::firstNamed(const QList<WorkspacePointer> 
 
 void BuiltInSearchCommand::openEditor(App &app, const WorkspacePointer &workspace)
 {
-    EditorService &editor = *app.services().editor;
-    // Showing the editor's window brings it, and the application, to the front.
-    editor.show();
-    app.focusEditorListAsync();
-    if (workspace) {
-        editor.showWorkspacesListMode();
-        app.selectWorkspaceInEditor(workspace);
-    }
+    app.showWorkspaceInEditor(workspace);
     app.hideSearchAfterOpeningEditor();
 }

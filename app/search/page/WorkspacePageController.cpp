@@ -259,11 +259,7 @@ void WorkspacePageController::editElement(int row)
     const WorkspaceElementPointer element = m_rows->element(row);
     if (!element || !m_app)
         return;
-    EditorService &editor = *m_app->services().editor;
-    editor.show();
-    m_app->focusEditorListAsync();
-    editor.showWorkspacesListMode();
-    m_app->selectElementInEditor(element);
+    m_app->showElementInEditor(element);
 }
 
 void WorkspacePageController::editPluginConfiguration(int row)
@@ -306,16 +302,10 @@ void WorkspacePageController::edit(int row)
         return;
     const ActionPointer resource = m_rows->resource(row);
     const WorkspacePointer shown = workspace();
-    EditorService &editor = *m_app->services().editor;
-    editor.show();
-    m_app->focusEditorListAsync();
-    if (resource) {
-        editor.showWorkspacesListMode();
-        m_app->selectElementInEditor(resource);
-    } else if (shown) {
-        editor.showWorkspacesListMode();
-        m_app->selectWorkspaceInEditor(shown);
-    }
+    if (resource)
+        m_app->showElementInEditor(resource);
+    else
+        m_app->showWorkspaceInEditor(shown);
 }
 
 void WorkspacePageController::setNoteVisible(bool visible)

@@ -499,16 +499,10 @@ void SearchResultController::openInEditor(const SearchResultItem *item)
     // The item is read before the editor's windows take the focus (they may change the rows).
     const WorkspacePointer workspace = item && item->isWorkspace() ? item->workspace() : nullptr;
     const ActionPointer resource = item && item->isResource() ? item->resource() : nullptr;
-    EditorService &editor = *m_app->services().editor;
-    editor.show();
-    m_app->focusEditorListAsync();
-    if (workspace) {
-        editor.showWorkspacesListMode();
-        m_app->selectWorkspaceInEditor(workspace);
-    } else if (resource) {
-        editor.showWorkspacesListMode();
-        m_app->selectElementInEditor(resource);
-    }
+    if (resource)
+        m_app->showElementInEditor(resource);
+    else
+        m_app->showWorkspaceInEditor(workspace);
     m_app->hideSearchAfterOpeningEditor();
 }
 
