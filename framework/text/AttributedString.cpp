@@ -16,7 +16,7 @@ std::map<qsizetype, TextAttributes>::iterator AttributeRuns::split(qsizetype pos
     return m_runs.emplace_hint(after, position, holding->second);
 }
 
-void AttributeRuns::add(TextRange range, const TextAttributes &attributes)
+void AttributeRuns::changeRuns(TextRange range, const std::function<void(TextAttributes &)> &change)
 {
     const qsizetype start = qMax(range.location, m_extent.location);
     const qsizetype end = qMin(range.location + range.length, m_extent.location + m_extent.length);
@@ -26,24 +26,22 @@ void AttributeRuns::add(TextRange range, const TextAttributes &attributes)
     if (end < m_extent.location + m_extent.length)
         split(end);
     for (; it != m_runs.end() && it->first < end; ++it)
-        it->second.merge(attributes);
+        change(it->second);
+}
+
+void AttributeRuns::add(TextRange range, const TextAttributes &attributes)
+{
+    changeRuns(range, [&attributes](TextAttributes &run) { run.merge(attributes); });
 }
 
 void AttributeRuns::remove(TextRange range, const QList<TextAttributeKey> &keys)
 {
     if (keys.isEmpty())
         return;
-    const qsizetype start = qMax(range.location, m_extent.location);
-    const qsizetype end = qMin(range.location + range.length, m_extent.location + m_extent.length);
-    if (start >= end)
-        return;
-    auto it = split(start);
-    if (end < m_extent.location + m_extent.length)
-        split(end);
-    for (; it != m_runs.end() && it->first < end; ++it) {
+    changeRuns(range, [&keys](TextAttributes &run) {
         for (const TextAttributeKey key : keys)
-            it->second.remove(key);
-    }
+            run.remove(key);
+    });
 }
 
 TextAttributes AttributeRuns::at(qsizetype position) const

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <map>
 
 using StringExtensions::TextRange;
@@ -37,6 +38,8 @@ public:
 private:
     // Makes a run start at `position` (inside the extent) and answers it.
     std::map<qsizetype, TextAttributes>::iterator split(qsizetype position);
+    // Splits the runs at the range's ends (clipped to the extent) and changes each run inside it.
+    void changeRuns(TextRange range, const std::function<void(TextAttributes &)> &change);
     TextRange m_extent;
     std::map<qsizetype, TextAttributes> m_runs;
 };
