@@ -3,6 +3,7 @@
 #include "app/resources/Logging.h"
 #include "app/resources/favicons/FaviconCache.h"
 #include "app/resources/favicons/FaviconStore.h"
+#include "platform/ApplicationTeardown.h"
 #include "platform/Dispatch.h"
 #include "platform/FaviconDownloader.h"
 #include "platform/OperationQueue.h"
@@ -19,6 +20,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include <pthread.h>
 
 namespace {
 
@@ -65,6 +68,15 @@ public:
     // own, never one of the shared global pool, whose other tasks (the workspace save among
     // them) would wait behind it for good where the pool has one thread.
     std::thread loopThread;
+    std::atomic<bool> closed = false;
+    // Guards `configuration.downloader`, which close() lets go of.
+    mutable std::mutex downloaderMutex;
+
+    std::shared_ptr<platform::FaviconDownloader> downloader() const
+    {
+        std::lock_guard lock(downloaderMutex);
+        return configuration.downloader;
+    }
 };
 
 FaviconCacheController::FaviconCacheController(Configuration configuration)
@@ -73,41 +85,70 @@ FaviconCacheController::FaviconCacheController(Configuration configuration)
     configuration.maxConcurrentDownloads = std::max(1, configuration.maxConcurrentDownloads);
     d->loop = std::make_shared<LoopState>(configuration.maxConcurrentDownloads);
     d->configuration = std::move(configuration);
-    if (auto *app = QCoreApplication::instance()) {
-        // Nothing is refreshed while the application takes its objects down.
-        std::weak_ptr<LoopState> loop = d->loop;
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [loop] {
-            if (auto state = loop.lock())
-                state->stop();
-        });
-    }
 }
 
 FaviconCacheController::~FaviconCacheController()
 {
-    d->loop->stop();
-    if (!d->loopThread.joinable())
+    close();
+}
+
+bool FaviconCacheController::isClosed() const
+{
+    return d->closed;
+}
+
+void FaviconCacheController::close()
+{
+    if (d->closed.exchange(true))
         return;
-    // Stopped, the loop ends within a moment: its waits wake on the stop, and it never waits
-    // for the main thread. It lets go of the controller only on the main thread, but without
-    // an application object that may happen on the loop itself, which cannot wait for itself.
-    if (d->loopThread.get_id() == std::this_thread::get_id())
-        d->loopThread.detach();
-    else
-        d->loopThread.join();
+    d->loop->stop();
+    if (d->loopThread.joinable()) {
+        // Stopped, the loop ends within a moment: its waits wake on the stop, its steps have
+        // ended when it does, and it never waits for the main thread. It lets go of the
+        // controller only on the main thread, but without an application object that may
+        // happen on the loop itself, which cannot wait for itself.
+        if (d->loopThread.get_id() == std::this_thread::get_id())
+            d->loopThread.detach();
+        else
+            d->loopThread.join();
+    }
+    // The downloader goes with its last owner, normally here: the network one ends its
+    // downloads in flight (their completions find the controller closed) and joins its thread
+    // before the network objects and the application they use are gone.
+    std::shared_ptr<platform::FaviconDownloader> downloader;
+    {
+        std::lock_guard lock(d->downloaderMutex);
+        downloader = std::move(d->configuration.downloader);
+    }
+    downloader.reset();
 }
 
 std::shared_ptr<FaviconCacheController> FaviconCacheController::create(Configuration configuration)
 {
     // The last owner may let go on a download's thread or in an operation of the update queue;
     // the controller is destroyed on the main thread all the same, never inside its own queue.
-    return std::shared_ptr<FaviconCacheController>(
+    std::shared_ptr<FaviconCacheController> controller(
         new FaviconCacheController(std::move(configuration)), [](FaviconCacheController *controller) {
             if (!QCoreApplication::instance() || platform::isMainThread())
                 delete controller;
             else
                 platform::dispatchMain([controller] { delete controller; });
         });
+    if (auto *app = QCoreApplication::instance()) {
+        // Nothing is refreshed or downloaded while the application takes its objects down.
+        // A process may also end without aboutToQuit: the application object's destruction
+        // closes the controller all the same, before Qt's network state goes.
+        std::weak_ptr<FaviconCacheController> weak = controller;
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [weak] {
+            if (auto self = weak.lock())
+                self->close();
+        });
+        platform::atApplicationTeardown(controller, [weak] {
+            if (auto self = weak.lock())
+                self->close();
+        });
+    }
+    return controller;
 }
 
 std::shared_ptr<FaviconCacheController> FaviconCacheController::createForApplication(
@@ -136,13 +177,16 @@ AbsoluteTime FaviconCacheController::now() const
 
 void FaviconCacheController::updateFavicons()
 {
-    if (m_isUpdating)
+    if (m_isUpdating || d->closed)
         return;
     m_isUpdating = true;
     std::weak_ptr<FaviconCacheController> weak = weak_from_this();
     std::shared_ptr<LoopState> loop = d->loop;
     const auto interval = d->configuration.updateInterval;
     d->loopThread = std::thread([weak, loop, interval] {
+        // Named, like the download thread, for debuggers and for the check that nothing of the
+        // favicons runs on once the application object is gone.
+        pthread_setname_np(pthread_self(), "Favicon refresh");
         for (;;) {
             {
                 auto self = weak.lock();
@@ -177,14 +221,17 @@ void FaviconCacheController::updateFavicon(const std::shared_ptr<FaviconCache> &
     if (cache->status() != FaviconCache::Status::NotDownloaded && !(due < now))
         return;
 
+    const std::shared_ptr<platform::FaviconDownloader> downloader = d->downloader();
+    if (!downloader)
+        return; // closed
     auto end = std::make_shared<DownloadEnd>();
     std::weak_ptr<FaviconCacheController> weak = weak_from_this();
     std::shared_ptr<LoopState> loop = d->loop;
-    const auto started = d->configuration.downloader->downloadPreferredFavicon(cache->url(), preferredIconSize.width(),
+    const auto started = downloader->downloadPreferredFavicon(cache->url(), preferredIconSize.width(),
         preferredIconSize.height(), [weak, cache, now, end, loop](platform::FaviconDownloadResult result) {
             if (!end->claim())
                 return;
-            if (auto self = weak.lock()) {
+            if (auto self = weak.lock(); self && !self->isClosed()) {
                 const bool stored
                     = self->storeResult(cache, now, result ? std::optional<QImage>(*result) : std::nullopt,
                               result ? QString() : result.error().detail, false)
@@ -212,7 +259,7 @@ void FaviconCacheController::updateFavicon(const std::shared_ptr<FaviconCache> &
     const bool ended
         = loop->wake.wait_for(lock, d->configuration.downloadTimeout, [&] { return end->reported || loop->stopped; });
     lock.unlock();
-    if (!ended && end->claim()) {
+    if (!ended && end->claim() && !isClosed()) {
         storeResult(cache, now, std::nullopt, QStringLiteral("no answer in time"), false);
     }
 }
@@ -223,14 +270,20 @@ void FaviconCacheController::downloadFavicon(const std::shared_ptr<FaviconCache>
     // come back with the next pass.
     d->loop->updateQueue->cancelAllOperations();
 
+    const std::shared_ptr<platform::FaviconDownloader> downloader = d->downloader();
+    if (!downloader) {
+        // Closed: nothing more is downloaded, and the record stays as it was.
+        completion(std::nullopt);
+        return;
+    }
     auto end = std::make_shared<DownloadEnd>();
     std::weak_ptr<FaviconCacheController> weak = weak_from_this();
-    const auto started = d->configuration.downloader->downloadPreferredFavicon(cache->url(), preferredIconSize.width(),
+    const auto started = downloader->downloadPreferredFavicon(cache->url(), preferredIconSize.width(),
         preferredIconSize.height(), [weak, cache, end, completion](platform::FaviconDownloadResult result) {
             if (!end->claim())
                 return;
             auto self = weak.lock();
-            if (!self) {
+            if (!self || self->isClosed()) {
                 completion(std::nullopt);
                 return;
             }
@@ -247,7 +300,7 @@ void FaviconCacheController::downloadFavicon(const std::shared_ptr<FaviconCache>
     platform::dispatchMainAfter(d->configuration.downloadTimeout, [weak, cache, end, completion] {
         if (!end->claim())
             return;
-        if (auto self = weak.lock())
+        if (auto self = weak.lock(); self && !self->isClosed())
             self->storeResult(cache, self->now(), std::nullopt, QStringLiteral("no answer in time"), true);
         completion(std::nullopt);
     });

@@ -73,7 +73,8 @@ public:
 
     DelegateCollection<FaviconCacheControllerDelegate> &faviconCacheControllerDelegates() { return m_delegates; }
 
-    // Starts the refresh loop unless it runs already. Call on the main thread.
+    // Starts the refresh loop unless it runs already (never again once closed). Call on the
+    // main thread.
     void updateFavicons();
     bool isUpdating() const { return m_isUpdating; }
     QString path() const;
@@ -87,6 +88,16 @@ public:
     // One refresh step: downloads when the record is due, and returns when that download has
     // ended. Runs inside an operation of the update queue.
     void updateFavicon(const std::shared_ptr<FaviconCache> &cache);
+
+    // Ends the refresh and the downloads for good, and returns when none of their threads
+    // runs any more: the loop and its steps are stopped and waited for, and the downloader is
+    // let go (the network one then ends its downloads in flight and its thread). A download
+    // that ends after this stores nothing and tells no delegate; a requester still gets its
+    // answer, without an image, and later requests are answered so at once. Done by the
+    // destructor, when the application is about to quit, and while the application object is
+    // destroyed (which not every end of a process announces). Call on the main thread.
+    void close();
+    bool isClosed() const;
 
 private:
     explicit FaviconCacheController(Configuration configuration);

@@ -14,6 +14,7 @@
 #include "app/resources/previews/PreviewQueue.h"
 #include "app/resources/previews/PreviewStatus.h"
 #include "app/resources/previews/WebsiteAddressPreviewGenerator.h"
+#include "platform/ApplicationTeardown.h"
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>
@@ -129,9 +130,14 @@ std::shared_ptr<PreviewController> PreviewController::create(Configuration confi
     if (controller->m_configuration.faviconCacheController)
         controller->m_configuration.faviconCacheController->faviconCacheControllerDelegates().add(controller);
     if (auto *app = QCoreApplication::instance()) {
-        // Generators must not run on while the application takes its objects down.
+        // Generators must not run on while the application takes its objects down, also when
+        // the application object goes without aboutToQuit (a test program's end, for one).
         std::weak_ptr<PreviewController> weak = controller;
         QObject::connect(app, &QCoreApplication::aboutToQuit, controller->m_timerContext.get(), [weak] {
+            if (auto self = weak.lock())
+                self->close();
+        });
+        platform::atApplicationTeardown(controller, [weak] {
             if (auto self = weak.lock())
                 self->close();
         });

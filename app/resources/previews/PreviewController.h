@@ -121,8 +121,8 @@ public:
     void faviconDidUpdate(FaviconCacheController &controller, const std::shared_ptr<FaviconCache> &cache) override;
 
     // Drops the requests that have not started and waits for the generators still running.
-    // Later requests and late answers do nothing. Done by the destructor, and when the
-    // application is about to quit. Main thread.
+    // Later requests and late answers do nothing. Done by the destructor, when the
+    // application is about to quit, and while the application object is destroyed. Main thread.
     void close();
 
 private:

@@ -362,3 +362,44 @@ TEST_F(FaviconCacheControllerTest, TheRefreshLeavesAOneThreadGlobalPoolToTheWork
 
     global.setMaxThreadCount(threadsBefore);
 }
+
+// Closing (at quit, or as the application object goes) stops the refresh and waits for it,
+// and lets the downloader go; what downloads answer afterwards is neither stored nor news.
+TEST_F(FaviconCacheControllerTest, ClosingEndsTheRefreshAndKeepsNothingThatArrivesLater)
+{
+    addRecords(3);
+    makeController(Mode::Hold);
+    controller->updateFavicons();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return downloader->heldCount() == 3; }));
+    int calls = 0;
+    QImage delivered;
+    const QImage fallback = FakeFaviconDownloader::image(Qt::gray);
+    const QUrl requested(QStringLiteral("https://requested.example.org/"));
+    store->favicon(requested, fallback, [&](const QImage &image) {
+        ++calls;
+        delivered = image;
+    });
+    ASSERT_EQ(downloader->heldCount(), 4);
+
+    // Returns although every download is still held: the refresh steps stop waiting for them.
+    controller->close();
+    EXPECT_TRUE(controller->isClosed());
+    while (downloader->answerNext(FakeFaviconDownloader::image())) { }
+    testing_support::spinEventLoop(50ms);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(delivered.pixelColor(0, 0), QColor(Qt::gray));
+    for (const auto &cache : store->caches()) {
+        EXPECT_EQ(cache->status(), Status::NotDownloaded) << cache->url().toString().toStdString();
+        EXPECT_FALSE(cache->lastUpdateDate()) << cache->url().toString().toStdString();
+    }
+    EXPECT_EQ(delegate->count(), 0);
+
+    // Nothing more is downloaded: a request gets the fallback at once, and no loop starts.
+    const qsizetype asked = downloader->requests().size();
+    calls = 0;
+    store->favicon(requested, fallback, [&](const QImage &) { ++calls; });
+    EXPECT_EQ(calls, 1);
+    controller->updateFavicons();
+    testing_support::spinEventLoop(50ms);
+    EXPECT_EQ(downloader->requests().size(), asked);
+}

@@ -42,6 +42,13 @@ QJsonObject resourceJson(const QString &id, const QString &name, const QJsonObje
     };
 }
 
+QJsonObject website(const QString &id, const QString &name, const QString &url)
+{
+    return resourceJson(id, name,
+        QJsonObject {{u"identifier"_s, u"website_address"_s}, {u"url"_s, url},
+            {u"application"_s, QJsonValue(QJsonValue::Null)}});
+}
+
 QJsonObject customURL(const QString &id, const QString &name, const QString &url)
 {
     return resourceJson(id, name, QJsonObject {{u"identifier"_s, u"custom_url"_s}, {u"url"_s, url}});
@@ -61,8 +68,7 @@ QJsonObject workspace(const QString &id, const QString &name, const QString &ico
 }
 
 // A few workspaces of real resource kinds, in a data file of their own, served by a real
-// editor window with the program's columns. No website resources: their favicons would be
-// fetched from the network by the previews' shared controller.
+// editor window with the program's columns.
 class EditorWindowColumnsTest : public ::testing::Test
 {
 protected:
@@ -72,11 +78,11 @@ protected:
         path = testing_support::temporaryRoot() + u"/columns-data/workspaces.json"_s;
         const QJsonArray workspaces {
             workspace(u"w-1"_s, u"Writing"_s, u"writing.png"_s,
-                QJsonArray {customURL(u"r-1"_s, u"Project board"_s, u"board://project/42"_s),
-                    customURL(u"r-2"_s, u"Dictionary"_s, u"dict://words"_s), separator(u"Tools"_s),
+                QJsonArray {website(u"r-1"_s, u"Project board"_s, u"https://example.org/board"_s),
+                    website(u"r-2"_s, u"Dictionary"_s, u"https://example.org/words"_s), separator(u"Tools"_s),
                     customURL(u"r-3"_s, u"Notes app"_s, u"notes://open"_s)}),
             workspace(u"w-2"_s, u"Music"_s, u"music.png"_s,
-                QJsonArray {customURL(u"r-4"_s, u"Radio"_s, u"radio://station/jazz"_s)}),
+                QJsonArray {website(u"r-4"_s, u"Radio"_s, u"https://example.org/radio"_s)}),
             workspace(u"w-3"_s, u"Travel plans"_s, u"travel.png"_s, {}),
             workspace(u"w-4"_s, u"Shopping"_s, u"shopping.png"_s, {}),
         };
