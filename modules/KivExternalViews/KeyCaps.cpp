@@ -36,6 +36,13 @@ void paintCapPlate(QPainter &painter, const QRectF &cap)
     painter.restore();
 }
 
+// A modifier's cap reads as the key is labelled on this desktop's keyboards (Ctrl, Alt,
+// Shift, Super), not as the stored symbol.
+QString capText(const QString &symbol)
+{
+    return modifierKeyName(symbol).value_or(symbol);
+}
+
 QString notDefinedText()
 {
     return QCoreApplication::translate(
@@ -57,15 +64,9 @@ QSizeF keySize(const QString &key, double scale)
 
 QSizeF modifierSize(const QString &symbol, double scale, bool withNames)
 {
-    const QFontMetricsF symbolMetrics(capFont(16 * scale));
-    double width = symbolMetrics.horizontalAdvance(symbol);
-    double height = symbolMetrics.height();
-    if (const std::optional<QString> name = withNames ? modifierKeyName(symbol) : std::nullopt) {
-        const QFontMetricsF nameMetrics(capFont(13 * scale));
-        width = std::max(width, nameMetrics.horizontalAdvance(*name));
-        height += nameMetrics.height();
-    }
-    return QSizeF(width + 2 * 10 * scale, height + 2 * 7 * scale);
+    Q_UNUSED(withNames);
+    const QFontMetricsF metrics(capFont(16 * scale));
+    return QSizeF(metrics.horizontalAdvance(capText(symbol)) + 2 * 10 * scale, metrics.height() + 2 * 7 * scale);
 }
 
 void paintKey(QPainter &painter, const QRectF &cap, const QString &key, double scale)
@@ -80,33 +81,20 @@ void paintKey(QPainter &painter, const QRectF &cap, const QString &key, double s
 
 void paintModifier(QPainter &painter, const QRectF &cap, const QString &symbol, double scale, bool withNames)
 {
+    Q_UNUSED(withNames);
     paintCapPlate(painter, cap);
     painter.save();
     painter.setPen(namedColor(QStringLiteral("Shortcut Key Text")));
-    const QRectF inner = cap.adjusted(10 * scale, 7 * scale, -10 * scale, -7 * scale);
-    const QFont symbolFont = capFont(16 * scale);
-    const double symbolHeight = QFontMetricsF(symbolFont).height();
-    painter.setFont(symbolFont);
-    if (!withNames) {
-        painter.drawText(cap, Qt::AlignCenter, symbol);
-        painter.restore();
-        return;
-    }
-    painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), symbolHeight), Qt::AlignRight | Qt::AlignVCenter,
-        symbol);
-    if (const std::optional<QString> name = modifierKeyName(symbol)) {
-        painter.setFont(capFont(13 * scale));
-        painter.drawText(QRectF(inner.left(), inner.top() + symbolHeight, inner.width(), inner.height() - symbolHeight),
-            Qt::AlignRight | Qt::AlignVCenter, *name);
-    }
+    painter.setFont(capFont(16 * scale));
+    painter.drawText(cap, Qt::AlignCenter, capText(symbol));
     painter.restore();
 }
 
 QSizeF paintShortcut(QPainter *painter, const QPointF &topLeft, const StoredShortcut &shortcut, double scale, bool withNames)
 {
     QList<std::pair<QString, bool>> caps; // text, is a modifier
-    for (const QChar symbol : shortcut.modifierFlagsText())
-        caps.append({QString(symbol), true});
+    for (const QString &name : shortcut.modifierKeyNames())
+        caps.append({name, true});
     if (const std::optional<QString> key = shortcut.keyText())
         caps.append({*key, false});
     QList<QSizeF> sizes;
@@ -132,8 +120,7 @@ QSizeF paintShortcut(QPainter *painter, const QPointF &topLeft, const StoredShor
 QSizeF paintCompactShortcut(QPainter *painter, const QPointF &topLeft, const StoredShortcut &shortcut, double height)
 {
     QStringList caps;
-    for (const QChar symbol : shortcut.modifierFlagsText())
-        caps.append(QString(symbol));
+    caps.append(shortcut.modifierKeyNames());
     if (const std::optional<QString> key = shortcut.keyText())
         caps.append(*key);
     const QFont font = capFont(height * 0.62);
@@ -170,8 +157,7 @@ ShortcutPreview::ShortcutPreview(const QString &key, Settings settings, QWidget 
     , m_label(label)
 {
     setObjectName(QStringLiteral("shortcutPreview"));
-    setAccessibleName(m_shortcut ? m_shortcut->modifierFlagsText() + m_shortcut->keyText().value_or(QString())
-                                 : notDefinedText());
+    setAccessibleName(m_shortcut ? m_shortcut->readableText() : notDefinedText());
     if (m_label) {
         m_label->setParent(this);
         auto *layout = new QHBoxLayout(this);

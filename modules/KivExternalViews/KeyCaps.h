@@ -15,23 +15,25 @@ class QPainter;
 namespace KivExternalViews {
 
 // Key caps drawn with a painter: one square cap per key, and for each modifier a cap as
-// wide as its symbol with the modifier's name below it. Sizes scale with the factor.
+// wide as the modifier key's name on this desktop (Ctrl, Alt, Shift, Super). Sizes scale
+// with the factor.
 namespace KeyCaps {
 
 QSizeF keySize(const QString &key, double scale);
-// withNames false leaves the modifiers' names out (a cap that fits a text field's height).
+// withNames is kept for callers that asked for a name under a symbol: the cap shows the
+// name alone either way.
 QSizeF modifierSize(const QString &symbol, double scale, bool withNames = true);
 void paintKey(QPainter &painter, const QRectF &cap, const QString &key, double scale);
 void paintModifier(QPainter &painter, const QRectF &cap, const QString &symbol, double scale, bool withNames = true);
 
 // The caps of a shortcut in a row, 6 points apart, from the top left corner: the modifiers
-// in the order of the modifier symbols, then the key. Answers their total size; without a
-// painter nothing is drawn.
+// in the order this desktop writes them (Ctrl, Alt, Shift, Super), then the key. Answers
+// their total size; without a painter nothing is drawn.
 QSizeF paintShortcut(
     QPainter *painter, const QPointF &topLeft, const StoredShortcut &shortcut, double scale, bool withNames = true);
 
-// Small caps for a text field: one per modifier symbol and one for the key, each as high
-// as given, the symbol or key in a font to match. Answers their total size.
+// Small caps for a text field: one per modifier (its key's name) and one for the key, each
+// as high as given, in a font to match. Answers their total size.
 QSizeF paintCompactShortcut(QPainter *painter, const QPointF &topLeft, const StoredShortcut &shortcut, double height);
 
 } // namespace KeyCaps

@@ -257,7 +257,7 @@ void ShortcutRecorder::updateAccessibleName()
     if (m_isRecording)
         setAccessibleName(tr("Type a shortcut"));
     else if (m_shortcut)
-        setAccessibleName(m_shortcut->modifierFlagsText() + m_shortcut->keyText().value_or(QString()));
+        setAccessibleName(m_shortcut->readableText());
     else
         setAccessibleName(tr("Record shortcut"));
 }

@@ -1,5 +1,6 @@
 #include "modules/KivExternalViews/StoredShortcut.h"
 
+#include "modules/KivExternalViews/ModuleResources.h"
 #include "platform/Event.h"
 #include "platform/KeyMap.h"
 #include "platform/KeyedArchiver.h"
@@ -54,6 +55,25 @@ std::optional<QString> StoredShortcut::keyText() const
     if (name.isEmpty())
         return std::nullopt;
     return name;
+}
+
+QStringList StoredShortcut::modifierKeyNames() const
+{
+    QStringList names;
+    // Command is the Ctrl key, Option Alt and Control Super.
+    for (const char16_t symbol : {u'\u2318', u'\u2325', u'\u21E7', u'\u2303'}) {
+        if (modifierFlagsText().contains(QChar(symbol)))
+            names.append(modifierKeyName(QString(QChar(symbol))).value_or(QString(QChar(symbol))));
+    }
+    return names;
+}
+
+QString StoredShortcut::readableText() const
+{
+    QStringList parts = modifierKeyNames();
+    if (const std::optional<QString> key = keyText())
+        parts.append(*key);
+    return parts.join(u'+');
 }
 
 Shortcut StoredShortcut::shortcut() const

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QKeySequence>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,6 +33,12 @@ struct StoredShortcut
     QString modifierFlagsText() const;
     // What the key cap shows: the key's character in capitals, or its name; none for no key.
     std::optional<QString> keyText() const;
+    // The modifiers by the names of their keys here, in the order this desktop writes them
+    // (Ctrl, Alt, Shift, Super).
+    QStringList modifierKeyNames() const;
+    // Those names and the key, joined by "+" ("Ctrl+Alt+K"): what a screen reader says and a
+    // person reads, where the symbols mean nothing.
+    QString readableText() const;
     // The foundation's shortcut of the same key and modifiers.
     Shortcut shortcut() const;
 

@@ -59,7 +59,7 @@ TEST_F(Recorder, RecordsAKeyCombinationIntoTheSetting)
     EXPECT_EQ(recorder()->shortcut(), expected);
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(storedShortcut(settingKey), expected);
-    EXPECT_EQ(recorder()->accessibleName(), QStringLiteral("⌥⌘K"));
+    EXPECT_EQ(recorder()->accessibleName(), QStringLiteral("Ctrl+Alt+K"));
 }
 
 TEST_F(Recorder, TakesOnlyWhatTheValidatorAccepts)
@@ -190,17 +190,18 @@ TEST(ShortcutPreview, DrawsACapPerModifierAndOneForTheKey)
     ShortcutPreview preview(QStringLiteral("s"), settings);
     ASSERT_TRUE(preview.shortcut());
     EXPECT_EQ(preview.backgroundColor(), QColor(Qt::red));
-    EXPECT_EQ(preview.accessibleName(), QStringLiteral("⌃⌥⌘K"));
+    EXPECT_EQ(preview.accessibleName(), QStringLiteral("Ctrl+Alt+Super+K"));
 
     const QSizeF caps = KeyCaps::paintShortcut(nullptr, QPointF(), *preview.shortcut(), 1.0);
     double expectedWidth = 3 * 6.0 + KeyCaps::keySize(QStringLiteral("K"), 1.0).width();
     for (const QString &symbol : {QStringLiteral("⌃"), QStringLiteral("⌥"), QStringLiteral("⌘")})
         expectedWidth += KeyCaps::modifierSize(symbol, 1.0).width();
     EXPECT_DOUBLE_EQ(caps.width(), expectedWidth);
-    // Key caps are square; a modifier with a name is taller than one without.
+    // Key caps are square; a modifier's cap holds the name of its key ("Ctrl"), wider than a
+    // symbol that has no name here.
     const QSizeF key = KeyCaps::keySize(QStringLiteral("K"), 1.0);
     EXPECT_EQ(key.width(), key.height());
-    EXPECT_GT(KeyCaps::modifierSize(QStringLiteral("⌘"), 1.0).height(), KeyCaps::modifierSize(QStringLiteral("⇪"), 1.0).height());
+    EXPECT_GT(KeyCaps::modifierSize(QStringLiteral("⌘"), 1.0).width(), KeyCaps::modifierSize(QStringLiteral("⇪"), 1.0).width());
 }
 
 TEST(GlobalShortcut, FollowsTheSetting)
