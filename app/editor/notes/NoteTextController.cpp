@@ -1,5 +1,6 @@
 #include "app/editor/notes/NoteTextController.h"
 
+#include "app/editor/notes/NoteAttachments.h"
 #include "app/editor/notes/NoteTextView.h"
 #include "framework/text/ListHighlightingPatterns.h"
 #include "framework/text/MarkdownHighlightingPatterns.h"
@@ -54,6 +55,12 @@ void NoteTextController::setTextView(NoteTextView *view)
     view->setBasicTextColor(view->palette().color(QPalette::Text));
     view->setHighlightingPatterns(highlightingPatterns());
     view->endUpdatingFormatting();
+    // Colour codes become swatches and boxes check boxes; the note keeps their text.
+    view->clearTextAttachmentPatterns();
+    view->addTextAttachmentPattern(std::make_shared<ColorTextAttachmentPattern>());
+    const QPointer<NoteTextController> self(this);
+    view->addTextAttachmentPattern(std::make_shared<CheckmarkTextAttachmentPattern>(
+        [self]() -> KivTextView * { return self ? self->textView() : nullptr; }));
     view->setKeepIndention(true);
     connect(view, &KivTextView::textDidChange, this, &NoteTextController::viewTextDidChange);
     m_applying = true;

@@ -22,8 +22,10 @@ ResourceNotesSplit::ResourceNotesSplit(const EditorContext &context, ResourceCol
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(resources);
     m_splitter->addWidget(m_notePane);
-    m_splitter->setStretchFactor(0, 3);
-    m_splitter->setStretchFactor(1, 2);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 1);
+    // The list above the note, in the proportion of 11 to 9 (scaled to the real height).
+    m_splitter->setSizes({550, 450});
 
     m_toggleButton->setObjectName(QStringLiteral("toggleNoteButton"));
     m_toggleButton->setText(tr("Notes"));

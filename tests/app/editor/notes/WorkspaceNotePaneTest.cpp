@@ -41,6 +41,14 @@ protected:
         view().setTextCursor(cursor);
     }
 
+    // The selection with boxes and swatches as the text they stand for.
+    QString selectedSource() const
+    {
+        const QTextCursor cursor = view().textCursor();
+        return view().substringWithStringAttachments(
+            cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+    }
+
     std::unique_ptr<WorkspaceNotePane> pane;
 };
 
@@ -155,7 +163,7 @@ TEST_P(NoteFormatCommandsTest, ChangesTheSelectionInOneStep)
     pane->formatCommands()->perform(c.command);
     EXPECT_EQ(view().text(), c.expected);
     EXPECT_EQ(desk->note(), c.expected);
-    EXPECT_EQ(view().selectedText(), c.selectedAfter);
+    EXPECT_EQ(selectedSource(), c.selectedAfter);
     view().undo();
     EXPECT_EQ(view().text(), c.text);
     EXPECT_EQ(desk->note(), c.text);
