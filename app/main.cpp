@@ -115,6 +115,7 @@ int main(int argc, char **argv)
         services.addResourceWindows = makeAddResourceWindowService();
         App &app = App::makeShared(WorkspaceStore::shared(), std::move(services));
         installWorkspaceBrowser(app);
+        installWorkspacePageNotes(app);
         AppDelegate delegate(app, &service);
         // A URL that started the program is handled before launching finishes, as the
         // get-URL event that launches an application is; both from the running event loop, so

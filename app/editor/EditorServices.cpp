@@ -1,8 +1,10 @@
 #include "app/editor/EditorServices.h"
 
 #include "app/editor/elements/ElementValueTransformers.h"
+#include "app/editor/notes/WorkspacePageNotePane.h"
 #include "app/editor/transformers/EditorValueTransformers.h"
 #include "app/editor/window/EditorWindowOwner.h"
+#include "app/search/SearchServices.h"
 
 namespace {
 
@@ -26,4 +28,10 @@ std::unique_ptr<EditorService> makeEditorService()
 std::unique_ptr<StartupService> makeStartupService()
 {
     return std::make_unique<EditorStartupService>();
+}
+
+bool installWorkspacePageNotes(App &app)
+{
+    return installWorkspaceNotePane(
+        app, [](WorkspaceStore &store) -> WorkspaceNoteEditor * { return new WorkspacePageNotePane(store); });
 }

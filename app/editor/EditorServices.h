@@ -12,3 +12,8 @@ std::unique_ptr<EditorService> makeEditorService();
 // The program's start-up work with the editor's part in it: the named value transformers
 // (registerEditorValueTransformers); the rest is the core's own (StartupService).
 std::unique_ptr<StartupService> makeStartupService();
+
+// Gives the search window's workspace page the editor's note pane (WorkspacePageNotePane), so
+// that the note is edited there as in the editor. False while the application's search window
+// is not the search library's.
+bool installWorkspacePageNotes(App &app);

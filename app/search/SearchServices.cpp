@@ -22,3 +22,12 @@ bool installSearchBrowserPage(App &app, SearchBrowserPageFactory factory)
     owner->setBrowserPageFactory(std::move(factory));
     return true;
 }
+
+bool installWorkspaceNotePane(App &app, WorkspaceNoteEditorFactory factory)
+{
+    auto *owner = dynamic_cast<SearchWindowOwner *>(app.services().searchWindow.get());
+    if (!owner)
+        return false;
+    owner->setNoteEditorFactory(std::move(factory));
+    return true;
+}

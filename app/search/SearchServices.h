@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/AppServices.h"
+#include "app/search/page/WorkspaceNoteEditor.h"
 #include "app/search/window/SearchBrowserPage.h"
 
 #include <memory>
@@ -32,3 +33,9 @@ std::shared_ptr<SearchCommandStore> searchCommandStore(App &app);
 // replaced). False, and nothing kept, while the application's search window is not one of
 // this library's.
 bool installSearchBrowserPage(App &app, SearchBrowserPageFactory factory);
+
+// Gives the workspace page of the application's search window the note pane the factory
+// makes, in place of its read-only note (when the window is made, or at once when it already
+// is; a pane installed before is replaced). False, and nothing kept, while the application's
+// search window is not one of this library's.
+bool installWorkspaceNotePane(App &app, WorkspaceNoteEditorFactory factory);

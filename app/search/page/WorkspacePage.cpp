@@ -11,6 +11,7 @@
 #include "app/search/page/QuickLook.h"
 #include "app/search/page/ResourceRowStyle.h"
 #include "app/search/page/StartButton.h"
+#include "app/search/page/WorkspaceNoteEditor.h"
 #include "app/search/page/WorkspacePageController.h"
 #include "app/search/page/WorkspacePageRowDelegate.h"
 #include "app/search/page/WorkspacePageRows.h"
@@ -31,6 +32,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QTimer>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -187,14 +189,7 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
 
     m_noteView = new QWidget(this);
     m_noteView->setObjectName(QStringLiteral("noteView"));
-    m_note = new QPlainTextEdit(m_noteView);
-    m_note->setObjectName(QStringLiteral("textView"));
-    m_note->setAccessibleName(tr("Notes"));
-    // Shown here, edited in the editor: the page never writes the note back.
-    m_note->setReadOnly(true);
-    m_note->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_note->setFrameShape(QFrame::NoFrame);
-    m_note->installEventFilter(this);
+    m_note = makeReadOnlyNote();
     auto *noteLayout = new QVBoxLayout(m_noteView);
     noteLayout->setContentsMargins(8, 4, 8, 4);
     noteLayout->addWidget(m_note);
@@ -284,6 +279,8 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     connect(m_startFinish, &QAbstractButton::clicked, controller, &WorkspacePageController::startOrFinish);
     connect(m_toggleNote, &QAbstractButton::clicked, controller, &WorkspacePageController::toggleNote);
     connect(controller, &WorkspacePageController::workspaceChanged, this, [this] {
+        if (m_noteEditor)
+            m_noteEditor->setWorkspace(m_controller->workspace());
         hideQuickLook();
         m_list->selectionModel()->clear();
         selectFirstResourceWhenNone();
@@ -310,6 +307,19 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     updateNotePane(false);
     updateRecentItems();
     updateCompactBrowser();
+}
+
+QPlainTextEdit *WorkspacePage::makeReadOnlyNote()
+{
+    auto *note = new QPlainTextEdit(m_noteView);
+    note->setObjectName(QStringLiteral("textView"));
+    note->setAccessibleName(tr("Notes"));
+    // Without a note pane the page only shows the note: it never writes it back.
+    note->setReadOnly(true);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    note->setFrameShape(QFrame::NoFrame);
+    note->installEventFilter(this);
+    return note;
 }
 
 void WorkspacePage::setUpView(QListView *view)
@@ -631,7 +641,7 @@ void WorkspacePage::updateDetails()
     const QString name = m_controller->workspaceName();
     m_name->setText(name);
     m_name->setAccessibleName(name);
-    if (m_note->toPlainText() != m_controller->note())
+    if (m_note && m_note->toPlainText() != m_controller->note())
         m_note->setPlainText(m_controller->note());
     m_toggleNote->setEnabled(m_controller->workspace() != nullptr);
 }
@@ -655,11 +665,46 @@ void WorkspacePage::updateNotePane(bool visible)
         m_split->setSizes({listWidth, noteWidth});
     // The focus follows the pane: into the note when it opens, back to the list when it closes.
     if (visible)
-        m_note->setFocus(Qt::OtherFocusReason);
+        noteWidget()->setFocus(Qt::OtherFocusReason);
     else
         shownView()->setFocus(Qt::OtherFocusReason);
     updateGeometry();
     Q_EMIT noteVisibilityChanged(visible);
+}
+
+QWidget *WorkspacePage::noteWidget() const
+{
+    if (m_noteEditor)
+        return m_noteEditor;
+    return m_note;
+}
+
+void WorkspacePage::setNoteEditor(WorkspaceNoteEditor *editor)
+{
+    if (editor == m_noteEditor)
+        return;
+    const QWidget *focus = QApplication::focusWidget();
+    const bool hadFocus = focus && noteWidget() && (focus == noteWidget() || noteWidget()->isAncestorOf(focus));
+    // The read-only view, or the pane set before, leaves the page.
+    delete m_note;
+    m_note = nullptr;
+    delete m_noteEditor;
+    m_noteEditor = editor;
+    if (!editor) {
+        // Back to showing the note read-only.
+        m_note = makeReadOnlyNote();
+        m_noteView->layout()->addWidget(m_note);
+        updateDetails();
+    } else {
+        editor->setParent(m_noteView);
+        m_noteView->layout()->addWidget(editor);
+        editor->setWorkspace(m_controller->workspace());
+        connect(editor, &WorkspaceNoteEditor::hideRequested, m_controller,
+            [this] { m_controller->setNoteVisible(false); });
+        editor->show();
+    }
+    if (hadFocus)
+        noteWidget()->setFocus(Qt::OtherFocusReason);
 }
 
 void WorkspacePage::selectFirstResourceWhenNone()

@@ -29,6 +29,7 @@ class WorkspacePageRowDelegate;
 class FlatButton;
 class StartButton;
 class WorkspacePageController;
+class WorkspaceNoteEditor;
 namespace platform {
 class FilePreviewer;
 class UserDefaults;
@@ -51,7 +52,8 @@ class UserDefaults;
 // button) the button offers FINISH for the shown workspace. A right click on a row opens its menu
 // ("actionMenu" for a resource, "separatorMenu" for a separator). Widgets carry the names "backButton",
 // "workspaceNameLabel", "editButton", "startFinishButton", "toggleNoteButton", "splitView",
-// "tableView", "noteView" and "textView" (the note).
+// "tableView", "noteView" and "textView" (the note). The note shows read-only until a note
+// pane is set (setNoteEditor), which then edits the shown workspace's note.
 class WorkspacePage : public QWidget
 {
     Q_OBJECT
@@ -67,6 +69,12 @@ public:
     void setWorkspace(const WorkspacePointer &workspace);
 
     bool noteIsVisible() const;
+    // Makes the pane the page's note, in place of the read-only view or a pane set before
+    // (deleted); the page owns it, gives it the shown workspace (none when it leaves), and
+    // hides the note when it asks to.
+    void setNoteEditor(WorkspaceNoteEditor *editor);
+    // The pane that edits the note; null while the note is read-only.
+    WorkspaceNoteEditor *noteEditor() const { return m_noteEditor; }
     // The width the note pane adds to the page while it shows.
     int notePaneWidth() const;
 
@@ -118,6 +126,9 @@ private:
     void settingChanged(const QString &key);
     void updateButton();
     void updateNotePane(bool visible);
+    QPlainTextEdit *makeReadOnlyNote();
+    // The note's widget that shows: the pane, or the read-only view.
+    QWidget *noteWidget() const;
     void selectFirstResourceWhenNone();
     int currentRow() const;
     // The form of the list that shows: the list or the grid.
@@ -151,6 +162,7 @@ private:
     ElementListTabs *m_tabs = nullptr;
     QWidget *m_noteView = nullptr;
     QPlainTextEdit *m_note = nullptr;
+    WorkspaceNoteEditor *m_noteEditor = nullptr;
     QMenu *m_actionMenu = nullptr;
     QuickLook *m_quickLook = nullptr;
     platform::FilePreviewer *m_filePreviewer = nullptr;

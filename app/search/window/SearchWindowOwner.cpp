@@ -108,7 +108,26 @@ bool SearchWindowOwner::make()
     browserShortcut->setContext(Qt::WindowShortcut);
     QObject::connect(browserShortcut, &QShortcut::activated, window, [this] { toggleBrowserPage(); });
     makeBrowserPage();
+    makeNoteEditor();
     return true;
+}
+
+void SearchWindowOwner::setNoteEditorFactory(WorkspaceNoteEditorFactory factory)
+{
+    m_noteEditorFactory = std::move(factory);
+    if (m_window)
+        makeNoteEditor();
+}
+
+void SearchWindowOwner::makeNoteEditor()
+{
+    if (!m_pages || !m_pages->workspacePage() || !m_app)
+        return;
+    WorkspacePage *page = m_pages->workspacePage();
+    if (m_noteEditorFactory)
+        page->setNoteEditor(m_noteEditorFactory(m_app->workspaceStore()));
+    else if (page->noteEditor())
+        page->setNoteEditor(nullptr);
 }
 
 void SearchWindowOwner::setBrowserPageFactory(SearchBrowserPageFactory factory)

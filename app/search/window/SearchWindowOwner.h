@@ -3,6 +3,7 @@
 #include "app/core/AppServices.h"
 #include "app/search/SearchServices.h"
 #include "app/search/results/SearchResultController.h"
+#include "app/search/page/WorkspaceNoteEditor.h"
 #include "app/search/window/SearchBrowserPage.h"
 
 #include <QPointer>
@@ -53,6 +54,9 @@ public:
 
     // The browser page's maker: run when the window is made, or at once when it is.
     void setBrowserPageFactory(SearchBrowserPageFactory factory);
+    // The maker of the workspace page's note pane: run when the window is made, or at once
+    // when it is (none: the page shows the note read-only).
+    void setNoteEditorFactory(WorkspaceNoteEditorFactory factory);
     // Ctrl+B: the browser page, or from it the results.
     void toggleBrowserPage();
 
@@ -67,6 +71,7 @@ public:
 private:
     bool make();
     void makeBrowserPage();
+    void makeNoteEditor();
 
     QPointer<App> m_app;
     std::shared_ptr<SearchCommandStore> m_commandStore;
@@ -78,4 +83,5 @@ private:
     QPointer<SearchViewController> m_viewController;
     QPointer<SearchPagesView> m_pages;
     SearchBrowserPageFactory m_browserPageFactory;
+    WorkspaceNoteEditorFactory m_noteEditorFactory;
 };

@@ -1,0 +1,3 @@
+#include "app/search/page/WorkspaceNoteEditor.h"
+
+WorkspaceNoteEditor::~WorkspaceNoteEditor() = default;
