@@ -143,15 +143,8 @@ void AddResourceView::updateTarget()
 
 void AddResourceView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        m_cancelButton->click();
-        return;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_addButton->isEnabled()) {
-        m_addButton->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!clickAddWindowButtonForKey(*event, *m_cancelButton, *m_addButton))
+        QWidget::keyPressEvent(event);
 }
 
 AddResourceWindowController::AddResourceWindowController(

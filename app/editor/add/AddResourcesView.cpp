@@ -263,13 +263,19 @@ bool AddResourcesView::eventFilter(QObject *watched, QEvent *event)
 
 void AddResourcesView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        m_cancelButton->click();
-        return;
+    if (!clickAddWindowButtonForKey(*event, *m_cancelButton, *m_addButton))
+        QWidget::keyPressEvent(event);
+}
+
+bool clickAddWindowButtonForKey(const QKeyEvent &event, QAbstractButton &cancel, QAbstractButton &add)
+{
+    if (event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier) {
+        cancel.click();
+        return true;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_addButton->isEnabled()) {
-        m_addButton->click();
-        return;
+    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && add.isEnabled()) {
+        add.click();
+        return true;
     }
-    QWidget::keyPressEvent(event);
+    return false;
 }

@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -54,3 +56,7 @@ private:
 
 // The workspace icon of a destination, at the side (the default icon for none).
 QPixmap workspaceIconPixmap(const std::optional<QString> &iconName, int side);
+
+// The keys of both add windows, wherever the focus is: Escape (alone) clicks Cancel, Return
+// or Enter clicks Add while it is enabled. Answers whether the key was taken.
+bool clickAddWindowButtonForKey(const QKeyEvent &event, QAbstractButton &cancel, QAbstractButton &add);
