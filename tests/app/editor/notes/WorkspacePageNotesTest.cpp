@@ -101,8 +101,9 @@ TEST_F(WorkspacePageNotesTest, TheInstalledPaneEditsTheShownNoteAndTheStoreSaves
     QTest::keyClicks(&noteText(), u" today"_s);
 
     EXPECT_EQ(writing->note(), u"draft the intro today"_s);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return storedNote(u"w-1"_s) == u"draft the intro today"_s; }));
-    EXPECT_GE(saves.count(), 1);
+    // The file is written on the store's writer thread; the save's notice follows on this one.
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return storedNote(u"w-1"_s) == u"draft the intro today"_s && !saves.isEmpty(); }));
     EXPECT_EQ(storedNote(other->id()), u"other note"_s);
 }
 
