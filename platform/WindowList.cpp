@@ -1,12 +1,13 @@
 #include "platform/WindowList.h"
 
+#include "platform/XcbQueries.h"
+
 #include <QGuiApplication>
 #include <QSet>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include <xcb/xcb.h>
@@ -15,13 +16,13 @@ namespace platform {
 
 namespace {
 
+constexpr uint32_t iconicState = 3;
+
 template<typename T>
 std::unique_ptr<T, decltype(&std::free)> take(T *reply)
 {
     return {reply, &std::free};
 }
-
-constexpr uint32_t iconicState = 3;
 
 // One connection of our own for the queries, made on first use.
 class Connection
@@ -38,9 +39,9 @@ public:
     QList<xcb_window_t> clients() const
     {
         // Stacking order is bottom to top; we answer top-most first.
-        QList<xcb_window_t> list = windowsOf(m_stackingAtom);
+        QList<xcb_window_t> list = xcb::cardinals(m_connection, m_root, m_stackingAtom, XCB_ATOM_WINDOW);
         if (list.isEmpty())
-            list = windowsOf(m_clientListAtom);
+            list = xcb::cardinals(m_connection, m_root, m_clientListAtom, XCB_ATOM_WINDOW);
         std::reverse(list.begin(), list.end());
         return list;
     }
@@ -49,18 +50,13 @@ public:
     {
         WindowList::Window result;
         result.windowNumber = window;
-        const QByteArray windowClass = property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
-        // WM_CLASS is the instance name and the class name, each ended by a zero byte.
-        const QList<QByteArray> parts = windowClass.split('\0');
-        if (parts.size() >= 2 && !parts[1].isEmpty())
-            result.ownerName = QString::fromLocal8Bit(parts[1]);
-        else if (!parts.isEmpty())
-            result.ownerName = QString::fromLocal8Bit(parts[0]);
-        const QByteArray pid = property(window, m_pidAtom, XCB_ATOM_CARDINAL);
-        if (pid.size() >= 4)
-            result.ownerProcessIdentifier = *reinterpret_cast<const uint32_t *>(pid.constData());
-        const QByteArray state = property(window, m_wmStateAtom, m_wmStateAtom);
-        result.isMinimized = state.size() >= 4 && *reinterpret_cast<const uint32_t *>(state.constData()) == iconicState;
+        const xcb::WindowClass windowClass = xcb::windowClass(m_connection, window);
+        result.ownerName = windowClass.className.isEmpty() ? windowClass.instance : windowClass.className;
+        const QList<uint32_t> pid = xcb::cardinals(m_connection, window, m_pidAtom, XCB_ATOM_CARDINAL);
+        if (!pid.isEmpty())
+            result.ownerProcessIdentifier = pid.first();
+        const QList<uint32_t> state = xcb::cardinals(m_connection, window, m_wmStateAtom, m_wmStateAtom);
+        result.isMinimized = !state.isEmpty() && state.first() == iconicState;
         auto geometry = take(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
         auto origin = take(xcb_translate_coordinates_reply(
             m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
@@ -72,54 +68,20 @@ public:
 private:
     Connection()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        const std::optional<xcb::Display> display = xcb::openDisplay();
+        if (!display)
             return;
-        m_connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_connection)) {
-            xcb_disconnect(m_connection);
-            m_connection = nullptr;
-            return;
-        }
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        m_stackingAtom = atom("_NET_CLIENT_LIST_STACKING");
-        m_clientListAtom = atom("_NET_CLIENT_LIST");
-        m_pidAtom = atom("_NET_WM_PID");
-        m_wmStateAtom = atom("WM_STATE");
+        m_connection = display->connection;
+        m_root = display->root;
+        m_stackingAtom = xcb::internAtom(m_connection, "_NET_CLIENT_LIST_STACKING");
+        m_clientListAtom = xcb::internAtom(m_connection, "_NET_CLIENT_LIST");
+        m_pidAtom = xcb::internAtom(m_connection, "_NET_WM_PID");
+        m_wmStateAtom = xcb::internAtom(m_connection, "WM_STATE");
     }
     ~Connection()
     {
         if (m_connection)
             xcb_disconnect(m_connection);
-    }
-
-    // Made when missing: a window manager that starts after us interns them later.
-    xcb_atom_t atom(const char *name) const
-    {
-        auto reply = take(xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const
-    {
-        if (name == XCB_ATOM_NONE)
-            return {};
-        auto reply = take(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 1024), nullptr));
-        if (!reply || reply->type == XCB_ATOM_NONE)
-            return {};
-        return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
-            xcb_get_property_value_length(reply.get()));
-    }
-
-    QList<xcb_window_t> windowsOf(xcb_atom_t name) const
-    {
-        const QByteArray data = property(m_root, name, XCB_ATOM_WINDOW);
-        QList<xcb_window_t> list;
-        const auto *ids = reinterpret_cast<const xcb_window_t *>(data.constData());
-        for (qsizetype i = 0; i < data.size() / qsizetype(sizeof(xcb_window_t)); ++i)
-            list.append(ids[i]);
-        return list;
     }
 
     xcb_connection_t *m_connection = nullptr;

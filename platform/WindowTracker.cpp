@@ -1,6 +1,7 @@
 #include "platform/WindowTracker.h"
 
 #include "platform/Logging.h"
+#include "platform/XcbQueries.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -39,15 +40,11 @@ public:
         : q(q)
     {
         // Our own connection: it works whatever Qt draws with, and its events are ours alone.
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        const std::optional<xcb::Display> display = xcb::openDisplay();
+        if (!display)
             return;
-        connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection)) {
-            xcb_disconnect(connection);
-            connection = nullptr;
-            return;
-        }
-        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        connection = display->connection;
+        root = display->root;
         activeWindowAtom = atom("_NET_ACTIVE_WINDOW");
         clientListAtom = atom("_NET_CLIENT_LIST");
         pidAtom = atom("_NET_WM_PID");
@@ -79,25 +76,16 @@ public:
 
     xcb_atom_t atom(const char *name)
     {
-        auto reply = Reply::take(xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
+        const xcb_atom_t made = xcb::internAtom(connection, name);
         takeQueuedEvents();
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        return made;
     }
 
     QList<uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
     {
-        auto reply = Reply::take(xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, property, type, 0, 4096), nullptr));
+        QList<uint32_t> values = xcb::cardinals(connection, window, property, type);
         takeQueuedEvents();
-        QList<uint32_t> result;
-        if (!reply || reply->format != 32)
-            return result;
-        const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-        const int count = xcb_get_property_value_length(reply.get()) / 4;
-        for (int i = 0; i < count; ++i)
-            result << values[i];
-        return result;
+        return values;
     }
 
     QList<xcb_window_t> clientWindows() { return cardinals(root, clientListAtom, XCB_ATOM_WINDOW); }
@@ -122,18 +110,11 @@ public:
         return !types.contains(desktopTypeAtom) && !types.contains(dockTypeAtom);
     }
 
-    // WM_CLASS holds two NUL-terminated texts, the instance and then the class.
     QString windowClassOf(xcb_window_t window)
     {
-        auto reply = Reply::take(xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+        const QString className = xcb::windowClass(connection, window).className;
         takeQueuedEvents();
-        if (!reply || reply->format != 8)
-            return {};
-        const QByteArray value(
-            static_cast<const char *>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
-        const QList<QByteArray> parts = value.split('\0');
-        return parts.size() > 1 ? QString::fromLocal8Bit(parts.at(1)) : QString();
+        return className;
     }
 
     QList<xcb_window_t> windowsOf(qint64 pid)
