@@ -1,4 +1,5 @@
 #include "tests/app/core/endtoend/ProgramTestSupport.h"
+#include "tests/app/core/endtoend/x11/X11Typing.h"
 #include "tests/support/TestSupport.h"
 
 #include <QJsonArray>
@@ -34,25 +35,10 @@ protected:
     }
     void TearDown() override { stop(first); }
 
-    // Types the key once a dialog window of the program has the keyboard.
+    // Types the key once the Add Resource window has the keyboard.
     static bool type(const QString &key)
     {
-        const auto output = [](const QString &program, const QStringList &arguments) {
-            QProcess process;
-            process.start(program, arguments);
-            process.waitForFinished(10000);
-            return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-        };
-        const bool dialogHasFocus = testing_support::waitUntil(
-            [&] {
-                const QString window = output(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-                return output(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_NAME")})
-                    .contains(QLatin1String("Add Resource"));
-            },
-            20s);
-        return dialogHasFocus
-            && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key})
-            == 0;
+        return typeIntoFocusedWindow(key, QStringLiteral("WM_NAME"), QStringLiteral("Add Resource"));
     }
 
     QProcess first;

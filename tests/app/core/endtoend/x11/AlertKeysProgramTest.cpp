@@ -1,4 +1,5 @@
 #include "tests/app/core/endtoend/ProgramTestSupport.h"
+#include "tests/app/core/endtoend/x11/X11Typing.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/WorkspaceNoticeListener.h"
 #include "tests/support/TestSupport.h"
@@ -61,22 +62,8 @@ protected:
     // Types the key into the alert, as a user does, once the alert has the keyboard.
     static bool type(const QString &key)
     {
-        const auto output = [](const QString &program, const QStringList &arguments) {
-            QProcess process;
-            process.start(program, arguments);
-            process.waitForFinished(10000);
-            return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-        };
-        const bool alertHasFocus = testing_support::waitUntil(
-            [&] {
-                const QString window = output(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-                return output(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")})
-                    .contains(QLatin1String("_NET_WM_WINDOW_TYPE_DIALOG"));
-            },
-            20s);
-        return alertHasFocus
-            && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key})
-            == 0;
+        return typeIntoFocusedWindow(
+            key, QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"));
     }
 
     QProcess first;
