@@ -10,6 +10,7 @@
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "tests/app/search/page/WorkspacePageTestSupport.h"
 #include "tests/support/FakeShortcutsTool.h"
+#include "tests/support/MenuKinds.h"
 #include "tests/support/PluginBundleFixture.h"
 
 #include <QDBusConnection>
@@ -572,33 +573,15 @@ TEST_F(PageControllerTest, WithAltAWorkspaceWithoutFinishResourcesFinishesNothin
 }
 
 // A test kind with a local item to show in the file manager: its target path.
-class RevealableKind : public TestActionType
-{
-public:
-    std::optional<QUrl> fileManagerURL() const override { return QUrl::fromLocalFile(target); }
-};
-
 TEST_F(PageControllerTest, TheRowMenuOffersWhatTheRowsKindCanDo)
 {
     using Menu = WorkspacePageController::RowMenu;
-    const QString bundle = testing_support::writePluginBundle(testing_support::temporaryRoot(),
-        QStringLiteral("Editable"), QStringLiteral("editable"), QStringLiteral("<key>CanEdit</key><true/>"), false);
-    const QString plainBundle = testing_support::writePluginBundle(
-        testing_support::temporaryRoot(), QStringLiteral("Plain"), QStringLiteral("plain"), QString(), false);
-    auto editablePlugin = std::make_shared<WorkspaceActionActionType>();
-    editablePlugin->setApplication(Application::fromPath(bundle));
-    auto plainPlugin = std::make_shared<WorkspaceActionActionType>();
-    plainPlugin->setApplication(Application::fromPath(plainBundle));
-    // The shortcuts list holds "Morning" only.
-    FakeShortcutsTool tool;
-    tool.write(QStringLiteral("all"), "Morning\n");
-    ShortcutsManager::loadShortcutFolders();
-    auto namedShortcut = std::make_shared<ShortcutActionType>();
-    namedShortcut->setShortcutName(QStringLiteral("Morning"));
-    auto goneShortcut = std::make_shared<ShortcutActionType>();
-    goneShortcut->setShortcutName(QStringLiteral("Evening"));
-    auto revealable = std::make_shared<RevealableKind>();
-    revealable->target = QStringLiteral("/tmp/x");
+    const MenuKinds kinds;
+    const auto &editablePlugin = kinds.editablePlugin;
+    const auto &plainPlugin = kinds.plainPlugin;
+    const auto &namedShortcut = kinds.namedShortcut;
+    const auto &goneShortcut = kinds.goneShortcut;
+    const auto &revealable = kinds.revealable;
 
     const WorkspacePageController::MenuItemState on {true, true};
     const WorkspacePageController::MenuItemState off {true, false};

@@ -8,6 +8,7 @@
 #include "platform/Event.h"
 #include "tests/app/models/search/TestCommands.h"
 #include "tests/support/FakeShortcutsTool.h"
+#include "tests/support/MenuKinds.h"
 #include "tests/support/PluginBundleFixture.h"
 
 #include <QClipboard>
@@ -336,25 +337,12 @@ TEST_F(SearchResultsTest, StartingTheRunningOneOrBesideOneThatCannotFinishAsksNo
 TEST_F(SearchResultsTest, TheContextMenuOffersWhatTheClickedRowCanDo)
 {
     using State = SearchResultController::MenuState;
-    const QString bundle = testing_support::writePluginBundle(testing_support::temporaryRoot(),
-        QStringLiteral("Editable"), QStringLiteral("editable"), QStringLiteral("<key>CanEdit</key><true/>"), false);
-    const QString plainBundle = testing_support::writePluginBundle(
-        testing_support::temporaryRoot(), QStringLiteral("Plain"), QStringLiteral("plain"), QString(), false);
-
-    auto editablePlugin = std::make_shared<WorkspaceActionActionType>();
-    editablePlugin->setApplication(Application::fromPath(bundle));
-    auto plainPlugin = std::make_shared<WorkspaceActionActionType>();
-    plainPlugin->setApplication(Application::fromPath(plainBundle));
-    // The shortcuts list holds "Morning" only.
-    FakeShortcutsTool tool;
-    tool.write(QStringLiteral("all"), "Morning\n");
-    ShortcutsManager::loadShortcutFolders();
-    auto namedShortcut = std::make_shared<ShortcutActionType>();
-    namedShortcut->setShortcutName(QStringLiteral("Morning"));
-    auto goneShortcut = std::make_shared<ShortcutActionType>();
-    goneShortcut->setShortcutName(QStringLiteral("Evening"));
-    auto revealable = std::make_shared<RevealableKind>();
-    revealable->target = QStringLiteral("/tmp/x");
+    const MenuKinds kinds;
+    const auto &editablePlugin = kinds.editablePlugin;
+    const auto &plainPlugin = kinds.plainPlugin;
+    const auto &namedShortcut = kinds.namedShortcut;
+    const auto &goneShortcut = kinds.goneShortcut;
+    const auto &revealable = kinds.revealable;
 
     const State none;
     const State plainResource {{true, true}, {}, {}, {}, {true, true}};

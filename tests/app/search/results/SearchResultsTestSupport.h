@@ -5,6 +5,7 @@
 #include "app/search/results/SearchResultController.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/CoreTestSupport.h"
+#include "tests/support/MenuKinds.h"
 #include "tests/support/TestSupport.h"
 
 #include <QSignalSpy>
@@ -45,13 +46,6 @@ public:
 private:
     QList<Alert> *m_shown;
     QList<int> *m_answers;
-};
-
-// A test resource kind with a local item to reveal: its target path.
-class RevealableKind : public TestActionType
-{
-public:
-    std::optional<QUrl> fileManagerURL() const override { return QUrl::fromLocalFile(target); }
 };
 
 // The fixture's store and application object (CoreTestSupport.h), and a results controller
