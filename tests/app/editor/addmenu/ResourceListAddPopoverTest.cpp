@@ -5,6 +5,7 @@
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverMenuView.h"
 #include "tests/app/editor/addmenu/AddMenuTestSupport.h"
+#include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/FakeShortcutsTool.h"
 #include "tests/support/PluginBundleFixture.h"
 
@@ -22,6 +23,21 @@
 using namespace addmenu_test;
 
 namespace {
+
+// A file on the clipboard becomes a row only when the desktop has an application for it: give
+// PDF files one in this process's private desktop, whatever the machine has installed.
+QString writePdfOnTheClipboardWithAViewer(QMimeData &pasteboard)
+{
+    using namespace testing_support::desktop;
+    isolate();
+    writeRecordingEntry(QStringLiteral("quillary-viewer.desktop"), QStringLiteral("Viewer"), QStringLiteral("%U"),
+        {QStringLiteral("application/pdf")});
+    writeDefaults({{QStringLiteral("application/pdf"), QStringLiteral("quillary-viewer.desktop")}});
+    const QString file = testing_support::temporaryRoot() + QStringLiteral("/Quarterly report.pdf");
+    QFile(file).open(QIODevice::WriteOnly);
+    pasteboard.setUrls({QUrl::fromLocalFile(file)});
+    return file;
+}
 
 // The resource list's side: a window with the add button, the row source and the popover.
 struct ListWithAddButton
@@ -268,9 +284,7 @@ TEST(ResourceListAddPopover, APluginCommandClosesThePopoverBeforeItRuns)
 TEST(ResourceListAddPopover, SearchingBuildsOneListPerOpeningWhoseClipboardRowsGetTheirPreviews)
 {
     ListWithAddButton list;
-    const QString file = testing_support::temporaryRoot() + QStringLiteral("/Quarterly report.pdf");
-    QFile(file).open(QIODevice::WriteOnly);
-    list.fixture.pasteboard.setUrls({QUrl::fromLocalFile(file)});
+    writePdfOnTheClipboardWithAViewer(list.fixture.pasteboard);
     list.open();
     const qsizetype topRequests = list.fixture.previewRequests.size();
     ASSERT_GE(topRequests, 1);
@@ -312,9 +326,7 @@ TEST(ResourceListAddPopover, Screenshots)
         QStringLiteral("<key>IsQuillaryAction</key><true/><key>AddResourceCommands</key><array><dict><key>Name</key>"
                        "<string>Import Clips</string><key>Identifier</key><string>import</string></dict></array>"),
         false);
-    const QString file = testing_support::temporaryRoot() + QStringLiteral("/Quarterly report.pdf");
-    QFile(file).open(QIODevice::WriteOnly);
-    list.fixture.pasteboard.setUrls({QUrl::fromLocalFile(file)});
+    writePdfOnTheClipboardWithAViewer(list.fixture.pasteboard);
     list.open();
     for (const auto &request : list.fixture.previewRequests)
         request.completion(std::nullopt);
