@@ -2,6 +2,7 @@
 #include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
 #include "app/core/AppDelegate.h"
+#include "app/core/ApplicationIcon.h"
 #include "app/core/Logging.h"
 #include "app/editor/EditorServices.h"
 #include "app/editor/add/AddResourceWindows.h"
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(bundle.displayName);
     QApplication::setApplicationVersion(bundle.shortVersion);
     QApplication::setDesktopFileName(bundle.identifier);
+    QApplication::setWindowIcon(ApplicationIcon::application());
     // A status-item application: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -3,6 +3,7 @@
 #include "app/browser/Logging.h"
 #include "app/browser/StatusItemMenuController.h"
 #include "app/core/App.h"
+#include "app/core/ApplicationIcon.h"
 #include "app/core/ClickOutsideAppEventObserver.h"
 #include "platform/Bundle.h"
 
@@ -76,10 +77,7 @@ void StatusItem::attach(App &app)
             << "No system tray in this session: the search window opens with the global shortcut, by running"
             << QCoreApplication::applicationName().toLower() << "again, or from the desktop's launcher";
     }
-    QIcon icon = QIcon::fromTheme(platform::Bundle::main().identifier);
-    if (icon.isNull())
-        icon = QIcon(QStringLiteral(":/workspace-icons/workspace.png"));
-    m_tray = std::make_unique<QSystemTrayIcon>(icon);
+    m_tray = std::make_unique<QSystemTrayIcon>(ApplicationIcon::statusItem());
     m_tray->setToolTip(platform::Bundle::main().displayName);
     m_tray->setContextMenu(m_menu.get());
     connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -37,6 +38,33 @@ TEST(DesktopEntry, TheShippedEntryIsValid)
         << output.toStdString();
 }
 
+TEST(DesktopEntry, TheSoftwareCentreMetadataIsValid)
+{
+    QString output;
+    EXPECT_EQ(run(QStringLiteral("appstreamcli"),
+                  {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                      sourcePath(QStringLiteral("data/com.kivora.Quillary.metainfo.xml"))},
+                  &output),
+        0)
+        << output.toStdString();
+}
+
+TEST(DesktopEntry, TheBuildDrawsTheIconAtTheThemesSizes)
+{
+    const QString theme = QStringLiteral(QUILLARY_BINARY_DIR "/share/icons/hicolor");
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QImage image(QStringLiteral("%1/%2x%2/apps/com.kivora.Quillary.png").arg(theme).arg(size));
+        ASSERT_FALSE(image.isNull()) << size;
+        EXPECT_EQ(image.size(), QSize(size, size));
+        EXPECT_TRUE(image.hasAlphaChannel());
+        // The plate covers the middle; the corners stay clear.
+        EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255) << size;
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << size;
+    }
+    EXPECT_TRUE(QFile::exists(theme + QStringLiteral("/scalable/apps/com.kivora.Quillary.svg")));
+    EXPECT_TRUE(QFile::exists(theme + QStringLiteral("/symbolic/apps/com.kivora.Quillary-symbolic.svg")));
+}
+
 TEST(DesktopEntry, InstallingRegistersTheProgramForTheSchemeWithItsPathAsOneArgument)
 {
     testing_support::desktop::isolate();
@@ -63,6 +91,10 @@ TEST(DesktopEntry, InstallingRegistersTheProgramForTheSchemeWithItsPathAsOneArgu
             {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/quillary")}, &output),
         0);
     EXPECT_EQ(output.trimmed(), QStringLiteral("com.kivora.Quillary.desktop"));
+    const QString icons = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/icons/hicolor/");
+    EXPECT_TRUE(QFile::exists(icons + QStringLiteral("scalable/apps/com.kivora.Quillary.svg")));
+    EXPECT_TRUE(QFile::exists(icons + QStringLiteral("symbolic/apps/com.kivora.Quillary-symbolic.svg")));
 
     // The desktop now opens the scheme with the program, the URL as one argument.
     const auto handler = platform::DesktopApplication::defaultForUriScheme(QStringLiteral("quillary"));
