@@ -280,7 +280,7 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     connect(m_toggleNote, &QAbstractButton::clicked, controller, &WorkspacePageController::toggleNote);
     connect(controller, &WorkspacePageController::workspaceChanged, this, [this] {
         if (m_noteEditor)
-            m_noteEditor->setWorkspace(m_controller->workspace());
+            m_noteEditor->setWorkspace(shownNoteWorkspace());
         hideQuickLook();
         m_list->selectionModel()->clear();
         selectFirstResourceWhenNone();
@@ -641,8 +641,10 @@ void WorkspacePage::updateDetails()
     const QString name = m_controller->workspaceName();
     m_name->setText(name);
     m_name->setAccessibleName(name);
-    if (m_note && m_note->toPlainText() != m_controller->note())
-        m_note->setPlainText(m_controller->note());
+    // A hidden note is not loaded: it can be long, and most pages are passed without it.
+    const QString note = m_controller->noteIsVisible() ? m_controller->note() : QString();
+    if (m_note && m_note->toPlainText() != note)
+        m_note->setPlainText(note);
     m_toggleNote->setEnabled(m_controller->workspace() != nullptr);
 }
 
@@ -660,6 +662,13 @@ void WorkspacePage::updateNotePane(bool visible)
     m_toggleNote->setToolTip(visible ? tr("Hide Notes") : tr("Show Notes"));
     if (m_noteView->isVisibleTo(this) == visible)
         return;
+    // Loaded as it shows; hiding keeps what was loaded.
+    if (visible) {
+        if (m_noteEditor)
+            m_noteEditor->setWorkspace(shownNoteWorkspace());
+        else
+            updateDetails();
+    }
     m_noteView->setVisible(visible);
     if (visible)
         m_split->setSizes({listWidth, noteWidth});
@@ -670,6 +679,11 @@ void WorkspacePage::updateNotePane(bool visible)
         shownView()->setFocus(Qt::OtherFocusReason);
     updateGeometry();
     Q_EMIT noteVisibilityChanged(visible);
+}
+
+WorkspacePointer WorkspacePage::shownNoteWorkspace() const
+{
+    return m_controller->noteIsVisible() ? m_controller->workspace() : nullptr;
 }
 
 QWidget *WorkspacePage::noteWidget() const
@@ -698,7 +712,7 @@ void WorkspacePage::setNoteEditor(WorkspaceNoteEditor *editor)
     } else {
         editor->setParent(m_noteView);
         m_noteView->layout()->addWidget(editor);
-        editor->setWorkspace(m_controller->workspace());
+        editor->setWorkspace(shownNoteWorkspace());
         connect(editor, &WorkspaceNoteEditor::hideRequested, m_controller,
             [this] { m_controller->setNoteVisible(false); });
         editor->show();

@@ -129,6 +129,9 @@ private:
     QPlainTextEdit *makeReadOnlyNote();
     // The note's widget that shows: the pane, or the read-only view.
     QWidget *noteWidget() const;
+    // The workspace whose note the note widget holds: the shown one while the note shows,
+    // else none (a hidden note is not loaded).
+    WorkspacePointer shownNoteWorkspace() const;
     void selectFirstResourceWhenNone();
     int currentRow() const;
     // The form of the list that shows: the list or the grid.
