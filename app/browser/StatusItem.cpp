@@ -156,13 +156,18 @@ void StatusItem::workspaceEntryChanged(const WorkspacePointer &workspace, const 
         m_allWorkspacesStale = true;
         return;
     }
+    // What a row shows: its name and its icon. Anything else (the last-open time every launch
+    // sets, the note, the elements) leaves the submenu alone.
+    const bool isIcon = key == QLatin1String("iconName") || key == QLatin1String("isCustomIcon");
+    if (!isIcon && key != QLatin1String("name"))
+        return;
     const QPointer<QAction> row = m_allWorkspacesRows.value(workspace.get());
     if (!row)
         return;
     const StatusMenuEntry entry = m_controller->workspaceEntry(workspace);
-    if (key == QLatin1String("iconName") || key == QLatin1String("isCustomIcon")) {
+    if (isIcon) {
         setEntryIcon(*row, entry);
-    } else if (key == QLatin1String("name")) {
+    } else {
         // Its own row takes the new name and moves to where the name sorts.
         m_allWorkspacesMenu->removeAction(row);
         row->setText(QString(entry.title).replace(QLatin1Char('&'), QStringLiteral("&&")));

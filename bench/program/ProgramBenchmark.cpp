@@ -1,5 +1,5 @@
-// bench_program [--workspaces N] [--starts N] [--program PATH] [--search-bench PATH]: the whole
-// program at a user's size, run as a
+// bench_program [--workspaces N] [--starts N] [--program PATH] [--search-bench PATH]
+// [--memory-cap-mb N]: the whole program at a user's size, run as a
 // person runs it, each figure printed as a ratio to its floor measured in the same run.
 //
 // The benchmark starts itself again under xvfb-run and dbus-run-session: a display of its own
@@ -50,6 +50,7 @@
 #include <ctime>
 #include <functional>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -65,7 +66,16 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Runs the event loop until the predicate holds; false after the time-out.
+qint64 statusBytes(qint64 pid, const QByteArray &field);
+
+// The program's resident memory is watched while the benchmark waits: past the cap it is
+// killed (a program that grows without bound must not push the machine into its
+// out-of-memory killer), and the figure says so.
+qint64 watchedPid = 0;
+qint64 memoryCapBytes = qint64(4096) * 1024 * 1024;
+bool memoryCapHit = false;
+
+// Runs the event loop until the predicate holds; false after the time-out or the cap.
 bool waitFor(const std::function<bool()> &predicate, int timeoutMs = 600000)
 {
     QElapsedTimer timer;
@@ -73,6 +83,11 @@ bool waitFor(const std::function<bool()> &predicate, int timeoutMs = 600000)
     while (!predicate()) {
         if (timer.elapsed() > timeoutMs)
             return false;
+        if (watchedPid > 0 && statusBytes(watchedPid, "VmRSS") > memoryCapBytes) {
+            ::kill(pid_t(watchedPid), SIGKILL);
+            memoryCapHit = true;
+            return false;
+        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     return true;
@@ -137,7 +152,9 @@ class StatusNotifierWatcher : public QDBusAbstractAdaptor
     Q_PROPERTY(int ProtocolVersion READ protocolVersion)
 
 public:
-    using QDBusAbstractAdaptor::QDBusAbstractAdaptor;
+    explicit StatusNotifierWatcher(QObject *parent)
+        : QDBusAbstractAdaptor(parent)
+    { }
 
     QStringList registeredItems() const { return items; }
     bool isHostRegistered() const { return true; }
@@ -336,9 +353,13 @@ qint64 timeToArrivals(PrivateDesktop &desktop, QProcess &process, const QString 
 {
     const qsizetype before = arrivals(desktop.records).size();
     process.setProcessEnvironment(desktop.environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The program's log goes to a file of the private home, out of the figures' way.
+    process.setStandardOutputFile(desktop.root.path() + QStringLiteral("/programs.log"), QIODevice::Append);
+    process.setStandardErrorFile(desktop.root.path() + QStringLiteral("/programs.log"), QIODevice::Append);
     const qint64 started = monotonicNs();
     process.start(program, arguments);
+    if (watchedPid == 0 && program == programPath)
+        watchedPid = process.processId();
     if (!waitFor([&] { return arrivals(desktop.records).size() >= before + count; }))
         return -1;
     if (waitForExit)
@@ -413,31 +434,42 @@ int run(int workspaceCount, int starts)
         gioRuns.append(double(ns) / 1e6);
     }
     const double gioMs = median(gioRuns);
+    std::printf("floors: parse %.0f ms, 50 GIO launches %.0f ms (median of 3)\n", parseMs, gioMs);
+    const double slowestMs = searchSlowestMs(workspacesPath, desktop.root.path());
+    std::printf("search, slowest query of a typing session / one frame: %.2fx  (%.1f ms / %.0f ms)\n",
+        slowestMs / frameMs, slowestMs, frameMs);
+    const auto capText = [] {
+        return QStringLiteral("the program passed the memory cap of %1 MB and was stopped").arg(memoryCapBytes / 1000000);
+    };
 
-    // The program: started with the request, then the same request from a later start.
+    // The program: started with the request, then the same request from later starts.
     const QString request = QStringLiteral("quillary://start/") + workspaceId;
     QProcess program;
     const int signalsBefore = host.menuSignals;
-    const qint64 coldNs
-        = timeToArrivals(desktop, program, programPath, {request}, resourceCount, false);
+    const qint64 coldNs = timeToArrivals(desktop, program, programPath, {request}, resourceCount, false);
     if (coldNs < 0) {
-        std::fprintf(stderr, "the program did not open the 50 addresses\n");
+        std::printf("cold start: %s; %lld of the 50 addresses opened\n",
+            memoryCapHit ? qPrintable(capText()) : "the program did not open the 50 addresses",
+            static_cast<long long>(arrivals(desktop.records).size() - 3 * resourceCount));
         program.kill();
+        program.waitForFinished();
         return 1;
     }
     const double coldMs = double(coldNs) / 1e6;
+    std::printf("cold start to the 50th address:   %8.2fx  (%.0f ms / %.0f ms); peak memory then %.0f MB\n",
+        coldMs / (parseMs + gioMs), coldMs, parseMs + gioMs, double(statusBytes(program.processId(), "VmHWM")) / 1e6);
+    std::fflush(stdout);
     const bool registered = waitFor([&] { return !host.item.isEmpty(); }, 10000);
     QList<double> laterRuns;
     QList<qint64> peaks;
     QList<qint64> residents;
     for (int i = 0; i < starts; ++i) {
         QProcess later;
-        const qint64 ns
-            = timeToArrivals(desktop, later, programPath, {request}, resourceCount, true);
+        const qint64 ns = timeToArrivals(desktop, later, programPath, {request}, resourceCount, true);
         if (ns < 0) {
-            std::fprintf(stderr, "start %d did not open the 50 addresses\n", i + 2);
-            program.kill();
-            return 1;
+            std::printf("start %d: %s\n", i + 2,
+                memoryCapHit ? qPrintable(capText()) : "the program did not open the 50 addresses");
+            break;
         }
         laterRuns.append(double(ns) / 1e6);
         peaks.append(statusBytes(program.processId(), "VmHWM"));
@@ -448,28 +480,23 @@ int run(int workspaceCount, int starts)
     if (!program.waitForFinished(60000))
         program.kill();
 
-    const double laterMs = median(laterRuns);
-    const double peak = double(peaks.isEmpty() ? 0 : peaks.last());
-    const double drift = peaks.size() > 1 ? (double(peaks.last()) - double(peaks.first())) / double(peaks.first()) : 0;
-    const double residentDrift
-        = residents.size() > 1 ? (double(residents.last()) - double(residents.first())) / double(residents.first()) : 0;
-    const double slowestMs = searchSlowestMs(workspacesPath, desktop.root.path());
-
-    std::printf("floors: parse %.0f ms, 50 GIO launches %.0f ms (median of 3)\n", parseMs, gioMs);
-    std::printf("status item registered as a StatusNotifierItem: %s; menu changes it exported during the %d "
+    std::printf("status item registered as a StatusNotifierItem: %s; menu changes it exported during the "
                 "starts: %d; layout reads by the host: %d\n",
-        registered ? "yes" : "no", starts + 1, menuSignals, host.layoutReads);
-    std::printf("cold start to the 50th address:   %8.2fx  (%.0f ms / %.0f ms)\n", coldMs / (parseMs + gioMs), coldMs,
-        parseMs + gioMs);
-    std::printf("later start of the same 50:       %8.2fx  (median of %d: %.0f ms, slowest %.0f ms / %.0f ms)\n",
-        laterMs / gioMs, starts, laterMs, *std::max_element(laterRuns.cbegin(), laterRuns.cend()), gioMs);
+        registered ? "yes" : "no", menuSignals, host.layoutReads);
+    if (laterRuns.isEmpty())
+        return 1;
+    const double laterMs = median(laterRuns);
+    const double peak = double(peaks.last());
+    const double drift = (double(peaks.last()) - double(peaks.first())) / double(peaks.first());
+    const double residentDrift = (double(residents.last()) - double(residents.first())) / double(residents.first());
+    std::printf("later start of the same 50:       %8.2fx  (median of %lld: %.0f ms, slowest %.0f ms / %.0f ms)\n",
+        laterMs / gioMs, static_cast<long long>(laterRuns.size()), laterMs,
+        *std::max_element(laterRuns.cbegin(), laterRuns.cend()), gioMs);
     std::printf("peak resident memory / file size: %8.2fx  (%.0f MB / %.1f MB)\n", peak / double(file.size()),
         peak / 1e6, double(file.size()) / 1e6);
-    std::printf("peak memory drift over %d starts: %+7.1f%%  (resident now %+.1f%%)\n", starts, drift * 100,
-        residentDrift * 100);
-    std::printf("search, slowest query of a typing session / one frame: %.2fx  (%.1f ms / %.0f ms)\n",
-        slowestMs / frameMs, slowestMs, frameMs);
-    return 0;
+    std::printf("peak memory drift over %lld starts: %+7.1f%%  (resident now %+.1f%%)\n",
+        static_cast<long long>(laterRuns.size()), drift * 100, residentDrift * 100);
+    return laterRuns.size() == starts ? 0 : 1;
 }
 
 } // namespace
@@ -501,6 +528,7 @@ int main(int argc, char **argv)
         return at >= 0 && at + 1 < options.size() ? options.at(at + 1) : fallback;
     };
     programPath = text(QStringLiteral("--program"), programPath);
+    memoryCapBytes = qint64(option(QStringLiteral("--memory-cap-mb"), 4096)) * 1000000;
     searchBenchPath = text(QStringLiteral("--search-bench"), searchBenchPath);
     std::printf("program: %s\n", qPrintable(programPath));
     return run(std::clamp(option(QStringLiteral("--workspaces"), 1000), 2, 1000),

@@ -70,7 +70,8 @@ TEST(SpawnedChildren, LaunchedProgramsAreOurChildrenWithoutOurDescriptorsAndAreR
                 const auto pid = platform::startProgram(
                     QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), record});
                 return pid ? std::optional(*pid) : std::nullopt;
-            }},
+            },
+            QString()},
         {"a program in a folder",
             [&](const QString &record) -> std::optional<qint64> {
                 const auto pid = platform::startProgram(
@@ -79,7 +80,7 @@ TEST(SpawnedChildren, LaunchedProgramsAreOurChildrenWithoutOurDescriptorsAndAreR
             },
             folder},
         {"a desktop entry",
-            [&](const QString &record) -> std::optional<qint64> { return launchEntry(record, QString()); }},
+            [&](const QString &record) -> std::optional<qint64> { return launchEntry(record, QString()); }, QString()},
         {"a desktop entry in a folder",
             [&](const QString &record) -> std::optional<qint64> { return launchEntry(record, folder); }, folder},
     };
@@ -98,8 +99,9 @@ TEST(SpawnedChildren, LaunchedProgramsAreOurChildrenWithoutOurDescriptorsAndAreR
         ASSERT_FALSE(lines.isEmpty());
         ASSERT_GE(lines.size(), 2);
         EXPECT_EQ(lines.at(0).toLongLong(), QCoreApplication::applicationPid());
-        if (!c.workingDirectory.isEmpty())
+        if (!c.workingDirectory.isEmpty()) {
             EXPECT_EQ(lines.at(1), QFileInfo(c.workingDirectory).canonicalFilePath());
+        }
         const QStringList descriptors = lines.mid(2);
         EXPECT_FALSE(descriptors.contains(QString::number(leaky[0])));
         EXPECT_FALSE(descriptors.contains(QString::number(leaky[1])));

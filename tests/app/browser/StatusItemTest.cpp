@@ -416,8 +416,10 @@ TEST_F(StatusItemTest, AChangeToAWorkspaceRebuildsNoMenu)
     EXPECT_EQ(all.actions(), (QList<QAction *> {rows.at(1), rows.at(0)}));
     open(menu);
     EXPECT_EQ(item->allWorkspacesBuildCount(), 1);
-    takeLog();
+    // Its row still starts it (no Alt held).
+    item->controller()->menuWillOpen(Qt::NoModifier);
     rows.at(0)->trigger();
+    ASSERT_TRUE(item->controller()->workspaceController());
     EXPECT_EQ(item->controller()->workspaceController()->workspace(), spaced);
 
     // Archived, or a workspace added: the list differs, made again when it opens.

@@ -162,8 +162,8 @@ TEST_F(ResourceListDropTest, ManyItemsGoInOnceEachAndOnlyTakenIdentifiersAreCopi
     EXPECT_EQ(inserted.first(), (QVariantList {1, count}));
     QStringList names = rowNames();
     ASSERT_EQ(names.size(), 4 + count);
-    EXPECT_EQ(names.mid(0, 3), QStringList({u"one"_s, u"file-0000.txt"_s, u"file-0001.txt"_s}));
-    EXPECT_EQ(names.mid(count, 4), QStringList({u"file-1999.txt"_s, u"two"_s, u"Tools"_s, u"three"_s}));
+    EXPECT_EQ(names.mid(0, 3), QStringList({u"one"_s, u"file-0000"_s, u"file-0001"_s}));
+    EXPECT_EQ(names.mid(count, 4), QStringList({u"file-1999"_s, u"two"_s, u"Tools"_s, u"three"_s}));
     QSet<QString> ids;
     for (const WorkspaceElementPointer &element : desk->elements())
         ids.insert(element->id());
