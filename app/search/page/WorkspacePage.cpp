@@ -44,6 +44,15 @@
 
 namespace {
 
+QList<std::shared_ptr<RecentItem>> recentItemsOf(const QList<WorkspacePointer> &workspaces)
+{
+    return QList<std::shared_ptr<RecentItem>>(workspaces.cbegin(), workspaces.cend());
+}
+
+} // namespace
+
+namespace {
+
 constexpr int listWidth = 360;
 constexpr int noteWidth = 280;
 constexpr int pageHeight = 420;
@@ -108,6 +117,12 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
             m_controller->openRecentWorkspace(workspace);
     };
     m_back->setDelayedMenu(m_recentItems->menu());
+    // Made when it is about to show: every store change (each launch sets its workspace's
+    // last-open time) only marks it out of date, so that no icon is decoded per change.
+    connect(m_recentItems->menu(), &QMenu::aboutToShow, this, [this] {
+        if (std::exchange(m_recentItemsStale, false))
+            m_recentItems->rebuild(recentItemsOf(m_controller->recentWorkspaces()));
+    });
 
     m_preferences = new ToolbarLikeButton(this);
     m_preferences->setObjectName(QStringLiteral("preferencesButton"));
@@ -379,8 +394,7 @@ void WorkspacePage::settingChanged(const QString &key)
 
 void WorkspacePage::updateRecentItems()
 {
-    const QList<WorkspacePointer> workspaces = m_controller->recentWorkspaces();
-    m_recentItems->rebuild(QList<std::shared_ptr<RecentItem>>(workspaces.cbegin(), workspaces.cend()));
+    m_recentItemsStale = true;
 }
 
 void WorkspacePage::updateCompactBrowser()

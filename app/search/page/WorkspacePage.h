@@ -166,6 +166,8 @@ private:
     QWidget *m_noteView = nullptr;
     QPlainTextEdit *m_note = nullptr;
     WorkspaceNoteEditor *m_noteEditor = nullptr;
+    // The recent workspaces' menu is made again when it next shows.
+    bool m_recentItemsStale = true;
     QMenu *m_actionMenu = nullptr;
     QuickLook *m_quickLook = nullptr;
     platform::FilePreviewer *m_filePreviewer = nullptr;

@@ -794,7 +794,9 @@ TEST_F(PageViewTest, TheHeldBackButtonOffersTheRecentWorkspaces)
     QMenu *menu = page->recentItems().menu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(child<DelayedMenuButton>(u"backButton"_s).delayedMenu(), menu);
+    // Made when it is about to show, as the button shows it.
     const auto titles = [&] {
+        Q_EMIT menu->aboutToShow();
         QStringList texts;
         for (const QAction *item : menu->actions())
             texts.append(item->text());
@@ -803,6 +805,10 @@ TEST_F(PageViewTest, TheHeldBackButtonOffersTheRecentWorkspaces)
     EXPECT_TRUE(titles().contains(u"Desk"_s));
     // The user's text shows as written: no mnemonic.
     EXPECT_TRUE(titles().contains(u"Other && more"_s));
+    // Changes while it is closed make nothing; the next showing is current.
+    const QList<QAction *> made = menu->actions();
+    desk->setLastOpen(AbsoluteTime::now());
+    EXPECT_EQ(menu->actions(), made);
     for (const QAction *item : menu->actions())
         EXPECT_FALSE(item->icon().isNull()) << "a workspace without icon shows the default one";
 
