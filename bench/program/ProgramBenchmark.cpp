@@ -496,6 +496,10 @@ int run(int workspaceCount, int starts)
         peak / 1e6, double(file.size()) / 1e6);
     std::printf("peak memory drift over %lld starts: %+7.1f%%  (resident now %+.1f%%)\n",
         static_cast<long long>(laterRuns.size()), drift * 100, residentDrift * 100);
+    QStringList track;
+    for (qsizetype i = 0; i < residents.size(); ++i)
+        track.append(QStringLiteral("%1/%2").arg(residents.at(i) / 1000000).arg(peaks.at(i) / 1000000));
+    std::printf("resident/peak MB after each start: %s\n", qPrintable(track.join(QLatin1Char(' '))));
     return laterRuns.size() == starts ? 0 : 1;
 }
 
