@@ -3,9 +3,11 @@
 #include "platform/ContentTypes.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Logging.h"
+#include "platform/SpawnedChildren.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QLoggingCategory>
 
 #include <unistd.h>
@@ -268,11 +270,10 @@ void enterWorkingDirectory(gpointer directory)
         _exit(127);
 }
 
-void recordPid(GDesktopAppInfo *, GPid pid, gpointer firstPid)
+// Every process a launch started (one per URL where the entry takes one at a time).
+void recordPid(GDesktopAppInfo *, GPid pid, gpointer pids)
 {
-    auto *result = static_cast<qint64 *>(firstPid);
-    if (*result == 0)
-        *result = pid;
+    static_cast<QList<qint64> *>(pids)->append(pid);
 }
 
 } // namespace
@@ -348,6 +349,48 @@ GDesktopAppInfo *execOnlyCopy(GDesktopAppInfo *info)
         && g_key_file_has_key(keyFile, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr)) {
         g_key_file_remove_key(keyFile, G_KEY_FILE_DESKTOP_GROUP, "DBusActivatable", nullptr);
         copy = g_desktop_app_info_new_from_keyfile(keyFile);
+    }
+    g_key_file_unref(keyFile);
+    return copy;
+}
+
+// The entry's Exec line run in a working directory through `env --chdir`, for an entry read
+// from a file: GLib 2.74 enters a working directory only in a child setup function, for
+// which it forks, where env lets it spawn as every other launch does. None when env is
+// missing or the folder's name is no text a desktop entry can hold (then the child setup
+// serves).
+GDesktopAppInfo *inDirectoryCopy(GDesktopAppInfo *info, const QString &folder)
+{
+    const char *file = g_desktop_app_info_get_filename(info);
+    static const QByteArray env = QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("env")));
+    // Only for a program that is there: env would start and then fail, and the failure must
+    // be told by the launch.
+    const char *program = g_app_info_get_executable(G_APP_INFO(info));
+    if (!file || env.isEmpty() || !program || QFile::encodeName(folder) != folder.toUtf8()
+        || QStandardPaths::findExecutable(QFile::decodeName(program)).isEmpty())
+        return nullptr;
+    GKeyFile *keyFile = g_key_file_new();
+    GDesktopAppInfo *copy = nullptr;
+    if (g_key_file_load_from_file(keyFile, file, G_KEY_FILE_KEEP_TRANSLATIONS, nullptr)) {
+        if (char *exec = g_key_file_get_string(keyFile, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr)) {
+            // One quoted argument of the Exec line: the desktop entry rules escape these four
+            // characters inside quotes, and a field code's "%" is written twice.
+            QString quoted;
+            for (const QChar c : folder) {
+                if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+                    quoted += u'\\';
+                quoted += c;
+                if (c == u'%')
+                    quoted += u'%';
+            }
+            const QByteArray wrapped = QByteArray("\"") + env + "\" --chdir=\"" + quoted.toUtf8() + "\" " + exec;
+            g_free(exec);
+            g_key_file_set_string(keyFile, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, wrapped.constData());
+            g_key_file_remove_key(keyFile, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_PATH, nullptr);
+            g_key_file_remove_key(keyFile, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC, nullptr);
+            g_key_file_remove_key(keyFile, G_KEY_FILE_DESKTOP_GROUP, "DBusActivatable", nullptr);
+            copy = g_desktop_app_info_new_from_keyfile(keyFile);
+        }
     }
     g_key_file_unref(keyFile);
     return copy;
@@ -450,16 +493,36 @@ Result<qint64> DesktopApplication::launch(
     }
 
     GAppLaunchContext *context = launchContextFor(target);
-    qint64 pid = 0;
+    // A working directory is entered by env in the started process where it can be.
+    GDesktopAppInfo *directoryCopy = directory.isEmpty() ? nullptr : inDirectoryCopy(target, workingDirectory);
+    if (directoryCopy) {
+        target = directoryCopy;
+        directory.clear();
+    }
+    // The started programs are our children, reaped by SpawnedChildren, so that GLib needs no
+    // intermediate process. Without a child setup GLib then uses posix_spawn, whose cost does
+    // not grow with our memory (SpawnedChildren.h); the child setup that enters a working
+    // directory makes it fork.
+    int flags = G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD;
+    if (directory.isEmpty()) {
+        flags |= G_SPAWN_LEAVE_DESCRIPTORS_OPEN;
+        SpawnedChildren::prepareToSpawn();
+    }
+    QList<qint64> pids;
     GError *error = nullptr;
-    const bool launched = g_desktop_app_info_launch_uris_as_manager(target, uris, context, G_SPAWN_SEARCH_PATH,
+    const bool launched = g_desktop_app_info_launch_uris_as_manager(target, uris, context, GSpawnFlags(flags),
         directory.isEmpty() ? nullptr : &enterWorkingDirectory, directory.isEmpty() ? nullptr : directory.data(),
-        &recordPid, &pid, &error);
+        &recordPid, &pids, &error);
+    for (const qint64 started : std::as_const(pids))
+        SpawnedChildren::reapWhenItEnds(started);
+    const qint64 pid = pids.value(0, 0);
     g_list_free(uris);
     if (context)
         g_object_unref(context);
     if (execCopy)
         g_object_unref(execCopy);
+    if (directoryCopy)
+        g_object_unref(directoryCopy);
 
     if (!launched) {
         Error result;

@@ -1,16 +1,24 @@
 #include "platform/ProgramLauncher.h"
 
+#include "platform/SpawnedChildren.h"
+
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
+#include <QFile>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
+
+#pragma push_macro("signals")
+#undef signals
+#include <glib.h>
+#pragma pop_macro("signals")
 
 namespace platform {
 
@@ -81,21 +89,50 @@ Result<qint64> startProgram(const QString &program, const QStringList &arguments
         return std::unexpected(LaunchError::own(
             LaunchError::NotFound, QStringLiteral("The folder \"%1\" does not exist.").arg(workingDirectory)));
 
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    if (const QString startupId = newStartupId(program); !startupId.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), startupId);
-        process.setProcessEnvironment(environment);
+    // Spawned as the desktop entries are (SpawnedChildren.h): with posix_spawn where no
+    // working directory is to be entered, so that our size does not make the start slow.
+    // GLib 2.74 enters a working directory in a child setup, for which it forks: env enters it
+    // in the started process instead, where env is found.
+    static const QByteArray env = QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("env")));
+    QByteArray directory = workingDirectory.isEmpty() ? QByteArray() : QFile::encodeName(workingDirectory);
+    QList<QByteArray> argumentBytes;
+    // Only for a program that is there: env would start and then fail, and the failure must
+    // be told here.
+    if (!directory.isEmpty() && !env.isEmpty() && !QStandardPaths::findExecutable(program).isEmpty()) {
+        argumentBytes << env << QByteArray("--chdir=") + directory << QByteArray("--");
+        directory.clear();
     }
-    qint64 pid = 0;
-    if (!process.startDetached(&pid))
-        return std::unexpected(LaunchError::own(
-            LaunchError::StartFailed, QStringLiteral("The program \"%1\" could not be started.").arg(program)));
-    return pid;
+    argumentBytes << QFile::encodeName(program);
+    for (const QString &argument : arguments)
+        argumentBytes << argument.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &argument : argumentBytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    char **environment = g_get_environ();
+    if (const QString startupId = newStartupId(program); !startupId.isEmpty())
+        environment = g_environ_setenv(environment, "DESKTOP_STARTUP_ID", startupId.toUtf8().constData(), TRUE);
+    int flags = G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD;
+    if (directory.isEmpty()) {
+        flags |= G_SPAWN_LEAVE_DESCRIPTORS_OPEN;
+        SpawnedChildren::prepareToSpawn();
+    }
+    GPid pid = 0;
+    GError *error = nullptr;
+    const bool started = g_spawn_async(directory.isEmpty() ? nullptr : directory.constData(), argv.data(), environment,
+        GSpawnFlags(flags), nullptr, nullptr, &pid, &error);
+    g_strfreev(environment);
+    if (!started) {
+        const QString reason = error ? QString::fromUtf8(error->message) : QString();
+        if (error)
+            g_error_free(error);
+        return std::unexpected(LaunchError::own(LaunchError::StartFailed,
+            QStringLiteral("The program \"%1\" could not be started.").arg(program)
+                + (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason)));
+    }
+    SpawnedChildren::reapWhenItEnds(pid);
+    return qint64(pid);
 }
 
 } // namespace platform

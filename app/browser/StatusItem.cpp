@@ -1,12 +1,14 @@
 #include "app/browser/StatusItem.h"
 
 #include "app/browser/Logging.h"
+#include "app/browser/StatusItemIcons.h"
 #include "app/browser/StatusItemMenuController.h"
 #include "app/core/App.h"
 #include "app/core/ApplicationIcon.h"
 #include "app/core/ClickOutsideAppEventObserver.h"
 #include "platform/Bundle.h"
 
+#include <QCollator>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
@@ -16,13 +18,15 @@
 
 StatusItem::StatusItem(TrayAvailability trayAvailable)
     : m_trayAvailable(trayAvailable ? std::move(trayAvailable) : TrayAvailability(&QSystemTrayIcon::isSystemTrayAvailable))
+    , m_icons(std::make_unique<StatusItemIcons>())
 {
 }
 
 StatusItem::~StatusItem()
 {
-    // The tray goes first: it refers to the menu.
+    // The tray goes first: it refers to the menu, which refers to its submenu.
     m_tray.reset();
+    m_menu.reset();
 }
 
 QSystemTrayIcon *StatusItem::trayIcon() const
@@ -64,12 +68,20 @@ void StatusItem::attach(App &app)
         if (m_startSectionHeader)
             m_startSectionHeader->setText(title);
     });
-    // A tray that draws the menu itself (a StatusNotifierItem host) may show the items it
-    // was given without asking first: they follow the store while the menu is closed.
+
+    m_allWorkspacesMenu = std::make_unique<QMenu>(tr("All Workspaces"));
+    m_allWorkspacesMenu->setObjectName(QStringLiteral("allWorkspacesMenu"));
+    m_allWorkspacesMenu->installEventFilter(this);
+    connect(m_allWorkspacesMenu.get(), &QMenu::aboutToShow, this, &StatusItem::allWorkspacesAboutToShow);
+
+    // Changes only mark what they touch; the menus are made when they are about to show.
     connect(m_controller.get(), &StatusItemMenuController::menuChanged, this, [this] {
-        if (m_menu && !m_menu->isVisible())
-            rebuildMenu();
+        m_menuStale = true;
+        m_allWorkspacesStale = true;
     });
+    connect(m_controller.get(), &StatusItemMenuController::workspaceEntryChanged, this, &StatusItem::workspaceEntryChanged);
+    // Made once now, so that a host that shows the menu it was given without asking first
+    // has one.
     rebuildMenu();
 
     if (!m_trayAvailable()) {
@@ -94,20 +106,110 @@ void StatusItem::attach(App &app)
 void StatusItem::menuAboutToShow()
 {
     m_controller->menuWillOpen(QGuiApplication::queryKeyboardModifiers());
-    rebuildMenu();
+    if (m_menuStale)
+        rebuildMenu();
     setButtonHighlighted(true);
+}
+
+void StatusItem::allWorkspacesAboutToShow()
+{
+    if (m_allWorkspacesStale)
+        rebuildAllWorkspaces();
 }
 
 void StatusItem::rebuildMenu()
 {
+    ++m_menuBuilds;
+    m_menuStale = false;
+    // The submenu is kept: clear() leaves its own action alone.
     m_menu->clear();
-    for (const QPointer<QMenu> &submenu : std::as_const(m_submenus)) {
-        if (submenu)
-            submenu->deleteLater();
-    }
-    m_submenus.clear();
     m_startSectionHeader = nullptr;
-    fill(*m_menu, m_controller->menu());
+    fill(*m_menu, m_controller->menu(StatusItemMenuController::Submenu::deferred));
+}
+
+void StatusItem::rebuildAllWorkspaces()
+{
+    ++m_allWorkspacesBuilds;
+    m_allWorkspacesStale = false;
+    m_allWorkspacesMenu->clear();
+    m_allWorkspacesRows.clear();
+    const QList<StatusMenuEntry> rows = m_controller->allWorkspacesMenu();
+    m_allWorkspacesRows.reserve(rows.size());
+    for (const StatusMenuEntry &entry : rows) {
+        QAction *action = addEntry(*m_allWorkspacesMenu, entry);
+        if (const WorkspacePointer workspace = entry.workspace.lock())
+            m_allWorkspacesRows.insert(workspace.get(), action);
+    }
+}
+
+void StatusItem::workspaceEntryChanged(const WorkspacePointer &workspace, const QString &key)
+{
+    // The rows above the submenu are few (the started workspace, the three opened last): they
+    // are made again when the menu next shows.
+    m_menuStale = true;
+    if (m_allWorkspacesStale || !workspace)
+        return;
+    // Whether it is listed at all.
+    if (key == QLatin1String("isArchived") || key == QLatin1String("isTemplate")) {
+        m_allWorkspacesStale = true;
+        return;
+    }
+    // What a row shows: its name and its icon. Anything else (the last-open time every launch
+    // sets, the note, the elements) leaves the submenu alone.
+    const bool isIcon = key == QLatin1String("iconName") || key == QLatin1String("isCustomIcon");
+    if (!isIcon && key != QLatin1String("name"))
+        return;
+    const QPointer<QAction> row = m_allWorkspacesRows.value(workspace.get());
+    if (!row)
+        return;
+    const StatusMenuEntry entry = m_controller->workspaceEntry(workspace);
+    if (isIcon) {
+        setEntryIcon(*row, entry);
+    } else {
+        // Its own row takes the new name and moves to where the name sorts.
+        m_allWorkspacesMenu->removeAction(row);
+        row->setText(QString(entry.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        row->setData(entry.title);
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        QAction *before = nullptr;
+        for (QAction *other : m_allWorkspacesMenu->actions()) {
+            if (collator.compare(entry.title, other->data().toString()) < 0) {
+                before = other;
+                break;
+            }
+        }
+        m_allWorkspacesMenu->insertAction(before, row);
+    }
+}
+
+void StatusItem::setEntryIcon(QAction &action, const StatusMenuEntry &entry)
+{
+    QIcon icon;
+    if (!entry.iconName.isEmpty())
+        icon = QIcon::fromTheme(entry.iconName);
+    else if (!entry.imagePath.isEmpty())
+        icon = m_icons->icon(entry.imagePath);
+    action.setIcon(icon);
+}
+
+QAction *StatusItem::addEntry(QMenu &menu, const StatusMenuEntry &entry, QAction *before)
+{
+    auto *action = new QAction(&menu);
+    setEntryIcon(*action, entry);
+    // No item of this menu has a keyboard shortcut, and a name's "&" is no mnemonic.
+    if (entry.kind == StatusMenuEntry::Kind::workspace) {
+        action->setText(QString(entry.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        action->setData(entry.title);
+    } else {
+        action->setText(entry.title);
+    }
+    connect(action, &QAction::triggered, this, [this, entry] {
+        if (m_controller)
+            m_controller->perform(entry);
+    });
+    menu.insertAction(before, action);
+    return action;
 }
 
 void StatusItem::fill(QMenu &menu, const QList<StatusMenuEntry> &entries)
@@ -125,32 +227,15 @@ void StatusItem::fill(QMenu &menu, const QList<StatusMenuEntry> &entries)
                 m_startSectionHeader = header;
             break;
         }
-        case StatusMenuEntry::Kind::submenu: {
-            auto *submenu = new QMenu(entry.title);
-            submenu->setObjectName(QStringLiteral("allWorkspacesMenu"));
-            submenu->installEventFilter(this);
-            m_submenus.append(submenu);
-            menu.addMenu(submenu);
-            fill(*submenu, entry.children);
+        case StatusMenuEntry::Kind::submenu:
+            // The one submenu, "All Workspaces", fills itself when it opens.
+            m_allWorkspacesMenu->setTitle(entry.title);
+            menu.addMenu(m_allWorkspacesMenu.get());
             break;
-        }
         case StatusMenuEntry::Kind::command:
-        case StatusMenuEntry::Kind::workspace: {
-            QIcon icon;
-            if (!entry.iconName.isEmpty())
-                icon = QIcon::fromTheme(entry.iconName);
-            else if (!entry.imagePath.isEmpty())
-                icon = QIcon(entry.imagePath);
-            QAction *action = menu.addAction(icon, entry.title);
-            // No item of this menu has a keyboard shortcut, and a name's "&" is no mnemonic.
-            if (entry.kind == StatusMenuEntry::Kind::workspace)
-                action->setText(QString(entry.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
-            connect(action, &QAction::triggered, this, [this, entry] {
-                if (m_controller)
-                    m_controller->perform(entry);
-            });
+        case StatusMenuEntry::Kind::workspace:
+            addEntry(menu, entry);
             break;
-        }
         }
     }
 }

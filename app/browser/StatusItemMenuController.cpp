@@ -49,7 +49,10 @@ StatusItemMenuController::StatusItemMenuController(
     , m_startedWorkspace(std::move(startedWorkspace))
 {
     connect(m_store, &WorkspaceStore::workspacesChanged, this, &StatusItemMenuController::menuChanged);
-    connect(m_store, &WorkspaceStore::workspaceChanged, this, &StatusItemMenuController::menuChanged);
+    connect(m_store, &WorkspaceStore::workspaceChanged, this, [this](int index, const QString &key) {
+        if (const WorkspacePointer workspace = m_store->workspaces().value(index))
+            Q_EMIT workspaceEntryChanged(workspace, key);
+    });
     connect(&app, &App::startedWorkspaceChanged, this, &StatusItemMenuController::menuChanged);
 }
 
@@ -90,7 +93,17 @@ StatusMenuEntry StatusItemMenuController::workspaceEntry(const WorkspacePointer 
     return entry;
 }
 
-QList<StatusMenuEntry> StatusItemMenuController::menu() const
+QList<StatusMenuEntry> StatusItemMenuController::allWorkspacesMenu() const
+{
+    QList<StatusMenuEntry> rows;
+    const QList<WorkspacePointer> workspaces = allWorkspacesByName();
+    rows.reserve(workspaces.size());
+    for (const WorkspacePointer &workspace : workspaces)
+        rows.append(workspaceEntry(workspace));
+    return rows;
+}
+
+QList<StatusMenuEntry> StatusItemMenuController::menu(Submenu submenu) const
 {
     using C = StatusMenuEntry::Command;
     QList<StatusMenuEntry> rows {
@@ -121,8 +134,8 @@ QList<StatusMenuEntry> StatusItemMenuController::menu() const
         StatusMenuEntry all;
         all.kind = StatusMenuEntry::Kind::submenu;
         all.title = tr("All Workspaces");
-        for (const WorkspacePointer &workspace : allWorkspacesByName())
-            all.children.append(workspaceEntry(workspace));
+        if (submenu == Submenu::filled)
+            all.children = allWorkspacesMenu();
         rows.append(all);
     }
 

@@ -48,8 +48,8 @@ struct StatusMenuEntry
 };
 
 // The status item's menu and clicks: what the menu holds for the store and the started
-// workspace right now (built anew every time it opens; nothing is cached), and what its
-// rows and a click on the icon do. Alt stands for the design's Option key: held when the
+// workspace right now, and what its rows and a click on the icon do. Nothing here runs when
+// the store changes but a signal: the view asks for rows when a menu is about to show. Alt stands for the design's Option key: held when the
 // menu opens, or pressed while it is open, it turns starting a workspace into editing it.
 // Main thread only.
 class StatusItemMenuController : public QObject
@@ -66,8 +66,14 @@ public:
         WorkspaceStore &store, App &app, StartedWorkspace startedWorkspace, QObject *parent = nullptr);
     ~StatusItemMenuController() override;
 
+    // Whether the "All Workspaces" row carries its rows or leaves them to allWorkspacesMenu().
+    enum class Submenu { filled, deferred };
     // The rows of the menu, in order.
-    QList<StatusMenuEntry> menu() const;
+    QList<StatusMenuEntry> menu(Submenu submenu = Submenu::filled) const;
+    // The rows of "All Workspaces": a workspace row for each active workspace, by name.
+    QList<StatusMenuEntry> allWorkspacesMenu() const;
+    // The row of one workspace.
+    StatusMenuEntry workspaceEntry(const WorkspacePointer &workspace) const;
     // The active workspaces opened last, newest first (never opened ones after the rest,
     // store order among equals), at most three.
     QList<WorkspacePointer> recentWorkspaces() const;
@@ -106,12 +112,13 @@ public:
 
 Q_SIGNALS:
     void startSectionTitleChanged(const QString &title);
-    // The store or the started workspace changed: a menu built before is out of date.
+    // The store's list or the started workspace changed: a menu built before is out of date.
     void menuChanged();
+    // A property of one workspace changed (key as the store names it); the list is the same.
+    void workspaceEntryChanged(const WorkspacePointer &workspace, const QString &key);
 
 private:
     void setEditingWorkspaceMode(bool editing);
-    StatusMenuEntry workspaceEntry(const WorkspacePointer &workspace) const;
 
     WorkspaceStore *m_store;
     QPointer<App> m_app;

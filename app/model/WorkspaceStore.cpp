@@ -6,6 +6,7 @@
 #include "framework/foundation/LimitActionController.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
+#include "platform/FreedMemory.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -276,8 +277,15 @@ void WorkspaceStore::runSave(std::function<void()> done)
     QPointer<WorkspaceStore> weak(this);
     // The store outlives the write: its destructor waits for the throttle's run.
     platform::dispatchGlobal([this, weak, path = m_path, snapshot = snapshot(), damaged = m_damagedFile,
-                                 done = std::move(done)] {
-        const bool succeeded = JsonStore<Workspace>::write(path, snapshot, damaged.get()).has_value();
+                                 done = std::move(done)]() mutable {
+        bool succeeded = false;
+        {
+            const QJsonArray written = std::exchange(snapshot, QJsonArray());
+            succeeded = JsonStore<Workspace>::write(path, written, damaged.get()).has_value();
+        }
+        // The list's JSON form and its text are as large as the file: their pages go back
+        // instead of staying in this pool thread's arena (platform/FreedMemory.h).
+        platform::releaseFreedMemory();
         ++m_writeCount;
         platform::dispatchMain([weak, succeeded] {
             if (weak)

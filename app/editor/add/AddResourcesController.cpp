@@ -9,15 +9,19 @@ AddResourcesItemModel::AddResourcesItemModel(QList<AddResourcesItem *> items, QO
     : QAbstractListModel(parent)
     , m_items(std::move(items))
 {
+    // The list never changes: each item knows its row, and the model counts the checked ones,
+    // so that checking all of ten thousand items costs ten thousand steps.
     for (int row = 0; row < m_items.size(); ++row) {
         AddResourcesItem *item = m_items.at(row);
-        connect(item, &AddResourcesItem::checkedChanged, this, [this, item] {
-            const QModelIndex changed = index(int(m_items.indexOf(item)));
+        m_checkedCount += item->isChecked() ? 1 : 0;
+        connect(item, &AddResourcesItem::checkedChanged, this, [this, item, row] {
+            m_checkedCount += item->isChecked() ? 1 : -1;
+            const QModelIndex changed = index(row);
             Q_EMIT dataChanged(changed, changed, {Qt::CheckStateRole});
             Q_EMIT selectionChanged();
         });
-        connect(item, &AddResourcesItem::iconChanged, this, [this, item] {
-            const QModelIndex changed = index(int(m_items.indexOf(item)));
+        connect(item, &AddResourcesItem::iconChanged, this, [this, row] {
+            const QModelIndex changed = index(row);
             Q_EMIT dataChanged(changed, changed, {Qt::DecorationRole});
         });
     }
@@ -91,7 +95,7 @@ void AddResourcesItemModel::toggle(int row)
 
 bool AddResourcesItemModel::hasSelection() const
 {
-    return std::any_of(m_items.cbegin(), m_items.cend(), [](const AddResourcesItem *item) { return item->isChecked(); });
+    return m_checkedCount > 0;
 }
 
 QList<ActionPointer> AddResourcesItemModel::selectedActions() const

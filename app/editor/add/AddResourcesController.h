@@ -52,6 +52,7 @@ Q_SIGNALS:
 
 private:
     QList<AddResourcesItem *> m_items;
+    int m_checkedCount = 0;
 };
 
 // The flow of the Add Resources window, without widgets: the rows, the destinations and the

@@ -5,6 +5,7 @@
 #include "app/resources/pasteboard/PasteboardActionBuilder.h"
 
 #include <QMimeData>
+#include <QSet>
 
 namespace ResourceDrops {
 
@@ -21,15 +22,27 @@ bool insert(const QMimeData &data, const WorkspacePointer &target, int index)
     const PasteboardActions built = PasteboardActionBuilderController(data).buildActions();
     if (!built || built->isEmpty())
         return false;
-    QList<WorkspaceElementPointer> elements = target->elements();
-    qsizetype at = index < 0 ? elements.size() : std::clamp<qsizetype>(index, 0, elements.size());
+    const QList<WorkspaceElementPointer> &before = target->elements();
+    const qsizetype at = index < 0 ? before.size() : std::clamp<qsizetype>(index, 0, before.size());
+    // What the workspace holds, and what this drop adds, by identifier: one look-up per
+    // dropped resource, so a drop of thousands of files costs what it adds.
+    QSet<QString> taken;
+    taken.reserve(before.size() + built->size());
+    for (const WorkspaceElementPointer &element : before)
+        taken.insert(element->id());
+    QList<WorkspaceElementPointer> elements;
+    elements.reserve(before.size() + built->size());
+    elements.append(before.mid(0, at));
     for (const ActionPointer &resource : *built) {
         // A resource that comes back with the identifier of one the workspace holds (dragged
         // out of this very list) would be the same row twice: it goes in as a copy.
-        const bool taken = std::any_of(elements.cbegin(), elements.cend(),
-            [&resource](const WorkspaceElementPointer &element) { return element->id() == resource->id(); });
-        elements.insert(at++, taken ? WorkspaceElementPointer(resource->copy(true)) : WorkspaceElementPointer(resource));
+        const bool isTaken = taken.contains(resource->id());
+        const WorkspaceElementPointer element
+            = isTaken ? WorkspaceElementPointer(resource->copy(true)) : WorkspaceElementPointer(resource);
+        taken.insert(element->id());
+        elements.append(element);
     }
+    elements.append(before.mid(at));
     target->setElements(std::move(elements));
     return true;
 }

@@ -44,6 +44,15 @@
 
 namespace {
 
+QList<std::shared_ptr<RecentItem>> recentItemsOf(const QList<WorkspacePointer> &workspaces)
+{
+    return QList<std::shared_ptr<RecentItem>>(workspaces.cbegin(), workspaces.cend());
+}
+
+} // namespace
+
+namespace {
+
 constexpr int listWidth = 360;
 constexpr int noteWidth = 280;
 constexpr int pageHeight = 420;
@@ -108,6 +117,12 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
             m_controller->openRecentWorkspace(workspace);
     };
     m_back->setDelayedMenu(m_recentItems->menu());
+    // Made when it is about to show: every store change (each launch sets its workspace's
+    // last-open time) only marks it out of date, so that no icon is decoded per change.
+    connect(m_recentItems->menu(), &QMenu::aboutToShow, this, [this] {
+        if (std::exchange(m_recentItemsStale, false))
+            m_recentItems->rebuild(recentItemsOf(m_controller->recentWorkspaces()));
+    });
 
     m_preferences = new ToolbarLikeButton(this);
     m_preferences->setObjectName(QStringLiteral("preferencesButton"));
@@ -280,7 +295,7 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     connect(m_toggleNote, &QAbstractButton::clicked, controller, &WorkspacePageController::toggleNote);
     connect(controller, &WorkspacePageController::workspaceChanged, this, [this] {
         if (m_noteEditor)
-            m_noteEditor->setWorkspace(m_controller->workspace());
+            m_noteEditor->setWorkspace(shownNoteWorkspace());
         hideQuickLook();
         m_list->selectionModel()->clear();
         selectFirstResourceWhenNone();
@@ -379,8 +394,7 @@ void WorkspacePage::settingChanged(const QString &key)
 
 void WorkspacePage::updateRecentItems()
 {
-    const QList<WorkspacePointer> workspaces = m_controller->recentWorkspaces();
-    m_recentItems->rebuild(QList<std::shared_ptr<RecentItem>>(workspaces.cbegin(), workspaces.cend()));
+    m_recentItemsStale = true;
 }
 
 void WorkspacePage::updateCompactBrowser()
@@ -641,8 +655,10 @@ void WorkspacePage::updateDetails()
     const QString name = m_controller->workspaceName();
     m_name->setText(name);
     m_name->setAccessibleName(name);
-    if (m_note && m_note->toPlainText() != m_controller->note())
-        m_note->setPlainText(m_controller->note());
+    // A hidden note is not loaded: it can be long, and most pages are passed without it.
+    const QString note = m_controller->noteIsVisible() ? m_controller->note() : QString();
+    if (m_note && m_note->toPlainText() != note)
+        m_note->setPlainText(note);
     m_toggleNote->setEnabled(m_controller->workspace() != nullptr);
 }
 
@@ -660,6 +676,13 @@ void WorkspacePage::updateNotePane(bool visible)
     m_toggleNote->setToolTip(visible ? tr("Hide Notes") : tr("Show Notes"));
     if (m_noteView->isVisibleTo(this) == visible)
         return;
+    // Loaded as it shows; hiding keeps what was loaded.
+    if (visible) {
+        if (m_noteEditor)
+            m_noteEditor->setWorkspace(shownNoteWorkspace());
+        else
+            updateDetails();
+    }
     m_noteView->setVisible(visible);
     if (visible)
         m_split->setSizes({listWidth, noteWidth});
@@ -670,6 +693,11 @@ void WorkspacePage::updateNotePane(bool visible)
         shownView()->setFocus(Qt::OtherFocusReason);
     updateGeometry();
     Q_EMIT noteVisibilityChanged(visible);
+}
+
+WorkspacePointer WorkspacePage::shownNoteWorkspace() const
+{
+    return m_controller->noteIsVisible() ? m_controller->workspace() : nullptr;
 }
 
 QWidget *WorkspacePage::noteWidget() const
@@ -698,7 +726,7 @@ void WorkspacePage::setNoteEditor(WorkspaceNoteEditor *editor)
     } else {
         editor->setParent(m_noteView);
         m_noteView->layout()->addWidget(editor);
-        editor->setWorkspace(m_controller->workspace());
+        editor->setWorkspace(shownNoteWorkspace());
         connect(editor, &WorkspaceNoteEditor::hideRequested, m_controller,
             [this] { m_controller->setNoteVisible(false); });
         editor->show();

@@ -129,6 +129,9 @@ private:
     QPlainTextEdit *makeReadOnlyNote();
     // The note's widget that shows: the pane, or the read-only view.
     QWidget *noteWidget() const;
+    // The workspace whose note the note widget holds: the shown one while the note shows,
+    // else none (a hidden note is not loaded).
+    WorkspacePointer shownNoteWorkspace() const;
     void selectFirstResourceWhenNone();
     int currentRow() const;
     // The form of the list that shows: the list or the grid.
@@ -163,6 +166,8 @@ private:
     QWidget *m_noteView = nullptr;
     QPlainTextEdit *m_note = nullptr;
     WorkspaceNoteEditor *m_noteEditor = nullptr;
+    // The recent workspaces' menu is made again when it next shows.
+    bool m_recentItemsStale = true;
     QMenu *m_actionMenu = nullptr;
     QuickLook *m_quickLook = nullptr;
     platform::FilePreviewer *m_filePreviewer = nullptr;

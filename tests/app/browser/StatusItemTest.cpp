@@ -1,5 +1,6 @@
 #include "app/browser/BrowserServices.h"
 #include "app/browser/StatusItem.h"
+#include "app/browser/StatusItemIcons.h"
 #include "app/browser/StatusItemMenuController.h"
 #include "app/core/WorkspaceController.h"
 #include "tests/support/CoreTestSupport.h"
@@ -11,6 +12,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QImage>
+#include <QSet>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -325,18 +330,34 @@ TEST_F(StatusItemTest, AClickOnTheIconTogglesTheSearchWindow)
     EXPECT_EQ(takeLog(), (QStringList {u"search:front"_s, u"highlight"_s, u"unhighlight"_s, u"search:close"_s}));
 }
 
-TEST_F(StatusItemTest, TheMenuIsMadeFromTheStoreEachTimeItIsAboutToShow)
+// The menu and its submenu as they show: each told it is about to show first.
+void open(QMenu &menu)
+{
+    Q_EMIT menu.aboutToShow();
+    for (QAction *action : menu.actions()) {
+        if (action->menu())
+            Q_EMIT action->menu()->aboutToShow();
+    }
+}
+
+QMenu &allWorkspacesMenu(const StatusItem &item)
+{
+    return *findAction(*item.contextMenu(), u"All Workspaces"_s)->menu();
+}
+
+TEST_F(StatusItemTest, TheMenuIsMadeFromTheStoreWhenItIsAboutToShow)
 {
     const std::unique_ptr<StatusItem> item = attached(true);
     QMenu &menu = *item->contextMenu();
     ASSERT_EQ(item->trayIcon()->contextMenu(), &menu);
+    open(menu);
     // The same rows; a workspace's item is its name.
     EXPECT_EQ(describe(menu), describe(item->controller()->menu()).replaceInStrings(u"* "_s, QString()));
 
     // Changed while it was closed: current when it opens.
     app->setStartedWorkspace(store->workspace(u"w-1"_s));
     addWorkspace(u"Later"_s, 100.0);
-    Q_EMIT menu.aboutToShow();
+    open(menu);
     const QStringList middle {u"-"_s, u"[Writing]"_s, u"Edit"_s, u"Finish"_s, u"-"_s, u"[Start Workspace]"_s,
         u"Later"_s, u"Writing"_s, u"Spaced"_s, u"All Workspaces > Later, Spaced, Writing"_s};
     EXPECT_EQ(describe(menu), topRows + middle + bottomRows);
@@ -353,6 +374,121 @@ TEST_F(StatusItemTest, TheMenuIsMadeFromTheStoreEachTimeItIsAboutToShow)
     EXPECT_TRUE(findAction(menu, u"Start Workspace"_s));
     findAction(menu, u"Later"_s)->trigger();
     EXPECT_EQ(item->controller()->workspaceController()->workspace()->name(), u"Later"_s);
+}
+
+// Every launch sets its workspace's last-open time: the tray must cost nothing per change.
+// Changes only mark the menus; the menu is made again when it next shows, "All Workspaces"
+// only when its list changed, and a renamed workspace changes its own row alone.
+TEST_F(StatusItemTest, AChangeToAWorkspaceRebuildsNoMenu)
+{
+    const std::unique_ptr<StatusItem> item = attached(true);
+    QMenu &menu = *item->contextMenu();
+    QMenu &all = allWorkspacesMenu(*item);
+    // Made once when attached; "All Workspaces" waits until it opens.
+    EXPECT_EQ(item->menuBuildCount(), 1);
+    EXPECT_EQ(item->allWorkspacesBuildCount(), 0);
+    EXPECT_TRUE(all.actions().isEmpty());
+    open(menu);
+    EXPECT_EQ(item->menuBuildCount(), 1);
+    EXPECT_EQ(item->allWorkspacesBuildCount(), 1);
+    const QList<QAction *> rows = all.actions();
+    ASSERT_EQ(describe(all), (QStringList {u"Spaced"_s, u"Writing"_s}));
+
+    const WorkspacePointer writing = store->workspace(u"w-1"_s);
+    const WorkspacePointer spaced = store->workspace(u"ab cd"_s);
+    for (int launch = 0; launch < 200; ++launch)
+        writing->setLastOpen(AbsoluteTime(1000.0 + launch));
+    EXPECT_EQ(item->menuBuildCount(), 1);
+    EXPECT_EQ(item->allWorkspacesBuildCount(), 1);
+    EXPECT_EQ(all.actions(), rows);
+
+    // Opened again: the few rows above are made once, the submenu is kept as it is.
+    open(menu);
+    EXPECT_EQ(item->menuBuildCount(), 2);
+    EXPECT_EQ(item->allWorkspacesBuildCount(), 1);
+    EXPECT_EQ(all.actions(), rows);
+    open(menu);
+    EXPECT_EQ(item->menuBuildCount(), 2);
+
+    // A new name: its own row, moved to where the name sorts.
+    spaced->setName(u"Zebra & Co"_s);
+    EXPECT_EQ(describe(all), (QStringList {u"Writing"_s, u"Zebra && Co"_s}));
+    EXPECT_EQ(all.actions(), (QList<QAction *> {rows.at(1), rows.at(0)}));
+    open(menu);
+    EXPECT_EQ(item->allWorkspacesBuildCount(), 1);
+    // Its row still starts it (no Alt held).
+    item->controller()->menuWillOpen(Qt::NoModifier);
+    rows.at(0)->trigger();
+    ASSERT_TRUE(item->controller()->workspaceController());
+    EXPECT_EQ(item->controller()->workspaceController()->workspace(), spaced);
+
+    // Archived, or a workspace added: the list differs, made again when it opens.
+    spaced->setIsArchived(true);
+    EXPECT_EQ(item->allWorkspacesBuildCount(), 1);
+    open(menu);
+    EXPECT_EQ(item->allWorkspacesBuildCount(), 2);
+    EXPECT_EQ(describe(all), (QStringList {u"Writing"_s}));
+    addWorkspace(u"Alpha"_s);
+    open(menu);
+    EXPECT_EQ(item->allWorkspacesBuildCount(), 3);
+    EXPECT_EQ(describe(all), (QStringList {u"Alpha"_s, u"Writing"_s}));
+}
+
+// A thousand workspaces with the same image decode it once, and opening the menu again
+// decodes nothing.
+TEST_F(StatusItemTest, EachWorkspaceImageIsDecodedOnce)
+{
+    for (int i = 0; i < 300; ++i)
+        addWorkspace(u"Workspace %1"_s.arg(i));
+    const std::unique_ptr<StatusItem> item = attached(true);
+    open(*item->contextMenu());
+    const QMenu &all = allWorkspacesMenu(*item);
+    ASSERT_EQ(all.actions().size(), 302);
+    QSet<QString> images;
+    for (const StatusMenuEntry &entry : item->controller()->allWorkspacesMenu())
+        images.insert(entry.imagePath);
+    EXPECT_FALSE(all.actions().first()->icon().isNull());
+    const int decoded = item->icons().decodeCount();
+    EXPECT_LE(decoded, images.size());
+
+    addWorkspace(u"One more"_s);
+    open(*item->contextMenu());
+    EXPECT_EQ(item->allWorkspacesBuildCount(), 2);
+    EXPECT_EQ(item->icons().decodeCount(), decoded);
+}
+
+TEST(StatusItemIcons, AnImageIsReadAgainOnlyWhenItsFileChanged)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"icon.png"_s);
+    const auto write = [&path](int side) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(path));
+    };
+    write(16);
+    StatusItemIcons icons;
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        int decodes;
+        bool isNull;
+    };
+    const QList<Step> steps {
+        {"first use", [] {}, 1, false},
+        {"same file", [] {}, 1, false},
+        {"rewritten with another size", [&] { write(32); }, 2, false},
+        {"removed", [&] { QFile::remove(path); }, 3, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const QIcon icon = icons.icon(path);
+        EXPECT_EQ(icons.decodeCount(), step.decodes);
+        EXPECT_EQ(icon.isNull(), step.isNull);
+    }
+    EXPECT_TRUE(icons.icon(QString()).isNull());
 }
 
 TEST_F(StatusItemTest, WithoutATrayOneLineSaysHowToReachTheSearchWindow)

@@ -1,4 +1,5 @@
 #include "ResourceListTestSupport.h"
+#include "app/editor/add/ResourceDrops.h"
 #include "app/editor/resources/ResourceListView.h"
 #include "app/models/RowDrag.h"
 #include "app/resources/pasteboard/DraggedResource.h"
@@ -7,6 +8,8 @@
 #include <QDropEvent>
 #include <QJsonDocument>
 #include <QMimeData>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,4 +139,45 @@ TEST_F(ResourceListDropTest, RowsDraggedOutCarryTheFirstResourceWholeAndReorderW
     EXPECT_EQ(rowNames(), QStringList({u"two"_s, u"one"_s, u"Tools"_s, u"three"_s}));
     ASSERT_TRUE(drop(*dragged, belowAll(), Qt::ControlModifier));
     EXPECT_EQ(rowNames(), QStringList({u"two"_s, u"one"_s, u"Tools"_s, u"three"_s, u"two"_s}));
+}
+
+// A drop of many items is checked against a set of what the workspace holds: thousands of
+// files go in their order at the drop row in one change, and only a resource whose
+// identifier the workspace (or the same drop) already holds goes in as a copy.
+TEST_F(ResourceListDropTest, ManyItemsGoInOnceEachAndOnlyTakenIdentifiersAreCopied)
+{
+    constexpr int count = 2000;
+    QList<QUrl> files;
+    for (int i = 0; i < count; ++i) {
+        const QString path = root.path() + u"/file-%1.txt"_s.arg(i, 4, 10, QLatin1Char('0'));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        files.append(QUrl::fromLocalFile(path));
+    }
+    QMimeData many;
+    many.setUrls(files);
+    QSignalSpy inserted(desk.get(), &Workspace::elementsInserted);
+    ASSERT_TRUE(ResourceDrops::insert(many, desk, 1));
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.first(), (QVariantList {1, count}));
+    QStringList names = rowNames();
+    ASSERT_EQ(names.size(), 4 + count);
+    EXPECT_EQ(names.mid(0, 3), QStringList({u"one"_s, u"file-0000"_s, u"file-0001"_s}));
+    EXPECT_EQ(names.mid(count, 4), QStringList({u"file-1999"_s, u"two"_s, u"Tools"_s, u"three"_s}));
+    QSet<QString> ids;
+    for (const WorkspaceElementPointer &element : desk->elements())
+        ids.insert(element->id());
+    EXPECT_EQ(ids.size(), desk->elements().size());
+
+    // The workspace's own resource, dropped back: a copy under an identifier of its own.
+    const WorkspaceElementPointer first = desk->elements().first();
+    QMimeData own;
+    DraggedResource::write(own, *std::dynamic_pointer_cast<Action>(first));
+    ASSERT_TRUE(ResourceDrops::insert(own, desk, -1));
+    const WorkspaceElementPointer copy = desk->elements().last();
+    EXPECT_EQ(desk->elements().first(), first);
+    EXPECT_NE(copy->id(), first->id());
+    EXPECT_EQ(rowNames().last(), u"one"_s);
+    ids.insert(copy->id());
+    EXPECT_EQ(ids.size(), desk->elements().size());
 }

@@ -1,6 +1,7 @@
 #include "app/search/page/WorkspacePage.h"
 
 #include "app/search/page/QuickLook.h"
+#include "app/search/page/WorkspaceNoteEditor.h"
 
 #include "app/core/App.h"
 #include "app/core/QuillaryDefaultsKey.h"
@@ -306,6 +307,7 @@ TEST_F(PageViewTest, TheNoteAndTheNameShowTheirCharactersAsWritten)
     desk->setNote(u"<b>x</b> & <i>y</i>\nline two"_s);
     desk->setName(u"<b>Desk</b>"_s);
     show(desk);
+    QTest::mouseClick(&child<QAbstractButton>(u"toggleNoteButton"_s), Qt::LeftButton);
 
     EXPECT_EQ(child<QPlainTextEdit>(u"textView"_s).toPlainText(), u"<b>x</b> & <i>y</i>\nline two"_s);
     const auto &name = child<QLabel>(u"workspaceNameLabel"_s);
@@ -314,6 +316,52 @@ TEST_F(PageViewTest, TheNoteAndTheNameShowTheirCharactersAsWritten)
 
     desk->setNote(u"<h1>changed</h1>"_s);
     EXPECT_EQ(child<QPlainTextEdit>(u"textView"_s).toPlainText(), u"<h1>changed</h1>"_s);
+}
+
+// A note pane that records which workspaces it was given.
+class RecordingNoteEditor : public WorkspaceNoteEditor
+{
+public:
+    void setWorkspace(const WorkspacePointer &workspace) override
+    {
+        given.append(workspace ? workspace->name() : u"-"_s);
+    }
+    QStringList given;
+};
+
+// A note is loaded when it shows, never while it is hidden: paging through workspaces with
+// the note closed reads none of their notes.
+TEST_F(PageViewTest, AHiddenNoteIsNotLoaded)
+{
+    const WorkspacePointer other = addWorkspace(u"other"_s, u"Other"_s, {});
+    desk->setNote(u"desk note"_s);
+    other->setNote(u"other note"_s);
+    WorkspacePage &shown = show(desk);
+    auto &toggle = child<QAbstractButton>(u"toggleNoteButton"_s);
+
+    // The read-only view.
+    EXPECT_EQ(child<QPlainTextEdit>(u"textView"_s).toPlainText(), QString());
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    EXPECT_EQ(child<QPlainTextEdit>(u"textView"_s).toPlainText(), u"desk note"_s);
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    shown.setWorkspace(other);
+    EXPECT_EQ(child<QPlainTextEdit>(u"textView"_s).toPlainText(), QString());
+
+    // A note pane.
+    auto *editor = new RecordingNoteEditor;
+    shown.setNoteEditor(editor);
+    shown.setWorkspace(desk);
+    shown.setWorkspace(other);
+    EXPECT_EQ(editor->given.count(u"-"_s), editor->given.size());
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    EXPECT_EQ(editor->given.last(), u"Other"_s);
+    // While it shows it follows the page.
+    shown.setWorkspace(desk);
+    EXPECT_EQ(editor->given.last(), u"Desk"_s);
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    shown.setWorkspace(other);
+    EXPECT_EQ(editor->given.last(), u"-"_s);
+    EXPECT_EQ(editor->given.count(u"Other"_s), 1);
 }
 
 // Ctrl and a digit run the n-th enabled resource in the workspace's order: the separator and
@@ -746,7 +794,9 @@ TEST_F(PageViewTest, TheHeldBackButtonOffersTheRecentWorkspaces)
     QMenu *menu = page->recentItems().menu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(child<DelayedMenuButton>(u"backButton"_s).delayedMenu(), menu);
+    // Made when it is about to show, as the button shows it.
     const auto titles = [&] {
+        Q_EMIT menu->aboutToShow();
         QStringList texts;
         for (const QAction *item : menu->actions())
             texts.append(item->text());
@@ -755,6 +805,10 @@ TEST_F(PageViewTest, TheHeldBackButtonOffersTheRecentWorkspaces)
     EXPECT_TRUE(titles().contains(u"Desk"_s));
     // The user's text shows as written: no mnemonic.
     EXPECT_TRUE(titles().contains(u"Other && more"_s));
+    // Changes while it is closed make nothing; the next showing is current.
+    const QList<QAction *> made = menu->actions();
+    desk->setLastOpen(AbsoluteTime::now());
+    EXPECT_EQ(menu->actions(), made);
     for (const QAction *item : menu->actions())
         EXPECT_FALSE(item->icon().isNull()) << "a workspace without icon shows the default one";
 
