@@ -1,5 +1,6 @@
 #include "app/browser/workspaces/WorkspaceBrowserDelegate.h"
 
+#include "app/resources/AppIcons.h"
 #include "app/model/WorkspaceIconStore.h"
 #include "app/models/WorkspaceListModel.h"
 
@@ -35,7 +36,7 @@ QPixmap workspaceIcon(const QModelIndex &index, int side)
             return pixmap;
         }
     }
-    return QIcon::fromTheme(QStringLiteral("folder")).pixmap(side, side);
+    return AppIcons::themed(QStringLiteral("folder"), QStringLiteral("kind-folder")).pixmap(side, side);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/editor/add/AddResourcesView.h"
 
+#include "app/resources/AppIcons.h"
 #include "app/model/WorkspaceIconStore.h"
 
 #include <QApplication>
@@ -119,7 +120,7 @@ QPixmap workspaceIconPixmap(const std::optional<QString> &iconName, int side)
                 return pixmap;
         }
     }
-    return QIcon::fromTheme(QStringLiteral("folder")).pixmap(side, side);
+    return AppIcons::themed(QStringLiteral("folder"), QStringLiteral("kind-folder")).pixmap(side, side);
 }
 
 AddResourcesView::AddResourcesView(AddResourcesController &controller, QWidget *parent)

@@ -14,10 +14,12 @@
 #include "app/search/window/SearchWindowOwner.h"
 #include "framework/foundation/StringEnum.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/AccessibilityProbe.h"
 #include "tests/support/SearchWindowTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -250,6 +252,18 @@ TEST_F(WorkspaceBrowserPageTest, TheBarSwitchesFormsAndSortsThisBrowser)
     EXPECT_FALSE(list->isChecked());
     EXPECT_TRUE(page().view()->gridView()->isVisible());
     EXPECT_EQ(selectedName(), u"Spaced"_s);
+
+    // Assistive technology toggles instead of clicking; the one on stays on.
+    ASSERT_TRUE(testing_support::doAccessibleAction(*list, QAccessibleActionInterface::toggleAction()));
+    EXPECT_EQ(browser().form(), WorkspaceBrowserController::Form::list);
+    EXPECT_TRUE(list->isChecked());
+    EXPECT_FALSE(grid->isChecked());
+    ASSERT_TRUE(testing_support::doAccessibleAction(*list, QAccessibleActionInterface::toggleAction()));
+    EXPECT_TRUE(list->isChecked());
+    EXPECT_EQ(browser().form(), WorkspaceBrowserController::Form::list);
+    ASSERT_TRUE(testing_support::doAccessibleAction(*grid, QAccessibleActionInterface::toggleAction()));
+    EXPECT_EQ(browser().form(), WorkspaceBrowserController::Form::grid);
+    EXPECT_FALSE(list->isChecked());
 
     // The stored form switches the bar too.
     platform::UserDefaults::standard().setValue(rawValue(QuillaryDefaultsKey::browserViewStyle), 0);
