@@ -22,6 +22,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QListView>
@@ -163,6 +164,35 @@ TEST_F(WorkspaceBrowserPageTest, OpeningShowsTheWorkspacesPageWhoseBackReturnsTo
     owner->showWorkspace(store->workspace(u"w-1"_s));
     key(Qt::Key_Escape);
     EXPECT_EQ(index(), SearchViewController::resultsPage);
+}
+
+// Every page of the search window, as a screen reader walks it: each control a user can reach
+// and each row has a name. With QUILLARY_ACCESSIBILITY_DUMP_DIR set, the accessible tree of
+// each page is written there as a screen reader lists it.
+TEST_F(WorkspaceBrowserPageTest, EveryPageOfTheSearchWindowNamesItsControls)
+{
+    const QString dumps = qEnvironmentVariable("QUILLARY_ACCESSIBILITY_DUMP_DIR");
+    const auto check = [&](const QString &name) {
+        EXPECT_EQ(testing_support::unnamedControls(*window), QStringList()) << name.toStdString();
+        if (dumps.isEmpty())
+            return;
+        QFile file(QDir(dumps).filePath(u"search-window-"_s + name + u".txt"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(testing_support::accessibleTree(*window).toUtf8());
+    };
+    showAndWait();
+    check(u"results"_s);
+    QTest::keyClicks(QApplication::focusWidget(), u"o"_s);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return owner->resultsController()->searchText() == u"o"_s; }));
+    check(u"results-searching"_s);
+    key(Qt::Key_Escape);
+    showBrowserOn(u"Spaced"_s);
+    check(u"browser-list"_s);
+    browser().setForm(WorkspaceBrowserController::Form::grid);
+    check(u"browser-grid"_s);
+    key(Qt::Key_Return);
+    ASSERT_EQ(index(), SearchViewController::workspacePage);
+    check(u"workspace-page"_s);
 }
 
 // "Starter" runs "begin" on start and "end" on finish.
