@@ -5,6 +5,13 @@
 #include "app/editor/window/EditorSplitView.h"
 #include "app/editor/window/EditorWindow.h"
 #include "app/editor/window/EditorWindowOwner.h"
+#include "app/search/SearchServices.h"
+#include "app/search/page/WorkspacePage.h"
+#include "app/search/results/SearchResultController.h"
+#include "app/search/results/SearchResultsPage.h"
+#include "app/search/window/SearchPagesView.h"
+#include "app/search/window/SearchWindow.h"
+#include "app/search/window/SearchWindowOwner.h"
 #include "app/editor/workspaces/WorkspaceListColumn.h"
 #include "app/editor/workspaces/WorkspaceListController.h"
 #include "app/editor/elements/ElementEditor.h"
@@ -26,6 +33,7 @@
 #include <QIcon>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QScreen>
 #include <QTest>
@@ -102,6 +110,7 @@ protected:
         store->setSaveInterval(std::chrono::milliseconds(20));
         store->load();
         AppServices services = recordingServices(log);
+        addServices(services);
         auto made = std::make_unique<EditorWindowOwner>(EditorColumnFactories::defaults());
         owner = made.get();
         services.editor = std::move(made);
@@ -118,6 +127,9 @@ protected:
         AlertPresenter::setShared(nullptr);
     }
 
+    // What a fixture adds to the application object's services before it is made.
+    virtual void addServices(AppServices &) { }
+
     EditorSplitView &split() const { return owner->window().splitView(); }
     // The picture of the screen, written when a folder is named for pictures.
     static void picture(const QString &name)
@@ -128,7 +140,8 @@ protected:
         // The panes fade in and previews arrive: a moment for the picture to settle.
         testing_support::spinEventLoop(std::chrono::milliseconds(800));
         const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-        EXPECT_TRUE(shot.save(QDir(folder).filePath(u"editorwin-"_s + name + u".png"_s)));
+        EXPECT_TRUE(shot.save(QDir(folder).filePath(name.startsWith(u"search") ? name + u".png"_s
+                                                                                 : u"editorwin-"_s + name + u".png"_s)));
     }
 
     RecordingLog log;
@@ -282,6 +295,9 @@ protected:
         return {};
     }
 
+    // The search window too, for its pictures.
+    void addServices(AppServices &services) override { services.searchWindow = makeSearchWindowService(); }
+
     WorkspacePointer everyKind;
 };
 
@@ -310,7 +326,35 @@ TEST_F(EveryKindTest, EachResourceShowsOnePictureInItsRowAndItsPane)
             EXPECT_TRUE(samePicture(paneImage(), rowImage));
         }
     }
+    // Every row in sight, the first one's pane beside them.
+    owner->window().resize(980, 720);
+    ASSERT_TRUE(owner->selectElement(everyKind->elements().constFirst()));
     picture(u"every-kind"_s);
+}
+
+// Not part of the suite's checks: with QUILLARY_SCREENSHOT_DIR set (under a display server with
+// a window manager), pictures of the search window with the program's own icons: the colon
+// commands, resources found by a search, and the page of a workspace of every kind.
+TEST_F(EveryKindTest, SearchWindowPictures)
+{
+    if (qEnvironmentVariable("QUILLARY_SCREENSHOT_DIR").isEmpty())
+        GTEST_SKIP() << "QUILLARY_SCREENSHOT_DIR is not set";
+    auto *search = dynamic_cast<SearchWindowOwner *>(app->services().searchWindow.get());
+    ASSERT_TRUE(search);
+    owner->window().hide();
+    search->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(search->window()));
+    QLineEdit *field = search->pagesView()->resultsPage()->searchField();
+    const auto searchFor = [&](const QString &text) {
+        field->setText(text);
+        ASSERT_TRUE(waitUntil([&] { return search->resultsController()->searchText() == text; }));
+    };
+    searchFor(u":"_s);
+    picture(u"search-commands"_s);
+    searchFor(u"e"_s);
+    picture(u"search-resources"_s);
+    search->showWorkspace(everyKind);
+    picture(u"search-workspace-page"_s);
 }
 
 // Every control a user can reach in the editor, with the pane of each kind shown, has a name a
