@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QListView>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -182,8 +183,10 @@ TEST_F(WorkspaceBrowserPageTest, EveryPageOfTheSearchWindowNamesItsControls)
     };
     showAndWait();
     check(u"results"_s);
+    QSignalSpy updated(owner->resultsController(), &SearchResultController::resultsUpdated);
     QTest::keyClicks(QApplication::focusWidget(), u"o"_s);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return owner->resultsController()->searchText() == u"o"_s; }));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return owner->resultsController()->searchText() == u"o"_s && !updated.isEmpty(); }));
     check(u"results-searching"_s);
     key(Qt::Key_Escape);
     showBrowserOn(u"Spaced"_s);
