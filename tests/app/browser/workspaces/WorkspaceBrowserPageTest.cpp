@@ -184,9 +184,9 @@ TEST_F(WorkspaceBrowserPageTest, EveryPageOfTheSearchWindowNamesItsControls)
     showAndWait();
     check(u"results"_s);
     QSignalSpy updated(owner->resultsController(), &SearchResultController::resultsUpdated);
-    QTest::keyClicks(QApplication::focusWidget(), u"o"_s);
+    QTest::keyClicks(QApplication::focusWidget(), u"a"_s);
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return owner->resultsController()->searchText() == u"o"_s && !updated.isEmpty(); }));
+        [&] { return owner->resultsController()->searchText() == u"a"_s && !updated.isEmpty(); }));
     check(u"results-searching"_s);
     key(Qt::Key_Escape);
     showBrowserOn(u"Spaced"_s);
