@@ -1,8 +1,8 @@
 #include "app/browser/workspaces/WorkspaceBrowserDelegate.h"
 
-#include "app/resources/AppIcons.h"
 #include "app/model/WorkspaceIconStore.h"
 #include "app/models/WorkspaceListModel.h"
+#include "app/resources/AppIcons.h"
 
 #include <QIcon>
 #include <QPainter>

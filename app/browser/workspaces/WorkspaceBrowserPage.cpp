@@ -1,10 +1,10 @@
 #include "app/browser/workspaces/WorkspaceBrowserPage.h"
 
-#include "app/resources/AppIcons.h"
 #include "app/browser/workspaces/WorkspaceBrowserController.h"
 #include "app/browser/workspaces/WorkspaceBrowserPageActions.h"
 #include "app/browser/workspaces/WorkspaceBrowserView.h"
 #include "app/core/App.h"
+#include "app/resources/AppIcons.h"
 #include "app/search/window/SearchBrowserPage.h"
 #include "framework/controls/FlatButton.h"
 #include "framework/controls/ToolbarLikeButton.h"

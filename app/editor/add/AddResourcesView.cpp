@@ -1,7 +1,7 @@
 #include "app/editor/add/AddResourcesView.h"
 
-#include "app/resources/AppIcons.h"
 #include "app/model/WorkspaceIconStore.h"
+#include "app/resources/AppIcons.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "app/editor/workspaces/WorkspaceListDelegate.h"
 
-#include "app/resources/AppIcons.h"
 #include "app/model/WorkspaceIconStore.h"
 #include "app/models/WorkspaceListModel.h"
+#include "app/resources/AppIcons.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #include "app/editor/workspaces/WorkspaceListView.h"
 
-#include "app/resources/AppIcons.h"
 #include "app/editor/add/ResourceDrops.h"
+#include "app/resources/AppIcons.h"
 
 #include "app/editor/workspaces/PopoverAlert.h"
 #include "app/editor/workspaces/WorkspaceListDelegate.h"

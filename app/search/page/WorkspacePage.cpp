@@ -1,9 +1,9 @@
 #include "app/search/page/WorkspacePage.h"
 
-#include "app/resources/AppIcons.h"
 #include "app/core/App.h"
-#include "app/core/SettingsMenuController.h"
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/SettingsMenuController.h"
+#include "app/resources/AppIcons.h"
 #include "app/resources/previews/PreviewController.h"
 
 #include "app/search/page/ElementListTabs.h"
