@@ -6,7 +6,7 @@
 
 class QColor;
 
-// The program's own pictures: SVG files compiled in under :/icons/ (from data/icons/). The
+// The program's own pictures: SVG files compiled in under :/icons/ (from data/icons/ui/). The
 // resource kinds have coloured tiles ("kind-file", "kind-folder", ...); the colon commands
 // ("command-quit", ...), the windows' buttons ("button-back", ...) and the editor's toolbar
 // ("toolbar-start", ...) have black line symbols that are drawn in the text colour. The

@@ -21,7 +21,7 @@ struct Names
 {
     const char *asset;
     const char *theme; // the freedesktop name that says the same
-    const char *own; // our tile in data/icons/
+    const char *own; // our tile in data/icons/ui/
 };
 
 constexpr std::array names {
