@@ -5,6 +5,7 @@
 #include "app/editor/transformers/EditorValueTransformers.h"
 #include "app/editor/window/EditorWindowOwner.h"
 #include "app/search/SearchServices.h"
+#include "app/search/page/DetailsAndStartTransformers.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ public:
     {
         registerEditorValueTransformers();
         ElementValueTransformers::registerAll();
+        registerDetailsAndStartTransformers();
     }
 };
 

@@ -70,6 +70,12 @@ FlatButton::FlatButton(QWidget *parent)
 {
     setFocusPolicy(Qt::TabFocus);
     setLayerBorderWidth(m_borderWidth);
+    // A toggle checked from outside (assistive technology toggles without clicking) takes
+    // that state and its look.
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (isCheckable() && checked != m_on)
+            setOn(checked);
+    });
 }
 
 void FlatButton::setMomentary(bool momentary)

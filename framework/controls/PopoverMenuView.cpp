@@ -1,5 +1,6 @@
 #include "framework/controls/PopoverMenuView.h"
 
+#include "framework/controls/LineEditClearButton.h"
 #include "framework/foundation/PopoverMenuController.h"
 
 #include <QApplication>
@@ -253,7 +254,7 @@ PopoverMenuView::PopoverMenuView(PopoverMenuController *controller, QWidget *par
         m_searchField->setObjectName(QStringLiteral("searchField"));
         m_searchField->setPlaceholderText(tr("Search"));
         m_searchField->setAccessibleName(tr("Search"));
-        m_searchField->setClearButtonEnabled(true);
+        enableClearButton(*m_searchField, tr("Clear search"));
         m_searchField->setFixedHeight(PopoverMenuController::searchFieldHeight);
         m_searchField->installEventFilter(this);
         auto *fieldRow = new QHBoxLayout;

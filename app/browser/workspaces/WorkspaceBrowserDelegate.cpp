@@ -2,6 +2,7 @@
 
 #include "app/model/WorkspaceIconStore.h"
 #include "app/models/WorkspaceListModel.h"
+#include "app/resources/AppIcons.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -35,7 +36,7 @@ QPixmap workspaceIcon(const QModelIndex &index, int side)
             return pixmap;
         }
     }
-    return QIcon::fromTheme(QStringLiteral("folder")).pixmap(side, side);
+    return AppIcons::themed(QStringLiteral("folder"), QStringLiteral("kind-folder")).pixmap(side, side);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/browser/workspaces/WorkspaceBrowserPageActions.h"
 #include "app/browser/workspaces/WorkspaceBrowserView.h"
 #include "app/core/App.h"
+#include "app/resources/AppIcons.h"
 #include "app/search/window/SearchBrowserPage.h"
 #include "framework/controls/FlatButton.h"
 #include "framework/controls/ToolbarLikeButton.h"
@@ -20,7 +21,8 @@
 
 namespace {
 
-QToolButton *formButton(QWidget *parent, const QString &name, const QString &title, const QString &iconName)
+QToolButton *formButton(
+    QWidget *parent, const QString &name, const QString &title, const QString &iconName, const QString &ownIcon)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -29,9 +31,8 @@ QToolButton *formButton(QWidget *parent, const QString &name, const QString &tit
     button->setToolTip(title);
     button->setCheckable(true);
     button->setAutoRaise(true);
-    const QIcon icon = QIcon::fromTheme(iconName);
-    button->setIcon(icon);
-    button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    button->setIcon(AppIcons::themed(iconName, ownIcon));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     return button;
 }
 
@@ -51,7 +52,7 @@ WorkspaceBrowserPage::WorkspaceBrowserPage(
     m_back = new ToolbarLikeButton(this);
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setText(tr("Back"));
-    m_back->setIcon(QIcon::fromTheme(QStringLiteral("go-previous"), style()->standardIcon(QStyle::SP_ArrowBack)));
+    m_back->setIcon(AppIcons::themed(QStringLiteral("go-previous"), QStringLiteral("button-back")));
     m_back->setAccessibleName(tr("Back"));
     m_back->setToolTip(tr("Back to the search"));
     connect(m_back, &QAbstractButton::clicked, this, [this] { m_host->showResults(); });
@@ -63,15 +64,20 @@ WorkspaceBrowserPage::WorkspaceBrowserPage(
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
     m_title->setFont(titleFont);
 
-    m_listButton = formButton(this, QStringLiteral("listButton"), tr("List"), QStringLiteral("view-list-details"));
-    m_gridButton = formButton(this, QStringLiteral("gridButton"), tr("Grid"), QStringLiteral("view-grid"));
-    connect(m_listButton, &QAbstractButton::clicked, this, [this] {
-        m_controller->setForm(WorkspaceBrowserController::Form::list);
-        updateFormButtons();
+    m_listButton = formButton(this, QStringLiteral("listButton"), tr("List"), QStringLiteral("view-list-details"),
+        QStringLiteral("button-list"));
+    m_gridButton = formButton(this, QStringLiteral("gridButton"), tr("Grid"), QStringLiteral("view-grid"), QStringLiteral("button-grid"));
+    // One of the two is on; the one on cannot be turned off, only the other turned on.
+    m_listButton->setAutoExclusive(true);
+    m_gridButton->setAutoExclusive(true);
+    // On the state, not the click: assistive technology toggles a button without clicking it.
+    connect(m_listButton, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on)
+            m_controller->setForm(WorkspaceBrowserController::Form::list);
     });
-    connect(m_gridButton, &QAbstractButton::clicked, this, [this] {
-        m_controller->setForm(WorkspaceBrowserController::Form::grid);
-        updateFormButtons();
+    connect(m_gridButton, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on)
+            m_controller->setForm(WorkspaceBrowserController::Form::grid);
     });
     connect(m_controller, &WorkspaceBrowserController::formChanged, this, &WorkspaceBrowserPage::updateFormButtons);
 
@@ -158,8 +164,8 @@ WorkspaceBrowserPage::~WorkspaceBrowserPage()
 void WorkspaceBrowserPage::updateFormButtons()
 {
     const bool grid = m_controller->form() == WorkspaceBrowserController::Form::grid;
-    m_listButton->setChecked(!grid);
-    m_gridButton->setChecked(grid);
+    // Turning one on turns the other off.
+    (grid ? m_gridButton : m_listButton)->setChecked(true);
 }
 
 void WorkspaceBrowserPage::updateSortItems()

@@ -1,6 +1,7 @@
 #include "app/editor/add/AddResourcesView.h"
 
 #include "app/model/WorkspaceIconStore.h"
+#include "app/resources/AppIcons.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -119,7 +120,7 @@ QPixmap workspaceIconPixmap(const std::optional<QString> &iconName, int side)
                 return pixmap;
         }
     }
-    return QIcon::fromTheme(QStringLiteral("folder")).pixmap(side, side);
+    return AppIcons::themed(QStringLiteral("folder"), QStringLiteral("kind-folder")).pixmap(side, side);
 }
 
 AddResourcesView::AddResourcesView(AddResourcesController &controller, QWidget *parent)

@@ -1,26 +1,15 @@
 #include "app/editor/toolbar/ToolbarImages.h"
 
+#include "app/resources/AppIcons.h"
 #include "framework/foundation/ImageExtensions.h"
-
-#include <QPainter>
-#include <QPainterPath>
-#include <QtMath>
 
 namespace {
 
 constexpr int imageSize = 32;
 
-QImage draw(const std::function<void(QPainter &)> &paint, int size = imageSize)
+QImage templateImage(const char *name, int size = imageSize)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        paint(painter);
-    }
+    QImage image = AppIcons::image(QString::fromLatin1(name), size);
     setTemplateImage(image, true);
     return image;
 }
@@ -31,45 +20,22 @@ namespace ToolbarImages {
 
 QImage start()
 {
-    return draw([](QPainter &painter) {
-        const QPointF points[] {{9, 6}, {26, 16}, {9, 26}};
-        painter.drawPolygon(points, 3);
-    });
+    return templateImage("toolbar-start");
 }
 
 QImage finish()
 {
-    return draw([](QPainter &painter) { painter.drawRoundedRect(QRectF(8, 8, 16, 16), 2, 2); });
+    return templateImage("toolbar-finish");
 }
 
 QImage settings()
 {
-    return draw([](QPainter &painter) {
-        QPainterPath gear;
-        const QPointF centre(16, 16);
-        gear.addEllipse(centre, 10, 10);
-        for (int tooth = 0; tooth < 8; ++tooth) {
-            QPainterPath block;
-            block.addRect(QRectF(-2.5, -14, 5, 6));
-            QTransform turn;
-            turn.translate(centre.x(), centre.y());
-            turn.rotate(tooth * 45.0);
-            gear = gear.united(turn.map(block));
-        }
-        QPainterPath hole;
-        hole.addEllipse(centre, 4, 4);
-        painter.drawPath(gear.subtracted(hole));
-    });
+    return templateImage("toolbar-settings");
 }
 
 QImage popupArrow()
 {
-    return draw(
-        [](QPainter &painter) {
-            const QPointF points[] {{0, 2}, {7, 2}, {3.5, 6}};
-            painter.drawPolygon(points, 3);
-        },
-        7);
+    return templateImage("popup-arrow", 7);
 }
 
 } // namespace ToolbarImages

@@ -2,6 +2,7 @@
 
 #include "app/model/WorkspaceIconStore.h"
 #include "app/models/WorkspaceListModel.h"
+#include "app/resources/AppIcons.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -36,7 +37,7 @@ QPixmap WorkspaceListDelegate::icon(const QVariant &iconName) const
         }
     }
     if (pixmap.isNull())
-        pixmap = QIcon::fromTheme(QStringLiteral("folder")).pixmap(iconSide, iconSide);
+        pixmap = AppIcons::themed(QStringLiteral("folder"), QStringLiteral("kind-folder")).pixmap(iconSide, iconSide);
     m_icons.insert(name, pixmap);
     return pixmap;
 }

@@ -1,6 +1,7 @@
 #include "app/editor/workspaces/WorkspaceListView.h"
 
 #include "app/editor/add/ResourceDrops.h"
+#include "app/resources/AppIcons.h"
 
 #include "app/editor/workspaces/PopoverAlert.h"
 #include "app/editor/workspaces/WorkspaceListDelegate.h"
@@ -52,7 +53,7 @@ WorkspaceListView::WorkspaceListView(WorkspaceListController &controller, QWidge
     m_addButton->setObjectName(QStringLiteral("addButton"));
     m_addButton->setAutoRaise(true);
     m_addButton->setText(QStringLiteral("+"));
-    m_addButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    m_addButton->setIcon(AppIcons::themed(QStringLiteral("list-add"), QStringLiteral("button-add")));
     m_addButton->setAccessibleName(tr("Add workspace"));
     m_addButton->setToolTip(tr("Add a workspace; hold for templates"));
     connect(m_addButton, &QToolButton::clicked, this, [this] {

@@ -1,10 +1,6 @@
 #include "app/search/commands/SearchCommandImages.h"
 
-#include <QFont>
-#include <QGuiApplication>
-#include <QPainter>
-#include <QPalette>
-#include <QPixmap>
+#include "app/resources/AppIcons.h"
 
 #include <array>
 #include <utility>
@@ -29,32 +25,6 @@ constexpr std::array themeNames {
     std::pair {"unarchive", "document-open"},
 };
 
-// A ring with the name's initial, in the text colour: the icon where the theme has none.
-QIcon drawn(const QString &name)
-{
-    QIcon icon;
-    const QColor colour = QGuiApplication::palette().color(QPalette::WindowText);
-    for (int size : {16, 32, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(colour);
-        pen.setWidthF(size / 16.0);
-        painter.setPen(pen);
-        const qreal inset = pen.widthF();
-        painter.drawEllipse(QRectF(inset, inset, size - 2 * inset, size - 2 * inset));
-        QFont font = painter.font();
-        font.setPixelSize(size / 2);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name.left(1).toUpper());
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 } // namespace
 
 QString themeName(const QString &name)
@@ -69,10 +39,10 @@ QString themeName(const QString &name)
 QIcon image(const QString &name)
 {
     const QString theme = themeName(name);
-    QIcon icon = theme.isEmpty() ? QIcon() : QIcon::fromTheme(theme);
-    if (icon.isNull())
-        icon = drawn(name);
-    return icon;
+    // A name not listed still gets a picture: the plain command symbol.
+    if (theme.isEmpty())
+        return AppIcons::own(QStringLiteral("command-generic"));
+    return AppIcons::themed(theme, QStringLiteral("command-") + name);
 }
 
 } // namespace SearchCommandImages

@@ -83,7 +83,9 @@ void RowPreviews::bindRow(int row)
 void RowPreviews::previewArrived(const QString &elementId, std::optional<QImage> image)
 {
     m_pending.remove(elementId);
-    if (image && !image->isNull())
+    // The placeholder says there is no picture of the item: the row shows its kind's image,
+    // as the element pane does.
+    if (image && !image->isNull() && !isPreviewPlaceholderImage(*image))
         m_previews.insert(elementId, *image);
     else
         m_previews.remove(elementId);
@@ -107,10 +109,8 @@ std::optional<QImage> RowPreviews::previewImage(const Action &action) const
     const auto *withPreview = dynamic_cast<const ActionTypeWithPreview *>(action.type().get());
     if (!withPreview)
         return std::nullopt;
-    if (std::optional<QImage> cached = withPreview->cachedImage())
+    if (std::optional<QImage> cached = withPreview->cachedImage(); cached && !isPreviewPlaceholderImage(*cached))
         return cached;
-    if (!withPreview->previewURL())
-        return previewPlaceholderImage();
     return std::nullopt;
 }
 

@@ -36,9 +36,10 @@ public:
     // (the delegate; it is also the parent). Without a loader nothing is asked for.
     RowPreviews(QAbstractItemView &view, PreviewLoader loader, int side, QObject *owner);
 
-    // The image the resource shows from its preview: the one that arrived, the kind's kept one,
-    // the placeholder for a kind with nothing to preview; none where the kind's own image stands
-    // (a kind without previews, or one whose preview is not there yet).
+    // The image the resource shows from its preview: the one that arrived, or the kind's kept
+    // one; none where the kind's own image stands (a kind without previews, one with nothing to
+    // preview, a preview that is only the placeholder, or one that is not there yet), as in the
+    // element pane, so that a row and its pane show the same picture.
     std::optional<QImage> previewImage(const Action &action) const;
     // Whether the resource's preview was asked for and nothing stands in for it yet.
     bool isWaiting(const Action &action) const;

@@ -2,6 +2,8 @@
 
 #include "app/core/App.h"
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/SettingsMenuController.h"
+#include "app/resources/AppIcons.h"
 #include "app/resources/previews/PreviewController.h"
 
 #include "app/search/page/ElementListTabs.h"
@@ -15,7 +17,7 @@
 #include "app/search/page/WorkspacePageController.h"
 #include "app/search/page/WorkspacePageRowDelegate.h"
 #include "app/search/page/WorkspacePageRows.h"
-#include "framework/controls/DelayedMenuButton.h"
+#include "framework/controls/DelayedMenuButtonWithArrow.h"
 #include "framework/controls/FlatButton.h"
 #include "framework/controls/RecentItemsMenuController.h"
 #include "framework/controls/ToolbarLikeButton.h"
@@ -100,10 +102,11 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     accentWash.setAlpha(40);
 
     // A click goes back; held, the button offers the recent workspaces.
-    m_back = new DelayedMenuButton(this);
+    // Holding it opens the recent workspaces; the arrow tells so while the pointer is over it.
+    m_back = new DelayedMenuButtonWithArrow(this);
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setText(tr("Back"));
-    m_back->setIcon(QIcon::fromTheme(QStringLiteral("go-previous"), style()->standardIcon(QStyle::SP_ArrowBack)));
+    m_back->setIcon(AppIcons::themed(QStringLiteral("go-previous"), QStringLiteral("button-back")));
     m_back->setAccessibleName(tr("Back"));
     m_back->setToolTip(tr("Back to the workspaces (hold for recent workspaces)"));
     m_recentItems = new RecentItemsMenuController(this);
@@ -127,15 +130,13 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_preferences = new ToolbarLikeButton(this);
     m_preferences->setObjectName(QStringLiteral("preferencesButton"));
     m_preferences->setText(tr("Settings"));
-    m_preferences->setIcon(QIcon::fromTheme(QStringLiteral("preferences-system")));
+    m_preferences->setIcon(AppIcons::themed(QStringLiteral("preferences-system"), QStringLiteral("command-preferences")));
     m_preferences->setAccessibleName(tr("Settings"));
     m_preferences->setFocusPolicy(Qt::NoFocus);
     m_preferencesFade = new PreferencesButtonFade(*m_preferences, settings, this);
-    QPointer<App> settingsOwner(&app);
-    connect(m_preferences, &QAbstractButton::clicked, this, [settingsOwner] {
-        if (settingsOwner)
-            settingsOwner->openSettings(std::nullopt);
-    });
+    // The gear's menu: the settings and What's New.
+    m_settingsMenu = new SettingsMenuController(SettingsMenuController::actionsOf(&app), this);
+    m_settingsMenu->setButton(m_preferences);
 
     m_name = new QLabel(this);
     m_name->setObjectName(QStringLiteral("workspaceNameLabel"));
@@ -234,9 +235,8 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_toggleNote->setIconColor(text);
     m_toggleNote->setActiveTextColor(accent);
     m_toggleNote->setActiveIconColor(accent);
-    const QIcon noteIcon = QIcon::fromTheme(QStringLiteral("document-edit"));
-    if (!noteIcon.isNull())
-        m_toggleNote->setImage(noteIcon.pixmap(16).toImage());
+    // A shape the button fills with its icon colours.
+    m_toggleNote->setImage(AppIcons::themed(QStringLiteral("document-edit"), QStringLiteral("button-notes")).pixmap(16).toImage());
 
     m_startFinish = new StartButton(this);
     m_startFinish->setObjectName(QStringLiteral("startFinishButton"));
@@ -292,7 +292,8 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     connect(m_back, &QAbstractButton::clicked, controller, &WorkspacePageController::goBack);
     connect(m_edit, &QAbstractButton::clicked, this, [this] { m_controller->edit(currentRow()); });
     connect(m_startFinish, &QAbstractButton::clicked, controller, &WorkspacePageController::startOrFinish);
-    connect(m_toggleNote, &QAbstractButton::clicked, controller, &WorkspacePageController::toggleNote);
+    // On the state, not the click: assistive technology toggles the button without clicking.
+    connect(m_toggleNote, &QAbstractButton::toggled, controller, &WorkspacePageController::setNoteVisible);
     connect(controller, &WorkspacePageController::workspaceChanged, this, [this] {
         if (m_noteEditor)
             m_noteEditor->setWorkspace(shownNoteWorkspace());

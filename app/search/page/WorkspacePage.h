@@ -17,7 +17,8 @@ class QAction;
 class QPlainTextEdit;
 class QSplitter;
 class QuickLook;
-class DelayedMenuButton;
+class DelayedMenuButtonWithArrow;
+class SettingsMenuController;
 class ElementListTabs;
 class QAbstractItemView;
 class QGraphicsOpacityEffect;
@@ -149,9 +150,10 @@ private:
 
     WorkspacePageController *m_controller;
     platform::UserDefaults *m_settings;
-    DelayedMenuButton *m_back = nullptr;
+    DelayedMenuButtonWithArrow *m_back = nullptr;
     RecentItemsMenuController *m_recentItems = nullptr;
     ToolbarLikeButton *m_preferences = nullptr;
+    SettingsMenuController *m_settingsMenu = nullptr;
     PreferencesButtonFade *m_preferencesFade = nullptr;
     QWidget *m_bottomBox = nullptr;
     WorkspacePageRowDelegate *m_rowDelegate = nullptr;

@@ -571,13 +571,12 @@ SearchResultController::MenuState SearchResultController::menuState() const
     state.start = {true, true};
     if (const WorkspaceActionActionType *plugin = pluginKind(resource)) {
         const std::optional<Application> application = plugin->application();
+        // Shown for every plug-in resource, so that the user sees the plug-in cannot do it.
         const bool editable = application && application->canEditQuillaryConfiguration();
-        state.editAction = {editable, editable};
+        state.editAction = {true, editable};
     }
-    if (shortcutKind(resource)) {
-        const bool available = resource->type()->hasResource();
-        state.editShortcut = {available, available};
-    }
+    if (shortcutKind(resource))
+        state.editShortcut = {true, resource->type()->hasResource()};
     if (resource->type() && resource->type()->canShowInFileManager())
         state.showInFileManager = {true, true};
     state.copyURL = {true, true};

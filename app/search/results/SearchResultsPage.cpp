@@ -3,10 +3,12 @@
 #include "app/core/App.h"
 #include "app/core/KeyHandler.h"
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/SettingsMenuController.h"
 #include "app/models/search/SearchResultsModel.h"
 #include "app/search/results/SearchResultController.h"
 #include "app/search/results/SearchResultDelegate.h"
 #include "framework/controls/FlatButton.h"
+#include "framework/controls/LineEditClearButton.h"
 #include "framework/controls/ToolbarLikeButton.h"
 #include "framework/foundation/StringEnum.h"
 #include "platform/KeyMap.h"
@@ -42,7 +44,7 @@ SearchResultsPage::SearchResultsPage(
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_searchField->setPlaceholderText(tr("Search, or type : for a command"));
     m_searchField->setAccessibleName(tr("Search"));
-    m_searchField->setClearButtonEnabled(true);
+    enableClearButton(*m_searchField, tr("Clear search"));
     m_searchField->installEventFilter(this);
 
     m_tableView = new QListView(this);
@@ -115,10 +117,11 @@ SearchResultsPage::SearchResultsPage(
 
     buildMenu();
 
-    connect(m_searchField, &QLineEdit::textEdited, this, [this](const QString &text) { m_controller->setSearchText(text); });
-    // The clear button of the field changes the text without an edit.
+    // Every change searches, not only typing: the clear button, a paste and the text a screen
+    // reader or another assistive tool writes change the text without an edit. The text the
+    // controller put there itself is already its own.
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (text.isEmpty() && !m_controller->isSearchTextEmpty())
+        if (text != m_controller->searchText().value_or(QString()))
             m_controller->setSearchText(text);
     });
     connect(&controller, &SearchResultController::searchTextChanged, this, [this](const QString &text) {
@@ -145,10 +148,9 @@ SearchResultsPage::SearchResultsPage(
         if (m_app)
             m_app->toggleEditor();
     });
-    connect(m_preferencesButton, &QAbstractButton::clicked, this, [this] {
-        if (m_app)
-            m_app->openSettings(std::nullopt);
-    });
+    // The gear's menu: the settings and What's New.
+    m_settingsMenu = new SettingsMenuController(SettingsMenuController::actionsOf(m_app), this);
+    m_settingsMenu->setButton(m_preferencesButton);
     connect(&settings, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == rawValue(QuillaryDefaultsKey::showCompactBrowser))
             updateButtonsVisibility();

@@ -19,6 +19,7 @@ class FlatButton;
 class ToolbarLikeButton;
 class QTimer;
 class SearchResultController;
+class SettingsMenuController;
 namespace platform {
 class UserDefaults;
 }
@@ -46,6 +47,8 @@ public:
     QListView *tableView() const { return m_tableView; }
     QLabel *messageLabel() const { return m_messageLabel; }
     QMenu *resourceEditMenu() const { return m_menu; }
+    // The settings button's menu: "Settings…" and "What's New".
+    SettingsMenuController *settingsMenu() const { return m_settingsMenu; }
 
     // How long the settings button stays after the mouse stopped (3 s) and how long it fades
     // out (1 s), in the compact style; tests shorten them.
@@ -82,6 +85,7 @@ private:
     QLabel *m_messageLabel = nullptr;
     FlatButton *m_editButton = nullptr;
     ToolbarLikeButton *m_preferencesButton = nullptr;
+    SettingsMenuController *m_settingsMenu = nullptr;
     PreferencesButtonFade *m_preferencesFade = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_startItem = nullptr;

@@ -1,6 +1,9 @@
 #include "app/search/window/SearchResultHintDelegate.h"
 
+#include "app/model/Action.h"
+#include "app/model/Application.h"
 #include "app/models/search/SearchResultsModel.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "framework/foundation/KeyModifiers.h"
 
 #include <QAbstractItemView>
@@ -14,7 +17,12 @@ SearchResultHintDelegate::SearchResultHintDelegate(QAbstractItemView &view, QWid
     keyboardWidget.installEventFilter(this);
 }
 
-QString SearchResultHintDelegate::hint(Qt::KeyboardModifiers modifiers)
+QString SearchResultHintDelegate::initialHint()
+{
+    return tr("Edit");
+}
+
+QString SearchResultHintDelegate::hint(Qt::KeyboardModifiers modifiers, const Action *resource, const QString &kept)
 {
     // The keypad's flag is not a key the user holds.
     modifiers &= ~Qt::KeypadModifier;
@@ -22,6 +30,13 @@ QString SearchResultHintDelegate::hint(Qt::KeyboardModifiers modifiers)
         return tr("Edit");
     if (modifiers == Qt::ControlModifier)
         return tr("Show in Workspace");
+    if (modifiers == (Qt::ControlModifier | Qt::AltModifier)) {
+        const auto *plugin = resource ? dynamic_cast<const WorkspaceActionActionType *>(resource->type().get()) : nullptr;
+        const std::optional<Application> application = plugin ? plugin->application() : std::nullopt;
+        if (application && application->canEditQuillaryConfiguration())
+            return tr("Edit action");
+        return kept;
+    }
     return {};
 }
 
@@ -30,7 +45,8 @@ void SearchResultHintDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     SearchResultDelegate::paint(painter, option, index);
     if (index.data(SearchResultsModel::KindRole).toInt() != int(SearchResultsModel::RowKind::resource))
         return;
-    const QString text = hint(m_modifiers);
+    const auto *resource = qobject_cast<const Action *>(index.data(SearchResultsModel::ObjectRole).value<QObject *>());
+    const QString text = hint(m_modifiers, resource, m_keptHint);
     if (text.isEmpty())
         return;
     const bool selected = option.state.testFlag(QStyle::State_Selected);
@@ -52,10 +68,6 @@ void SearchResultHintDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     painter->restore();
 }
 
-namespace {
-
-} // namespace
-
 bool SearchResultHintDelegate::eventFilter(QObject *watched, QEvent *event)
 {
     Qt::KeyboardModifiers held = m_modifiers;
@@ -67,6 +79,10 @@ bool SearchResultHintDelegate::eventFilter(QObject *watched, QEvent *event)
     }
     if (held != m_modifiers) {
         m_modifiers = held;
+        // Ctrl and Alt together keep what a single key showed.
+        if (const QString single = hint(held, nullptr, m_keptHint);
+            !single.isEmpty() && held != (Qt::ControlModifier | Qt::AltModifier))
+            m_keptHint = single;
         if (m_view)
             m_view->viewport()->update();
     }

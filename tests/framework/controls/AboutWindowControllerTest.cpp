@@ -4,6 +4,7 @@
 #include "framework/controls/LicenseWindowController.h"
 #include "framework/controls/MovableWindowImageView.h"
 #include "platform/Bundle.h"
+#include "tests/support/AccessibilityProbe.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -151,6 +152,19 @@ TEST(AboutWindowController, TheLicenseOpensAsOneSheetReusedEachTime)
     about->licenseAgreement();
     EXPECT_EQ(about->licensePreviewWindowController(), preview);
     EXPECT_TRUE(preview->window()->isVisible());
+}
+
+// A screen reader names every control of the About window and of the licence it opens.
+TEST(AboutWindowController, EveryControlOfItsWindowsHasAName)
+{
+    auto about = AboutWindowController::createWithWindow(licenseFixture(), MoreAppsLink::website, std::nullopt, true);
+    about->showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about->window()));
+    EXPECT_EQ(testing_support::unnamedControls(*about->window()), QStringList());
+    QTest::mouseClick(about->licenseButton(), Qt::LeftButton);
+    LicensePreviewWindowController *preview = about->licensePreviewWindowController();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(testing_support::unnamedControls(*preview->window()), QStringList());
 }
 
 TEST(AboutWindowController, AResourcePathNamesAResourceOfTheProgram)

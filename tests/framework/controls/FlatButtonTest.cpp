@@ -256,4 +256,12 @@ TEST_F(FlatButtonTest, AToggleIsCheckedWhileOnAndAClickFromCodeFlipsIt)
     expectLook(false, "clicked from code");
     EXPECT_FALSE(button.isChecked());
     EXPECT_EQ(clicked.count(), 1);
+
+    // Checked from outside (assistive technology toggles without a click): the state follows.
+    button.toggle();
+    EXPECT_TRUE(button.isOn());
+    expectLook(true, "toggled");
+    button.setChecked(false);
+    EXPECT_FALSE(button.isOn());
+    expectLook(false, "unchecked");
 }

@@ -14,16 +14,20 @@
 #include "app/search/window/SearchWindowOwner.h"
 #include "framework/foundation/StringEnum.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/AccessibilityProbe.h"
 #include "tests/support/SearchWindowTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QListView>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -163,6 +167,37 @@ TEST_F(WorkspaceBrowserPageTest, OpeningShowsTheWorkspacesPageWhoseBackReturnsTo
     EXPECT_EQ(index(), SearchViewController::resultsPage);
 }
 
+// Every page of the search window, as a screen reader walks it: each control a user can reach
+// and each row has a name. With QUILLARY_ACCESSIBILITY_DUMP_DIR set, the accessible tree of
+// each page is written there as a screen reader lists it.
+TEST_F(WorkspaceBrowserPageTest, EveryPageOfTheSearchWindowNamesItsControls)
+{
+    const QString dumps = qEnvironmentVariable("QUILLARY_ACCESSIBILITY_DUMP_DIR");
+    const auto check = [&](const QString &name) {
+        EXPECT_EQ(testing_support::unnamedControls(*window), QStringList()) << name.toStdString();
+        if (dumps.isEmpty())
+            return;
+        QFile file(QDir(dumps).filePath(u"search-window-"_s + name + u".txt"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(testing_support::accessibleTree(*window).toUtf8());
+    };
+    showAndWait();
+    check(u"results"_s);
+    QSignalSpy updated(owner->resultsController(), &SearchResultController::resultsUpdated);
+    QTest::keyClicks(QApplication::focusWidget(), u"a"_s);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return owner->resultsController()->searchText() == u"a"_s && !updated.isEmpty(); }));
+    check(u"results-searching"_s);
+    key(Qt::Key_Escape);
+    showBrowserOn(u"Spaced"_s);
+    check(u"browser-list"_s);
+    browser().setForm(WorkspaceBrowserController::Form::grid);
+    check(u"browser-grid"_s);
+    key(Qt::Key_Return);
+    ASSERT_EQ(index(), SearchViewController::workspacePage);
+    check(u"workspace-page"_s);
+}
+
 // "Starter" runs "begin" on start and "end" on finish.
 TEST_F(WorkspaceBrowserPageTest, StartingStartsThroughTheCoreAndClosesTheWindow)
 {
@@ -250,6 +285,18 @@ TEST_F(WorkspaceBrowserPageTest, TheBarSwitchesFormsAndSortsThisBrowser)
     EXPECT_FALSE(list->isChecked());
     EXPECT_TRUE(page().view()->gridView()->isVisible());
     EXPECT_EQ(selectedName(), u"Spaced"_s);
+
+    // Assistive technology toggles instead of clicking; the one on stays on.
+    ASSERT_TRUE(testing_support::doAccessibleAction(*list, QAccessibleActionInterface::toggleAction()));
+    EXPECT_EQ(browser().form(), WorkspaceBrowserController::Form::list);
+    EXPECT_TRUE(list->isChecked());
+    EXPECT_FALSE(grid->isChecked());
+    ASSERT_TRUE(testing_support::doAccessibleAction(*list, QAccessibleActionInterface::toggleAction()));
+    EXPECT_TRUE(list->isChecked());
+    EXPECT_EQ(browser().form(), WorkspaceBrowserController::Form::list);
+    ASSERT_TRUE(testing_support::doAccessibleAction(*grid, QAccessibleActionInterface::toggleAction()));
+    EXPECT_EQ(browser().form(), WorkspaceBrowserController::Form::grid);
+    EXPECT_FALSE(list->isChecked());
 
     // The stored form switches the bar too.
     platform::UserDefaults::standard().setValue(rawValue(QuillaryDefaultsKey::browserViewStyle), 0);

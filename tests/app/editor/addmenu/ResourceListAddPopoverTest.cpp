@@ -5,6 +5,7 @@
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverMenuView.h"
 #include "tests/app/editor/addmenu/AddMenuTestSupport.h"
+#include "tests/support/AccessibilityProbe.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/FakeShortcutsTool.h"
 #include "tests/support/PluginBundleFixture.h"
@@ -96,6 +97,21 @@ TEST(ResourceListAddPopover, OpensWithTheTopLevelAndTypingThenReturnAddsTheFound
     ASSERT_TRUE(testing_support::waitUntil([&] { return list.fixture.delegate.appended.size() == 1; }));
     EXPECT_EQ(list.fixture.delegate.appended.at(0).action->type()->identifier(), QStringLiteral("folder"));
     EXPECT_TRUE(list.fixture.delegate.appended.at(0).edit);
+}
+
+// A screen reader names everything in the popover: its search field with its clear button,
+// and every row, on the top level and on a level below.
+TEST(ResourceListAddPopover, EveryControlAndRowHasAName)
+{
+    ListWithAddButton list;
+    list.open();
+    QWidget *popover = list.addPopover.view()->window();
+    EXPECT_EQ(testing_support::unnamedControls(*popover), QStringList());
+    QTest::keyClicks(list.addPopover.view()->searchField(), QStringLiteral("f"));
+    EXPECT_EQ(testing_support::unnamedControls(*popover), QStringList());
+    list.addPopover.view()->searchField()->clear();
+    list.openLevel(QStringLiteral("Actions"));
+    EXPECT_EQ(testing_support::unnamedControls(*popover), QStringList());
 }
 
 TEST(ResourceListAddPopover, AClickOnARowAddsItAndTheAddButtonClosesAShownPopover)

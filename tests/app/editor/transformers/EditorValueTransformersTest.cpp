@@ -243,7 +243,8 @@ TEST_F(EditorValueTransformersTest, StartUpRegistersEveryTransformerUnderItsClas
         u"WorkspaceElementToActionLaunchOptionTransformer"_s, u"WorkspaceElementTransformer"_s,
         u"StringToSelectedSegmentTransformer"_s, u"WorkspaceElementToCellTextFieldIsEnabled"_s,
         u"CustomURLStringToURLTransformer"_s, u"SeparatorHeightToHeightOptionTransformer"_s,
-        u"StringToEnableSortingTransformer"_s, u"WorkspaceElementToLaunchOptionIndexTransformer"_s};
+        u"StringToEnableSortingTransformer"_s, u"WorkspaceElementToLaunchOptionIndexTransformer"_s,
+        u"WorkspaceDarkDetailsAndStartTransformer"_s, u"WorkspaceLightDetailsAndStartTransformer"_s};
     for (const QString &name : names)
         ValueTransformer::setValueTransformer(nullptr, name);
     makeStartupService()->registerValueTransformers();

@@ -1,5 +1,7 @@
 #include "app/search/commands/SearchCommandImages.h"
 
+#include "app/resources/AppIcons.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -24,6 +26,10 @@ TEST(SearchCommandImages, EveryNamedImageHasAnIconAlsoWithoutATheme)
         ASSERT_FALSE(icon.isNull());
         EXPECT_FALSE(icon.pixmap(32, 32).toImage().isNull());
         EXPECT_EQ(SearchCommandImages::themeName(name).isEmpty(), name == u"unknown"_s);
+        // Our own symbol of the command, the same picture in every view.
+        const QString own = name == u"unknown"_s ? u"command-generic"_s : u"command-"_s + name;
+        ASSERT_TRUE(AppIcons::has(own));
+        EXPECT_EQ(icon.pixmap(32, 32).toImage(), AppIcons::own(own).pixmap(32, 32).toImage());
     }
     QIcon::setThemeName(theme);
     QIcon::setFallbackThemeName(fallbackTheme);

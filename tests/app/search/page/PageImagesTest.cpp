@@ -1,5 +1,7 @@
 #include "app/search/page/PageImages.h"
 
+#include "app/search/page/DetailsAndStartTransformers.h"
+
 #include "app/model/Workspace.h"
 #include "app/model/WorkspaceIconStore.h"
 
@@ -38,6 +40,27 @@ TEST(PageImages, OnlyTrueGivesTheStartImage)
             EXPECT_EQ(PageImages::detailsAndStartImage(other, appearance), PageImages::arrowRightImage(appearance))
                 << other.toString().toStdString();
     }
+}
+
+// The transformers give the same images as values; only the light one says it goes back.
+TEST(PageImages, TheTransformersGiveTheImagesOfTheirLook)
+{
+    const WorkspaceDarkDetailsAndStartTransformer dark;
+    const WorkspaceLightDetailsAndStartTransformer light;
+    const struct
+    {
+        const ValueTransformer *transformer;
+        Appearance appearance;
+        bool reverses;
+    } cases[] = {{&dark, Appearance::dark, false}, {&light, Appearance::light, true}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.transformer->transformedValueClass(), QMetaType::fromType<QImage>());
+        EXPECT_EQ(c.transformer->allowsReverseTransformation(), c.reverses);
+        EXPECT_EQ(c.transformer->transformedValue(true).value<QImage>(), PageImages::automaticActionImage(c.appearance));
+        for (const QVariant &other : {QVariant(false), QVariant(), QVariant(u"yes"_s)})
+            EXPECT_EQ(c.transformer->transformedValue(other).value<QImage>(), PageImages::arrowRightImage(c.appearance));
+    }
+    EXPECT_NE(PageImages::arrowRightImage(Appearance::dark), PageImages::arrowRightImage(Appearance::light));
 }
 
 TEST(PageImages, EachLookHasItsOwnGlyphsDrawnToBeSeenOnIt)

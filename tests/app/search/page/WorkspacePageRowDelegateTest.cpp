@@ -149,7 +149,7 @@ protected:
 TEST_F(RowDelegateTest, rowsAskForTheirPreviewWhenBoundAndNeverWhilePainting)
 {
     previewKind(u"one"_s);
-    previewKind(u"two"_s, std::nullopt); // nothing to preview: the placeholder, no request
+    previewKind(u"two"_s, std::nullopt); // nothing to preview: the kind's image, no request
     previewKind(u"bye"_s, QUrl(u"file:///p"_s), filled(Qt::green)); // kept on its kind
     previewKind(u"off"_s); // disabled: not listed, not asked
     showList(desk);
@@ -160,7 +160,8 @@ TEST_F(RowDelegateTest, rowsAskForTheirPreviewWhenBoundAndNeverWhilePainting)
     view->setCurrentIndex(indexOf(u"bye"_s));
     repaintAll();
     EXPECT_EQ(requests.size(), 1) << "painting asked for previews";
-    EXPECT_TRUE(delegate->rowImage(indexOf(u"two"_s)) == previewPlaceholderImage());
+    // As in the element pane: the kind's own image, not the placeholder.
+    EXPECT_EQ(delegate->rowImage(indexOf(u"two"_s)).pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(delegate->rowImage(indexOf(u"bye"_s)).pixelColor(0, 0), QColor(Qt::green));
 
     // A request still out is not asked again when its row is bound again.

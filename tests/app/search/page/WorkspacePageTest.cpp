@@ -7,7 +7,8 @@
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/search/page/ElementListTabs.h"
 #include "app/search/page/ResourceRowStyle.h"
-#include "framework/controls/DelayedMenuButton.h"
+#include "app/core/SettingsMenuController.h"
+#include "framework/controls/DelayedMenuButtonWithArrow.h"
 #include "framework/controls/RecentItemsMenuController.h"
 #include "app/resources/kinds/EmailActionType.h"
 #include "app/resources/kinds/FileActionType.h"
@@ -16,12 +17,14 @@
 #include "app/resources/kinds/WebsiteAddressActionType.h"
 #include "platform/FilePreviewer.h"
 #include "tests/app/search/page/WorkspacePageTestSupport.h"
+#include "tests/support/AccessibilityProbe.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/FakeFilePreviewer.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -104,6 +107,56 @@ TEST_F(PageViewTest, EveryControlHasItsNameAndAnAccessibleName)
     EXPECT_FALSE(child<QPlainTextEdit>(u"textView"_s).accessibleName().isEmpty());
     child<QWidget>(u"splitView"_s);
     child<QWidget>(u"noteView"_s);
+    // Every control a user can reach, and every row, in both looks of the page.
+    EXPECT_EQ(testing_support::unnamedControls(*page), QStringList());
+    QTest::mouseClick(&child<QAbstractButton>(u"toggleNoteButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(page->noteIsVisible());
+    EXPECT_EQ(testing_support::unnamedControls(*page), QStringList());
+}
+
+// A screen reader toggles the notes button through its accessible action, without a click;
+// the note follows all the same.
+TEST_F(PageViewTest, TheNotesToggleWorksThroughAccessibility)
+{
+    WorkspacePage &shown = show(desk);
+    auto &toggle = child<QAbstractButton>(u"toggleNoteButton"_s);
+    ASSERT_TRUE(testing_support::doAccessibleAction(toggle, QAccessibleActionInterface::toggleAction()));
+    EXPECT_TRUE(shown.noteIsVisible());
+    EXPECT_TRUE(toggle.isChecked());
+    ASSERT_TRUE(testing_support::doAccessibleAction(toggle, QAccessibleActionInterface::toggleAction()));
+    EXPECT_FALSE(shown.noteIsVisible());
+    EXPECT_FALSE(toggle.isChecked());
+    // Through the keyboard, as a screen reader's user presses it: Space.
+    toggle.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&toggle, Qt::Key_Space);
+    EXPECT_TRUE(shown.noteIsVisible());
+    EXPECT_TRUE(toggle.isChecked());
+}
+
+// The gear offers the settings and What's New; the back button shows its arrow while the
+// pointer is over it, as it holds the recent workspaces.
+TEST_F(PageViewTest, TheGearOpensItsMenuAndTheBackButtonShowsItsArrow)
+{
+    show(desk);
+    auto *menu = page->findChild<SettingsMenuController *>();
+    ASSERT_NE(menu, nullptr);
+    auto &gear = child<QAbstractButton>(u"preferencesButton"_s);
+    EXPECT_EQ(menu->button(), &gear);
+    QTest::mouseClick(&gear, Qt::LeftButton);
+    EXPECT_TRUE(menu->menu()->isVisible());
+    menu->menu()->close();
+    log.entries.clear();
+    menu->settingsAction()->trigger();
+    EXPECT_EQ(log.entries, QStringList {u"settings -"_s});
+
+    auto &back = child<DelayedMenuButtonWithArrow>(u"backButton"_s);
+    EXPECT_FALSE(back.isArrowShown());
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), back.mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(&back, &enter);
+    EXPECT_TRUE(back.isArrowShown());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&back, &leave);
+    EXPECT_FALSE(back.isArrowShown());
 }
 
 TEST_F(PageViewTest, RowsExposeTheirTextToAssistiveTechnology)

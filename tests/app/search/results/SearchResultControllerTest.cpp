@@ -356,11 +356,13 @@ TEST_F(SearchResultsTest, TheContextMenuOffersWhatTheClickedRowCanDo)
         {"a plain resource", std::make_shared<TestActionType>(), plainResource},
         // A plug-in's bundle is its local item.
         {"a plug-in that edits", editablePlugin, {{true, true}, {true, true}, {}, {true, true}, {true, true}}},
-        {"a plug-in that does not", plainPlugin, {{true, true}, {}, {}, {true, true}, {true, true}}},
-        {"a plug-in without application", std::make_shared<WorkspaceActionActionType>(), plainResource},
+        // The plug-in and shortcut items show for every such resource, off where they cannot act.
+        {"a plug-in that does not", plainPlugin, {{true, true}, {true, false}, {}, {true, true}, {true, true}}},
+        {"a plug-in without application", std::make_shared<WorkspaceActionActionType>(),
+            {{true, true}, {true, false}, {}, {}, {true, true}}},
         {"a shortcut", namedShortcut, {{true, true}, {}, {true, true}, {}, {true, true}}},
-        {"a shortcut the list does not hold", goneShortcut, plainResource},
-        {"a shortcut without name", std::make_shared<ShortcutActionType>(), plainResource},
+        {"a shortcut the list does not hold", goneShortcut, {{true, true}, {}, {true, false}, {}, {true, true}}},
+        {"a shortcut without name", std::make_shared<ShortcutActionType>(), {{true, true}, {}, {true, false}, {}, {true, true}}},
         {"a resource with a local item", revealable, {{true, true}, {}, {}, {true, true}, {true, true}}},
     };
     for (const auto &c : cases) {

@@ -1,6 +1,8 @@
 #include "app/search/results/SearchResultsPage.h"
 
 #include "SearchResultsTestSupport.h"
+#include "app/core/SettingsMenuController.h"
+#include "tests/support/AccessibilityProbe.h"
 
 #include <QAction>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QAbstractButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -165,11 +168,53 @@ TEST_F(SearchResultsPageTest, TheCompactStyleHidesTheButtonsAndShowsSettingsWhil
 TEST_F(SearchResultsPageTest, EveryControlAndRowHasAnAccessibleName)
 {
     SearchResultsPage &shown = openPage();
-    for (QWidget *control : {static_cast<QWidget *>(shown.searchField()), static_cast<QWidget *>(shown.tableView()),
-             static_cast<QWidget *>(shown.findChild<QAbstractButton *>(u"editButton"_s)),
-             static_cast<QWidget *>(shown.findChild<QAbstractButton *>(u"preferencesButton"_s))})
-        EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+    EXPECT_EQ(testing_support::unnamedControls(shown), QStringList());
     EXPECT_EQ(controller->model().index(1).data(Qt::AccessibleTextRole).toString(), u"Workspace Spaced"_s);
+    // The field's clear button shows once there is text to clear; the results are resources.
+    typeKeys(u"o"_s);
+    EXPECT_EQ(testing_support::unnamedControls(shown), QStringList());
+
+    // What the walk reports: a button with nothing to read, then a text gives it a name.
+    auto *stray = new QToolButton(&shown);
+    stray->setObjectName(u"stray"_s);
+    stray->show();
+    EXPECT_EQ(testing_support::unnamedControls(shown).size(), 1);
+    EXPECT_TRUE(testing_support::unnamedControls(shown).value(0).contains(u"stray"_s));
+    stray->setText(u"Stray"_s);
+    EXPECT_EQ(testing_support::unnamedControls(shown), QStringList());
+}
+
+// The settings button is the gear of the settings menu: "Settings…" goes to the settings,
+// "What's New" to its window.
+TEST_F(SearchResultsPageTest, TheSettingsButtonOpensTheSettingsMenu)
+{
+    SearchResultsPage &shown = openPage();
+    SettingsMenuController *menu = shown.settingsMenu();
+    ASSERT_NE(menu, nullptr);
+    auto *gear = shown.findChild<QAbstractButton *>(u"preferencesButton"_s);
+    ASSERT_EQ(menu->button(), gear);
+    QTest::mouseClick(gear, Qt::LeftButton);
+    EXPECT_TRUE(menu->menu()->isVisible());
+    menu->menu()->close();
+    log.entries.clear();
+    menu->settingsAction()->trigger();
+    EXPECT_EQ(log.entries, QStringList {u"settings -"_s});
+}
+
+// A screen reader (or any tool writing through AT-SPI's editable text) sets the field's text
+// without typing it; the results follow all the same, and so does the field's clear button.
+TEST_F(SearchResultsPageTest, TextWrittenThroughAccessibilitySearches)
+{
+    SearchResultsPage &shown = openPage();
+    QSignalSpy updated(controller.get(), &SearchResultController::resultsUpdated);
+    ASSERT_TRUE(testing_support::replaceAccessibleText(*shown.searchField(), u"one"_s));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return controller->searchText() == u"one"_s && !updated.isEmpty(); }));
+    EXPECT_EQ(selectedName(), u"One"_s);
+
+    updated.clear();
+    ASSERT_TRUE(testing_support::replaceAccessibleText(*shown.searchField(), QString()));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return controller->isSearchTextEmpty() && !updated.isEmpty(); }));
+    EXPECT_EQ(selectedName(), u"Writing"_s);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/Compositing.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/SearchWindowTestSupport.h"
+#include "tests/support/MenuKinds.h"
 #include "tests/support/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -358,24 +359,40 @@ TEST_F(SearchWindowTest, OpensUnderTheStatusItemWhenTheTrayTellsWhereItIs)
 
 TEST(SearchResultHint, FollowsTheModifierKeysHeld)
 {
+    const MenuKinds kinds;
+    const auto resource = [](const std::shared_ptr<ActionType> &kind) {
+        return std::make_shared<Action>(u"hinted"_s, u"Hinted"_s, Action::Launch::manually, false, true, kind, 0,
+            std::nullopt);
+    };
+    const ActionPointer plain = resource(std::make_shared<TestActionType>());
+    const ActionPointer editable = resource(kinds.editablePlugin);
+    const ActionPointer notEditable = resource(kinds.plainPlugin);
+    const QString kept = SearchResultHintDelegate::initialHint();
     struct Case
     {
         const char *name;
         Qt::KeyboardModifiers modifiers;
+        const Action *resource;
+        QString kept;
         QString hint;
     };
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
     const Case cases[] = {
-        {"none", Qt::NoModifier, QString()},
-        {"Ctrl alone", Qt::ControlModifier, u"Show in Workspace"_s},
-        {"Alt alone", Qt::AltModifier, u"Edit"_s},
-        {"Ctrl on the keypad", Qt::ControlModifier | Qt::KeypadModifier, u"Show in Workspace"_s},
-        {"Ctrl and Alt", Qt::ControlModifier | Qt::AltModifier, QString()},
-        {"Shift", Qt::ShiftModifier, QString()},
-        {"Ctrl and Shift", Qt::ControlModifier | Qt::ShiftModifier, QString()},
-        {"Meta", Qt::MetaModifier, QString()},
+        {"none", Qt::NoModifier, plain.get(), kept, QString()},
+        {"Ctrl alone", Qt::ControlModifier, plain.get(), kept, u"Show in Workspace"_s},
+        {"Alt alone", Qt::AltModifier, plain.get(), kept, u"Edit"_s},
+        {"Ctrl on the keypad", Qt::ControlModifier | Qt::KeypadModifier, plain.get(), kept, u"Show in Workspace"_s},
+        {"Ctrl and Alt over a plug-in that edits", ctrlAlt, editable.get(), kept, u"Edit action"_s},
+        {"Ctrl and Alt over a plug-in that does not", ctrlAlt, notEditable.get(), kept, u"Edit"_s},
+        {"Ctrl and Alt keep the hint shown", ctrlAlt, plain.get(), u"Show in Workspace"_s, u"Show in Workspace"_s},
+        {"Ctrl and Alt at first", ctrlAlt, plain.get(), kept, u"Edit"_s},
+        {"Ctrl, Alt and Shift", ctrlAlt | Qt::ShiftModifier, editable.get(), kept, QString()},
+        {"Shift", Qt::ShiftModifier, plain.get(), kept, QString()},
+        {"Ctrl and Shift", Qt::ControlModifier | Qt::ShiftModifier, plain.get(), kept, QString()},
+        {"Meta", Qt::MetaModifier, plain.get(), kept, QString()},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(SearchResultHintDelegate::hint(c.modifiers), c.hint) << c.name;
+        EXPECT_EQ(SearchResultHintDelegate::hint(c.modifiers, c.resource, c.kept), c.hint) << c.name;
 }
 
 TEST_F(SearchWindowTest, AResourceRowShowsTheHintWhileCtrlIsHeld)

@@ -1,4 +1,4 @@
-#include "app/editor/addmenu/SettingsMenuController.h"
+#include "app/core/SettingsMenuController.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "app/editor/addmenu/SettingsMenuController.h"
+#include "app/core/SettingsMenuController.h"
 
 #include "app/core/App.h"
 
@@ -10,6 +10,21 @@ SettingsMenuController::Actions SettingsMenuController::defaultActions()
     return {
         [] { App::shared().openSettings(std::nullopt); },
         [] { App::shared().openWhatsNew(); },
+    };
+}
+
+SettingsMenuController::Actions SettingsMenuController::actionsOf(App *app)
+{
+    QPointer<App> owner(app);
+    return {
+        [owner] {
+            if (owner)
+                owner->openSettings(std::nullopt);
+        },
+        [owner] {
+            if (owner)
+                owner->openWhatsNew();
+        },
     };
 }
 
@@ -42,7 +57,8 @@ void SettingsMenuController::setButton(QAbstractButton *button)
     m_button = button;
     if (!button)
         return;
-    button->setObjectName(QStringLiteral("button"));
+    if (button->objectName().isEmpty())
+        button->setObjectName(QStringLiteral("button"));
     if (button->accessibleName().isEmpty())
         button->setAccessibleName(tr("Settings"));
     m_buttonToolTip = button->toolTip();

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <QAbstractButton>
+class App;
 class QAction;
 class QWidget;
 
@@ -24,6 +25,8 @@ public:
     };
     // The application's settings and What's New windows.
     static Actions defaultActions();
+    // Those of the application object given, while it lives.
+    static Actions actionsOf(App *app);
 
     explicit SettingsMenuController(Actions actions = defaultActions(), QObject *parent = nullptr);
     ~SettingsMenuController() override;
