@@ -160,7 +160,10 @@ AlertOutcome MessageBoxAlertPresenter::run(const Alert &alert)
     // A child window of the window it concerns: transient for it, so that the window manager
     // keeps it above that window and gives it the keyboard.
     QWidget *window = concernedWindow(alert);
-    AlertBox box(window);
+    // On the heap: a child of the window, which may go while the box runs (and take the box
+    // with it) without deleting an object of this stack frame.
+    QPointer<AlertBox> guard = new AlertBox(window);
+    AlertBox &box = *guard;
     // A window that stays on top (the search window) would cover a box of the normal layer
     // on window managers that do not lift transients with their parent.
     if (window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
@@ -211,9 +214,12 @@ AlertOutcome MessageBoxAlertPresenter::run(const Alert &alert)
         qCDebug(lcCore).noquote() << "Showing an alert:" << shown.join(QStringLiteral(" | "));
     }
 
-    openBoxes().push_back(&box);
+    openBoxes().push_back(guard);
     box.exec();
     openBoxes().pop_back();
+    if (!guard)
+        return {alert.cancelResponse(), false};
+    const std::unique_ptr<AlertBox> owned(guard.data());
 
     const bool checked = suppression && suppression->isChecked();
     const qsizetype index = buttons.indexOf(box.clickedButton());

@@ -241,6 +241,29 @@ TEST(MessageBoxAlertPresenter, StandsOverTheWindowItConcerns)
     }
 }
 
+// The window an alert stands over may go while the alert runs (its owner quits): the alert
+// goes with it and answers its cancel response.
+TEST(MessageBoxAlertPresenter, AnAlertWhoseWindowGoesEndsWithItsCancelResponse)
+{
+    auto *window = new QWidget;
+    window->resize(200, 100);
+    window->show();
+    Alert alert {QStringLiteral("Question"), QString(), {QStringLiteral("Finish"), QStringLiteral("Cancel")}};
+    alert.cancelButton = 1;
+    alert.window = window;
+    bool deleted = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->parentWidget() == window) {
+            delete window;
+            deleted = true;
+        }
+    });
+    EXPECT_EQ(MessageBoxAlertPresenter().runModal(alert), alertSecondButtonReturn);
+    EXPECT_TRUE(deleted);
+    if (!deleted)
+        delete window;
+}
+
 // The presenter of one window names it in every alert that names none, and hands the alerts
 // on to the shared presenter.
 TEST(WindowAlertPresenter, NamesItsWindowInTheAlertsItHandsOn)
