@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QProcess>
+#include <QRasterWindow>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,13 @@ TEST(EditorInFrontProgramTest, EditWorkspacesAtStartShowsTheEditorInFrontOfTheSe
     program_test::prepareDesktop();
     QProcess windowManager;
     ASSERT_TRUE(testing_support::startWindowManager(windowManager));
+    {
+        // The window manager is at work once it lists a window: a probe of this process first.
+        QRasterWindow probe;
+        probe.resize(40, 40);
+        probe.show();
+        ASSERT_TRUE(testing_support::waitUntil([] { return platform::WindowList::seesOtherPrograms(); }, 30s));
+    }
     QProcess program;
     program.start(program_test::programPath(), {QStringLiteral("--edit-workspaces")});
     ASSERT_TRUE(program.waitForStarted());

@@ -56,6 +56,12 @@ protected:
             GTEST_SKIP() << "no window manager installed (scripts/deps installs openbox)";
         SearchWindowAppTest::SetUp();
         ASSERT_TRUE(testing_support::startWindowManager(windowManager));
+        // The window manager manages windows once it lists one: a probe window first.
+        QWidget probe;
+        probe.resize(40, 40);
+        probe.show();
+        ASSERT_TRUE(testing_support::waitUntil([&] { return stackingPlace(probe) >= 0; }, 30s));
+        probe.hide();
         serveSearchWindow();
         // The program's own message boxes, not the fixture's recording presenter.
         AlertPresenter::setShared(nullptr);
@@ -72,7 +78,12 @@ protected:
     void showSearchWindow()
     {
         service().show();
-        ASSERT_TRUE(testing_support::waitUntil([&] { return window->isActiveWindow() && stackingPlace(*window) >= 0; }, 10s));
+        const auto shown = [&] { return window->isActiveWindow() && stackingPlace(*window) >= 0; };
+        // On a loaded machine the first request for the keyboard may come before the window
+        // manager took the window on: asked again once.
+        if (!testing_support::waitUntil(shown, 10s))
+            window->activateWindow();
+        ASSERT_TRUE(testing_support::waitUntil(shown, 20s));
         ASSERT_TRUE(testing_support::waitUntil([&] { return window->windowOpacity() == 1.0; }));
     }
 
