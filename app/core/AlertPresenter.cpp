@@ -3,6 +3,7 @@
 #include "app/core/Logging.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -30,6 +31,10 @@ bool quitting = false;
 class AlertBox : public QMessageBox
 {
 public:
+    explicit AlertBox(QWidget *parent)
+        : QMessageBox(parent)
+    { }
+
     bool wasCancelled() const { return m_cancelled; }
 
     void cancel()
@@ -57,6 +62,16 @@ protected:
 private:
     bool m_cancelled = false;
 };
+
+// The window an alert stands over: the one it names, else the window the user acts in. A
+// window that is not on screen cannot hold an alert above it.
+QWidget *concernedWindow(const Alert &alert)
+{
+    if (QWidget *named = alert.window ? alert.window->window() : nullptr; named && named->isVisible())
+        return named;
+    QWidget *active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : nullptr;
+}
 
 // The boxes that run, the innermost last.
 std::vector<QPointer<AlertBox>> &openBoxes()
@@ -109,11 +124,50 @@ void AlertPresenter::setQuitting(bool isQuitting)
     quitting = isQuitting;
 }
 
+WindowAlertPresenter::WindowAlertPresenter(QWidget *window)
+    : m_window(window)
+{ }
+
+WindowAlertPresenter::~WindowAlertPresenter() = default;
+
+QWidget *WindowAlertPresenter::window() const
+{
+    return m_window;
+}
+
+Alert WindowAlertPresenter::concerningWindow(const Alert &alert) const
+{
+    Alert concerning = alert;
+    if (!concerning.window)
+        concerning.window = m_window;
+    return concerning;
+}
+
+int WindowAlertPresenter::runModal(const Alert &alert)
+{
+    return shared().runModal(concerningWindow(alert));
+}
+
+AlertOutcome WindowAlertPresenter::run(const Alert &alert)
+{
+    return shared().run(concerningWindow(alert));
+}
+
 AlertOutcome MessageBoxAlertPresenter::run(const Alert &alert)
 {
     if (isQuitting())
         return {alert.cancelResponse(), false};
-    AlertBox box;
+    // A child window of the window it concerns: transient for it, so that the window manager
+    // keeps it above that window and gives it the keyboard.
+    QWidget *window = concernedWindow(alert);
+    // On the heap: a child of the window, which may go while the box runs (and take the box
+    // with it) without deleting an object of this stack frame.
+    QPointer<AlertBox> guard = new AlertBox(window);
+    AlertBox &box = *guard;
+    // A window that stays on top (the search window) would cover a box of the normal layer
+    // on window managers that do not lift transients with their parent.
+    if (window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     switch (alert.style) {
     case Alert::Style::warning:
         box.setIcon(QMessageBox::Warning);
@@ -160,9 +214,12 @@ AlertOutcome MessageBoxAlertPresenter::run(const Alert &alert)
         qCDebug(lcCore).noquote() << "Showing an alert:" << shown.join(QStringLiteral(" | "));
     }
 
-    openBoxes().push_back(&box);
+    openBoxes().push_back(guard);
     box.exec();
     openBoxes().pop_back();
+    if (!guard)
+        return {alert.cancelResponse(), false};
+    const std::unique_ptr<AlertBox> owned(guard.data());
 
     const bool checked = suppression && suppression->isChecked();
     const qsizetype index = buttons.indexOf(box.clickedButton());

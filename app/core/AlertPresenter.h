@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+
+class QWidget;
 
 // A modal alert: a message, an informative text and its buttons in order (none given:
 // one default "OK" button). Its texts are shown as they are, never read as markup.
@@ -22,6 +25,10 @@ struct Alert
     // None: the one button of an alert that has no more than one, else no button at all
     // (alertCancelReturn).
     std::optional<qsizetype> cancelButton = std::nullopt;
+    // The window the alert concerns: the alert is transient for it and stands above it, also
+    // when that window stays on top of the others. None, or a window not on screen: the
+    // window the user is acting in (the application's active window), when there is one.
+    QPointer<QWidget> window = {};
 
     // The response of Escape, of closing the alert and of a request to quit.
     int cancelResponse() const;
@@ -70,7 +77,27 @@ public:
     static void setQuitting(bool quitting);
 };
 
-// The alert as a QMessageBox, run modally: Escape and closing it answer the cancel response,
+// The presenter for the flows of one window: an alert that names no window of its own
+// concerns this one. It hands every alert on to the shared presenter, so tests that replace
+// that one answer these too.
+class WindowAlertPresenter : public AlertPresenter
+{
+public:
+    explicit WindowAlertPresenter(QWidget *window);
+    ~WindowAlertPresenter() override;
+
+    QWidget *window() const;
+    int runModal(const Alert &alert) override;
+    AlertOutcome run(const Alert &alert) override;
+
+private:
+    Alert concerningWindow(const Alert &alert) const;
+
+    QPointer<QWidget> m_window;
+};
+
+// The alert as a QMessageBox, run modally, transient for the window it concerns and centred
+// over it (kept on top with it when that window stays on top): Escape and closing it answer the cancel response,
 // and so does a request to quit (endAlertsForQuit()); a box that ends without a button never
 // answers the first one.
 class MessageBoxAlertPresenter : public AlertPresenter

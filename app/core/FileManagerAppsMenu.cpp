@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QPointer>
 
 namespace {
 
@@ -69,13 +70,19 @@ FileManagerAppsMenu::FileManagerAppsMenu(QWidget *parent)
         else
             selectCustomApp();
     });
-    m_chooser = [this]() -> std::optional<QString> {
-        QFileDialog dialog(this, QString(), QStringLiteral("/usr/share/applications"));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilter(tr("Applications (*.desktop *.app)"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().first();
+    m_chooser = [this](std::function<void(const QString &)> chosen) {
+        // Over the window the menu belongs to: the menu itself closes as the panel opens.
+        QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+        auto *dialog = new QFileDialog(owner, QString(), QStringLiteral("/usr/share/applications"));
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setNameFilter(tr("Applications (*.desktop *.app)"));
+        connect(dialog, &QDialog::accepted, dialog, [dialog, chosen = std::move(chosen)] {
+            if (!dialog->selectedFiles().isEmpty())
+                chosen(dialog->selectedFiles().constFirst());
+        });
+        connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+        // The answer comes through the signals: no event loop runs inside the menu's action.
+        dialog->open();
     };
     reloadItems();
 }
@@ -204,10 +211,20 @@ void FileManagerAppsMenu::selectCustomApp()
 
 void FileManagerAppsMenu::chooseApplication()
 {
-    const std::optional<QString> path = m_chooser ? m_chooser() : std::nullopt;
-    if (!path || !shouldEnableURL(QUrl::fromLocalFile(*path)))
+    if (!m_chooser)
         return;
-    const auto application = Application::fromPath(*path);
+    QPointer<FileManagerAppsMenu> self(this);
+    m_chooser([self](const QString &path) {
+        if (self)
+            self->takeChosenApplication(path);
+    });
+}
+
+void FileManagerAppsMenu::takeChosenApplication(const QString &path)
+{
+    if (!shouldEnableURL(QUrl::fromLocalFile(path)))
+        return;
+    const auto application = Application::fromPath(path);
     if (!application || application->identifier().isEmpty())
         return;
     QuillaryDefaults::setValue(QuillaryDefaultsKey::defaultFileManagerAppBundle, application->identifier());

@@ -20,8 +20,9 @@ class FileManagerAppsMenu : public QMenu
     Q_OBJECT
 
 public:
-    // What the open panel answers: the chosen path, or none when the user cancelled.
-    using ApplicationChooser = std::function<std::optional<QString>()>;
+    // Opens the open panel and returns at once; calls `chosen` with the path the user chose,
+    // never when they cancelled.
+    using ApplicationChooser = std::function<void(std::function<void(const QString &path)> chosen)>;
 
     // ForkLift's edition from a subscription store when the desktop knows it, else the
     // standalone one.
@@ -35,8 +36,9 @@ public:
 
     // Rebuilds the items and checks the stored choice.
     void reloadItems();
-    // Runs the open panel; a chosen application's identifier becomes the choice.
+    // Opens the open panel; a chosen application's identifier becomes the choice.
     void chooseApplication();
+    void takeChosenApplication(const QString &path);
     // The item of the application at the first of the URLs; none when there is no URL or
     // nothing is at its path.
     QAction *makeItem(const QList<QUrl> &applicationUrls);

@@ -210,7 +210,7 @@ bool ResourceListModel::dropMimeData(
 {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
-    return transferElements(m_store, *RowDrag::elementRows(*data), *m_workspace, row, action);
+    return transferElements(m_store, *RowDrag::elementRows(*data), *m_workspace, row, action, ElementDropPlace::resourceList);
 }
 
 Qt::DropActions ResourceListModel::supportedDropActions() const

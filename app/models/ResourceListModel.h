@@ -17,7 +17,8 @@ class WorkspaceStore;
 //
 // Drag and drop: dragged rows carry their elements (RowDrag) and the first resource's start
 // link; element rows dropped between rows are moved there (reordering, or taken out of
-// another workspace of the store) or copied there. The workspace is changed, and the rows
+// another workspace of the store) or copied there (resources as "<name> (Copy)"; separators
+// move even then). The workspace is changed, and the rows
 // follow its signals; there is no removeRows(), so a view's own removal after a move does
 // nothing. Drops of outside data (files, links) need the resource kinds and are not taken
 // here.

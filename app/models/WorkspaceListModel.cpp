@@ -192,7 +192,8 @@ QHash<int, QByteArray> WorkspaceListModel::roleNames() const
 
 QStringList WorkspaceListModel::mimeTypes() const
 {
-    return {RowDrag::workspaceRowsType(), RowDrag::elementRowsType(), RowDrag::separatorRowsType(), QStringLiteral("text/uri-list"),
+    // No separator rows: a separator has no place in another workspace's list from here.
+    return {RowDrag::workspaceRowsType(), RowDrag::elementRowsType(), QStringLiteral("text/uri-list"),
         QStringLiteral("text/plain")};
 }
 
@@ -226,10 +227,12 @@ bool WorkspaceListModel::canDropMimeData(
         const auto ids = RowDrag::workspaceRows(*data);
         return ids && !ids->isEmpty() && row <= rowCount();
     }
-    // On a row: elements.
+    // On a row: resources. A drag whose first row is a separator is refused here; the
+    // separators among resources stay in their list (transferElements).
     const WorkspacePointer target = workspace(parent);
     const auto rows = RowDrag::elementRows(*data);
-    return target && rows && !rows->elementIds.isEmpty() && sourceWorkspace(m_store, *rows, *target);
+    return target && rows && !rows->firstIsSeparator && !rows->elementIds.isEmpty()
+        && sourceWorkspace(m_store, *rows, *target);
 }
 
 bool WorkspaceListModel::dropMimeData(
@@ -239,7 +242,8 @@ bool WorkspaceListModel::dropMimeData(
         return false;
     if (!parent.isValid())
         return dropWorkspaces(*RowDrag::workspaceRows(*data), action, row < 0 ? rowCount() : row);
-    return transferElements(m_store, *RowDrag::elementRows(*data), *workspace(parent), -1, action);
+    return transferElements(
+        m_store, *RowDrag::elementRows(*data), *workspace(parent), -1, action, ElementDropPlace::workspaceRow);
 }
 
 bool WorkspaceListModel::dropWorkspaces(const QStringList &ids, Qt::DropAction action, int row)

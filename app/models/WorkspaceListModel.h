@@ -18,8 +18,8 @@ class WorkspaceStore;
 //
 // Drag and drop: dragged rows carry their workspaces (RowDrag) and the first one's start
 // link. Workspace rows dropped between rows move the workspaces there in the store's order
-// (or insert copies); element rows dropped on a row move or copy the elements to the end of
-// that workspace. The store is changed, and the rows follow its signals; there is no
+// (or insert copies of the same name); resource rows dropped on a row move or copy the
+// resources to the end of that workspace, separators are refused. The store is changed, and the rows follow its signals; there is no
 // removeRows(), so a view's own removal after a move does nothing.
 //
 // Main-thread object, like the store.

@@ -18,6 +18,7 @@ constexpr int horizontalInset = 5; // the selection's distance from the row's si
 constexpr int textInset = 12;      // the content's distance from the row's sides
 constexpr int imageGap = 8;
 constexpr int widestRowWidth = 460;
+constexpr int trailingGap = 8; // between a row's title and its trailing text
 
 QString cellOf(const QModelIndex &index)
 {
@@ -88,22 +89,78 @@ int PopoverTableView::heightOfRows(int count) const
     return height;
 }
 
+// The font a row's title is drawn in.
+QFont titleFont(const QString &cell, const QFont &font)
+{
+    if (cell == PopoverMenuItem::templatesCell())
+        return headerFont(font);
+    if (cell == PopoverMenuItem::backCell()) {
+        QFont bold = font;
+        bold.setWeight(QFont::DemiBold);
+        return bold;
+    }
+    return font;
+}
+
+bool isLabel(const QString &cell)
+{
+    return cell == PopoverMenuItem::labelCell() || cell == PopoverMenuItem::templatesCell();
+}
+
+// A label too long for the widest row wraps at that width; its lines, as many as it takes.
+int labelTextHeight(const QString &title, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    const int width = widestRowWidth - 2 * textInset;
+    if (metrics.horizontalAdvance(title) <= width)
+        return metrics.height();
+    return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, title).height();
+}
+
 QSize PopoverMenuRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QString cell = cellOf(index);
     int height = rowHeight;
-    if (cell == PopoverMenuItem::separatorCell())
+    if (cell == PopoverMenuItem::separatorCell()) {
         height = separatorHeight;
-    else if (cell == PopoverMenuItem::labelCell() || cell == PopoverMenuItem::templatesCell())
-        height = labelHeight;
+    } else if (isLabel(cell)) {
+        const QFont font = titleFont(cell, option.font);
+        const QString title = index.data(PopoverMenuModel::TitleRole).toString();
+        height = labelHeight + labelTextHeight(title, font) - QFontMetrics(font).height();
+    }
     return {preferredWidth(index, option.font), height};
+}
+
+std::pair<QString, QString> PopoverMenuRowDelegate::fitTexts(const QString &title, const QFontMetrics &titleMetrics,
+    const QString &trailing, const QFontMetrics &trailingMetrics, int width)
+{
+    const int titleWidth = titleMetrics.horizontalAdvance(title);
+    const int trailingWidth = trailingMetrics.horizontalAdvance(trailing);
+    if (trailing.isEmpty())
+        return {titleWidth <= width ? title : titleMetrics.elidedText(title, Qt::ElideRight, width), QString()};
+    if (titleWidth + trailingGap + trailingWidth <= width)
+        return {title, trailing};
+    // Too narrow for both: the trailing text takes what the title leaves, and never less than
+    // half the row.
+    // (Measured widths are rounded: a text given its own width stays whole.)
+    const int forTrailing = std::max(width / 2, width - titleWidth - trailingGap);
+    const QString shownTrailing = forTrailing >= trailingWidth
+        ? trailing
+        : trailingMetrics.elidedText(trailing, Qt::ElideRight, std::max(forTrailing, 0));
+    const int forTitle = width - trailingMetrics.horizontalAdvance(shownTrailing) - trailingGap;
+    const QString shownTitle
+        = forTitle >= titleWidth ? title : titleMetrics.elidedText(title, Qt::ElideRight, std::max(forTitle, 0));
+    return {shownTitle, shownTrailing};
 }
 
 int PopoverMenuRowDelegate::preferredWidth(const QModelIndex &index, const QFont &font)
 {
     const QString cell = cellOf(index);
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(titleFont(cell, font));
     int width = 2 * textInset + metrics.horizontalAdvance(index.data(PopoverMenuModel::TitleRole).toString());
+    // A long label wraps at the widest row instead of widening the menu further.
+    if (isLabel(cell))
+        return std::min(width, widestRowWidth);
     if (hasImageColumn(cell))
         width += imageSize + imageGap;
     if (cell == PopoverMenuItem::subMenuCell() || cell == PopoverMenuItem::backCell())
@@ -111,7 +168,7 @@ int PopoverMenuRowDelegate::preferredWidth(const QModelIndex &index, const QFont
     const QString shortcut = index.data(PopoverMenuModel::ShortcutRole).toString();
     if (!shortcut.isEmpty()) {
         const bool badge = index.data(PopoverMenuModel::ShowsShortcutBadgeRole).toBool();
-        width += 12 + QFontMetrics(badge ? badgeFont(font) : font).horizontalAdvance(shortcut);
+        width += trailingGap + QFontMetrics(badge ? badgeFont(font) : font).horizontalAdvance(shortcut);
     }
     return width;
 }
@@ -152,11 +209,11 @@ void PopoverMenuRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     QRect content = row.adjusted(textInset, 0, -textInset, 0);
     const QString title = index.data(PopoverMenuModel::TitleRole).toString();
 
-    if (cell == PopoverMenuItem::labelCell() || cell == PopoverMenuItem::templatesCell()) {
+    if (isLabel(cell)) {
+        // Whole, on as many lines as it needs (the row is as tall as they are).
         painter->setPen(secondary);
-        painter->setFont(cell == PopoverMenuItem::templatesCell() ? headerFont(option.font) : option.font);
-        painter->drawText(content, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-            option.fontMetrics.elidedText(title, Qt::ElideRight, content.width()));
+        painter->setFont(titleFont(cell, option.font));
+        painter->drawText(content, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, title);
         painter->restore();
         return;
     }
@@ -171,8 +228,7 @@ void PopoverMenuRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem
         painter->setPen(QPen(textColor, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter->drawPath(chevron);
         content.setLeft(content.left() + 16);
-        QFont font = option.font;
-        font.setWeight(QFont::DemiBold);
+        const QFont font = titleFont(cell, option.font);
         painter->setFont(font);
         painter->drawText(content, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
             QFontMetrics(font).elidedText(title, Qt::ElideRight, content.width()));
@@ -211,12 +267,14 @@ void PopoverMenuRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     }
 
     const QString shortcut = index.data(PopoverMenuModel::ShortcutRole).toString();
+    const bool badge = index.data(PopoverMenuModel::ShowsShortcutBadgeRole).toBool();
+    const QFont trailingFont = badge ? badgeFont(option.font) : option.font;
+    const auto [shownTitle, shownTrailing]
+        = fitTexts(title, option.fontMetrics, shortcut, QFontMetrics(trailingFont), content.width());
     if (!shortcut.isEmpty()) {
-        const bool badge = index.data(PopoverMenuModel::ShowsShortcutBadgeRole).toBool();
-        const QFont font = badge ? badgeFont(option.font) : option.font;
+        const QFont &font = trailingFont;
         const QFontMetrics metrics(font);
-        const int available = std::max(0, content.width() / 2);
-        const QString shown = metrics.elidedText(shortcut, Qt::ElideRight, available);
+        const QString &shown = shownTrailing;
         const int width = metrics.horizontalAdvance(shown);
         QRect area(content.right() - width + 1, row.top(), width, row.height());
         painter->setFont(font);
@@ -229,14 +287,13 @@ void PopoverMenuRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem
             painter->fillPath(path, fill);
         }
         painter->setPen(secondary);
-        painter->drawText(area, Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, shown);
-        content.setRight(area.left() - 8);
+        painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+        content.setRight(area.left() - trailingGap);
     }
 
     painter->setPen(textColor);
     painter->setFont(option.font);
-    painter->drawText(content, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-        option.fontMetrics.elidedText(title, Qt::ElideRight, content.width()));
+    painter->drawText(content, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shownTitle);
     painter->restore();
 }
 
@@ -314,7 +371,8 @@ void PopoverMenuView::updateSize()
     const int count = int(m_controller->items().size());
     int rowsWidth = 0;
     for (int row = 0; row < count; ++row)
-        rowsWidth = std::max(rowsWidth, PopoverMenuRowDelegate::preferredWidth(m_controller->model()->index(row), font()));
+        rowsWidth = std::max(
+            rowsWidth, PopoverMenuRowDelegate::preferredWidth(m_controller->model()->index(row), m_tableView->font()));
     const bool scrolls = count > PopoverMenuController::maximumVisibleItemsCount;
     if (scrolls)
         rowsWidth += m_tableView->verticalScrollBar()->sizeHint().width();

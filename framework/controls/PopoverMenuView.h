@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QListView>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class PopoverMenuController;
 class QLineEdit;
@@ -45,8 +47,14 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    // The width a row needs to show its texts whole.
+    // The width a row needs to show its texts whole, in the list's font (a label: at most the
+    // widest row, beyond which it wraps).
     static int preferredWidth(const QModelIndex &index, const QFont &font);
+    // The title and trailing text (shortcut, badge, level) of a command row as they fit the
+    // width: whole when both fit; else the trailing text keeps what the title leaves it, never
+    // less than half the width, and what does not fit is elided.
+    static std::pair<QString, QString> fitTexts(const QString &title, const QFontMetrics &titleMetrics,
+        const QString &trailing, const QFontMetrics &trailingMetrics, int width);
 };
 
 // A searchable popover menu's content: a search field (when the controller has search) over

@@ -21,9 +21,9 @@ std::optional<BrowserStyle> BrowserStyle::fromIdentifier(const QString &identifi
     return std::nullopt;
 }
 
-BrowserStyle BrowserStyle::fromCompactSetting(const QVariant &showCompactBrowser)
+BrowserStyle BrowserStyle::fromSetting(const QVariant &browserStyle)
 {
-    if (showCompactBrowser.typeId() == QMetaType::Bool && !showCompactBrowser.toBool())
-        return standard();
-    return compact();
+    if (browserStyle.typeId() != QMetaType::QString)
+        return compact();
+    return fromIdentifier(browserStyle.toString()).value_or(compact());
 }

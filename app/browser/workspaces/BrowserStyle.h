@@ -19,9 +19,9 @@ struct BrowserStyle
     static BrowserStyle compact();
     // The style with that identifier ("standard", "compact"); none for any other text.
     static std::optional<BrowserStyle> fromIdentifier(const QString &identifier);
-    // The style the setting "showCompactBrowser" asks for: false is the standard style; true,
-    // no value or a value that is not a Bool is the compact one (the default look).
-    static BrowserStyle fromCompactSetting(const QVariant &showCompactBrowser);
+    // The style the setting "browserStyle" names: "standard" is the standard style; "compact",
+    // no value, or any other value is the compact one (the setting's default).
+    static BrowserStyle fromSetting(const QVariant &browserStyle);
 
     bool isCompact() const { return identifier == compact().identifier; }
     friend bool operator==(const BrowserStyle &, const BrowserStyle &) = default;

@@ -39,7 +39,7 @@ WorkspaceBrowserController::WorkspaceBrowserController(
     readSettings();
     readForm();
     connect(&settings, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == rawValue(QuillaryDefaultsKey::sorting) || key == rawValue(QuillaryDefaultsKey::showCompactBrowser))
+        if (key == rawValue(QuillaryDefaultsKey::sorting) || key == rawValue(QuillaryDefaultsKey::browserStyle))
             readSettings();
         else if (key == rawValue(QuillaryDefaultsKey::browserViewStyle))
             readForm();
@@ -63,8 +63,7 @@ void WorkspaceBrowserController::readSettings()
     const int stored = m_settings->value(rawValue(QuillaryDefaultsKey::sorting)).toInt(&ok);
     const Sorting sorting = ok && stored >= 0 && stored <= int(Sorting::lastOpen) ? Sorting(stored) : Sorting::none;
     setSorting(sorting);
-    const BrowserStyle style
-        = BrowserStyle::fromCompactSetting(m_settings->value(rawValue(QuillaryDefaultsKey::showCompactBrowser)));
+    const BrowserStyle style = BrowserStyle::fromSetting(m_settings->value(rawValue(QuillaryDefaultsKey::browserStyle)));
     if (style != m_style) {
         m_style = style;
         Q_EMIT styleChanged();

@@ -33,7 +33,7 @@ public:
 
 // The state of the browser of all workspaces, shared by its list and its grid: the active
 // workspaces in the order of the setting "sorting" (or of the sort actions, which are not
-// stored), the style of the setting "showCompactBrowser", which form is shown (the setting
+// stored), the style of the setting "browserStyle", which form is shown (the setting
 // "browserViewStyle", written when the form changes), and one selection that both forms use,
 // so that switching forms keeps the selected workspace. Clicks and keys of either form come here and
 // become an open, a start or an edit for the owner (WorkspaceBrowserActions).

@@ -5,9 +5,11 @@
 #include "app/editor/add/AddResourceLogging.h"
 #include "app/editor/add/AddResourcesView.h"
 #include "app/model/WorkspaceStore.h"
+#include "framework/controls/ElidedLabel.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -19,6 +21,11 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The workspace menu's names are elided beyond so many average characters.
+constexpr int maximumShownNameLength = 48;
+// A target longer than this is cut in its tool tip and accessible description.
+constexpr qsizetype maximumDescribedTargetLength = 2048;
 
 // A floating window of its own (above the others, as a panel), closed with its close button.
 std::unique_ptr<QWidget> makeWindow()
@@ -50,10 +57,22 @@ AddResourceView::AddResourceView(AddResourceController &controller, QWidget *par
     m_workspacePopUpButton->setObjectName(QStringLiteral("workspacePopUpButton"));
     m_workspacePopUpButton->setAccessibleName(tr("Workspace"));
     m_workspacePopUpButton->setIconSize(QSize(14, 14));
+    // Sized by a modest number of characters, not by its longest name, which its list shows
+    // elided in the middle.
+    m_workspacePopUpButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_workspacePopUpButton->setMinimumContentsLength(20);
+    const QFontMetrics metrics(m_workspacePopUpButton->font());
+    const int widestName = metrics.averageCharWidth() * maximumShownNameLength;
     const auto &entries = controller.workspaceEntries();
     for (int i = 0; i < entries.size(); ++i) {
         const auto &entry = entries.at(i);
-        m_workspacePopUpButton->addItem(QIcon(workspaceIconPixmap(entry.workspace->iconName(), 28)), entry.title);
+        m_workspacePopUpButton->addItem(QIcon(workspaceIconPixmap(entry.workspace->iconName(), 28)),
+            elidedInTheMiddle(entry.title, metrics, widestName));
+        const int row = m_workspacePopUpButton->count() - 1;
+        if (m_workspacePopUpButton->itemText(row) != entry.title) {
+            m_workspacePopUpButton->setItemData(row, entry.title, Qt::ToolTipRole);
+            m_workspacePopUpButton->setItemData(row, entry.title, Qt::AccessibleTextRole);
+        }
         if (i == 0 && entries.size() > 1)
             m_workspacePopUpButton->insertSeparator(1);
     }
@@ -83,11 +102,9 @@ AddResourceView::AddResourceView(AddResourceController &controller, QWidget *par
     m_titleTextField->setAccessibleName(tr("Title"));
     form->addRow(tr("Title:"), m_titleTextField);
 
-    m_targetLabel = new QLabel(this);
+    m_targetLabel = new ElidedLabel(this);
     m_targetLabel->setObjectName(QStringLiteral("targetLabel"));
-    m_targetLabel->setTextFormat(Qt::PlainText);
     m_targetLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_targetLabel->setWordWrap(true);
     m_targetLabel->setAccessibleName(tr("Target"));
     form->addRow(tr("Target:"), m_targetLabel);
     layout->addLayout(form);
@@ -137,7 +154,14 @@ AddResourceView::AddResourceView(AddResourceController &controller, QWidget *par
 void AddResourceView::updateTarget()
 {
     const ActionPointer candidate = m_controller.selectedCandidate();
-    m_targetLabel->setText(candidate ? resourceTargetText(*candidate) : QString());
+    const QString target = candidate ? resourceTargetText(*candidate) : QString();
+    m_targetLabel->setFullText(target);
+    // Whole where it is read out or pointed at, but not beyond what a tip can show.
+    const QString described = target.size() > maximumDescribedTargetLength
+        ? target.left(maximumDescribedTargetLength) + QChar(0x2026)
+        : target;
+    m_targetLabel->setToolTip(described);
+    m_targetLabel->setAccessibleDescription(described);
     m_addButton->setEnabled(bool(candidate));
 }
 

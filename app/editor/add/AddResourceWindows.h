@@ -11,6 +11,7 @@
 #include <memory>
 
 class AddResourcesView;
+class ElidedLabel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -18,7 +19,9 @@ class QPushButton;
 
 // The content of the Add Resource window: the destination ("New Workspace" with its name field,
 // then the active workspaces), the kind, the title and, read-only, the target of the chosen
-// kind's candidate, so that what another program proposes is seen before it is added.
+// kind's candidate, so that what another program proposes is seen before it is added. Long
+// workspace names and targets are shown elided in the middle (whole in their tool tip and
+// accessible text): the window keeps its width whatever another program sends.
 class AddResourceView : public QWidget
 {
     Q_OBJECT
@@ -30,7 +33,7 @@ public:
     QLineEdit *newWorkspaceTextField() const { return m_newWorkspaceTextField; }
     QComboBox *kindPopUpButton() const { return m_kindPopUpButton; }
     QLineEdit *titleTextField() const { return m_titleTextField; }
-    QLabel *targetLabel() const { return m_targetLabel; }
+    ElidedLabel *targetLabel() const { return m_targetLabel; }
     QPushButton *addButton() const { return m_addButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 
@@ -50,7 +53,7 @@ private:
     QLineEdit *m_newWorkspaceTextField = nullptr;
     QComboBox *m_kindPopUpButton = nullptr;
     QLineEdit *m_titleTextField = nullptr;
-    QLabel *m_targetLabel = nullptr;
+    ElidedLabel *m_targetLabel = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QPushButton *m_addButton = nullptr;
 };

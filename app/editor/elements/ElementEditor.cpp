@@ -83,7 +83,9 @@ void ElementEditor::setElement(const WorkspaceElementPointer &element)
     m_element = element;
     if (!element)
         return;
-    if (!old || old->id() != element->id()) {
+    // No pane on screen (the selection went empty and took it away): even the element shown
+    // last needs its pane again.
+    if (!old || old->id() != element->id() || !m_previousView) {
         reloadElementEditor();
         return;
     }
@@ -172,8 +174,13 @@ void ElementEditor::removeOldPanes(bool includingCurrent)
         pane->setParent(nullptr);
         pane->deleteLater();
     }
-    if (includingCurrent)
+    if (includingCurrent) {
+        // Nothing is shown now: the next element, whichever it is, loads its pane, and no
+        // later fade counts a pane that is gone as the current one.
+        m_previousView = nullptr;
+        m_currentElementObject = nullptr;
         m_footer->hide();
+    }
 }
 
 void ElementEditor::runCurrentResource()

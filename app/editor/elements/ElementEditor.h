@@ -39,7 +39,8 @@ public:
 
     // Loads the pane of the current element again (also after a volume came or went).
     void reloadElementEditor();
-    // Drops the panes below the current one, and the current one too when asked; the
+    // Drops the panes below the current one, and the current one too when asked (then no
+    // pane is current, and setting any element, the last one too, loads its pane); the
     // selection owner calls it with true when nothing is selected.
     void removeOldPanes(bool includingCurrent);
     // Opens the selected resource by hand: its target missing, the missing-resource alert.

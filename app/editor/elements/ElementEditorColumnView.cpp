@@ -31,7 +31,9 @@ ElementEditorColumnView::ElementEditorColumnView(const EditorContext &context, Q
 void ElementEditorColumnView::selectionChanged(const WorkspaceElementPointer &element)
 {
     if (!element) {
-        // Nothing selected: no pane is left behind for the next selection to fade from.
+        // Nothing selected: no pane is left behind for the next selection to fade from, and
+        // the editor forgets the element, so that selecting it again shows its pane.
+        m_editor->setElement(nullptr);
         m_editor->removeOldPanes(true);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -191,11 +192,17 @@ void ApplicationMenu::chooseDidClick()
         choice.startFolder = folders.constFirst();
     choice.nameFilters = {tr("Applications (*.desktop *.app)")};
     choice.accepts = &ApplicationMenu::isChoosableApplication;
-    const std::optional<QString> path = PaneEnvironment::shared().chooseFile(parentWidget(), choice);
-    if (!path)
-        return;
+    QPointer<ApplicationMenu> self(this);
+    PaneEnvironment::shared().chooseFile(parentWidget(), choice, [self](const QString &path) {
+        if (self)
+            self->takeChosenApplication(path);
+    });
+}
+
+void ApplicationMenu::takeChosenApplication(const QString &path)
+{
     const std::optional<Application> application =
-        isChoosableApplication(*path) ? Application::fromPath(*path) : std::nullopt;
+        isChoosableApplication(path) ? Application::fromPath(path) : std::nullopt;
     if (!application) {
         if (ApplicationMenuDelegate *delegate = applicationDelegate())
             delegate->didSelect(std::nullopt);

@@ -77,6 +77,7 @@ Q_SIGNALS:
     void itemSelected(QAction *item);
 
 private:
+    void takeChosenApplication(const QString &path);
     void rebuild(QList<Application> applications);
     QAction *makeItem(const Application &application);
     void performDidClickApplication(QAction *item);

@@ -4,6 +4,7 @@
 #include "app/editor/panes/PathControl.h"
 #include "app/model/Action.h"
 #include "app/model/ActionTypeStore.h"
+#include "app/model/AppPaths.h"
 #include "app/model/PathAndText.h"
 #include "app/model/Separator.h"
 #include "app/resources/kinds/ActionTypeImages.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -95,8 +98,11 @@ ApplicationPane::ApplicationPane(QWidget *parent)
         PaneEnvironment::FileChoice choice;
         choice.mode = PaneEnvironment::FileChoice::Mode::folder;
         choice.title = tr("Choose Folder");
-        if (const std::optional<QString> chosen = environment().chooseFile(this, choice))
-            setPath(*chosen);
+        QPointer<ApplicationPane> self(this);
+        environment().chooseFile(this, choice, [self](const QString &chosen) {
+            if (self)
+                self->setPath(chosen);
+        });
     });
     row->addWidget(m_pathControl, 1);
     row->addWidget(m_chooseFolderButton);
@@ -302,16 +308,25 @@ void ApplicationPane::imageViewClicked(DraggableImageView *)
     choice.startFolder = PaneEnvironment::applicationFolders().value(0);
     choice.nameFilters = {tr("Applications (*.desktop *.app)")};
     choice.accepts = &ApplicationMenu::isChoosableApplication;
-    const std::optional<QString> path = environment().chooseFile(this, choice);
-    if (!path)
+    QPointer<ApplicationPane> self(this);
+    environment().chooseFile(this, choice, [self](const QString &path) {
+        if (self)
+            self->takeChosenApplication(path);
+    });
+}
+
+void ApplicationPane::takeChosenApplication(const QString &path)
+{
+    auto *application = kind<ApplicationActionType>();
+    if (!application)
         return;
-    if (!ApplicationActionType::isApplicationPath(*path)) {
+    if (!ApplicationActionType::isApplicationPath(path)) {
         environment().showAlert(this, tr("Warning"), tr("Chosen file is not an application"));
         return;
     }
-    application->setApplication(Application::fromPath(*path));
+    application->setApplication(Application::fromPath(path));
     reloadApplication();
-    didChooseApplication(*path);
+    didChooseApplication(path);
 }
 
 // E-mail
@@ -432,6 +447,11 @@ PluginActionPane::PluginActionPane(QWidget *parent)
     m_invalidBox = makeInvalidBox(&m_invalidText);
     m_invalidBox->hide();
     layout->addWidget(m_invalidBox);
+    // Without any plug-in the pane says so, and where one goes to be found.
+    m_noPluginsText = makeLabel(QStringLiteral("noPluginsTextField"), tr("No plug-ins"), this);
+    m_noPluginsText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_noPluginsText->hide();
+    layout->addWidget(m_noPluginsText);
     m_editButton = new QPushButton(tr("Edit..."), this);
     m_editButton->setObjectName(QStringLiteral("editButton"));
     m_editButton->setAccessibleName(tr("Edit the configuration"));
@@ -473,16 +493,29 @@ void PluginActionPane::updateApplicationState()
     }
 }
 
+QString PluginActionPane::noPluginsText()
+{
+    return tr("No plug-in offers actions. To install one, put its bundle (Name.app, holding "
+              "Contents/Info.plist and its program in Contents/Linux) into the folder \u201c%1\u201d.")
+        .arg(QDir::toNativeSeparators(appPath(AppPath::pluginsFolder)));
+}
+
 void PluginActionPane::showNoApplication()
 {
     m_revealItem->setEnabled(false);
     m_invalidBox->hide();
     m_iconView->hide();
     m_invalidText->hide();
+    // Nothing to edit: no button that can never be used.
+    m_editButton->hide();
+    m_noPluginsText->setText(noPluginsText());
+    m_noPluginsText->show();
 }
 
 void PluginActionPane::showApplication()
 {
+    m_noPluginsText->hide();
+    m_editButton->show();
     m_invalidBox->hide();
     PaneAlpha::setAlpha(m_iconView, 1.0);
     m_iconView->show();
@@ -493,6 +526,8 @@ void PluginActionPane::showApplication()
 
 void PluginActionPane::showMissingApplication(const QString &path)
 {
+    m_noPluginsText->hide();
+    m_editButton->show();
     m_revealItem->setEnabled(false);
     m_invalidBox->show();
     m_invalidText->show();
@@ -589,8 +624,11 @@ ShortcutPane::ShortcutPane(QWidget *parent)
         PaneEnvironment::FileChoice choice;
         choice.mode = PaneEnvironment::FileChoice::Mode::file;
         choice.title = tr("Choose Input File");
-        if (const std::optional<QString> chosen = environment().chooseFile(this, choice))
-            takeInputFile(*chosen);
+        QPointer<ShortcutPane> self(this);
+        environment().chooseFile(this, choice, [self](const QString &chosen) {
+            if (self)
+                self->takeInputFile(chosen);
+        });
     });
     fileRow->addWidget(m_pathControl, 1);
     fileRow->addWidget(m_chooseFileButton);

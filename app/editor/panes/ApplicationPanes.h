@@ -52,6 +52,7 @@ private:
     void showUnavailableApplication(const QString &path);
     void revealApplication();
     void didChooseApplication(const QString &path);
+    void takeChosenApplication(const QString &path);
     void loadIcon();
     void takeDroppedFolder(const QMimeData *data);
 
@@ -112,6 +113,9 @@ public:
 
     void editConfiguration();
     void reveal();
+    // What the pane says while no plug-in is installed: none offers actions, and how to
+    // install one (into the data folder's plug-ins folder).
+    static QString noPluginsText();
 
 protected:
     void actionDidChange() override;
@@ -126,6 +130,7 @@ private:
     QLabel *m_nameField = nullptr;
     QFrame *m_invalidBox = nullptr;
     QLabel *m_invalidText = nullptr;
+    QLabel *m_noPluginsText = nullptr;
     QPushButton *m_editButton = nullptr;
     QAction *m_revealItem = nullptr;
 };

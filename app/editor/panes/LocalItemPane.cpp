@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -251,10 +252,11 @@ void LocalItemPane::imageViewClicked(DraggableImageView *)
 {
     if (!hasKind() || !environment().chooseFile)
         return;
-    const std::optional<QString> path = environment().chooseFile(this, fileChoice());
-    if (!path || !acceptsChosenPath(*path))
-        return;
-    takeItem(QUrl::fromLocalFile(*path));
+    QPointer<LocalItemPane> self(this);
+    environment().chooseFile(this, fileChoice(), [self](const QString &path) {
+        if (self && self->hasKind() && self->acceptsChosenPath(path))
+            self->takeItem(QUrl::fromLocalFile(path));
+    });
 }
 
 // File

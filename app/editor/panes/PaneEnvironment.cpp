@@ -71,24 +71,45 @@ private:
     std::function<bool(const QString &)> m_accepts;
 };
 
-std::optional<QString> runFileDialog(QWidget *parent, const PaneEnvironment::FileChoice &choice)
+// The folder the user last chose in, for the next dialog that names none.
+QString &lastChosenFolder()
 {
-    QFileDialog dialog(parent, choice.title, choice.startFolder);
+    static QString folder;
+    return folder;
+}
+
+void openFileDialog(QWidget *parent, const PaneEnvironment::FileChoice &choice, PaneEnvironment::ChosenPath chosen)
+{
+    QString start = choice.startFolder;
+    if (start.isEmpty() && QFileInfo(lastChosenFolder()).isDir())
+        start = lastChosenFolder();
+    if (start.isEmpty())
+        start = QDir::homePath();
+    auto *dialog = new QFileDialog(parent, choice.title, start);
     // The filter below needs Qt's own dialog: a portal or native dialog takes no proxy model.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     if (choice.mode == PaneEnvironment::FileChoice::Mode::folder) {
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly, true);
     } else {
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog->setFileMode(QFileDialog::ExistingFile);
         if (!choice.nameFilters.isEmpty())
-            dialog.setNameFilters(choice.nameFilters);
+            dialog->setNameFilters(choice.nameFilters);
         if (choice.accepts)
-            dialog.setProxyModel(new AcceptingProxyModel(choice.accepts, &dialog));
+            dialog->setProxyModel(new AcceptingProxyModel(choice.accepts, dialog));
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, chosen = std::move(chosen)] {
+        const QStringList files = dialog->selectedFiles();
+        if (files.isEmpty())
+            return;
+        lastChosenFolder() = dialog->directory().absolutePath();
+        if (chosen)
+            chosen(files.constFirst());
+    });
+    QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    // Window-modal over the pane's window; the answer comes through the signals above, so
+    // nothing runs inside a nested event loop while the dialog is up.
+    dialog->open();
 }
 
 PaneEnvironment &sharedStorage()
@@ -106,7 +127,7 @@ PaneEnvironment PaneEnvironment::standard()
                                   ImageCompletion completion) {
         PreviewController::shared()->loadPreview(kind, requester, size, force, std::move(completion));
     };
-    environment.chooseFile = runFileDialog;
+    environment.chooseFile = openFileDialog;
     environment.revealInFileManager = [](const QList<QUrl> &urls) { platform::FileManagerReveal::showItems(urls); };
     environment.openURL = [](const QUrl &url) { (void)platform::UrlOpener::open(url); };
     environment.showAlert = [](QWidget *, const QString &message, const QString &informativeText) {

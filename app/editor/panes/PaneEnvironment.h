@@ -32,7 +32,8 @@ struct PaneEnvironment
         enum class Mode { file, folder };
         Mode mode = Mode::file;
         QString title;
-        // Where the dialog starts; empty for the dialog's own choice.
+        // Where the dialog starts; empty: the folder where the user chose last, else the home
+        // folder (never the program's working folder).
         QString startFolder;
         // Name filters ("Applications (*.desktop)"); empty for every file.
         QStringList nameFilters;
@@ -44,8 +45,11 @@ struct PaneEnvironment
     std::function<void(const ActionTypePointer &kind, QObject *requester, const QSizeF &size, bool force,
         ImageCompletion completion)>
         loadPreview;
-    // A modal file dialog; the chosen path, or none when the user cancelled.
-    std::function<std::optional<QString>(QWidget *parent, const FileChoice &choice)> chooseFile;
+    // Opens a file dialog over the parent's window and returns at once (no event loop of its
+    // own runs); `chosen` is called with the path once the user chose one, never when they
+    // cancelled. The caller makes sure that what `chosen` touches still exists.
+    using ChosenPath = std::function<void(const QString &path)>;
+    std::function<void(QWidget *parent, const FileChoice &choice, ChosenPath chosen)> chooseFile;
     // Shows the items selected in the file manager.
     std::function<void(const QList<QUrl> &urls)> revealInFileManager;
     // Opens the URL with its default application (a folder in the file manager).

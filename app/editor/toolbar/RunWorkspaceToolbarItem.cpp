@@ -29,14 +29,23 @@ RunWorkspaceToolbarItem::RunWorkspaceToolbarItem(QObject *parent)
 
 void RunWorkspaceToolbarItem::updateAppearance()
 {
+    // The button reads as the search window's does, and as the alerts that send the user to
+    // "START" name it.
     if (m_kind == Kind::start) {
         setIcon(themeIcon("media-playback-start", ToolbarImages::start()));
         setText(tr("Start workspace", "Editor toolbar start workspace button tooltip"));
+        setIconText(tr("START"));
     } else {
         setIcon(themeIcon("media-playback-stop", ToolbarImages::finish()));
         setText(tr("Finish workspace", "Editor toolbar finish workspace button tooltip"));
+        setIconText(tr("FINISH"));
     }
     setToolTip(text());
+}
+
+QString RunWorkspaceToolbarItem::accessibleName() const
+{
+    return m_kind == Kind::start ? tr("Start") : tr("Finish");
 }
 
 SettingsToolbarItem::SettingsToolbarItem(QObject *parent)

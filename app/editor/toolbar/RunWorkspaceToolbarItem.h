@@ -17,8 +17,11 @@ public:
     Kind kind() const { return m_kind; }
     // Takes effect with updateAppearance().
     void setKind(Kind kind) { m_kind = kind; }
-    // The kind's image (the theme's media symbol, else the editor's own) and tool tip.
+    // The kind's image (the theme's media symbol, else the editor's own), its label ("START",
+    // "FINISH", the icon text) and tool tip.
     void updateAppearance();
+    // The name a screen reader gives the button: "Start" or "Finish".
+    QString accessibleName() const;
 
 private:
     Kind m_kind = Kind::start;

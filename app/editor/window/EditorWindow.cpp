@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QSizePolicy>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -43,6 +44,9 @@ EditorWindow::EditorWindow(App &app, const EditorColumnFactories &factories, QWi
     m_runItem = new RunWorkspaceToolbarItem(this);
     connect(m_runItem, &QAction::triggered, m_controller, &EditorWindowController::runSelectedWorkspace);
     m_toolbar->addAction(m_runItem);
+    // The run item is named on screen beside its symbol; the gear is a symbol alone.
+    if (auto *run = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(m_runItem)))
+        run->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto *spacer = new QWidget(m_toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolbar->addWidget(spacer);
@@ -88,6 +92,8 @@ void EditorWindow::updateRunWorkspaceToolbarItem()
             : RunWorkspaceToolbarItem::Kind::start);
     m_runItem->updateAppearance();
     m_runItem->setEnabled(m_controller->isRunEnabled());
+    if (QWidget *run = m_toolbar->widgetForAction(m_runItem))
+        run->setAccessibleName(m_runItem->accessibleName());
 }
 
 void EditorWindow::keyPressEvent(QKeyEvent *event)

@@ -26,6 +26,7 @@ SearchWindow::SearchWindow(QWidget *parent)
     m_sizeGrip->resize(m_sizeGrip->sizeHint());
     m_fade = new QPropertyAnimation(this, "windowOpacity", this);
     m_fade->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &SearchWindow::followFocusWindow);
 }
 
 SearchWindow::~SearchWindow() = default;
@@ -64,6 +65,41 @@ void SearchWindow::addDragArea(QWidget *area)
         area->installEventFilter(this);
 }
 
+bool SearchWindow::isFloating() const
+{
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void SearchWindow::setFloating(bool floating)
+{
+    if (floating == isFloating())
+        return;
+    // Told to the window system as a change of state (_NET_WM_STATE_ABOVE on X11) of the
+    // window as it is: QWidget::setWindowFlags would hide it and show it anew.
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, floating);
+    overrideWindowFlags(flags);
+    if (QWindow *handle = windowHandle())
+        handle->setFlags(flags);
+}
+
+void SearchWindow::followFocusWindow(QWindow *focus)
+{
+    // No window of ours has the keyboard (another program is active, over which the window
+    // floats), or this one or one that stands for it (a menu, an alert of its own) has it.
+    bool floats = focus == nullptr;
+    for (const QWindow *window = focus; window && !floats; window = window->transientParent())
+        floats = window == windowHandle();
+    if (floats) {
+        setFloating(true);
+        return;
+    }
+    setFloating(false);
+    // Some window managers put a window that leaves the layer above at the top of the normal
+    // one: the window that has the keyboard goes back over it.
+    if (isVisible())
+        focus->raise();
+}
+
 bool SearchWindow::isFadingOut() const
 {
     return m_fadingOut;
@@ -86,6 +122,8 @@ void SearchWindow::present(const std::optional<QRect> &frame)
     m_fade->disconnect(this);
     if (frame)
         setGeometry(*frame);
+    // Asked for: over every window, ours too, until another window of ours is active.
+    setFloating(true);
     show();
     raise();
     activateWindow();

@@ -12,7 +12,11 @@ class QPropertyAnimation;
 class QSizeGrip;
 
 // The search window: a frameless tool window that stays above the others, takes the keyboard
-// when it is shown and fades in and out by its window opacity. It draws nothing itself; its
+// when it is shown and fades in and out by its window opacity. It floats above the windows of
+// other programs only: while another window of this program has the keyboard (the editor or
+// the settings it opened, an alert of their own) it is an ordinary window that they cover; it
+// floats again once it, a window of its own (its menus, its alerts) or another program is
+// active. It draws nothing itself; its
 // content (the search pages) draws the panel: rounded in a translucent window where the
 // display has a compositor, square in an opaque one where it has none. Without a frame, a grip in
 // its lower right corner resizes it. The user drags it by its
@@ -44,6 +48,11 @@ public:
     // A press on the widget that then moves drags the window; its release is not a click.
     void addDragArea(QWidget *area);
 
+    // Whether the window stays on top of the others now (see above).
+    bool isFloating() const;
+    // Follows the window that has the keyboard (QGuiApplication::focusWindowChanged).
+    void followFocusWindow(QWindow *focus);
+
     QWidget *panelWidget() override { return this; }
     bool isShown() const override { return isVisible(); }
     bool isActive() const override { return isActiveWindow(); }
@@ -74,6 +83,7 @@ private:
     bool continueDrag(const QPointF &globalPosition);
     bool endPress();
     void animateOpacity(qreal to);
+    void setFloating(bool floating);
 
     QPointer<QWidget> m_content;
     QSizeGrip *m_sizeGrip = nullptr;

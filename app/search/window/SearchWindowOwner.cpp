@@ -52,11 +52,13 @@ bool SearchWindowOwner::make()
     platform::UserDefaults &settings = platform::UserDefaults::standard();
 
     m_window = new SearchWindow;
+    // The pages' questions stand above the window, which stays on top of the others.
+    m_alerts = std::make_unique<WindowAlertPresenter>(m_window);
     m_resultsController = std::make_unique<SearchResultController>(
-        app.workspaceStore(), searchCommandStore(), &app, settings, AlertPresenter::shared());
+        app.workspaceStore(), searchCommandStore(), &app, settings, *m_alerts);
     m_resultsController->setHost(this);
     auto *resultsPage = new SearchResultsPage(*m_resultsController, &app, settings);
-    auto *workspacePage = new WorkspacePage(app, AlertPresenter::shared(), settings);
+    auto *workspacePage = new WorkspacePage(app, *m_alerts, settings);
     m_viewController = new SearchViewController(&app.workspaceStore(), m_window);
     m_pages = new SearchPagesView(*m_viewController, resultsPage, workspacePage);
     m_window->setContent(m_pages);

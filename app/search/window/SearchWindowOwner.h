@@ -11,6 +11,7 @@
 #include <memory>
 
 class SearchPagesView;
+class WindowAlertPresenter;
 class SearchResultsPage;
 class SearchViewController;
 class SearchWindow;
@@ -67,6 +68,8 @@ public:
     SearchViewController *viewController();
     SearchResultController *resultsController();
     SearchPagesView *pagesView();
+    // The presenter of the alerts that the window's pages raise (null before the window).
+    WindowAlertPresenter *alertPresenter() const { return m_alerts.get(); }
 
 private:
     bool make();
@@ -75,6 +78,8 @@ private:
 
     QPointer<App> m_app;
     std::shared_ptr<SearchCommandStore> m_commandStore;
+    // The alerts of the window's flows, over the window; outlives the flows that ask them.
+    std::unique_ptr<WindowAlertPresenter> m_alerts;
     // The results' flow outlives the window that shows it; the window owns the pages and the
     // other controllers (its children).
     std::unique_ptr<SearchResultController> m_resultsController;

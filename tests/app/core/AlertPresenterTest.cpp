@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <optional>
 
@@ -175,6 +177,123 @@ TEST(MessageBoxAlertPresenter, ShowsItsTextsAsTheyAreNeverAsMarkup)
     MessageBoxAlertPresenter().runModal(Alert {message, information, {}});
     EXPECT_TRUE(shown.contains(message)) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown.contains(information)) << shown.join(QLatin1Char('|')).toStdString();
+}
+
+// An alert stands over the window it concerns: a child window of it (so transient for it)
+// that stays on top with it when that window stays on top, as the search window does. The
+// window it names comes first; without one, the window the user acts in.
+TEST(MessageBoxAlertPresenter, StandsOverTheWindowItConcerns)
+{
+    QWidget floating(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    floating.resize(320, 200);
+    QWidget plain;
+    plain.resize(320, 200);
+    QWidget hidden;
+    QWidget *child = new QWidget(&floating);
+    const struct
+    {
+        const char *name;
+        QWidget *named;  // the alert's window
+        QWidget *active; // the window the user acts in
+        QWidget *expected;
+        bool staysOnTop;
+    } cases[] = {
+        {"named, staying on top", &floating, &plain, &floating, true},
+        {"named, a plain window", &plain, &floating, &plain, false},
+        {"named by a widget inside it", child, &plain, &floating, true},
+        {"the active one", nullptr, &floating, &floating, true},
+        {"named but not shown: the active one", &hidden, &plain, &plain, false},
+        {"none", nullptr, nullptr, nullptr, false},
+    };
+    MessageBoxAlertPresenter presenter;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        floating.show();
+        plain.show();
+        if (c.active) {
+            c.active->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(c.active));
+        } else {
+            floating.hide();
+            plain.hide();
+        }
+        Alert alert {QStringLiteral("File was not found."), QStringLiteral("You can edit or delete this resource."), {}};
+        alert.window = c.named;
+        QWidget *parent = nullptr;
+        QWindow *transientParent = nullptr;
+        bool onTop = false;
+        bool wasShown = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            wasShown = box->isVisible();
+            parent = box->parentWidget();
+            transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            box->buttons().first()->click();
+        });
+        EXPECT_EQ(presenter.runModal(alert), alertFirstButtonReturn);
+        ASSERT_TRUE(wasShown);
+        EXPECT_EQ(parent, c.expected);
+        EXPECT_EQ(transientParent, c.expected ? c.expected->windowHandle() : nullptr);
+        EXPECT_EQ(onTop, c.staysOnTop);
+    }
+}
+
+// The window an alert stands over may go while the alert runs (its owner quits): the alert
+// goes with it and answers its cancel response.
+TEST(MessageBoxAlertPresenter, AnAlertWhoseWindowGoesEndsWithItsCancelResponse)
+{
+    auto *window = new QWidget;
+    window->resize(200, 100);
+    window->show();
+    Alert alert {QStringLiteral("Question"), QString(), {QStringLiteral("Finish"), QStringLiteral("Cancel")}};
+    alert.cancelButton = 1;
+    alert.window = window;
+    bool deleted = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->parentWidget() == window) {
+            delete window;
+            deleted = true;
+        }
+    });
+    EXPECT_EQ(MessageBoxAlertPresenter().runModal(alert), alertSecondButtonReturn);
+    EXPECT_TRUE(deleted);
+    if (!deleted)
+        delete window;
+}
+
+// The presenter of one window names it in every alert that names none, and hands the alerts
+// on to the shared presenter.
+TEST(WindowAlertPresenter, NamesItsWindowInTheAlertsItHandsOn)
+{
+    QList<Alert> shown;
+    struct Recording : AlertPresenter
+    {
+        explicit Recording(QList<Alert> &alerts)
+            : alerts(&alerts)
+        { }
+        int runModal(const Alert &alert) override
+        {
+            alerts->append(alert);
+            return alertSecondButtonReturn;
+        }
+        QList<Alert> *alerts;
+    };
+    AlertPresenter::setShared(std::make_unique<Recording>(shown));
+    QWidget window;
+    QWidget other;
+    WindowAlertPresenter presenter(&window);
+    EXPECT_EQ(presenter.window(), &window);
+    EXPECT_EQ(presenter.runModal(Alert {QStringLiteral("Question"), QString(), {}}), alertSecondButtonReturn);
+    Alert own {QStringLiteral("Of another window"), QString(), {}};
+    own.window = &other;
+    EXPECT_EQ(presenter.run(own).response, alertSecondButtonReturn);
+    AlertPresenter::setShared(nullptr);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.at(0).window, &window);
+    EXPECT_EQ(shown.at(1).window, &other);
 }
 
 } // namespace

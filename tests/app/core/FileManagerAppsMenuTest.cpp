@@ -70,9 +70,9 @@ TEST_F(FileManagerAppsMenuTest, AChosenApplicationIsStoredByItsIdAndShownBetween
     FileManagerAppsMenu menu;
     const QString commander = desktop::applicationsFolder() + QStringLiteral("/quillary-test-commander.desktop");
     int asked = 0;
-    menu.setApplicationChooser([&]() -> std::optional<QString> {
+    menu.setApplicationChooser([&](const std::function<void(const QString &)> &chosen) {
         ++asked;
-        return commander;
+        chosen(commander);
     });
     menu.actions().last()->trigger(); // "Choose"
     EXPECT_EQ(asked, 1);
@@ -100,10 +100,11 @@ TEST_F(FileManagerAppsMenuTest, AStoredApplicationThatIsGoneFallsBackToTheDeskto
 TEST_F(FileManagerAppsMenuTest, ACancelledOrUnsuitableChoiceChangesNothing)
 {
     FileManagerAppsMenu menu;
-    menu.setApplicationChooser([] { return std::optional<QString>(); });
+    menu.setApplicationChooser([](const std::function<void(const QString &)> &) {});
     menu.chooseApplication();
     EXPECT_EQ(stored(), QStringLiteral("com.apple.finder"));
-    menu.setApplicationChooser([] { return std::optional<QString>(QStringLiteral("/etc/hostname")); });
+    menu.setApplicationChooser(
+        [](const std::function<void(const QString &)> &chosen) { chosen(QStringLiteral("/etc/hostname")); });
     menu.chooseApplication();
     EXPECT_EQ(stored(), QStringLiteral("com.apple.finder"));
 

@@ -8,7 +8,11 @@
 #include <QPersistentModelIndex>
 #include <QTemporaryDir>
 
+#include <QSet>
+
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -151,10 +155,10 @@ TEST_F(ResourceListModelTest, DroppedRowsReorderMoveBetweenWorkspacesOrCopy)
     EXPECT_EQ(rowTexts(model), letters("ca"));
     EXPECT_EQ(named(QStringLiteral("b"))->workspace(), second.get());
 
-    // A copy keeps the original.
+    // A copy keeps the original and is named as a copy.
     std::unique_ptr<QMimeData> c(model.mimeData({model.index(0)}));
     EXPECT_TRUE(drop(other, c.get(), Qt::CopyAction, 0));
-    EXPECT_EQ(rowTexts(other), letters("cxbdy"));
+    EXPECT_EQ(rowTexts(other), (QStringList {u"c (Copy)"_s, u"x"_s, u"b"_s, u"d"_s, u"y"_s}));
     EXPECT_EQ(rowTexts(model), letters("ca"));
     EXPECT_NE(other.index(0).data(ResourceListModel::IdentifierRole).toString(), QStringLiteral("c"));
 
@@ -165,6 +169,48 @@ TEST_F(ResourceListModelTest, DroppedRowsReorderMoveBetweenWorkspacesOrCopy)
     EXPECT_FALSE(alone.canDropMimeData(x.get(), Qt::MoveAction, 0, 0, {}));
     EXPECT_TRUE(alone.canDropMimeData(c.get(), Qt::MoveAction, 0, 0, {}));
     EXPECT_FALSE(model.canDropMimeData(c.get(), Qt::MoveAction, -1, -1, model.index(0)));
+}
+
+// Copy drags within one list: each resource leaves a copy named "<name> (Copy)" at the drop
+// position and stays where it was; a separator is moved, never copied.
+TEST_F(ResourceListModelTest, ACopyDragCopiesResourcesAsCopiesAndMovesSeparators)
+{
+    const struct
+    {
+        const char *dragged; // the letters of the dragged rows
+        int row;
+        QStringList after;
+    } cases[] = {
+        {"a", 3, {u"a"_s, u"B"_s, u"c"_s, u"a (Copy)"_s, u"d"_s}},
+        {"c", -1, {u"a"_s, u"B"_s, u"c"_s, u"d"_s, u"c (Copy)"_s}},
+        {"d", 0, {u"d (Copy)"_s, u"a"_s, u"B"_s, u"c"_s, u"d"_s}},
+        {"B", 4, {u"a"_s, u"c"_s, u"d"_s, u"B"_s}},
+        {"B", 0, {u"B"_s, u"a"_s, u"c"_s, u"d"_s}},
+        {"aB", 4, {u"a"_s, u"c"_s, u"d"_s, u"a (Copy)"_s, u"B"_s}},
+        {"Bc", 0, {u"B"_s, u"c (Copy)"_s, u"a"_s, u"c"_s, u"d"_s}},
+    };
+    for (const auto &c : cases) {
+        byName.clear();
+        const WorkspacePointer workspace = Workspace::create(QStringLiteral("w"));
+        workspace->setElements(list("aBcd"));
+        ResourceListModel model;
+        model.setWorkspace(workspace);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QModelIndexList indexes;
+        for (const QString &name : letters(c.dragged))
+            indexes.append(model.index(int(workspace->elements().indexOf(named(name)))));
+        std::unique_ptr<QMimeData> data(model.mimeData(indexes));
+        ASSERT_TRUE(model.canDropMimeData(data.get(), Qt::CopyAction, c.row, 0, {})) << c.dragged;
+        ASSERT_TRUE(model.dropMimeData(data.get(), Qt::CopyAction, c.row, 0, {})) << c.dragged;
+        EXPECT_EQ(rowTexts(model), c.after) << c.dragged << " to " << c.row;
+        // The originals are still the same objects; copies have identifiers of their own.
+        QSet<QString> ids;
+        for (const WorkspaceElementPointer &element : workspace->elements())
+            ids.insert(element->id());
+        EXPECT_EQ(ids.size(), workspace->elements().size()) << c.dragged;
+        for (const QString &name : letters("aBcd"))
+            EXPECT_TRUE(workspace->elements().contains(named(name))) << c.dragged << " lost " << name.toStdString();
+    }
 }
 
 } // namespace

@@ -223,6 +223,30 @@ TEST_F(WorkspaceListModelTest, ElementRowsDroppedOnAWorkspaceMoveOrCopyToItsEnd)
     EXPECT_EQ(b->elements().last()->id(), QStringLiteral("r1"));
     EXPECT_EQ(b->elements().last()->workspace(), b.get());
 
+    // The copy keeps its name; a move keeps the very resource.
+    EXPECT_EQ(qobject_cast<Action *>(b->elements().at(1).get())->name(), QStringLiteral("r1"));
+
+    // Separators have no place on a workspace row: a drag that begins with one is refused,
+    // and those among dragged resources stay where they are.
+    const auto separator = std::make_shared<Separator>(QStringLiteral("Section"));
+    a->setElements({separator, a->elements().at(0)});
+    ASSERT_EQ(a->elements().at(1)->id(), QStringLiteral("r2"));
+    EXPECT_FALSE(model.mimeTypes().contains(RowDrag::separatorRowsType()));
+    for (const Qt::DropAction action : {Qt::MoveAction, Qt::CopyAction}) {
+        QMimeData separators;
+        RowDrag::setElementRows(separators, {a->id(), {separator->id(), QStringLiteral("r2")}, true});
+        EXPECT_FALSE(model.canDropMimeData(&separators, action, -1, -1, model.index(1)));
+        EXPECT_FALSE(model.dropMimeData(&separators, action, -1, -1, model.index(1)));
+    }
+    EXPECT_EQ(b->elements().size(), 3);
+    QMimeData mixed;
+    RowDrag::setElementRows(mixed, {a->id(), {QStringLiteral("r2"), separator->id()}});
+    ASSERT_TRUE(model.canDropMimeData(&mixed, Qt::MoveAction, -1, -1, model.index(1)));
+    EXPECT_TRUE(model.dropMimeData(&mixed, Qt::MoveAction, -1, -1, model.index(1)));
+    EXPECT_EQ(a->elements(), QList<WorkspaceElementPointer> {separator});
+    EXPECT_EQ(b->elements().last()->id(), QStringLiteral("r2"));
+    EXPECT_EQ(b->elements().size(), 4);
+
     // Rows from another process, or of a workspace gone, are not taken.
     QJsonObject foreign = QJsonDocument::fromJson(data.data(RowDrag::elementRowsType())).object();
     foreign.insert(QStringLiteral("process"), -7);

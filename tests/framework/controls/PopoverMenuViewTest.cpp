@@ -64,6 +64,51 @@ struct ShownMenu : QObject, PopoverMenuControllerDelegate
     }
 };
 
+// Row texts are never cut where the menu has room: a trailing text (a level's name in the
+// search results) takes what a short title leaves it, and a label too long for the widest
+// menu wraps onto more lines instead of ending in "…".
+TEST(PopoverMenuView, RowsSizeToTheirTextsOrWrap)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString title = QStringLiteral("Drafts");
+    const QString trailing = QStringLiteral("Existing Separator");
+    const int both = metrics.horizontalAdvance(title) + 8 + metrics.horizontalAdvance(trailing);
+    ASSERT_GT(metrics.horizontalAdvance(trailing), both / 2);
+    EXPECT_EQ(PopoverMenuRowDelegate::fitTexts(title, metrics, trailing, metrics, both),
+        std::make_pair(title, trailing));
+    // Too narrow for both: the title gives way first; the trailing text keeps half at least.
+    const QString longTitle = QStringLiteral("A resource with a rather long name indeed");
+    const int narrow = 2 * metrics.horizontalAdvance(trailing) + 10;
+    ASSERT_LT(narrow, metrics.horizontalAdvance(longTitle) + 8 + metrics.horizontalAdvance(trailing));
+    const auto [shownTitle, shownTrailing]
+        = PopoverMenuRowDelegate::fitTexts(longTitle, metrics, trailing, metrics, narrow);
+    EXPECT_EQ(shownTrailing, trailing);
+    EXPECT_TRUE(shownTitle.endsWith(QChar(0x2026))) << shownTitle.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(shownTitle) + 8 + metrics.horizontalAdvance(shownTrailing), narrow);
+    const auto [halfTitle, halfTrailing] = PopoverMenuRowDelegate::fitTexts(longTitle, metrics, longTitle, metrics, 200);
+    EXPECT_GE(metrics.horizontalAdvance(halfTrailing), 90);
+    EXPECT_LE(metrics.horizontalAdvance(halfTitle) + 8 + metrics.horizontalAdvance(halfTrailing), 200);
+
+    const QString notAvailable = QStringLiteral("Shortcuts are not available on this system.");
+    const QString veryLong = QStringLiteral("This label says far more than one row of the widest menu can hold, so it "
+                                            "has to go on over a second line and perhaps a third one as well.");
+    ShownMenu menu(false);
+    menu.show({std::make_shared<LabelMenuItem>(notAvailable), text(QStringLiteral("Item"))});
+    PopoverTableView *list = menu.view->tableView();
+    const QFontMetrics listMetrics(list->font());
+    EXPECT_GE(list->viewport()->width(), listMetrics.horizontalAdvance(notAvailable) + 24);
+    const int oneLine = list->visualRect(list->model()->index(0, 0)).height();
+
+    menu.controller.setMenuItems({std::make_shared<LabelMenuItem>(veryLong), text(QStringLiteral("Item"))});
+    const QRect wrapped = list->visualRect(list->model()->index(0, 0));
+    EXPECT_GT(wrapped.height(), oneLine + listMetrics.height() / 2);
+    EXPECT_LE(menu.view->width(), 460);
+    // The lines it wraps into fit the row.
+    const QRect needed = listMetrics.boundingRect(
+        QRect(0, 0, wrapped.width() - 24, 1 << 20), Qt::TextWordWrap, veryLong);
+    EXPECT_LE(needed.height(), wrapped.height());
+}
+
 } // namespace
 
 TEST(PopoverMenuView, TypingFiltersAndTheKeysMoveAndChoose)

@@ -401,14 +401,14 @@ TEST_F(WorkspaceBrowserPageTest, EveryWorkspaceShowsAnIconItsOwnOrTheBuiltInOne)
         }
     }
     // The standard style's taller rows.
-    platform::UserDefaults::standard().setValue(rawValue(QuillaryDefaultsKey::showCompactBrowser), false);
+    platform::UserDefaults::standard().setValue(rawValue(QuillaryDefaultsKey::browserStyle), u"standard"_s);
     browser().setForm(WorkspaceBrowserController::Form::list);
     QListView *list = page().view()->listView();
     EXPECT_EQ(list->visualRect(browser().model()->index(0, 0)).height(), 32);
     if (!folder.isEmpty()) {
         EXPECT_TRUE(window->grab().save(QDir(folder).filePath(u"browserwin-list-standard.png"_s)));
     }
-    platform::UserDefaults::standard().removeValue(rawValue(QuillaryDefaultsKey::showCompactBrowser));
+    platform::UserDefaults::standard().removeValue(rawValue(QuillaryDefaultsKey::browserStyle));
 }
 
 TEST_F(WorkspaceBrowserPageTest, ItsListsMoveTheWindowWhenAPressMoves)

@@ -55,6 +55,7 @@ protected:
     void SetUp() override
     {
         settings().removeValue(rawValue(QuillaryDefaultsKey::sorting));
+        settings().removeValue(rawValue(QuillaryDefaultsKey::browserStyle));
         settings().removeValue(rawValue(QuillaryDefaultsKey::showCompactBrowser));
         settings().removeValue(rawValue(QuillaryDefaultsKey::openWorkspaceWithClick));
         settings().removeValue(rawValue(QuillaryDefaultsKey::browserViewStyle));
@@ -173,7 +174,7 @@ TEST_F(WorkspaceBrowserTest, FollowsTheStoreWhileSorted)
     EXPECT_EQ(shownNames(), (QStringList {u"Middle"_s, u"Spaced"_s, u"Writing"_s, u"zulu"_s}));
 }
 
-// The stored "showCompactBrowser" value and the style it gives.
+// The stored "browserStyle" value and the style it gives.
 struct StyleCase
 {
     std::optional<QVariant> stored;
@@ -190,8 +191,11 @@ TEST_P(BrowserStyleTest, ListRowsTakeTheHeightOfTheStoredStyle)
     const int defaultHeight = shown.listView()->visualRect(controller->model()->index(1, 0)).height();
     EXPECT_EQ(defaultHeight, 25);
 
+    // The search pages' own switch is another setting: it never changes the rows.
+    set(QuillaryDefaultsKey::showCompactBrowser, false);
+    EXPECT_EQ(controller->style(), BrowserStyle::compact());
     if (GetParam().stored)
-        set(QuillaryDefaultsKey::showCompactBrowser, *GetParam().stored);
+        set(QuillaryDefaultsKey::browserStyle, *GetParam().stored);
     EXPECT_EQ(controller->style().identifier, GetParam().identifier);
     EXPECT_EQ(controller->style(), *BrowserStyle::fromIdentifier(GetParam().identifier));
     const QRect second = shown.listView()->visualRect(controller->model()->index(1, 0));
@@ -200,8 +204,9 @@ TEST_P(BrowserStyleTest, ListRowsTakeTheHeightOfTheStoredStyle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, BrowserStyleTest,
-    ::testing::Values(StyleCase {std::nullopt, u"compact"_s, 25}, StyleCase {QVariant(false), u"standard"_s, 32},
-        StyleCase {QVariant(true), u"compact"_s, 25}, StyleCase {QVariant(u"standard"_s), u"compact"_s, 25}));
+    ::testing::Values(StyleCase {std::nullopt, u"compact"_s, 25}, StyleCase {QVariant(u"standard"_s), u"standard"_s, 32},
+        StyleCase {QVariant(u"compact"_s), u"compact"_s, 25}, StyleCase {QVariant(u"Standard"_s), u"compact"_s, 25},
+        StyleCase {QVariant(u"large"_s), u"compact"_s, 25}, StyleCase {QVariant(false), u"compact"_s, 25}));
 
 TEST(BrowserStyle, IdentifiersGiveTheirStyleAndNothingElse)
 {

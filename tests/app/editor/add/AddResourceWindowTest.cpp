@@ -3,9 +3,11 @@
 #include "app/editor/add/AddResourceWindows.h"
 #include "app/resources/kinds/EmailActionType.h"
 #include "app/resources/kinds/MultiActionTypeBuilder.h"
+#include "framework/controls/ElidedLabel.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -106,6 +108,44 @@ TEST_F(AddResourceWindowTest, TheKindMenuOffersTheCandidatesKindsAndTheirTitlesA
     EXPECT_EQ(view.titleTextField()->text(), u"Projects (Terminal) here"_s);
     choose(view.kindPopUpButton(), 1);
     EXPECT_EQ(view.titleTextField()->text(), u"Projects"_s);
+}
+
+// Another program may send any name or address: the window keeps a sane width, and long texts
+// are shown elided in the middle, whole in their tips.
+TEST_F(AddResourceWindowTest, KeepsASaneWidthWithAHugeWorkspaceNameAndAddress)
+{
+    const QString name = u"Start "_s + QString(10000, u'n') + u" end"_s;
+    store->workspace(u"w-4"_s)->setName(name);
+    const QString address = u"https://example.org/"_s + QString(1 << 20, u'a') + u"/last"_s;
+    QList<ActionPointer> candidates = MultiActionTypeBuilder::buildActions(QUrl(address));
+    ASSERT_FALSE(candidates.isEmpty());
+    auto window = open(candidates);
+    AddResourceView &view = window->view();
+    window->window()->adjustSize();
+    const int sane = 900;
+    EXPECT_LE(window->window()->width(), sane);
+    EXPECT_LE(window->window()->minimumSizeHint().width(), sane);
+    EXPECT_LE(window->window()->sizeHint().width(), sane);
+
+    ElidedLabel *target = view.targetLabel();
+    EXPECT_EQ(target->fullText(), address);
+    EXPECT_TRUE(target->text().startsWith(u"https://"_s)) << target->text().left(40).toStdString();
+    EXPECT_TRUE(target->text().endsWith(u"/last"_s));
+    EXPECT_TRUE(target->text().contains(QChar(0x2026)));
+    EXPECT_LE(target->fontMetrics().horizontalAdvance(target->text()), target->contentsRect().width());
+
+    QComboBox *workspaces = view.workspacePopUpButton();
+    const int row = workspaces->findData(name, Qt::ToolTipRole);
+    ASSERT_GE(row, 0);
+    const QString shown = workspaces->itemText(row);
+    EXPECT_TRUE(shown.startsWith(u"Start "_s) && shown.endsWith(u" end"_s) && shown.contains(QChar(0x2026)))
+        << shown.toStdString();
+    EXPECT_EQ(workspaces->itemData(row, Qt::AccessibleTextRole).toString(), name);
+    // Its list is no wider than a modest line either.
+    EXPECT_LE(workspaces->view()->sizeHintForColumn(0), sane);
+    // Short texts stay whole.
+    EXPECT_EQ(workspaces->itemText(workspaces->findText(u"Writing"_s)), u"Writing"_s);
+    EXPECT_FALSE(workspaces->itemData(workspaces->findText(u"Writing"_s), Qt::ToolTipRole).isValid());
 }
 
 TEST_F(AddResourceWindowTest, CandidatesOfKindsNotOfferedLeaveNothingToAdd)

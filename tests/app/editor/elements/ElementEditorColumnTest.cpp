@@ -2,11 +2,16 @@
 #include "app/editor/elements/ElementEditorColumnView.h"
 #include "app/editor/panes/AddressPanes.h"
 #include "app/editor/panes/ApplicationPanes.h"
+#include "app/editor/panes/ResourcePane.h"
 #include "app/resources/kinds/CustomURLActionType.h"
 #include "platform/UserDefaults.h"
 #include "tests/app/editor/panes/PaneTestSupport.h"
 #include "tests/app/editor/window/EditorWindowTestSupport.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestSupport.h"
+
+#include <QComboBox>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +91,47 @@ TEST_F(ElementEditorColumnTest, TheSelectedElementsPaneFollowsTheSelection)
     EXPECT_TRUE(editor().panes().isEmpty()) << editor().panes().size();
     ASSERT_TRUE(selection().setElement(resource));
     EXPECT_TRUE(qobject_cast<CustomURLPane *>(editor().currentPane()));
+}
+
+// The element shown last, selected again after the selection went empty (deselected, or
+// another workspace and back), gets its pane again: the editor never stays blank.
+TEST_F(ElementEditorColumnTest, TheSameElementSelectedAgainAfterNothingShowsItsPaneAgain)
+{
+    const WorkspacePointer other = store->workspaces().at(1);
+    const auto resource = add(std::make_shared<Action>(u"custom-2"_s, u"Notes"_s, Action::Launch::manually, false,
+        true, CustomURLActionType::actionTypeClass()->make(), 0, std::nullopt));
+    const struct
+    {
+        const char *name;
+        bool animations;
+        std::function<void()> emptySelection;
+    } cases[] = {
+        {"deselected", false, [this] { selection().setElement(nullptr); }},
+        {"deselected, fading", true, [this] { selection().setElement(nullptr); }},
+        {"another workspace", false, [&] { selection().setWorkspace(other); }},
+        {"another workspace, fading", true, [&] { selection().setWorkspace(other); }},
+    };
+    for (const auto &c : cases) {
+        platform::UserDefaults::standard().setValue(ElementEditor::enableAnimationsKey(), c.animations);
+        editor().setFadeAnimationDuration(20ms);
+        selection().setWorkspace(workspace);
+        ASSERT_TRUE(selection().setElement(resource)) << c.name;
+        ASSERT_TRUE(editor().currentPane()) << c.name;
+        c.emptySelection();
+        EXPECT_TRUE(editor().panes().isEmpty()) << c.name;
+        selection().setWorkspace(workspace);
+        ASSERT_TRUE(selection().setElement(resource)) << c.name;
+        auto *pane = qobject_cast<CustomURLPane *>(editor().currentPane());
+        ASSERT_TRUE(pane) << c.name;
+        EXPECT_EQ(pane->action(), resource.get()) << c.name;
+        EXPECT_EQ(editor().panes().size(), 1) << c.name;
+        EXPECT_TRUE(editor().launchMenuPopUpButton()->isVisibleTo(&editor())) << c.name;
+        const QPointer<QWidget> shown(pane);
+        EXPECT_TRUE(testing_support::waitUntil([&] { return shown && PaneAlpha::alpha(shown) == 1.0; })) << c.name;
+        EXPECT_TRUE(pane->isVisible()) << c.name;
+        selection().setElement(nullptr);
+        EXPECT_TRUE(editor().panes().isEmpty()) << c.name;
+    }
 }
 
 } // namespace

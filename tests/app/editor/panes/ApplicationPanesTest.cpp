@@ -1,5 +1,6 @@
 #include "app/editor/panes/ApplicationPanes.h"
 #include "app/editor/panes/PathControl.h"
+#include "app/model/AppPaths.h"
 #include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/ApplicationActionType.h"
 #include "app/resources/kinds/EmailActionType.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -206,6 +208,8 @@ TEST_F(ApplicationPanes, APlugInResourceWithoutPlugInGetsTheFirstInstalledOne)
     ASSERT_TRUE(kind.application());
     EXPECT_EQ(kind.application()->path(), first);
     EXPECT_TRUE(part<QFrame>(&pane, "invalidActionBox")->isHidden());
+    EXPECT_TRUE(part<QLabel>(&pane, "noPluginsTextField")->isHidden());
+    EXPECT_FALSE(part<QPushButton>(&pane, "editButton")->isHidden());
     EXPECT_TRUE(part<QAction>(&pane, "revealInFinderMenuItem")->isEnabled());
     EXPECT_TRUE(Store::waitForStored(resource->id(), [&](const QJsonObject &stored) {
         return stored.value(u"type"_s).toObject().value(u"application"_s).toObject().value(u"path"_s).toString() == first;
@@ -231,11 +235,24 @@ TEST_F(ApplicationPanes, APlugInResourceShowsNoPlugInOrAGoneOne)
     EXPECT_TRUE(part<PaneImageView>(&pane, "appIconImageView")->isHidden());
     EXPECT_TRUE(part<QFrame>(&pane, "invalidActionBox")->isHidden());
     EXPECT_FALSE(part<QAction>(&pane, "revealInFinderMenuItem")->isEnabled());
+    // With no plug-in installed the pane says so and how to install one, instead of an Edit
+    // button that can never be used.
+    auto *noPlugins = part<QLabel>(&pane, "noPluginsTextField");
+    EXPECT_FALSE(noPlugins->isHidden());
+    EXPECT_TRUE(noPlugins->text().startsWith(u"No plug-in offers actions."_s)) << noPlugins->text().toStdString();
+    EXPECT_TRUE(noPlugins->text().contains(u"Name.app"_s));
+    EXPECT_TRUE(noPlugins->text().contains(u"Contents/Info.plist"_s));
+    EXPECT_TRUE(noPlugins->text().contains(u"Contents/Linux"_s));
+    EXPECT_TRUE(noPlugins->text().contains(appPath(AppPath::pluginsFolder))) << noPlugins->text().toStdString();
+    EXPECT_EQ(noPlugins->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(noPlugins->accessibleName().isEmpty());
+    EXPECT_TRUE(part<QPushButton>(&pane, "editButton")->isHidden());
 
     const QString bundle = testing_support::writePluginBundle(folder(u"gone"_s), u"Gone"_s, u"gone"_s, QString(), false);
     const ActionPointer gone = store.add(WorkspaceActionActionType::actionTypeClass()->fromURL(QUrl::fromLocalFile(bundle)), u"G"_s);
     QDir(bundle).removeRecursively();
     pane.setAction(gone.get());
+    EXPECT_TRUE(part<QLabel>(&pane, "noPluginsTextField")->isHidden());
     EXPECT_FALSE(part<QFrame>(&pane, "invalidActionBox")->isHidden());
     EXPECT_EQ(part<QLabel>(&pane, "invalidActionTextField")->text(), u"File is not available.\n"_s + bundle);
     EXPECT_EQ(part<PaneImageView>(&pane, "appIconImageView")->image(),

@@ -9,9 +9,11 @@
 #include "tests/app/editor/panes/PaneTestSupport.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/DesktopEntryFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -337,6 +339,76 @@ TEST_F(LocalItemPanes, TheTerminalPaneNamesTheTerminalOfTheSettings)
         QuillaryDefaultAppManager::terminalSettingKey(), u"org.example.Term.desktop"_s);
     pane.setAction(resource.get());
     EXPECT_EQ(part<QLabel>(&pane, "terminalTextField")->text(), u"Opens in Example Terminal"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The program's file dialog: opened over the pane's window without running an event loop of
+// its own, in the home folder at first (never the working folder), then where the user last
+// chose; a folder the choice names comes first. A cancelled dialog answers nothing.
+TEST(PaneFileDialog, OpensWithoutWaitingInTheHomeFolderThenWhereTheUserChoseLast)
+{
+    const QString home = makeFolder(u"home"_s);
+    const QString working = makeFolder(u"working"_s);
+    const QString chosenFolder = makeFolder(u"home/Documents"_s);
+    const QString chosenFile = makeFile(u"home/Documents/notes.txt"_s);
+    const QString applications = makeFolder(u"applications"_s);
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    const QString savedWorking = QDir::currentPath();
+    QDir::setCurrent(working);
+
+    QWidget owner;
+    owner.resize(300, 200);
+    owner.show();
+    const PaneEnvironment environment = PaneEnvironment::standard();
+    QStringList answers;
+    const auto open = [&](const QString &startFolder) -> QFileDialog * {
+        PaneEnvironment::FileChoice choice;
+        choice.title = u"Choose File"_s;
+        choice.startFolder = startFolder;
+        environment.chooseFile(&owner, choice, [&answers](const QString &path) { answers.append(path); });
+        // Back at once, with the dialog up.
+        const QList<QFileDialog *> dialogs = owner.findChildren<QFileDialog *>();
+        EXPECT_EQ(dialogs.size(), 1);
+        if (dialogs.isEmpty())
+            return nullptr;
+        EXPECT_TRUE(dialogs.first()->isVisible());
+        EXPECT_EQ(dialogs.first()->windowModality(), Qt::WindowModal);
+        return dialogs.first();
+    };
+    const auto closed = [&owner] { return owner.findChildren<QFileDialog *>().isEmpty(); };
+
+    QFileDialog *first = open(QString());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->directory().absolutePath(), QDir(home).absolutePath());
+    first->reject();
+    EXPECT_TRUE(testing_support::waitUntil(closed));
+    EXPECT_TRUE(answers.isEmpty());
+
+    QFileDialog *second = open(QString());
+    ASSERT_TRUE(second);
+    second->setDirectory(chosenFolder);
+    second->selectFile(chosenFile);
+    static_cast<QDialog *>(second)->accept(); // QFileDialog makes accept() protected
+    EXPECT_EQ(answers, QStringList {chosenFile});
+    EXPECT_TRUE(testing_support::waitUntil(closed));
+
+    QFileDialog *third = open(QString());
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->directory().absolutePath(), QDir(chosenFolder).absolutePath());
+    third->reject();
+    EXPECT_TRUE(testing_support::waitUntil(closed));
+    QFileDialog *fourth = open(applications);
+    ASSERT_TRUE(fourth);
+    EXPECT_EQ(fourth->directory().absolutePath(), QDir(applications).absolutePath());
+    fourth->reject();
+    EXPECT_TRUE(testing_support::waitUntil(closed));
+
+    QDir::setCurrent(savedWorking);
+    qputenv("HOME", savedHome);
 }
 
 } // namespace

@@ -71,13 +71,16 @@ struct Services
             previewRequests.append({kind->identifier(), size, force});
             completion(previewImage());
         };
-        environment.chooseFile = [this](QWidget *, const PaneEnvironment::FileChoice &choice) {
+        // Answers at once, as a user who chose in an instant would.
+        environment.chooseFile = [this](QWidget *, const PaneEnvironment::FileChoice &choice,
+                                     const PaneEnvironment::ChosenPath &chosen) {
             fileChoices.append(choice);
             if (fileAnswers.empty())
-                return std::optional<QString>();
+                return;
             const std::optional<QString> answer = fileAnswers.front();
             fileAnswers.pop_front();
-            return answer;
+            if (answer)
+                chosen(*answer);
         };
         environment.revealInFileManager = [this](const QList<QUrl> &urls) { revealed.append(urls); };
         environment.openURL = [this](const QUrl &url) { opened.append(url); };

@@ -134,11 +134,11 @@ TEST_F(ResourceListDropTest, RowsDraggedOutCarryTheFirstResourceWholeAndReorderW
     EXPECT_EQ(reading.action->id(), u"two"_s);
     EXPECT_EQ(DraggedResource::identifier(*dragged), u"two"_s);
 
-    // Dropped back on the list: moved, or copied with Ctrl.
+    // Dropped back on the list: moved, or copied with Ctrl (named as a copy).
     ASSERT_TRUE(drop(*dragged, above(0)));
     EXPECT_EQ(rowNames(), QStringList({u"two"_s, u"one"_s, u"Tools"_s, u"three"_s}));
     ASSERT_TRUE(drop(*dragged, belowAll(), Qt::ControlModifier));
-    EXPECT_EQ(rowNames(), QStringList({u"two"_s, u"one"_s, u"Tools"_s, u"three"_s, u"two"_s}));
+    EXPECT_EQ(rowNames(), QStringList({u"two"_s, u"one"_s, u"Tools"_s, u"three"_s, u"two (Copy)"_s}));
 }
 
 // A drop of many items is checked against a set of what the workspace holds: thousands of

@@ -323,7 +323,7 @@ TEST_F(ResourceListViewTest, RowsDroppedBackAreMovedOrWithCtrlCopiedAndTheDragSt
         QStringList after;
     } cases[] = {
         {Qt::NoModifier, {u"two"_s, u"Tools"_s, u"three"_s, u"one"_s}},
-        {Qt::ControlModifier, {u"one"_s, u"two"_s, u"Tools"_s, u"three"_s, u"one"_s}},
+        {Qt::ControlModifier, {u"one"_s, u"two"_s, u"Tools"_s, u"three"_s, u"one (Copy)"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.modifiers));

@@ -52,6 +52,8 @@ protected:
     {
         const bool finish = runItem().kind() == RunWorkspaceToolbarItem::Kind::finish;
         EXPECT_EQ(runItem().toolTip(), finish ? u"Finish workspace"_s : u"Start workspace"_s);
+        const QWidget *button = window().toolbar()->widgetForAction(&runItem());
+        EXPECT_EQ(button ? button->accessibleName() : QString(), finish ? u"Finish"_s : u"Start"_s);
         return (finish ? u"finish"_s : u"start"_s) + (runItem().isEnabled() ? QString() : u" (off)"_s);
     }
     // w-1 ("Writing") with a-1 marked to run on finish and "Shadow" on start: a workspace
@@ -210,6 +212,12 @@ TEST_F(EditorRunItemTest, TheToolbarHoldsTheRunAndSettingsItems)
     ASSERT_TRUE(run && settings);
     EXPECT_FALSE(run->icon().isNull());
     EXPECT_FALSE(settings->icon().isNull());
+    // The run button reads as the alerts name it ("click START button"), and a screen reader
+    // names it.
+    EXPECT_EQ(run->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(run->text(), u"START"_s);
+    EXPECT_EQ(run->accessibleName(), u"Start"_s);
+    EXPECT_EQ(run->toolTip(), u"Start workspace"_s);
     EXPECT_EQ(settings->accessibleName().isEmpty() ? settings->text() : settings->accessibleName(), u"Settings"_s);
     QTest::mouseClick(settings, Qt::LeftButton);
     EXPECT_EQ(log.entries, QStringList {u"settings -"_s}) << "the settings window on the section it shows";
@@ -222,6 +230,8 @@ TEST_F(EditorRunItemTest, TheToolbarHoldsTheRunAndSettingsItems)
     item.updateAppearance();
     EXPECT_NE(item.icon().cacheKey(), startIcon);
     EXPECT_EQ(item.toolTip(), u"Finish workspace"_s);
+    EXPECT_EQ(item.iconText(), u"FINISH"_s);
+    EXPECT_EQ(item.accessibleName(), u"Finish"_s);
 }
 
 } // namespace

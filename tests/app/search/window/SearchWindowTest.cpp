@@ -1,5 +1,6 @@
 #include "app/search/window/SearchWindow.h"
 
+#include "app/core/AlertPresenter.h"
 #include "app/core/WindowFrameManager.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "app/models/search/SearchResultsModel.h"
@@ -18,6 +19,7 @@
 #include "tests/support/SearchWindowTestSupport.h"
 #include "tests/support/MenuKinds.h"
 #include "tests/support/PluginBundleFixture.h"
+#include "tests/support/TestActionType.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -520,6 +522,94 @@ TEST_F(SearchWindowTest, TheNoteWidensTheWindowAndTheResultsTakeBackTheirSize)
     owner->showWorkspace(store->workspace(u"w-1"_s));
     EXPECT_FALSE(workspacePage().noteIsVisible());
     EXPECT_EQ(window->size(), QSize(560, 480));
+}
+
+// The questions the window's pages ask concern the window: they stand over it, though it
+// stays on top of the others.
+TEST_F(SearchWindowTest, ItsQuestionsStandOverIt)
+{
+    showAndWait();
+    ASSERT_TRUE(owner->alertPresenter());
+    EXPECT_EQ(owner->alertPresenter()->window(), window);
+    auto kind = std::make_shared<TestActionType>();
+    kind->target = u"t"_s;
+    const auto running = std::make_shared<Workspace>(u"running"_s, u"Running"_s,
+        QList<WorkspaceElementPointer> {std::make_shared<Action>(
+            u"end"_s, u"End"_s, Action::Launch::onFinish, false, true, kind, 0, std::nullopt)},
+        false, false, std::nullopt, std::nullopt, 0, QString());
+    store->add(running);
+    served->setStartedWorkspace(running);
+    ASSERT_TRUE(running->isFinishable());
+    const WorkspacePointer writing = store->workspace(u"w-1"_s);
+
+    // From the results, and from a workspace's page.
+    const auto asked = [&](const std::function<void()> &start) {
+        served->setStartedWorkspace(running);
+        alerts.clear();
+        start();
+        const auto question = std::find_if(alerts.cbegin(), alerts.cend(),
+            [](const Alert &alert) { return alert.buttons.value(0) == u"Finish"_s; });
+        return question == alerts.cend() ? std::optional<Alert>() : std::optional<Alert>(*question);
+    };
+    const std::optional<Alert> fromResults = asked([&] { owner->resultsController()->startWorkspace(writing); });
+    ASSERT_TRUE(fromResults);
+    EXPECT_EQ(fromResults->window, window);
+    owner->showWorkspace(writing);
+    const std::optional<Alert> fromPage = asked([&] { workspacePage().controller().startShownWorkspace(); });
+    ASSERT_TRUE(fromPage);
+    EXPECT_EQ(fromPage->window, window);
+}
+
+// The window floats above other programs' windows only: another window of the program that
+// takes the keyboard (the editor it opened) comes in front of it. Its own menus and alerts keep
+// it floating, and so does the keyboard going to another program. The change never hides it.
+TEST_F(SearchWindowTest, FloatsOverOtherProgramsButNotOverTheProgramsOwnWindows)
+{
+    showAndWait();
+    const auto floats = [this] {
+        const bool hint = window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(hint, window->isFloating());
+        return hint;
+    };
+    EXPECT_TRUE(floats());
+    QWidget editor;
+    editor.setWindowTitle(u"Quillary Editor"_s);
+    editor.resize(400, 300);
+    QWidget ownDialog(window, Qt::Dialog);
+    ownDialog.resize(200, 100);
+    const struct
+    {
+        const char *name;
+        QWidget *active;
+        bool floating;
+    } steps[] = {
+        {"the editor", &editor, false},
+        {"the window itself", window, true},
+        {"the editor again", &editor, false},
+        {"a dialog of the window", &ownDialog, true},
+    };
+    for (const auto &step : steps) {
+        step.active->show();
+        step.active->raise();
+        step.active->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(step.active)) << step.name;
+        EXPECT_EQ(floats(), step.floating) << step.name;
+        EXPECT_TRUE(window->isVisible()) << step.name;
+        EXPECT_TRUE(owner->isVisible()) << step.name;
+    }
+    // Another program has the keyboard.
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    EXPECT_FALSE(floats());
+    window->followFocusWindow(nullptr);
+    EXPECT_TRUE(floats());
+    // Shown again by the user: floating at once.
+    window->followFocusWindow(editor.windowHandle());
+    EXPECT_FALSE(floats());
+    service().close();
+    waitUntilClosed();
+    showAndWait();
+    EXPECT_TRUE(floats());
 }
 
 } // namespace
