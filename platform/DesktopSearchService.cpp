@@ -221,9 +221,10 @@ public Q_SLOTS:
         KRunnerMatches answer;
         for (qsizetype i = 0; i < matches.size() && i < results.size(); ++i) {
             const DesktopSearchResult &result = results.at(i);
-            const double relevance = matches.at(i).relevance;
+            // Exact when the name is what was typed; the matcher's score orders the rest.
+            const bool exact = result.name.compare(query.trimmed(), Qt::CaseInsensitive) == 0;
             answer.append(KRunnerMatch {result.identifier, result.name, result.iconName,
-                relevance >= 1 ? krunnerExactMatch : krunnerPossibleMatch, relevance,
+                exact ? krunnerExactMatch : krunnerPossibleMatch, matches.at(i).relevance,
                 QVariantMap {{QStringLiteral("subtext"), result.description}}});
         }
         return answer;

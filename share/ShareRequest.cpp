@@ -65,7 +65,7 @@ std::expected<Target, QString> target(const QString &argument)
     if (!url.isValid() || url.scheme().isEmpty())
         return std::unexpected(QStringLiteral("is not a valid address"));
     // An escaped control character (%00) is one all the same once the address is read.
-    if (hasControlCharacter(url.toString(QUrl::FullyDecoded)))
+    if (hasControlCharacter(QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8())))
         return std::unexpected(QStringLiteral("holds a control character"));
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("file"))

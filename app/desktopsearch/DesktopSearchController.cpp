@@ -111,7 +111,9 @@ QString DesktopSearchController::workspaceDescription(const Workspace &workspace
         if (!trimmed.isEmpty())
             return trimmed;
     }
-    return QCoreApplication::translate("DesktopSearch", "%n resource(s)", nullptr, int(workspace.actions().size()));
+    const qsizetype count = workspace.actions().size();
+    return count == 1 ? QCoreApplication::translate("DesktopSearch", "1 resource")
+                      : QCoreApplication::translate("DesktopSearch", "%1 resources").arg(count);
 }
 
 QList<platform::DesktopSearchResult> DesktopSearchController::describe(const QStringList &identifiers)

@@ -15,6 +15,7 @@
 #include "app/model/JsonStore.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/models/search/SearchIndex.h"
+#include "app/models/search/SearchResultsModel.h"
 #include "app/resources/kinds/ActionTypes.h"
 #include "app/search/results/SearchResultController.h"
 #include "bench/common/GeneratedWorkspaces.h"

@@ -67,10 +67,13 @@ TEST(ShareRequest, EachArgumentBecomesATargetOrIsRefusedWithoutRepeatingIt)
 
 TEST(ShareRequest, OneBadItemRefusesTheWholeShare)
 {
-    EXPECT_EQ(share::targets({}).error(), u"Nothing to share."_s);
-    EXPECT_EQ(share::targets({u"https://example.org/"_s, u"https://example.org/%00"_s}).error(),
-        u"Item 2 holds a control character."_s);
-    EXPECT_EQ(share::targets(QStringList(share::maxTargets + 1, u"https://example.org/"_s)).error(),
+    const auto failure = [](const QStringList &arguments) {
+        const auto found = share::targets(arguments);
+        return found ? QString() : found.error();
+    };
+    EXPECT_EQ(failure({}), u"Nothing to share."_s);
+    EXPECT_EQ(failure({u"https://example.org/"_s, u"https://example.org/%00"_s}), u"Item 2 holds a control character."_s);
+    EXPECT_EQ(failure(QStringList(share::maxTargets + 1, u"https://example.org/"_s)),
         u"At most 100 items can be shared at once."_s);
 }
 

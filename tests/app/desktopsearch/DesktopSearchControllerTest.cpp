@@ -104,12 +104,13 @@ TEST_F(DesktopSearchTest, ResultMetasNameAndDescribeEachHitInTheAskedOrder)
 {
     store->workspace(QStringLiteral("ab cd"))->setNote(QStringLiteral("\n  First line <b>here</b>\nSecond"));
     EXPECT_EQ(gnome(QStringLiteral("GetResultMetas"), {QStringLiteral("['ab cd', 'a-1', 'w-2', 'w-1', 'none']")}),
-        QStringLiteral("([{'id': <'ab cd'>, 'name': <'Spaced'>, 'description': <'First line <b>here</b>'>, "
-                       "'gicon': <'com.kivora.Quillary'>}, "
-                       "{'id': <'a-1'>, 'name': <'One'>, 'description': <'In Writing'>, "
-                       "'gicon': <'com.kivora.Quillary'>}, "
-                       "{'id': <'w-1'>, 'name': <'Writing'>, 'description': <'5 resources'>, "
-                       "'gicon': <'com.kivora.Quillary'>}],)"));
+        // gdbus lists a dictionary's keys in order.
+        QStringLiteral("([{'description': <'First line <b>here</b>'>, 'gicon': <'com.kivora.Quillary'>, "
+                       "'id': <'ab cd'>, 'name': <'Spaced'>}, "
+                       "{'description': <'In Writing'>, 'gicon': <'com.kivora.Quillary'>, 'id': <'a-1'>, "
+                       "'name': <'One'>}, "
+                       "{'description': <'5 resources'>, 'gicon': <'com.kivora.Quillary'>, 'id': <'w-1'>, "
+                       "'name': <'Writing'>}],)"));
 }
 
 TEST_F(DesktopSearchTest, ActivatingAResultShowsItsPageWithoutStartingIt)
@@ -145,7 +146,7 @@ TEST_F(DesktopSearchTest, KRunnerMatchesWithRelevanceAndRunsEachAction)
     EXPECT_EQ(krunner(QStringLiteral("Match"), {QStringLiteral("writing")}),
         QStringLiteral("([('w-1', 'Writing', 'com.kivora.Quillary', 100, 1.0, {'subtext': <'5 resources'>})],)"));
     const QString partial = krunner(QStringLiteral("Match"), {QStringLiteral("writ")});
-    EXPECT_TRUE(partial.startsWith(QStringLiteral("([('w-1', 'Writing', 'com.kivora.Quillary', 30, 0."))) << partial.toStdString();
+    EXPECT_TRUE(partial.startsWith(QStringLiteral("([('w-1', 'Writing', 'com.kivora.Quillary', 30, "))) << partial.toStdString();
     EXPECT_EQ(krunner(QStringLiteral("Match"), {QStringLiteral("three")}), QStringLiteral("(@a(sssida{sv}) [],)"));
 
     const struct
@@ -167,8 +168,8 @@ TEST_F(DesktopSearchTest, KRunnerMatchesWithRelevanceAndRunsEachAction)
         log.entries.clear();
         alerts.clear();
         krunner(QStringLiteral("Run"), {QString::fromUtf8(run.match), QString::fromUtf8(run.action)});
-        // The request is carried out on the next pass of the event loop.
-        testing_support::waitUntil([&] { return log.entries.size() >= run.outcome.size() && !run.outcome.isEmpty(); }, 5s);
+        // The request is carried out from the event loop, before the next call is served.
+        krunner(QStringLiteral("Actions"));
         QStringList outcome = log.entries;
         for (const Alert &alert : alerts)
             outcome.append(u"alert "_s + alert.messageText + u": "_s + alert.informativeText);

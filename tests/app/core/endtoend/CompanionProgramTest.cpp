@@ -23,7 +23,7 @@ using CompanionProgramTest = LoggingProgramTest;
 TEST_F(CompanionProgramTest, TheLoginHelperTellsTheRunningInstanceAndEnds)
 {
     start();
-    const Run helper = runProgram(binPath(QStringLiteral("quillary-helper")), {});
+    const Finished helper = runProgram(binPath(QStringLiteral("quillary-helper")), {});
     EXPECT_EQ(helper.exitCode, 0) << helper.errorOutput.toStdString();
     ASSERT_TRUE(waitForLine(QStringLiteral("URL command: run-from-helper"))) << errorOutput.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -67,7 +67,7 @@ TEST_F(CompanionProgramTest, ASharedLinkOpensTheAddResourceWindowOfTheRunningIns
     start();
     // Its own escapes (%2F) arrive as they were: the request is decoded once.
     const QString link = QStringLiteral("https://example.org/a%2Fb?q=add-resource/");
-    const Run share = runProgram(binPath(QStringLiteral("quillary-share")), {link});
+    const Finished share = runProgram(binPath(QStringLiteral("quillary-share")), {link});
     EXPECT_EQ(share.exitCode, 0) << share.errorOutput.toStdString();
     ASSERT_TRUE(waitForLine(QStringLiteral("Showing the Add Resource window"))) << errorOutput.toStdString();
     EXPECT_EQ(lines(QStringLiteral("Showing the Add Resource window")),
@@ -79,7 +79,7 @@ TEST_F(CompanionProgramTest, SeveralSharedItemsOpenTheAddResourcesWindow)
     start();
     const QString file = testing_support::temporaryRoot() + QStringLiteral("/my notes.txt");
     QFile(file).open(QIODevice::WriteOnly);
-    const Run share = runProgram(
+    const Finished share = runProgram(
         binPath(QStringLiteral("quillary-share")), {file, QStringLiteral("https://example.org/")});
     EXPECT_EQ(share.exitCode, 0) << share.errorOutput.toStdString();
     ASSERT_TRUE(waitForLine(QStringLiteral("Showing the Add Resources window"))) << errorOutput.toStdString();
@@ -111,7 +111,7 @@ TEST_F(CompanionProgramTest, HostileSharesAreRefusedWithAMessageAndSendNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).left(60).toStdString());
-        const Run share = runProgram(binPath(QStringLiteral("quillary-share")), c.arguments);
+        const Finished share = runProgram(binPath(QStringLiteral("quillary-share")), c.arguments);
         EXPECT_EQ(share.exitCode, 2);
         EXPECT_EQ(share.errorOutput, QString::fromUtf8(c.message));
     }

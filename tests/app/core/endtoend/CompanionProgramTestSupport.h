@@ -23,18 +23,18 @@ inline QString digest(const QString &target)
         QCryptographicHash::hash(target.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
-struct Run
+struct Finished
 {
     int exitCode = -1;
     QString errorOutput;
 };
 
 // A program run to its end (-1: it did not end, or crashed).
-inline Run runProgram(const QString &program, const QStringList &arguments)
+inline Finished runProgram(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    Run run;
+    Finished run;
     if (!process.waitForFinished(20000)) {
         process.kill();
         process.waitForFinished();
