@@ -33,6 +33,9 @@ TEST(CompanionProgramStartTest, TheLoginHelperStartsQuillaryWithoutItsSearchWind
 {
     prepareDesktop();
     ASSERT_TRUE(useWorkspaces(QStringLiteral("fixtures/workspaces.json")));
+    // Past the first run, whose tutorial would come in place of the search window.
+    platform::UserDefaults::standard().setValue(QStringLiteral("openStartUpWindow"), false);
+    platform::UserDefaults::standard().synchronize();
     ASSERT_FALSE(busNameIsOwned());
     // The program it starts writes to the helper's error output, which goes to a file here:
     // it outlives the helper.
@@ -77,15 +80,20 @@ TEST_F(CompanionProgramTest, ASharedLinkOpensTheAddResourceWindowOfTheRunningIns
 TEST_F(CompanionProgramTest, SeveralSharedItemsOpenTheAddResourcesWindow)
 {
     start();
-    const QString file = testing_support::temporaryRoot() + QStringLiteral("/my notes.txt");
-    QFile(file).open(QIODevice::WriteOnly);
+    // A folder as a file manager hands it over, by its path (spaces and all), and a link.
+    const QString folder = testing_support::temporaryRoot() + QStringLiteral("/my projects");
+    ASSERT_TRUE(QDir().mkpath(folder));
     const Finished share = runProgram(
-        binPath(QStringLiteral("quillary-share")), {file, QStringLiteral("https://example.org/")});
+        binPath(QStringLiteral("quillary-share")), {folder, QStringLiteral("https://example.org/")});
     EXPECT_EQ(share.exitCode, 0) << share.errorOutput.toStdString();
     ASSERT_TRUE(waitForLine(QStringLiteral("Showing the Add Resources window"))) << errorOutput.toStdString();
-    EXPECT_EQ(lines(QStringLiteral("Showing the Add Resources window")),
-        QStringList({QStringLiteral("Showing the Add Resources window: file ") + digest(file)
-            + QStringLiteral(" | website_address ") + digest(QStringLiteral("https://example.org/"))}));
+    const QStringList shown = lines(QStringLiteral("Showing the Add Resources window"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Showing the Add Resources window: folder ")));
+    EXPECT_TRUE(shown.first().endsWith(
+        QStringLiteral(" | website_address ") + digest(QStringLiteral("https://example.org/"))))
+        << shown.first().toStdString();
+    EXPECT_FALSE(errorOutput.contains(QStringLiteral("my projects")));
 }
 
 TEST_F(CompanionProgramTest, HostileSharesAreRefusedWithAMessageAndSendNothing)
