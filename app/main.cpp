@@ -20,6 +20,8 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 // The URLs given on the command line, each handled as a URL that opens the program
@@ -125,9 +127,11 @@ int main(int argc, char **argv)
         AppDelegate delegate(app, &service);
         // The workspaces in the desktop's search, once they are loaded; only the instance
         // that owns the bus name can be asked.
-        DesktopSearch desktopSearch(app);
-        if (service.role() == platform::ApplicationService::Role::primary)
-            desktopSearch.publish();
+        std::optional<DesktopSearch> desktopSearch;
+        if (service.role() == platform::ApplicationService::Role::primary) {
+            desktopSearch.emplace(app);
+            desktopSearch->publish();
+        }
         // A URL that started the program is handled before launching finishes, as the
         // get-URL event that launches an application is; both from the running event loop, so
         // that a request to quit ends an alert shown for the URL too.

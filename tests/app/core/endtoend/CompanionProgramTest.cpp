@@ -23,9 +23,12 @@ using CompanionProgramTest = LoggingProgramTest;
 TEST_F(CompanionProgramTest, TheLoginHelperTellsTheRunningInstanceAndEnds)
 {
     start();
-    const Finished helper = runProgram(binPath(QStringLiteral("quillary-helper")), {});
+    // It sends its one URL and nothing of what it might be given.
+    const Finished helper = runProgram(binPath(QStringLiteral("quillary-helper")),
+        {QStringLiteral("quillary://start/5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0001"), QStringLiteral("%00")});
     EXPECT_EQ(helper.exitCode, 0) << helper.errorOutput.toStdString();
     ASSERT_TRUE(waitForLine(QStringLiteral("URL command: run-from-helper"))) << errorOutput.toStdString();
+    EXPECT_EQ(lines(QStringLiteral("URL command:")), QStringList({QStringLiteral("URL command: run-from-helper")}));
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
