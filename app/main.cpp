@@ -4,6 +4,7 @@
 #include "app/core/AppDelegate.h"
 #include "app/core/ApplicationIcon.h"
 #include "app/core/Logging.h"
+#include "app/desktopsearch/DesktopSearchController.h"
 #include "app/editor/EditorServices.h"
 #include "app/editor/add/AddResourceWindows.h"
 #include "app/model/WorkspaceStore.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -68,6 +71,9 @@ int main(int argc, char **argv)
     const QStringList urls = urlArguments(arguments);
     // The desktop entry's "Edit Workspaces" action; "Search" is the program run again.
     const bool editWorkspaces = arguments.contains(QStringLiteral("--edit-workspaces"));
+    // Started by the bus for a request (the desktop's search, the login helper, a share):
+    // the request says what to show, so start-up opens no search window of its own.
+    const bool busActivated = arguments.contains(QStringLiteral("--dbus-activated"));
 
     platform::ApplicationService service;
     // Started in place of an instance that is quitting: that one still holds the name for a
@@ -79,7 +85,7 @@ int main(int argc, char **argv)
         // The running instance takes the URLs (or, without any, shows itself) and this
         // process ends.
         bool handedOver = true;
-        if (!urls.isEmpty() || !editWorkspaces)
+        if (!urls.isEmpty() || !(editWorkspaces || busActivated))
             handedOver = service.handOver(urls);
         if (editWorkspaces)
             handedOver = service.handOverAction(AppDelegate::editWorkspacesActionName()) && handedOver;
@@ -116,9 +122,18 @@ int main(int argc, char **argv)
         services.startup = makeStartupService();
         services.addResourceWindows = makeAddResourceWindowService();
         App &app = App::makeShared(WorkspaceStore::shared(), std::move(services));
+        if (busActivated)
+            app.setShouldOpenSearchWindowOnStart(false);
         installWorkspaceBrowser(app);
         installWorkspacePageNotes(app);
         AppDelegate delegate(app, &service);
+        // The workspaces in the desktop's search, once they are loaded; only the instance
+        // that owns the bus name can be asked.
+        std::optional<DesktopSearch> desktopSearch;
+        if (service.role() == platform::ApplicationService::Role::primary) {
+            desktopSearch.emplace(app);
+            desktopSearch->publish();
+        }
         // A URL that started the program is handled before launching finishes, as the
         // get-URL event that launches an application is; both from the running event loop, so
         // that a request to quit ends an alert shown for the URL too.

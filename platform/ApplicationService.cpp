@@ -9,8 +9,10 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QProcess>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -228,6 +230,34 @@ bool ApplicationService::handOver(const QStringList &urls) const
         qCWarning(lcPlatform).noquote() << "The running instance did not take the request:" << reply.errorMessage();
         return false;
     }
+    return true;
+}
+
+bool ApplicationService::deliverURLs(const QStringList &urls, const QString &programPath, QString *failure)
+{
+    const auto fail = [failure](const QString &reason) {
+        if (failure)
+            *failure = reason;
+        return false;
+    };
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            defaultServiceName(), defaultObjectPath(), QLatin1String(applicationInterface), QStringLiteral("Open"));
+        call << urls << QVariantMap();
+        const QDBusMessage reply = bus.call(call, QDBus::Block, handOverTimeoutMs);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return true;
+        // Only "nobody owns the name and the bus cannot start anyone" lets the program be
+        // started here; any other failure may have reached an instance.
+        if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+            && reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+            return fail(reply.errorMessage());
+    }
+    if (!QFileInfo(programPath).isExecutable())
+        return fail(QStringLiteral("Quillary is not running and could not be started"));
+    if (!QProcess::startDetached(programPath, urls))
+        return fail(QStringLiteral("Quillary could not be started"));
     return true;
 }
 

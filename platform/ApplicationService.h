@@ -62,6 +62,14 @@ public:
     // first instance's answer; false when it did not take them (it is gone, or the call
     // timed out).
     bool handOver(const QStringList &urls) const;
+    // For the program's companions (the login helper, the share target), which are not
+    // instances: hands the URLs to the running instance's Open, as a second start of the
+    // program does; the bus starts the program first when its D-Bus service file is installed.
+    // When the bus has no one to ask, starts the program at programPath with the URLs as its
+    // arguments instead (no shell). An instance that was asked but did not answer in time is
+    // not started again: it may still take them. False, with the reason, when nothing took them.
+    static bool deliverURLs(const QStringList &urls, const QString &programPath, QString *failure = nullptr);
+
     // As a secondary: ActivateAction with the action's name (one of the desktop entry's
     // actions). Waits for the answer as handOver() does.
     bool handOverAction(const QString &name) const;

@@ -151,6 +151,7 @@ void App::presentSearchWindow()
 
 void App::showWorkspaceInSearch(const WorkspacePointer &workspace)
 {
+    qCDebug(lcCore).noquote() << "Showing the workspace" << workspace->id() << "in the search window";
     SearchWindowService &search = *m_services.searchWindow;
     presentSearchWindow();
     search.setSelectedIndex(0);
@@ -164,6 +165,7 @@ void App::showResourceInSearch(const ActionPointer &action)
     const WorkspacePointer workspace = owner ? m_store->workspace(owner->id()) : nullptr;
     if (!workspace)
         return;
+    qCDebug(lcCore).noquote() << "Showing the resource" << action->id() << "in the search window";
     SearchWindowService &search = *m_services.searchWindow;
     presentSearchWindow();
     search.setSelectedWorkspace(workspace);

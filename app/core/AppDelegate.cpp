@@ -159,7 +159,13 @@ void AppDelegate::migrateLaunchAtLogin()
         return;
     if (QuillaryDefaults::boolValue(K::launchOnStartup)
         && platform::LoginItem::status() != platform::LoginItem::Status::enabled) {
-        const auto registered = platform::LoginItem::registerItem(QCoreApplication::applicationFilePath());
+        // The login helper next to the program starts it at login without its search
+        // window; where the helper is missing, the program is given the helper's URL itself.
+        const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/quillary-helper");
+        const auto registered = QFileInfo(helper).isExecutable()
+            ? platform::LoginItem::registerItem(helper)
+            : platform::LoginItem::registerItem(
+                  QCoreApplication::applicationFilePath(), {QStringLiteral("quillary://run-from-helper")});
         if (!registered)
             qCWarning(lcCore).noquote() << "Error during launch-on-startup migration:" << registered.error().localizedDescription();
     }
@@ -200,6 +206,8 @@ void AppDelegate::applicationDidFinishLaunching()
     if (m_app->shouldOpenSearchWindowOnStart()) {
         step(QStringLiteral("searchWindow"));
         m_app->presentSearchWindow();
+    } else {
+        qCDebug(lcCore) << "Start-up opens no search window: started at login or for a request";
     }
 }
 

@@ -60,6 +60,8 @@ public:
     // Selects the resource's row on the workspace page (the page shows its workspace);
     // false when the page's list does not hold it.
     virtual bool selectResource(const ActionPointer &action) = 0;
+    // Puts the text into the results page's search field as if typed (the results follow).
+    virtual void setSearchText(const QString &text) { Q_UNUSED(text); }
 };
 
 // A search window whose two pages are only remembered, not shown: the page index (0 the

@@ -2,6 +2,7 @@
 
 #include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
+#include "app/core/Logging.h"
 #include "app/model/ActionTypeStore.h"
 #include "app/resources/kinds/ActionBuilder.h"
 #include "app/resources/kinds/MultiActionTypeBuilder.h"
@@ -74,8 +75,15 @@ void ShowResourceWorkspaceCommand::action(const QString &text) const
 
 std::optional<QUrl> AddResourceURLCommand::sharedURL(const QString &text)
 {
-    QString rest = text;
-    rest.remove(QStringLiteral("add-resource/"));
+    // Only the command's own prefix goes: a shared address may hold the same text
+    // ("https://example.org/add-resource/x") and arrives whole.
+    const QString rest = identifierAfter(text, QStringLiteral("add-resource/"));
+    // The dispatcher removed the encoding once; a control character (an escaped NUL, a line
+    // break) left after that is no part of an address, and would reach a file's path.
+    for (const QChar c : rest) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return std::nullopt;
+    }
     // What a URL may hold stays as it is (escapes too, "%" being allowed); the rest is
     // encoded as the percent escapes of its UTF-8 bytes.
     static const QString allowedPunctuation = QStringLiteral("!*'();:@&=+$,/?%#[]-._~");
@@ -359,7 +367,11 @@ QString URLCommandController::commandText(const QString &urlText)
 
 void URLCommandController::handle(const std::optional<QString> &urlText, App &app)
 {
-    if (!urlText) {
+    // A URL longer than any command needs is refused whole (one line in the log, which
+    // does not tell what it held).
+    if (!urlText || urlText->size() > maxURLLength) {
+        if (urlText)
+            qCWarning(lcCore) << "Refused a URL of" << urlText->size() << "characters";
         showAlert(QCoreApplication::translate("URLCommand", "Quillary could not decode URL"));
         return;
     }
@@ -370,5 +382,7 @@ void URLCommandController::handle(const std::optional<QString> &urlText, App &ap
         showAlert(QCoreApplication::translate("URLCommand", "WQuillary could not find given command"));
         return;
     }
+    // The command only: the rest may be what another program shared.
+    qCDebug(lcCore).noquote() << "URL command:" << (command->prefix().isEmpty() ? QStringLiteral("(bare identifier)") : command->prefix());
     command->action(text);
 }

@@ -47,9 +47,9 @@ public:
     QString prefix() const override { return QStringLiteral("add-resource/"); }
     void action(const QString &text) const override;
 
-    // The shared URL of the command's rest: every "add-resource/" removed, the characters a
-    // URL cannot hold (space, quotes, angle brackets...) percent-encoded, escapes kept; none
-    // when that does not parse.
+    // The shared URL of the command's rest: the leading "add-resource/" removed, the characters
+    // a URL cannot hold (space, quotes, angle brackets...) percent-encoded, escapes kept; none
+    // when that does not parse or holds a control character.
     static std::optional<QUrl> sharedURL(const QString &text);
 
 private:
@@ -166,6 +166,8 @@ public:
     URLCommandController() = delete;
 
     static QString scheme() { return QStringLiteral("quillary://"); }
+    // The longest URL text handled: room for a list of a hundred shared resources.
+    static constexpr qsizetype maxURLLength = 512 * 1024;
 
     // One URL from outside (none: the request carried no URL text, which is reported).
     // Runs on the main thread, alerts included, before it returns.

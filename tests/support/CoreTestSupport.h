@@ -98,6 +98,7 @@ public:
         m_log->add(QStringLiteral("search:resource %1").arg(action->id()));
         return true;
     }
+    void setSearchText(const QString &text) override { m_log->add(QStringLiteral("search:text ") + text); }
 
     bool visible = false;
     int index = 0;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -236,13 +237,18 @@ AddResourcesWindowController::~AddResourcesWindowController()
 
 namespace {
 
-// "<kind> <target>" of each resource, for the debug log.
+// "<kind> <digest of the target>" of each resource, for the debug log. What another program
+// shares may be private (a link with a token, a file's path): the log tells which target came
+// without telling what it is.
 QString describe(const QList<ActionPointer> &resources)
 {
     QStringList parts;
-    for (const ActionPointer &resource : resources)
+    for (const ActionPointer &resource : resources) {
+        const QByteArray digest
+            = QCryptographicHash::hash(resourceTargetText(*resource).toUtf8(), QCryptographicHash::Sha256);
         parts.append((resource->type() ? resource->type()->identifier() : QString()) + QLatin1Char(' ')
-            + resourceTargetText(*resource));
+            + QString::fromLatin1(digest.toHex().left(16)));
+    }
     return parts.join(QStringLiteral(" | "));
 }
 

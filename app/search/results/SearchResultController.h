@@ -99,6 +99,9 @@ public:
     // the debounced update: the sort, the results, then row 0 selected alone.
     const std::optional<QString> &searchText() const { return m_searchText; }
     void setSearchText(const std::optional<QString> &text);
+    // The text put into the field from elsewhere (the desktop's search): the field shows it,
+    // then the debounced update follows as for typing.
+    void typeSearchText(const QString &text) { setSearchTextFromHere(text); }
     bool isSearchTextEmpty() const { return !m_searchText || m_searchText->isEmpty(); }
 
     // The message over an empty list; empty when the list has rows.

@@ -251,6 +251,12 @@ void SearchWindowOwner::setSelectedWorkspace(const WorkspacePointer &workspace)
         m_viewController->setSelectedWorkspace(workspace);
 }
 
+void SearchWindowOwner::setSearchText(const QString &text)
+{
+    if (make())
+        m_resultsController->typeSearchText(text);
+}
+
 bool SearchWindowOwner::selectResource(const ActionPointer &action)
 {
     if (!action || !m_viewController || m_viewController->selectedIndex() != SearchViewController::workspacePage)

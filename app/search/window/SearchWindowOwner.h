@@ -44,6 +44,7 @@ public:
     WorkspacePointer selectedWorkspace() const override;
     void setSelectedWorkspace(const WorkspacePointer &workspace) override;
     bool selectResource(const ActionPointer &action) override;
+    void setSearchText(const QString &text) override;
 
     std::shared_ptr<SearchCommandStore> searchCommandStore() override;
 

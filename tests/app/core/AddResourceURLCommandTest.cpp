@@ -63,8 +63,12 @@ TEST_F(AddResourceURLCommandTest, OneSharedURLOffersEveryKindItCanBecome)
         // The dispatcher decodes once; what a URL cannot hold is encoded again.
         {u"quillary://add-resource/myapp://h/a%20b%22"_s,
             {u"addResource [custom_url myapp://h/a b%22 myapp://h/a%20b%22]"_s}},
-        // Every occurrence of the command's prefix goes, also inside the shared URL.
-        {u"quillary://add-resource/myapp://x/add-resource/y"_s, {u"addResource [custom_url myapp://x/y myapp://x/y]"_s}},
+        // Only the command's own prefix goes: the shared URL arrives whole.
+        {u"quillary://add-resource/myapp://x/add-resource/y"_s,
+            {u"addResource [custom_url myapp://x/add-resource/y myapp://x/add-resource/y]"_s}},
+        // A control character left after the one decoding is no part of an address.
+        {u"quillary://add-resource/myapp%3A%2F%2Fx%2F%00y"_s, {u"alert Warning: Quillary could not decode URL"_s}},
+        {u"quillary://add-resource/file%3A%2F%2F%2Ftmp%2Fa%0Ab"_s, {u"alert Warning: Quillary could not decode URL"_s}},
         {u"quillary://add-resource/just%20words"_s, {u"alert Warning: Quillary does not support this item."_s}},
         {u"quillary://add-resource/"_s, {u"alert Warning: Quillary could not decode URL"_s}},
         {u"quillary://add-resource/http://[::1"_s, {u"alert Warning: Quillary could not decode URL"_s}},

@@ -1,4 +1,4 @@
-#include "ProgramTestSupport.h"
+#include "CompanionProgramTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QProcess>
@@ -53,7 +53,8 @@ TEST_F(AddResourceProgramTest, ASharedURLFromASecondProcessOpensTheWindowInTheRu
     ASSERT_EQ(runLater({QStringLiteral("quillary://add-resource/https%3A%2F%2Fexample.org%2Fnews%3Fa%3D1")}), 0);
     ASSERT_TRUE(testing_support::waitUntil([&] { return !shownWindows().isEmpty(); }, 20s)) << errorOutput.toStdString();
     EXPECT_EQ(shownWindows(),
-        QStringList({QStringLiteral("Showing the Add Resource window: website_address https://example.org/news?a=1")}));
+        QStringList({QStringLiteral("Showing the Add Resource window: website_address ")
+            + digest(QStringLiteral("https://example.org/news?a=1"))}));
 
     // The window is modal: quitting ends it, and nothing was added.
     ::kill(pid_t(first.processId()), SIGTERM);
@@ -73,8 +74,9 @@ TEST_F(AddResourceProgramTest, AListOfResourcesOpensTheSeveralResourcesWindow)
     ASSERT_EQ(runLater({QStringLiteral("quillary://add-resources/") + list}), 0);
     ASSERT_TRUE(testing_support::waitUntil([&] { return !shownWindows().isEmpty(); }, 20s)) << errorOutput.toStdString();
     EXPECT_EQ(shownWindows(),
-        QStringList({QStringLiteral(
-            "Showing the Add Resources window: website_address https://example.org/ | custom_url myapp://x")}));
+        QStringList({QStringLiteral("Showing the Add Resources window: website_address ")
+            + digest(QStringLiteral("https://example.org/")) + QStringLiteral(" | custom_url ")
+            + digest(QStringLiteral("myapp://x"))}));
 }
 
 } // namespace

@@ -109,4 +109,50 @@ TEST(DesktopEntry, InstallingRegistersTheProgramForTheSchemeWithItsPathAsOneArgu
     EXPECT_EQ(QString::fromUtf8(written.readAll()), QStringLiteral("quillary://start/a%20b;c\n"));
 }
 
+TEST(DesktopEntry, TheShareTargetsEntryIsValid)
+{
+    QString output;
+    EXPECT_EQ(run(QStringLiteral("desktop-file-validate"),
+                  {sourcePath(QStringLiteral("data/com.kivora.Quillary.Share.desktop"))}, &output),
+        0)
+        << output.toStdString();
+}
+
+TEST(DesktopEntry, InstallingRegistersTheSearchProvidersTheBusServiceAndTheShareTarget)
+{
+    testing_support::desktop::isolate();
+    const QString folder = testing_support::temporaryRoot() + QStringLiteral("/it's here");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString &name : {QStringLiteral("quillary"), QStringLiteral("quillary-share")}) {
+        QFile program(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+        program.close();
+        QFile::setPermissions(program.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString output;
+    ASSERT_EQ(run(sourcePath(QStringLiteral("scripts/install-desktop-entry")), {folder + QStringLiteral("/quillary")},
+                  &output),
+        0)
+        << output.toStdString();
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const auto read = [&](const QString &relative) {
+        QFile file(data + QLatin1Char('/') + relative);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // The bus splits Exec as a shell would, without one: the path stays one argument.
+    EXPECT_EQ(read(QStringLiteral("dbus-1/services/com.kivora.Quillary.service")),
+        QStringLiteral("[D-BUS Service]\nName=com.kivora.Quillary\nExec='%1/it'\\''s here/quillary' --dbus-activated\n")
+            .arg(testing_support::temporaryRoot()));
+    EXPECT_TRUE(read(QStringLiteral("gnome-shell/search-providers/com.kivora.Quillary.search-provider.ini"))
+                    .contains(QStringLiteral("ObjectPath=/com/kivora/Quillary/SearchProvider\n")));
+    EXPECT_TRUE(read(QStringLiteral("krunner/dbusplugins/com.kivora.Quillary.desktop"))
+                    .contains(QStringLiteral("X-Plasma-DBusRunner-Path=/runner\n")));
+    const QString share = data + QStringLiteral("/applications/com.kivora.Quillary.Share.desktop");
+    EXPECT_EQ(run(QStringLiteral("desktop-file-validate"), {share}, &output), 0) << output.toStdString();
+    EXPECT_TRUE(read(QStringLiteral("applications/com.kivora.Quillary.Share.desktop"))
+                    .contains(QStringLiteral("Exec=\"%1/it's here/quillary-share\" %U\n").arg(testing_support::temporaryRoot())))
+        << read(QStringLiteral("applications/com.kivora.Quillary.Share.desktop")).toStdString();
+}
+
 } // namespace

@@ -668,3 +668,17 @@ TEST_F(SearchWindowTest, OnTheWorkspacePageAltEAndCtrlMetaELetAPluginEditTheSele
     }
     EXPECT_TRUE(waitUntil([&] { return served->pluginRunnerSet().empty(); }, std::chrono::seconds(8)));
 }
+
+namespace {
+
+// The desktop's search hands over what was typed in its own field.
+TEST_F(SearchWindowTest, TextFromTheDesktopsSearchIsTypedIntoTheFieldAndSearched)
+{
+    showAndWait();
+    service().setSearchText(u"spaced"_s);
+    EXPECT_EQ(field().text(), u"spaced"_s);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return owner->resultsController()->model().rowCount() == 1; }));
+    EXPECT_EQ(selectedName(), u"Spaced"_s);
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "CompanionProgramTestSupport.h"
+#include "tests/support/DesktopEntryFixture.h"
+#include "tests/support/WorkspaceNoticeListener.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace program_test;
+using namespace std::chrono_literals;
+
+const QString morning = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0001");
+const QString morningLink = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0101");
+
+using URLCommandProgramTest = LoggingProgramTest;
+
+// Each command of the scheme from a second start of the program, as another program sends it.
+TEST_F(URLCommandProgramTest, EachCommandFromASecondProcessActsInTheRunningInstance)
+{
+    StartListener starts;
+    start();
+    // Showing shows the page and starts nothing.
+    ASSERT_EQ(runLater({QStringLiteral("quillary://show/") + morning}), 0);
+    ASSERT_TRUE(waitForLine(QStringLiteral("Showing the workspace ") + morning)) << errorOutput.toStdString();
+    // The login helper's URL changes nothing visible once the program runs.
+    ASSERT_EQ(runLater({QStringLiteral("quillary://run-from-helper")}), 0);
+    // A resource's identifier runs that resource alone.
+    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + morningLink}), 0);
+    EXPECT_TRUE(testing_support::desktop::waitForRecord(QStringLiteral("quillary-test-morning"))
+                    .contains(QStringLiteral("quillarytest-morning://start")));
+    EXPECT_TRUE(starts.identifiers.isEmpty());
+    // The workspace's: started, by "start/" and by the bare form.
+    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + morning}), 0);
+    ASSERT_EQ(runLater({QStringLiteral("quillary://") + morning}), 0);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return starts.identifiers.size() == 2; }, 20s));
+    EXPECT_EQ(starts.identifiers, QStringList({morning, morning}));
+
+    EXPECT_EQ(lines(QStringLiteral("URL command:")),
+        QStringList({QStringLiteral("URL command: show/"), QStringLiteral("URL command: run-from-helper"),
+            QStringLiteral("URL command: start/"), QStringLiteral("URL command: start/"),
+            QStringLiteral("URL command: (bare identifier)")}));
+    EXPECT_TRUE(lines(QStringLiteral("Showing an alert")).isEmpty()) << errorOutput.toStdString();
+}
+
+TEST_F(URLCommandProgramTest, AnIdentifierThatNothingHasIsReportedWithItsDecodedText)
+{
+    start();
+    ASSERT_EQ(runLater({QStringLiteral("quillary://start/ab%20cd")}), 0);
+    ASSERT_TRUE(waitForLine(QStringLiteral("Showing an alert"))) << errorOutput.toStdString();
+    EXPECT_TRUE(lines(QStringLiteral("Showing an alert")).first().contains(
+        QStringLiteral("Workspace or resource with \"ab cd\" identifier could not be found")))
+        << errorOutput.toStdString();
+}
+
+TEST_F(URLCommandProgramTest, SharedURLsAndListsOpenTheirWindowsWithoutTellingTheLogTheTarget)
+{
+    start();
+    ASSERT_EQ(runLater({QStringLiteral("quillary://add-resource/https%3A%2F%2Fexample.org%2Fsecret%3Ftoken%3D1")}), 0);
+    ASSERT_TRUE(waitForLine(QStringLiteral("Showing the Add Resource window"))) << errorOutput.toStdString();
+    EXPECT_EQ(lines(QStringLiteral("Showing the Add Resource window")),
+        QStringList({QStringLiteral("Showing the Add Resource window: website_address ")
+            + digest(QStringLiteral("https://example.org/secret?token=1"))}));
+    EXPECT_FALSE(errorOutput.contains(QStringLiteral("token"))) << errorOutput.toStdString();
+}
+
+TEST_F(URLCommandProgramTest, AnEscapedNulInASharedURLIsRefusedAndAddsNothing)
+{
+    start();
+    ASSERT_EQ(runLater({QStringLiteral("quillary://add-resource/https%3A%2F%2Fexample.org%2F%00")}), 0);
+    ASSERT_TRUE(waitForLine(QStringLiteral("Showing an alert"))) << errorOutput.toStdString();
+    EXPECT_TRUE(lines(QStringLiteral("Showing an alert")).first().contains(QStringLiteral("could not decode URL")));
+    EXPECT_TRUE(lines(QStringLiteral("Showing the Add Resource")).isEmpty());
+}
+
+TEST_F(URLCommandProgramTest, AURLOfAMegabyteIsRefusedAndAddsNothing)
+{
+    start();
+    // Too long for a command line: sent as a desktop would, over the bus.
+    QDBusMessage open = QDBusMessage::createMethodCall(QStringLiteral("com.kivora.Quillary"),
+        QStringLiteral("/com/kivora/Quillary"), QStringLiteral("org.freedesktop.Application"), QStringLiteral("Open"));
+    open << QStringList({QStringLiteral("quillary://add-resource/https%3A%2F%2Fexample.org%2F")
+                         + QString(1024 * 1024, QLatin1Char('a'))})
+         << QVariantMap();
+    ASSERT_EQ(QDBusConnection::sessionBus().call(open).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(waitForLine(QStringLiteral("Showing an alert"))) << errorOutput.left(2000).toStdString();
+    EXPECT_TRUE(lines(QStringLiteral("Showing an alert")).first().contains(QStringLiteral("could not decode URL")));
+    EXPECT_EQ(lines(QStringLiteral("Refused a URL of")).size(), 1);
+    EXPECT_TRUE(lines(QStringLiteral("Showing the Add Resource")).isEmpty());
+}
+
+} // namespace
