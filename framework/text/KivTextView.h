@@ -213,6 +213,16 @@ public:
     // The caret's line, as receivers and filters get it.
     std::optional<TextViewContext> currentSelectionContext() const;
 
+    // Links (the highlighting's link attribute) are drawn in the palette's link colour,
+    // underlined. Ctrl+click opens one, and so does any click while the view is not editable.
+    // The link under a point of the viewport, or an empty text.
+    QString linkAt(const QPoint &viewportPoint) const;
+    // Opens a link's target through the desktop's handler for it (a target without a scheme
+    // is a web address); the opener, when set, is asked instead (tests).
+    void openLink(const QString &link);
+    void setLinkOpener(std::function<void(const QUrl &)> opener);
+    bool opensLinkOnClick(Qt::KeyboardModifiers modifiers) const;
+
     bool enableCompletions() const;
     void setEnableCompletions(bool enable);
     bool showLineNumbers() const;
@@ -250,6 +260,9 @@ public:
     // Both hide QTextEdit's slots of the same names, which act on the document's history.
     void undo();
     void redo();
+    // Typed characters join one step per word until a pause of this many milliseconds on the
+    // clock (a steady clock unless set: tests set their own).
+    void setHistoryClock(std::function<qint64()> clock, qint64 pauseInterval);
 
 Q_SIGNALS:
     // The text changed (formats never send it, unlike QTextEdit::textChanged).
@@ -271,6 +284,7 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
