@@ -82,7 +82,12 @@ struct PlainEditor
         view.resize(900, 700);
         view.show();
     }
-    void open(const QString &text) { view.setPlainText(text); }
+    // As the note pane opens a note: the caret waits at its end.
+    void open(const QString &text)
+    {
+        view.setPlainText(text);
+        view.moveCursor(QTextCursor::End);
+    }
     QTextEdit &edit() { return view; }
 };
 

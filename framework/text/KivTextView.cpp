@@ -220,6 +220,13 @@ struct KivTextView::Private
     using MultilineRanges = QHash<const Highlighting *, QList<HighlightingPatternRanges>>;
     void highlightBlocks(int firstBlock, int lastBlock, bool whole, const MultilineRanges &multiline);
     QHash<const Highlighting *, QList<HighlightingPatternRanges>> multilineRanges() const;
+    // The stretches of the multi-line highlightings for the text as it is: kept between edits
+    // that cannot change them (moved along), searched again otherwise.
+    MultilineRanges multilineCache;
+    bool multilineCacheValid = false;
+    QString pendingRemoved;
+    const MultilineRanges &currentMultilineRanges();
+    void updateMultilineCache(qsizetype position, qsizetype removedLength, qsizetype insertedLength);
     static QList<TextRange> spansOf(const QHash<const Highlighting *, QList<HighlightingPatternRanges>> &ranges);
     TextRange blockSpan(int firstBlock, int lastBlock) const;
     void replaceText(qsizetype position, qsizetype length, const QString &replacement);
@@ -391,8 +398,10 @@ void KivTextView::Private::takeChange(int from, int removed, int added)
         std::copy(made.cbegin(), made.cend(), spans.begin() + firstSpan);
     }
     const bool layoutChanged = QStringView(text).sliced(start, oldEnd - start) != QStringView(inserted);
-    if (layoutChanged)
+    if (layoutChanged) {
+        pendingRemoved += QStringView(text).sliced(start, oldEnd - start);
         text.replace(start, oldEnd - start, inserted);
+    }
     TextEdit edit = trimmed(sourceStart, source.sliced(sourceStart, sourceOldEnd - sourceStart), insertedSource);
     if (edit.removed != edit.inserted)
         source.replace(sourceStart, sourceOldEnd - sourceStart, insertedSource);
@@ -481,7 +490,7 @@ void KivTextView::Private::documentChanged()
         const QTextBlock lastBlock = document->findBlock(int(reported.location + reported.length));
         isUpdatingColors = true;
         highlightBlocks(qMax(0, first), lastBlock.isValid() ? lastBlock.blockNumber() : document->blockCount() - 1,
-            false, multilineRanges());
+            false, currentMultilineRanges());
         isUpdatingColors = false;
     }
     if (sourceChanged) {
@@ -640,11 +649,61 @@ TextRange KivTextView::Private::blockSpan(int firstBlock, int lastBlock) const
     return TextRange {start, qMax<qsizetype>(0, end - start)};
 }
 
+const KivTextView::Private::MultilineRanges &KivTextView::Private::currentMultilineRanges()
+{
+    if (!multilineCacheValid) {
+        multilineCache = multilineRanges();
+        multilineCacheValid = true;
+    }
+    return multilineCache;
+}
+
+void KivTextView::Private::updateMultilineCache(qsizetype position, qsizetype removedLength, qsizetype insertedLength)
+{
+    const QString removed = std::exchange(pendingRemoved, QString());
+    if (!multilineCacheValid) {
+        currentMultilineRanges();
+        return;
+    }
+    // The lines the edit left, and what it took away.
+    QTextDocument *document = q->document();
+    const qsizetype linesStart = document->findBlock(int(qMin(position, text.size()))).position();
+    const QTextBlock lastBlock = document->findBlock(int(qMin(position + insertedLength, text.size())));
+    const qsizetype linesEnd
+        = lastBlock.isValid() ? qMin<qsizetype>(lastBlock.position() + lastBlock.length(), text.size()) : text.size();
+    const QString changed = text.sliced(linesStart, linesEnd - linesStart) + removed;
+    const qsizetype delta = insertedLength - removedLength;
+    const auto moved = [position, removedLength, delta](TextRange range) {
+        return range.location >= position + removedLength ? TextRange {range.location + delta, range.length} : range;
+    };
+    for (auto it = multilineCache.begin(); it != multilineCache.end(); ++it) {
+        const Highlighting *highlighting = it.key();
+        QList<HighlightingPatternRanges> &ranges = it.value();
+        // An edit that touches a stretch, or may make or break one, needs a new search.
+        const bool touches = std::any_of(ranges.cbegin(), ranges.cend(), [&](const HighlightingPatternRanges &r) {
+            return r.range.location <= position + removedLength && position <= r.range.location + r.range.length;
+        });
+        if (touches || highlighting->mayChangeStretches(changed)) {
+            ranges = highlighting->ranges(text);
+            continue;
+        }
+        for (HighlightingPatternRanges &r : ranges) {
+            r.range = moved(r.range);
+            r.plainTextRange = moved(r.plainTextRange);
+            for (TextRange &markup : r.markupRanges)
+                markup = moved(markup);
+        }
+    }
+}
+
 void KivTextView::Private::highlightAfterEdit(
     qsizetype position, qsizetype removedLength, qsizetype insertedLength, TextRange reported)
 {
-    if (isUpdatingColors || !canUpdateColors)
+    if (isUpdatingColors || !canUpdateColors) {
+        multilineCacheValid = false;
+        pendingRemoved.clear();
         return;
+    }
     QTextDocument *document = q->document();
     const qsizetype delta = insertedLength - removedLength;
     // The multi-line stretches of the last run, moved along with the edit.
@@ -661,7 +720,8 @@ void KivTextView::Private::highlightAfterEdit(
             before.append(TextRange {start, newEnd - start});
         }
     }
-    const MultilineRanges multiline = multilineRanges();
+    updateMultilineCache(position, removedLength, insertedLength);
+    const MultilineRanges multiline = multilineCache;
     const QList<TextRange> after = spansOf(multiline);
 
     qsizetype start = position;
@@ -831,7 +891,10 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
         ++statistics.wholeRuns;
     statistics.lastFirstBlock = firstBlock;
     statistics.lastBlockCount = lastBlock - firstBlock + 1;
-    q->viewport()->update();
+    // After an edit the layout repaints the paragraphs it laid out again; a whole pass may
+    // change boxes drawn under the text anywhere.
+    if (whole)
+        q->viewport()->update();
 }
 
 void KivTextView::updateColors()
@@ -839,7 +902,9 @@ void KivTextView::updateColors()
     if (d->isUpdatingColors || !d->canUpdateColors)
         return;
     d->isUpdatingColors = true;
-    d->highlightBlocks(0, document()->blockCount() - 1, true, d->multilineRanges());
+    d->multilineCacheValid = false;
+    d->pendingRemoved.clear();
+    d->highlightBlocks(0, document()->blockCount() - 1, true, d->currentMultilineRanges());
     d->isUpdatingColors = false;
 }
 
@@ -857,6 +922,9 @@ void KivTextView::Private::announceHistory()
 
 void KivTextView::Private::highlightingSettingChanged()
 {
+    // The kept stretches belong to the highlightings they were searched for.
+    multilineCacheValid = false;
+    multilineCache.clear();
     if (!isUpdatingFormatting)
         q->updateColors();
 }
