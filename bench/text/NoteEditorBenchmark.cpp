@@ -1,7 +1,10 @@
 // The note editor next to a plain QTextEdit holding the same text, in the same run: opening a
 // note and typing one character at its end and in its middle, for notes of 100 KB and 1 MB,
 // each without and with 800 check boxes and colour codes. Each figure is the note editor's
-// median time over the QTextEdit's (`ratio`); both medians are reported beside it.
+// median time over the QTextEdit's (`ratio`); both medians are reported beside it. Opening is
+// setting the text with the caret at its end (as the note pane does) and one pass of the event
+// loop: a long note shows its first and last paragraphs highlighted then, the rest follows in
+// slices while the event loop runs.
 #include "app/editor/notes/NoteTextController.h"
 #include "app/editor/notes/NoteTextView.h"
 
@@ -72,6 +75,14 @@ struct NoteEditor
     }
     void open(const QString &text) { controller.resetText(text); }
     QTextEdit &edit() { return view; }
+    // A long note is highlighted in slices after it opened; keystrokes are timed after that.
+    void settle()
+    {
+        for (int runs = -1; runs != view.highlightingStatistics().runs;) {
+            runs = view.highlightingStatistics().runs;
+            QCoreApplication::processEvents();
+        }
+    }
 };
 
 struct PlainEditor
@@ -89,6 +100,7 @@ struct PlainEditor
         view.moveCursor(QTextCursor::End);
     }
     QTextEdit &edit() { return view; }
+    void settle() { QCoreApplication::processEvents(); }
 };
 
 template<typename Editor>
@@ -130,6 +142,7 @@ std::vector<double> typeInto(const QString &note, bool atEnd, int keys)
 {
     Editor editor;
     editor.open(note);
+    editor.settle();
     QTextEdit &edit = editor.edit();
     edit.setFocus();
     QTextCursor cursor(edit.document());

@@ -28,6 +28,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextObjectInterface>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -213,6 +214,16 @@ struct KivTextView::Private
     // The whole ranges of the multi-line stretches of the last run.
     QList<TextRange> multilineSpans;
     HighlightingStatistics statistics;
+    // A long text is highlighted a slice of paragraphs at a time while the event loop runs,
+    // between the two cursors (which move with edits); none pending while `backgroundFrom`
+    // is null.
+    static constexpr int wholePassBlocks = 2000;
+    static constexpr int sliceBlocks = 400;
+    QTextCursor backgroundFrom;
+    QTextCursor backgroundTo;
+    bool backgroundScheduled = false;
+    void scheduleBackgroundHighlighting();
+    void highlightInBackground();
 
     void takeChange(int from, int removed, int added);
     void documentChanged();
@@ -904,8 +915,58 @@ void KivTextView::updateColors()
     d->isUpdatingColors = true;
     d->multilineCacheValid = false;
     d->pendingRemoved.clear();
-    d->highlightBlocks(0, document()->blockCount() - 1, true, d->currentMultilineRanges());
+    const int count = document()->blockCount();
+    if (count <= Private::wholePassBlocks) {
+        d->backgroundFrom = QTextCursor();
+        d->highlightBlocks(0, count - 1, true, d->currentMultilineRanges());
+    } else {
+        // A long text: its first paragraphs and its last (where a note's caret waits) now, the
+        // rest in slices, so that opening a long note never holds the program up.
+        const int slice = Private::sliceBlocks;
+        d->highlightBlocks(0, slice - 1, true, d->currentMultilineRanges());
+        d->highlightBlocks(count - slice, count - 1, false, d->currentMultilineRanges());
+        d->backgroundFrom = QTextCursor(document()->findBlockByNumber(slice));
+        d->backgroundTo = QTextCursor(document()->findBlockByNumber(count - slice));
+        d->scheduleBackgroundHighlighting();
+    }
     d->isUpdatingColors = false;
+}
+
+void KivTextView::Private::scheduleBackgroundHighlighting()
+{
+    if (backgroundScheduled)
+        return;
+    backgroundScheduled = true;
+    QTimer::singleShot(0, q, [this] { highlightInBackground(); });
+}
+
+void KivTextView::Private::highlightInBackground()
+{
+    backgroundScheduled = false;
+    if (backgroundFrom.isNull() || !canUpdateColors) {
+        backgroundFrom = QTextCursor();
+        return;
+    }
+    if (isUpdatingColors) {
+        scheduleBackgroundHighlighting();
+        return;
+    }
+    const int first = backgroundFrom.block().blockNumber();
+    const int end = backgroundTo.block().blockNumber();
+    if (first >= end) {
+        backgroundFrom = QTextCursor();
+        return;
+    }
+    const int last = qMin(first + sliceBlocks, end) - 1;
+    isUpdatingColors = true;
+    highlightBlocks(first, last, false, currentMultilineRanges());
+    isUpdatingColors = false;
+    if (last + 1 >= end) {
+        backgroundFrom = QTextCursor();
+        return;
+    }
+    backgroundFrom.setPosition(q->document()->findBlockByNumber(last + 1).position());
+    scheduleBackgroundHighlighting();
 }
 
 void KivTextView::Private::announceHistory()

@@ -273,6 +273,31 @@ TEST(KivTextViewTest, OneEditIsOneUndoStepWhateverTheHighlightingDid)
     EXPECT_FALSE(view.canRedo());
 }
 
+TEST(KivTextViewTest, ALongTextIsHighlightedInSlicesWhileTheEventLoopRuns)
+{
+    MarkdownTextView view;
+    view.setMarkupMode(MarkupMode::GrayOut);
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += u"line %1 with **bold**\n"_s.arg(i);
+    view.setText(text);
+    const auto isBold = [&view, &text](int line) {
+        const qsizetype at = text.indexOf(u"line %1 "_s.arg(line)) + text.section(u'\n', line, line).indexOf(u"bold"_s);
+        return view.attributesAt(at).character.fontWeight() == QFont::Bold;
+    };
+    // The first and the last paragraphs at once, the rest by the time the event loop idles,
+    // also after an edit in the part still waiting.
+    EXPECT_TRUE(isBold(0));
+    EXPECT_TRUE(isBold(2999));
+    EXPECT_FALSE(isBold(1500));
+    QTextCursor cursor(view.document());
+    cursor.setPosition(int(text.indexOf(u"line 1500 "_s)));
+    cursor.insertText(u"new "_s);
+    QTRY_VERIFY(isBold(2000));
+    EXPECT_TRUE(isBold(1500));
+    expectSameAsDetached(view);
+}
+
 TEST(KivTextViewTest, TypingAndDeletingAreUndoneWordByWord)
 {
     KivTextView view;
