@@ -219,6 +219,10 @@ struct KivTextView::Private
     // is null.
     static constexpr int wholePassBlocks = 2000;
     static constexpr int sliceBlocks = 400;
+    static constexpr int mostSlices = 32;
+    // The paragraphs of one slice: laying out a slice again moves every paragraph after it,
+    // so a very long text takes fewer, longer slices (the work stays linear in its length).
+    int backgroundSlice = sliceBlocks;
     QTextCursor backgroundFrom;
     QTextCursor backgroundTo;
     bool backgroundScheduled = false;
@@ -927,6 +931,7 @@ void KivTextView::updateColors()
         d->highlightBlocks(count - slice, count - 1, false, d->currentMultilineRanges());
         d->backgroundFrom = QTextCursor(document()->findBlockByNumber(slice));
         d->backgroundTo = QTextCursor(document()->findBlockByNumber(count - slice));
+        d->backgroundSlice = qMax(slice, count / Private::mostSlices);
         d->scheduleBackgroundHighlighting();
     }
     d->isUpdatingColors = false;
@@ -957,7 +962,7 @@ void KivTextView::Private::highlightInBackground()
         backgroundFrom = QTextCursor();
         return;
     }
-    const int last = qMin(first + sliceBlocks, end) - 1;
+    const int last = qMin(first + backgroundSlice, end) - 1;
     isUpdatingColors = true;
     highlightBlocks(first, last, false, currentMultilineRanges());
     isUpdatingColors = false;
