@@ -41,10 +41,15 @@ public:
 // widened to the whole of any multi-line stretch (a code block) that covers them, to the
 // stretches whose pairing the edit changed, and over blank lines that a stretch may span. A
 // whole pass runs when the text is set or when patterns, fonts, paragraph style or the markup
-// mode change (through updateColors()).
+// mode change (through updateColors()); over a long text (more than 2,000 paragraphs) it does
+// the first and last paragraphs at once and the rest in slices while the event loop runs.
+// An edit reads back only the stretch the document reports changed: no copy, comparison or
+// search of the whole text happens per keystroke.
 //
 // Matches of the attachment patterns are shown as attachments: objects in place of one
-// character each, which keep the text they stand for. text() always gives the text with
+// character each, which keep the text they stand for. Matches never span a line break: after
+// an edit only the lines it touched are searched, and all attachments of one search are made
+// in one edit block. text() always gives the text with
 // every attachment turned back into that text; positions and ranges of the editing operations
 // count in the text as laid out (layoutText()), where an attachment is one character.
 class KivTextView : public QTextEdit, public TextAttachmentPatternContainer
