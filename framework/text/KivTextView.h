@@ -43,8 +43,9 @@ public:
 // whole pass runs when the text is set or when patterns, fonts, paragraph style or the markup
 // mode change (through updateColors()); over a long text (more than 2,000 paragraphs) it does
 // the first and last paragraphs at once and the rest in slices while the event loop runs.
-// An edit reads back only the stretch the document reports changed: no copy, comparison or
-// search of the whole text happens per keystroke.
+// An edit reads back only the stretch the document reports changed, and the view neither
+// compares nor searches the whole text per keystroke; it changes its text as typed in place,
+// so only a caller still holding an earlier text() makes that change copy it.
 //
 // Matches of the attachment patterns are shown as attachments: objects in place of one
 // character each, which keep the text they stand for. Matches never span a line break: after
