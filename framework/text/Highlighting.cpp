@@ -45,7 +45,18 @@ QList<HighlightingPatternRanges> HighlightingPattern::ranges(const QString &text
         return group >= 0 && group <= groupCount && match.capturedStart(group) >= 0;
     };
     const qsizetype end = within.location + within.length;
-    QRegularExpressionMatchIterator it = regex.globalMatch(text, within.location);
+    // The search stops a line after `within`: past the last stretch inside it, the search for
+    // the next match would otherwise run on through the rest of the text. A stretch of a
+    // single-line highlighting ends on its own line; the extra line leaves room for one that
+    // takes its line break along.
+    qsizetype subjectEnd = text.size();
+    if (!isMultiline() && end < text.size()) {
+        const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), end);
+        const qsizetype nextLineEnd = lineEnd < 0 ? -1 : text.indexOf(QLatin1Char('\n'), lineEnd + 1);
+        subjectEnd = nextLineEnd < 0 ? text.size() : nextLineEnd + 1;
+    }
+    QRegularExpressionMatchIterator it
+        = regex.globalMatch(QStringView(text).first(subjectEnd), within.location);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         if (match.capturedStart(0) >= end && !(within.length == 0 && match.capturedStart(0) == end))

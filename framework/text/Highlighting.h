@@ -39,6 +39,15 @@ public:
     // Whether one stretch may span several lines. Such highlightings are always searched over
     // the whole text, because what they match in one place depends on everything before it.
     virtual bool isMultiline() const { return false; }
+    // Whether an edit may change this multi-line highlighting's stretches although it lies
+    // outside all of them (and does not touch one's ends): `changed` holds the lines the edit
+    // left and the text it removed. A highlighting that answers false for most edits lets the
+    // view keep its stretches, moved along, instead of searching the whole text on every key.
+    virtual bool mayChangeStretches(QStringView changed) const
+    {
+        Q_UNUSED(changed);
+        return true;
+    }
 };
 
 // A regular-expression highlighting: every match split into the whole stretch, its content and

@@ -1,5 +1,6 @@
 #include "framework/text/KivTextView.h"
 
+#include "framework/foundation/Logging.h"
 #include "framework/text/Completion.h"
 #include "framework/text/KeepingIndention.h"
 #include "framework/text/LineNumberRulerView.h"
@@ -7,6 +8,7 @@
 #include "framework/text/TextAttachmentPattern.h"
 #include "framework/text/TextTransformer.h"
 #include "framework/text/TextUndoStack.h"
+#include "platform/UrlOpener.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -26,6 +28,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextObjectInterface>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -66,21 +69,21 @@ bool overlaps(TextRange a, TextRange b)
     return a.location < bEnd && b.location < aEnd;
 }
 
-// The single-character change that turns one text into another, found by comparing them;
-// `hint` settles where a character typed into a run of equal ones went.
-TextEdit differenceOf(const QString &before, const QString &after, qsizetype hint)
+// The part of a change that differs: equal characters at both ends left out.
+TextEdit trimmed(qsizetype position, QString removed, QString inserted)
 {
-    const qsizetype shorter = qMin(before.size(), after.size());
+    const qsizetype shorter = qMin(removed.size(), inserted.size());
     qsizetype prefix = 0;
-    while (prefix < shorter && before.at(prefix) == after.at(prefix))
+    while (prefix < shorter && removed.at(prefix) == inserted.at(prefix))
         ++prefix;
-    if (hint >= 0 && hint < prefix)
-        prefix = hint;
     qsizetype suffix = 0;
-    while (suffix < shorter - prefix && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
+    while (suffix < shorter - prefix
+        && removed.at(removed.size() - 1 - suffix) == inserted.at(inserted.size() - 1 - suffix))
         ++suffix;
-    return TextEdit {
-        prefix, before.mid(prefix, before.size() - suffix - prefix), after.mid(prefix, after.size() - suffix - prefix)};
+    if (prefix == 0 && suffix == 0)
+        return TextEdit {position, std::move(removed), std::move(inserted)};
+    return TextEdit {position + prefix, removed.sliced(prefix, removed.size() - prefix - suffix),
+        inserted.sliced(prefix, inserted.size() - prefix - suffix)};
 }
 
 // Draws attachments through their cells and remembers where, for clicks.
@@ -180,11 +183,21 @@ struct KivTextView::Private
     QList<AttachmentSpan> spans;
     // Set while matches are turned into attachments (the text as typed stays the same).
     bool converting = false;
-    // The text as typed had a change since matches were last turned into attachments.
-    bool needsConversion = false;
-    // Operations under way that make one step of the history, and the text before them.
+    // The laid-out stretch changed since matches were last turned into attachments (none:
+    // start < 0), and whether the next conversion searches the whole text (patterns changed).
+    qsizetype dirtyStart = -1;
+    qsizetype dirtyEnd = -1;
+    bool convertWhole = false;
+    // Operations under way that make one step of the history.
     int stepDepth = 0;
-    QString stepStart;
+    // The laid-out stretch changed since the last handled contentsChanged (none: start < 0),
+    // where it ends now and how much longer it grew.
+    qsizetype pendingStart = -1;
+    qsizetype pendingNewEnd = -1;
+    qsizetype pendingDelta = 0;
+    // The text as typed changed since the last handled contentsChanged.
+    bool sourceChanged = false;
+    std::function<void(const QUrl &)> linkOpener;
     // Set while a drag inside the view drops its own text.
     bool internalDrop = false;
     AttachmentObjectHandler *attachmentHandler = nullptr;
@@ -201,25 +214,52 @@ struct KivTextView::Private
     // The whole ranges of the multi-line stretches of the last run.
     QList<TextRange> multilineSpans;
     HighlightingStatistics statistics;
+    // A long text is highlighted a slice of paragraphs at a time while the event loop runs,
+    // between the two cursors (which move with edits); none pending while `backgroundFrom`
+    // is null.
+    static constexpr int wholePassBlocks = 2000;
+    static constexpr int sliceBlocks = 400;
+    static constexpr int mostSlices = 32;
+    // The paragraphs of one slice: laying out a slice again moves every paragraph after it,
+    // so a very long text takes fewer, longer slices (the work stays linear in its length).
+    int backgroundSlice = sliceBlocks;
+    QTextCursor backgroundFrom;
+    QTextCursor backgroundTo;
+    bool backgroundScheduled = false;
+    void scheduleBackgroundHighlighting();
+    void highlightInBackground();
 
+    void takeChange(int from, int removed, int added);
     void documentChanged();
-    void highlightAfterEdit(const TextEdit &edit, TextRange reported);
+    void highlightAfterEdit(qsizetype position, qsizetype removedLength, qsizetype insertedLength, TextRange reported);
     using MultilineRanges = QHash<const Highlighting *, QList<HighlightingPatternRanges>>;
     void highlightBlocks(int firstBlock, int lastBlock, bool whole, const MultilineRanges &multiline);
     QHash<const Highlighting *, QList<HighlightingPatternRanges>> multilineRanges() const;
+    // The stretches of the multi-line highlightings for the text as it is: kept between edits
+    // that cannot change them (moved along), searched again otherwise.
+    MultilineRanges multilineCache;
+    bool multilineCacheValid = false;
+    QString pendingRemoved;
+    const MultilineRanges &currentMultilineRanges();
+    void updateMultilineCache(qsizetype position, qsizetype removedLength, qsizetype insertedLength);
     static QList<TextRange> spansOf(const QHash<const Highlighting *, QList<HighlightingPatternRanges>> &ranges);
     TextRange blockSpan(int firstBlock, int lastBlock) const;
     void replaceText(qsizetype position, qsizetype length, const QString &replacement);
-    void refreshSource();
+    QString documentText(qsizetype start, qsizetype end) const;
+    TextAttachmentPointer documentAttachmentAt(qsizetype position) const;
+    void resynchronize();
     qsizetype toLayout(qsizetype sourcePosition) const;
     qsizetype toSource(qsizetype layoutPosition) const;
     void applySourceChange(qsizetype position, qsizetype length, const QString &replacement);
+    void markDirty(qsizetype start, qsizetype oldEnd, qsizetype newEnd);
     QList<TextAttachmentPointer> convertAttachments();
+    QList<TextAttachmentPointer> convertAttachments(TextRange within);
     void beginStep();
     void endStep();
     QList<const SomeKeepingIndention *> indentionRules() const;
     QList<TextAttachmentPointer> replaceThroughPatterns(qsizetype position, qsizetype length, const QString &string);
-    void sourceMayHaveChanged();
+    void verifyAttachmentTexts();
+    QString linkAt(const QPoint &viewportPoint) const;
     void customizeAttachmentAttributes(AttributeRuns &runs, TextRange extent) const;
     bool hasIndentionableTextAtCurrentSelection() const;
     void clearIndentationPatterns(
@@ -248,11 +288,12 @@ KivTextView::KivTextView(QWidget *parent)
     document()->documentLayout()->registerHandler(TextAttachments::objectType, d->attachmentHandler);
     d->text = plainText(document()->toRawText());
     d->source = d->text;
-    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
         if (d->applyingFormats)
             return;
         d->reportedFrom = d->reportedFrom < 0 ? from : qMin<qsizetype>(d->reportedFrom, from);
         d->reportedTo = qMax<qsizetype>(d->reportedTo, from + added);
+        d->takeChange(from, removed, added);
     });
     // Handled once an edit is complete and laid out, so that block formats can be changed.
     connect(document(), &QTextDocument::contentsChanged, this, [this] { d->documentChanged(); });
@@ -273,15 +314,22 @@ QString KivTextView::layoutText() const
 
 void KivTextView::setText(const QString &text)
 {
+    // The document, its attachments and the text as typed are made once, in whole passes; the
+    // changes on the way are not followed one by one.
     d->resetting = true;
     document()->setPlainText(text);
-    d->resetting = false;
     d->text = plainText(document()->toRawText());
-    d->refreshSource();
+    d->spans.clear();
+    d->source = d->text;
+    d->dirtyStart = d->dirtyEnd = -1;
+    d->convertWhole = false;
+    d->convertAttachments(TextRange {0, d->text.size()});
+    d->resynchronize();
+    d->resetting = false;
     d->reportedFrom = d->reportedTo = -1;
-    d->applyingUndo = true;
-    d->convertAttachments();
-    d->applyingUndo = false;
+    d->pendingStart = d->pendingNewEnd = -1;
+    d->pendingDelta = 0;
+    d->sourceChanged = false;
     d->undoStack.clear();
     d->announceHistory();
     d->multilineSpans.clear();
@@ -291,61 +339,134 @@ void KivTextView::setText(const QString &text)
     updatePlaceholderVisibility();
 }
 
-void KivTextView::Private::documentChanged()
+QString KivTextView::Private::documentText(qsizetype start, qsizetype end) const
 {
-    if (applyingFormats || resetting)
-        return;
-    const QString changed = plainText(q->document()->toRawText());
-    const TextRange reported {reportedFrom, qMax<qsizetype>(0, reportedTo - reportedFrom)};
-    reportedFrom = reportedTo = -1;
-    if (changed != text) {
-        // The change is worked out from the texts themselves; the document's report only says
-        // where it began, which settles where a character typed into a run of equal ones went.
-        const TextEdit edit = differenceOf(text, changed, reported.location);
-        text = changed;
-        highlightAfterEdit(edit, reported);
-    } else if (reported.location >= 0 && !isUpdatingColors && canUpdateColors) {
-        // Only formats changed (an attachment replaced by a new one): its paragraphs keep
-        // their highlighting.
-        QTextDocument *document = q->document();
-        const int first = document->findBlock(int(reported.location)).blockNumber();
-        const QTextBlock lastBlock = document->findBlock(int(reported.location + reported.length));
-        isUpdatingColors = true;
-        highlightBlocks(qMax(0, first), lastBlock.isValid() ? lastBlock.blockNumber() : document->blockCount() - 1,
-            false, multilineRanges());
-        isUpdatingColors = false;
-    }
-    const QString before = source;
-    refreshSource();
-    if (source != before) {
-        if (!converting && !applyingUndo)
-            needsConversion = true;
-        if (!applyingUndo && stepDepth == 0)
-            undoStack.record(differenceOf(before, source, reported.location >= 0 ? toSource(reported.location) : -1));
-        announceHistory();
-        q->updatePlaceholderVisibility();
-        Q_EMIT q->textDidChange();
-        return;
-    }
-    q->updatePlaceholderVisibility();
+    if (end <= start)
+        return {};
+    QTextCursor cursor(q->document());
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    return plainText(cursor.selectedText());
 }
 
-void KivTextView::Private::refreshSource()
+TextAttachmentPointer KivTextView::Private::documentAttachmentAt(qsizetype position) const
 {
-    spans.clear();
-    const QChar object(QChar::ObjectReplacementCharacter);
-    qsizetype found = text.indexOf(object);
-    if (found < 0) {
-        source = text;
+    QTextCursor cursor(q->document());
+    cursor.setPosition(int(position + 1));
+    return TextAttachments::attachment(cursor.charFormat());
+}
+
+void KivTextView::Private::takeChange(int from, int removed, int added)
+{
+    if (resetting)
+        return;
+    // The document reports the stretch it touched (its final paragraph separator included at
+    // times); only that stretch is read again, so an edit costs what it touched.
+    const qsizetype oldLength = text.size();
+    const qsizetype newLength = q->document()->characterCount() - 1;
+    const qsizetype start = qBound<qsizetype>(0, qsizetype(from), oldLength);
+    const qsizetype oldEnd = qBound<qsizetype>(start, qsizetype(from) + removed, oldLength);
+    const qsizetype newEnd = qBound<qsizetype>(start, qsizetype(from) + added, newLength);
+    if (oldLength - (oldEnd - start) + (newEnd - start) != newLength || start > newLength) {
+        resynchronize();
+        markDirty(0, oldLength, newLength);
         return;
     }
+    const QString inserted = documentText(start, newEnd);
+
+    // The attachments of the stretch, before and after.
+    const auto firstAt = [this](qsizetype layoutPosition) {
+        return std::lower_bound(spans.begin(), spans.end(), layoutPosition,
+                   [](const AttachmentSpan &span, qsizetype position) { return span.layoutPosition < position; })
+            - spans.begin();
+    };
+    const qsizetype firstSpan = firstAt(start);
+    const qsizetype endSpan = firstAt(oldEnd);
+    const qsizetype sourceStart = toSource(start);
+    const qsizetype sourceOldEnd = toSource(oldEnd);
+    QList<AttachmentSpan> made;
+    QString insertedSource;
+    insertedSource.reserve(inserted.size());
+    qsizetype last = 0;
+    for (qsizetype found = inserted.indexOf(QChar::ObjectReplacementCharacter); found >= 0;
+        found = inserted.indexOf(QChar::ObjectReplacementCharacter, found + 1)) {
+        const TextAttachmentPointer attachment = documentAttachmentAt(start + found);
+        const std::optional<QString> attached = TextAttachments::sourceText(attachment);
+        if (!attached)
+            continue;
+        insertedSource += QStringView(inserted).sliced(last, found - last);
+        made.append(AttachmentSpan {start + found, sourceStart + insertedSource.size(), attached->size(), attachment});
+        insertedSource += *attached;
+        last = found + 1;
+    }
+    insertedSource += QStringView(inserted).sliced(last);
+
+    const qsizetype layoutDelta = (newEnd - start) - (oldEnd - start);
+    const qsizetype sourceDelta = insertedSource.size() - (sourceOldEnd - sourceStart);
+    for (qsizetype i = endSpan; i < spans.size(); ++i) {
+        spans[i].layoutPosition += layoutDelta;
+        spans[i].sourcePosition += sourceDelta;
+    }
+    spans.remove(firstSpan, endSpan - firstSpan);
+    if (!made.isEmpty()) {
+        spans.insert(firstSpan, made.size(), AttachmentSpan {});
+        std::copy(made.cbegin(), made.cend(), spans.begin() + firstSpan);
+    }
+    const bool layoutChanged = QStringView(text).sliced(start, oldEnd - start) != QStringView(inserted);
+    if (layoutChanged) {
+        pendingRemoved += QStringView(text).sliced(start, oldEnd - start);
+        text.replace(start, oldEnd - start, inserted);
+    }
+    TextEdit edit = trimmed(sourceStart, source.sliced(sourceStart, sourceOldEnd - sourceStart), insertedSource);
+    if (edit.removed != edit.inserted)
+        source.replace(sourceStart, sourceOldEnd - sourceStart, insertedSource);
+
+    if (layoutChanged) {
+        // The stretch for the highlighting, joined with earlier ones not handled yet.
+        if (pendingStart < 0) {
+            pendingStart = start;
+            pendingNewEnd = newEnd;
+            pendingDelta = layoutDelta;
+        } else {
+            const qsizetype shifted = pendingNewEnd >= oldEnd ? pendingNewEnd + layoutDelta : pendingNewEnd;
+            pendingStart = qMin(pendingStart, start);
+            pendingNewEnd = qMin(qMax(shifted, newEnd), newLength);
+            pendingDelta += layoutDelta;
+        }
+        if (!converting)
+            markDirty(start, oldEnd, newEnd);
+    }
+    if (edit.removed == edit.inserted)
+        return;
+    sourceChanged = true;
+    if (!applyingUndo)
+        undoStack.record(edit);
+}
+
+void KivTextView::Private::markDirty(qsizetype start, qsizetype oldEnd, qsizetype newEnd)
+{
+    if (dirtyStart < 0) {
+        dirtyStart = start;
+        dirtyEnd = newEnd;
+        return;
+    }
+    const qsizetype shifted = dirtyEnd >= oldEnd ? dirtyEnd + (newEnd - oldEnd) : qMax(dirtyEnd, newEnd);
+    dirtyStart = qMin(dirtyStart, start);
+    dirtyEnd = qMax(shifted, newEnd);
+}
+
+void KivTextView::Private::resynchronize()
+{
+    // The whole text read again: after the text was set, or when the document reported a
+    // change that does not add up.
+    text = plainText(q->document()->toRawText());
+    spans.clear();
+    const QChar object(QChar::ObjectReplacementCharacter);
     QString result;
     result.reserve(text.size());
     qsizetype last = 0;
-    QTextCursor cursor(q->document());
-    for (; found >= 0; found = text.indexOf(object, found + 1)) {
-        cursor.setPosition(int(found + 1));
-        const TextAttachmentPointer attachment = TextAttachments::attachment(cursor.charFormat());
+    for (qsizetype found = text.indexOf(object); found >= 0; found = text.indexOf(object, found + 1)) {
+        const TextAttachmentPointer attachment = documentAttachmentAt(found);
         const std::optional<QString> attached = TextAttachments::sourceText(attachment);
         if (!attached)
             continue;
@@ -355,31 +476,69 @@ void KivTextView::Private::refreshSource()
         last = found + 1;
     }
     result += QStringView(text).sliced(last);
-    source = result;
+    if (result != source) {
+        if (!resetting && !applyingUndo)
+            undoStack.record(trimmed(0, source, result));
+        source = result;
+        sourceChanged = !resetting;
+    }
+}
+
+void KivTextView::Private::documentChanged()
+{
+    if (applyingFormats || resetting)
+        return;
+    const TextRange reported {reportedFrom, qMax<qsizetype>(0, reportedTo - reportedFrom)};
+    reportedFrom = reportedTo = -1;
+    if (pendingStart >= 0) {
+        const qsizetype position = pendingStart;
+        const qsizetype insertedLength = pendingNewEnd - pendingStart;
+        const qsizetype removedLength = qMax<qsizetype>(0, insertedLength - pendingDelta);
+        pendingStart = pendingNewEnd = -1;
+        pendingDelta = 0;
+        highlightAfterEdit(position, removedLength, insertedLength, reported);
+    } else if (reported.location >= 0 && !isUpdatingColors && canUpdateColors) {
+        // Only formats changed (an attachment replaced by a new one): its paragraphs keep
+        // their highlighting.
+        QTextDocument *document = q->document();
+        const int first = document->findBlock(int(reported.location)).blockNumber();
+        const QTextBlock lastBlock = document->findBlock(int(reported.location + reported.length));
+        isUpdatingColors = true;
+        highlightBlocks(qMax(0, first), lastBlock.isValid() ? lastBlock.blockNumber() : document->blockCount() - 1,
+            false, currentMultilineRanges());
+        isUpdatingColors = false;
+    }
+    if (sourceChanged) {
+        sourceChanged = false;
+        announceHistory();
+        q->updatePlaceholderVisibility();
+        Q_EMIT q->textDidChange();
+        return;
+    }
+    q->updatePlaceholderVisibility();
 }
 
 qsizetype KivTextView::Private::toLayout(qsizetype sourcePosition) const
 {
-    qsizetype shift = 0;
-    for (const AttachmentSpan &span : spans) {
-        if (span.sourcePosition >= sourcePosition)
-            break;
-        if (span.sourcePosition + span.sourceLength > sourcePosition)
-            return span.layoutPosition;
-        shift += span.sourceLength - 1;
-    }
-    return sourcePosition - shift;
+    // The last attachment that starts before the position decides.
+    const auto after = std::lower_bound(spans.cbegin(), spans.cend(), sourcePosition,
+        [](const AttachmentSpan &span, qsizetype position) { return span.sourcePosition < position; });
+    if (after == spans.cbegin())
+        return sourcePosition;
+    const AttachmentSpan &span = *std::prev(after);
+    if (span.sourcePosition + span.sourceLength > sourcePosition)
+        return span.layoutPosition;
+    return sourcePosition - (span.sourcePosition + span.sourceLength - span.layoutPosition - 1);
 }
 
 qsizetype KivTextView::Private::toSource(qsizetype layoutPosition) const
 {
-    qsizetype shift = 0;
-    for (const AttachmentSpan &span : spans) {
-        if (span.layoutPosition >= layoutPosition)
-            break;
-        shift += span.sourceLength - 1;
-    }
-    return layoutPosition + shift;
+    const auto after = std::lower_bound(spans.cbegin(), spans.cend(), layoutPosition,
+        [](const AttachmentSpan &span, qsizetype position) { return span.layoutPosition < position; });
+    if (after == spans.cbegin())
+        return layoutPosition;
+    const AttachmentSpan &span = *std::prev(after);
+    return layoutPosition + (span.sourcePosition + span.sourceLength - span.layoutPosition - 1);
 }
 
 void KivTextView::Private::applySourceChange(qsizetype position, qsizetype length, const QString &replacement)
@@ -388,13 +547,18 @@ void KivTextView::Private::applySourceChange(qsizetype position, qsizetype lengt
     // which is made again from the changed text.
     qsizetype start = position;
     qsizetype end = position + length;
-    for (const AttachmentSpan &span : std::as_const(spans)) {
-        const qsizetype spanEnd = span.sourcePosition + span.sourceLength;
-        if (span.sourcePosition < start && start < spanEnd)
-            start = span.sourcePosition;
-        if (span.sourcePosition < end && end < spanEnd)
-            end = spanEnd;
-    }
+    const auto containing = [this](qsizetype sourcePosition) -> const AttachmentSpan * {
+        const auto after = std::lower_bound(spans.cbegin(), spans.cend(), sourcePosition,
+            [](const AttachmentSpan &span, qsizetype at) { return span.sourcePosition < at; });
+        if (after == spans.cbegin())
+            return nullptr;
+        const AttachmentSpan &span = *std::prev(after);
+        return span.sourcePosition + span.sourceLength > sourcePosition ? &span : nullptr;
+    };
+    if (const AttachmentSpan *span = containing(start))
+        start = span->sourcePosition;
+    if (const AttachmentSpan *span = containing(end))
+        end = span->sourcePosition + span->sourceLength;
     const QString piece
         = source.mid(start, position - start) + replacement + source.mid(position + length, end - position - length);
     const qsizetype layoutStart = toLayout(start);
@@ -408,20 +572,44 @@ void KivTextView::Private::applySourceChange(qsizetype position, qsizetype lengt
 
 QList<TextAttachmentPointer> KivTextView::Private::convertAttachments()
 {
-    needsConversion = false;
+    // The lines an edit touched, or everything once the patterns changed: matches never
+    // reach over a line break.
+    if (convertWhole) {
+        convertWhole = false;
+        dirtyStart = dirtyEnd = -1;
+        return convertAttachments(TextRange {0, text.size()});
+    }
+    if (dirtyStart < 0)
+        return {};
+    QTextDocument *document = q->document();
+    const qsizetype start = document->findBlock(int(qBound<qsizetype>(0, dirtyStart, text.size()))).position();
+    const QTextBlock last = document->findBlock(int(qBound<qsizetype>(0, dirtyEnd, text.size())));
+    const qsizetype end = last.isValid() ? qMin<qsizetype>(last.position() + last.length() - 1, text.size()) : text.size();
+    dirtyStart = dirtyEnd = -1;
+    return convertAttachments(TextRange {start, qMax<qsizetype>(0, end - start)});
+}
+
+QList<TextAttachmentPointer> KivTextView::Private::convertAttachments(TextRange within)
+{
     QList<TextAttachmentPointer> made;
-    if (textAttachmentPatterns.isEmpty() || converting)
+    if (textAttachmentPatterns.isEmpty() || converting || within.length <= 0)
         return made;
     converting = true;
     TextAttachmentFinder finder(textAttachmentPatterns, basicFont);
-    while (const std::optional<TextAttachmentFinder::Found> found = finder.next(text)) {
+    const QList<TextAttachmentFinder::Found> found = finder.all(text, within);
+    if (!found.isEmpty()) {
+        // One edit for all of them, from the last to the first so that positions hold.
         QTextCursor cursor(q->document());
         cursor.beginEditBlock();
-        cursor.setPosition(int(found->range.location));
-        cursor.setPosition(int(found->range.location + found->range.length), QTextCursor::KeepAnchor);
-        cursor.insertText(QString(QChar::ObjectReplacementCharacter), TextAttachments::format(found->attachment));
+        for (auto match = found.crbegin(); match != found.crend(); ++match) {
+            cursor.setPosition(int(match->range.location));
+            cursor.setPosition(int(match->range.location + match->range.length), QTextCursor::KeepAnchor);
+            cursor.insertText(QString(QChar::ObjectReplacementCharacter), TextAttachments::format(match->attachment));
+        }
         cursor.endEditBlock();
-        made.append(found->attachment);
+        made.reserve(found.size());
+        for (const TextAttachmentFinder::Found &match : found)
+            made.append(match.attachment);
     }
     converting = false;
     return made;
@@ -430,20 +618,16 @@ QList<TextAttachmentPointer> KivTextView::Private::convertAttachments()
 void KivTextView::Private::beginStep()
 {
     if (stepDepth++ == 0)
-        stepStart = source;
+        undoStack.beginGroup();
 }
 
 void KivTextView::Private::endStep()
 {
+    if (stepDepth == 1)
+        convertAttachments();
     if (--stepDepth > 0)
         return;
-    if (needsConversion)
-        convertAttachments();
-    if (source == stepStart)
-        return;
-    undoStack.breakMerging();
-    undoStack.record(differenceOf(stepStart, source, -1));
-    undoStack.breakMerging();
+    undoStack.endGroup();
     announceHistory();
 }
 
@@ -480,31 +664,83 @@ TextRange KivTextView::Private::blockSpan(int firstBlock, int lastBlock) const
     return TextRange {start, qMax<qsizetype>(0, end - start)};
 }
 
-void KivTextView::Private::highlightAfterEdit(const TextEdit &edit, TextRange reported)
+const KivTextView::Private::MultilineRanges &KivTextView::Private::currentMultilineRanges()
 {
-    if (isUpdatingColors || !canUpdateColors)
+    if (!multilineCacheValid) {
+        multilineCache = multilineRanges();
+        multilineCacheValid = true;
+    }
+    return multilineCache;
+}
+
+void KivTextView::Private::updateMultilineCache(qsizetype position, qsizetype removedLength, qsizetype insertedLength)
+{
+    const QString removed = std::exchange(pendingRemoved, QString());
+    if (!multilineCacheValid) {
+        currentMultilineRanges();
         return;
+    }
+    // The lines the edit left, and what it took away.
     QTextDocument *document = q->document();
-    const qsizetype delta = edit.inserted.size() - edit.removed.size();
+    const qsizetype linesStart = document->findBlock(int(qMin(position, text.size()))).position();
+    const QTextBlock lastBlock = document->findBlock(int(qMin(position + insertedLength, text.size())));
+    const qsizetype linesEnd
+        = lastBlock.isValid() ? qMin<qsizetype>(lastBlock.position() + lastBlock.length(), text.size()) : text.size();
+    const QString changed = text.sliced(linesStart, linesEnd - linesStart) + removed;
+    const qsizetype delta = insertedLength - removedLength;
+    const auto moved = [position, removedLength, delta](TextRange range) {
+        return range.location >= position + removedLength ? TextRange {range.location + delta, range.length} : range;
+    };
+    for (auto it = multilineCache.begin(); it != multilineCache.end(); ++it) {
+        const Highlighting *highlighting = it.key();
+        QList<HighlightingPatternRanges> &ranges = it.value();
+        // An edit that touches a stretch, or may make or break one, needs a new search.
+        const bool touches = std::any_of(ranges.cbegin(), ranges.cend(), [&](const HighlightingPatternRanges &r) {
+            return r.range.location <= position + removedLength && position <= r.range.location + r.range.length;
+        });
+        if (touches || highlighting->mayChangeStretches(changed)) {
+            ranges = highlighting->ranges(text);
+            continue;
+        }
+        for (HighlightingPatternRanges &r : ranges) {
+            r.range = moved(r.range);
+            r.plainTextRange = moved(r.plainTextRange);
+            for (TextRange &markup : r.markupRanges)
+                markup = moved(markup);
+        }
+    }
+}
+
+void KivTextView::Private::highlightAfterEdit(
+    qsizetype position, qsizetype removedLength, qsizetype insertedLength, TextRange reported)
+{
+    if (isUpdatingColors || !canUpdateColors) {
+        multilineCacheValid = false;
+        pendingRemoved.clear();
+        return;
+    }
+    QTextDocument *document = q->document();
+    const qsizetype delta = insertedLength - removedLength;
     // The multi-line stretches of the last run, moved along with the edit.
     QList<TextRange> before;
     for (const TextRange &span : std::as_const(multilineSpans)) {
         const qsizetype end = span.location + span.length;
-        if (end <= edit.position) {
+        if (end <= position) {
             before.append(span);
-        } else if (span.location >= edit.position + edit.removed.size()) {
+        } else if (span.location >= position + removedLength) {
             before.append(TextRange {span.location + delta, span.length});
         } else {
-            const qsizetype start = qMin(span.location, edit.position);
-            const qsizetype newEnd = qMax(end + delta, edit.position + edit.inserted.size());
+            const qsizetype start = qMin(span.location, position);
+            const qsizetype newEnd = qMax(end + delta, position + insertedLength);
             before.append(TextRange {start, newEnd - start});
         }
     }
-    const MultilineRanges multiline = multilineRanges();
+    updateMultilineCache(position, removedLength, insertedLength);
+    const MultilineRanges multiline = multilineCache;
     const QList<TextRange> after = spansOf(multiline);
 
-    qsizetype start = edit.position;
-    qsizetype end = edit.position + edit.inserted.size();
+    qsizetype start = position;
+    qsizetype end = position + insertedLength;
     if (reported.location >= 0) {
         start = qMin(start, reported.location);
         end = qMax(end, reported.location + reported.length);
@@ -599,6 +835,7 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
     };
     QList<Formats> formats;
     QList<std::pair<int, QTextBlockFormat>> blockFormats;
+    const QColor linkColor = q->palette().color(QPalette::Link);
     QTextBlock block = document->findBlockByNumber(firstBlock);
     for (int number = firstBlock; number <= lastBlock && block.isValid(); ++number, block = block.next()) {
         const qsizetype position = block.position();
@@ -617,6 +854,11 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
             range.start = int(run.range.location - position);
             range.length = int(qMin(run.range.length, position + length - run.range.location));
             range.format = run.attributes.character;
+            if (run.attributes.link()) {
+                // Links look like links wherever the palette puts them.
+                range.format.setForeground(linkColor);
+                range.format.setFontUnderline(true);
+            }
             if (markupMode == MarkupMode::Hide && run.attributes.isMarkup() && run.attributes.canBeHidden()) {
                 // Out of sight, still in the text: no colour, next to no advance, and a line
                 // holding nothing else (a code fence) next to no height.
@@ -664,7 +906,10 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
         ++statistics.wholeRuns;
     statistics.lastFirstBlock = firstBlock;
     statistics.lastBlockCount = lastBlock - firstBlock + 1;
-    q->viewport()->update();
+    // After an edit the layout repaints the paragraphs it laid out again; a whole pass may
+    // change boxes drawn under the text anywhere.
+    if (whole)
+        q->viewport()->update();
 }
 
 void KivTextView::updateColors()
@@ -672,8 +917,61 @@ void KivTextView::updateColors()
     if (d->isUpdatingColors || !d->canUpdateColors)
         return;
     d->isUpdatingColors = true;
-    d->highlightBlocks(0, document()->blockCount() - 1, true, d->multilineRanges());
+    d->multilineCacheValid = false;
+    d->pendingRemoved.clear();
+    const int count = document()->blockCount();
+    if (count <= Private::wholePassBlocks) {
+        d->backgroundFrom = QTextCursor();
+        d->highlightBlocks(0, count - 1, true, d->currentMultilineRanges());
+    } else {
+        // A long text: its first paragraphs and its last (where a note's caret waits) now, the
+        // rest in slices, so that opening a long note never holds the program up.
+        const int slice = Private::sliceBlocks;
+        d->highlightBlocks(0, slice - 1, true, d->currentMultilineRanges());
+        d->highlightBlocks(count - slice, count - 1, false, d->currentMultilineRanges());
+        d->backgroundFrom = QTextCursor(document()->findBlockByNumber(slice));
+        d->backgroundTo = QTextCursor(document()->findBlockByNumber(count - slice));
+        d->backgroundSlice = qMax(slice, count / Private::mostSlices);
+        d->scheduleBackgroundHighlighting();
+    }
     d->isUpdatingColors = false;
+}
+
+void KivTextView::Private::scheduleBackgroundHighlighting()
+{
+    if (backgroundScheduled)
+        return;
+    backgroundScheduled = true;
+    QTimer::singleShot(0, q, [this] { highlightInBackground(); });
+}
+
+void KivTextView::Private::highlightInBackground()
+{
+    backgroundScheduled = false;
+    if (backgroundFrom.isNull() || !canUpdateColors) {
+        backgroundFrom = QTextCursor();
+        return;
+    }
+    if (isUpdatingColors) {
+        scheduleBackgroundHighlighting();
+        return;
+    }
+    const int first = backgroundFrom.block().blockNumber();
+    const int end = backgroundTo.block().blockNumber();
+    if (first >= end) {
+        backgroundFrom = QTextCursor();
+        return;
+    }
+    const int last = qMin(first + backgroundSlice, end) - 1;
+    isUpdatingColors = true;
+    highlightBlocks(first, last, false, currentMultilineRanges());
+    isUpdatingColors = false;
+    if (last + 1 >= end) {
+        backgroundFrom = QTextCursor();
+        return;
+    }
+    backgroundFrom.setPosition(q->document()->findBlockByNumber(last + 1).position());
+    scheduleBackgroundHighlighting();
 }
 
 void KivTextView::Private::announceHistory()
@@ -690,6 +988,9 @@ void KivTextView::Private::announceHistory()
 
 void KivTextView::Private::highlightingSettingChanged()
 {
+    // The kept stretches belong to the highlightings they were searched for.
+    multilineCacheValid = false;
+    multilineCache.clear();
     if (!isUpdatingFormatting)
         q->updateColors();
 }
@@ -861,8 +1162,11 @@ TextAttachmentPatternList KivTextView::textAttachmentPatterns() const
 
 void KivTextView::addTextAttachmentPattern(std::shared_ptr<TextAttachmentPattern> pattern)
 {
-    if (pattern)
+    if (pattern) {
         d->textAttachmentPatterns.append(std::move(pattern));
+        // Matches anywhere in the text become attachments with the next edit.
+        d->convertWhole = true;
+    }
 }
 
 void KivTextView::clearTextAttachmentPatterns()
@@ -1114,25 +1418,33 @@ void KivTextView::Private::replaceText(qsizetype position, qsizetype length, con
     q->setTextCursor(cursor);
 }
 
+void KivTextView::setHistoryClock(std::function<qint64()> clock, qint64 pauseInterval)
+{
+    d->undoStack.setClock(std::move(clock));
+    d->undoStack.setPauseInterval(pauseInterval);
+}
+
 void KivTextView::undo()
 {
-    const std::optional<TextEdit> edit = d->undoStack.undo();
-    if (!edit) {
+    const std::optional<QList<TextEdit>> edits = d->undoStack.undo();
+    if (!edits) {
         QApplication::beep();
         return;
     }
-    d->applySourceChange(edit->position, edit->inserted.size(), edit->removed);
+    for (auto edit = edits->crbegin(); edit != edits->crend(); ++edit)
+        d->applySourceChange(edit->position, edit->inserted.size(), edit->removed);
     d->announceHistory();
 }
 
 void KivTextView::redo()
 {
-    const std::optional<TextEdit> edit = d->undoStack.redo();
-    if (!edit) {
+    const std::optional<QList<TextEdit>> edits = d->undoStack.redo();
+    if (!edits) {
         QApplication::beep();
         return;
     }
-    d->applySourceChange(edit->position, edit->removed.size(), edit->inserted);
+    for (const TextEdit &edit : *edits)
+        d->applySourceChange(edit.position, edit.removed.size(), edit.inserted);
     d->announceHistory();
 }
 
@@ -1165,8 +1477,7 @@ void KivTextView::keyPressEvent(QKeyEvent *event)
     }
     QTextEdit::keyPressEvent(event);
     // Typing the last character of a match shows it as an attachment at once.
-    if (d->needsConversion)
-        d->convertAttachments();
+    d->convertAttachments();
     if (d->enableCompletions)
         showOrHideCompletions();
 }
@@ -1174,8 +1485,7 @@ void KivTextView::keyPressEvent(QKeyEvent *event)
 void KivTextView::inputMethodEvent(QInputMethodEvent *event)
 {
     QTextEdit::inputMethodEvent(event);
-    if (d->needsConversion)
-        d->convertAttachments();
+    d->convertAttachments();
 }
 
 bool KivTextView::Private::handleKey(QKeyEvent *event)
@@ -1384,14 +1694,29 @@ QString KivTextView::substringWithStringAttachments(qsizetype position, qsizetyp
     return d->source.mid(start, d->toSource(position + length) - start);
 }
 
-void KivTextView::Private::sourceMayHaveChanged()
+void KivTextView::Private::verifyAttachmentTexts()
 {
-    const QString before = source;
-    refreshSource();
-    if (source == before)
+    // A cell may have changed the text its attachment carries in place: each such text is a
+    // change of the text as typed, and all of them one step.
+    bool changed = false;
+    qsizetype shift = 0;
+    undoStack.beginGroup();
+    for (AttachmentSpan &span : spans) {
+        span.sourcePosition += shift;
+        const std::optional<QString> attached = TextAttachments::sourceText(span.attachment);
+        if (!attached || QStringView(source).sliced(span.sourcePosition, span.sourceLength) == QStringView(*attached))
+            continue;
+        const TextEdit edit = trimmed(span.sourcePosition, source.sliced(span.sourcePosition, span.sourceLength), *attached);
+        source.replace(span.sourcePosition, span.sourceLength, *attached);
+        shift += attached->size() - span.sourceLength;
+        span.sourceLength = attached->size();
+        if (!applyingUndo)
+            undoStack.record(edit);
+        changed = true;
+    }
+    undoStack.endGroup();
+    if (!changed)
         return;
-    if (!applyingUndo && stepDepth == 0)
-        undoStack.record(differenceOf(before, source, -1));
     announceHistory();
     q->updatePlaceholderVisibility();
     Q_EMIT q->textDidChange();
@@ -1433,15 +1758,16 @@ void KivTextView::updateAttachments()
             cursor.endEditBlock();
     }
     // A cell may have changed the text its attachment carries without any other change.
-    d->sourceMayHaveChanged();
+    d->verifyAttachmentTexts();
     viewport()->update();
 }
 
 void KivTextView::Private::customizeAttachmentAttributes(AttributeRuns &runs, TextRange extent) const
 {
-    for (const AttachmentSpan &span : spans) {
-        if (span.layoutPosition < extent.location)
-            continue;
+    const auto first = std::lower_bound(spans.cbegin(), spans.cend(), extent.location,
+        [](const AttachmentSpan &span, qsizetype position) { return span.layoutPosition < position; });
+    for (auto it = first; it != spans.cend(); ++it) {
+        const AttachmentSpan &span = *it;
         if (span.layoutPosition >= extent.location + extent.length)
             break;
         const std::optional<QString> attached = TextAttachments::sourceText(span.attachment);
@@ -1456,8 +1782,64 @@ void KivTextView::Private::customizeAttachmentAttributes(AttributeRuns &runs, Te
     }
 }
 
+QString KivTextView::Private::linkAt(const QPoint &viewportPoint) const
+{
+    const QPointF point = QPointF(viewportPoint) + QPointF(q->horizontalScrollBar()->value(), q->verticalScrollBar()->value());
+    const int hit = q->document()->documentLayout()->hitTest(point, Qt::ExactHit);
+    if (hit < 0)
+        return {};
+    return q->attributesAt(hit).link().value_or(QString());
+}
+
+QString KivTextView::linkAt(const QPoint &viewportPoint) const
+{
+    return d->linkAt(viewportPoint);
+}
+
+void KivTextView::setLinkOpener(std::function<void(const QUrl &)> opener)
+{
+    d->linkOpener = std::move(opener);
+}
+
+bool KivTextView::opensLinkOnClick(Qt::KeyboardModifiers modifiers) const
+{
+    // An editable view places the caret on a plain click; Ctrl+click follows the link. A view
+    // that only shows its text follows links on any click.
+    modifiers &= ~Qt::KeypadModifier;
+    return modifiers == Qt::ControlModifier || (isReadOnly() && modifiers == Qt::NoModifier);
+}
+
+void KivTextView::openLink(const QString &link)
+{
+    // A target without a scheme ("example.com") is read as a web address, as a browser does.
+    const QUrl url = QUrl::fromUserInput(link);
+    if (!url.isValid() || url.isRelative())
+        return;
+    if (d->linkOpener) {
+        d->linkOpener(url);
+        return;
+    }
+    if (const Result<void> opened = platform::UrlOpener::open(url); !opened)
+        qCWarning(lcFoundation) << "Could not open a link:" << opened.error().localizedDescription();
+}
+
+void KivTextView::mouseMoveEvent(QMouseEvent *event)
+{
+    const bool overLink = opensLinkOnClick(event->modifiers()) && !d->linkAt(event->position().toPoint()).isEmpty();
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : (isReadOnly() ? Qt::ArrowCursor : Qt::IBeamCursor));
+    QTextEdit::mouseMoveEvent(event);
+}
+
 void KivTextView::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && opensLinkOnClick(event->modifiers())) {
+        const QString link = d->linkAt(event->position().toPoint());
+        if (!link.isEmpty()) {
+            event->accept();
+            openLink(link);
+            return;
+        }
+    }
     if (event->button() == Qt::LeftButton) {
         const QPointF point = event->position() + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
         const int hit = document()->documentLayout()->hitTest(point, Qt::FuzzyHit);

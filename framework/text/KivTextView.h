@@ -41,10 +41,16 @@ public:
 // widened to the whole of any multi-line stretch (a code block) that covers them, to the
 // stretches whose pairing the edit changed, and over blank lines that a stretch may span. A
 // whole pass runs when the text is set or when patterns, fonts, paragraph style or the markup
-// mode change (through updateColors()).
+// mode change (through updateColors()); over a long text (more than 2,000 paragraphs) it does
+// the first and last paragraphs at once and the rest in slices while the event loop runs.
+// An edit reads back only the stretch the document reports changed, and the view neither
+// compares nor searches the whole text per keystroke; it changes its text as typed in place,
+// so only a caller still holding an earlier text() makes that change copy it.
 //
 // Matches of the attachment patterns are shown as attachments: objects in place of one
-// character each, which keep the text they stand for. text() always gives the text with
+// character each, which keep the text they stand for. Matches never span a line break: after
+// an edit only the lines it touched are searched, and all attachments of one search are made
+// in one edit block. text() always gives the text with
 // every attachment turned back into that text; positions and ranges of the editing operations
 // count in the text as laid out (layoutText()), where an attachment is one character.
 class KivTextView : public QTextEdit, public TextAttachmentPatternContainer
@@ -213,6 +219,16 @@ public:
     // The caret's line, as receivers and filters get it.
     std::optional<TextViewContext> currentSelectionContext() const;
 
+    // Links (the highlighting's link attribute) are drawn in the palette's link colour,
+    // underlined. Ctrl+click opens one, and so does any click while the view is not editable.
+    // The link under a point of the viewport, or an empty text.
+    QString linkAt(const QPoint &viewportPoint) const;
+    // Opens a link's target through the desktop's handler for it (a target without a scheme
+    // is a web address); the opener, when set, is asked instead (tests).
+    void openLink(const QString &link);
+    void setLinkOpener(std::function<void(const QUrl &)> opener);
+    bool opensLinkOnClick(Qt::KeyboardModifiers modifiers) const;
+
     bool enableCompletions() const;
     void setEnableCompletions(bool enable);
     bool showLineNumbers() const;
@@ -250,6 +266,9 @@ public:
     // Both hide QTextEdit's slots of the same names, which act on the document's history.
     void undo();
     void redo();
+    // Typed characters join one step per word until a pause of this many milliseconds on the
+    // clock (a steady clock unless set: tests set their own).
+    void setHistoryClock(std::function<qint64()> clock, qint64 pauseInterval);
 
 Q_SIGNALS:
     // The text changed (formats never send it, unlike QTextEdit::textChanged).
@@ -271,6 +290,7 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -104,6 +104,8 @@ public:
     TextFormatPointer markupFormat(const QString &string) const override;
     bool isMultiline() const override { return m_isMultiline; }
     void setMultiline(bool multiline) { m_isMultiline = multiline; }
+    // A block begins and ends with backticks: text without any cannot make or break one.
+    bool mayChangeStretches(QStringView changed) const override { return changed.contains(QLatin1Char('`')); }
     QString transform(const QString &text) const override;
 
 private:

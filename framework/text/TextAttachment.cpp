@@ -53,6 +53,7 @@ QTextCharFormat format(const TextAttachmentPointer &attachment)
     QTextCharFormat format;
     format.setObjectType(objectType);
     format.setProperty(TextAttributeProperty::Attachment, QVariant::fromValue(attachment));
+    format.setProperty(TextAttributeProperty::AttachmentIdentity, int(qHash(attachment.get())));
     // Centred on the line, as a box or a swatch sits among letters.
     format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
     return format;

@@ -31,6 +31,9 @@ public:
 
     // Every whole match of the pattern in the text, in order.
     QList<TextRange> extractMatches(const QString &text) const;
+    // Every whole match inside `within` (the stretch is searched as a text of its own, so
+    // that the cost follows the stretch, not the text), in positions of the whole text.
+    QList<TextRange> extractMatches(const QString &text, TextRange within) const;
 
 private:
     mutable QRegularExpression m_expression;
@@ -76,10 +79,16 @@ public:
     // The first match, pattern by pattern in order, that a pattern makes an attachment of. The
     // attachment carries exactly the matched text, and its cell draws in the font.
     std::optional<Found> next(const QString &text);
+    // Every match inside `within` that becomes an attachment, in the order of the text: one
+    // pass of each pattern in order, an earlier pattern's match winning over a later one's
+    // where they overlap.
+    QList<Found> all(const QString &text, TextRange within);
     // Whether any pattern matches anywhere in the text.
     static bool hasAnyStringToReplace(const QString &text, const TextAttachmentPatternList &patterns);
 
 private:
+    TextAttachmentPointer attachmentFor(TextAttachmentPattern &pattern, const QString &text, TextRange range);
+
     TextAttachmentPatternList m_patterns;
     QFont m_font;
     QHash<const TextAttachmentPattern *, QSet<QString>> m_declined;

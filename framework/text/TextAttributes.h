@@ -45,6 +45,10 @@ inline constexpr int RoundedBackgroundColor = TextStyle + 3;
 inline constexpr int RoundedBackgroundPaddingX = TextStyle + 4;
 inline constexpr int RoundedBackgroundPaddingY = TextStyle + 5;
 inline constexpr int Attachment = TextStyle + 6;
+// A number that tells one attachment's format from another's: the document keeps its formats
+// in a hash table, and a value of a type Qt cannot hash would give every attachment the same
+// key (each new attachment compared with all before it).
+inline constexpr int AttachmentIdentity = TextStyle + 7;
 } // namespace TextAttributeProperty
 
 // Spacing and indents of a paragraph, in points. The first line starts at firstLineHeadIndent,

@@ -4,10 +4,12 @@
 #include "app/editor/notes/NoteTextView.h"
 #include "framework/text/ListHighlightingPatterns.h"
 #include "framework/text/MarkdownHighlightingPatterns.h"
+#include "framework/text/PasteboardDataReceiver.h"
 #include "framework/text/TextAttachment.h"
 #include "framework/text/TextAttributes.h"
 #include "framework/text/TextFormat.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -49,6 +51,13 @@ void NoteTextController::setTextView(NoteTextView *view)
     view->beginUpdatingFormatting();
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     view->setBasicFont(font);
+    // Code is set in the fixed-pitch font at the size of the text around it.
+    QFont monospaced = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (font.pointSizeF() > 0)
+        monospaced.setPointSizeF(font.pointSizeF());
+    else
+        monospaced.setPixelSize(font.pixelSize());
+    view->setBasicMonospacedFont(monospaced);
     ParagraphStyle style;
     style.lineSpacing = 2;
     view->setParagraphStyle(style);
@@ -62,10 +71,24 @@ void NoteTextController::setTextView(NoteTextView *view)
     view->addTextAttachmentPattern(std::make_shared<CheckmarkTextAttachmentPattern>(
         [self]() -> KivTextView * { return self ? self->textView() : nullptr; }));
     view->setKeepIndention(true);
+    view->setPasteboardDataReceiverController(pasteboardDataReceiverController());
     connect(view, &KivTextView::textDidChange, this, &NoteTextController::viewTextDidChange);
     m_applying = true;
     view->setText(m_text);
     m_applying = false;
+}
+
+PasteboardDataReceiverController *NoteTextController::pasteboardDataReceiverController()
+{
+    // One for the whole run, as views hold it weakly: addresses and files first (encoded, as
+    // links), then plain text as it is.
+    static QPointer<PasteboardDataReceiverController> shared;
+    if (!shared) {
+        shared = new PasteboardDataReceiverController(
+            {std::make_shared<URLPasteboardDataReceiver>(), std::make_shared<TextPasteboardDataReceiver>()},
+            QCoreApplication::instance());
+    }
+    return shared;
 }
 
 void NoteTextController::resetText(const QString &text)

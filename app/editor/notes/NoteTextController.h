@@ -7,6 +7,7 @@
 #include <QString>
 
 class NoteTextView;
+class PasteboardDataReceiverController;
 
 // Configures the note's text view (fonts, spacing, the markdown highlighting, kept
 // indentation) and keeps its own copy of the note's source text equal to the view's, both
@@ -34,6 +35,9 @@ public:
 
     // The markdown highlighting of notes, in the order the view applies it.
     static HighlightingList highlightingPatterns();
+    // What pastes and drops into notes go through: addresses and files as encoded URLs, then
+    // plain text. One for the whole run, owned by the application object.
+    static PasteboardDataReceiverController *pasteboardDataReceiverController();
 
 Q_SIGNALS:
     // The text changed through the view (not through setText or resetText).

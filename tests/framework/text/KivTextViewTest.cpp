@@ -233,17 +233,22 @@ TEST(KivTextViewTest, OneEditIsOneUndoStepWhateverTheHighlightingDid)
     view.updateColors();
     view.setBasicFont(QFont(u"DejaVu Sans"_s, 15));
     EXPECT_FALSE(view.document()->isModified());
+    // Typing is undone word by word.
     ASSERT_TRUE(view.canUndo());
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view.text(), u"start\n> quoted "_s);
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(view.text(), u"start\n"_s);
     EXPECT_FALSE(view.canUndo());
     // The undone paragraph has the look of its text again.
     EXPECT_EQ(view.document()->lastBlock().blockFormat(), QTextBlockFormat());
-    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(view.text(), u"start\n> quoted **bold**"_s);
     expectSameAsDetached(view);
     // The text edit's signals follow the view's own history.
-    EXPECT_EQ(history, (QStringList {u"undo 1"_s, u"undo 0"_s, u"redo 1"_s, u"undo 1"_s, u"redo 0"_s}));
+    EXPECT_EQ(history, (QStringList {u"undo 1"_s, u"redo 1"_s, u"undo 0"_s, u"undo 1"_s, u"redo 0"_s}));
 
     // Separate edits are separate steps (Return goes on with the quote's prefix in the same step);
     // an edit in code is one step too.
@@ -266,6 +271,106 @@ TEST(KivTextViewTest, OneEditIsOneUndoStepWhateverTheHighlightingDid)
     EXPECT_EQ(view.text(), u"# Begin\n> quoted **bold**\n> xy"_s);
     expectSameAsDetached(view);
     EXPECT_FALSE(view.canRedo());
+}
+
+TEST(KivTextViewTest, ALongTextIsHighlightedInSlicesWhileTheEventLoopRuns)
+{
+    MarkdownTextView view;
+    view.setMarkupMode(MarkupMode::GrayOut);
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += u"line %1 with **bold**\n"_s.arg(i);
+    view.setText(text);
+    const auto isBold = [&view, &text](int line) {
+        const qsizetype at = text.indexOf(u"line %1 "_s.arg(line)) + text.section(u'\n', line, line).indexOf(u"bold"_s);
+        return view.attributesAt(at).character.fontWeight() == QFont::Bold;
+    };
+    // The first and the last paragraphs at once, the rest by the time the event loop idles,
+    // also after an edit in the part still waiting.
+    EXPECT_TRUE(isBold(0));
+    EXPECT_TRUE(isBold(2999));
+    EXPECT_FALSE(isBold(1500));
+    QTextCursor cursor(view.document());
+    cursor.setPosition(int(text.indexOf(u"line 1500 "_s)));
+    cursor.insertText(u"new "_s);
+    QTRY_VERIFY(isBold(2000));
+    EXPECT_TRUE(isBold(1500));
+    expectSameAsDetached(view);
+}
+
+TEST(KivTextViewTest, TypingAndDeletingAreUndoneWordByWord)
+{
+    KivTextView view;
+    qint64 now = 0;
+    view.setHistoryClock([&now] { return now; }, 1000);
+    view.show();
+    view.setFocus();
+    view.setText(u"start "_s);
+    view.moveCursor(QTextCursor::End);
+    type(view, u"one two three"_s);
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(&view, Qt::Key_Backspace);
+    ASSERT_EQ(view.text(), u"start one tw"_s);
+    now += 1000;
+    // After a pause, the same word goes on in a step of its own.
+    type(view, u"o"_s);
+    // Deleting stopped at the word's start: the space went with the next character.
+    const QStringList expected {u"start one tw"_s, u"start one two "_s, u"start one two three"_s, u"start one two "_s,
+        u"start one "_s, u"start "_s};
+    QStringList undone;
+    while (view.canUndo()) {
+        view.undo();
+        undone.append(view.text());
+    }
+    EXPECT_EQ(undone, expected);
+    while (view.canRedo())
+        view.redo();
+    EXPECT_EQ(view.text(), u"start one two"_s);
+}
+
+TEST(KivTextViewTest, LinksLookLikeLinksAndOpenOnCtrlClickThroughTheDesktop)
+{
+    KivTextView view;
+    view.addHighlightingPattern(std::make_shared<URLHighlightingPattern>());
+    QList<QUrl> opened;
+    view.setLinkOpener([&opened](const QUrl &url) { opened.append(url); });
+    view.resize(500, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setText(u"see https://example.com/a%20b here"_s);
+    const qsizetype inLink = view.text().indexOf(u"example"_s);
+    const QTextCharFormat drawn = view.drawnFormatAt(inLink);
+    EXPECT_EQ(drawn.foreground().color(), view.palette().color(QPalette::Link));
+    EXPECT_TRUE(drawn.fontUnderline());
+    EXPECT_FALSE(view.drawnFormatAt(0).fontUnderline());
+
+    QTextCursor cursor(view.document());
+    cursor.setPosition(int(inLink));
+    const QPoint onLink = view.cursorRect(cursor).center() + QPoint(2, 0);
+    cursor.setPosition(1);
+    const QPoint offLink = view.cursorRect(cursor).center() + QPoint(2, 0);
+    struct Case
+    {
+        const char *name;
+        bool editable;
+        Qt::KeyboardModifiers modifiers;
+        QPoint point;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"ctrl+click in an editable view", true, Qt::ControlModifier, onLink, true},
+        {"a plain click places the caret", true, Qt::NoModifier, onLink, false},
+        {"ctrl+click beside the link", true, Qt::ControlModifier, offLink, false},
+        {"a plain click in a view that only shows", false, Qt::NoModifier, onLink, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        view.setEditable(c.editable);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, c.modifiers, c.point);
+        EXPECT_EQ(opened, c.opens ? QList<QUrl> {QUrl(u"https://example.com/a%20b"_s)} : QList<QUrl> {});
+        EXPECT_EQ(view.text(), u"see https://example.com/a%20b here"_s);
+    }
 }
 
 TEST(KivTextViewTest, TheTextReadsBackExactlyAsTyped)

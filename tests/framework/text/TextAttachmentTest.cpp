@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -86,9 +87,10 @@ TEST(TextAttachmentTest, UndoRestoresTheTextAndItsAttachmentsInOneStep)
     type(view, u" [x]"_s);
     ASSERT_EQ(view.text(), u"a [ ] b [x]"_s);
     ASSERT_EQ(view.layoutText().count(object), 2);
+    // The typed word and the attachment it became go in one step.
     view.undo();
-    EXPECT_EQ(view.text(), u"a [ ] b"_s);
-    EXPECT_EQ(view.layoutText(), u"a \uFFFC b"_s);
+    EXPECT_EQ(view.text(), u"a [ ] b "_s);
+    EXPECT_EQ(view.layoutText(), u"a \uFFFC b "_s);
     view.redo();
     EXPECT_EQ(view.text(), u"a [ ] b [x]"_s);
     EXPECT_EQ(view.layoutText().count(object), 2);
@@ -163,6 +165,77 @@ TEST(TextAttachmentTest, CopyAndTransformerGiveTheSourceText)
     foreign.addAttributes(
         TextRange {1, 1}, TextAttributes {TextAttachments::format(std::make_shared<TextAttachment>()), {}});
     EXPECT_EQ(TextAttachmentTransformer::reverseTransformedValue(foreign), u"ab"_s);
+}
+
+// A pattern that counts how often it is asked and declines everything: what it is asked shows
+// how much of the text a conversion searched.
+class CountingPattern : public TextAttachmentPattern
+{
+public:
+    mutable int asked = 0;
+    QString pattern() const override { return QStringLiteral(R"re(\{\w+\})re"); }
+    TextAttachmentPointer textAttachment(const QString &, TextRange, const QString &) const override
+    {
+        ++asked;
+        return {};
+    }
+};
+
+// The edits of the document's text that the work made (formats, which the highlighting
+// changes, leave the length as it was).
+int textEdits(KivTextView &view, const std::function<void()> &work)
+{
+    int edits = 0;
+    const QMetaObject::Connection counting = QObject::connect(view.document(), &QTextDocument::contentsChange,
+        [&edits](int, int removed, int added) { edits += removed != added ? 1 : 0; });
+    work();
+    QObject::disconnect(counting);
+    return edits;
+}
+
+TEST(TextAttachmentTest, MatchesBecomeAttachmentsInOneEditOfTheTouchedLinesOnly)
+{
+    // Setting a text makes its attachments in one edit, however many there are.
+    const auto editsToSet = [](int boxes) {
+        EditingView view;
+        QString text;
+        for (int i = 0; i < boxes; ++i)
+            text += u"- [ ] task %1 #00ff%2\n"_s.arg(i).arg(i % 100, 2, 10, QLatin1Char('0'));
+        const int edits = textEdits(view, [&] { view.setText(text); });
+        EXPECT_EQ(view.text(), text);
+        EXPECT_EQ(view.layoutText().count(object), 2 * boxes);
+        return edits;
+    };
+    EXPECT_EQ(editsToSet(800), editsToSet(1));
+
+    EditingView view;
+    view.show();
+    auto counting = std::make_shared<CountingPattern>();
+    view.addTextAttachmentPattern(counting);
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += u"{word%1} [ ] #abcdef\n"_s.arg(i);
+    view.setText(text);
+    EXPECT_EQ(counting->asked, 200);
+    EXPECT_EQ(view.layoutText().count(object), 400);
+
+    // An inserted text with many matches: the insertion and one edit for all its attachments.
+    QString inserted;
+    for (int i = 0; i < 50; ++i)
+        inserted += u"[x] #123456 "_s;
+    counting->asked = 0;
+    EXPECT_EQ(textEdits(view, [&] { view.properlyReplaceCharacters(view.layoutText().size(), 0, inserted); }), 2);
+    EXPECT_EQ(view.layoutText().count(object), 500);
+    EXPECT_EQ(counting->asked, 0);
+    EXPECT_EQ(view.text(), text + inserted);
+
+    // Typing on one line searches that line (two declined matches at most), not the rest of
+    // the note (200).
+    view.setTextCursor(cursorAt(view, view.layoutText().indexOf(u"{word100}"_s)));
+    type(view, u"{new} [ ]"_s);
+    EXPECT_LE(counting->asked, 2 * 9);
+    EXPECT_TRUE(view.text().contains(u"{new} [ ]{word100} [ ] #abcdef\n"_s));
+    EXPECT_EQ(view.layoutText().count(object), 501);
 }
 
 TEST(TextAttachmentTest, AttributesAroundAnAttachmentFollowItsPattern)

@@ -1,0 +1,199 @@
+// The note editor next to a plain QTextEdit holding the same text, in the same run: opening a
+// note and typing one character at its end and in its middle, for notes of 100 KB and 1 MB,
+// each without and with 800 check boxes and colour codes. Each figure is the note editor's
+// median time over the QTextEdit's (`ratio`); both medians are reported beside it. Opening is
+// setting the text with the caret at its end (as the note pane does) and one pass of the event
+// loop: a long note shows its first and last paragraphs highlighted then, the rest follows in
+// slices while the event loop runs.
+#include "app/editor/notes/NoteTextController.h"
+#include "app/editor/notes/NoteTextView.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Paragraphs, lists, emphasis, code and links as a note holds them; with `boxes`, 800 lines
+// "- [ ] task" (each with a colour code) spread evenly through the note.
+QString noteText(qsizetype size, bool boxes)
+{
+    const QString paragraph = QStringLiteral(
+        "Some **bold words**, *italic ones*, `inline code` and https://example.com/page in a paragraph "
+        "that runs on for a while so that it wraps in the view.\n\n- an item\n- another item\n\n");
+    const int boxCount = boxes ? 800 : 0;
+    const qsizetype boxLine = QStringLiteral("- [ ] task 0000 #3a7bd5\n").size();
+    const qsizetype paragraphs = qMax<qsizetype>(1, (size - boxCount * boxLine) / paragraph.size());
+    QString note;
+    note.reserve(size + paragraph.size());
+    int written = 0;
+    for (qsizetype i = 0; i < paragraphs; ++i) {
+        if (i % 8 == 0)
+            note += QStringLiteral("# Section %1\n\n").arg(i / 8);
+        note += paragraph;
+        // Boxes in even steps through the note.
+        while (written < boxCount && written * paragraphs < (i + 1) * boxCount) {
+            note += QStringLiteral("- [ ] task %1 #%2\n").arg(written, 4, 10, QLatin1Char('0')).arg(
+                QString::number(0x3a7bd5 + written * 97, 16).right(6));
+            ++written;
+        }
+    }
+    return note;
+}
+
+double timed(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The editor as the workspace's note pane sets it up.
+struct NoteEditor
+{
+    NoteTextView view;
+    NoteTextController controller;
+    NoteEditor()
+    {
+        view.resize(900, 700);
+        view.show();
+        controller.setTextView(&view);
+    }
+    void open(const QString &text) { controller.resetText(text); }
+    QTextEdit &edit() { return view; }
+    // A long note is highlighted in slices after it opened; keystrokes are timed after that.
+    void settle()
+    {
+        for (int runs = -1; runs != view.highlightingStatistics().runs;) {
+            runs = view.highlightingStatistics().runs;
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+struct PlainEditor
+{
+    QTextEdit view;
+    PlainEditor()
+    {
+        view.resize(900, 700);
+        view.show();
+    }
+    // As the note pane opens a note: the caret waits at its end.
+    void open(const QString &text)
+    {
+        view.setPlainText(text);
+        view.moveCursor(QTextCursor::End);
+    }
+    QTextEdit &edit() { return view; }
+    void settle() { QCoreApplication::processEvents(); }
+};
+
+template<typename Editor>
+double openOnce(const QString &text)
+{
+    Editor editor;
+    QCoreApplication::processEvents();
+    const double time = timed([&] {
+        editor.open(text);
+        QCoreApplication::processEvents();
+    });
+    return time;
+}
+
+void report(benchmark::State &state, const std::vector<double> &ours, const std::vector<double> &floor, const QString &note)
+{
+    const double oursMedian = median(ours);
+    const double floorMedian = median(floor);
+    state.counters["note_ms"] = oursMedian;
+    state.counters["qtextedit_ms"] = floorMedian;
+    state.counters["ratio"] = floorMedian > 0 ? oursMedian / floorMedian : 0;
+    state.counters["note_kb"] = double(note.size()) / 1024;
+}
+
+void OpenNote(benchmark::State &state, qsizetype size, bool boxes)
+{
+    const QString note = noteText(size, boxes);
+    std::vector<double> ours;
+    std::vector<double> floor;
+    for (auto _ : state) {
+        floor.push_back(openOnce<PlainEditor>(note));
+        ours.push_back(openOnce<NoteEditor>(note));
+    }
+    report(state, ours, floor, note);
+}
+
+template<typename Editor>
+std::vector<double> typeInto(const QString &note, bool atEnd, int keys)
+{
+    Editor editor;
+    editor.open(note);
+    editor.settle();
+    QTextEdit &edit = editor.edit();
+    edit.setFocus();
+    QTextCursor cursor(edit.document());
+    if (atEnd) {
+        cursor.movePosition(QTextCursor::End);
+    } else {
+        // The end of a paragraph line near the middle of the note.
+        cursor.setPosition(edit.document()->characterCount() / 2);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+    }
+    edit.setTextCursor(cursor);
+    edit.ensureCursorVisible();
+    QCoreApplication::processEvents();
+    std::vector<double> times;
+    for (int i = 0; i < keys; ++i) {
+        times.push_back(timed([&] {
+            QTest::keyClick(&edit, i % 6 == 5 ? Qt::Key_Space : Qt::Key_X);
+            QCoreApplication::processEvents();
+        }));
+    }
+    return times;
+}
+
+void TypeInNote(benchmark::State &state, qsizetype size, bool boxes, bool atEnd)
+{
+    const QString note = noteText(size, boxes);
+    std::vector<double> ours;
+    std::vector<double> floor;
+    for (auto _ : state) {
+        const std::vector<double> plain = typeInto<PlainEditor>(note, atEnd, 40);
+        floor.insert(floor.end(), plain.begin(), plain.end());
+        const std::vector<double> mine = typeInto<NoteEditor>(note, atEnd, 40);
+        ours.insert(ours.end(), mine.begin(), mine.end());
+    }
+    report(state, ours, floor, note);
+}
+
+constexpr qsizetype kb100 = 100 * 1024;
+constexpr qsizetype mb1 = 1024 * 1024;
+
+BENCHMARK_CAPTURE(OpenNote, 100KB, kb100, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OpenNote, 100KB_boxes, kb100, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OpenNote, 1MB, mb1, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OpenNote, 1MB_boxes, mb1, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(TypeInNote, 100KB_end, kb100, false, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(TypeInNote, 100KB_middle, kb100, false, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(TypeInNote, 100KB_boxes_end, kb100, true, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(TypeInNote, 100KB_boxes_middle, kb100, true, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(TypeInNote, 1MB_end, mb1, false, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(TypeInNote, 1MB_middle, mb1, false, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(TypeInNote, 1MB_boxes_end, mb1, true, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(TypeInNote, 1MB_boxes_middle, mb1, true, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
