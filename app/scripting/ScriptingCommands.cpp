@@ -125,7 +125,8 @@ void ScriptingCommands::launchResource(const QString &identifier, Reply<bool> re
 
 Result<QString> ScriptingCommands::createResource(const QString &urlText, const QString &workspaceIdentifier)
 {
-    const QUrl url(urlText, QUrl::StrictMode);
+    // Parsed as a browser's address field does: spaces become %20, nothing else is added.
+    const QUrl url(urlText, QUrl::TolerantMode);
     if (urlText.isEmpty() || !url.isValid())
         return failure(Scripting::error(ScriptingError::invalidValue, tr("\"%1\" is not a URL").arg(urlText)));
     const WorkspacePointer workspace = m_app ? m_app->workspaceStore().workspace(workspaceIdentifier) : nullptr;

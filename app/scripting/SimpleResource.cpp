@@ -277,7 +277,7 @@ Result<void> SimpleResource::setUrl(const std::optional<QString> &text)
         return {};
     }
     // The text as it stands: a plain path without a scheme is not made a file URL.
-    const QUrl url(*text, QUrl::StrictMode);
+    const QUrl url(*text, QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return failure(Scripting::error(ScriptingError::invalidValue, tr("The text is not a URL")));
     withURL->setUrl(url);
