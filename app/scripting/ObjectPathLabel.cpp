@@ -32,19 +32,19 @@ QString escape(const QString &identifier)
         return QStringLiteral("_");
     static const char digits[] = "0123456789abcdef";
     const QByteArray bytes = identifier.toUtf8();
-    QString label;
-    label.reserve(bytes.size());
+    QByteArray label(bytes.size() * 3, Qt::Uninitialized);
+    char *out = label.data();
     for (const char c : bytes) {
         if (isPlain(c)) {
-            label.append(QLatin1Char(c));
+            *out++ = c;
             continue;
         }
         const auto byte = static_cast<unsigned char>(c);
-        label.append(QLatin1Char('_'));
-        label.append(QLatin1Char(digits[byte >> 4]));
-        label.append(QLatin1Char(digits[byte & 0xf]));
+        *out++ = '_';
+        *out++ = digits[byte >> 4];
+        *out++ = digits[byte & 0xf];
     }
-    return label;
+    return QString::fromLatin1(label.constData(), out - label.constData());
 }
 
 std::optional<QString> unescape(const QString &label)

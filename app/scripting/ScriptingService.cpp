@@ -149,7 +149,7 @@ const char *const resourceInterfaceXml = R"(  <interface name="com.kivora.Quilla
     <property name="Launch" type="s" access="readwrite"/>
     <property name="IsEnabled" type="b" access="readwrite"/>
     <property name="HideAfterLaunch" type="b" access="readwrite"/>
-    <property name="ApplicationPath" type="s" access="readwrite"/>
+    <property name="ApplicationPath" type="s" access="readwrite"><annotation name="org.freedesktop.DBus.Property.EmitsChangedSignal" value="invalidates"/></property>
     <property name="Url" type="s" access="readwrite"/>
     <property name="JsonConfiguration" type="s" access="readwrite"><annotation name="org.freedesktop.DBus.Property.EmitsChangedSignal" value="invalidates"/></property>
     <property name="LaunchArguments" type="a{ss}" access="readwrite"><annotation name="org.freedesktop.DBus.Property.EmitsChangedSignal" value="false"/></property>
@@ -345,7 +345,11 @@ private:
     WorkspacePointer workspaceAt(const QString &path) const;
     WorkspaceElementPointer elementAt(const QString &path) const;
     QVariantMap workspaceProperties(const Workspace &workspace) const;
-    QVariantMap resourceProperties(const WorkspaceElementPointer &element) const;
+    // One object's properties, or those of many at once (the whole tree, added objects).
+    enum class Scope { one, many };
+    QVariantMap resourceProperties(const WorkspaceElementPointer &element, Scope scope) const;
+    void visitResourceProperties(const WorkspaceElementPointer &element, Scope scope,
+        const std::function<void(const QString &, const QVariant &)> &visit) const;
     std::optional<QVariant> workspaceProperty(const Workspace &workspace, const QString &name) const;
     std::optional<QVariant> resourceProperty(const WorkspaceElementPointer &element, const QString &name) const;
     Result<void> setWorkspaceProperty(const WorkspacePointer &workspace, const QString &name, const QVariant &value);
@@ -644,14 +648,40 @@ std::optional<QVariant> ScriptingService::Private::resourceProperty(
     return std::nullopt;
 }
 
-QVariantMap ScriptingService::Private::resourceProperties(const WorkspaceElementPointer &element) const
+void ScriptingService::Private::visitResourceProperties(const WorkspaceElementPointer &element, Scope scope,
+    const std::function<void(const QString &, const QVariant &)> &visit) const
 {
     // The configuration of a plug-in resource is only for its plug-in (Get or GetConfiguration),
-    // so it is not among the properties everyone reads at once.
+    // so it is not among the properties everyone reads at once. The application that opens a
+    // resource is asked of the desktop (its default application for the target's type), which
+    // costs too much for every resource of the store at once: the whole tree and the added
+    // objects leave it out, and Get and GetAll of the one resource answer it.
+    static const QString id = QStringLiteral("Id"), kind = QStringLiteral("Kind"), name = QStringLiteral("Name"),
+                         delay = QStringLiteral("LaunchDelay"), launch = QStringLiteral("Launch"),
+                         enabled = QStringLiteral("IsEnabled"), hide = QStringLiteral("HideAfterLaunch"),
+                         url = QStringLiteral("Url"), arguments = QStringLiteral("LaunchArguments"),
+                         application = QStringLiteral("ApplicationPath");
+    const SimpleResource view(element);
+    visit(id, view.id());
+    visit(kind, view.kind());
+    visit(name, view.name());
+    visit(delay, view.launchDelay());
+    visit(launch, view.launch());
+    visit(enabled, view.isEnabled());
+    visit(hide, view.hideAfterLaunch());
+    const std::optional<QUrl> target = view.url();
+    visit(url, target ? target->toString(QUrl::FullyEncoded) : QString());
+    visit(arguments, QVariant::fromValue(m_launchArguments.value(element->id())));
+    if (scope == Scope::one)
+        visit(application, view.applicationPath().value_or(QString()));
+}
+
+QVariantMap ScriptingService::Private::resourceProperties(const WorkspaceElementPointer &element, Scope scope) const
+{
     QVariantMap properties;
-    for (const char *name : {"Id", "Kind", "Name", "LaunchDelay", "Launch", "IsEnabled", "HideAfterLaunch",
-             "ApplicationPath", "Url", "LaunchArguments"})
-        properties.insert(QLatin1String(name), *resourceProperty(element, QLatin1String(name)));
+    visitResourceProperties(element, scope, [&properties](const QString &name, const QVariant &value) {
+        properties.insert(name, value);
+    });
     return properties;
 }
 
@@ -793,7 +823,7 @@ void ScriptingService::Private::handleProperties(const RequestPointer &request, 
         else if (workspace)
             properties = workspaceProperties(*workspace);
         else
-            properties = resourceProperties(element);
+            properties = resourceProperties(element, Scope::one);
         return request->reply(properties);
     }
     if (member == QLatin1String("Get")) {
@@ -878,29 +908,45 @@ void ScriptingService::Private::managedObjects(const RequestPointer &request)
     objects.write = [self](QDBusArgument &argument) {
         if (!self)
             return;
-        auto object = [&argument](const QString &path, const QString &interface, const QVariantMap &properties) {
+        // Each object's properties go straight into the message, one entry at a time.
+        auto entry = [&argument](const QString &name, const QVariant &value) {
+            argument.beginMapEntry();
+            argument << name << QDBusVariant(value);
+            argument.endMapEntry();
+        };
+        auto begin = [&argument](const QString &path, const QString &interface) {
             argument.beginMapEntry();
             argument << QDBusObjectPath(path);
             argument.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QVariantMap>());
             argument.beginMapEntry();
-            argument << interface << properties;
+            argument << interface;
+            argument.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QDBusVariant>());
+        };
+        auto end = [&argument] {
+            argument.endMap();
             argument.endMapEntry();
             argument.endMap();
             argument.endMapEntry();
         };
-        QSet<QString> seen;
+        QSet<QString> seenWorkspaces;
+        QSet<QString> seenElements;
         for (const WorkspacePointer &workspace : self->store().workspaces()) {
-            const QString path = ScriptingService::workspacePath(workspace->id());
-            if (!seen.contains(path)) {
-                seen.insert(path);
-                object(path, workspaceInterface, self->workspaceProperties(*workspace));
+            if (!seenWorkspaces.contains(workspace->id())) {
+                seenWorkspaces.insert(workspace->id());
+                begin(ScriptingService::workspacePath(workspace->id()), workspaceInterface);
+                const QVariantMap properties = self->workspaceProperties(*workspace);
+                for (auto it = properties.begin(); it != properties.end(); ++it)
+                    entry(it.key(), it.value());
+                end();
             }
             for (const WorkspaceElementPointer &element : workspace->elements()) {
-                const QString elementPath = ScriptingService::resourcePath(element->id());
-                if (seen.contains(elementPath))
+                const QString identifier = element->id();
+                if (seenElements.contains(identifier))
                     continue;
-                seen.insert(elementPath);
-                object(elementPath, resourceInterface, self->resourceProperties(element));
+                seenElements.insert(identifier);
+                begin(ScriptingService::resourcePath(identifier), resourceInterface);
+                self->visitResourceProperties(element, Scope::many, entry);
+                end();
             }
         }
     };
@@ -1101,7 +1147,7 @@ void ScriptingService::Private::resourceAdded(const WorkspaceElementPointer &ele
         return;
     sendSignal(ScriptingService::rootPath(), objectManagerInterface, QStringLiteral("InterfacesAdded"),
         {QVariant::fromValue(QDBusObjectPath(ScriptingService::resourcePath(element->id()))),
-            QVariant::fromValue(InterfaceProperties {{resourceInterface, resourceProperties(element)}})});
+            QVariant::fromValue(InterfaceProperties {{resourceInterface, resourceProperties(element, Scope::many)}})});
 }
 
 void ScriptingService::Private::resourceRemoved(const QString &identifier)
@@ -1194,9 +1240,10 @@ std::unique_ptr<WorkspaceMirror> ScriptingService::Private::makeMirror(const Wor
             else if (key == QLatin1String("isHidden"))
                 names = {QStringLiteral("HideAfterLaunch")};
             else if (key == QLatin1String("type")) {
-                names = {QStringLiteral("Kind"), QStringLiteral("ApplicationPath"), QStringLiteral("Url")};
+                names = {QStringLiteral("Kind"), QStringLiteral("Url")};
+                invalidated = {QStringLiteral("ApplicationPath")};
                 if (SimpleResource(element).hasJsonConfiguration())
-                    invalidated = {QStringLiteral("JsonConfiguration")};
+                    invalidated.append(QStringLiteral("JsonConfiguration"));
             }
             if (names.isEmpty())
                 return;
