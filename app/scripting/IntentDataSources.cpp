@@ -227,14 +227,18 @@ bool IntentDataSources::containsResource(const QString &identifier) const
 
 void IntentDataSources::launchResource(const SimpleResource &resource, Done done)
 {
-    Done finished = once(std::move(done));
     const ActionPointer action = resource.action();
     if (!action || !m_app) {
-        finished(false);
+        done(false);
         return;
     }
     // A run whose resource goes before it opened never completes: answer then.
-    QObject::connect(action.get(), &QObject::destroyed, action.get(), [finished] { finished(false); });
+    auto goneWatch = std::make_shared<QMetaObject::Connection>();
+    Done finished = once([done = std::move(done), goneWatch](bool launched) {
+        QObject::disconnect(*goneWatch);
+        done(launched);
+    });
+    *goneWatch = QObject::connect(action.get(), &QObject::destroyed, action.get(), [finished] { finished(false); });
     if (!m_actionController->runResource(action, finished))
         finished(false);
 }

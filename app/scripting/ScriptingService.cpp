@@ -194,11 +194,9 @@ private:
     {
         if (!m_done)
             return;
-        if (!m_message.isReplyRequired() && answer.type() != QDBusMessage::ErrorMessage) {
-            // No one waits for it.
-        } else {
+        // A caller that asked for no reply gets none.
+        if (m_message.isReplyRequired())
             m_connection.send(answer);
-        }
         const CommandQueue::Done done = std::move(m_done);
         m_done = nullptr;
         done();
@@ -300,8 +298,7 @@ class ScriptingService::Private : public QDBusVirtualObject
 {
 public:
     Private(ScriptingService &service, App &app, QDBusConnection connection)
-        : QDBusVirtualObject(&service)
-        , q(&service)
+        : q(&service)
         , m_app(&app)
         , m_connection(std::move(connection))
         , m_sources(app)
