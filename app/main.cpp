@@ -11,6 +11,7 @@
 #include "app/resources/kinds/ActionTypes.h"
 #include "app/resources/kinds/MultiActionTypeBuilder.h"
 #include "app/resources/pasteboard/DropConverters.h"
+#include "app/scripting/ScriptingService.h"
 #include "app/search/SearchServices.h"
 #include "platform/ApplicationService.h"
 #include "platform/Bundle.h"
@@ -121,6 +122,7 @@ int main(int argc, char **argv)
         services.editor = makeEditorService();
         services.startup = makeStartupService();
         services.addResourceWindows = makeAddResourceWindowService();
+        services.integration = makeIntegrationService();
         App &app = App::makeShared(WorkspaceStore::shared(), std::move(services));
         if (busActivated)
             app.setShouldOpenSearchWindowOnStart(false);

@@ -112,7 +112,7 @@ void App::start()
 
     m_services.startup->refreshFavicons(*this);
     m_services.startup->loadShortcutsList();
-    m_services.integration->bindScripting();
+    m_services.integration->bindScripting(*this);
     QPointer<App> self(this);
     m_outsideAppEventObserver->start([self] {
         if (self)

@@ -137,7 +137,10 @@ void WindowsService::showAbout()
     aboutWindowController().showWindow();
 }
 
-void IntegrationService::bindScripting() { }
+void IntegrationService::bindScripting(App &)
+{
+    qCInfo(lcCore) << "There is no scripting in this build";
+}
 
 void IntegrationService::rebuildSearchIndex() { }
 

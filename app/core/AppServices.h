@@ -145,8 +145,8 @@ class IntegrationService
 {
 public:
     virtual ~IntegrationService() = default;
-    // Both directions of the scripting binding of the store's workspaces.
-    virtual void bindScripting();
+    // Serves scripting of the application's store (once, when the application starts).
+    virtual void bindScripting(App &app);
     // Deletes every item of the desktop search index, then indexes the active workspaces.
     virtual void rebuildSearchIndex();
 };

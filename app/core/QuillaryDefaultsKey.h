@@ -46,6 +46,8 @@ enum class QuillaryDefaultsKey {
     defaultBrowserAppPath,
     // A single click on a resource of the workspace page runs it.
     openActionWithClick,
+    // The plug-in installation guide is not shown again (absent counts as false).
+    suppressPluginInstallationGuide,
 };
 
 constexpr auto rawValueTable(QuillaryDefaultsKey)
@@ -73,6 +75,7 @@ constexpr auto rawValueTable(QuillaryDefaultsKey)
         std::pair {K::browserStyle, "browserStyle"},
         std::pair {K::defaultBrowserAppPath, "defaultBrowserAppPath"},
         std::pair {K::openActionWithClick, "openActionWithClick"},
+        std::pair {K::suppressPluginInstallationGuide, "suppressPluginInstallationGuide"},
     };
 }
 

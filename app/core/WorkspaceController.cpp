@@ -82,6 +82,7 @@ void WorkspaceController::start(Completion completion)
         break;
     }
 
+    m_didStart = true;
     m_workspace->countRun();
     m_workspace->setLastOpen(AbsoluteTime::now());
 

@@ -40,6 +40,9 @@ public:
     // Starts the workspace. Returns once the start resources are scheduled (after the
     // warning when there are none); they open later on the event loop, after their delays.
     void start(Completion completion = {});
+    // Whether start() went ahead: false before it, and when the user cancelled it at the
+    // empty-resources alert or chose to edit the workspace instead.
+    bool didStart() const { return m_didStart; }
     // The start resources whose target is missing, told to the user (unless the setting
     // "showWorkspaceRunError" turned that off): continue, edit or cancel.
     virtual EmptyResourcesAnswer checkEmptyResources();
@@ -96,4 +99,5 @@ private:
     QPointer<App> m_app;
     std::shared_ptr<ActionController> m_actionController;
     const WorkspacePointer m_workspace;
+    bool m_didStart = false;
 };

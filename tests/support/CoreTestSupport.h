@@ -181,7 +181,7 @@ public:
     explicit RecordingIntegration(RecordingLog &log)
         : m_log(&log)
     { }
-    void bindScripting() override { m_log->add(QStringLiteral("bindScripting")); }
+    void bindScripting(App &) override { m_log->add(QStringLiteral("bindScripting")); }
     void rebuildSearchIndex() override { m_log->add(QStringLiteral("rebuildSearchIndex")); }
 
 private:

@@ -1,0 +1,3 @@
+#include "app/scripting/Logging.h"
+
+Q_LOGGING_CATEGORY(lcScripting, "quillary.scripting")

@@ -1,0 +1,349 @@
+#include "app/scripting/ScriptingCommands.h"
+
+#include "app/core/AlertPresenter.h"
+#include "app/core/App.h"
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/model/GlobalActionStore.h"
+#include "app/model/WorkspaceStore.h"
+#include "app/models/search/SearchIndex.h"
+#include "app/resources/PluginApplicationsStore.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
+#include "app/scripting/Logging.h"
+#include "app/scripting/ScriptingError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ScriptingCommands", text);
+}
+
+Error notFound(const QString &identifier)
+{
+    return Scripting::error(ScriptingError::notFound, tr("Nothing has the identifier \"%1\"").arg(identifier));
+}
+
+// The query without the blanks at its ends that are not line breaks: spaces, tabs and the
+// other space separators.
+QString trimmedBlanks(const QString &text)
+{
+    auto isBlank = [](QChar c) {
+        return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+    };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+ScriptingSearchRecord workspaceRecord(const Workspace &workspace)
+{
+    return {workspace.id(), QStringLiteral("workspace"), workspace.name(), QString()};
+}
+
+QString canonical(const QString &path)
+{
+    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+}
+
+// Whether the canonical path is the folder or lies inside it (whole path elements only).
+bool isInside(const QString &path, const QString &folder)
+{
+    const QString root = canonical(folder);
+    if (root.isEmpty() || path.isEmpty())
+        return false;
+    return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+}
+
+} // namespace
+
+ScriptingCommands::ScriptingCommands(App &app, IntentDataSources &sources)
+    : m_app(&app)
+    , m_sources(&sources)
+    , m_index(std::make_unique<SearchIndex>(app.workspaceStore(), app.fuzzyMatcherOptions()))
+{ }
+
+ScriptingCommands::~ScriptingCommands() = default;
+
+Result<void> ScriptingCommands::show(const QString &identifier)
+{
+    if (!m_app || !m_app->showInSearch(identifier))
+        return failure(notFound(identifier));
+    return {};
+}
+
+Result<void> ScriptingCommands::edit(const QString &identifier)
+{
+    if (!m_app)
+        return failure(Scripting::error(ScriptingError::failed, {}));
+    if (identifier.isEmpty()) {
+        m_app->showEditor();
+        return {};
+    }
+    const WorkspacePointer workspace = m_app->workspaceStore().workspace(identifier);
+    if (!workspace) {
+        m_app->showEditor();
+        return failure(notFound(identifier));
+    }
+    m_app->showWorkspaceInEditor(workspace);
+    return {};
+}
+
+void ScriptingCommands::startWorkspace(const QString &identifier, bool finishActive, Reply<bool> reply)
+{
+    const WorkspacePointer workspace = m_app ? m_app->workspaceStore().workspace(identifier) : nullptr;
+    if (!workspace) {
+        reply(failure(notFound(identifier)));
+        return;
+    }
+    m_sources->startWorkspace(SimpleWorkspace(workspace), finishActive, [reply](bool started) { reply(started); });
+}
+
+bool ScriptingCommands::finishWorkspace()
+{
+    return m_sources->finishCurrentWorkspace();
+}
+
+void ScriptingCommands::launchResource(const QString &identifier, Reply<bool> reply)
+{
+    const WorkspaceElementPointer element = m_app ? m_app->workspaceStore().element(identifier) : nullptr;
+    if (!element) {
+        reply(failure(notFound(identifier)));
+        return;
+    }
+    m_sources->launchResource(SimpleResource(element), [reply](bool launched) { reply(launched); });
+}
+
+Result<QString> ScriptingCommands::createResource(const QString &urlText, const QString &workspaceIdentifier)
+{
+    // Parsed as a browser's address field does: spaces become %20, nothing else is added.
+    const QUrl url(urlText, QUrl::TolerantMode);
+    if (urlText.isEmpty() || !url.isValid())
+        return failure(Scripting::error(ScriptingError::invalidValue, tr("\"%1\" is not a URL").arg(urlText)));
+    const WorkspacePointer workspace = m_app ? m_app->workspaceStore().workspace(workspaceIdentifier) : nullptr;
+    if (!workspace)
+        return failure(notFound(workspaceIdentifier));
+    const std::optional<SimpleResource> made = m_sources->createResource(url, SimpleWorkspace(workspace));
+    if (!made)
+        return failure(Scripting::error(ScriptingError::failed, tr("No resource can be made from \"%1\"").arg(urlText)));
+    return made->id();
+}
+
+QString ScriptingCommands::createWorkspace(const QString &name)
+{
+    return m_sources->addWorkspace(name).id();
+}
+
+Result<void> ScriptingCommands::deleteWorkspace(const QString &identifier)
+{
+    if (!m_sources->removeWorkspace(identifier))
+        return failure(notFound(identifier));
+    return {};
+}
+
+QList<ScriptingSearchRecord> ScriptingCommands::searchForWorkspaces(const QString &query) const
+{
+    QList<ScriptingSearchRecord> records;
+    const QList<WorkspacePointer> &workspaces = m_index->searchableWorkspaces();
+    if (trimmedBlanks(query).isEmpty()) {
+        records.reserve(workspaces.size());
+        for (const WorkspacePointer &workspace : workspaces)
+            records.append(workspaceRecord(*workspace));
+        return records;
+    }
+    const FuzzyPattern pattern(query, m_index->options());
+    for (const FuzzyMatch &match : FuzzyMatcher::search(pattern, m_index->workspaceProperties()))
+        records.append(workspaceRecord(*workspaces.at(match.index)));
+    return records;
+}
+
+QList<ScriptingSearchRecord> ScriptingCommands::search(const QString &query) const
+{
+    QList<ScriptingSearchRecord> records;
+    const FuzzyPattern pattern(query, m_index->options());
+    const std::vector<FuzzyMatch> workspaceMatches = FuzzyMatcher::search(pattern, m_index->workspaceProperties());
+    const std::vector<FuzzyMatch> resourceMatches = FuzzyMatcher::search(pattern, m_index->actionProperties());
+    records.reserve(qsizetype(workspaceMatches.size() + resourceMatches.size()));
+    const QList<WorkspacePointer> &workspaces = m_index->searchableWorkspaces();
+    for (const FuzzyMatch &match : workspaceMatches)
+        records.append(workspaceRecord(*workspaces.at(match.index)));
+    const QList<ActionPointer> &resources = m_index->allSearchableActions();
+    const QList<WorkspacePointer> &owners = m_index->actionWorkspaces();
+    for (const FuzzyMatch &match : resourceMatches) {
+        const ActionPointer &resource = resources.at(match.index);
+        const WorkspacePointer &owner = owners.at(match.index);
+        records.append({resource->id(), QStringLiteral("resource"), resource->name(), owner ? owner->name() : QString()});
+    }
+    return records;
+}
+
+std::optional<QString> ScriptingCommands::executableOfProcess(qint64 processIdentifier)
+{
+    if (processIdentifier <= 0)
+        return std::nullopt;
+    const QString link = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(processIdentifier));
+    const QString program = canonical(link);
+    if (program.isEmpty())
+        return std::nullopt;
+    return program;
+}
+
+Result<ActionPointer> ScriptingCommands::pluginResource(
+    const QString &identifier, const std::optional<QString> &caller) const
+{
+    const WorkspaceElementPointer element = m_app ? m_app->workspaceStore().element(identifier) : nullptr;
+    const ActionPointer action = std::dynamic_pointer_cast<Action>(element);
+    const auto *kind = action ? dynamic_cast<const WorkspaceActionActionType *>(action->type().get()) : nullptr;
+    if (!kind)
+        return failure(Scripting::error(
+            ScriptingError::notFound, tr("No plug-in resource has the identifier \"%1\"").arg(identifier)));
+    const std::optional<Application> plugin = kind->application();
+    const QString program = plugin ? canonical(plugin->executable()) : QString();
+    if (!caller || program.isEmpty() || *caller != program) {
+        qCInfo(lcScripting) << "Refused the configuration of a plug-in resource to" << caller.value_or(QString());
+        return failure(Scripting::error(
+            ScriptingError::accessDenied, tr("Only the plug-in of the resource may read or change its configuration")));
+    }
+    return action;
+}
+
+Result<QString> ScriptingCommands::configuration(
+    const QString &resourceIdentifier, const std::optional<QString> &caller) const
+{
+    const auto action = pluginResource(resourceIdentifier, caller);
+    if (!action)
+        return failure(action.error());
+    const auto *kind = dynamic_cast<const WorkspaceActionActionType *>((*action)->type().get());
+    return kind->configuration().value_or(QString());
+}
+
+Result<void> ScriptingCommands::setConfiguration(
+    const QString &resourceIdentifier, const QString &configuration, const std::optional<QString> &caller)
+{
+    const auto action = pluginResource(resourceIdentifier, caller);
+    if (!action)
+        return failure(action.error());
+    auto *kind = dynamic_cast<WorkspaceActionActionType *>((*action)->type().get());
+    kind->setConfiguration(configuration);
+    return {};
+}
+
+Result<void> ScriptingCommands::checkPluginCaller(
+    const QString &bundleIdentifier, const std::optional<QString> &caller) const
+{
+    if (caller && !bundleIdentifier.isEmpty()) {
+        for (const Application &plugin : PluginApplicationsStore::shared().applications()) {
+            if (plugin.identifier() == bundleIdentifier && canonical(plugin.executable()) == *caller)
+                return {};
+        }
+    }
+    qCInfo(lcScripting) << "Refused the global configuration of" << bundleIdentifier << "to"
+                        << caller.value_or(QString());
+    return failure(Scripting::error(ScriptingError::accessDenied,
+        tr("Only the installed plug-in \"%1\" may read or change its configuration").arg(bundleIdentifier)));
+}
+
+Result<QString> ScriptingCommands::globalConfiguration(
+    const QString &bundleIdentifier, const std::optional<QString> &caller) const
+{
+    if (const auto allowed = checkPluginCaller(bundleIdentifier, caller); !allowed)
+        return failure(allowed.error());
+    return GlobalActionStore::shared().configuration(bundleIdentifier);
+}
+
+Result<void> ScriptingCommands::setGlobalConfiguration(
+    const QString &bundleIdentifier, const QString &configuration, const std::optional<QString> &caller)
+{
+    if (const auto allowed = checkPluginCaller(bundleIdentifier, caller); !allowed)
+        return failure(allowed.error());
+    if (const auto saved = GlobalActionStore::shared().setConfiguration(bundleIdentifier, configuration); !saved)
+        return failure(Scripting::error(ScriptingError::failed,
+            tr("The configuration could not be saved: %1").arg(saved.error().localizedDescription())));
+    return {};
+}
+
+QStringList ScriptingCommands::applicationsFolders() const
+{
+    if (m_applicationsFolders)
+        return *m_applicationsFolders;
+    return {QDir::homePath() + QStringLiteral("/Applications"), QStringLiteral("/Applications")};
+}
+
+QString ScriptingCommands::pluginFolderPath() const
+{
+    return m_app ? m_app->pathController().path(App::Path::pluginsFolder) : QString();
+}
+
+Result<QString> ScriptingCommands::pluginPath(const QString &fileName) const
+{
+    // Only a name: nothing that leads out of the folders searched.
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName == QLatin1String(".")
+        || fileName == QLatin1String("..") || fileName.contains(QChar(0)))
+        return failure(Scripting::error(
+            ScriptingError::invalidValue, tr("\"%1\" is not the file name of a plug-in").arg(fileName)));
+    const QString inPluginsFolder = pluginFolderPath() + QLatin1Char('/') + fileName;
+    if (QFileInfo::exists(inPluginsFolder))
+        return inPluginsFolder;
+    for (const QString &folder : applicationsFolders()) {
+        // Bundles are listed but never entered, so an application nested in one is not found.
+        QStringList pending {folder};
+        while (!pending.isEmpty()) {
+            const QString current = pending.takeFirst();
+            QDirIterator entries(current, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            while (entries.hasNext()) {
+                const QString path = entries.next();
+                const QFileInfo info = entries.fileInfo();
+                if (info.fileName() == fileName)
+                    return path;
+                if (info.isDir() && !info.isSymLink() && !info.fileName().endsWith(QLatin1String(".app")))
+                    pending.append(path);
+            }
+        }
+    }
+    return failure(Scripting::error(ScriptingError::notFound, tr("No plug-in \"%1\" was found").arg(fileName)));
+}
+
+bool ScriptingCommands::isPluginInstalled(const QString &path) const
+{
+    const QString resolved = canonical(path);
+    if (resolved.isEmpty())
+        return false;
+    if (isInside(resolved, pluginFolderPath()))
+        return true;
+    for (const QString &folder : applicationsFolders()) {
+        if (isInside(resolved, folder))
+            return true;
+    }
+    return false;
+}
+
+void ScriptingCommands::installPlugin(Reply<bool> reply)
+{
+    if (!m_app) {
+        reply(false);
+        return;
+    }
+    m_app->openSettings(QStringLiteral("plugins"));
+    if (QuillaryDefaults::boolValue(QuillaryDefaultsKey::suppressPluginInstallationGuide)) {
+        reply(true);
+        return;
+    }
+    Alert guide {tr("To install a plugin just drag and drop it into plugins list."),
+        tr("Alternatively, you can click + button on the bottom-left, choose the file and click Install Plugin "
+           "button."),
+        {tr("OK")}, Alert::Style::informational};
+    guide.showsSuppressionButton = true;
+    const AlertOutcome outcome = AlertPresenter::shared().run(guide);
+    if (outcome.suppressionButtonChecked)
+        QuillaryDefaults::setValue(QuillaryDefaultsKey::suppressPluginInstallationGuide, true);
+    reply(true);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/core/AppServices.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class App;
+class IntentDataSources;
+class ScriptingCommands;
+
+// Scripting over D-Bus: on the application's bus name, the object /com/kivora/Quillary/Scripting
+// serves org.freedesktop.DBus.ObjectManager and com.kivora.Quillary.Scripting1 (the commands),
+// every workspace of the store is an object .../Scripting/workspace/<id> with
+// com.kivora.Quillary.Workspace1 and every element of one an object .../Scripting/resource/<id>
+// with com.kivora.Quillary.Resource1 (identifiers escaped as ObjectPathLabel does). Properties go
+// through org.freedesktop.DBus.Properties; PropertiesChanged, InterfacesAdded and
+// InterfacesRemoved follow the store's row-level signals.
+//
+// Every request waits its turn in one queue (CommandQueue) and is answered when it is done: a
+// command that shows an alert answers once the alert was answered. Main thread only.
+class ScriptingService : public QObject
+{
+    Q_OBJECT
+
+public:
+    static QString serviceName();
+    static QString rootPath();
+    static QString workspacePath(const QString &identifier);
+    static QString resourcePath(const QString &identifier);
+
+    // Serves the application's store on the session bus, or on the named connection.
+    explicit ScriptingService(App &app, const QString &connectionName = {}, QObject *parent = nullptr);
+    ~ScriptingService() override;
+
+    // Registers the object tree on the connection; false (one line in the log) without a bus or
+    // when the path is taken. The bus name itself belongs to the application's instance service.
+    bool registerObjects();
+
+    IntentDataSources &sources();
+    ScriptingCommands &commands();
+    // Requests waiting for their turn, the one running not counted.
+    qsizetype pendingRequestCount() const;
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+// The integration service of the program: binds scripting on start.
+std::unique_ptr<IntegrationService> makeIntegrationService();

@@ -1,0 +1,208 @@
+// Scripting as shell scripts meet it, on a private session bus with private XDG folders (the
+// benchmark starts itself again under dbus-run-session). This process serves the 1,000 x 50
+// store of bench/common through the scripting service, as the program does:
+//
+//   GdbusPing: `gdbus call` of Scripting1.Ping, a method that does nothing: the floor of a
+//     program that starts, talks to the bus once and ends.
+//   CliPluginFolder: `quillary-cli plugin-folder`, the client's own floor (a call that reads
+//     nothing of the store).
+//   CliListJson: `quillary-cli list --json`.
+//   CliSearchJson: `quillary-cli search --json QUERY`, workspaces and resources.
+//   GetManagedObjects: the whole tree (51,000 objects with their properties) asked of the
+//     service from another connection, until the answer is in.
+//
+// Each iteration time is the wall time; x_floor is the ratio to GdbusPing of the same run.
+
+#include "app/core/App.h"
+#include "app/model/WorkspaceStore.h"
+#include "app/resources/kinds/ActionTypes.h"
+#include "app/scripting/ScriptingCommands.h"
+#include "app/scripting/ScriptingService.h"
+#include "bench/common/GeneratedWorkspaces.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Served
+{
+    std::unique_ptr<WorkspaceStore> store;
+    std::unique_ptr<App> app;
+    std::unique_ptr<ScriptingService> service;
+};
+
+Served *served = nullptr;
+double floorSeconds = 0;
+
+bool waitFor(const std::function<bool()> &predicate, int timeoutMs = 120000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!predicate()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+// Runs the program to its end while this process serves the bus; answers the wall time.
+double runProgram(benchmark::State &state, const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!waitFor([&process] { return process.state() == QProcess::NotRunning; })) {
+        state.SkipWithError("the program did not end");
+        return 0;
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        state.SkipWithError(qPrintable(QStringLiteral("%1 failed: %2").arg(program,
+            QString::fromUtf8(process.readAllStandardError()))));
+        return 0;
+    }
+    state.counters["output_KiB"] = double(process.readAllStandardOutput().size()) / 1024.0;
+    return seconds;
+}
+
+void timedRuns(benchmark::State &state, const QString &program, const QStringList &arguments, bool isFloor)
+{
+    double total = 0;
+    for (auto _ : state) {
+        const double seconds = runProgram(state, program, arguments);
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    const double mean = state.iterations() ? total / double(state.iterations()) : 0;
+    if (isFloor)
+        floorSeconds = mean;
+    else if (floorSeconds > 0)
+        state.counters["x_floor"] = mean / floorSeconds;
+}
+
+void GdbusPing(benchmark::State &state)
+{
+    timedRuns(state, QStringLiteral("gdbus"),
+        {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+            ScriptingService::serviceName(), QStringLiteral("--object-path"), ScriptingService::rootPath(),
+            QStringLiteral("--method"), QStringLiteral("com.kivora.Quillary.Scripting1.Ping")},
+        true);
+}
+
+void CliPluginFolder(benchmark::State &state)
+{
+    timedRuns(state, QStringLiteral(QUILLARY_CLI), {QStringLiteral("plugin-folder")}, false);
+}
+
+void CliListJson(benchmark::State &state)
+{
+    timedRuns(state, QStringLiteral(QUILLARY_CLI), {QStringLiteral("list"), QStringLiteral("--json")}, false);
+}
+
+void CliSearchJson(benchmark::State &state)
+{
+    timedRuns(state, QStringLiteral(QUILLARY_CLI),
+        {QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("client 421")}, false);
+}
+
+void GetManagedObjects(benchmark::State &state)
+{
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("bench-client"));
+    double total = 0;
+    for (auto _ : state) {
+        QDBusMessage message = QDBusMessage::createMethodCall(ScriptingService::serviceName(),
+            ScriptingService::rootPath(), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+            QStringLiteral("GetManagedObjects"));
+        QElapsedTimer timer;
+        timer.start();
+        QDBusPendingCall pending = client.asyncCall(message, 120000);
+        if (!waitFor([&pending] { return pending.isFinished(); })) {
+            state.SkipWithError("no answer");
+            break;
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        if (pending.isError()) {
+            state.SkipWithError(qPrintable(pending.error().message()));
+            break;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    if (state.iterations() && floorSeconds > 0)
+        state.counters["x_floor"] = total / double(state.iterations()) / floorSeconds;
+    QDBusConnection::disconnectFromBus(QStringLiteral("bench-client"));
+}
+
+BENCHMARK(GdbusPing)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(CliPluginFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(CliListJson)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(CliSearchJson)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(GetManagedObjects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A bus of its own, so that no running Quillary of the session is disturbed or counted.
+    if (qEnvironmentVariable("QUILLARY_BENCH_PRIVATE_BUS") != QLatin1String("1")) {
+        setenv("QUILLARY_BENCH_PRIVATE_BUS", "1", 1);
+        std::vector<char *> arguments {const_cast<char *>("dbus-run-session"), const_cast<char *>("--")};
+        for (int i = 0; i < argc; ++i)
+            arguments.push_back(argv[i]);
+        arguments.push_back(nullptr);
+        execvp("dbus-run-session", arguments.data());
+        perror("dbus-run-session");
+        return 1;
+    }
+    QTemporaryDir home;
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        const QString folder = home.path() + QLatin1Char('/') + QLatin1String(name);
+        QDir().mkpath(folder);
+        setenv(name, folder.toLocal8Bit().constData(), 1);
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    registerActionTypes();
+
+    Served state;
+    const QString path = home.path() + QStringLiteral("/workspaces.json");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(generatedWorkspacesFile()) < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    file.close();
+    state.store = std::make_unique<WorkspaceStore>(path);
+    state.store->load();
+    state.app = std::make_unique<App>(*state.store);
+    state.service = std::make_unique<ScriptingService>(*state.app);
+    if (!QDBusConnection::sessionBus().registerService(ScriptingService::serviceName()) || !state.service->registerObjects())
+        qFatal("cannot serve scripting on the bus");
+    served = &state;
+    // The search index is made ready once, as the program's first search makes it.
+    state.service->commands().search(QStringLiteral("warm up"));
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    served = nullptr;
+    return 0;
+}

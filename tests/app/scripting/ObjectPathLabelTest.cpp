@@ -1,0 +1,29 @@
+#include "app/scripting/ObjectPathLabel.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+TEST(ObjectPathLabel, EveryIdentifierComesBackAndIsAValidPathElement)
+{
+    const QRegularExpression element(QStringLiteral("^[A-Za-z0-9_]+$"));
+    const QStringList identifiers {QString(), QStringLiteral("_"), QStringLiteral("abc"),
+        QStringLiteral("C0FFEE-12-AB"), QStringLiteral("x/start/y"), QStringLiteral("ab cd"),
+        QStringLiteral("Ünïcödé ✓"), QStringLiteral("_5f"), QStringLiteral("..")};
+    QSet<QString> labels;
+    for (const QString &identifier : identifiers) {
+        const QString label = ObjectPathLabel::escape(identifier);
+        EXPECT_TRUE(element.match(label).hasMatch()) << label.toStdString();
+        EXPECT_EQ(ObjectPathLabel::unescape(label), std::optional<QString>(identifier)) << label.toStdString();
+        labels.insert(label);
+    }
+    // Distinct identifiers, distinct labels.
+    EXPECT_EQ(labels.size(), identifiers.size());
+    EXPECT_EQ(ObjectPathLabel::escape(QStringLiteral("a-b")), QStringLiteral("a_2db"));
+}
+
+TEST(ObjectPathLabel, TextThatEscapeNeverGivesIsRefused)
+{
+    for (const char *label : {"", "a-b", "_zz", "_4", "_61", "_ff", "a/b"})
+        EXPECT_EQ(ObjectPathLabel::unescape(QString::fromLatin1(label)), std::nullopt) << label;
+}

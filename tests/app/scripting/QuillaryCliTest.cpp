@@ -1,0 +1,141 @@
+#include "tests/app/scripting/ScriptingTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace scripting_test;
+
+namespace {
+
+QStringList jsonIdentifiers(const QString &text, const char *key)
+{
+    QStringList ids;
+    for (const QJsonValue &value : QJsonDocument::fromJson(text.toUtf8()).array())
+        ids.append(value.toObject().value(QLatin1String(key)).toString());
+    return ids;
+}
+
+} // namespace
+
+TEST_F(ScriptingFixture, CliListsAndSearches)
+{
+    const CliRun list = cli({QStringLiteral("list"), QStringLiteral("--json")});
+    ASSERT_EQ(list.status, 0) << list.err.toStdString();
+    EXPECT_EQ(jsonIdentifiers(list.out, "id"), (QStringList {QStringLiteral("w-1"), QStringLiteral("w-2"), QStringLiteral("w 5/x")}));
+    EXPECT_EQ(QJsonDocument::fromJson(list.out.toUtf8()).array().first().toObject().value(QLatin1String("name")),
+        QStringLiteral("Writing"));
+    const CliRun all = cli({QStringLiteral("list"), QStringLiteral("--all")});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 5);
+    EXPECT_TRUE(all.out.contains(QStringLiteral("w-3\tTemplate\t(template)\n")));
+
+    const CliRun search = cli({QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("read")});
+    ASSERT_EQ(search.status, 0) << search.err.toStdString();
+    const QStringList found = jsonIdentifiers(search.out, "identifier");
+    const QDBusMessage direct = command(QStringLiteral("Search"), {QStringLiteral("read")});
+    QStringList expected;
+    for (const StringMap &record : qdbus_cast<StringMapList>(direct.arguments().value(0).value<QDBusArgument>()))
+        expected.append(record.value(QStringLiteral("identifier")));
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(found.first(), QStringLiteral("w-2"));
+    const CliRun workspaces = cli({QStringLiteral("search"), QStringLiteral("--workspaces"), QStringLiteral("writ")});
+    EXPECT_EQ(workspaces.out, QStringLiteral("workspace\tw-1\tWriting\t\n"));
+    // A query that begins with dashes, after "--".
+    EXPECT_EQ(cli({QStringLiteral("search"), QStringLiteral("--"), QStringLiteral("--all")}).status, 0);
+}
+
+TEST_F(ScriptingFixture, CliCommandsAnswerWithTheirExitStatus)
+{
+    struct Case
+    {
+        QStringList arguments;
+        int status;
+    };
+    const QList<Case> cases {
+        {{QStringLiteral("show"), QStringLiteral("w-1")}, 0},
+        {{QStringLiteral("show"), QStringLiteral("nothing")}, 2},
+        {{QStringLiteral("edit")}, 0},
+        {{QStringLiteral("edit"), QStringLiteral("nothing")}, 2},
+        {{QStringLiteral("start"), QStringLiteral("w-1")}, 0},
+        {{QStringLiteral("start"), QStringLiteral("w-1")}, 1},
+        {{QStringLiteral("start"), QStringLiteral("--finish-active"), QStringLiteral("w-1")}, 0},
+        {{QStringLiteral("start"), QStringLiteral("nothing")}, 2},
+        {{QStringLiteral("finish")}, 0},
+        {{QStringLiteral("finish")}, 1},
+        {{QStringLiteral("launch"), QStringLiteral("a-1")}, 0},
+        {{QStringLiteral("launch"), QStringLiteral("a-2")}, 1},
+        {{QStringLiteral("launch"), QStringLiteral("nothing")}, 2},
+        {{QStringLiteral("get"), QStringLiteral("nothing")}, 2},
+        {{QStringLiteral("set"), QStringLiteral("a-1"), QStringLiteral("LaunchDelay"), QStringLiteral("3")}, 0},
+        {{QStringLiteral("set"), QStringLiteral("a-1"), QStringLiteral("Launch"), QStringLiteral("sometimes")}, 1},
+        {{QStringLiteral("set"), QStringLiteral("a-1"), QStringLiteral("IsEnabled"), QStringLiteral("maybe")}, 64},
+        {{QStringLiteral("set"), QStringLiteral("w-1"), QStringLiteral("IsTemplate"), QStringLiteral("true")}, 0},
+        {{QStringLiteral("delete-workspace"), QStringLiteral("w-4")}, 0},
+        {{QStringLiteral("is-plugin-installed"), QStringLiteral("/")}, 1},
+        {{}, 64},
+        {{QStringLiteral("frobnicate")}, 64},
+        {{QStringLiteral("start")}, 64},
+        {{QStringLiteral("start"), QStringLiteral("--bogus"), QStringLiteral("w-1")}, 64},
+        {{QStringLiteral("add-resource"), QStringLiteral("https://example.org")}, 64},
+        {{QStringLiteral("finish"), QStringLiteral("extra")}, 64},
+        {{QStringLiteral("start"), QStringLiteral("--help")}, 0},
+        {{QStringLiteral("--help")}, 0},
+    };
+    for (const Case &c : cases) {
+        const CliRun run = cli(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments.join(QLatin1Char(' ')).toStdString() << ": "
+                                        << run.err.toStdString();
+        // The workspace started by the first start is running until the finish.
+        const bool starts = (c.arguments == QStringList {QStringLiteral("start"), QStringLiteral("w-1")} && c.status == 0)
+            || c.arguments.value(1) == QLatin1String("--finish-active");
+        if (starts) {
+            ASSERT_TRUE(testing_support::waitUntil([&] { return app->startedWorkspace() != nullptr; }, 30s));
+        }
+    }
+    EXPECT_EQ(std::dynamic_pointer_cast<Action>(element(QStringLiteral("a-1")))->launchDelay(), std::optional<double>(3.0));
+    const QJsonArray file = saved();
+    EXPECT_TRUE(savedWorkspace(file, QStringLiteral("w-1")).value(QLatin1String("isTemplate")).toBool());
+    EXPECT_EQ(savedWorkspace(file, QStringLiteral("w-4")), QJsonObject());
+}
+
+TEST_F(ScriptingFixture, CliCreatesAndReadsBack)
+{
+    const CliRun made = cli({QStringLiteral("new-workspace"), QStringLiteral("From the shell")});
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    const QString workspaceId = made.out.trimmed();
+    EXPECT_EQ(store->workspace(workspaceId)->name(), QStringLiteral("From the shell"));
+    const CliRun added = cli({QStringLiteral("add-resource"), QStringLiteral("--workspace"), workspaceId,
+        QStringLiteral("https://example.org/cli")});
+    ASSERT_EQ(added.status, 0) << added.err.toStdString();
+    const QString resourceId = added.out.trimmed();
+
+    const QJsonArray file = saved();
+    EXPECT_EQ(savedWorkspace(file, workspaceId).value(QLatin1String("name")).toString(), QStringLiteral("From the shell"));
+    EXPECT_EQ(savedElement(file, resourceId).value(QLatin1String("type")).toObject().value(QLatin1String("url")),
+        QStringLiteral("https://example.org/cli"));
+
+    EXPECT_EQ(cli({QStringLiteral("get"), resourceId, QStringLiteral("Url")}).out, QStringLiteral("https://example.org/cli\n"));
+    const CliRun properties = cli({QStringLiteral("get"), QStringLiteral("w-1")});
+    EXPECT_TRUE(properties.out.contains(QStringLiteral("Name: Writing\n")));
+    EXPECT_TRUE(properties.out.contains(QStringLiteral("Resources: a-1,a-2,")));
+    EXPECT_EQ(cli({QStringLiteral("get"), QStringLiteral("w 5/x"), QStringLiteral("Name")}).out, QStringLiteral("Spaced\n"));
+    EXPECT_EQ(cli({QStringLiteral("add-resource"), QStringLiteral("--workspace"), QStringLiteral("nothing"),
+                  QStringLiteral("https://example.org")})
+                  .status,
+        2);
+    EXPECT_EQ(cli({QStringLiteral("set"), QStringLiteral("w-1"), QStringLiteral("Resources"), QStringLiteral("site,a-1")}).status, 0);
+    EXPECT_EQ(store->workspaces().first()->elements().size(), 2);
+}
+
+TEST_F(ScriptingFixture, CliReportsQuillaryNotRunning)
+{
+    QProcessEnvironment noBus = QProcessEnvironment::systemEnvironment();
+    noBus.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    EXPECT_EQ(cli({QStringLiteral("list")}, cliPath(), noBus).status, 3);
+
+    ASSERT_TRUE(QDBusConnection::sessionBus().unregisterService(ScriptingService::serviceName()));
+    const CliRun run = cli({QStringLiteral("list")});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("not running")));
+}

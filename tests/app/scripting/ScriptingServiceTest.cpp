@@ -1,0 +1,589 @@
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/models/search/SearchIndex.h"
+#include "app/scripting/IntentDataSources.h"
+#include "app/scripting/ScriptingCommands.h"
+#include "tests/support/TestSupport.h"
+#include "tests/app/scripting/ScriptingTestSupport.h"
+
+#include <QDBusArgument>
+#include <QWidget>
+
+using namespace scripting_test;
+
+namespace {
+
+// Signals of the service heard on another connection.
+class SignalRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QDBusMessage> messages;
+
+    QStringList describe() const
+    {
+        QStringList lines;
+        for (const QDBusMessage &message : messages) {
+            QString line = message.member() + QLatin1Char(' ') + message.path();
+            const QVariantList arguments = message.arguments();
+            if (message.member() == QLatin1String("InterfacesAdded")
+                || message.member() == QLatin1String("InterfacesRemoved"))
+                line = message.member() + QLatin1Char(' ') + arguments.value(0).value<QDBusObjectPath>().path();
+            if (message.member() == QLatin1String("PropertiesChanged")) {
+                const QVariantMap changed = qdbus_cast<QVariantMap>(arguments.value(1));
+                line += QLatin1Char(' ') + QStringList(changed.keys()).join(QLatin1Char(','));
+                const QStringList invalidated = arguments.value(2).toStringList();
+                if (!invalidated.isEmpty())
+                    line += QStringLiteral(" invalidated ") + invalidated.join(QLatin1Char(','));
+            }
+            lines.append(line);
+        }
+        return lines;
+    }
+
+public Q_SLOTS:
+    void record(const QDBusMessage &message) { messages.append(message); }
+};
+
+QStringList paths(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<QStringList>())
+        return value.toStringList();
+    QStringList list;
+    const ObjectPathList objects = value.canConvert<QDBusArgument>() ? qdbus_cast<ObjectPathList>(value.value<QDBusArgument>())
+                                                                     : value.value<ObjectPathList>();
+    for (const QDBusObjectPath &path : objects)
+        list.append(path.path());
+    return list;
+}
+
+QStringList identifiers(const StringMapList &records)
+{
+    QStringList list;
+    for (const StringMap &record : records)
+        list.append(record.value(QStringLiteral("identifier")));
+    return list;
+}
+
+StringMapList records(const QDBusMessage &reply)
+{
+    return qdbus_cast<StringMapList>(reply.arguments().value(0).value<QDBusArgument>());
+}
+
+} // namespace
+
+TEST_F(ScriptingFixture, TheTreeHoldsEveryWorkspaceAndResourceWithItsProperties)
+{
+    const QDBusMessage reply
+        = call(root, QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"));
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.signature(), QStringLiteral("a{oa{sa{sv}}}"));
+    const ManagedObjects objects = qdbus_cast<ManagedObjects>(reply.arguments().value(0).value<QDBusArgument>());
+    // Five workspaces (the template and the archived one too) and nine elements.
+    EXPECT_EQ(objects.size(), 14);
+
+    const QVariantMap writing = objects.value(QDBusObjectPath(workspacePath(QStringLiteral("w-1")))).value(workspaceInterface);
+    EXPECT_EQ(writing.value(QStringLiteral("Name")).toString(), QStringLiteral("Writing"));
+    EXPECT_EQ(writing.value(QStringLiteral("Note")).toString(), QStringLiteral("Drafts and essays"));
+    EXPECT_EQ(paths(writing.value(QStringLiteral("Resources"))).size(), 6);
+    EXPECT_EQ(paths(writing.value(QStringLiteral("Resources"))).first(), resourcePath(QStringLiteral("a-1")));
+    EXPECT_TRUE(objects.value(QDBusObjectPath(workspacePath(QStringLiteral("w-3"))))
+                    .value(workspaceInterface)
+                    .value(QStringLiteral("IsTemplate"))
+                    .toBool());
+    EXPECT_TRUE(objects.contains(QDBusObjectPath(root + QStringLiteral("/workspace/w_205_2fx"))));
+
+    const QVariantMap site = objects.value(QDBusObjectPath(resourcePath(QStringLiteral("site")))).value(resourceInterface);
+    EXPECT_EQ(site.value(QStringLiteral("Kind")).toString(), QStringLiteral("website_address"));
+    EXPECT_EQ(site.value(QStringLiteral("Url")).toString(), QStringLiteral("https://example.org/docs"));
+    EXPECT_EQ(site.value(QStringLiteral("Launch")).toString(), QStringLiteral("manually"));
+    EXPECT_TRUE(site.value(QStringLiteral("IsEnabled")).toBool());
+    // The plug-in's configuration is for the plug-in alone.
+    EXPECT_FALSE(objects.value(QDBusObjectPath(resourcePath(QStringLiteral("plug"))))
+                     .value(resourceInterface)
+                     .contains(QStringLiteral("JsonConfiguration")));
+    const auto separatorId = store->workspaces().first()->elements().at(2)->id();
+    const QVariantMap separator = objects.value(QDBusObjectPath(resourcePath(separatorId))).value(resourceInterface);
+    EXPECT_EQ(separator.value(QStringLiteral("Kind")).toString(), QStringLiteral("separator"));
+    EXPECT_EQ(separator.value(QStringLiteral("Name")).toString(), QStringLiteral("Later"));
+}
+
+TEST_F(ScriptingFixture, IntrospectionNamesArgumentsAndListsTheObjects)
+{
+    const QString introspectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
+    const QString xml = call(root, introspectable, QStringLiteral("Introspect")).arguments().value(0).toString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<method name=\"StartWorkspace\"><arg name=\"id\" type=\"s\" "
+                                            "direction=\"in\"/><arg name=\"finishActive\" type=\"b\"")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<interface name=\"org.freedesktop.DBus.ObjectManager\">")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<node name=\"workspace\"/>")));
+    const QString workspaces = call(root + QStringLiteral("/workspace"), introspectable, QStringLiteral("Introspect"))
+                                   .arguments()
+                                   .value(0)
+                                   .toString();
+    EXPECT_TRUE(workspaces.contains(QStringLiteral("<node name=\"w_2d1\"/>")));
+    const QString resource = call(resourcePath(QStringLiteral("a-1")), introspectable, QStringLiteral("Introspect"))
+                                 .arguments()
+                                 .value(0)
+                                 .toString();
+    EXPECT_TRUE(resource.contains(QStringLiteral("<property name=\"LaunchDelay\" type=\"d\" access=\"readwrite\"/>")));
+    EXPECT_EQ(call(root + QStringLiteral("/resource/nothing"), introspectable, QStringLiteral("Introspect"))
+                  .arguments()
+                  .value(0)
+                  .toString()
+                  .contains(QStringLiteral("<interface")),
+        false);
+}
+
+TEST_F(ScriptingFixture, PropertyWritesReachTheModelAndTheSavedFile)
+{
+    const QString separatorId = store->workspaces().first()->elements().at(2)->id();
+    struct Write
+    {
+        QString path;
+        QString interface;
+        QString name;
+        QVariant value;
+    };
+    const QList<Write> writes {
+        {workspacePath(QStringLiteral("w-1")), workspaceInterface, QStringLiteral("Name"), QStringLiteral("Essays")},
+        {workspacePath(QStringLiteral("w-1")), workspaceInterface, QStringLiteral("IconName"), QStringLiteral("book")},
+        {workspacePath(QStringLiteral("w-2")), workspaceInterface, QStringLiteral("IsArchived"), true},
+        {resourcePath(QStringLiteral("a-1")), resourceInterface, QStringLiteral("LaunchDelay"), 2.5},
+        {resourcePath(QStringLiteral("a-1")), resourceInterface, QStringLiteral("Launch"), QStringLiteral("onFinish")},
+        {resourcePath(QStringLiteral("a-1")), resourceInterface, QStringLiteral("IsEnabled"), false},
+        {resourcePath(QStringLiteral("a-1")), resourceInterface, QStringLiteral("HideAfterLaunch"), true},
+        {resourcePath(QStringLiteral("site")), resourceInterface, QStringLiteral("Url"),
+            QStringLiteral("https://example.org/new")},
+        {resourcePath(separatorId), resourceInterface, QStringLiteral("Name"), QStringLiteral("Soon")},
+    };
+    for (const Write &write : writes) {
+        const QDBusMessage reply = setProperty(write.path, write.interface, write.name, write.value);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << write.name.toStdString() << ": "
+                                                            << reply.errorMessage().toStdString();
+        EXPECT_EQ(property(write.path, write.interface, write.name), write.value) << write.name.toStdString();
+    }
+
+    const QJsonArray file = saved();
+    EXPECT_EQ(savedWorkspace(file, QStringLiteral("w-1")).value(QLatin1String("name")).toString(), QStringLiteral("Essays"));
+    EXPECT_TRUE(savedWorkspace(file, QStringLiteral("w-2")).value(QLatin1String("isArchived")).toBool());
+    const QJsonObject one = savedElement(file, QStringLiteral("a-1"));
+    EXPECT_EQ(one.value(QLatin1String("launchDelay")).toDouble(), 2.5);
+    EXPECT_EQ(one.value(QLatin1String("launch")).toString(), Action::jsonText(Action::Launch::onFinish));
+    EXPECT_FALSE(one.value(QLatin1String("isEnabled")).toBool());
+    EXPECT_TRUE(one.value(QLatin1String("isHidden")).toBool());
+    EXPECT_EQ(savedElement(file, QStringLiteral("site")).value(QLatin1String("type")).toObject().value(QLatin1String("url")),
+        QStringLiteral("https://example.org/new"));
+    const QJsonArray elements = savedWorkspace(file, QStringLiteral("w-1")).value(QLatin1String("elements")).toArray();
+    EXPECT_EQ(elements.at(2).toObject().value(QLatin1String("title")).toString(), QStringLiteral("Soon"));
+}
+
+TEST_F(ScriptingFixture, InvalidValuesAreRefusedAndLeaveTheTargetAsItWas)
+{
+    const QString separatorId = store->workspaces().first()->elements().at(2)->id();
+    const QString unknownProperty = QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty");
+    struct Case
+    {
+        const char *what;
+        QString path;
+        QString interface;
+        QString name;
+        QVariant value;
+        QString error;
+    };
+    const QList<Case> cases {
+        {"negative delay", resourcePath(QStringLiteral("a-1")), resourceInterface, QStringLiteral("LaunchDelay"), -1.0,
+            invalidArgs},
+        {"delay as text", resourcePath(QStringLiteral("a-1")), resourceInterface, QStringLiteral("LaunchDelay"),
+            QStringLiteral("soon"), invalidArgs},
+        {"launch mode in other case", resourcePath(QStringLiteral("a-1")), resourceInterface, QStringLiteral("Launch"),
+            QStringLiteral("ONSTART"), invalidArgs},
+        {"text that is no URL", resourcePath(QStringLiteral("site")), resourceInterface, QStringLiteral("Url"),
+            QStringLiteral("not a url"), invalidArgs},
+        {"path that is no application", resourcePath(QStringLiteral("site")), resourceInterface,
+            QStringLiteral("ApplicationPath"), QStringLiteral("/nowhere/editor.desktop"), invalidArgs},
+        {"URL of a separator", resourcePath(separatorId), resourceInterface, QStringLiteral("Url"),
+            QStringLiteral("https://example.org"), readOnly},
+        {"configuration of a website", resourcePath(QStringLiteral("site")), resourceInterface,
+            QStringLiteral("JsonConfiguration"), QStringLiteral("{}"), notFound},
+        {"identifier", workspacePath(QStringLiteral("w-1")), workspaceInterface, QStringLiteral("Id"),
+            QStringLiteral("w-9"), readOnly},
+        {"flag as text", workspacePath(QStringLiteral("w-1")), workspaceInterface, QStringLiteral("IsTemplate"),
+            QStringLiteral("yes"), invalidArgs},
+        {"resource of another workspace", workspacePath(QStringLiteral("w-1")), workspaceInterface,
+            QStringLiteral("Resources"),
+            QVariant::fromValue(ObjectPathList {QDBusObjectPath(resourcePath(QStringLiteral("r-1")))}), invalidArgs},
+        {"unknown property", workspacePath(QStringLiteral("w-1")), workspaceInterface, QStringLiteral("Colour"),
+            QStringLiteral("red"), unknownProperty},
+    };
+    for (const Case &c : cases) {
+        const QVariant before = property(c.path, c.interface, c.name);
+        const QDBusMessage reply = setProperty(c.path, c.interface, c.name, c.value);
+        EXPECT_EQ(reply.errorName(), c.error) << c.what;
+        EXPECT_EQ(property(c.path, c.interface, c.name), before) << c.what;
+    }
+    EXPECT_EQ(store->workspaces().first()->elements().size(), 6);
+    EXPECT_EQ(element(QStringLiteral("a-1"))->workspace()->id(), QStringLiteral("w-1"));
+}
+
+TEST_F(ScriptingFixture, ResourcesAndWorkspacesListsReorderAndRemove)
+{
+    const QDBusMessage resources = setProperty(workspacePath(QStringLiteral("w-1")), workspaceInterface,
+        QStringLiteral("Resources"),
+        QVariant::fromValue(ObjectPathList {QDBusObjectPath(resourcePath(QStringLiteral("site"))),
+            QDBusObjectPath(resourcePath(QStringLiteral("a-1")))}));
+    ASSERT_EQ(resources.type(), QDBusMessage::ReplyMessage) << resources.errorMessage().toStdString();
+    QStringList ids;
+    for (const WorkspaceElementPointer &element : store->workspaces().first()->elements())
+        ids.append(element->id());
+    EXPECT_EQ(ids, (QStringList {QStringLiteral("site"), QStringLiteral("a-1")}));
+
+    // The scripting list holds the active workspaces only; those hidden from it stay in place.
+    EXPECT_EQ(paths(property(root, scripting, QStringLiteral("Workspaces"))),
+        (QStringList {workspacePath(QStringLiteral("w-1")), workspacePath(QStringLiteral("w-2")),
+            workspacePath(QStringLiteral("w 5/x"))}));
+    const QDBusMessage merged = setProperty(root, scripting, QStringLiteral("Workspaces"),
+        QVariant::fromValue(ObjectPathList {QDBusObjectPath(workspacePath(QStringLiteral("w 5/x"))),
+            QDBusObjectPath(workspacePath(QStringLiteral("w-1")))}));
+    ASSERT_EQ(merged.type(), QDBusMessage::ReplyMessage) << merged.errorMessage().toStdString();
+    EXPECT_EQ(storeOrder(),
+        (QStringList {QStringLiteral("w 5/x"), QStringLiteral("w-3"), QStringLiteral("w-4"), QStringLiteral("w-1")}));
+    EXPECT_EQ(savedWorkspace(saved(), QStringLiteral("w-2")), QJsonObject());
+
+    const QDBusMessage twice = setProperty(root, scripting, QStringLiteral("Workspaces"),
+        QVariant::fromValue(ObjectPathList {QDBusObjectPath(workspacePath(QStringLiteral("w-1"))),
+            QDBusObjectPath(workspacePath(QStringLiteral("w-1")))}));
+    EXPECT_EQ(twice.errorName(), invalidArgs);
+    EXPECT_EQ(store->workspaces().size(), 4);
+}
+
+TEST_F(ScriptingFixture, ListSetterAddsNewWorkspacesAfterTheirPredecessor)
+{
+    IntentDataSources &sources = service->sources();
+    QList<SimpleWorkspace> list = sources.activeWorkspaces();
+    ASSERT_EQ(list.size(), 3);
+    const SimpleWorkspace first = SimpleWorkspace::create(QStringLiteral("First"));
+    const SimpleWorkspace afterWriting = SimpleWorkspace::create(QStringLiteral("After writing"));
+    list.insert(0, first);
+    list.insert(2, afterWriting);
+    list.removeAt(3); // w-2
+    ASSERT_TRUE(sources.setWorkspaces(list));
+    EXPECT_EQ(storeOrder(), (QStringList {first.id(), QStringLiteral("w-1"), afterWriting.id(), QStringLiteral("w-3"),
+                                QStringLiteral("w-4"), QStringLiteral("w 5/x")}));
+    // The store took them as its own: an edit of a new workspace is saved.
+    ASSERT_TRUE(afterWriting.workspace()->delegate());
+    afterWriting.workspace()->setNote(QStringLiteral("added"));
+    EXPECT_EQ(savedWorkspace(saved(), afterWriting.id()).value(QLatin1String("note")).toString(), QStringLiteral("added"));
+    // Archived and template workspaces are kept, but neither is among the scripting list.
+    EXPECT_EQ(sources.activeWorkspaces().size(), 4);
+    EXPECT_EQ(sources.allWorkspaces().size(), 6);
+}
+
+TEST_F(ScriptingFixture, SignalsFollowTheStore)
+{
+    SignalRecorder recorder;
+    ASSERT_TRUE(client->connect(ScriptingService::serviceName(), QString(),
+        QStringLiteral("org.freedesktop.DBus.ObjectManager"), QString(), &recorder, SLOT(record(QDBusMessage))));
+    ASSERT_TRUE(client->connect(ScriptingService::serviceName(), QString(),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"), &recorder,
+        SLOT(record(QDBusMessage))));
+    // A round trip, so that the match rules are in place at the bus.
+    command(QStringLiteral("Ping"));
+
+    store->workspaces().at(1)->setName(QStringLiteral("Reading list"));
+    store->workspaces().at(1)->setNote(QStringLiteral("long text"));
+    std::dynamic_pointer_cast<Action>(element(QStringLiteral("r-1")))->setIsEnabled(false);
+    const QDBusMessage created = command(QStringLiteral("CreateResource"),
+        {QStringLiteral("https://example.org/more"), QStringLiteral("w-2")});
+    ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
+    const QString newPath = created.arguments().value(0).value<QDBusObjectPath>().path();
+    store->remove(*store->workspaces().at(1));
+    command(QStringLiteral("Ping"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return recorder.messages.size() >= 10; }, 30s));
+
+    const QStringList expected {
+        QStringLiteral("PropertiesChanged %1 Name").arg(workspacePath(QStringLiteral("w-2"))),
+        QStringLiteral("PropertiesChanged %1  invalidated Note").arg(workspacePath(QStringLiteral("w-2"))),
+        QStringLiteral("PropertiesChanged %1 IsEnabled").arg(resourcePath(QStringLiteral("r-1"))),
+        QStringLiteral("InterfacesAdded ") + newPath,
+        QStringLiteral("PropertiesChanged %1 Resources").arg(workspacePath(QStringLiteral("w-2"))),
+        QStringLiteral("InterfacesRemoved ") + resourcePath(QStringLiteral("r-1")),
+        QStringLiteral("InterfacesRemoved ") + resourcePath(QStringLiteral("fin-2")),
+        QStringLiteral("InterfacesRemoved ") + newPath,
+        QStringLiteral("InterfacesRemoved ") + workspacePath(QStringLiteral("w-2")),
+        QStringLiteral("PropertiesChanged %1  invalidated Workspaces").arg(root),
+    };
+    QStringList heard = recorder.describe();
+    // Saving after the edits may add nothing; only these signals are sent.
+    EXPECT_EQ(heard, expected);
+}
+
+TEST_F(ScriptingFixture, ShowAndEditFindTheirTargetOrAnswerNotFound)
+{
+    EXPECT_EQ(command(QStringLiteral("Show"), {QStringLiteral("w-1")}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(log.entries.contains(QStringLiteral("search:workspace w-1")));
+    EXPECT_EQ(command(QStringLiteral("Show"), {QStringLiteral("site")}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(log.entries.contains(QStringLiteral("search:resource site"))) << log.entries.join(QLatin1Char('|')).toStdString();
+    log.entries.clear();
+    EXPECT_EQ(command(QStringLiteral("Show"), {QStringLiteral("nothing")}).errorName(), notFound);
+    EXPECT_TRUE(log.entries.isEmpty());
+
+    EXPECT_EQ(command(QStringLiteral("Edit"), {QStringLiteral("w-2")}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(log.entries.mid(0, 3), (QStringList {QStringLiteral("editor:front"),
+                                          QStringLiteral("editor:workspacesMode"), QStringLiteral("editor:workspace w-2")}));
+    log.entries.clear();
+    EXPECT_EQ(command(QStringLiteral("Edit"), {QStringLiteral("nothing")}).errorName(), notFound);
+    EXPECT_EQ(log.entries, QStringList {QStringLiteral("editor:front")});
+    EXPECT_EQ(command(QStringLiteral("Show"), {42}).errorName(), invalidArgs);
+}
+
+TEST_F(ScriptingFixture, StartsAndFinishesAnswerWhetherTheyHappened)
+{
+    auto started = [this] { return app->startedWorkspace() ? app->startedWorkspace()->id() : QString(); };
+    auto start = [this](const QString &id, bool finishActive) {
+        const QDBusMessage reply = command(QStringLiteral("StartWorkspace"), {id, finishActive});
+        return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : reply.arguments().value(0).toString();
+    };
+
+    EXPECT_EQ(start(QStringLiteral("w-1"), false), QStringLiteral("true"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return started() == QStringLiteral("w-1"); }, 30s));
+    EXPECT_EQ(testKind(element(QStringLiteral("a-1"))).openCount, 1);
+    // Already started: not again.
+    EXPECT_EQ(start(QStringLiteral("w-1"), false), QStringLiteral("false"));
+
+    // Another finishable workspace runs: the user is asked first. "Cancel" starts nothing.
+    presenter().responses = {alertSecondButtonReturn};
+    EXPECT_EQ(start(QStringLiteral("w-2"), false), QStringLiteral("false"));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.last().messageText.contains(QStringLiteral("Writing")));
+    EXPECT_EQ(started(), QStringLiteral("w-1"));
+    // "Finish" finishes the running one instead of starting this one.
+    presenter().responses = {alertFirstButtonReturn};
+    EXPECT_EQ(start(QStringLiteral("w-2"), false), QStringLiteral("false"));
+    EXPECT_EQ(started(), QString());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return testKind(element(QStringLiteral("fin-1"))).openCount == 1; }, 30s));
+    EXPECT_EQ(testKind(element(QStringLiteral("r-1"))).openCount, 0);
+
+    // Nothing runs now: no question.
+    EXPECT_EQ(start(QStringLiteral("w-2"), false), QStringLiteral("true"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return started() == QStringLiteral("w-2"); }, 30s));
+    // With finishActive the running workspace is finished first, without a question.
+    const qsizetype asked = alerts.size();
+    EXPECT_EQ(start(QStringLiteral("w-1"), true), QStringLiteral("true"));
+    EXPECT_EQ(alerts.size(), asked);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return testKind(element(QStringLiteral("fin-2"))).openCount == 1; }, 30s));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return started() == QStringLiteral("w-1"); }, 30s));
+
+    EXPECT_EQ(command(QStringLiteral("FinishWorkspace")).arguments().value(0), QVariant(true));
+    EXPECT_EQ(started(), QString());
+    EXPECT_EQ(command(QStringLiteral("FinishWorkspace")).arguments().value(0), QVariant(false));
+    EXPECT_EQ(start(QStringLiteral("nothing"), false), notFound);
+    // The numbers of runs were saved.
+    EXPECT_EQ(savedWorkspace(saved(), QStringLiteral("w-1")).value(QLatin1String("numberOfRuns")).toInt(), 2);
+}
+
+TEST_F(ScriptingFixture, LaunchAnswersWhetherTheResourceOpened)
+{
+    auto launch = [this](const QString &id) {
+        const QDBusMessage reply = command(QStringLiteral("LaunchResource"), {id});
+        return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : reply.arguments().value(0).toString();
+    };
+    EXPECT_EQ(launch(QStringLiteral("a-1")), QStringLiteral("true"));
+    EXPECT_EQ(testKind(element(QStringLiteral("a-1"))).openCount, 1);
+    // A missing target: the alert, answered, then false.
+    presenter().responses = {alertThirdButtonReturn};
+    EXPECT_EQ(launch(QStringLiteral("a-2")), QStringLiteral("false"));
+    EXPECT_EQ(alerts.size(), 1);
+    // One that fails to open: its warning, then false.
+    testKind(element(QStringLiteral("r-1"))).failsToOpen = true;
+    EXPECT_EQ(launch(QStringLiteral("r-1")), QStringLiteral("false"));
+    EXPECT_EQ(alerts.size(), 2);
+    EXPECT_EQ(launch(store->workspaces().first()->elements().at(2)->id()), QStringLiteral("false"));
+    EXPECT_EQ(launch(QStringLiteral("nothing")), notFound);
+}
+
+TEST_F(ScriptingFixture, CreatingAndDeletingReachTheSavedFile)
+{
+    const QDBusMessage created = command(QStringLiteral("CreateResource"),
+        {QStringLiteral("https://example.org/new page"), QStringLiteral("w-2")});
+    ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
+    const WorkspaceElementPointer made = store->workspaces().at(1)->elements().last();
+    EXPECT_EQ(created.arguments().value(0).value<QDBusObjectPath>().path(), resourcePath(made->id()));
+    EXPECT_EQ(command(QStringLiteral("CreateResource"), {QStringLiteral("http://[::1"), QStringLiteral("w-2")}).errorName(),
+        invalidArgs);
+    EXPECT_EQ(command(QStringLiteral("CreateResource"), {QStringLiteral("https://example.org"), QStringLiteral("w-9")})
+                  .errorName(),
+        notFound);
+    EXPECT_EQ(command(QStringLiteral("CreateResource"), {QStringLiteral("no scheme at all"), QStringLiteral("w-2")}).errorName(),
+        QStringLiteral("com.kivora.Quillary.Error.Failed"));
+
+    const QDBusMessage workspace = command(QStringLiteral("CreateWorkspace"), {QStringLiteral("Fresh")});
+    ASSERT_EQ(workspace.type(), QDBusMessage::ReplyMessage);
+    const QString freshId = store->workspaces().last()->id();
+    EXPECT_EQ(workspace.arguments().value(0).value<QDBusObjectPath>().path(), workspacePath(freshId));
+    EXPECT_EQ(command(QStringLiteral("DeleteWorkspace"), {QStringLiteral("w-4")}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(command(QStringLiteral("DeleteWorkspace"), {QStringLiteral("w-4")}).errorName(), notFound);
+
+    const QJsonArray file = saved();
+    EXPECT_EQ(savedElement(file, made->id()).value(QLatin1String("type")).toObject().value(QLatin1String("identifier")),
+        QStringLiteral("website_address"));
+    EXPECT_EQ(savedWorkspace(file, freshId).value(QLatin1String("name")).toString(), QStringLiteral("Fresh"));
+    EXPECT_EQ(savedWorkspace(file, QStringLiteral("w-4")), QJsonObject());
+    EXPECT_EQ(file.size(), 5);
+}
+
+TEST_F(ScriptingFixture, SearchesAnswerInTheMatchersOrder)
+{
+    // What the search window's index and matcher make of the same store.
+    const SearchIndex index(*store, app->fuzzyMatcherOptions());
+    const QString query = QStringLiteral("read");
+    const FuzzyPattern pattern(query, index.options());
+    QStringList expected;
+    for (const FuzzyMatch &match : FuzzyMatcher::search(pattern, index.workspaceProperties()))
+        expected.append(index.searchableWorkspaces().at(match.index)->id());
+    for (const FuzzyMatch &match : FuzzyMatcher::search(pattern, index.actionProperties()))
+        expected.append(index.allSearchableActions().at(match.index)->id());
+    ASSERT_GE(expected.size(), 2);
+
+    const StringMapList found = records(command(QStringLiteral("Search"), {query}));
+    EXPECT_EQ(identifiers(found), expected);
+    EXPECT_EQ(found.first(), (StringMap {{QStringLiteral("identifier"), QStringLiteral("w-2")},
+                                 {QStringLiteral("kind"), QStringLiteral("workspace")},
+                                 {QStringLiteral("title"), QStringLiteral("Reading")}, {QStringLiteral("details"), QString()}}));
+    const StringMap notes = found.at(identifiers(found).indexOf(QStringLiteral("r-1")));
+    EXPECT_EQ(notes.value(QStringLiteral("kind")), QStringLiteral("resource"));
+    EXPECT_EQ(notes.value(QStringLiteral("details")), QStringLiteral("Reading"));
+
+    // Blanks list every active workspace in store order; templates and archived ones never show.
+    EXPECT_EQ(identifiers(records(command(QStringLiteral("SearchForWorkspaces"), {QStringLiteral(" \t ")}))),
+        (QStringList {QStringLiteral("w-1"), QStringLiteral("w-2"), QStringLiteral("w 5/x")}));
+    EXPECT_TRUE(records(command(QStringLiteral("Search"), {QString()})).isEmpty());
+    EXPECT_TRUE(records(command(QStringLiteral("Search"), {QStringLiteral("Four")})).isEmpty());
+    EXPECT_TRUE(records(command(QStringLiteral("SearchForWorkspaces"), {QStringLiteral("Template")})).isEmpty());
+}
+
+TEST_F(ScriptingFixture, PluginConfigurationIsOnlyForThePluginsOwnProgram)
+{
+    // This test program is not the plug-in.
+    EXPECT_EQ(command(QStringLiteral("GetConfiguration"), {QStringLiteral("plug")}).errorName(), accessDenied);
+    EXPECT_EQ(command(QStringLiteral("SetConfiguration"), {QStringLiteral("plug"), QStringLiteral("{}")}).errorName(),
+        accessDenied);
+    EXPECT_EQ(command(QStringLiteral("GetGlobalConfiguration"), {QStringLiteral("org.example.Plug")}).errorName(),
+        accessDenied);
+    EXPECT_EQ(command(QStringLiteral("SetGlobalConfiguration"), {QStringLiteral("org.example.Plug"), QStringLiteral("x")})
+                  .errorName(),
+        accessDenied);
+    const QDBusMessage property = call(resourcePath(QStringLiteral("plug")),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+        {resourceInterface, QStringLiteral("JsonConfiguration")});
+    EXPECT_EQ(property.errorName(), accessDenied);
+    EXPECT_EQ(command(QStringLiteral("GetConfiguration"), {QStringLiteral("site")}).errorName(), notFound);
+
+    // The plug-in's own program (quillary-cli in the bundle) is served.
+    EXPECT_EQ(cli({QStringLiteral("set-configuration"), QStringLiteral("plug"), QStringLiteral("{\"n\":1}")}, pluginProgram)
+                  .status,
+        0);
+    const CliRun read = cli({QStringLiteral("get-configuration"), QStringLiteral("plug")}, pluginProgram);
+    EXPECT_EQ(read.status, 0) << read.err.toStdString();
+    EXPECT_EQ(read.out, QStringLiteral("{\"n\":1}\n"));
+    EXPECT_EQ(savedElement(saved(), QStringLiteral("plug")).value(QLatin1String("type")).toObject().value(QLatin1String("configuration")),
+        QStringLiteral("{\"n\":1}"));
+
+    const CliRun global = cli(
+        {QStringLiteral("set-global-configuration"), QStringLiteral("org.example.Plug"), QStringLiteral("theme=dark")},
+        pluginProgram);
+    EXPECT_EQ(global.status, 0) << global.err.toStdString();
+    // Saved before the answer.
+    EXPECT_TRUE(readFile(appPath(AppPath::actionsJSON)).contains("theme=dark"));
+    EXPECT_EQ(cli({QStringLiteral("get-global-configuration"), QStringLiteral("org.example.Plug")}, pluginProgram).out,
+        QStringLiteral("theme=dark\n"));
+    // Not another plug-in's, and not through the same program elsewhere.
+    EXPECT_EQ(cli({QStringLiteral("get-global-configuration"), QStringLiteral("org.example.Other")}, pluginProgram).status, 1);
+    EXPECT_EQ(cli({QStringLiteral("get-configuration"), QStringLiteral("plug")}).status, 1);
+}
+
+TEST_F(ScriptingFixture, PluginPathsStayInsideTheirFolders)
+{
+    const QString outside = testing_support::temporaryRoot() + QStringLiteral("/elsewhere");
+    QDir().mkpath(outside + QStringLiteral("/Nested/Other.app"));
+    QDir().mkpath(outside + QStringLiteral("/Host.app/Inner.app"));
+    service->commands().setApplicationsFolders({outside});
+    auto pluginPath = [this](const QString &name) {
+        const QDBusMessage reply = command(QStringLiteral("GetPluginPath"), {name});
+        return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : reply.arguments().value(0).toString();
+    };
+    EXPECT_EQ(pluginPath(QStringLiteral("Plug.app")), pluginsFolder + QStringLiteral("/Plug.app"));
+    EXPECT_EQ(pluginPath(QStringLiteral("Other.app")), outside + QStringLiteral("/Nested/Other.app"));
+    // Bundles are not entered.
+    EXPECT_EQ(pluginPath(QStringLiteral("Inner.app")), notFound);
+    for (const char *name : {"..", ".", "../Plugins/Plug.app", "a/b", ""})
+        EXPECT_EQ(pluginPath(QString::fromLatin1(name)), invalidArgs) << name;
+
+    EXPECT_EQ(command(QStringLiteral("GetPluginFolderPath")).arguments().value(0).toString(), pluginsFolder);
+    auto installed = [this](const QString &path) {
+        return command(QStringLiteral("IsPluginInstalled"), {path}).arguments().value(0).toBool();
+    };
+    EXPECT_TRUE(installed(pluginBundle));
+    EXPECT_TRUE(installed(outside + QStringLiteral("/Nested/Other.app")));
+    // A folder whose name merely begins like the plug-ins folder's is not inside it.
+    QDir().mkpath(pluginsFolder + QStringLiteral("-old/Thing.app"));
+    EXPECT_FALSE(installed(pluginsFolder + QStringLiteral("-old/Thing.app")));
+    EXPECT_FALSE(installed(pluginsFolder + QStringLiteral("/../Plugins-old/Thing.app")));
+    EXPECT_FALSE(installed(pluginsFolder + QStringLiteral("/Missing.app")));
+    QDir().mkpath(outside + QStringLiteral("-old/Thing.app"));
+    EXPECT_FALSE(installed(outside + QStringLiteral("-old/Thing.app")));
+}
+
+TEST_F(ScriptingFixture, InstallPluginOpensTheSettingsAndShowsTheGuideUntilSuppressed)
+{
+    EXPECT_EQ(command(QStringLiteral("InstallPlugin")).arguments().value(0), QVariant(true));
+    EXPECT_TRUE(log.entries.contains(QStringLiteral("settings plugins")));
+    ASSERT_EQ(alerts.size(), 1);
+    QuillaryDefaults::setValue(QuillaryDefaultsKey::suppressPluginInstallationGuide, true);
+    EXPECT_EQ(command(QStringLiteral("InstallPlugin")).arguments().value(0), QVariant(true));
+    EXPECT_EQ(alerts.size(), 1);
+}
+
+TEST_F(ScriptingFixture, RequestsWaitWhileAnAlertIsOpen)
+{
+    ASSERT_EQ(command(QStringLiteral("StartWorkspace"), {QStringLiteral("w-1"), false}).arguments().value(0), QVariant(true));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return app->startedWorkspace() != nullptr; }, 30s));
+
+    // While the finish-first question is open (its own event loop runs, as a message box's
+    // does), a second request arrives: it is held until the question is answered.
+    QList<QString> answered;
+    std::optional<QDBusPendingCall> ping;
+    bool pingAnsweredWhileOpen = true;
+    presenter().responses = {alertThirdButtonReturn};
+    presenter().whileOpen = [&] {
+        ping = send(root, scripting, QStringLiteral("Ping"));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return service->pendingRequestCount() == 1; }, 30s));
+        pingAnsweredWhileOpen = ping->isFinished();
+    };
+    QDBusPendingCall start = send(root, scripting, QStringLiteral("StartWorkspace"), {QStringLiteral("w-2"), false});
+    QDBusPendingCallWatcher startWatcher(start);
+    QObject::connect(&startWatcher, &QDBusPendingCallWatcher::finished, [&] { answered.append(QStringLiteral("start")); });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return start.isFinished(); }, 30s));
+    ASSERT_TRUE(ping.has_value());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return ping->isFinished(); }, 30s));
+    EXPECT_FALSE(pingAnsweredWhileOpen);
+    EXPECT_EQ(answered, QStringList {QStringLiteral("start")});
+    // "Finish immediately" started it.
+    EXPECT_EQ(start.reply().arguments().value(0), QVariant(true));
+    EXPECT_EQ(ping->reply().type(), QDBusMessage::ReplyMessage);
+}
+
+TEST_F(ScriptingFixture, RequestsWaitWhileAModalWindowIsUp)
+{
+    QWidget modal;
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QGuiApplication::modalWindow() != nullptr; }, 30s));
+    QDBusPendingCall ping = send(root, scripting, QStringLiteral("Ping"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return service->pendingRequestCount() == 1; }, 30s));
+    EXPECT_FALSE(ping.isFinished());
+    modal.close();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return ping.isFinished(); }, 30s));
+    EXPECT_EQ(ping.reply().type(), QDBusMessage::ReplyMessage);
+}
+
+#include "ScriptingServiceTest.moc"
