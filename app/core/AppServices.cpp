@@ -5,6 +5,7 @@
 #include "app/core/AppearanceController.h"
 #include "app/core/Logging.h"
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/WhatsNewWrapper.h"
 #include "app/resources/PluginApplicationsStore.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
@@ -14,6 +15,7 @@
 #include "framework/controls/AboutWindowController.h"
 #include "framework/controls/LicenseWindowController.h"
 #include "modules/KivUtilities/UpdateDetector.h"
+#include "modules/KivWhatsNew/WhatsNewController.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
@@ -88,9 +90,15 @@ void WindowsService::openSettings(const std::optional<QString> &)
     qCInfo(lcCore) << "There is no settings window in this build yet";
 }
 
-void WindowsService::showWhatsNewIfNeeded() { }
+void WindowsService::showWhatsNewIfNeeded()
+{
+    WhatsNewWrapper::controller().showIfNeeded();
+}
 
-void WindowsService::showWhatsNewWindow() { }
+void WindowsService::showWhatsNewWindow()
+{
+    WhatsNewWrapper::controller().showLatest();
+}
 
 QString WindowsService::licensePath()
 {
