@@ -131,10 +131,15 @@ ApplicationService::~ApplicationService()
         if (d->role == Role::primary)
             bus.unregisterService(d->serviceName);
     }
-    // No call reaches the endpoint any more; what it queued for this object is dropped with it.
-    d->busThread.quit();
-    d->busThread.wait();
-    delete d->endpoint;
+    // No call reaches the endpoint any more; it goes on its own thread, as that thread ends.
+    // What it queued for this object is dropped with this object.
+    if (d->busThread.isRunning()) {
+        d->endpoint->deleteLater();
+        d->busThread.quit();
+        d->busThread.wait();
+    } else {
+        delete d->endpoint;
+    }
 }
 
 ApplicationService::Role ApplicationService::registerInstance(std::chrono::milliseconds waitForRelease)

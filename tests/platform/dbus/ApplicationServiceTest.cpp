@@ -136,6 +136,9 @@ TEST(ApplicationService, ABusyMainThreadStillAnswersAndTheRequestRunsOnceLater)
     QStringList received;
     QObject::connect(&service, &platform::ApplicationService::openRequested,
         [&](const QStringList &urls) { received.append(urls); });
+    // Qt delivers calls to a new connection once the main event loop has run (the program's
+    // has long run when it gets busy).
+    testing_support::spinEventLoop(std::chrono::milliseconds(50));
 
     std::atomic<int> replyType = -1;
     std::atomic<bool> answered = false;

@@ -131,6 +131,10 @@ TEST_F(QuillaryProgramTest, WithoutASessionBusASecondCopyLeavesTheDataAloneAndSa
     ASSERT_TRUE(first.waitForStarted());
     const QString lock = dataFolder() + QStringLiteral(".lock");
     ASSERT_TRUE(testing_support::waitUntil([&] { return QFileInfo(lock).size() > 0; }));
+    // Past the lock and the termination signals' handlers: start-up has read the workspaces.
+    ASSERT_TRUE(testing_support::waitUntil([] {
+        return !QDir(dataFolder()).entryList({QStringLiteral("workspaces.json.backup-before-*")}).isEmpty();
+    }));
     // Held still, so that whatever changes in the folder is the second copy's doing.
     ::kill(pid_t(first.processId()), SIGSTOP);
     const QStringList before = dataFolderState();
