@@ -226,10 +226,15 @@ void WorkspaceStore::flush()
     // No event loop runs here: a quit must not deliver timers, bus calls or start-up steps
     // while it writes. What the throttle still holds back is taken now, and the writer, which
     // never waits for this thread, is waited for.
-    if (m_savePending)
-        runSave();
     if (m_writeQueue)
         m_writeQueue->waitUntilIdle();
+    if (!std::exchange(m_savePending, false) || !m_jsonStore || m_keepUnreadableFile)
+        return;
+    // Written here, after the writes before it: the file ends with the latest state, and the
+    // notice comes before this returns, as the write does.
+    const bool succeeded = JsonStore<Workspace>::write(m_path, snapshot(), m_damagedFile.get()).has_value();
+    ++m_writeCount;
+    Q_EMIT didSave(succeeded);
 }
 
 void WorkspaceStore::workspaceDidChange(Workspace &workspace, QObject *changed, const QString &key)
