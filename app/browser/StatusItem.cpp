@@ -128,7 +128,9 @@ void StatusItem::fill(QMenu &menu, const QList<StatusMenuEntry> &entries)
             break;
         }
         case StatusMenuEntry::Kind::submenu: {
-            auto *submenu = new QMenu(entry.title);
+            // Owned by the menu it opens from, so that it goes with the status item even when
+            // no event loop runs after the last rebuild's deleteLater().
+            auto *submenu = new QMenu(entry.title, &menu);
             submenu->setObjectName(QStringLiteral("allWorkspacesMenu"));
             submenu->installEventFilter(this);
             m_submenus.append(submenu);
