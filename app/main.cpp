@@ -13,15 +13,20 @@
 #include "app/resources/pasteboard/DropConverters.h"
 #include "app/scripting/ScriptingService.h"
 #include "app/search/SearchServices.h"
+#include "framework/foundation/DataPath.h"
 #include "platform/ApplicationService.h"
 #include "platform/Bundle.h"
 #include "platform/DataFile.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QTimer>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -51,6 +56,52 @@ public:
         return false;
     }
 };
+
+// The exit statuses other programs may rely on. A later start ends with exitSuccess once the
+// running instance has queued its request, and with exitHandOverFailed when it did not take it
+// (it is gone or hung; nothing was queued, trying again is safe).
+constexpr int exitSuccess = 0;
+constexpr int exitHandOverFailed = 1;
+// Another copy of the program, which this one could not reach, is using the data folder;
+// this copy touched nothing of it.
+constexpr int exitDataInUse = 2;
+
+void printError(const QString &text)
+{
+    std::fprintf(stderr, "quillary: %s\n", text.toLocal8Bit().constData());
+}
+
+// Beside the data folder, so that removing the folder does not free the lock of a copy that runs.
+QString dataLockPath()
+{
+    return DataPath::directory() + QStringLiteral(".lock");
+}
+
+// Takes the data folder's lock; answers what to tell the user when another copy holds it. A
+// copy started in place of a quitting one waits for it up to the wait. A lock file that cannot
+// be made (a read-only folder) does not keep the program from running: one line in the log.
+std::optional<QString> lockData(QLockFile &lock, std::chrono::milliseconds wait)
+{
+    QDir().mkpath(QFileInfo(lock.fileName()).absolutePath());
+    // Stale only when the process that took it is gone, however long it has run.
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(int(wait.count())))
+        return std::nullopt;
+    if (lock.error() != QLockFile::LockFailedError) {
+        qCWarning(lcCore).noquote() << "Could not make the data folder's lock" << lock.fileName()
+                                    << "- running without it";
+        return std::nullopt;
+    }
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    lock.getLockInfo(&pid, &host, &program);
+    return QCoreApplication::translate("main",
+        "Quillary is already running (process %1 on %2) with the data in %3, and this copy cannot reach it; "
+        "quit it first. This copy ends without touching the data.")
+        .arg(pid)
+        .arg(host, DataPath::directory());
+}
 
 } // namespace
 
@@ -84,13 +135,29 @@ int main(int argc, char **argv)
         : std::chrono::milliseconds::zero();
     if (service.registerInstance(releaseWait) == platform::ApplicationService::Role::secondary) {
         // The running instance takes the URLs (or, without any, shows itself) and this
-        // process ends.
+        // process ends. Its answer says the request is queued there: it runs exactly once,
+        // so a caller must not try again after success.
+        QString error;
         bool handedOver = true;
         if (!urls.isEmpty() || !(editWorkspaces || busActivated))
-            handedOver = service.handOver(urls);
-        if (editWorkspaces)
-            handedOver = service.handOverAction(AppDelegate::editWorkspacesActionName()) && handedOver;
-        return handedOver ? 0 : 1;
+            handedOver = service.handOver(urls, &error);
+        if (editWorkspaces && handedOver)
+            handedOver = service.handOverAction(AppDelegate::editWorkspacesActionName(), &error);
+        if (!handedOver) {
+            printError(QCoreApplication::translate("main", "The running Quillary did not take the request: %1")
+                           .arg(error));
+            return exitHandOverFailed;
+        }
+        return exitSuccess;
+    }
+
+    // Two copies never write the same data: a second one that no bus led to the first (a
+    // console or SSH login has no session bus, or a bus of its own) ends here. The lock goes
+    // before the bus name does, so a copy started in place of this one finds it free.
+    QLockFile dataLock(dataLockPath());
+    if (const std::optional<QString> holder = lockData(dataLock, releaseWait)) {
+        printError(*holder);
+        return exitDataInUse;
     }
 
     // SIGTERM, SIGINT and SIGHUP quit through the event loop, so pending saves are written.
@@ -139,14 +206,19 @@ int main(int argc, char **argv)
         // A URL that started the program is handled before launching finishes, as the
         // get-URL event that launches an application is; both from the running event loop, so
         // that a request to quit ends an alert shown for the URL too.
+        // A step that has not run when a quit begins never runs.
         QTimer::singleShot(0, &delegate, [&delegate, urls] {
-            for (const QString &url : urls)
-                delegate.handleGetURLEvent(url);
+            for (const QString &url : urls) {
+                if (!AlertPresenter::isQuitting())
+                    delegate.handleGetURLEvent(url);
+            }
         });
         QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
         if (editWorkspaces) {
-            QTimer::singleShot(0, &delegate,
-                [&delegate] { delegate.activateAction(AppDelegate::editWorkspacesActionName()); });
+            QTimer::singleShot(0, &delegate, [&delegate] {
+                if (!AlertPresenter::isQuitting())
+                    delegate.activateAction(AppDelegate::editWorkspacesActionName());
+            });
         }
 
         // The end of the desktop session may not wait for the event loop to finish.

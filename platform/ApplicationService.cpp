@@ -6,6 +6,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QEventLoop>
@@ -13,6 +14,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -21,22 +23,25 @@ namespace platform {
 namespace {
 
 constexpr const char *applicationInterface = "org.freedesktop.Application";
-// A first instance that is busy (a modal alert runs its own loop and still answers)
-// answers within this time; past it the hand-over counts as failed.
-constexpr int handOverTimeoutMs = 10000;
+// The first instance answers from a thread of its own as soon as it has queued the request,
+// busy or not; past this time (the bus's own default) it is taken to be hung, and the
+// hand-over counts as failed.
+constexpr int handOverTimeoutMs = 25000;
 
 } // namespace
 
-// The freedesktop interface. Its methods run on the main thread as D-Bus calls arrive;
-// they only pass the request on.
+// The freedesktop interface. Its methods run on the service's own thread as D-Bus calls
+// arrive, so that a call is answered while the main thread is busy (a long piece of work, a
+// window that holds it): they only queue the request for the main thread, and the caller's
+// answer goes out as soon as it is queued, never after it was carried out.
 class ApplicationAdaptor : public QDBusAbstractAdaptor
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 
 public:
-    explicit ApplicationAdaptor(ApplicationService *service)
-        : QDBusAbstractAdaptor(service)
+    ApplicationAdaptor(QObject *endpoint, ApplicationService *service)
+        : QDBusAbstractAdaptor(endpoint)
         , m_service(service)
     { }
 
@@ -44,32 +49,39 @@ public Q_SLOTS:
     void Activate(const QVariantMap &platformData)
     {
         Q_UNUSED(platformData);
-        const QPointer<ApplicationService> service = m_service;
-        m_service->deliver([service] {
-            if (service)
-                Q_EMIT service->activateRequested();
-        });
+        queue([](ApplicationService *service) { Q_EMIT service->activateRequested(); });
     }
     void Open(const QStringList &uris, const QVariantMap &platformData)
     {
         Q_UNUSED(platformData);
-        const QPointer<ApplicationService> service = m_service;
-        m_service->deliver([service, uris] {
-            if (service)
-                Q_EMIT service->openRequested(uris);
-        });
+        queue([uris](ApplicationService *service) { Q_EMIT service->openRequested(uris); });
     }
     void ActivateAction(const QString &actionName, const QVariantList &parameter, const QVariantMap &platformData)
     {
         Q_UNUSED(platformData);
-        const QPointer<ApplicationService> service = m_service;
-        m_service->deliver([service, actionName, parameter] {
-            if (service)
-                Q_EMIT service->actionRequested(actionName, parameter);
+        queue([actionName, parameter](ApplicationService *service) {
+            Q_EMIT service->actionRequested(actionName, parameter);
         });
     }
 
 private:
+    // Queued calls from one thread to one receiver keep their order; one that is still
+    // queued when the service goes is dropped with it (the service stops this thread first).
+    void queue(std::function<void(ApplicationService *)> request)
+    {
+        ApplicationService *service = m_service;
+        QMetaObject::invokeMethod(
+            service,
+            [service, request = std::move(request)] {
+                const QPointer<ApplicationService> alive(service);
+                service->deliver([alive, request] {
+                    if (alive)
+                        request(alive.data());
+                });
+            },
+            Qt::QueuedConnection);
+    }
+
     ApplicationService *m_service;
 };
 
@@ -83,6 +95,9 @@ public:
     bool delivering = false;
     // The requests that came before delivering began, in order.
     QList<std::function<void()>> held;
+    // The exported object and its adaptor live on this thread, which answers the calls.
+    QThread busThread;
+    QObject *endpoint = nullptr;
 };
 
 QString ApplicationService::defaultServiceName()
@@ -105,7 +120,9 @@ ApplicationService::ApplicationService(QString serviceName, QString objectPath, 
 {
     d->serviceName = std::move(serviceName);
     d->objectPath = std::move(objectPath);
-    new ApplicationAdaptor(this);
+    d->endpoint = new QObject;
+    new ApplicationAdaptor(d->endpoint, this);
+    d->busThread.setObjectName(QStringLiteral("ApplicationService"));
 }
 
 ApplicationService::~ApplicationService()
@@ -115,6 +132,15 @@ ApplicationService::~ApplicationService()
         bus.unregisterObject(d->objectPath);
         if (d->role == Role::primary)
             bus.unregisterService(d->serviceName);
+    }
+    // No call reaches the endpoint any more; it goes on its own thread, as that thread ends.
+    // What it queued for this object is dropped with this object.
+    if (d->busThread.isRunning()) {
+        d->endpoint->deleteLater();
+        d->busThread.quit();
+        d->busThread.wait();
+    } else {
+        delete d->endpoint;
     }
 }
 
@@ -130,7 +156,11 @@ ApplicationService::Role ApplicationService::registerInstance(std::chrono::milli
     }
     // The object is there before the name is: a second process that sees the name can
     // call at once.
-    if (!bus.registerObject(d->objectPath, this, QDBusConnection::ExportAdaptors)) {
+    if (!d->busThread.isRunning()) {
+        d->endpoint->moveToThread(&d->busThread);
+        d->busThread.start();
+    }
+    if (!bus.registerObject(d->objectPath, d->endpoint, QDBusConnection::ExportAdaptors)) {
         qCWarning(lcPlatform).noquote() << "Could not register the application object at" << d->objectPath;
         d->role = Role::alone;
         return d->role;
@@ -210,11 +240,30 @@ void ApplicationService::deliver(std::function<void()> request)
         d->held.append(std::move(request));
 }
 
-bool ApplicationService::handOver(const QStringList &urls) const
+namespace {
+
+bool callPrimary(const QDBusMessage &call, QString *error)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    if (!bus.isConnected()) {
+        if (error)
+            *error = bus.lastError().message();
         return false;
+    }
+    const QDBusMessage reply = bus.call(call, QDBus::Block, handOverTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        qCInfo(lcPlatform).noquote() << "The running instance did not take the request:" << reply.errorMessage();
+        if (error)
+            *error = reply.errorMessage();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ApplicationService::handOver(const QStringList &urls, QString *error) const
+{
     QDBusMessage call;
     if (urls.isEmpty()) {
         call = QDBusMessage::createMethodCall(
@@ -225,12 +274,7 @@ bool ApplicationService::handOver(const QStringList &urls) const
             d->serviceName, d->objectPath, QLatin1String(applicationInterface), QStringLiteral("Open"));
         call << urls << QVariantMap();
     }
-    const QDBusMessage reply = bus.call(call, QDBus::Block, handOverTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        qCWarning(lcPlatform).noquote() << "The running instance did not take the request:" << reply.errorMessage();
-        return false;
-    }
-    return true;
+    return callPrimary(call, error);
 }
 
 bool ApplicationService::deliverURLs(const QStringList &urls, const QString &programPath, QString *failure)
@@ -261,20 +305,12 @@ bool ApplicationService::deliverURLs(const QStringList &urls, const QString &pro
     return true;
 }
 
-bool ApplicationService::handOverAction(const QString &name) const
+bool ApplicationService::handOverAction(const QString &name, QString *error) const
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
     QDBusMessage call = QDBusMessage::createMethodCall(
         d->serviceName, d->objectPath, QLatin1String(applicationInterface), QStringLiteral("ActivateAction"));
     call << name << QVariantList() << QVariantMap();
-    const QDBusMessage reply = bus.call(call, QDBus::Block, handOverTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        qCWarning(lcPlatform).noquote() << "The running instance did not take the action:" << reply.errorMessage();
-        return false;
-    }
-    return true;
+    return callPrimary(call, error);
 }
 
 } // namespace platform

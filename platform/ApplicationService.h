@@ -15,13 +15,17 @@ namespace platform {
 // reaches it: the first process owns the session-bus name (the bundle identifier) and
 // serves org.freedesktop.Application at the object path; a later process hands its URLs to
 // the first one's Open (or, without URLs, calls Activate: the desktop's "reopen") and ends.
+// The calls are answered on a thread of the service's own as soon as the request is queued
+// for the main thread, so a busy first instance still answers at once, and a caller that
+// got no answer can tell that nothing was queued.
 //
 // Requests that come before the program is ready for them (while start-up still reads its
 // files or shows an alert) are answered, held in order, and signalled once
 // startDelivering() is called: none is lost.
 //
 // Without a session bus the program runs alone (one line in the log): nothing can reach
-// it from outside then, and nothing keeps a second copy from starting.
+// it from outside then; the data folder's lock (app/main.cpp) keeps a second copy from
+// running on the same data.
 class ApplicationService : public QObject
 {
     Q_OBJECT
@@ -59,9 +63,10 @@ public:
     void startDelivering();
 
     // As a secondary: Open with the URLs, or Activate when there are none. Waits for the
-    // first instance's answer; false when it did not take them (it is gone, or the call
-    // timed out).
-    bool handOver(const QStringList &urls) const;
+    // first instance's answer, which says that the request is queued there (it is carried
+    // out later); false when it did not take them (it is gone, or hung), with the reason in
+    // error when given.
+    bool handOver(const QStringList &urls, QString *error = nullptr) const;
     // For the program's companions (the login helper, the share target), which are not
     // instances: hands the URLs to the running instance's Open, as a second start of the
     // program does; the bus starts the program first when its D-Bus service file is installed.
@@ -72,7 +77,7 @@ public:
 
     // As a secondary: ActivateAction with the action's name (one of the desktop entry's
     // actions). Waits for the answer as handOver() does.
-    bool handOverAction(const QString &name) const;
+    bool handOverAction(const QString &name, QString *error = nullptr) const;
 
 Q_SIGNALS:
     // From other processes, on the main thread.

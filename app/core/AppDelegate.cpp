@@ -172,11 +172,21 @@ void AppDelegate::migrateLaunchAtLogin()
     QuillaryDefaults::setValue(K::didConvertLaunchOnStartupToNewMechanism, true);
 }
 
+bool AppDelegate::quitHasBegun() const
+{
+    return m_terminated || AlertPresenter::isQuitting();
+}
+
 void AppDelegate::applicationDidFinishLaunching()
 {
     if (m_finishedLaunching)
         return;
     m_finishedLaunching = true;
+    // Posted before the event loop ran; a quit that came first leaves it undone.
+    if (quitHasBegun()) {
+        step(QStringLiteral("quitBeforeLaunch"));
+        return;
+    }
     step(QStringLiteral("appStart"));
     m_app->start();
 
@@ -191,7 +201,18 @@ void AppDelegate::applicationDidFinishLaunching()
     observeVolumeMounts();
 
     step(QStringLiteral("license"));
-    if (!m_app->services().windows->showLicenseIfNeeded()) {
+    // The agreement's window waits for its answer without an event loop of its own: the rest
+    // of start-up follows the answer.
+    QPointer<AppDelegate> self(this);
+    m_app->services().windows->showLicenseIfNeeded([self](bool accepted) {
+        if (self)
+            self->licenseAnswered(accepted);
+    });
+}
+
+void AppDelegate::licenseAnswered(bool accepted)
+{
+    if (!accepted || quitHasBegun()) {
         // Not accepted (declined, or the application quit while asking): the application is
         // quitting, and opens no window of its own.
         step(QStringLiteral("licenseDeclined"));

@@ -39,7 +39,8 @@ public:
     // null before start-up and after it is gone.
     static AppDelegate *current();
 
-    // Phase 2.
+    // Phase 2. Nothing of it runs once a quit has begun; the steps after the licence
+    // agreement follow its answer.
     void applicationDidFinishLaunching();
     bool hasFinishedLaunching() const { return m_finishedLaunching; }
 
@@ -87,6 +88,9 @@ public:
 
 private:
     void step(const QString &name);
+    // A quit was asked for (a signal, the Quit event) or is under way.
+    bool quitHasBegun() const;
+    void licenseAnswered(bool accepted);
     void moveOldPluginsFolder();
     void loadWorkspaces();
     void installURLHandler();

@@ -123,12 +123,16 @@ AboutWindowController &WindowsService::aboutWindowController()
     return *m_aboutWindowController;
 }
 
-bool WindowsService::showLicenseIfNeeded()
+void WindowsService::showLicenseIfNeeded(std::function<void(bool)> answered)
 {
     // Nothing to make when the answer is already there.
-    if (LicenseWindowController::hasAcceptedLicense())
-        return true;
-    return licenseWindowController().showIfNeeded();
+    if (LicenseWindowController::hasAcceptedLicense()) {
+        if (answered)
+            answered(true);
+        return;
+    }
+    qCDebug(lcCore) << "Showing the licence agreement";
+    licenseWindowController().showIfNeeded(std::move(answered));
 }
 
 void WindowsService::showTutorial(std::function<void()> finished)

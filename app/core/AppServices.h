@@ -118,10 +118,10 @@ public:
     // The What's New window: only when there are unseen release notes, or always.
     virtual void showWhatsNewIfNeeded();
     virtual void showWhatsNewWindow();
-    // The licence-agreement window, modal, unless the user accepted it before. Answers whether
-    // the agreement is accepted; after Decline the application is quitting and start-up opens
-    // nothing more.
-    virtual bool showLicenseIfNeeded();
+    // The licence-agreement window, application-modal, unless the user accepted it before;
+    // answered() is told whether the agreement is accepted (at once when it was before). After
+    // Decline the application is quitting and start-up opens nothing more.
+    virtual void showLicenseIfNeeded(std::function<void(bool accepted)> answered);
     // The tutorial; finished() runs when the user confirms it.
     virtual void showTutorial(std::function<void()> finished);
     // The importer of the earlier editions' data, modal, when such data is found.

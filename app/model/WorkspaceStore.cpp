@@ -25,11 +25,11 @@ WorkspaceStore::WorkspaceStore(QString path, QObject *parent)
 
 WorkspaceStore::~WorkspaceStore()
 {
-    // A waiting save hands over to the main thread to take its snapshot: let it run while
-    // this store still exists.
-    if (m_writeAction)
-        m_writeAction->flush();
+    // What the last second changed is written now; the throttle's waiting run, which would
+    // only hand over to a store that is gone, is dropped with it.
+    flush();
     m_writeAction.reset();
+    m_writeQueue.reset();
 }
 
 void WorkspaceStore::backup()
@@ -76,7 +76,7 @@ void WorkspaceStore::load()
     }
     }
     installWorkspaces(m_jsonStore->items(), Install::whole);
-    writeAction().perform();
+    scheduleSave();
 }
 
 void WorkspaceStore::installWorkspaces(QList<WorkspacePointer> workspaces, Install how)
@@ -100,7 +100,7 @@ void WorkspaceStore::installWorkspaces(QList<WorkspacePointer> workspaces, Insta
         delegate.workspaceStoreDidChange(*this, this, QStringLiteral("workspaces"));
     });
     Q_EMIT workspacesChanged();
-    writeAction().perform();
+    scheduleSave();
 }
 
 void WorkspaceStore::setWorkspaces(QList<WorkspacePointer> workspaces)
@@ -213,13 +213,29 @@ void WorkspaceStore::remove(const Workspace &workspace)
 void WorkspaceStore::requestSave()
 {
     m_keepUnreadableFile = false;
+    scheduleSave();
+}
+
+void WorkspaceStore::scheduleSave()
+{
+    m_savePending = true;
     writeAction().perform();
 }
 
 void WorkspaceStore::flush()
 {
-    if (m_writeAction)
-        m_writeAction->flush();
+    // No event loop runs here: a quit must not deliver timers, bus calls or start-up steps
+    // while it writes. What the throttle still holds back is taken now, and the writer, which
+    // never waits for this thread, is waited for.
+    if (m_writeQueue)
+        m_writeQueue->waitUntilIdle();
+    if (!std::exchange(m_savePending, false) || !m_jsonStore || m_keepUnreadableFile)
+        return;
+    // Written here, after the writes before it: the file ends with the latest state, and the
+    // notice comes before this returns, as the write does.
+    const bool succeeded = JsonStore<Workspace>::write(m_path, snapshot(), m_damagedFile.get()).has_value();
+    ++m_writeCount;
+    Q_EMIT didSave(succeeded);
 }
 
 void WorkspaceStore::workspaceDidChange(Workspace &workspace, QObject *changed, const QString &key)
@@ -251,46 +267,46 @@ LimitActionController &WorkspaceStore::writeAction()
 {
     if (!m_writeAction) {
         QPointer<WorkspaceStore> weak(this);
+        // The throttle only says when: the list and its JSON are main-thread state, so the
+        // snapshot is taken there, and only the snapshot goes to the writer. The throttle's
+        // worker never waits for the main thread, so the main thread may wait for it.
         m_writeAction = std::make_unique<LimitActionController>(
             std::chrono::duration<double>(m_saveInterval).count(), QualityOfService::Default,
-            LimitActionController::CompletionAction([weak](LimitActionController::Completion completion) {
-                // The list and its JSON are main-thread state: the snapshot is taken there,
-                // and only the snapshot goes to the background.
-                platform::dispatchMain([weak, completion] {
-                    if (!weak) {
-                        completion.signal();
-                        return;
-                    }
-                    weak->runSave([completion] { completion.signal(); });
+            LimitActionController::Action([weak] {
+                platform::dispatchMain([weak] {
+                    if (weak)
+                        weak->runSave();
                 });
             }));
     }
     return *m_writeAction;
 }
 
-void WorkspaceStore::runSave(std::function<void()> done)
+void WorkspaceStore::runSave()
 {
-    if (!m_jsonStore || m_keepUnreadableFile) {
-        done();
+    // A flush may have written what this run was asked for.
+    if (!std::exchange(m_savePending, false))
         return;
-    }
+    if (!m_jsonStore || m_keepUnreadableFile)
+        return;
+    if (!m_writeQueue)
+        m_writeQueue = std::make_unique<platform::SerialQueue>(QStringLiteral("WorkspaceStore"));
     QPointer<WorkspaceStore> weak(this);
-    // The store outlives the write: its destructor waits for the throttle's run.
-    platform::dispatchGlobal([this, weak, path = m_path, snapshot = snapshot(), damaged = m_damagedFile,
-                                 done = std::move(done)]() mutable {
+    // One write at a time, in the order of the snapshots. The store outlives the writes: it
+    // waits for its queue before it goes.
+    m_writeQueue->async([this, weak, path = m_path, snapshot = snapshot(), damaged = m_damagedFile]() mutable {
         bool succeeded = false;
         {
             const QJsonArray written = std::exchange(snapshot, QJsonArray());
             succeeded = JsonStore<Workspace>::write(path, written, damaged.get()).has_value();
         }
         // The list's JSON form and its text are as large as the file: their pages go back
-        // instead of staying in this pool thread's arena (platform/FreedMemory.h).
+        // instead of staying in this thread's arena (platform/FreedMemory.h).
         platform::releaseFreedMemory();
         ++m_writeCount;
         platform::dispatchMain([weak, succeeded] {
             if (weak)
                 Q_EMIT weak->didSave(succeeded);
         });
-        done();
     });
 }

@@ -18,6 +18,9 @@
 
 class LimitActionController;
 class WorkspaceStore;
+namespace platform {
+class SerialQueue;
+}
 
 // Observers of every change of the store's data: the changed object (the store, a
 // workspace, a resource or a separator) and the key, on the main thread.
@@ -101,7 +104,8 @@ public:
 
     // Saves through the throttle (for changes that send no notice).
     void requestSave();
-    // Writes a pending save now and waits for it (before the process exits).
+    // Writes a pending save now and waits until every write has finished, without running
+    // the event loop (before the process exits).
     void flush();
 
     // Indexes a workspace added while an error delegate is set (the search index of the
@@ -140,7 +144,10 @@ private:
     enum class Install { whole, stepByStep };
     void installWorkspaces(QList<WorkspacePointer> workspaces, Install how);
     LimitActionController &writeAction();
-    void runSave(std::function<void()> done);
+    // Marks the data as changed since the last snapshot and asks the throttle for a save.
+    void scheduleSave();
+    // Takes the snapshot (main thread) and hands it to the writer, if a save is pending.
+    void runSave();
 
     bool m_servedByApplication = false;
     std::chrono::milliseconds m_saveInterval {1000};
@@ -154,4 +161,7 @@ private:
     std::shared_ptr<platform::DamagedFile> m_damagedFile;
     std::atomic<int> m_writeCount {0};
     std::unique_ptr<LimitActionController> m_writeAction;
+    // Changed since the last snapshot.
+    bool m_savePending = false;
+    std::unique_ptr<platform::SerialQueue> m_writeQueue;
 };

@@ -22,21 +22,27 @@ void DeleteModalAlertConfirmation::run(const Items &items, Completion complete)
         QCoreApplication::translate("DeleteModalAlertConfirmation", "Delete", "Yes button"),
         QCoreApplication::translate("DeleteModalAlertConfirmation", "Don't delete", "No button"),
     };
-    const bool confirmed = m_ask(alert);
-    if (complete)
-        complete(confirmed);
+    m_ask(alert, [complete = std::move(complete)](bool confirmed) {
+        if (complete)
+            complete(confirmed);
+    });
 }
 
-bool DeleteModalAlertConfirmation::askWithMessageBox(const Alert &alert)
+void DeleteModalAlertConfirmation::askWithMessageBox(const Alert &alert, std::function<void(bool)> answer)
 {
-    QMessageBox box(QMessageBox::Warning, QString(), alert.message);
+    auto *box = new QMessageBox(QMessageBox::Warning, QString(), alert.message);
+    box->setAttribute(Qt::WA_DeleteOnClose);
     // The message quotes names from the user's data: never markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(alert.informativeText);
-    QPushButton *deleteButton = box.addButton(alert.deleteButton, QMessageBox::AcceptRole);
-    QPushButton *keepButton = box.addButton(alert.keepButton, QMessageBox::RejectRole);
-    box.setDefaultButton(deleteButton);
-    box.setEscapeButton(keepButton);
-    box.exec();
-    return box.clickedButton() == deleteButton;
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(alert.informativeText);
+    QPushButton *deleteButton = box->addButton(alert.deleteButton, QMessageBox::AcceptRole);
+    QPushButton *keepButton = box->addButton(alert.keepButton, QMessageBox::RejectRole);
+    box->setDefaultButton(deleteButton);
+    box->setEscapeButton(keepButton);
+    QObject::connect(box, &QMessageBox::finished, box, [box, deleteButton, answer = std::move(answer)] {
+        if (answer)
+            answer(box->clickedButton() == deleteButton);
+    });
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
 }

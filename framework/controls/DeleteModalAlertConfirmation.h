@@ -23,16 +23,18 @@ public:
     };
     using Items = QList<std::shared_ptr<TableViewItem>>;
     using BuildMessage = std::function<std::optional<QString>(const Items &items)>;
-    // Shows the alert modally; true when Delete ended it.
-    using Ask = std::function<bool(const Alert &alert)>;
+    // Shows the alert modally and returns; answer(true) when Delete ended it, answer(false)
+    // otherwise.
+    using Ask = std::function<void(const Alert &alert, std::function<void(bool)> answer)>;
 
     // Without `ask`, the alert is a message box.
     explicit DeleteModalAlertConfirmation(BuildMessage buildMessage, Ask ask = {});
 
     void run(const Items &items, Completion complete) override;
 
-    // The message box: Return chooses Delete, Escape and closing it Don't delete.
-    static bool askWithMessageBox(const Alert &alert);
+    // The message box, application-modal, shown without a loop of its own: Return chooses
+    // Delete, Escape and closing it Don't delete. It deletes itself once answered.
+    static void askWithMessageBox(const Alert &alert, std::function<void(bool)> answer);
 
 private:
     BuildMessage m_buildMessage;

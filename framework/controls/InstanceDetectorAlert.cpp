@@ -7,11 +7,14 @@
 void useModalAlertsForInstanceDetector()
 {
     AnotherAppInstanceDetector::setAlertPresenter([](const QString &message, const QString &informativeText) {
-        QMessageBox box;
-        box.setTextFormat(Qt::PlainText);
-        box.setText(message);
-        box.setInformativeText(informativeText);
-        box.setStandardButtons(QMessageBox::Ok);
-        box.exec();
+        // Shown without a loop of its own; it goes once answered.
+        auto *box = new QMessageBox;
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setTextFormat(Qt::PlainText);
+        box->setText(message);
+        box->setInformativeText(informativeText);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
     });
 }

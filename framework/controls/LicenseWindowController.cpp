@@ -50,8 +50,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override
     {
+        // Closing ends the window as Decline's run would, unanswered (reject() lets it).
         if (m_answered || m_quitting)
-            event->accept();
+            QDialog::closeEvent(event);
         else
             event->ignore();
     }
@@ -101,6 +102,7 @@ std::unique_ptr<LicenseWindowController> LicenseWindowController::createWithWind
     makeWindow(window, content);
     window->setWindowModality(Qt::ApplicationModal);
     controller->m_window = window;
+    connect(window, &QDialog::finished, controller.get(), &LicenseWindowController::windowFinished);
     connect(content, &LicenseViewController::accepted, window, [window] { window->answer(QDialog::Accepted); });
     connect(content, &LicenseViewController::declined, window, [window] {
         window->answer(QDialog::Rejected);
@@ -126,17 +128,34 @@ void LicenseWindowController::setLicense(const QUrl &license)
     }
 }
 
-bool LicenseWindowController::showIfNeeded()
+void LicenseWindowController::showIfNeeded(std::function<void(bool)> answered)
 {
-    if (hasAcceptedLicense())
-        return true;
-    if (!m_window)
-        return true;
+    if (hasAcceptedLicense() || !m_window) {
+        if (answered)
+            answered(true);
+        return;
+    }
+    if (answered)
+        m_waiting.push_back(std::move(answered));
     auto *window = static_cast<AgreementDialog *>(m_window.data());
-    window->prepareRun();
-    const int result = window->exec();
-    window->endRun();
-    return result == QDialog::Accepted;
+    if (!window->isVisible()) {
+        window->prepareRun();
+        // Application-modal, shown without a loop of its own: a quit or a signal that comes
+        // meanwhile is handled by the application's loop, never inside this call.
+        window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+    }
+    window->raise();
+    window->activateWindow();
+}
+
+void LicenseWindowController::windowFinished(int result)
+{
+    if (auto *window = static_cast<AgreementDialog *>(m_window.data()))
+        window->endRun();
+    const bool accepted = result == QDialog::Accepted;
+    for (const std::function<void(bool)> &answered : std::exchange(m_waiting, {}))
+        answered(accepted);
 }
 
 LicensePreviewWindowController::LicensePreviewWindowController() = default;
@@ -175,7 +194,9 @@ void LicensePreviewWindowController::show()
         return;
     m_window->setParent(nullptr, m_window->windowFlags());
     m_window->setWindowModality(Qt::ApplicationModal);
-    m_window->exec();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 void LicensePreviewWindowController::presentAsSheet(QWidget *parent)

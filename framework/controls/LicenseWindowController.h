@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 class LicenseViewController;
@@ -36,16 +38,21 @@ public:
     // Hands the document to the content and renders it at once.
     void setLicense(const QUrl &license);
 
-    // Unless the user accepted the agreement before, runs the window modally until Accept or
-    // Decline. Answers whether the agreement is accepted: false after Decline (the
-    // application is then quitting) and when the run ended because the application quits.
-    bool showIfNeeded();
+    // Unless the user accepted the agreement before, shows the window application-modal and
+    // returns; once Accept or Decline ends it, answered() is told whether the agreement is
+    // accepted: false after Decline (the application is then quitting) and when the window
+    // ended because the application quits. With an earlier acceptance, answered(true) runs
+    // before this returns. No event loop runs inside: nothing waits for the answer.
+    void showIfNeeded(std::function<void(bool accepted)> answered);
 
 private:
     LicenseWindowController();
+    void windowFinished(int result);
 
     QPointer<QDialog> m_window;
     QUrl m_license;
+    // The callers waiting for the answer of the window that shows.
+    std::vector<std::function<void(bool)>> m_waiting;
 };
 
 // The agreement to read again, from the About window: the same document with Done. Shown as
@@ -65,7 +72,7 @@ public:
     const QUrl &license() const { return m_license; }
     void setLicense(const QUrl &license);
 
-    // Runs the window modally until Done.
+    // Shows the window application-modal until Done, and returns at once.
     void show();
     // Shows the window as a sheet of the parent window: the parent takes no input until Done.
     void presentAsSheet(QWidget *parent);

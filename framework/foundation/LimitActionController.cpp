@@ -4,7 +4,6 @@
 #include "platform/Dispatch.h"
 #include "platform/SanitizerAnnotations.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QMutex>
@@ -47,7 +46,6 @@ public:
     void enqueue();
     void runOperation(quint64 sequence);
     void runOnce();
-    void notifyWaiters();
     // Waits until the predicate (read under the mutex) holds.
     void waitFor(const std::function<bool()> &predicate);
 
@@ -63,7 +61,6 @@ public:
     quint64 runsFinished = 0;
     quint64 skipPausesBefore = 0; // operations with a lower sequence number skip their pause
     bool stopping = false;
-    std::atomic<int> mainThreadWaiters = 0;
 
     // Declared last, so that it is destroyed first: its destructor waits for the worker,
     // which still touches the members above.
@@ -78,7 +75,6 @@ void LimitActionController::Private::runOperation(quint64 sequence)
     QMutexLocker lock(&mutex);
     ++runsFinished;
     changed.wakeAll();
-    notifyWaiters();
     // The pause stays on the worker: it is what keeps the next run from starting. A flush
     // or the destructor cuts it short.
     QDeadlineTimer deadline(qint64(std::llround(std::max(0.0, interval) * 1000.0)), Qt::PreciseTimer);
@@ -86,7 +82,6 @@ void LimitActionController::Private::runOperation(quint64 sequence)
         platform::waitOn(changed, mutex, deadline);
     --operations;
     changed.wakeAll();
-    notifyWaiters();
 }
 
 void LimitActionController::Private::runOnce()
@@ -110,28 +105,11 @@ void LimitActionController::Private::runOnce()
         semaphore->acquire();
 }
 
-void LimitActionController::Private::notifyWaiters()
-{
-    // A waiter on the main thread sleeps in its event loop; a posted call wakes it.
-    if (mainThreadWaiters.load() > 0 && QCoreApplication::instance())
-        platform::dispatchMain([] {});
-}
-
 void LimitActionController::Private::waitFor(const std::function<bool()> &predicate)
 {
-    if (platform::isMainThread()) {
-        ++mainThreadWaiters;
-        for (;;) {
-            {
-                QMutexLocker lock(&mutex);
-                if (predicate())
-                    break;
-            }
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
-        }
-        --mainThreadWaiters;
-        return;
-    }
+    // A plain wait, also on the main thread: an event loop run here would deliver timers, bus
+    // calls and posted steps inside the caller (a quit once opened a window that way). The
+    // work never waits for the thread that waits here (see the header).
     QMutexLocker lock(&mutex);
     while (!predicate())
         platform::waitOn(changed, mutex);

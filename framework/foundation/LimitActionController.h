@@ -15,6 +15,9 @@
 // pause) waits until that completion has been signalled.
 //
 // Destroying the controller runs a pending request at once and waits for it (see flush()).
+// Both wait without running an event loop: the work must never wait for the thread that
+// flushes or destroys the controller (hand results to the main thread with a queued call,
+// never a waiting one).
 class LimitActionController
 {
 public:
@@ -50,9 +53,8 @@ public:
 
     // Makes sure that a pending request runs now, without waiting for the pause, and waits
     // until it and the run in progress have finished. Meant for the main thread before the
-    // process exits; while it waits there it keeps delivering the main thread's queued
-    // calls, so work that hands something to the main thread cannot deadlock with it.
-    // Requests made while it waits are handled as usual and are not waited for.
+    // process exits: it runs no event loop, so nothing posted to the caller's thread runs
+    // inside it. Requests made while it waits are handled as usual and are not waited for.
     void flush();
 
 private:

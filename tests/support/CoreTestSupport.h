@@ -157,10 +157,10 @@ public:
         m_log->add(QStringLiteral("settings %1").arg(tab.value_or(QStringLiteral("-"))));
     }
     void showWhatsNewIfNeeded() override { m_log->add(QStringLiteral("whatsNewIfNeeded")); }
-    bool showLicenseIfNeeded() override
+    void showLicenseIfNeeded(std::function<void(bool)> answered) override
     {
         m_log->add(QStringLiteral("license"));
-        return true;
+        answered(true);
     }
     void showTutorial(std::function<void()> finished) override
     {

@@ -10,9 +10,15 @@ class QProcess;
 
 namespace testing_support {
 
+// How long a test waits for something that is bound to happen: long, as it costs nothing when
+// the thing comes (the wait ends then), and a loaded machine (a whole suite in parallel, a
+// sanitizer build) may take many times the usual time.
+inline constexpr std::chrono::milliseconds patience = std::chrono::seconds(60);
+
 // Runs the event loop until the predicate holds or the time-out passes; answers the predicate.
-bool waitUntil(const std::function<bool()> &predicate,
-               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+// Tests wait for a result with the default; a shorter time-out belongs only where it is the
+// behaviour under test (something must not happen in that time).
+bool waitUntil(const std::function<bool()> &predicate, std::chrono::milliseconds timeout = patience);
 
 // Runs the event loop for the given time.
 void spinEventLoop(std::chrono::milliseconds duration);

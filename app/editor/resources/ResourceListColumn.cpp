@@ -61,7 +61,13 @@ ResourceListColumn::ResourceListColumn(const EditorContext &context, QWidget *pa
         [navigation](bool blockKeys) { navigation->moveFocusToWorkspaceList(blockKeys); });
 }
 
-ResourceListColumn::~ResourceListColumn() = default;
+ResourceListColumn::~ResourceListColumn()
+{
+    // Children go in the order they were made, the controller first: the views that call it
+    // (the list ends an open delete question through it) go before it.
+    delete m_addPopover;
+    delete m_view;
+}
 
 QAbstractItemView *ResourceListColumn::tableView() const
 {

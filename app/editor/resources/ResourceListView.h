@@ -70,7 +70,8 @@ private:
     // The row before which a drop at the point inserts (the row count: at the end).
     int dropRow(const QPoint &at) const;
 
-    ResourceListController *m_controller;
+    // Held weakly: the column that owns both may let the controller go first.
+    QPointer<ResourceListController> m_controller;
     DragRunner m_dragRunner;
 };
 
@@ -108,7 +109,8 @@ private:
     void showQuickLook(const ActionPointer &resource);
     void followSelection(const ActionPointer &resource);
 
-    ResourceListController *m_controller;
+    // Held weakly: the column that owns both may let the controller go first.
+    QPointer<ResourceListController> m_controller;
     ResourceListTableView *m_table;
     QToolButton *m_addButton;
     ResourceListRowDelegate *m_delegate;

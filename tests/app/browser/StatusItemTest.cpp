@@ -67,6 +67,8 @@ QStringList describe(const QMenu &menu)
     return lines;
 }
 
+// Points into the list: a temporary one may not be searched.
+const StatusMenuEntry *findEntry(const QList<StatusMenuEntry> &&entries, const QString &line) = delete;
 const StatusMenuEntry *findEntry(const QList<StatusMenuEntry> &entries, const QString &line)
 {
     for (const StatusMenuEntry &entry : entries) {
@@ -198,7 +200,9 @@ TEST_F(StatusItemMenuTest, AllWorkspacesAreTheActiveOnesByNameIgnoringCase)
     addWorkspace(u"Beta"_s);
     EXPECT_EQ(names(controller->allWorkspacesByName()),
         (QStringList {u"Alpha"_s, u"beta"_s, u"Beta"_s, u"gamma"_s, u"Spaced"_s, u"Writing"_s}));
-    const StatusMenuEntry *all = findEntry(controller->menu(), u"All Workspaces > * Alpha, * beta, * Beta, * gamma, * Spaced, * Writing"_s);
+    // The entry found points into the list: the list is kept while it is read.
+    const QList<StatusMenuEntry> menu = controller->menu();
+    const StatusMenuEntry *all = findEntry(menu, u"All Workspaces > * Alpha, * beta, * Beta, * gamma, * Spaced, * Writing"_s);
     ASSERT_TRUE(all);
     EXPECT_EQ(all->children.size(), 6);
 }
@@ -257,7 +261,8 @@ TEST_F(StatusItemMenuTest, FinishFinishesTheStartedWorkspaceAndTellsTheSession)
     ASSERT_TRUE(waitUntil([&] { return listener.identifiers.contains(u"w-1"_s); }));
     EXPECT_EQ(listener.identifiers, QStringList {u"w-1"_s});
     // The started section is gone from the next menu.
-    EXPECT_FALSE(findEntry(controller->menu(), u"Finish"_s));
+    const QList<StatusMenuEntry> next = controller->menu();
+    EXPECT_FALSE(findEntry(next, u"Finish"_s));
 }
 
 TEST_F(StatusItemMenuTest, EditAndTheFixedRowsReachTheirWindows)

@@ -308,3 +308,19 @@ TEST_F(AppDelegateTest, AStatisticsErrorShowsTheErrorAlert)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppDelegateTest, AQuitBeforeTheEventLoopRanLeavesTheSecondPhaseUndone)
+{
+    // A termination signal while phase 1 ran: the posted phase 2 opens nothing inside the quit.
+    QuillaryDefaults::setValue(K::openStartUpWindow, false);
+    initialise();
+    AlertPresenter::setQuitting(true);
+    log.entries.clear();
+    delegate->applicationDidFinishLaunching();
+    AlertPresenter::setQuitting(false);
+    EXPECT_EQ(log.entries, QStringList({QStringLiteral("step quitBeforeLaunch")}));
+}
+
+} // namespace

@@ -28,11 +28,12 @@ public:
         : RecordingWindows(log)
         , m_log(&log)
     { }
-    bool showLicenseIfNeeded() override
+    void showLicenseIfNeeded(std::function<void(bool)> answered) override
     {
-        const bool accepted = WindowsService::showLicenseIfNeeded();
-        m_log->add(accepted ? QStringLiteral("license accepted") : QStringLiteral("license declined"));
-        return accepted;
+        WindowsService::showLicenseIfNeeded([log = m_log, answered = std::move(answered)](bool accepted) {
+            log->add(accepted ? QStringLiteral("license accepted") : QStringLiteral("license declined"));
+            answered(accepted);
+        });
     }
 
 private:
@@ -75,6 +76,13 @@ protected:
         answer.start();
         log.entries.clear();
         delegate->applicationDidFinishLaunching();
+        // Start-up goes on once the window is answered.
+        testing_support::waitUntil(
+            [&] {
+                return log.entries.contains(QStringLiteral("license accepted"))
+                    || log.entries.contains(QStringLiteral("license declined"));
+            },
+            std::chrono::seconds(30));
     }
     QStringList stepsFromLicense() const
     {

@@ -92,7 +92,7 @@ TEST(ActionRun, LaunchingStateTimesOut)
     ASSERT_TRUE(waitUntil([&] { return done; }));
     clock.start();
     ASSERT_TRUE(resource.action->isLaunching());
-    ASSERT_TRUE(waitUntil([&] { return !resource.action->isLaunching(); }, 4s));
+    ASSERT_TRUE(waitUntil([&] { return !resource.action->isLaunching(); }));
     EXPECT_GE(clock.elapsed(), 350);
 }
 

@@ -3,6 +3,7 @@
 #include "tests/support/ModelTestSupport.h"
 #include "tests/support/TestActionType.h"
 #include "platform/Bundle.h"
+#include "platform/Dispatch.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -173,7 +174,7 @@ TEST(WorkspaceStore, TenChangesWithinTheSaveIntervalGiveAtMostTwoWrites)
     const WorkspacePointer workspace = store.workspaces().at(0);
     for (int i = 1; i <= 10; ++i)
         workspace->setNote(QStringLiteral("note %1").arg(i));
-    ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 2; }, 4s));
+    ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 2; }));
     spinEventLoop(450ms);
     EXPECT_EQ(store.writeCount(), 2);
     const QJsonArray written = QJsonDocument::fromJson(readFile(path)).array();
@@ -226,7 +227,7 @@ TEST(WorkspaceStore, AnUnreadableFileIsCopiedAsideAndKeptUntilTheDataChanges)
 
     // ...until the user changes something.
     store.add(Workspace::create(QStringLiteral("New")));
-    ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 1; }, 4s));
+    ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 1; }));
     EXPECT_EQ(QJsonDocument::fromJson(readFile(path)).array().size(), 1);
     EXPECT_EQ(siblings(path, QStringLiteral(".unreadable-*")).size(), 1);
 }
@@ -272,4 +273,35 @@ TEST(WorkspaceStore, ACustomIconChangeIsSavedWithoutANotice)
     ASSERT_TRUE(waitUntil([&] { return store.writeCount() > writes; }));
     EXPECT_TRUE(
         QJsonDocument::fromJson(readFile(path)).array().at(0).toObject().value(QLatin1String("isCustomIcon")).toBool());
+}
+
+TEST(WorkspaceStore, FlushWritesWhatIsPendingWithoutRunningTheEventLoop)
+{
+    // At quit nothing posted to the main thread may run inside the flush (a start-up step
+    // would open its window there): the pending save is written all the same.
+    const QString path = dataPath();
+    writeFile(path, QByteArray("[]"));
+    WorkspaceStore store(path);
+    store.setSaveInterval(50ms);
+    store.load();
+    store.add(Workspace::create(QStringLiteral("First")));
+    bool postedRan = false;
+    platform::dispatchMain([&postedRan] { postedRan = true; });
+    store.flush();
+    EXPECT_FALSE(postedRan);
+    QJsonArray written = QJsonDocument::fromJson(readFile(path)).array();
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(written.at(0).toObject().value(QLatin1String("name")).toString(), QStringLiteral("First"));
+
+    // A change that falls inside the pause between two writes.
+    store.workspaces().at(0)->setNote(QStringLiteral("Last word"));
+    store.flush();
+    EXPECT_FALSE(postedRan);
+    written = QJsonDocument::fromJson(readFile(path)).array();
+    EXPECT_EQ(written.at(0).toObject().value(QLatin1String("note")).toString(), QStringLiteral("Last word"));
+    // The throttle's own run, once the loop runs, has nothing left to write.
+    const int writes = store.writeCount();
+    spinEventLoop(300ms);
+    EXPECT_TRUE(postedRan);
+    EXPECT_EQ(store.writeCount(), writes);
 }

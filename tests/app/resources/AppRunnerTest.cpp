@@ -158,7 +158,7 @@ TEST_F(AppRunnerTest, AHiddenRunKeepsItsApplicationForTheHidingTime)
     EXPECT_EQ(runner.appForHiding()->applicationPath, editor);
     testing_support::spinEventLoop(600ms);
     EXPECT_TRUE(runner.appForHiding()) << "still within the hiding time";
-    EXPECT_TRUE(testing_support::waitUntil([&] { return !runner.appForHiding(); }, 2000ms));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !runner.appForHiding(); }));
 
     ASSERT_TRUE(runner.run(editor, std::nullopt, false));
     EXPECT_FALSE(runner.appForHiding()) << "a visible run hides nothing";
@@ -175,7 +175,7 @@ TEST_F(AppRunnerTest, EachHiddenRunHasItsOwnHidingTime)
     testing_support::spinEventLoop(600ms);
     ASSERT_TRUE(runner.appForHiding());
     EXPECT_TRUE(runner.appForHiding()->applicationPath.endsWith(QStringLiteral("quillary-viewer.desktop")));
-    EXPECT_TRUE(testing_support::waitUntil([&] { return !runner.appForHiding(); }, 2000ms));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !runner.appForHiding(); }));
 }
 
 TEST_F(AppRunnerTest, FailuresLeaveNothingLaunched)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -48,6 +49,16 @@ void clickWhenShown(QDialog *window, const QString &buttonName, bool *wasModal =
     timer->start();
 }
 
+// Shows the window if needed and waits for its answer (the timers of the tests answer it);
+// none when it never came.
+std::optional<bool> answerOf(LicenseWindowController &controller)
+{
+    std::optional<bool> answer;
+    controller.showIfNeeded([&answer](bool accepted) { answer = accepted; });
+    testing_support::waitUntil([&] { return answer.has_value(); }, std::chrono::seconds(30));
+    return answer;
+}
+
 TEST(LicenseWindowController, AcceptRecordsTheAnswerAndEndsTheModalRun)
 {
     QuitCatcher quit;
@@ -55,7 +66,7 @@ TEST(LicenseWindowController, AcceptRecordsTheAnswerAndEndsTheModalRun)
     bool wasModal = false;
     clickWhenShown(controller->window(), QStringLiteral("acceptButton"), &wasModal);
 
-    EXPECT_TRUE(controller->showIfNeeded());
+    EXPECT_EQ(answerOf(*controller), std::optional<bool>(true));
     EXPECT_TRUE(wasModal);
     EXPECT_EQ(storedAnswer(), QVariant(true));
     EXPECT_FALSE(controller->window()->isVisible());
@@ -65,7 +76,7 @@ TEST(LicenseWindowController, AcceptRecordsTheAnswerAndEndsTheModalRun)
     // Asked again: it returns at once, without showing the window.
     bool shown = false;
     QObject::connect(controller->window(), &QDialog::finished, [&] { shown = true; });
-    EXPECT_TRUE(controller->showIfNeeded());
+    EXPECT_EQ(answerOf(*controller), std::optional<bool>(true));
     EXPECT_FALSE(shown);
     EXPECT_FALSE(controller->window()->isVisible());
     EXPECT_EQ(quit.deliveredQuits(), 0);
@@ -77,14 +88,14 @@ TEST(LicenseWindowController, DeclineRecordsTheAnswerAndQuitsTheApplication)
     auto controller = LicenseWindowController::createWithWindow(darkLicense());
     clickWhenShown(controller->window(), QStringLiteral("declineButton"));
 
-    EXPECT_FALSE(controller->showIfNeeded());
+    EXPECT_EQ(answerOf(*controller), std::optional<bool>(false));
     EXPECT_EQ(storedAnswer(), QVariant(false));
     EXPECT_FALSE(controller->window()->isVisible());
     EXPECT_EQ(quit.deliveredQuits(), 1);
 
     // The next start asks again.
     clickWhenShown(controller->window(), QStringLiteral("acceptButton"));
-    EXPECT_TRUE(controller->showIfNeeded());
+    EXPECT_EQ(answerOf(*controller), std::optional<bool>(true));
     EXPECT_EQ(storedAnswer(), QVariant(true));
 }
 
@@ -100,7 +111,7 @@ TEST_P(StoredAnswer, OtherThanTrueShowsTheWindow)
     bool shown = false;
     QObject::connect(controller->window(), &QDialog::finished, [&] { shown = true; });
     clickWhenShown(controller->window(), QStringLiteral("acceptButton"));
-    EXPECT_TRUE(controller->showIfNeeded());
+    EXPECT_EQ(answerOf(*controller), std::optional<bool>(true));
     EXPECT_TRUE(shown);
     EXPECT_TRUE(LicenseWindowController::hasAcceptedLicense());
 }
@@ -131,7 +142,7 @@ TEST(LicenseWindowController, EscapeAndClosingDoNotAnswer)
         QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("acceptButton")), Qt::LeftButton);
     });
     timer->start();
-    EXPECT_TRUE(controller->showIfNeeded());
+    EXPECT_EQ(answerOf(*controller), std::optional<bool>(true));
     EXPECT_EQ(step, 1);
 }
 
@@ -154,7 +165,7 @@ TEST(LicenseWindowController, TheApplicationQuittingEndsTheRunUnanswered)
         EXPECT_TRUE(window->close());
     });
     timer->start();
-    EXPECT_FALSE(controller->showIfNeeded());
+    EXPECT_EQ(answerOf(*controller), std::optional<bool>(false));
     EXPECT_EQ(quit.quits, 1);
     EXPECT_FALSE(storedAnswer().isValid());
     EXPECT_FALSE(window->isVisible());

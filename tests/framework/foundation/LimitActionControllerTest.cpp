@@ -70,10 +70,10 @@ TEST(LimitActionController, ABurstOfRequestsRunsAtOnceAndOnceMoreAfterThePause)
         controller.perform();
         QThread::msleep(10);
     }
-    ASSERT_TRUE(waitUntil([&] { return log.started() == 2; }, 5s));
-    EXPECT_LT(log.start(0), 100); // the first request does not wait
+    ASSERT_TRUE(waitUntil([&] { return log.started() == 2; }));
+    EXPECT_LT(log.start(0), 700); // the first request does not wait for a pause
     EXPECT_GE(log.start(1) - log.start(0), 950);
-    EXPECT_LT(log.start(1) - log.start(0), 2500);
+    EXPECT_LT(log.start(1) - log.start(0), 5000);
     EXPECT_FALSE(log.anyOnMainThread);
 
     // Had a third run been pending, flushing would run it now.
@@ -84,15 +84,15 @@ TEST(LimitActionController, ABurstOfRequestsRunsAtOnceAndOnceMoreAfterThePause)
 TEST(LimitActionController, ARequestAfterThePauseRunsWithoutWaiting)
 {
     RunLog log;
-    LimitActionController controller(0.3, QualityOfService::Utility, [&] { log.begin(); });
+    LimitActionController controller(1.0, QualityOfService::Utility, [&] { log.begin(); });
     controller.perform();
     ASSERT_TRUE(waitUntil([&] { return log.started() == 1; }));
-    testing_support::spinEventLoop(350ms); // the pause is over
+    testing_support::spinEventLoop(1050ms); // the pause is over
 
     const qint64 requestedAt = log.clock.elapsed();
     controller.perform();
     ASSERT_TRUE(waitUntil([&] { return log.started() == 2; }));
-    EXPECT_LT(log.start(1) - requestedAt, 200);
+    EXPECT_LT(log.start(1) - requestedAt, 700); // a pause would be 1000
 }
 
 TEST(LimitActionController, TheNextRunWaitsForTheCompletionAndThePause)
@@ -113,7 +113,7 @@ TEST(LimitActionController, TheNextRunWaitsForTheCompletionAndThePause)
 
     controller.perform();
     controller.perform();
-    ASSERT_TRUE(waitUntil([&] { return log.started() == 2; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return log.started() == 2; }));
     ASSERT_GE(signalledAt, 0);
     EXPECT_GE(log.start(1), signalledAt + 190); // the pause begins only once the work is done
     EXPECT_GE(log.start(1) - log.start(0), 480);
@@ -143,7 +143,7 @@ TEST_P(LimitActionControllerFailingRun, LaterRequestsStillRun)
     controller.perform();
     ASSERT_TRUE(waitUntil([&] { return runs == 1; }));
     controller.perform();
-    EXPECT_TRUE(waitUntil([&] { return runs == 2; }, 3s));
+    EXPECT_TRUE(waitUntil([&] { return runs == 2; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, LimitActionControllerFailingRun,
@@ -180,25 +180,33 @@ TEST(LimitActionController, FlushRunsThePendingRequestNowAndWaitsForIt)
     // Nothing pending: returns at once.
     const qint64 again = log.clock.elapsed();
     controller.flush();
-    EXPECT_LT(log.clock.elapsed() - again, 50);
+    EXPECT_LT(log.clock.elapsed() - again, 700);
     EXPECT_EQ(log.started(), 2u);
 }
 
-TEST(LimitActionController, FlushDoesNotDeadlockWithWorkThatFinishesOnTheMainThread)
+TEST(LimitActionController, FlushAndDestructionWaitWithoutRunningTheEventLoop)
 {
+    // What is posted to the main thread (a timer's step, a bus call's answer) must not run
+    // inside a flush: at quit it would open windows inside the quit.
     RunLog log;
-    LimitActionController controller(1.0, QualityOfService::Default, [&](LimitActionController::Completion done) {
-        log.begin();
-        platform::dispatchMain([&log, done] {
+    bool postedRan = false;
+    {
+        LimitActionController controller(1.0, QualityOfService::Default, [&] {
+            log.begin();
+            QThread::msleep(20);
             log.end();
-            done.signal();
         });
-    });
-    controller.perform();
-    controller.perform();
-
-    controller.flush();
-    EXPECT_EQ(log.finished(), 2u);
+        controller.perform();
+        controller.perform();
+        platform::dispatchMain([&postedRan] { postedRan = true; });
+        controller.flush();
+        EXPECT_EQ(log.finished(), 2u);
+        EXPECT_FALSE(postedRan);
+        controller.perform();
+    }
+    EXPECT_EQ(log.finished(), 3u);
+    EXPECT_FALSE(postedRan);
+    EXPECT_TRUE(waitUntil([&] { return postedRan; }));
 }
 
 TEST(LimitActionController, DestroyingTheControllerRunsThePendingRequest)

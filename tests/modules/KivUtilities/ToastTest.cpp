@@ -63,7 +63,7 @@ TEST_F(Toasts, ShowsARequestedToastAndHidesItAfterTheDisplayTime)
     ASSERT_TRUE(testing_support::waitUntil(
         [&] { return host->toastView()->isVisible() && host->toastView()->geometry().top() == 0; }));
 
-    ASSERT_TRUE(hidden.wait(5000));
+    ASSERT_TRUE(hidden.wait(int(testing_support::patience.count())));
     EXPECT_FALSE(host->isToastVisible());
     EXPECT_FALSE(host->toastView()->isVisible());
 }

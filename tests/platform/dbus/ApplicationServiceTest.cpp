@@ -8,7 +8,9 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,59 @@ TEST(ApplicationService, AnInstanceThatKeepsTheNameIsHandedOverToAfterTheWait)
     owner.unregisterService(name);
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value(); }));
+    QDBusConnection::disconnectFromBus(QStringLiteral("owner"));
+}
+
+TEST(ApplicationService, ABusyMainThreadStillAnswersAndTheRequestRunsOnceLater)
+{
+    // The main thread is held (long work) while another process hands over: the answer comes
+    // at once, saying the request is queued, and the request runs once the main thread is free.
+    platform::ApplicationService service;
+    ASSERT_EQ(service.registerInstance(), platform::ApplicationService::Role::primary);
+    service.startDelivering();
+    QStringList received;
+    QObject::connect(&service, &platform::ApplicationService::openRequested,
+        [&](const QStringList &urls) { received.append(urls); });
+    // Qt delivers calls to a new connection once the main event loop has run (the program's
+    // has long run when it gets busy).
+    testing_support::spinEventLoop(std::chrono::milliseconds(50));
+
+    std::atomic<int> replyType = -1;
+    std::atomic<bool> answered = false;
+    std::thread caller([&] {
+        {
+            QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("busy"));
+            QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.kivora.Quillary"),
+                QStringLiteral("/com/kivora/Quillary"), QStringLiteral("org.freedesktop.Application"),
+                QStringLiteral("Open"));
+            call << QStringList {QStringLiteral("quillary://start/a")} << QVariantMap();
+            replyType = int(other.call(call, QDBus::Block, 60000).type());
+            answered = true;
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("busy"));
+    });
+    // Busy: no event loop runs on this thread until the caller has its answer.
+    caller.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(replyType, int(QDBusMessage::ReplyMessage));
+    EXPECT_TRUE(received.isEmpty());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QStringList {QStringLiteral("quillary://start/a")});
+}
+
+TEST(ApplicationService, AHandOverThatIsNotTakenSaysWhy)
+{
+    // The name is held by a process that serves nothing (hung half-way, or not ours).
+    QDBusConnection owner = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("owner"));
+    ASSERT_TRUE(owner.registerService(QStringLiteral("com.kivora.Quillary")));
+    {
+        platform::ApplicationService service;
+        ASSERT_EQ(service.registerInstance(), platform::ApplicationService::Role::secondary);
+        QString error;
+        EXPECT_FALSE(service.handOver({QStringLiteral("quillary://show/a")}, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_TRUE(owner.unregisterService(QStringLiteral("com.kivora.Quillary")));
     QDBusConnection::disconnectFromBus(QStringLiteral("owner"));
 }
 

@@ -73,5 +73,5 @@ TEST(WindowTrackerX11, ANoticeReadWithAReplyIsReportedWithoutWaitingForAnotherOn
     const uint32_t pid = 424242;
     windowManager.activate(windowManager.windowOf(pid));
     EXPECT_FALSE(tracker.isHidden(pid)); // its reply comes behind the notice
-    EXPECT_TRUE(testing_support::waitUntil([&] { return activated.contains(pid); }, 5s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return activated.contains(pid); }));
 }

@@ -6,12 +6,15 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -81,5 +84,84 @@ TEST_F(QuillaryProgramTest, ARequestToQuitEndsAnAlertThatIsOpen)
     EXPECT_EQ(first.exitCode(), 0);
 }
 
-} // namespace
+// What a later start printed on its error output and how it ended.
+struct LaterRun
+{
+    int exitCode = -1;
+    QString errorOutput;
+};
 
+LaterRun runLaterWith(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess later;
+    later.setProcessEnvironment(environment);
+    later.start(programPath(), arguments);
+    if (!later.waitForFinished(60000)) {
+        later.kill();
+        later.waitForFinished();
+        return {};
+    }
+    return {later.exitStatus() == QProcess::NormalExit ? later.exitCode() : -1,
+        QString::fromLocal8Bit(later.readAllStandardError())};
+}
+
+// The names, sizes, times and bytes of the data folder's files.
+QStringList dataFolderState()
+{
+    QStringList state;
+    for (const QFileInfo &file : QDir(dataFolder()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        QFile bytes(file.filePath());
+        bytes.open(QIODevice::ReadOnly);
+        state.append(file.fileName() + QLatin1Char(' ') + QString::number(file.size()) + QLatin1Char(' ')
+            + QString::number(file.lastModified().toMSecsSinceEpoch()) + QLatin1Char(' ')
+            + QString::fromLatin1(bytes.readAll().toBase64()));
+    }
+    return state;
+}
+
+TEST_F(QuillaryProgramTest, WithoutASessionBusASecondCopyLeavesTheDataAloneAndSaysSo)
+{
+    // A console login: no bus leads the second copy to the first.
+    QProcessEnvironment noBus = QProcessEnvironment::systemEnvironment();
+    noBus.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+        QStringLiteral("unix:path=") + testing_support::temporaryRoot() + QStringLiteral("/no-bus"));
+    first.setProcessEnvironment(noBus);
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(programPath(), {});
+    ASSERT_TRUE(first.waitForStarted());
+    const QString lock = dataFolder() + QStringLiteral(".lock");
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QFileInfo(lock).size() > 0; }));
+    // Past the lock and the termination signals' handlers: start-up has read the workspaces.
+    ASSERT_TRUE(testing_support::waitUntil([] {
+        return !QDir(dataFolder()).entryList({QStringLiteral("workspaces.json.backup-before-*")}).isEmpty();
+    }));
+    // Held still, so that whatever changes in the folder is the second copy's doing.
+    ::kill(pid_t(first.processId()), SIGSTOP);
+    const QStringList before = dataFolderState();
+
+    const LaterRun second = runLaterWith({QStringLiteral("quillary://start/") + morning}, noBus);
+    EXPECT_EQ(second.exitCode, 2) << second.errorOutput.toStdString();
+    EXPECT_TRUE(second.errorOutput.contains(QLatin1String("already running"))) << second.errorOutput.toStdString();
+    EXPECT_EQ(dataFolderState(), before);
+
+    ::kill(pid_t(first.processId()), SIGCONT);
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(storedWorkspace(morning).value(QLatin1String("numberOfRuns")).toInt(), 0);
+}
+
+TEST_F(QuillaryProgramTest, ALaterStartThatIsNotTakenSaysSoAndEndsWithStatusOne)
+{
+    // The name is held by a process that serves nothing: the request goes nowhere.
+    QDBusConnection owner = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("owner"));
+    ASSERT_TRUE(owner.registerService(QStringLiteral("com.kivora.Quillary")));
+    const LaterRun later
+        = runLaterWith({QStringLiteral("quillary://show/") + morning}, QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(later.exitCode, 1);
+    EXPECT_TRUE(later.errorOutput.contains(QLatin1String("did not take the request"))) << later.errorOutput.toStdString();
+    EXPECT_TRUE(owner.unregisterService(QStringLiteral("com.kivora.Quillary")));
+    QDBusConnection::disconnectFromBus(QStringLiteral("owner"));
+}
+
+} // namespace

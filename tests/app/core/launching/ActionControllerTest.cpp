@@ -209,7 +209,7 @@ TEST_F(ActionControllerTest, AResourceRunByHandOpensAtOnceShownAndAnnounced)
             {QStringLiteral("gone"), Launch::manually, false}});
 
     EXPECT_TRUE(controller->runResource(workspace->action(QStringLiteral("slow")), recordCompletions()));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !completions.isEmpty(); }, 2s));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !completions.isEmpty(); }));
     EXPECT_EQ(completions, QList<bool>({true}));
     EXPECT_FALSE(kindOf(workspace->action(QStringLiteral("slow"))).lastHidden);
     EXPECT_TRUE(workspace->lastOpen().has_value());

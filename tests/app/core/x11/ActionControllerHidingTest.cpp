@@ -111,9 +111,9 @@ TEST_F(ActionControllerHidingTest, AStartMinimisesTheOthersAndTheFileManagerAMom
     EXPECT_EQ(ActionController::runningFileManager()->processIdentifier, files.processId());
 
     ActionController::make(*app)->runResources({resource(testKind())}, true, true, {});
-    EXPECT_TRUE(testing_support::waitUntil([&] { return isHidden(editor); }, 3s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return isHidden(editor); }));
     EXPECT_FALSE(isHidden(files));
-    EXPECT_TRUE(testing_support::waitUntil([&] { return isHidden(files); }, 3s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return isHidden(files); }));
     testing_support::spinEventLoop(200ms);
     EXPECT_FALSE(WindowTracker::shared().isHidden(QCoreApplication::applicationPid()));
 }
@@ -125,7 +125,7 @@ TEST_F(ActionControllerHidingTest, AFolderThatOpensInTheFileManagerKeepsItShown)
     const auto controller = ActionController::make(*app);
     controller->setFileManagerHidingDelay(100ms);
     controller->runResources({resource(FolderActionType::fromUrl(QUrl::fromLocalFile(folder)))}, true, true, {});
-    EXPECT_TRUE(testing_support::waitUntil([&] { return isHidden(editor); }, 3s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return isHidden(editor); }));
     testing_support::spinEventLoop(controller->fileManagerHidingDelay() + 500ms);
     EXPECT_FALSE(isHidden(files));
 }

@@ -164,7 +164,7 @@ public:
     // Waits for the throttled save to write what the check looks for.
     static bool waitForStored(const QString &id, const std::function<bool(const QJsonObject &)> &check)
     {
-        return testing_support::waitUntil([&] { return check(stored(id)); }, 5s);
+        return testing_support::waitUntil([&] { return check(stored(id)); });
     }
 
     static QJsonObject storedType(const QString &id)

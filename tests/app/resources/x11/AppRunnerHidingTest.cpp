@@ -169,8 +169,8 @@ TEST_F(AppRunnerHidingTest, AHiddenRunKeepsTheApplicationInTheBackgroundForTwoSe
     // its window shows; what happens within them can only be checked when they are not.
     if (keptWhenShown.first()) {
         // Its window is minimised as soon as it shows, and the focus comes back here.
-        EXPECT_TRUE(testing_support::waitUntil([&] { return WindowTracker::shared().isHidden(pid); }, 5s));
-        EXPECT_TRUE(testing_support::waitUntil([&] { return display.activeWindow() == ownWindow.winId(); }, 5s));
+        EXPECT_TRUE(testing_support::waitUntil([&] { return WindowTracker::shared().isHidden(pid); }));
+        EXPECT_TRUE(testing_support::waitUntil([&] { return display.activeWindow() == ownWindow.winId(); }));
 
         // Brought back within the two seconds, it goes back into the background and this
         // program takes the focus again.
@@ -178,8 +178,8 @@ TEST_F(AppRunnerHidingTest, AHiddenRunKeepsTheApplicationInTheBackgroundForTwoSe
         display.raise(window);
         ASSERT_TRUE(shownAgain(seen)) << "the raised window never came back into view";
         if (keptWhenShown.last()) {
-            EXPECT_TRUE(testing_support::waitUntil([&] { return WindowTracker::shared().isHidden(pid); }, 5s));
-            EXPECT_TRUE(testing_support::waitUntil([&] { return display.activeWindow() == ownWindow.winId(); }, 5s));
+            EXPECT_TRUE(testing_support::waitUntil([&] { return WindowTracker::shared().isHidden(pid); }));
+            EXPECT_TRUE(testing_support::waitUntil([&] { return display.activeWindow() == ownWindow.winId(); }));
         } else {
             std::cout << "The window came back " << sinceRun.elapsed() << " ms after the run: re-hiding not checked\n";
         }
@@ -188,12 +188,12 @@ TEST_F(AppRunnerHidingTest, AHiddenRunKeepsTheApplicationInTheBackgroundForTwoSe
     }
 
     // Two seconds, never fewer: the hiding time is a precise timer, and load only makes it longer.
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !runner.appForHiding(); }, 5s));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !runner.appForHiding(); }));
     EXPECT_GE(sinceRun.elapsed(), 1990);
 
     // Afterwards it is left alone.
     display.raise(window);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return display.activeWindow() == window; }, 5s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return display.activeWindow() == window; }));
     testing_support::spinEventLoop(300ms);
     EXPECT_FALSE(WindowTracker::shared().isHidden(pid));
     EXPECT_EQ(display.activeWindow(), window);
@@ -204,7 +204,7 @@ TEST_F(AppRunnerHidingTest, AVisibleRunHidesNothing)
     AppRunner runner;
     const qint64 pid = runWindowProgram(runner, false);
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return display.windowOf(pid) != XCB_WINDOW_NONE; }, 5s));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return display.windowOf(pid) != XCB_WINDOW_NONE; }));
     testing_support::spinEventLoop(300ms);
     EXPECT_FALSE(WindowTracker::shared().isHidden(pid));
     EXPECT_FALSE(runner.appForHiding());

@@ -666,7 +666,7 @@ TEST_F(SearchWindowTest, OnTheWorkspacePageAltEAndCtrlMetaELetAPluginEditTheSele
         EXPECT_TRUE(log.entries.isEmpty()) << c.name;
         EXPECT_EQ(service().selectedIndex(), 1) << c.name;
     }
-    EXPECT_TRUE(waitUntil([&] { return served->pluginRunnerSet().empty(); }, std::chrono::seconds(8)));
+    EXPECT_TRUE(waitUntil([&] { return served->pluginRunnerSet().empty(); }));
 }
 
 namespace {

@@ -16,8 +16,10 @@
 
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TableTestItem.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -149,9 +151,9 @@ TEST(DeleteModalAlertConfirmation, AsksWithTheBuiltMessageAndAnswersOnlyWhenTher
                 return std::nullopt;
             return QStringLiteral("Delete %1?").arg(items.first()->tableViewData(0, Qt::DisplayRole).toString());
         },
-        [&](const DeleteModalAlertConfirmation::Alert &alert) {
+        [&](const DeleteModalAlertConfirmation::Alert &alert, std::function<void(bool)> answer) {
             shown = alert;
-            return reply;
+            answer(reply);
         });
     QList<bool> answers;
     for (const bool given : {true, false}) {
@@ -205,10 +207,15 @@ TEST(DeleteModalAlertConfirmation, TheMessageBoxAnswersYesOnlyForDelete)
             EXPECT_EQ(box->textFormat(), Qt::PlainText);
             c.act(*box);
         });
-        const bool answer = DeleteModalAlertConfirmation::askWithMessageBox(
+        std::optional<bool> answer;
+        DeleteModalAlertConfirmation::askWithMessageBox(
             {QStringLiteral("Delete <i>x</i>?"), QStringLiteral("This operation cannot be undone."),
-                QStringLiteral("Delete"), QStringLiteral("Don't delete")});
-        EXPECT_EQ(answer, c.expected) << c.name;
+                QStringLiteral("Delete"), QStringLiteral("Don't delete")},
+            [&answer](bool confirmed) { answer = confirmed; });
+        // Shown and returned: the answer comes from the event loop.
+        EXPECT_FALSE(answer) << c.name;
+        ASSERT_TRUE(testing_support::waitUntil([&] { return answer.has_value(); })) << c.name;
+        EXPECT_EQ(answer, std::optional<bool>(c.expected)) << c.name;
         EXPECT_EQ(message, QStringLiteral("Delete <i>x</i>?")) << c.name;
     }
 }

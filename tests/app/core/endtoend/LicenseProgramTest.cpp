@@ -1,0 +1,72 @@
+#include "ProgramTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WorkspaceNoticeListener.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace program_test;
+using namespace std::chrono_literals;
+
+const QString morning = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0001");
+
+// A first run: the licence agreement has never been answered.
+class LicenseProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        prepareDesktop();
+        platform::UserDefaults::standard().removeValue(QStringLiteral("didAcceptLicense"));
+        ASSERT_TRUE(platform::UserDefaults::standard().synchronize());
+        ASSERT_TRUE(useWorkspaces(QStringLiteral("fixtures/workspaces.json")));
+    }
+    void TearDown() override { stop(first); }
+
+    void start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillary.core.debug=true"));
+        first.setProcessEnvironment(environment);
+        first.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(&first, &QProcess::readyReadStandardError,
+            [this] { errorOutput += QString::fromUtf8(first.readAllStandardError()); });
+        first.start(programPath(), {});
+        ASSERT_TRUE(first.waitForStarted());
+    }
+
+    QProcess first;
+    QString errorOutput;
+};
+
+TEST_F(LicenseProgramTest, ATerminationWhileTheAgreementIsUpEndsTheProgramWithItsDataSaved)
+{
+    StartListener listener;
+    start();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return errorOutput.contains(QLatin1String("Showing the licence agreement")); }, 30s))
+        << errorOutput.toStdString();
+    ASSERT_TRUE(testing_support::waitUntil(busNameIsOwned, 20s));
+    // A change whose save the throttle still holds back when the signal comes.
+    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + morning}), 0);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return listener.identifiers.size() == 1; }, 20s));
+    ASSERT_EQ(runLater({QStringLiteral("quillary://") + morning}), 0);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return listener.identifiers.size() == 2; }, 20s));
+
+    ::kill(pid_t(first.processId()), SIGTERM);
+    // Ends of itself: the quit opens no window and runs no loop that could wait for one.
+    ASSERT_TRUE(first.waitForFinished(60000)) << errorOutput.toStdString();
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(storedWorkspace(morning).value(QLatin1String("numberOfRuns")).toInt(), 2);
+    // Unanswered: the next start asks again.
+    const platform::UserDefaults written(platform::UserDefaults::standardFilePath());
+    EXPECT_FALSE(written.value(QStringLiteral("didAcceptLicense")).toBool());
+}
+
+} // namespace
