@@ -273,7 +273,7 @@ TEST_F(ApplicationTest, TheJsonFormRoundTrips)
     }
 
     // A stored reference outlives its application: it is read without testing the path.
-    const auto gone = Application::fromJson({{QStringLiteral("path"), root() + QStringLiteral("/Gone.app")}});
+    const auto gone = Application::fromJson({{QStringLiteral("path"), QString(root() + QStringLiteral("/Gone.app"))}});
     ASSERT_TRUE(gone);
     EXPECT_EQ(gone->name(), QStringLiteral("Gone"));
     EXPECT_FALSE(gone->icon().isNull());

@@ -64,7 +64,7 @@ TEST(LicenseWindowController, AcceptRecordsTheAnswerAndEndsTheModalRun)
 
     // Asked again: it returns at once, without showing the window.
     bool shown = false;
-    QObject::connect(controller->window(), &QDialog::finished, [&] { shown = true; });
+    QObject::connect(controller->window(), &QDialog::finished, controller->window(), [&] { shown = true; });
     EXPECT_TRUE(controller->showIfNeeded());
     EXPECT_FALSE(shown);
     EXPECT_FALSE(controller->window()->isVisible());
@@ -98,7 +98,7 @@ TEST_P(StoredAnswer, OtherThanTrueShowsTheWindow)
     EXPECT_FALSE(LicenseWindowController::hasAcceptedLicense());
     auto controller = LicenseWindowController::createWithWindow(darkLicense());
     bool shown = false;
-    QObject::connect(controller->window(), &QDialog::finished, [&] { shown = true; });
+    QObject::connect(controller->window(), &QDialog::finished, controller->window(), [&] { shown = true; });
     clickWhenShown(controller->window(), QStringLiteral("acceptButton"));
     EXPECT_TRUE(controller->showIfNeeded());
     EXPECT_TRUE(shown);
@@ -108,7 +108,7 @@ TEST_P(StoredAnswer, OtherThanTrueShowsTheWindow)
 INSTANTIATE_TEST_SUITE_P(LicenseWindowController, StoredAnswer,
     testing::Values(std::pair {"False", QVariant(false)}, std::pair {"TextTrue", QVariant(QStringLiteral("true"))},
         std::pair {"NumberOne", QVariant(1)}),
-    [](const auto &info) { return std::string(info.param.first); });
+    [](const auto &caseInfo) { return std::string(caseInfo.param.first); });
 
 TEST(LicenseWindowController, EscapeAndClosingDoNotAnswer)
 {
