@@ -63,7 +63,7 @@ void ResourceListModel::setWorkspace(WorkspacePointer workspace)
 
 WorkspaceElementPointer ResourceListModel::element(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || index.row() >= rowCount())
         return nullptr;
     return m_rows.at(index.row());
 }

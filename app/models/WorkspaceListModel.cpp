@@ -102,7 +102,7 @@ int WorkspaceListModel::rowsBefore(int storeIndex) const
 
 WorkspacePointer WorkspaceListModel::workspace(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || index.row() >= rowCount())
         return nullptr;
     return m_rows.at(index.row());
 }
