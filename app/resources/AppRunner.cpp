@@ -152,7 +152,7 @@ Result<RunningApplication> AppRunner::open(
     const bool needsProcess = (options & AndHide) != 0;
     if (applicationPath && !applicationPath->isEmpty()) {
         const QString &path = *applicationPath;
-        if (path.endsWith(QStringLiteral(".app"))) {
+        if (Application::isBundle(path)) {
             const auto bundle = Application::fromPath(path);
             if (!bundle)
                 return failure(notFound(path));
