@@ -111,8 +111,8 @@ public:
             QObject::connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_watcher,
                 [this](const QString &changed) { forget(changed); });
             // Answers kept without a watcher would never be renewed.
-            QObject::connect(m_watcher, &QObject::destroyed, [this] {
-                QMutexLocker lock(&m_mutex);
+            QObject::connect(m_watcher, &QObject::destroyed, m_watcher, [this] {
+                QMutexLocker answersLock(&m_mutex);
                 m_answers.clear();
             });
         }

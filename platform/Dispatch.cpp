@@ -49,13 +49,13 @@ void openMainQueue()
         queue.receiver = receiver;
         queue.thread = app->thread();
     }
-    QObject::connect(app, &QObject::destroyed, [receiver] {
-        MainQueue &queue = mainQueue();
+    QObject::connect(app, &QObject::destroyed, app, [receiver] {
+        MainQueue &closing = mainQueue();
         {
-            std::lock_guard lock(queue.mutex);
-            if (queue.receiver == receiver) {
-                queue.receiver = nullptr;
-                queue.thread = nullptr;
+            std::lock_guard lock(closing.mutex);
+            if (closing.receiver == receiver) {
+                closing.receiver = nullptr;
+                closing.thread = nullptr;
             }
         }
         delete receiver;

@@ -57,7 +57,7 @@ void FileManagerReveal::showItems(const QList<QUrl> &urls, FolderOpener openFold
     call << uris << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     const QUrl first = local.first();
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
         [first, openContainingFolder](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();
         if (finished->isError())

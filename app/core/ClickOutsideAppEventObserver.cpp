@@ -73,7 +73,8 @@ void ClickOutsideAppEventObserver::scheduleOutsideClick(const QPointF &location,
     // The timer belongs to this object: a cancelled or destroyed observer's click never runs.
     m_pendingOutsideClick = std::make_unique<QTimer>();
     m_pendingOutsideClick->setSingleShot(true);
-    QObject::connect(m_pendingOutsideClick.get(), &QTimer::timeout, [this] { runPendingOutsideClick(); });
+    QObject::connect(m_pendingOutsideClick.get(), &QTimer::timeout, m_pendingOutsideClick.get(),
+        [this] { runPendingOutsideClick(); });
     m_pendingOutsideClick->start(std::chrono::milliseconds(qRound(m_deduplicationInterval * 1000)));
 }
 

@@ -119,13 +119,17 @@ quint64 Application::nextIdentity()
     return ++counter;
 }
 
+bool Application::isBundle(const QString &path)
+{
+    return isBundlePath(path) && QFileInfo(path).isDir() && QFileInfo(infoPlistPath(path)).isFile();
+}
+
 bool Application::qualifies(const QString &path)
 {
-    const QFileInfo info(path);
     if (isBundlePath(path))
-        return info.isDir() && QFileInfo(infoPlistPath(path)).isFile();
+        return isBundle(path);
     if (isDesktopEntryPath(path))
-        return info.isFile() && platform::DesktopApplication::fromFile(path).has_value();
+        return QFileInfo(path).isFile() && platform::DesktopApplication::fromFile(path).has_value();
     return false;
 }
 

@@ -41,6 +41,10 @@ public:
     static std::optional<Application> fromPath(const QString &path);
     // The desktop entry with the desktop-file id ("org.example.Editor.desktop").
     static std::optional<Application> fromDesktopId(const QString &desktopId);
+    // Whether the path is a bundle on disk: a folder named "<name>.app" (exact case) in the
+    // bundle layout, holding "Contents/Info.plist". A name alone never makes a bundle: every
+    // test of "is this an application bundle" goes through here.
+    static bool isBundle(const QString &path);
 
     // A reference from its stored form, which needs the text member "path" (else the
     // dictionary error for "path"). A path into the data folder's old plug-ins folder

@@ -34,7 +34,7 @@ QList<int> rolesForKey(const QString &key)
 } // namespace
 
 ResourceListModel::ResourceListModel(WorkspaceStore *store, QObject *parent)
-    : QAbstractListModel(parent)
+    : ObjectListModel(parent)
     , m_store(store)
 { }
 
@@ -63,14 +63,7 @@ void ResourceListModel::setWorkspace(WorkspacePointer workspace)
 
 WorkspaceElementPointer ResourceListModel::element(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return nullptr;
-    return m_rows.at(index.row());
-}
-
-int ResourceListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return rowObject(index);
 }
 
 QVariant ResourceListModel::data(const QModelIndex &index, int role) const
@@ -174,15 +167,9 @@ QMimeData *ResourceListModel::mimeData(const QModelIndexList &indexes) const
 {
     if (!m_workspace)
         return nullptr;
-    QList<int> rows;
-    for (const QModelIndex &index : indexes) {
-        if (element(index))
-            rows.append(index.row());
-    }
+    const QList<int> rows = rowsOf(indexes);
     if (rows.isEmpty())
         return nullptr;
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     RowDrag::ElementRows dragged {m_workspace->id(), {}};
     for (int row : std::as_const(rows))
         dragged.elementIds.append(m_rows.at(row)->id());
@@ -225,56 +212,31 @@ Qt::DropActions ResourceListModel::supportedDragActions() const
 
 void ResourceListModel::elementsInserted(int first, int last)
 {
-    beginInsertRows({}, first, last);
     const QList<WorkspaceElementPointer> &elements = m_workspace->elements();
-    m_rows.insert(first, last - first + 1, nullptr);
-    std::copy(elements.cbegin() + first, elements.cbegin() + last + 1, m_rows.begin() + first);
-    endInsertRows();
+    insertObjects(first, elements.cbegin() + first, elements.cbegin() + last + 1);
 }
 
 void ResourceListModel::elementsRemoved(int first, int last)
 {
-    beginRemoveRows({}, first, last);
-    m_rows.remove(first, last - first + 1);
-    endRemoveRows();
+    removeObjects(first, last - first + 1);
 }
 
 void ResourceListModel::elementMoved(int from, int to)
 {
-    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-    m_rows.move(from, to);
-    endMoveRows();
+    moveObject(from, to);
 }
 
 void ResourceListModel::elementsReordered()
 {
-    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QList<WorkspaceElementPointer> &rows = m_workspace->elements();
-    QHash<const WorkspaceElement *, int> newRows;
-    newRows.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        newRows.insert(rows.at(i).get(), int(i));
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex &index : before) {
-        const int row = index.row() < m_rows.size() ? newRows.value(m_rows.at(index.row()).get(), -1) : -1;
-        after.append(row < 0 ? QModelIndex() : createIndex(row, index.column()));
-    }
-    m_rows = rows;
-    changePersistentIndexList(before, after);
-    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    reorderObjects(m_workspace->elements());
 }
 
 void ResourceListModel::elementsReset()
 {
-    beginResetModel();
-    m_rows = m_workspace->elements();
-    endResetModel();
+    resetObjects(m_workspace->elements());
 }
 
 void ResourceListModel::elementChanged(int index, const QString &key)
 {
-    const QModelIndex changed = this->index(index);
-    Q_EMIT dataChanged(changed, changed, rolesForKey(key));
+    objectChanged(index, rolesForKey(key));
 }

@@ -2,7 +2,8 @@
 
 #include "app/model/Workspace.h"
 
-#include <QAbstractListModel>
+#include "app/models/ObjectListModel.h"
+
 #include <QMetaObject>
 #include <QPointer>
 
@@ -24,7 +25,7 @@ class WorkspaceStore;
 // here.
 //
 // Main-thread object, like the workspace.
-class ResourceListModel : public QAbstractListModel
+class ResourceListModel : public ObjectListModel<WorkspaceElement>
 {
     Q_OBJECT
 
@@ -53,7 +54,6 @@ public:
 
     WorkspaceElementPointer element(const QModelIndex &index) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -78,6 +78,5 @@ private:
 
     QPointer<WorkspaceStore> m_store;
     WorkspacePointer m_workspace;
-    QList<WorkspaceElementPointer> m_rows;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -34,7 +34,7 @@ QList<int> rolesForKey(const QString &key)
 } // namespace
 
 WorkspaceListModel::WorkspaceListModel(WorkspaceStore &store, Filter filter, QObject *parent)
-    : QAbstractListModel(parent)
+    : ObjectListModel(parent)
     , m_store(&store)
     , m_filter(filter)
 {
@@ -67,10 +67,8 @@ void WorkspaceListModel::setFilter(Filter filter)
 {
     if (filter == m_filter)
         return;
-    beginResetModel();
     m_filter = filter;
-    m_rows = acceptedWorkspaces();
-    endResetModel();
+    resetObjects(acceptedWorkspaces());
 }
 
 QList<WorkspacePointer> WorkspaceListModel::acceptedWorkspaces() const
@@ -102,9 +100,7 @@ int WorkspaceListModel::rowsBefore(int storeIndex) const
 
 WorkspacePointer WorkspaceListModel::workspace(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return nullptr;
-    return m_rows.at(index.row());
+    return rowObject(index);
 }
 
 int WorkspaceListModel::row(const Workspace &workspace) const
@@ -114,11 +110,6 @@ int WorkspaceListModel::row(const Workspace &workspace) const
             return int(i);
     }
     return -1;
-}
-
-int WorkspaceListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant WorkspaceListModel::data(const QModelIndex &index, int role) const
@@ -199,15 +190,9 @@ QStringList WorkspaceListModel::mimeTypes() const
 
 QMimeData *WorkspaceListModel::mimeData(const QModelIndexList &indexes) const
 {
-    QList<int> rows;
-    for (const QModelIndex &index : indexes) {
-        if (workspace(index))
-            rows.append(index.row());
-    }
+    const QList<int> rows = rowsOf(indexes);
     if (rows.isEmpty())
         return nullptr;
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     QStringList ids;
     for (int row : std::as_const(rows))
         ids.append(m_rows.at(row)->id());
@@ -317,11 +302,7 @@ void WorkspaceListModel::storeInserted(int first, int last)
     }
     if (added.isEmpty())
         return;
-    const int row = rowsBefore(first);
-    beginInsertRows({}, row, row + int(added.size()) - 1);
-    m_rows.insert(row, added.size(), nullptr);
-    std::copy(added.cbegin(), added.cend(), m_rows.begin() + row);
-    endInsertRows();
+    insertObjects(rowsBefore(first), added.cbegin(), added.cend());
 }
 
 void WorkspaceListModel::storeRemoved(int first, int)
@@ -338,11 +319,7 @@ void WorkspaceListModel::storeRemoved(int first, int)
     int end = row;
     while (end < m_rows.size() && m_rows.at(end).get() != next)
         ++end;
-    if (end == row)
-        return;
-    beginRemoveRows({}, row, end - 1);
-    m_rows.remove(row, end - row);
-    endRemoveRows();
+    removeObjects(row, end - row);
 }
 
 void WorkspaceListModel::storeMoved(int, int to)
@@ -354,36 +331,17 @@ void WorkspaceListModel::storeMoved(int, int to)
     const int destination = rowsBefore(to);
     if (from < 0 || from == destination)
         return;
-    beginMoveRows({}, from, from, {}, destination > from ? destination + 1 : destination);
-    m_rows.move(from, destination);
-    endMoveRows();
+    moveObject(from, destination);
 }
 
 void WorkspaceListModel::storeReordered()
 {
-    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QList<WorkspacePointer> rows = acceptedWorkspaces();
-    QHash<const Workspace *, int> newRows;
-    newRows.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        newRows.insert(rows.at(i).get(), int(i));
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex &index : before) {
-        const int row = index.row() < m_rows.size() ? newRows.value(m_rows.at(index.row()).get(), -1) : -1;
-        after.append(row < 0 ? QModelIndex() : createIndex(row, index.column()));
-    }
-    m_rows = std::move(rows);
-    changePersistentIndexList(before, after);
-    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    reorderObjects(acceptedWorkspaces());
 }
 
 void WorkspaceListModel::storeReset()
 {
-    beginResetModel();
-    m_rows = acceptedWorkspaces();
-    endResetModel();
+    resetObjects(acceptedWorkspaces());
 }
 
 void WorkspaceListModel::storeChanged(int index, const QString &key)
@@ -392,16 +350,10 @@ void WorkspaceListModel::storeChanged(int index, const QString &key)
     const int row = rowsBefore(index);
     const bool listed = row < m_rows.size() && m_rows.at(row) == workspace;
     const bool accepted = accepts(m_filter, *workspace);
-    if (accepted && !listed) {
-        beginInsertRows({}, row, row);
-        m_rows.insert(row, workspace);
-        endInsertRows();
-    } else if (!accepted && listed) {
-        beginRemoveRows({}, row, row);
-        m_rows.removeAt(row);
-        endRemoveRows();
-    } else if (listed) {
-        const QModelIndex changed = this->index(row);
-        Q_EMIT dataChanged(changed, changed, rolesForKey(key));
-    }
+    if (accepted && !listed)
+        insertObjects(row, &workspace, &workspace + 1);
+    else if (!accepted && listed)
+        removeObjects(row, 1);
+    else if (listed)
+        objectChanged(row, rolesForKey(key));
 }

@@ -2,7 +2,8 @@
 
 #include "app/model/Workspace.h"
 
-#include <QAbstractListModel>
+#include "app/models/ObjectListModel.h"
+
 #include <QPointer>
 
 class WorkspaceStore;
@@ -23,7 +24,7 @@ class WorkspaceStore;
 // removeRows(), so a view's own removal after a move does nothing.
 //
 // Main-thread object, like the store.
-class WorkspaceListModel : public QAbstractListModel
+class WorkspaceListModel : public ObjectListModel<Workspace>
 {
     Q_OBJECT
 
@@ -55,7 +56,6 @@ public:
     // The row of the workspace; -1 when it has none.
     int row(const Workspace &workspace) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -85,5 +85,4 @@ private:
 
     QPointer<WorkspaceStore> m_store;
     Filter m_filter;
-    QList<WorkspacePointer> m_rows;
 };

@@ -152,7 +152,7 @@ Result<RunningApplication> AppRunner::open(
     const bool needsProcess = (options & AndHide) != 0;
     if (applicationPath && !applicationPath->isEmpty()) {
         const QString &path = *applicationPath;
-        if (path.endsWith(QStringLiteral(".app"))) {
+        if (Application::isBundle(path)) {
             const auto bundle = Application::fromPath(path);
             if (!bundle)
                 return failure(notFound(path));
@@ -200,12 +200,12 @@ Result<void> AppRunner::run(const std::optional<QString> &applicationPath, const
     // The program has started once the desktop has handed back its process: report that
     // from the main queue, after this call has returned, as the activation it stands for.
     platform::dispatchMain([weakState, generation] {
-        const auto state = weakState.lock();
-        if (!state || state->generation != generation || !state->launchedApplication)
+        const auto live = weakState.lock();
+        if (!live || live->generation != generation || !live->launchedApplication)
             return;
-        state->launchedApplication.reset();
-        if (auto onStarted = std::exchange(state->onStarted, {}))
-            onStarted();
+        live->launchedApplication.reset();
+        if (auto started = std::exchange(live->onStarted, {}))
+            started();
     });
     return {};
 }
@@ -224,9 +224,9 @@ void AppRunner::keepHidden(const RunningApplication &application)
     const std::weak_ptr<State> weakState = m_state;
     // A precise timer: a coarse one may end the hiding time up to a twentieth early.
     QTimer::singleShot(state.hidingTime, Qt::PreciseTimer, qApp, [weakState, hiding] {
-        const auto state = weakState.lock();
-        if (state && state->hidingGeneration == hiding)
-            state->appForHiding.reset();
+        const auto live = weakState.lock();
+        if (live && live->hidingGeneration == hiding)
+            live->appForHiding.reset();
     });
 }
 

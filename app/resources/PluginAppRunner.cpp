@@ -101,7 +101,7 @@ void PluginAppRunner::run()
                 state->finish(std::nullopt);
         });
     m_state->timer.setSingleShot(true);
-    QObject::connect(&m_state->timer, &QTimer::timeout, [weakState] {
+    QObject::connect(&m_state->timer, &QTimer::timeout, &m_state->timer, [weakState] {
         if (const auto state = weakState.lock())
             state->finish(std::nullopt);
     });

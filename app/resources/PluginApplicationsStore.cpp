@@ -25,7 +25,7 @@ QStringList PluginApplicationsStore::bundlePaths(const QString &pluginsFolder)
     const QDir folder(pluginsFolder);
     QStringList paths;
     for (const QString &name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (name.endsWith(QStringLiteral(".app")))
+        if (Application::isBundle(folder.filePath(name)))
             paths << folder.filePath(name);
     }
     return paths;

@@ -195,8 +195,8 @@ void TableViewController::deleteItem(int row)
     m_configuration.deleteConfirmation->run({item}, [self, asked](bool confirmed) {
         if (!confirmed || !self || !self->m_dataSource)
             return;
-        const auto item = asked.lock();
-        const int current = item ? self->m_dataSource->indexOf(item.get()) : -1;
+        const auto stillThere = asked.lock();
+        const int current = stillThere ? self->m_dataSource->indexOf(stillThere.get()) : -1;
         if (current >= 0)
             self->m_dataSource->deleteItem(current);
     });

@@ -19,7 +19,7 @@ DelayedActionController::DelayedActionController(QString name, double interval, 
     m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(int(std::llround(std::max(0.0, interval) * 1000.0)));
     // The action may destroy the controller; the timer is not touched afterwards.
-    QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
+    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] {
         if (m_action)
             m_action();
     });

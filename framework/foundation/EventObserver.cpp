@@ -29,8 +29,8 @@ void EventObserver::start(platform::EventMask events, Action action)
         const std::shared_ptr<State> state = weak.lock();
         if (!state || !state->action)
             return;
-        const Action action = state->action;
-        action(event, platform::EventMonitor::mouseLocation());
+        const Action current = state->action;
+        current(event, platform::EventMonitor::mouseLocation());
     };
     m_state->globalMonitor = platform::EventMonitor::addGlobalMonitor(events, call);
     m_state->localMonitor = platform::EventMonitor::addLocalMonitor(events, [call](const platform::Event &event) {

@@ -32,10 +32,10 @@ void MouseMoveObserver::start(platform::EventMask, double interval, std::functio
         const std::shared_ptr<State> state = weak.lock();
         if (!state || !state->action)
             return;
-        const auto action = state->action;
-        action(platform::EventMonitor::mouseLocation());
+        const auto current = state->action;
+        current(platform::EventMonitor::mouseLocation());
     };
-    QObject::connect(m_state->timer.get(), &QTimer::timeout, tick);
+    QObject::connect(m_state->timer.get(), &QTimer::timeout, m_state->timer.get(), tick);
     m_state->timer->start();
     tick();
 }

@@ -28,10 +28,12 @@ public:
         , m_observedName(rawValue(key) + m_keySuffix)
         , m_onUpdate(std::move(onUpdate))
     {
-        m_connection = QObject::connect(&store, &platform::UserDefaults::valueChanged,
+        // Direct, as the store is not the observer: a change made on another thread is delivered on it.
+        m_connection = QObject::connect(&store, &platform::UserDefaults::valueChanged, &store,
             [this](const QString &name, const QVariant &oldValue, const QVariant &newValue) {
                 deliver(name, oldValue, newValue);
-            });
+            },
+            Qt::DirectConnection);
     }
     ~UserDefaultsObservation() { invalidate(); }
     UserDefaultsObservation(const UserDefaultsObservation &) = delete;

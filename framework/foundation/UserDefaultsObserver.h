@@ -22,10 +22,12 @@ public:
 
     explicit UserDefaultsObserver(platform::UserDefaults &store = platform::UserDefaults::standard())
     {
-        m_connection = QObject::connect(&store, &platform::UserDefaults::valueChanged,
+        // Direct, as the store is not the observer: a change made on another thread is delivered on it.
+        m_connection = QObject::connect(&store, &platform::UserDefaults::valueChanged, &store,
             [this](const QString &name, const QVariant &oldValue, const QVariant &newValue) {
                 deliver(name, oldValue, newValue);
-            });
+            },
+            Qt::DirectConnection);
     }
     ~UserDefaultsObserver() { QObject::disconnect(m_connection); }
     UserDefaultsObserver(const UserDefaultsObserver &) = delete;

@@ -112,7 +112,7 @@ void animateAlpha(QWidget *view, double alpha, double duration, std::function<vo
     animation->setEasingCurve(timingFunction);
     animation->setStartValue(target->property(property.constData()).toDouble());
     animation->setEndValue(to);
-    QObject::connect(animation, &QObject::destroyed, complete);
+    QObject::connect(animation, &QObject::destroyed, animation, complete);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -779,12 +779,12 @@ void KivTextView::Private::highlightAfterEdit(
             span.length = 1;
         const QList<TextRange> *both[] = {&before, &after};
         for (const QList<TextRange> *spans : both) {
-            for (const TextRange &multiline : *spans) {
-                if (!overlaps(multiline, span))
+            for (const TextRange &stretch : *spans) {
+                if (!overlaps(stretch, span))
                     continue;
-                firstBlock = qMin(firstBlock, document->findBlock(int(multiline.location)).blockNumber());
+                firstBlock = qMin(firstBlock, document->findBlock(int(stretch.location)).blockNumber());
                 const QTextBlock endBlock
-                    = document->findBlock(int(qMin(multiline.location + multiline.length, text.size())));
+                    = document->findBlock(int(qMin(stretch.location + stretch.length, text.size())));
                 lastBlock = qMax(lastBlock, endBlock.isValid() ? endBlock.blockNumber() : lastNumber);
             }
         }
@@ -1956,7 +1956,7 @@ void KivTextView::increaseIndention()
         QApplication::beep();
         return;
     }
-    transformSelectedLine([](const QString &line) { return QLatin1Char('\t') + line; });
+    transformSelectedLine([](const QString &line) -> QString { return QLatin1Char('\t') + line; });
 }
 
 void KivTextView::decreaseIndention()
@@ -2136,8 +2136,8 @@ void KivTextView::Private::clearIndentationPatterns(
     const qsizetype pasteSource = toSource(pasteLocation);
     const QString head = oldLine->left(pasteSource - lineSourceStart);
     const QString rest = head.startsWith(oldIndentation->string) ? head.sliced(oldIndentation->string.size()) : head;
-    const QString replacement
-        = rest.trimmed().isEmpty() ? leading + firstLine : head + QLatin1Char('\n') + leading + firstLine;
+    const QString replacement = rest.trimmed().isEmpty() ? QString(leading + firstLine)
+                                                         : QString(head + QLatin1Char('\n') + leading + firstLine);
     const qsizetype replacedSourceEnd = pasteSource + paddingBefore + pastedFirstLine.size();
     const qsizetype replacedEnd = toLayout(replacedSourceEnd);
     replaceThroughPatterns(lineRange.location, replacedEnd - lineRange.location, replacement);

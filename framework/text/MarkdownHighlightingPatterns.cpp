@@ -26,74 +26,72 @@ QString WrappingMDHighlightingPattern::transform(const QString &text) const
     return m_markup + text + m_markup;
 }
 
-BoldItalicMDHighlightingPattern::BoldItalicMDHighlightingPattern(
-    TextFormatCustomization content, TextFormatCustomization markup)
-    : WrappingMDHighlightingPattern(
-        QStringLiteral(R"re((?<!\\)(?<!\*)(\*\*\*)((?!\*)(?!\s).+?)(?<!\s)(?<!\\)(\*\*\*)(?!\*))re"),
-        QStringLiteral("***"), std::move(content), std::move(markup))
-{ }
+namespace {
 
-TextFormatPointer BoldItalicMDHighlightingPattern::contentFormat(const QString &) const
+struct InlineMarkupRow
 {
-    TextFormatPointer format = newFormat();
-    format->isBold = true;
-    format->isItalic = true;
-    return customizedContent(std::move(format));
+    const char *identifier;
+    QString expression; // groups: opening marker, content, closing marker
+    QString marker;
+    void (*format)(TextFormat &);
+};
+
+// Indexed by InlineMarkup. A marker preceded by a backslash or by another of its characters
+// opens nothing; the content neither starts nor ends with white space.
+const InlineMarkupRow &inlineMarkupRow(InlineMarkup markup)
+{
+    static const InlineMarkupRow rows[] = {
+        {"bold-italic", QStringLiteral(R"re((?<!\\)(?<!\*)(\*\*\*)((?!\*)(?!\s).+?)(?<!\s)(?<!\\)(\*\*\*)(?!\*))re"),
+            QStringLiteral("***"),
+            [](TextFormat &format) {
+                format.isBold = true;
+                format.isItalic = true;
+            }},
+        {"bold", QStringLiteral(R"re((?<!\\)(?<!\*)(\*\*)((?!\*)(?!\s).+?)(?<![\s*])(?<!\\)(\*\*)(?!\*))re"),
+            QStringLiteral("**"), [](TextFormat &format) { format.isBold = true; }},
+        {"italic", QStringLiteral(R"re((?<!\\)(?<!\*)(\*{1})((?!\*)(?!\s).+?)(?<!\s)(?<!\\)(\*)(?!\*))re"),
+            QStringLiteral("*"), [](TextFormat &format) { format.isItalic = true; }},
+        {"strikethrough", QStringLiteral(R"re((?<!\\)(?<!~)(~~)((?!~)(?!\s).+?)(?<!\s)(?<!\\)(~~)(?!~))re"),
+            QStringLiteral("~~"), [](TextFormat &format) { format.isStrikethrough = true; }},
+        {"code", QStringLiteral(R"re((?<!\\)(?<!`)(`)((?!`)(?!\s).+?)(?<!\s)(?<!\\)(`)(?!`))re"),
+            QStringLiteral("`"),
+            [](TextFormat &format) {
+                format.color = TextColors::systemGray();
+                format.isMonospaced = true;
+                format.attributesToRemove = {TextAttributeKey::Font, TextAttributeKey::Link};
+            }},
+    };
+    return rows[int(markup)];
 }
 
-BoldMDHighlightingPattern::BoldMDHighlightingPattern(TextFormatCustomization content, TextFormatCustomization markup)
-    : WrappingMDHighlightingPattern(
-        QStringLiteral(R"re((?<!\\)(?<!\*)(\*\*)((?!\*)(?!\s).+?)(?<![\s*])(?<!\\)(\*\*)(?!\*))re"),
-        QStringLiteral("**"), std::move(content), std::move(markup))
-{ }
+} // namespace
 
-TextFormatPointer BoldMDHighlightingPattern::contentFormat(const QString &) const
-{
-    TextFormatPointer format = newFormat();
-    format->isBold = true;
-    return customizedContent(std::move(format));
-}
-
-ItalicMDHighlightingPattern::ItalicMDHighlightingPattern(
+template <InlineMarkup Markup>
+InlineMDHighlightingPattern<Markup>::InlineMDHighlightingPattern(
     TextFormatCustomization content, TextFormatCustomization markup)
-    : WrappingMDHighlightingPattern(
-        QStringLiteral(R"re((?<!\\)(?<!\*)(\*{1})((?!\*)(?!\s).+?)(?<!\s)(?<!\\)(\*)(?!\*))re"), QStringLiteral("*"),
+    : WrappingMDHighlightingPattern(inlineMarkupRow(Markup).expression, inlineMarkupRow(Markup).marker,
         std::move(content), std::move(markup))
 { }
 
-TextFormatPointer ItalicMDHighlightingPattern::contentFormat(const QString &) const
+template <InlineMarkup Markup>
+QString InlineMDHighlightingPattern<Markup>::staticIdentifier()
 {
-    TextFormatPointer format = newFormat();
-    format->isItalic = true;
-    return customizedContent(std::move(format));
+    return QString::fromLatin1(inlineMarkupRow(Markup).identifier);
 }
 
-StrikethroughMDHighlightingPattern::StrikethroughMDHighlightingPattern(
-    TextFormatCustomization content, TextFormatCustomization markup)
-    : WrappingMDHighlightingPattern(QStringLiteral(R"re((?<!\\)(?<!~)(~~)((?!~)(?!\s).+?)(?<!\s)(?<!\\)(~~)(?!~))re"),
-        QStringLiteral("~~"), std::move(content), std::move(markup))
-{ }
-
-TextFormatPointer StrikethroughMDHighlightingPattern::contentFormat(const QString &) const
+template <InlineMarkup Markup>
+TextFormatPointer InlineMDHighlightingPattern<Markup>::contentFormat(const QString &) const
 {
     TextFormatPointer format = newFormat();
-    format->isStrikethrough = true;
-    return customizedContent(std::move(format));
+    inlineMarkupRow(Markup).format(*format);
+    return this->customizedContent(std::move(format));
 }
 
-CodeMDHighlightingPattern::CodeMDHighlightingPattern(TextFormatCustomization content, TextFormatCustomization markup)
-    : WrappingMDHighlightingPattern(QStringLiteral(R"re((?<!\\)(?<!`)(`)((?!`)(?!\s).+?)(?<!\s)(?<!\\)(`)(?!`))re"),
-        QStringLiteral("`"), std::move(content), std::move(markup))
-{ }
-
-TextFormatPointer CodeMDHighlightingPattern::contentFormat(const QString &) const
-{
-    TextFormatPointer format = newFormat();
-    format->color = TextColors::systemGray();
-    format->isMonospaced = true;
-    format->attributesToRemove = {TextAttributeKey::Font, TextAttributeKey::Link};
-    return customizedContent(std::move(format));
-}
+template class InlineMDHighlightingPattern<InlineMarkup::boldItalic>;
+template class InlineMDHighlightingPattern<InlineMarkup::bold>;
+template class InlineMDHighlightingPattern<InlineMarkup::italic>;
+template class InlineMDHighlightingPattern<InlineMarkup::strikethrough>;
+template class InlineMDHighlightingPattern<InlineMarkup::code>;
 
 MarkMDHighlightingPattern::MarkMDHighlightingPattern(
     QColor color, TextFormatCustomization content, TextFormatCustomization markup)

@@ -32,51 +32,31 @@ private:
     QString m_markup;
 };
 
-class BoldItalicMDHighlightingPattern : public WrappingMDHighlightingPattern
+// The inline constructs that wrap their content in one marker and give it one fixed format;
+// their expressions, markers and formats are the rows of one table (MarkdownHighlightingPatterns.cpp).
+enum class InlineMarkup { boldItalic, bold, italic, strikethrough, code };
+
+template <InlineMarkup Markup>
+class InlineMDHighlightingPattern : public WrappingMDHighlightingPattern
 {
 public:
-    explicit BoldItalicMDHighlightingPattern(TextFormatCustomization content = {}, TextFormatCustomization markup = {});
-    static QString staticIdentifier() { return QStringLiteral("bold-italic"); }
+    explicit InlineMDHighlightingPattern(TextFormatCustomization content = {}, TextFormatCustomization markup = {});
+    static QString staticIdentifier();
     QString identifier() const override { return staticIdentifier(); }
     TextFormatPointer contentFormat(const QString &string) const override;
 };
 
-class BoldMDHighlightingPattern : public WrappingMDHighlightingPattern
-{
-public:
-    explicit BoldMDHighlightingPattern(TextFormatCustomization content = {}, TextFormatCustomization markup = {});
-    static QString staticIdentifier() { return QStringLiteral("bold"); }
-    QString identifier() const override { return staticIdentifier(); }
-    TextFormatPointer contentFormat(const QString &string) const override;
-};
+using BoldItalicMDHighlightingPattern = InlineMDHighlightingPattern<InlineMarkup::boldItalic>;
+using BoldMDHighlightingPattern = InlineMDHighlightingPattern<InlineMarkup::bold>;
+using ItalicMDHighlightingPattern = InlineMDHighlightingPattern<InlineMarkup::italic>;
+using StrikethroughMDHighlightingPattern = InlineMDHighlightingPattern<InlineMarkup::strikethrough>;
+using CodeMDHighlightingPattern = InlineMDHighlightingPattern<InlineMarkup::code>;
 
-class ItalicMDHighlightingPattern : public WrappingMDHighlightingPattern
-{
-public:
-    explicit ItalicMDHighlightingPattern(TextFormatCustomization content = {}, TextFormatCustomization markup = {});
-    static QString staticIdentifier() { return QStringLiteral("italic"); }
-    QString identifier() const override { return staticIdentifier(); }
-    TextFormatPointer contentFormat(const QString &string) const override;
-};
-
-class StrikethroughMDHighlightingPattern : public WrappingMDHighlightingPattern
-{
-public:
-    explicit StrikethroughMDHighlightingPattern(
-        TextFormatCustomization content = {}, TextFormatCustomization markup = {});
-    static QString staticIdentifier() { return QStringLiteral("strikethrough"); }
-    QString identifier() const override { return staticIdentifier(); }
-    TextFormatPointer contentFormat(const QString &string) const override;
-};
-
-class CodeMDHighlightingPattern : public WrappingMDHighlightingPattern
-{
-public:
-    explicit CodeMDHighlightingPattern(TextFormatCustomization content = {}, TextFormatCustomization markup = {});
-    static QString staticIdentifier() { return QStringLiteral("code"); }
-    QString identifier() const override { return staticIdentifier(); }
-    TextFormatPointer contentFormat(const QString &string) const override;
-};
+extern template class InlineMDHighlightingPattern<InlineMarkup::boldItalic>;
+extern template class InlineMDHighlightingPattern<InlineMarkup::bold>;
+extern template class InlineMDHighlightingPattern<InlineMarkup::italic>;
+extern template class InlineMDHighlightingPattern<InlineMarkup::strikethrough>;
+extern template class InlineMDHighlightingPattern<InlineMarkup::code>;
 
 class MarkMDHighlightingPattern : public WrappingMDHighlightingPattern
 {

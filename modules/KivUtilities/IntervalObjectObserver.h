@@ -38,7 +38,7 @@ public:
         auto timer = std::make_unique<QTimer>();
         timer->setInterval(interval);
         auto lastReported = std::make_shared<std::optional<Value>>();
-        QObject::connect(timer.get(), &QTimer::timeout, [this, lastReported] {
+        QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [this, lastReported] {
             const Value current = m_read();
             if (*lastReported && **lastReported == current)
                 return;

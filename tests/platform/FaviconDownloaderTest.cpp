@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Sites, FaviconDownloaderTest,
                 s.route(u"/icon.png"_s, HttpResponse {200, "<html>not an image</html>", "image/png", {}, {}});
             },
             limits(), {}, FaviconDownloadFailure::NoIcon, {u"/icon.png"_s, u"/favicon.ico"_s}, {}}),
-    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case> &caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(FaviconDownloader, RefusesAddressesOtherThanHttpAtOnce)
 {

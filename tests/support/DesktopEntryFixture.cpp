@@ -74,7 +74,7 @@ void waitUntilTheRegistryHasTheWrites()
             marked += '\n';
         marked += section;
     }
-    marked.replace(section, section + type.toUtf8() + '=' + id.toUtf8() + ";\n");
+    marked.replace(section, QByteArray(section + type.toUtf8() + '=' + id.toUtf8() + ";\n"));
     writeFile(mimeAppsPath(), marked);
 
     const bool taken = waitUntil(

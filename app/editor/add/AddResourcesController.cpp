@@ -34,7 +34,7 @@ int AddResourcesItemModel::rowCount(const QModelIndex &parent) const
 
 QVariant AddResourcesItemModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || index.row() >= rowCount())
         return {};
     const AddResourcesItem *item = m_items.at(index.row());
     switch (role) {
@@ -62,7 +62,7 @@ QVariant AddResourcesItemModel::data(const QModelIndex &index, int role) const
 bool AddResourcesItemModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (role != Qt::CheckStateRole
-        || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        || !index.isValid() || index.model() != this || index.row() >= rowCount())
         return false;
     m_items.at(index.row())->setChecked(value.value<Qt::CheckState>() == Qt::Checked);
     return true;

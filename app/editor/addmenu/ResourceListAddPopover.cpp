@@ -161,8 +161,8 @@ void ResourceListAddPopover::showShortcuts(PopoverMenuController &menu, const Po
         // a user who went back or into another level stays where they are.
         if (!weakSelf || !weakMenu)
             return;
-        const auto entry = weakEntry.lock();
-        if (!entry || weakSelf->m_clickedSubMenu != entry
+        const auto shownEntry = weakEntry.lock();
+        if (!shownEntry || weakSelf->m_clickedSubMenu != shownEntry
             || weakMenu->currentBackButtonTitle() != std::optional<QString>(shortcutsBackTitle()))
             return;
         weakSelf->showShortcutRows(*weakMenu, std::move(rows));

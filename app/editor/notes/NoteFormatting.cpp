@@ -88,7 +88,7 @@ QStringList transformLines(Command command, const QStringList &lines)
 
 QString wrapText(Command command, const QString &text)
 {
-    const auto around = [&text](QLatin1String markup) { return markup + text + markup; };
+    const auto around = [&text](QLatin1String markup) -> QString { return markup + text + markup; };
     switch (command) {
     case Command::makeBold:
         return around(QLatin1String("**"));

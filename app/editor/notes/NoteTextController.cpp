@@ -151,11 +151,11 @@ void NoteTextController::setText(const QString &text)
     m_textView->properlyReplaceCharacters(first, last - first, inserted);
     m_applying = false;
     const qsizetype grown = m_textView->layoutText().size() - oldLength;
-    const auto moved = [first, last, grown](qsizetype position) {
-        if (position <= first)
-            return position;
-        if (position >= last)
-            return position + grown;
+    const auto moved = [first, last, grown](qsizetype place) {
+        if (place <= first)
+            return place;
+        if (place >= last)
+            return place + grown;
         return last + grown;
     };
     QTextCursor after = m_textView->textCursor();

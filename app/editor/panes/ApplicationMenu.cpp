@@ -171,7 +171,7 @@ bool ApplicationMenu::isChoosableApplication(const QString &path)
     const QFileInfo info(path);
     if (info.suffix() == QLatin1String("desktop") && info.isFile())
         return Application::fromPath(path).has_value();
-    if (info.suffix() == QLatin1String("app") && info.isDir())
+    if (Application::isBundle(path))
         return Application::fromPath(path).has_value();
     return false;
 }

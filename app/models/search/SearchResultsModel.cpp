@@ -130,7 +130,7 @@ QIcon SearchResultsModel::resourceIcon(const Action &resource) const
 
 QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || index.row() >= rowCount())
         return {};
     const SearchResultItem &item = m_arranged.at(index.row());
     if (item.isCommand())

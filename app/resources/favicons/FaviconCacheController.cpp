@@ -128,11 +128,11 @@ std::shared_ptr<FaviconCacheController> FaviconCacheController::create(Configura
     // The last owner may let go on a download's thread or in an operation of the update queue;
     // the controller is destroyed on the main thread all the same, never inside its own queue.
     std::shared_ptr<FaviconCacheController> controller(
-        new FaviconCacheController(std::move(configuration)), [](FaviconCacheController *controller) {
+        new FaviconCacheController(std::move(configuration)), [](FaviconCacheController *owned) {
             if (!QCoreApplication::instance() || platform::isMainThread())
-                delete controller;
+                delete owned;
             else
-                platform::dispatchMain([controller] { delete controller; });
+                platform::dispatchMain([owned] { delete owned; });
         });
     if (auto *app = QCoreApplication::instance()) {
         // Nothing is refreshed or downloaded while the application takes its objects down.

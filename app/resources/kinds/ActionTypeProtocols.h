@@ -49,9 +49,13 @@ public:
     // pass of the main loop. iconMode is the thumbnail option of the request; kinds that draw
     // no thumbnails ignore it and the size.
     virtual void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const = 0;
-    // The last preview made for this kind object: plain storage for the preview controller.
-    virtual std::optional<QImage> cachedImage() const = 0;
-    virtual void setCachedImage(std::optional<QImage> image) = 0;
+    // The last preview made for this kind object: plain storage for the preview controller,
+    // kept here for every kind (test doubles watch it by overriding).
+    virtual std::optional<QImage> cachedImage() const { return m_cachedImage; }
+    virtual void setCachedImage(std::optional<QImage> image) { m_cachedImage = std::move(image); }
+
+private:
+    std::optional<QImage> m_cachedImage;
 };
 
 // A kind whose target is a URL: reading gives it, writing replaces the target (local kinds

@@ -261,16 +261,6 @@ void ApplicationActionType::loadFallbackImage(bool, const QSizeF &size, ImageCom
         completion(image());
 }
 
-std::optional<QImage> ApplicationActionType::cachedImage() const
-{
-    return m_cachedImage;
-}
-
-void ApplicationActionType::setCachedImage(std::optional<QImage> image)
-{
-    m_cachedImage = std::move(image);
-}
-
 QString ApplicationActionType::identifier() const
 {
     return ActionTypeIdentifier::application;

@@ -84,8 +84,6 @@ public:
     std::optional<QUrl> previewURL() const override;
     // At once: the application's icon, else the kind's image.
     void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
-    std::optional<QImage> cachedImage() const override;
-    void setCachedImage(std::optional<QImage> image) override;
 
 private:
     static std::shared_ptr<ApplicationActionType> read(const QJsonObject &dictionary);
@@ -93,6 +91,5 @@ private:
 
     std::optional<Application> m_application;
     std::optional<QString> m_pathBookmark;
-    std::optional<QImage> m_cachedImage;
     AppRunner m_appRunner;
 };

@@ -65,13 +65,10 @@ public:
     // The file of the application that opens the URL; none without a URL or a handler.
     std::optional<QUrl> previewURL() const override;
     void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
-    std::optional<QImage> cachedImage() const override { return m_cachedImage; }
-    void setCachedImage(std::optional<QImage> image) override { m_cachedImage = std::move(image); }
 
 private:
     static std::shared_ptr<CustomURLActionType> withUrlText(std::optional<QString> text);
 
-    std::optional<QImage> m_cachedImage;
     // As read, pasted or set: not always text that parses as a URL.
     std::optional<QString> m_urlText;
     AppRunner m_appRunner;

@@ -324,16 +324,6 @@ void EmailActionType::loadFallbackImage(bool, const QSizeF &size, ImageCompletio
     });
 }
 
-std::optional<QImage> EmailActionType::cachedImage() const
-{
-    return m_cachedImage;
-}
-
-void EmailActionType::setCachedImage(std::optional<QImage> image)
-{
-    m_cachedImage = std::move(image);
-}
-
 QString EmailActionType::identifier() const
 {
     return ActionTypeIdentifier::email;

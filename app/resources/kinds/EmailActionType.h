@@ -86,8 +86,6 @@ public:
     // Without a link, the kind's image at once. Else, later and on the main thread, the mail
     // program's icon at twice the size in pixels (device pixel ratio 2, as thumbnails).
     void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
-    std::optional<QImage> cachedImage() const override;
-    void setCachedImage(std::optional<QImage> image) override;
 
 private:
     enum class LinkFamily { none, thunderbird, message, other };
@@ -101,6 +99,5 @@ private:
     std::optional<QUrl> m_url;
     std::optional<Application> m_application;
     QString m_emailTitle;
-    std::optional<QImage> m_cachedImage;
     AppRunner m_appRunner;
 };

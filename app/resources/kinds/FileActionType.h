@@ -90,8 +90,6 @@ public:
     // ActionTypeWithPreview
     std::optional<QUrl> previewURL() const override;
     void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
-    std::optional<QImage> cachedImage() const override { return m_cachedImage; }
-    void setCachedImage(std::optional<QImage> image) override { m_cachedImage = std::move(image); }
 
 private:
     static std::shared_ptr<FileActionType> read(const QJsonObject &dictionary, bool withLastAvailablePath);
@@ -99,6 +97,5 @@ private:
     // Reading the path refreshes the last available path: a cache, hence mutable.
     mutable BookmarkedPath m_target;
     std::optional<Application> m_application;
-    std::optional<QImage> m_cachedImage;
     AppRunner m_appRunner;
 };

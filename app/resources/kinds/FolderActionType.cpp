@@ -237,16 +237,6 @@ void FolderActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletion c
     completion(image());
 }
 
-std::optional<QImage> FolderActionType::cachedImage() const
-{
-    return m_cachedImage;
-}
-
-void FolderActionType::setCachedImage(std::optional<QImage> image)
-{
-    m_cachedImage = std::move(image);
-}
-
 QString FolderActionType::identifier() const
 {
     return ActionTypeIdentifier::folder;

@@ -88,8 +88,6 @@ public:
     std::optional<QUrl> previewURL() const override;
     // At once: the kind's image.
     void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
-    std::optional<QImage> cachedImage() const override;
-    void setCachedImage(std::optional<QImage> image) override;
 
 private:
     static std::shared_ptr<FolderActionType> read(const QJsonObject &dictionary, bool withLastAvailablePath);
@@ -97,6 +95,5 @@ private:
     // Reading the path refreshes the last available path: a cache, hence mutable.
     mutable BookmarkedPath m_target;
     std::optional<Application> m_application;
-    std::optional<QImage> m_cachedImage;
     AppRunner m_appRunner;
 };

@@ -297,16 +297,6 @@ Result<void> ShortcutActionType::runAsHidden(bool, std::function<void()> onActio
     return {};
 }
 
-std::optional<QImage> ShortcutActionType::cachedImage() const
-{
-    return m_cachedImage;
-}
-
-void ShortcutActionType::setCachedImage(std::optional<QImage> image)
-{
-    m_cachedImage = std::move(image);
-}
-
 std::optional<QUrl> ShortcutActionType::previewURL() const
 {
     const auto url = ApplicationController(ShortcutsManager::openShortcutURL(QString())).defaultApplicationURL();

@@ -140,8 +140,6 @@ public:
     std::optional<QUrl> previewURL() const override;
     void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
     // Behind a lock: the preview controller keeps it from its own queues.
-    std::optional<QImage> cachedImage() const override;
-    void setCachedImage(std::optional<QImage> image) override;
 
 private:
     static std::shared_ptr<ShortcutActionType> read(const QJsonObject &dictionary);
@@ -150,6 +148,5 @@ private:
     std::optional<QString> m_shortcutName;
     std::optional<QString> m_outputPath;
     std::optional<ShortcutInput> m_input;
-    std::optional<QImage> m_cachedImage;
     QString m_xibIdentifier = QStringLiteral("ShortcutResource");
 };

@@ -71,14 +71,11 @@ public:
     std::optional<QUrl> previewURL() const override;
     // The terminal's icon, else the kind's image.
     void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
-    std::optional<QImage> cachedImage() const override { return m_cachedImage; }
-    void setCachedImage(std::optional<QImage> image) override { m_cachedImage = std::move(image); }
 
 private:
     static std::shared_ptr<TerminalDirectoryActionType> read(const QJsonObject &dictionary, bool withLastAvailablePath);
     static std::shared_ptr<TerminalDirectoryActionType> withBookmarkOf(const QString &path);
 
     AppRunner m_appRunner;
-    std::optional<QImage> m_cachedImage;
     mutable BookmarkedPath m_target;
 };

@@ -194,16 +194,6 @@ void WebsiteAddressActionType::loadFallbackImage(bool, const QSizeF &size, Image
         completion(image());
 }
 
-std::optional<QImage> WebsiteAddressActionType::cachedImage() const
-{
-    return m_cachedImage;
-}
-
-void WebsiteAddressActionType::setCachedImage(std::optional<QImage> image)
-{
-    m_cachedImage = std::move(image);
-}
-
 QString WebsiteAddressActionType::identifier() const
 {
     return ActionTypeIdentifier::websiteAddress;

@@ -73,14 +73,11 @@ public:
     std::optional<QUrl> previewURL() const override { return url(); }
     // At once: the opening application's icon, else the kind's image.
     void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
-    std::optional<QImage> cachedImage() const override;
-    void setCachedImage(std::optional<QImage> image) override;
 
 private:
     static std::shared_ptr<WebsiteAddressActionType> read(const QJsonObject &dictionary);
 
     std::optional<QUrl> m_url;
     std::optional<Application> m_application;
-    std::optional<QImage> m_cachedImage;
     AppRunner m_appRunner;
 };

@@ -165,16 +165,6 @@ std::optional<Application> WorkspaceActionActionType::application() const
     return m_application;
 }
 
-std::optional<QImage> WorkspaceActionActionType::cachedImage() const
-{
-    return m_cachedImage;
-}
-
-void WorkspaceActionActionType::setCachedImage(std::optional<QImage> image)
-{
-    m_cachedImage = std::move(image);
-}
-
 void WorkspaceActionActionType::setConfiguration(std::optional<QString> configuration)
 {
     if (configuration == m_configuration)

@@ -85,8 +85,6 @@ public:
     std::optional<QUrl> previewURL() const override;
     // The plug-in's icon, else the kind's image; at once, on the calling thread.
     void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const override;
-    std::optional<QImage> cachedImage() const override;
-    void setCachedImage(std::optional<QImage> image) override;
 
 private:
     static std::shared_ptr<WorkspaceActionActionType> read(const QJsonObject &dictionary);
@@ -94,7 +92,6 @@ private:
 
     std::optional<QString> m_configuration;
     std::optional<QString> m_previewItemTitle;
-    std::optional<QImage> m_cachedImage;
     std::optional<Application> m_application;
     std::unique_ptr<AppRunner> m_appRunner;
     std::chrono::milliseconds m_launchingStateTime {1000};

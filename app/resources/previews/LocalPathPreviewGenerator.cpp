@@ -20,7 +20,7 @@ namespace {
 // shows it, not as the file it is.
 bool isApplicationPath(const QString &path)
 {
-    return path.endsWith(QLatin1String(".desktop")) || path.endsWith(QLatin1String(".app"));
+    return path.endsWith(QLatin1String(".desktop")) || Application::isBundle(path);
 }
 
 // The application's icon, fitted and centred as the thumbnails are; none for an application

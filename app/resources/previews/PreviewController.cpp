@@ -121,11 +121,11 @@ std::shared_ptr<PreviewController> PreviewController::create(Configuration confi
     // A favicon notice in flight from another thread holds the controller for a moment; if it
     // is the last owner then, the controller still ends on the main thread.
     std::shared_ptr<PreviewController> controller(
-        new PreviewController(std::move(configuration)), [](PreviewController *controller) {
+        new PreviewController(std::move(configuration)), [](PreviewController *owned) {
             if (!QCoreApplication::instance() || platform::isMainThread())
-                delete controller;
+                delete owned;
             else
-                platform::dispatchMain([controller] { delete controller; });
+                platform::dispatchMain([owned] { delete owned; });
         });
     if (controller->m_configuration.faviconCacheController)
         controller->m_configuration.faviconCacheController->faviconCacheControllerDelegates().add(controller);
@@ -328,9 +328,9 @@ void PreviewController::startGeneration(const std::shared_ptr<Request> &request,
             return;
         auto finish = [weakSelf, weakGeneration, image = std::move(image)] {
             auto self = weakSelf.lock();
-            auto generation = weakGeneration.lock();
-            if (self && generation)
-                self->previewDidGenerate(generation, image, false);
+            auto live = weakGeneration.lock();
+            if (self && live)
+                self->previewDidGenerate(live, image, false);
         };
         if (platform::isMainThread())
             finish();
@@ -342,9 +342,9 @@ void PreviewController::startGeneration(const std::shared_ptr<Request> &request,
         if (!end->claimTimeout())
             return;
         auto self = weakSelf.lock();
-        auto generation = weakGeneration.lock();
-        if (self && generation)
-            self->generationDidTimeOut(generation);
+        auto live = weakGeneration.lock();
+        if (self && live)
+            self->generationDidTimeOut(live);
     });
 
     // The generator runs here, on the main thread, where it reads the kind; its slow work goes
@@ -377,9 +377,9 @@ void PreviewController::generationDidTimeOut(const std::shared_ptr<Generation> &
     std::shared_ptr<Shared> shared = m_shared;
     auto finishWith = [weakSelf, weakGeneration](QImage image) {
         auto self = weakSelf.lock();
-        auto generation = weakGeneration.lock();
-        if (self && generation)
-            self->previewDidGenerate(generation, std::move(image), true);
+        auto live = weakGeneration.lock();
+        if (self && live)
+            self->previewDidGenerate(live, std::move(image), true);
     };
     QTimer::singleShot(m_configuration.fallbackTimeout, m_timerContext.get(), [end, finishWith] {
         if (end->claim(Generation::TimedOut))

@@ -4,29 +4,50 @@
 
 #include <QCoreApplication>
 
-ArchiveSearchCommand::ArchiveSearchCommand(WorkspaceStore &store)
-    : BuiltInSearchCommand(QStringLiteral("archive"),
-        QCoreApplication::translate("SearchCommand", "Archives a workspace", "description of archive command"),
-        QStringLiteral("archive"))
+namespace {
+
+QString commandName(ArchiveSearchCommand::Direction direction)
+{
+    return direction == ArchiveSearchCommand::Direction::archive ? QStringLiteral("archive")
+                                                                 : QStringLiteral("unarchive");
+}
+
+QString commandDescription(ArchiveSearchCommand::Direction direction)
+{
+    return direction == ArchiveSearchCommand::Direction::archive
+        ? QCoreApplication::translate("SearchCommand", "Archives a workspace", "description of archive command")
+        : QCoreApplication::translate("SearchCommand", "Unarchives a workspace", "description of unarchive command");
+}
+
+} // namespace
+
+ArchiveSearchCommand::ArchiveSearchCommand(WorkspaceStore &store, Direction direction)
+    : BuiltInSearchCommand(commandName(direction), commandDescription(direction), commandName(direction))
     , m_store(&store)
+    , m_direction(direction)
 { }
+
+QList<WorkspacePointer> ArchiveSearchCommand::candidates() const
+{
+    if (!m_store)
+        return {};
+    return m_direction == Direction::archive ? m_store->activeWorkspaces() : m_store->archivedWorkspaces();
+}
 
 QStringList ArchiveSearchCommand::availableConstants() const
 {
-    return m_store ? names(m_store->activeWorkspaces()) : QStringList();
+    return names(candidates());
 }
 
 bool ArchiveSearchCommand::canExecute(const QString &parameter) const
 {
-    return m_store && firstNamed(m_store->activeWorkspaces(), parameter);
+    return firstNamed(candidates(), parameter) != nullptr;
 }
 
 void ArchiveSearchCommand::execute(const QString &parameter)
 {
-    if (!m_store)
-        return;
-    if (const WorkspacePointer workspace = firstNamed(m_store->activeWorkspaces(), parameter)) {
-        workspace->setIsArchived(true);
+    if (const WorkspacePointer workspace = firstNamed(candidates(), parameter)) {
+        workspace->setIsArchived(m_direction == Direction::archive);
         workspace->setIsTemplate(false);
     }
 }

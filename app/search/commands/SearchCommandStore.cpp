@@ -13,7 +13,6 @@
 #include "app/search/commands/SettingsSearchCommand.h"
 #include "app/search/commands/SortSearchCommand.h"
 #include "app/search/commands/StartSearchCommand.h"
-#include "app/search/commands/UnarchiveSearchCommand.h"
 #include "app/search/commands/WhatsNewSearchCommand.h"
 
 SearchCommandStore::SearchCommandStore(WorkspaceStore &workspaceStore, App &app, PluginApplicationsStore &actionStore,
@@ -65,8 +64,8 @@ QList<SearchCommandPointer> SearchCommandStore::makeCommands() const
         std::make_shared<StartSearchCommand>(store, app),
         std::make_shared<FinishSearchCommand>(app),
         std::make_shared<SortSearchCommand>(),
-        std::make_shared<ArchiveSearchCommand>(store),
-        std::make_shared<UnarchiveSearchCommand>(store),
+        std::make_shared<ArchiveSearchCommand>(store, ArchiveSearchCommand::Direction::archive),
+        std::make_shared<ArchiveSearchCommand>(store, ArchiveSearchCommand::Direction::unarchive),
     };
     if (m_pluginCommand) {
         for (const Application &plugin : m_actionApplications) {

@@ -52,7 +52,7 @@ int TableViewItemModel::columnCount(const QModelIndex &parent) const
 
 QVariant TableViewItemModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     const auto item = m_dataSource->tableViewItem(index.row());
     if (!item)
@@ -66,7 +66,7 @@ QVariant TableViewItemModel::data(const QModelIndex &index, int role) const
 
 bool TableViewItemModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || index.row() >= rowCount() || index.column() >= columnCount())
         return false;
     return m_dataSource->setItemData(index.row(), index.column(), value, role);
 }

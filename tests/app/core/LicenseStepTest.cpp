@@ -65,7 +65,7 @@ protected:
     {
         QTimer answer;
         answer.setInterval(5);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
+        QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
             auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             if (!window || window->objectName() != QStringLiteral("licenseWindow"))
                 return;

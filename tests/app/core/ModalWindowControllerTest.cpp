@@ -24,7 +24,7 @@ int runModally(ModalWindowController &controller, std::function<void()> inside)
     QTimer::singleShot(0, [inside = std::move(inside)] { inside(); });
     QTimer safety;
     safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [] { ModalRun::stop(safetyResponse); });
+    QObject::connect(&safety, &QTimer::timeout, &safety, [] { ModalRun::stop(safetyResponse); });
     safety.start(3000);
     return controller.runModal();
 }

@@ -207,6 +207,44 @@ TEST_F(ApplicationTest, WhatIsNoApplicationGivesNone)
     EXPECT_FALSE(Application::fromDesktopId(QStringLiteral("org.example.Missing.desktop")));
 }
 
+// A bundle is a folder in the bundle layout whose name ends in ".app"; the name alone, or the
+// layout under another name, is none.
+TEST_F(ApplicationTest, ABundleIsAnAppFolderInTheBundleLayout)
+{
+    const auto folder = [](const QString &name, bool withInfo) {
+        const QString path = root() + QLatin1Char('/') + name;
+        QDir().mkpath(path + QStringLiteral("/Contents/Linux"));
+        if (withInfo)
+            QFile::copy(fixturePath(QStringLiteral("fixtures/Clipper.Info.plist")),
+                path + QStringLiteral("/Contents/Info.plist"));
+        return path;
+    };
+    const QString fileNamedApp = root() + QStringLiteral("/File.app");
+    QFile(fileNamedApp).open(QIODevice::WriteOnly);
+    const QString listIsAFolder = folder(QStringLiteral("Folder List.app"), false);
+    QDir().mkpath(listIsAFolder + QStringLiteral("/Contents/Info.plist"));
+
+    const struct
+    {
+        const char *name;
+        QString path;
+        bool isBundle;
+    } cases[] = {
+        {"the layout, named .app", folder(QStringLiteral("Clipper.app"), true), true},
+        {"named .app without the information list", folder(QStringLiteral("Empty.app"), false), false},
+        {"named .app, the list a folder", listIsAFolder, false},
+        {"a file named .app", fileNamedApp, false},
+        {"a missing .app", root() + QStringLiteral("/Missing.app"), false},
+        {"the layout under another name", folder(QStringLiteral("Clipper"), true), false},
+        {"the layout, named .APP", folder(QStringLiteral("Upper.APP"), true), false},
+        {"empty text", QString(), false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Application::isBundle(c.path), c.isBundle) << c.name;
+        EXPECT_EQ(Application::fromPath(c.path).has_value(), c.isBundle) << c.name;
+    }
+}
+
 TEST_F(ApplicationTest, EqualityIsTheSamePath)
 {
     const QString entry = makeEntry();
@@ -273,7 +311,7 @@ TEST_F(ApplicationTest, TheJsonFormRoundTrips)
     }
 
     // A stored reference outlives its application: it is read without testing the path.
-    const auto gone = Application::fromJson({{QStringLiteral("path"), root() + QStringLiteral("/Gone.app")}});
+    const auto gone = Application::fromJson({{QStringLiteral("path"), QString(root() + QStringLiteral("/Gone.app"))}});
     ASSERT_TRUE(gone);
     EXPECT_EQ(gone->name(), QStringLiteral("Gone"));
     EXPECT_FALSE(gone->icon().isNull());

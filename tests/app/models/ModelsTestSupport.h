@@ -43,13 +43,13 @@ struct ModelSignals
 {
     explicit ModelSignals(QAbstractItemModel &model)
     {
-        QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { ++resets; });
-        QObject::connect(&model, &QAbstractItemModel::rowsMoved, [this] { ++moves; });
-        QObject::connect(&model, &QAbstractItemModel::layoutChanged, [this] { ++layouts; });
-        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this] { ++insertions; });
-        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [this] { ++removals; });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [this] { ++resets; });
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model, [this] { ++moves; });
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, &model, [this] { ++layouts; });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model, [this] { ++insertions; });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model, [this] { ++removals; });
         QObject::connect(&model, &QAbstractItemModel::dataChanged,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+            &model, [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
                 changedRows.append({topLeft.row(), bottomRight.row()});
                 changedRoles = roles;
             });

@@ -258,4 +258,39 @@ TEST_F(WorkspaceListModelTest, ElementRowsDroppedOnAWorkspaceMoveOrCopyToItsEnd)
     EXPECT_FALSE(model.dropMimeData(&gone, Qt::MoveAction, -1, -1, model.index(0)));
 }
 
+// A view or a caller may ask about an index the model no longer holds (a row removed since) or
+// never held (another model's, or none): the answer is empty, and nothing is logged for it.
+TEST_F(WorkspaceListModelTest, IndexesNotOfItsRowsAnswerNothingAndLogNothing)
+{
+    fill("abc");
+    WorkspaceListModel model(store);
+    WorkspaceListModel other(store);
+    const QModelIndex stale = model.index(2);
+    store.setWorkspaces(list("ab"));
+    int warnings = 0;
+    static int *counter = nullptr;
+    counter = &warnings;
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &) {
+              if (type != QtDebugMsg && type != QtInfoMsg)
+                  ++*counter;
+          });
+
+    const struct
+    {
+        const char *name;
+        QModelIndex index;
+    } cases[] = {
+        {"no index", QModelIndex()},
+        {"a removed row", stale},
+        {"another model's row", other.index(0)},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(model.workspace(c.index), nullptr) << c.name;
+        EXPECT_FALSE(model.data(c.index).isValid()) << c.name;
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, 0);
+}
+
 } // namespace

@@ -250,8 +250,8 @@ protected:
         // A list of objects as their paths, so that values compare.
         if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
             QStringList paths;
-            for (const QDBusObjectPath &path : qdbus_cast<ObjectPathList>(value.value<QDBusArgument>()))
-                paths.append(path.path());
+            for (const QDBusObjectPath &element : qdbus_cast<ObjectPathList>(value.value<QDBusArgument>()))
+                paths.append(element.path());
             return paths;
         }
         return value;

@@ -107,7 +107,7 @@ TEST_P(MoreAppsButton, FollowsTheLink)
 INSTANTIATE_TEST_SUITE_P(AboutWindowController, MoreAppsButton,
     testing::Values(MoreAppsCase {"Website", MoreAppsLink::website, true},
         MoreAppsCase {"Store", MoreAppsLink::appstore, true}, MoreAppsCase {"None", MoreAppsLink::none, false}),
-    [](const testing::TestParamInfo<MoreAppsCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MoreAppsCase> &caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(AboutWindowController, MoreAppsLinksHaveDistinctRawValues)
 {

@@ -45,7 +45,7 @@ TEST_F(LeftMouseMenuButtonTest, ALeftClickOpensTheMenu)
 {
     button->setMenu(&menu);
     int shown = 0;
-    QObject::connect(&menu, &QMenu::aboutToShow, [&] {
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&] {
         ++shown;
         // The menu runs until it is dismissed, as a context menu does.
         QTimer::singleShot(0, &menu, &QMenu::close);
@@ -66,7 +66,7 @@ TEST_F(LeftMouseMenuButtonTest, ARightClickDoesNothing)
 {
     button->setMenu(&menu);
     int shown = 0;
-    QObject::connect(&menu, &QMenu::aboutToShow, [&] {
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&] {
         ++shown;
         QTimer::singleShot(0, &menu, &QMenu::close);
     });

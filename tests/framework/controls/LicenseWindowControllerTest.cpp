@@ -75,7 +75,7 @@ TEST(LicenseWindowController, AcceptRecordsTheAnswerAndEndsTheModalRun)
 
     // Asked again: it returns at once, without showing the window.
     bool shown = false;
-    QObject::connect(controller->window(), &QDialog::finished, [&] { shown = true; });
+    QObject::connect(controller->window(), &QDialog::finished, controller->window(), [&] { shown = true; });
     EXPECT_EQ(answerOf(*controller), std::optional<bool>(true));
     EXPECT_FALSE(shown);
     EXPECT_FALSE(controller->window()->isVisible());
@@ -109,7 +109,7 @@ TEST_P(StoredAnswer, OtherThanTrueShowsTheWindow)
     EXPECT_FALSE(LicenseWindowController::hasAcceptedLicense());
     auto controller = LicenseWindowController::createWithWindow(darkLicense());
     bool shown = false;
-    QObject::connect(controller->window(), &QDialog::finished, [&] { shown = true; });
+    QObject::connect(controller->window(), &QDialog::finished, controller->window(), [&] { shown = true; });
     clickWhenShown(controller->window(), QStringLiteral("acceptButton"));
     EXPECT_EQ(answerOf(*controller), std::optional<bool>(true));
     EXPECT_TRUE(shown);
@@ -119,7 +119,7 @@ TEST_P(StoredAnswer, OtherThanTrueShowsTheWindow)
 INSTANTIATE_TEST_SUITE_P(LicenseWindowController, StoredAnswer,
     testing::Values(std::pair {"False", QVariant(false)}, std::pair {"TextTrue", QVariant(QStringLiteral("true"))},
         std::pair {"NumberOne", QVariant(1)}),
-    [](const auto &info) { return std::string(info.param.first); });
+    [](const auto &caseInfo) { return std::string(caseInfo.param.first); });
 
 TEST(LicenseWindowController, EscapeAndClosingDoNotAnswer)
 {

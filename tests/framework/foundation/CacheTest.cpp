@@ -35,7 +35,7 @@ TEST(GeneratedValueCache, RebuildsOnlyWhenTheChecksumChanges)
     int builds = 0;
     int checksums = 0;
     GeneratedValueCache<int, QString> cache([&] { return source; },
-        [&](const int &s) {
+        [&](const int &s) -> QString {
             ++checksums;
             return QString::number(s) + checksumSuffix;
         },

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, LimitActionControllerFailingRun,
                 done.signal();
                 done.signal();
             }}),
-    [](const testing::TestParamInfo<FailingRun> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<FailingRun> &caseInfo) { return caseInfo.param.name; });
 
 TEST(LimitActionController, FlushRunsThePendingRequestNowAndWaitsForIt)
 {

@@ -34,7 +34,7 @@ TEST(NameGenerator, FindsTheFirstFreeNameInAList)
         {{}, u" "_s, u""_s, u""_s, u""_s},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE((c.inUse.join(QLatin1Char('|')) + QStringLiteral(" -> ") + c.name + c.suffix).toStdString());
+        SCOPED_TRACE(QString(c.inUse.join(QLatin1Char('|')) + QStringLiteral(" -> ") + c.name + c.suffix).toStdString());
         const NameGenerator generator(c.inUse, c.separator);
         EXPECT_EQ(generator.findAvailableName(c.name, c.suffix), c.expected);
     }

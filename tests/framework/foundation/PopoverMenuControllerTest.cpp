@@ -181,7 +181,8 @@ TEST(PopoverMenuController, ChoosingATextItemClosesTheMenuFirstAndChoosingALevel
     PopoverMenuController menu;
     QSignalSpy dismissed(&menu, &PopoverMenuController::dismissRequested);
     QStringList log;
-    QObject::connect(&menu, &PopoverMenuController::dismissRequested, [&] { log << QStringLiteral("dismissed"); });
+    QObject::connect(&menu, &PopoverMenuController::dismissRequested, &menu,
+        [&] { log << QStringLiteral("dismissed"); });
     auto sub = std::make_shared<SubMenuMenuItem>(QStringLiteral("Level"), [&] { log << QStringLiteral("level"); });
     auto mode = std::make_shared<WorkspaceListModePopoverMenuItem>(
         QStringLiteral("Archived"), QStringLiteral("Ctrl+2"), [&] { log << QStringLiteral("mode"); });
@@ -351,7 +352,7 @@ TEST(PopoverMenuItems, AMenuActionStandsInAPopoverMenu)
     QAction separator;
     separator.setSeparator(true);
     int triggered = 0;
-    QObject::connect(&named, &QAction::triggered, [&] { ++triggered; });
+    QObject::connect(&named, &QAction::triggered, &named, [&] { ++triggered; });
 
     ActionPopoverMenuItem namedItem(&named), untitledItem(&untitled), separatorItem(&separator);
     EXPECT_EQ(namedItem.cellIdentifier(), PopoverMenuItem::itemCell());

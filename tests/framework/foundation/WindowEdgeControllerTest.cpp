@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(WindowEdgeController, NearEdge,
         NearCase {"RightFlushWithTheDockWhenTheToleranceCoversIt", panelled, QRectF(640, 100, 300, 200), Edge::right, 60, true},
         NearCase {"RightAtTheScreensEdge", panelled, QRectF(700, 100, 300, 200), Edge::right, 0, true},
         NearCase {"RightPastTheScreensEdge", plain, QRectF(1983, 100, 300, 200), Edge::right, 3, true}),
-    [](const testing::TestParamInfo<NearCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<NearCase> &caseInfo) { return std::string(caseInfo.param.name); });
 
 struct SnapCase
 {
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(WindowEdgeController, SnapEdges,
         SnapCase {"CornerOnTheSecondScreen", plain, {Edge::bottom, Edge::right}, 4, QPointF(2076, 920)},
         SnapCase {"BottomWinsOverTop", panelled, {Edge::bottom, Edge::top}, 0, QPointF(300, 700)},
         SnapCase {"LeftWinsOverRight", panelled, {Edge::left, Edge::right}, 0, QPointF(0, 300)}),
-    [](const testing::TestParamInfo<SnapCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SnapCase> &caseInfo) { return std::string(caseInfo.param.name); });
 
 // A real window on the (offscreen) screen: the controller reads the window's frame and its
 // screen, and moves it.

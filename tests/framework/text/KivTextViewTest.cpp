@@ -221,8 +221,10 @@ TEST(KivTextViewTest, OneEditIsOneUndoStepWhateverTheHighlightingDid)
     view.moveCursor(QTextCursor::End);
     EXPECT_FALSE(view.document()->isModified());
     QStringList history;
-    QObject::connect(&view, &QTextEdit::undoAvailable, [&history](bool can) { history.append(u"undo %1"_s.arg(can)); });
-    QObject::connect(&view, &QTextEdit::redoAvailable, [&history](bool can) { history.append(u"redo %1"_s.arg(can)); });
+    QObject::connect(&view, &QTextEdit::undoAvailable, &view,
+        [&history](bool can) { history.append(u"undo %1"_s.arg(can)); });
+    QObject::connect(&view, &QTextEdit::redoAvailable, &view,
+        [&history](bool can) { history.append(u"redo %1"_s.arg(can)); });
     QTest::keyClicks(&view, u"> quoted **bold**"_s);
     EXPECT_EQ(view.text(), u"start\n> quoted **bold**"_s);
     EXPECT_TRUE(view.document()->isModified());
@@ -457,7 +459,7 @@ TEST(KivTextViewTest, FocusMakesTheViewFirstResponder)
     other->setFocus();
     ASSERT_FALSE(view->isFirstResponder());
     QList<bool> changes;
-    QObject::connect(view, &KivTextView::firstResponderChanged, [&changes](bool is) { changes.append(is); });
+    QObject::connect(view, &KivTextView::firstResponderChanged, view, [&changes](bool is) { changes.append(is); });
     view->setFocus();
     EXPECT_TRUE(view->isFirstResponder());
     other->setFocus();

@@ -130,7 +130,7 @@ TEST_F(Recorder, KeepsTheWindowsShortcutsFromFiringWhileRecording)
     QAction action(&window);
     action.setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_K)));
     window.addAction(&action);
-    QObject::connect(&action, &QAction::triggered, [&] { ++fired; });
+    QObject::connect(&action, &QAction::triggered, &action, [&] { ++fired; });
     startByClick();
     QTest::keyClick(recorder(), Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(fired, 0);

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, FileNameNormalizing,
         NormalizeCase {"HundredLetters", QString(100, u'x'), QString(100, u'x')},
         NormalizeCase {"HundredFiftyLetters", QString(150, u'x'), QString(100, u'x')},
         NormalizeCase {"CutAfterTrim", QString(99, u'x') + QStringLiteral(" yz"), QString(99, u'x') + u' '}),
-    [](const testing::TestParamInfo<NormalizeCase> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<NormalizeCase> &caseInfo) { return caseInfo.param.name; });
 
 TEST(FileNameNormalizer, KeepsLongNamesWithinTheFileSystemLimit)
 {

@@ -112,7 +112,8 @@ TEST_F(Toasts, KeepsOnlyTheLatestOfTheRequestsDuringAReplacement)
 {
     ToastHost *host = withToasts(&content, lasting());
     QStringList shownMessages;
-    QObject::connect(host, &ToastHost::toastShown, [&](const QString &message) { shownMessages.append(message); });
+    QObject::connect(host, &ToastHost::toastShown, host,
+        [&](const QString &message) { shownMessages.append(message); });
 
     ToastController::shared().show(text("A"));
     ToastController::shared().show(text("B"), QStringLiteral("b-symbol"), ToastPosition::Top);
@@ -155,7 +156,8 @@ TEST_F(Toasts, HidingTheContentHidesTheToastAndDropsThePendingOne)
 {
     ToastHost *host = withToasts(&content, lasting());
     QStringList shownMessages;
-    QObject::connect(host, &ToastHost::toastShown, [&](const QString &message) { shownMessages.append(message); });
+    QObject::connect(host, &ToastHost::toastShown, host,
+        [&](const QString &message) { shownMessages.append(message); });
     ToastController::shared().show(text("A"));
     ToastController::shared().show(text("B"));
     ToastController::shared().show(text("C"));

@@ -28,7 +28,7 @@ QDBusMessage callFromOutside(const QString &method, const QVariantList &argument
     bool answered = false;
     QDBusPendingCall pending = other.asyncCall(call);
     auto *watcher = new QDBusPendingCallWatcher(pending);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [&](QDBusPendingCallWatcher *finished) {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [&](QDBusPendingCallWatcher *finished) {
         reply = finished->reply();
         answered = true;
         finished->deleteLater();
@@ -77,9 +77,9 @@ TEST(ApplicationService, RequestsBeforeDeliveringBeginsAreAnsweredHeldAndThenDel
     ASSERT_EQ(service.registerInstance(), platform::ApplicationService::Role::primary);
     QStringList received;
     QObject::connect(&service, &platform::ApplicationService::openRequested,
-        [&](const QStringList &urls) { received.append(urls); });
+        &service, [&](const QStringList &urls) { received.append(urls); });
     QObject::connect(&service, &platform::ApplicationService::activateRequested,
-        [&] { received.append(QStringLiteral("activate")); });
+        &service, [&] { received.append(QStringLiteral("activate")); });
 
     // Start-up is still busy (an alert's event loop answers the calls).
     EXPECT_EQ(callFromOutside(QStringLiteral("Open"), {QStringList {QStringLiteral("quillary://start/a")}, QVariantMap()})

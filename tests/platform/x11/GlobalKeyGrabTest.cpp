@@ -32,7 +32,8 @@ TEST(GlobalKeyGrab, AGrabbedChordPressedElsewhereArrivesAsAKeyDown)
     ASSERT_TRUE(grab->isAvailable());
     std::vector<platform::Event> seen;
     QObject::connect(
-        grab.get(), &platform::GlobalKeyGrab::keyPressed, [&](const platform::Event &event) { seen.push_back(event); });
+        grab.get(), &platform::GlobalKeyGrab::keyPressed, grab.get(),
+        [&](const platform::Event &event) { seen.push_back(event); });
 
     ASSERT_TRUE(grab->grab({std::nullopt, QStringLiteral("k"), Flag::Command | Flag::Option}));
     press(QStringLiteral("ctrl+alt+k"));
@@ -57,7 +58,8 @@ TEST(GlobalKeyGrab, KeysGrabbedByCodeAndWithCapsLockOnStillArrive)
     const auto grab = platform::GlobalKeyGrab::create();
     std::vector<platform::Event> seen;
     QObject::connect(
-        grab.get(), &platform::GlobalKeyGrab::keyPressed, [&](const platform::Event &event) { seen.push_back(event); });
+        grab.get(), &platform::GlobalKeyGrab::keyPressed, grab.get(),
+        [&](const platform::Event &event) { seen.push_back(event); });
     // F1 by its key code with Option held (Alt here).
     ASSERT_TRUE(grab->grab({122, QString(), Flag::Option}));
     press(QStringLiteral("Caps_Lock"));

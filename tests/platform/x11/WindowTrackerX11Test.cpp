@@ -67,7 +67,8 @@ TEST(WindowTrackerX11, ANoticeReadWithAReplyIsReportedWithoutWaitingForAnotherOn
     auto &tracker = platform::WindowTracker::shared();
     tracker.isAvailable(); // a question answered: the tracker follows the root's properties by now
     QList<qint64> activated;
-    QObject::connect(&tracker, &platform::WindowTracker::applicationActivated, [&](qint64 pid) { activated << pid; });
+    QObject::connect(&tracker, &platform::WindowTracker::applicationActivated, &tracker,
+        [&](qint64 pid) { activated << pid; });
 
     WindowManagerStandIn windowManager;
     const uint32_t pid = 424242;

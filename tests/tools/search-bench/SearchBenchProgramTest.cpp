@@ -29,14 +29,14 @@ QJsonObject fileResource(const QString &id, const QString &name, bool hidden = f
         {u"launchDelay"_s, QJsonValue(QJsonValue::Null)},
         {u"launch"_s, u"manually"_s},
         {u"isAutomatic"_s, false},
-        {u"type"_s, QJsonObject {{u"identifier"_s, u"file"_s}, {u"path"_s, u"/tmp/"_s + id}}},
+        {u"type"_s, QJsonObject {{u"identifier"_s, u"file"_s}, {u"path"_s, QString(u"/tmp/"_s + id)}}},
     };
 }
 
 QJsonObject workspace(const QString &name, const QJsonArray &elements, bool archived = false, bool isTemplate = false)
 {
     return QJsonObject {
-        {u"id"_s, u"id-"_s + name},
+        {u"id"_s, QString(u"id-"_s + name)},
         {u"name"_s, name},
         {u"note"_s, u"garden plans"_s},
         {u"elements"_s, elements},

@@ -25,7 +25,7 @@ protected:
         first.setProcessEnvironment(environment);
         first.setProcessChannelMode(QProcess::SeparateChannels);
         QObject::connect(&first, &QProcess::readyReadStandardError,
-            [this] { errorOutput += QString::fromUtf8(first.readAllStandardError()); });
+            &first, [this] { errorOutput += QString::fromUtf8(first.readAllStandardError()); });
         first.start(programPath(), {});
         ASSERT_TRUE(first.waitForStarted());
         ASSERT_TRUE(testing_support::waitUntil(busNameIsOwned, 20s));

@@ -41,7 +41,7 @@ protected:
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillary.core.debug=true"));
         first.setProcessEnvironment(environment);
         first.setProcessChannelMode(QProcess::SeparateChannels);
-        QObject::connect(&first, &QProcess::readyReadStandardError, [this] {
+        QObject::connect(&first, &QProcess::readyReadStandardError, &first, [this] {
             errorOutput += QString::fromUtf8(first.readAllStandardError());
         });
         first.start(programPath(), arguments);

@@ -417,7 +417,8 @@ TEST(AddWorkspaceElementMenu, ShortcutListsWithoutShortcutsOrWithoutTheTool)
             tool.emplace();
         } else {
             platform::UserDefaults::standard().setValue(
-                ShortcutsManager::toolPathSettingKey(), testing_support::temporaryRoot() + QStringLiteral("/none"));
+                ShortcutsManager::toolPathSettingKey(),
+                QString(testing_support::temporaryRoot() + QStringLiteral("/none")));
         }
         Fixture fixture;
         AddWorkspaceElementMenuController menu(fixture.services());

@@ -246,7 +246,8 @@ TEST(ResourceListAddPopover, TheShortcutsLevelShowsTheLoadedListOrWhyThereIsNone
             tool->setShortcuts(c.shortcuts);
         } else {
             platform::UserDefaults::standard().setValue(
-                ShortcutsManager::toolPathSettingKey(), testing_support::temporaryRoot() + QStringLiteral("/none"));
+                ShortcutsManager::toolPathSettingKey(),
+                QString(testing_support::temporaryRoot() + QStringLiteral("/none")));
         }
         ListWithAddButton list;
         list.open();

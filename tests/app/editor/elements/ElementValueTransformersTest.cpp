@@ -223,7 +223,7 @@ TEST(ValueTransformers, RemovingIsEnabledOnlyForAPlugInInsideThePlugInsFolderByW
 {
     const QString root = testing_support::temporaryRoot() + u"/data"_s;
     const QString plugins = root + u"/Plugins"_s;
-    for (const QString &folder : {plugins + u"/Inside.app"_s, root + u"/Plugins-old/Sibling.app"_s,
+    for (const QString &folder : QStringList {plugins + u"/Inside.app"_s, root + u"/Plugins-old/Sibling.app"_s,
              root + u"/Elsewhere/Linked.app"_s, plugins + u"/Nested/Deep.app"_s})
         QDir().mkpath(folder);
     QFile::link(root + u"/Elsewhere/Linked.app"_s, plugins + u"/Linked.app"_s);

@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoteFormatCommandsTest,
             QString()},
         FormatCase {"tasks", u"[x] done\nplan"_s, 2, 10, Command::insertTask, u"done\n[ ] plan"_s, u"done\n[ ] plan"_s},
         FormatCase {"quoteOffLeavesEmptyLine", u"> \nx"_s, 0, 0, Command::makeQuote, u"\nx"_s, QString()}),
-    [](const ::testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FormatCase> &caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(WorkspaceNotePaneTest, TheFormatMenuShortcutsWorkInTheView)
 {

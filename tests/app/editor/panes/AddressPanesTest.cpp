@@ -228,7 +228,7 @@ TEST_F(AddressPanes, EscapeStoresTheCustomURLAndNamesADefaultNamedResourceAfterI
         {u"URL"_s, u"word"_s, u"URL"_s},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE((c.name + u' ' + c.url).toStdString());
+        SCOPED_TRACE(QString(c.name + u' ' + c.url).toStdString());
         const ActionPointer resource = customResource(c.url, c.name);
         CustomURLPane pane;
         pane.setAction(resource.get());

@@ -163,7 +163,7 @@ TEST_F(ApplicationPanes, ADroppedMessageIsStoredWithItsTitleAndNamesTheResource)
         {u"Planning"_s, "Meeting notes", u"Meeting notes"_s, u"Planning"_s},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE((c.name + u' ' + c.expectedTitle).toStdString());
+        SCOPED_TRACE(QString(c.name + u' ' + c.expectedTitle).toStdString());
         const ActionPointer resource = store.add(EmailActionType::actionTypeClass()->make(), c.name);
         EmailPane pane;
         pane.setAction(resource.get());
@@ -277,7 +277,7 @@ TEST_F(ApplicationPanes, TheShortcutCheckShowsWhatIsMissing)
         {false, u"Morning"_s, u"The shortcuts tool is not installed."_s},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE((c.name + (c.installed ? u" installed"_s : u" missing"_s)).toStdString());
+        SCOPED_TRACE(QString(c.name + (c.installed ? u" installed"_s : u" missing"_s)).toStdString());
         services.shortcutsToolInstalled = c.installed;
         services.shortcuts = {u"Morning"_s, u"Backup"_s};
         services.install();

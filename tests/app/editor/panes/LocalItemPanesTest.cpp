@@ -82,7 +82,7 @@ const LocalKindCase localKindCases[] = {
         "Folder is not available.", [](const QString &path) { return QFileInfo(path).fileName(); }},
     {"terminal-directory", "TerminalDirectoryAction", "folderImageView", "folderNameTextField",
         "dragAndDropImageView", true, "Folder is not available.",
-        [](const QString &path) { return QFileInfo(path).fileName() + u" (Terminal)"_s; }},
+        [](const QString &path) -> QString { return QFileInfo(path).fileName() + u" (Terminal)"_s; }},
 };
 
 TEST_F(LocalItemPanes, ANewResourceShowsTheWellAndADroppedItemIsTakenRenamedAndSaved)

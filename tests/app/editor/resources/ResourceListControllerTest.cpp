@@ -112,7 +112,7 @@ TEST_P(RowCommandTest, ReachesTheStoredFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(ResourceList, RowCommandTest, ::testing::ValuesIn(commandCases),
-    [](const ::testing::TestParamInfo<CommandCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CommandCase> &caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(ResourceListTest, DuplicatingSelectsTheCopyAndAsksForItsNameToBeEdited)
 {

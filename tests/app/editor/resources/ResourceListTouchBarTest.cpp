@@ -95,7 +95,7 @@ TEST_P(PasteboardTrackerTest, RemembersWhatItSawAcrossAStopAndNoticesChangesMade
 }
 
 INSTANTIATE_TEST_SUITE_P(ResourceList, PasteboardTrackerTest, ::testing::Bool(),
-    [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Announced" : "Polled"; });
+    [](const ::testing::TestParamInfo<bool> &caseInfo) { return caseInfo.param ? "Announced" : "Polled"; });
 
 TEST(PasteboardTracker, PollsOnlyWhereThePlatformDoesNotAnnounceChanges)
 {

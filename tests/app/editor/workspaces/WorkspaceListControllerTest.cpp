@@ -111,7 +111,7 @@ TEST_F(WorkspaceListTest, TheSelectionIsAnnouncedForTheNextColumn)
 {
     QList<WorkspacePointer> announced;
     QObject::connect(controller.get(), &WorkspaceListController::selectedWorkspaceChanged,
-        [&](const WorkspacePointer &workspace) { announced.append(workspace); });
+        controller.get(), [&](const WorkspacePointer &workspace) { announced.append(workspace); });
     controller->selectWorkspace(workspace("w-1"));
     controller->selectWorkspace(workspace("w-1"));
     controller->selectWorkspace(workspace("w-4"));

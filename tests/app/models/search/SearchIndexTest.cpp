@@ -190,7 +190,7 @@ TEST_F(SearchIndexTest, ReportsChangesOfWorkspacesAndResourcesWithTheirKeys)
 {
     SearchIndex index(store);
     QStringList reports;
-    QObject::connect(&index, &SearchIndex::itemChanged, [&reports](QObject *item, const QString &key) {
+    QObject::connect(&index, &SearchIndex::itemChanged, &index, [&reports](QObject *item, const QString &key) {
         if (auto *workspace = qobject_cast<Workspace *>(item))
             reports.append(workspace->name() + QLatin1Char(' ') + key);
         else if (auto *resource = qobject_cast<Action *>(item))

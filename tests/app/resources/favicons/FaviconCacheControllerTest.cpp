@@ -354,7 +354,7 @@ TEST_F(FaviconCacheControllerTest, TheRefreshLeavesAOneThreadGlobalPoolToTheWork
     WorkspaceStore workspaces(m_data.filePath(QStringLiteral("workspaces.json")));
     workspaces.load();
     std::optional<bool> saved;
-    QObject::connect(&workspaces, &WorkspaceStore::didSave, [&](bool succeeded) { saved = succeeded; });
+    QObject::connect(&workspaces, &WorkspaceStore::didSave, &workspaces, [&](bool succeeded) { saved = succeeded; });
     workspaces.add(Workspace::create(QStringLiteral("Groceries")));
     EXPECT_TRUE(testing_support::waitUntil([&] { return saved.has_value(); })) << "the save ran on the global pool";
     EXPECT_EQ(saved, std::optional<bool>(true));

@@ -262,9 +262,9 @@ TEST_F(FaviconStoreTest, RequestsAnswerFromTheCacheOrDownload)
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(delivered.pixelColor(0, 0), row.delivered);
         EXPECT_EQ(downloader->requests().size() - before, row.downloads ? 1 : 0);
-        const auto caches = store->caches();
-        const auto it = std::find_if(caches.begin(), caches.end(), [&](const auto &c) { return c->url() == url; });
-        ASSERT_NE(it, caches.end());
+        const auto after = store->caches();
+        const auto it = std::find_if(after.begin(), after.end(), [&](const auto &c) { return c->url() == url; });
+        ASSERT_NE(it, after.end());
         EXPECT_EQ((*it)->status(), row.statusAfter);
         if (row.downloads) {
             EXPECT_TRUE((*it)->lastUpdateDate());

@@ -32,9 +32,9 @@ std::shared_ptr<const ActionTypeClass> acceptingKindClass(const QString &id, boo
         .fromJson = [make](const QJsonObject &) -> Result<ActionTypePointer> { return make(); },
         .isCompatibleWith = [](const QMimeData &) { return true; },
         .fromPasteboard = [make, builds](const QMimeData &, PasteboardUse) { return builds ? make() : nullptr; },
-        .titleFor = [id](const QMimeData &) { return QStringLiteral("Title of ") + id; },
+        .titleFor = [id](const QMimeData &) -> QString { return QStringLiteral("Title of ") + id; },
         .fromURL = [make, builds](const QUrl &) { return builds ? make() : nullptr; },
-        .titleForURL = [id](const QUrl &) { return QStringLiteral("URL title of ") + id; },
+        .titleForURL = [id](const QUrl &) -> QString { return QStringLiteral("URL title of ") + id; },
     });
 }
 

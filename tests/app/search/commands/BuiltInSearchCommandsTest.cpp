@@ -377,7 +377,7 @@ TEST_F(BuiltInSearchCommandsTest, QuitEndsTheEventLoopThroughAQuitRequest)
     // A guard: the loop ends with 1 when the quit request never comes.
     QTimer guard;
     guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    QObject::connect(&guard, &QTimer::timeout, &guard, [] { QCoreApplication::exit(1); });
     guard.start(std::chrono::seconds(10));
     QTimer::singleShot(0, [this] { run(QStringLiteral("quit")); });
     EXPECT_EQ(QCoreApplication::exec(), 0);

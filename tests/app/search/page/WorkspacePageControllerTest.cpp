@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, PageRunningOtherTest,
     ::testing::Values(RunningOtherCase {"Finish", alertFirstButtonReturn, {u"run end"_s}, false, false},
         RunningOtherCase {"Cancel", alertSecondButtonReturn, {}, false, false},
         RunningOtherCase {"FinishImmediately", alertThirdButtonReturn, {u"start desk"_s}, true, true}),
-    [](const ::testing::TestParamInfo<RunningOtherCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RunningOtherCase> &caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(PageControllerTest, StartingAsksNothingWhileTheRunningWorkspaceCannotBeFinished)
 {
@@ -302,7 +302,7 @@ TEST_P(PageRunTest, RunsTheRowsResourceByHand)
 
 INSTANTIATE_TEST_SUITE_P(Settings, PageRunTest,
     ::testing::Values(RunCase {"WindowStays", false, 0}, RunCase {"WindowCloses", true, 1}),
-    [](const ::testing::TestParamInfo<RunCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RunCase> &caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(PageControllerTest, RowsWithoutAResourceRunNothing)
 {
@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, PageStoreChangeTest,
             "Renamed", [](WorkspaceStore &, const WorkspacePointer &w) { w->setName(u"Desk 2"_s); }, false},
         StoreChangeCase {"AnotherDeleted",
             [](WorkspaceStore &s, const WorkspacePointer &) { s.remove(*s.workspace(u"w-1"_s)); }, false}),
-    [](const ::testing::TestParamInfo<StoreChangeCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StoreChangeCase> &caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(PageControllerTest, APageThatShowsNothingHasNothingToGoBackFrom)
 {

@@ -250,7 +250,7 @@ TEST_F(SearchResultsTest, TheKeyboardMapActsOnTheSelectedRowAndAnswersWhetherItU
         host.log.clear();
         QStringList seen;
         QObject::connect(&controller, &SearchResultController::searchTextChanged,
-            [&seen](const QString &text) { seen.append(QStringLiteral("text ") + text); });
+            &controller, [&seen](const QString &text) { seen.append(QStringLiteral("text ") + text); });
 
         EXPECT_EQ(controller.handleKeyDown(c.key, c.flags, c.input), c.answer) << c.name;
         testing_support::waitUntil([&] { return log.entries.size() >= 1; }, std::chrono::milliseconds(200));
@@ -481,7 +481,7 @@ TEST_F(CommandRowsTest, AColonTextListsTheParsersRowsAndRunsThem)
     SearchResultController &controller = make();
     QStringList texts;
     QObject::connect(&controller, &SearchResultController::searchTextChanged,
-        [&texts](const QString &text) { texts.append(text); });
+        &controller, [&texts](const QString &text) { texts.append(text); });
     QSignalSpy beeps(&controller, &SearchResultController::beepRequested);
 
     // Leading spaces do not hide the colon; the rows are the parser's, with their own looks.

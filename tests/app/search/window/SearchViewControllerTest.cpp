@@ -24,10 +24,10 @@ protected:
         FixtureAppTest::SetUp();
         made = std::make_unique<SearchViewController>(store);
         SearchViewController &pages = *made;
-        QObject::connect(&pages, &SearchViewController::resultsPageShown, [this] { shown << u"results"_s; });
+        QObject::connect(&pages, &SearchViewController::resultsPageShown, &pages, [this] { shown << u"results"_s; });
         QObject::connect(&pages, &SearchViewController::workspacePageShown,
-            [this](const WorkspacePointer &workspace) { shown << (workspace ? workspace->id() : u"none"_s); });
-        QObject::connect(&pages, &SearchViewController::browserPageShown, [this] { shown << u"browser"_s; });
+            &pages, [this](const WorkspacePointer &workspace) { shown << (workspace ? workspace->id() : u"none"_s); });
+        QObject::connect(&pages, &SearchViewController::browserPageShown, &pages, [this] { shown << u"browser"_s; });
     }
 };
 

@@ -48,7 +48,7 @@ protected:
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillary.core.debug=true"));
         first.setProcessEnvironment(environment);
         QObject::connect(&first, &QProcess::readyReadStandardError,
-            [this] { errorOutput += QString::fromUtf8(first.readAllStandardError()); });
+            &first, [this] { errorOutput += QString::fromUtf8(first.readAllStandardError()); });
         first.start(programPath(), {});
         ASSERT_TRUE(first.waitForStarted());
     }

@@ -140,8 +140,8 @@ protected:
         // The panes fade in and previews arrive: a moment for the picture to settle.
         testing_support::spinEventLoop(std::chrono::milliseconds(800));
         const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-        EXPECT_TRUE(shot.save(QDir(folder).filePath(name.startsWith(u"search") ? name + u".png"_s
-                                                                                 : u"editorwin-"_s + name + u".png"_s)));
+        EXPECT_TRUE(shot.save(QDir(folder).filePath(name.startsWith(u"search") ? QString(name + u".png"_s)
+                                                                                 : QString(u"editorwin-"_s + name + u".png"_s))));
     }
 
     RecordingLog log;
