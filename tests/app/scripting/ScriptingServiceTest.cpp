@@ -561,7 +561,7 @@ TEST_F(ScriptingFixture, RequestsWaitWhileAnAlertIsOpen)
     };
     QDBusPendingCall start = send(root, scripting, QStringLiteral("StartWorkspace"), {QStringLiteral("w-2"), false});
     QDBusPendingCallWatcher startWatcher(start);
-    QObject::connect(&startWatcher, &QDBusPendingCallWatcher::finished, [&] { answered.append(QStringLiteral("start")); });
+    QObject::connect(&startWatcher, &QDBusPendingCallWatcher::finished, &startWatcher, [&] { answered.append(QStringLiteral("start")); });
     ASSERT_TRUE(testing_support::waitUntil([&] { return start.isFinished(); }, 30s));
     ASSERT_TRUE(ping.has_value());
     ASSERT_TRUE(testing_support::waitUntil([&] { return ping->isFinished(); }, 30s));

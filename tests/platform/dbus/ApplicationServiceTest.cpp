@@ -135,7 +135,7 @@ TEST(ApplicationService, ABusyMainThreadStillAnswersAndTheRequestRunsOnceLater)
     service.startDelivering();
     QStringList received;
     QObject::connect(&service, &platform::ApplicationService::openRequested,
-        [&](const QStringList &urls) { received.append(urls); });
+        &service, [&](const QStringList &urls) { received.append(urls); });
     // Qt delivers calls to a new connection once the main event loop has run (the program's
     // has long run when it gets busy).
     testing_support::spinEventLoop(std::chrono::milliseconds(50));
