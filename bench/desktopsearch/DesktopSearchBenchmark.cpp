@@ -11,6 +11,7 @@
 // Each reports median_ms; the aim is GetInitialResultSet and Match within WindowUpdate plus
 // Ping, and under 16 ms. Compare the figures as ratios within one run.
 
+#include "bench/common/PrivateBus.h"
 #include "app/core/AlertPresenter.h"
 #include "app/model/JsonStore.h"
 #include "app/model/WorkspaceStore.h"
@@ -234,17 +235,8 @@ BENCHMARK(BM_KRunnerMatch)->DenseRange(0, 3)->UseManualTime()->Iterations(30)->U
 
 int main(int argc, char **argv)
 {
-    // A bus of its own, so that no running Quillary of the session is disturbed or counted.
-    if (qEnvironmentVariable("QUILLARY_BENCH_PRIVATE_BUS") != QLatin1String("1")) {
-        setenv("QUILLARY_BENCH_PRIVATE_BUS", "1", 1);
-        std::vector<char *> arguments {const_cast<char *>("dbus-run-session"), const_cast<char *>("--")};
-        for (int i = 0; i < argc; ++i)
-            arguments.push_back(argv[i]);
-        arguments.push_back(nullptr);
-        execvp("dbus-run-session", arguments.data());
-        perror("dbus-run-session");
+    if (!bench::onPrivateBus(argc, argv))
         return 1;
-    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     registerActionTypes();

@@ -13,6 +13,7 @@
 //
 // Compare the figures as ratios within one run.
 
+#include "bench/common/PrivateBus.h"
 #include "bench/common/GeneratedWorkspaces.h"
 
 #include <QCoreApplication>
@@ -309,17 +310,8 @@ BENCHMARK(BM_StartWorkspace)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Un
 
 int main(int argc, char **argv)
 {
-    // A bus of its own, so that no running Quillary of the session is disturbed or counted.
-    if (qEnvironmentVariable("QUILLARY_BENCH_PRIVATE_BUS") != QLatin1String("1")) {
-        setenv("QUILLARY_BENCH_PRIVATE_BUS", "1", 1);
-        std::vector<char *> arguments {const_cast<char *>("dbus-run-session"), const_cast<char *>("--")};
-        for (int i = 0; i < argc; ++i)
-            arguments.push_back(argv[i]);
-        arguments.push_back(nullptr);
-        execvp("dbus-run-session", arguments.data());
-        perror("dbus-run-session");
+    if (!bench::onPrivateBus(argc, argv))
         return 1;
-    }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

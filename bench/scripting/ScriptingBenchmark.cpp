@@ -13,6 +13,7 @@
 //
 // Each iteration time is the wall time; x_floor is the ratio to GdbusPing of the same run.
 
+#include "bench/common/PrivateBus.h"
 #include "app/core/App.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/kinds/ActionTypes.h"
@@ -163,17 +164,8 @@ BENCHMARK(GetManagedObjects)->UseManualTime()->Unit(benchmark::kMillisecond)->Mi
 
 int main(int argc, char **argv)
 {
-    // A bus of its own, so that no running Quillary of the session is disturbed or counted.
-    if (qEnvironmentVariable("QUILLARY_BENCH_PRIVATE_BUS") != QLatin1String("1")) {
-        setenv("QUILLARY_BENCH_PRIVATE_BUS", "1", 1);
-        std::vector<char *> arguments {const_cast<char *>("dbus-run-session"), const_cast<char *>("--")};
-        for (int i = 0; i < argc; ++i)
-            arguments.push_back(argv[i]);
-        arguments.push_back(nullptr);
-        execvp("dbus-run-session", arguments.data());
-        perror("dbus-run-session");
+    if (!bench::onPrivateBus(argc, argv))
         return 1;
-    }
     QTemporaryDir home;
     for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
         const QString folder = home.path() + QLatin1Char('/') + QLatin1String(name);
