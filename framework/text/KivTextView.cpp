@@ -4,7 +4,7 @@
 #include "framework/text/Completion.h"
 #include "framework/text/KeepingIndention.h"
 #include "framework/text/LineNumberRulerView.h"
-#include "framework/text/PasteboardDataReceiver.h"
+#include "framework/text/MimeDataReceiver.h"
 #include "framework/text/TextAttachmentPattern.h"
 #include "framework/text/TextTransformer.h"
 #include "framework/text/TextUndoStack.h"
@@ -140,7 +140,7 @@ struct KivTextView::Private
     KivTextView *q = nullptr;
     MarkupMode markupMode = MarkupMode::KeepMarkup;
     Indent indent = Indent::tabs();
-    QPointer<PasteboardDataReceiverController> pasteboardDataReceiverController;
+    QPointer<MimeDataReceiverController> mimeDataReceiverController;
     mutable std::optional<QColor> basicTextColor;
     TextAttachmentPatternList textAttachmentPatterns;
     QList<std::shared_ptr<SomeKeepingIndention>> keepingIndentions;
@@ -1237,21 +1237,21 @@ void KivTextView::setAutomaticReplacementsDisabled(bool disabled)
     d->isAutomaticReplacementsDisabled = disabled;
 }
 
-PasteboardDataReceiverController *KivTextView::pasteboardDataReceiverController() const
+MimeDataReceiverController *KivTextView::mimeDataReceiverController() const
 {
-    return d->pasteboardDataReceiverController;
+    return d->mimeDataReceiverController;
 }
 
-void KivTextView::setPasteboardDataReceiverController(PasteboardDataReceiverController *controller)
+void KivTextView::setMimeDataReceiverController(MimeDataReceiverController *controller)
 {
-    d->pasteboardDataReceiverController = controller;
+    d->mimeDataReceiverController = controller;
 }
 
-QStringList KivTextView::readablePasteboardTypes() const
+QStringList KivTextView::readableMimeTypes() const
 {
     QStringList types {QStringLiteral("text/plain")};
-    if (d->pasteboardDataReceiverController) {
-        for (const QString &type : d->pasteboardDataReceiverController->pasteboardTypes()) {
+    if (d->mimeDataReceiverController) {
+        for (const QString &type : d->mimeDataReceiverController->mimeTypes()) {
             if (!types.contains(type))
                 types.append(type);
         }
@@ -1263,8 +1263,8 @@ bool KivTextView::canInsertFromMimeData(const QMimeData *source) const
 {
     if (!source)
         return false;
-    if (d->pasteboardDataReceiverController && !d->internalDrop)
-        return d->pasteboardDataReceiverController->dragOperation(*source) != Qt::IgnoreAction;
+    if (d->mimeDataReceiverController && !d->internalDrop)
+        return d->mimeDataReceiverController->dragOperation(*source) != Qt::IgnoreAction;
     return source->hasText();
 }
 
@@ -1275,7 +1275,7 @@ void KivTextView::insertFromMimeData(const QMimeData *source)
     const QTextCursor cursor = textCursor();
     const qsizetype start = cursor.selectionStart();
     const qsizetype end = cursor.selectionEnd();
-    PasteboardDataReceiverController *controller = d->pasteboardDataReceiverController;
+    MimeDataReceiverController *controller = d->mimeDataReceiverController;
     if (!controller || d->internalDrop) {
         // Text moved inside the view, or no receivers: the plain text as it is.
         if (source->hasText())
@@ -2160,7 +2160,7 @@ void KivTextView::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    PasteboardDataReceiverController *controller = d->pasteboardDataReceiverController;
+    MimeDataReceiverController *controller = d->mimeDataReceiverController;
     if (!controller || event->source() == this) {
         d->internalDrop = event->source() == this;
         d->beginStep();

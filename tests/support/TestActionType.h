@@ -64,7 +64,7 @@ public:
 };
 
 // The test kind's descriptor. The model never builds kinds from outside data, so it has no
-// pasteboard or URL rules.
+// MIME data or URL rules.
 inline ActionTypeDescriptor testActionTypeDescriptor()
 {
     return ActionTypeDescriptor {

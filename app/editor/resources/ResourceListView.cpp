@@ -4,7 +4,7 @@
 #include "app/editor/resources/ResourceListController.h"
 #include "app/models/ResourceListModel.h"
 #include "app/models/RowDrag.h"
-#include "app/resources/pasteboard/DraggedResource.h"
+#include "app/resources/mimedata/DraggedResource.h"
 #include "app/search/page/QuickLook.h"
 #include "framework/controls/DeletePopoverController.h"
 #include "framework/controls/DeletePopoverViewController.h"

@@ -7,7 +7,7 @@
 #include "app/resources/kinds/BookmarkedPath.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -67,9 +67,9 @@ QString titleForURL(const QUrl &url)
     return LocalItems::lastPathComponentWithoutExtension(path);
 }
 
-QString titleFor(const QMimeData &pasteboard)
+QString titleFor(const QMimeData &mimeData)
 {
-    const auto url = Pasteboard::localItemURL(pasteboard);
+    const auto url = MimeData::localItemURL(mimeData);
     if (!url)
         return kindName();
     return titleForURL(*url);
@@ -129,16 +129,16 @@ std::shared_ptr<const ActionTypeClass> ApplicationActionType::actionTypeClass()
         },
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
         .isCompatibleWith =
-            [](const QMimeData &pasteboard) {
-                const auto url = Pasteboard::url(pasteboard);
+            [](const QMimeData &mimeData) {
+                const auto url = MimeData::url(mimeData);
                 return url && isApplicationPath(LocalItems::pathOf(*url));
             },
-        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse use) -> ActionTypePointer {
-            const auto url = Pasteboard::localItemURL(pasteboard);
+        .fromMimeData = [](const QMimeData &mimeData, MimeDataUse use) -> ActionTypePointer {
+            const auto url = MimeData::localItemURL(mimeData);
             if (!url)
                 return nullptr;
             const QString path = LocalItems::pathOf(*url);
-            return withApplicationAt(use == PasteboardUse::oneResource ? followingOneLink(path) : path);
+            return withApplicationAt(use == MimeDataUse::oneResource ? followingOneLink(path) : path);
         },
         .titleFor = titleFor,
         .fromURL = [](const QUrl &url) -> ActionTypePointer {

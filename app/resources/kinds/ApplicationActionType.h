@@ -32,7 +32,7 @@ public:
     ApplicationActionType();
     ~ApplicationActionType() override;
 
-    // The kind's class, identifier "application". A pasteboard makes the kind when its first
+    // The kind's class, identifier "application". MIME data makes the kind when its first
     // URL has a path ending in ".app" or ".desktop" (exact case), whether or not anything lies
     // there: the application at that URL, for one resource a symbolic link followed one level;
     // the kind is made (without an application) also when nothing qualifies there. A URL and

@@ -28,15 +28,15 @@ public:
     CustomURLActionType();
     ~CustomURLActionType() override;
 
-    // The kind's class, identifier "custom_url". A pasteboard makes the kind when its URL
-    // (urlFromPasteboard()) suits it (suitsKind()), and then always makes one, with the
-    // pasteboard's URL or none; a URL makes it when it suits the kind.
+    // The kind's class, identifier "custom_url". MIME data makes the kind when its URL
+    // (urlFromMimeData()) suits it (suitsKind()), and then always makes one, with the
+    // data's URL or none; a URL makes it when it suits the kind.
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
 
     // A URL with a scheme that is none of "http", "https" and "file".
     static bool suitsKind(const QUrl &url);
-    // The URL of a pasteboard: its URL item, else its text parsed as a URL.
-    static std::optional<QUrl> urlFromPasteboard(const QMimeData &pasteboard);
+    // The URL of MIME data: its URL item, else its text parsed as a URL.
+    static std::optional<QUrl> urlFromMimeData(const QMimeData &mimeData);
 
     // ActionType
     QString identifier() const override;
@@ -60,7 +60,7 @@ public:
     // The application the desktop opens the URL with.
     std::optional<Application> openingApplication() const override;
     // The URL's text as plain text.
-    bool writeToPasteboard(QMimeData &pasteboard) const override;
+    bool writeToMimeData(QMimeData &mimeData) const override;
 
     // The file of the application that opens the URL; none without a URL or a handler.
     std::optional<QUrl> previewURL() const override;

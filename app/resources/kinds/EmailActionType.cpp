@@ -4,7 +4,7 @@
 #include "app/resources/ApplicationController.h"
 #include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 #include "app/resources/previews/QuickLookThumbnail.h"
 #include "platform/DesktopApplication.h"
 #include "platform/Dispatch.h"
@@ -61,18 +61,18 @@ QImage kindImage()
 
 // A "message:" link (any case) that parses, else a first URL whose text begins with "imap://"
 // or "mailbox://" (exact case).
-bool isCompatibleWith(const QMimeData &pasteboard)
+bool isCompatibleWith(const QMimeData &mimeData)
 {
-    if (const auto message = Pasteboard::mailMessageURLString(pasteboard))
-        return Pasteboard::urlFromString(*message).has_value();
-    const auto url = Pasteboard::url(pasteboard);
+    if (const auto message = MimeData::mailMessageURLString(mimeData))
+        return MimeData::urlFromString(*message).has_value();
+    const auto url = MimeData::url(mimeData);
     return url && isThunderbirdLinkText(urlText(*url));
 }
 
 // The link's name as it was dragged along when not empty, else "Untitled".
-QString titleFor(const QMimeData &pasteboard)
+QString titleFor(const QMimeData &mimeData)
 {
-    const auto urlName = Pasteboard::urlName(pasteboard);
+    const auto urlName = MimeData::urlName(mimeData);
     return urlName && !urlName->isEmpty() ? *urlName : EmailActionType::untitledEmailTitle();
 }
 
@@ -97,7 +97,7 @@ std::shared_ptr<EmailActionType> EmailActionType::read(const QJsonObject &dictio
 {
     auto kind = std::make_shared<EmailActionType>();
     if (const auto text = LenientJson::string(dictionary, urlKey))
-        kind->m_url = Pasteboard::urlFromString(*text);
+        kind->m_url = MimeData::urlFromString(*text);
     if (withApplication)
         kind->m_application = LenientJson::application(dictionary, applicationKey);
     return kind;
@@ -131,16 +131,16 @@ std::shared_ptr<const ActionTypeClass> EmailActionType::actionTypeClass()
         .isCompatibleWith = isCompatibleWith,
         // The message link, else the first URL whatever it is, with its title. For one
         // resource never none; as one resource per kind, none when the data holds no URL.
-        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse use) -> ActionTypePointer {
-            if (use == PasteboardUse::resourcePerKind && !Pasteboard::url(pasteboard))
+        .fromMimeData = [](const QMimeData &mimeData, MimeDataUse use) -> ActionTypePointer {
+            if (use == MimeDataUse::resourcePerKind && !MimeData::url(mimeData))
                 return nullptr;
             auto kind = std::make_shared<EmailActionType>();
-            if (const auto message = Pasteboard::mailMessageURLString(pasteboard)) {
-                kind->m_url = Pasteboard::urlFromString(*message);
-                kind->m_emailTitle = titleFor(pasteboard);
-            } else if (const auto url = Pasteboard::url(pasteboard)) {
+            if (const auto message = MimeData::mailMessageURLString(mimeData)) {
+                kind->m_url = MimeData::urlFromString(*message);
+                kind->m_emailTitle = titleFor(mimeData);
+            } else if (const auto url = MimeData::url(mimeData)) {
                 kind->m_url = url;
-                kind->m_emailTitle = titleFor(pasteboard);
+                kind->m_emailTitle = titleFor(mimeData);
             }
             return kind;
         },

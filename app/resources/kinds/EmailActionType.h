@@ -37,7 +37,7 @@ public:
     EmailActionType();
     ~EmailActionType() override;
 
-    // The kind's class, identifier "email". A pasteboard makes the kind when it holds a
+    // The kind's class, identifier "email". MIME data makes the kind when it holds a
     // "message:" link (any case) that parses, else a first URL whose text begins with
     // "imap://" or "mailbox://" (exact case); its title is the link's name as it was dragged
     // along, else "Untitled". A message is never added from a URL alone. Reading JSON fails

@@ -29,7 +29,7 @@ public:
     FileActionType();
     ~FileActionType() override;
 
-    // The kind's class, identifier "file". A pasteboard makes the kind when its first URL is an
+    // The kind's class, identifier "file". MIME data makes the kind when its first URL is an
     // existing file (or document package) with an extension that the desktop has a default
     // application for; web addresses and plain folders are refused. As one resource per kind,
     // an application bundle (extension "app") makes no file kind: it is the application
@@ -85,7 +85,7 @@ public:
     void setUrl(std::optional<QUrl> url) override;
 
     // BrowserDraggableActionType: the file URL and the path as text.
-    bool writeToPasteboard(QMimeData &pasteboard) const override;
+    bool writeToMimeData(QMimeData &mimeData) const override;
 
     // ActionTypeWithPreview
     std::optional<QUrl> previewURL() const override;

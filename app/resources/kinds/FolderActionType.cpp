@@ -7,7 +7,7 @@
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 
 #include <QCoreApplication>
 #include <QMimeData>
@@ -35,9 +35,9 @@ QString titleForURL(const QUrl &url)
     return LocalItems::lastPathComponent(LocalItems::pathOf(url));
 }
 
-QString titleFor(const QMimeData &pasteboard)
+QString titleFor(const QMimeData &mimeData)
 {
-    const auto url = Pasteboard::localItemURL(pasteboard);
+    const auto url = MimeData::localItemURL(mimeData);
     if (!url)
         return kindName();
     return titleForURL(*url);
@@ -60,7 +60,7 @@ std::shared_ptr<FolderActionType> FolderActionType::read(const QJsonObject &dict
 
 bool FolderActionType::isFolderURL(const QUrl &url)
 {
-    if (Pasteboard::isWebAddress(url))
+    if (MimeData::isWebAddress(url))
         return false;
     // Only a local path names a folder here: the path of a URL of another scheme (a share of
     // another computer, say) would be read as a local one.
@@ -87,12 +87,12 @@ std::shared_ptr<const ActionTypeClass> FolderActionType::actionTypeClass()
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary, true); },
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary, false); },
         .isCompatibleWith =
-            [](const QMimeData &pasteboard) {
-                const auto url = Pasteboard::url(pasteboard);
+            [](const QMimeData &mimeData) {
+                const auto url = MimeData::url(mimeData);
                 return url && isFolderURL(*url);
             },
-        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse) -> ActionTypePointer {
-            const auto url = Pasteboard::url(pasteboard);
+        .fromMimeData = [](const QMimeData &mimeData, MimeDataUse) -> ActionTypePointer {
+            const auto url = MimeData::url(mimeData);
             return url ? fromUrl(*url) : nullptr;
         },
         .titleFor = titleFor,
@@ -222,9 +222,9 @@ void FolderActionType::setUrl(std::optional<QUrl> url)
     setPath(url ? LocalItems::pathOf(*url) : QString());
 }
 
-bool FolderActionType::writeToPasteboard(QMimeData &pasteboard) const
+bool FolderActionType::writeToMimeData(QMimeData &mimeData) const
 {
-    return LocalItems::writeToPasteboard(path(), pasteboard);
+    return LocalItems::writeToMimeData(path(), mimeData);
 }
 
 std::optional<QUrl> FolderActionType::previewURL() const

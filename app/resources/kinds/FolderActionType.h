@@ -32,7 +32,7 @@ public:
     FolderActionType();
     ~FolderActionType() override;
 
-    // The kind's class, identifier "folder". A pasteboard makes the kind when its first URL is
+    // The kind's class, identifier "folder". MIME data makes the kind when its first URL is
     // a folder URL (isFolderURL()), as do a URL and a dropped file. Titles: the folder's own
     // name, the last path component.
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
@@ -82,7 +82,7 @@ public:
     void setUrl(std::optional<QUrl> url) override;
 
     // BrowserDraggableActionType: the file URL and the path as text; nothing without a path.
-    bool writeToPasteboard(QMimeData &pasteboard) const override;
+    bool writeToMimeData(QMimeData &mimeData) const override;
 
     // ActionTypeWithPreview
     std::optional<QUrl> previewURL() const override;

@@ -120,7 +120,7 @@ ShortcutActionType::~ShortcutActionType() = default;
 
 std::shared_ptr<const ActionTypeClass> ShortcutActionType::actionTypeClass()
 {
-    // No pasteboard and no URL names a shortcut: shortcuts are added from their own list, by
+    // No MIME data and no URL names a shortcut: shortcuts are added from their own list, by
     // name. Every title is the kind's name.
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::shortcut,

@@ -70,7 +70,7 @@ Q_SIGNALS:
 
 // The resource kind "shortcut": runs one of the user's shortcuts by its name through the
 // shortcuts tool (ShortcutsManager), optionally with an input file. Made from a shortcut's
-// name (ActionTypeClass::fromResourceIdentifier()), never from a pasteboard or a URL.
+// name (ActionTypeClass::fromResourceIdentifier()), never from MIME data or a URL.
 //
 // Stored form: "identifier", "shortcutName", "input" (the input's JSON text) and
 // "outputPath", absent values as null. Reading never fails: a value of the wrong type or an
@@ -85,7 +85,7 @@ public:
     ~ShortcutActionType() override;
 
     // The kind's class, identifier "shortcut", named "Shortcut" in every language. It makes
-    // the kind from a shortcut's name (fromResourceIdentifier()), never from a pasteboard or a
+    // the kind from a shortcut's name (fromResourceIdentifier()), never from MIME data or a
     // URL; reading JSON never fails (see above).
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
     static QString workspaceIDAsInputSettingKey() { return QStringLiteral("setWorkspaceIDAsShortcutInput"); }

@@ -7,7 +7,7 @@
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 
 #include <QCoreApplication>
 #include <QMimeData>
@@ -17,7 +17,7 @@ namespace {
 // A local folder that is no file package and exists.
 bool isTerminalFolder(const QUrl &url)
 {
-    if (Pasteboard::isWebAddress(url) || !url.isLocalFile())
+    if (MimeData::isWebAddress(url) || !url.isLocalFile())
         return false;
     const QString path = url.toLocalFile();
     return pathExists(path) && LocalItems::isPlainDirectory(path);
@@ -72,19 +72,19 @@ std::shared_ptr<const ActionTypeClass> TerminalDirectoryActionType::actionTypeCl
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary, true); },
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary, false); },
         .isCompatibleWith =
-            [](const QMimeData &pasteboard) {
-                const auto url = Pasteboard::url(pasteboard);
+            [](const QMimeData &mimeData) {
+                const auto url = MimeData::url(mimeData);
                 return url && isTerminalFolder(*url);
             },
-        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse) -> ActionTypePointer {
-            const auto url = Pasteboard::localItemURL(pasteboard);
+        .fromMimeData = [](const QMimeData &mimeData, MimeDataUse) -> ActionTypePointer {
+            const auto url = MimeData::localItemURL(mimeData);
             if (!url)
                 return nullptr;
             return withBookmarkOf(LocalItems::pathOf(*url));
         },
         .titleFor =
-            [](const QMimeData &pasteboard) {
-                const auto url = Pasteboard::localItemURL(pasteboard);
+            [](const QMimeData &mimeData) {
+                const auto url = MimeData::localItemURL(mimeData);
                 if (!url)
                     return kindName();
                 return title(*url);

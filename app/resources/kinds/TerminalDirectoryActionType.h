@@ -28,7 +28,7 @@ public:
     TerminalDirectoryActionType();
     ~TerminalDirectoryActionType() override;
 
-    // The kind's class, identifier "terminal-directory". A pasteboard's first URL and a URL
+    // The kind's class, identifier "terminal-directory". MIME data's first URL and a URL
     // make the kind when they are an existing local folder that is not a file package.
     // Titles: title().
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();

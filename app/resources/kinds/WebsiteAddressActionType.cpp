@@ -6,7 +6,7 @@
 #include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 
 #include <QCoreApplication>
 #include <QMimeData>
@@ -32,11 +32,11 @@ QImage kindImage()
     return ActionTypeImages::named(QStringLiteral("resource-icon-website"));
 }
 
-QString titleFor(const QMimeData &pasteboard)
+QString titleFor(const QMimeData &mimeData)
 {
-    if (const auto urlName = Pasteboard::urlName(pasteboard))
+    if (const auto urlName = MimeData::urlName(mimeData))
         return *urlName;
-    if (const auto host = Pasteboard::websiteHost(pasteboard))
+    if (const auto host = MimeData::websiteHost(mimeData))
         return *host;
     return kindName();
 }
@@ -56,20 +56,20 @@ std::shared_ptr<WebsiteAddressActionType> WebsiteAddressActionType::read(const Q
 {
     auto kind = std::make_shared<WebsiteAddressActionType>();
     if (const auto text = LenientJson::string(dictionary, urlKey))
-        kind->m_url = Pasteboard::urlFromString(*text);
+        kind->m_url = MimeData::urlFromString(*text);
     kind->m_application = LenientJson::application(dictionary, applicationKey);
     return kind;
 }
 
-std::optional<QString> WebsiteAddressActionType::addressText(const QMimeData &pasteboard)
+std::optional<QString> WebsiteAddressActionType::addressText(const QMimeData &mimeData)
 {
-    if (Pasteboard::hasPlainText(pasteboard)) {
-        const auto text = Pasteboard::httpURLStringFromText(pasteboard);
+    if (MimeData::hasPlainText(mimeData)) {
+        const auto text = MimeData::httpURLStringFromText(mimeData);
         if (!text)
             return std::nullopt;
         return urlStringFromUserText(*text);
     }
-    return Pasteboard::httpURLString(pasteboard);
+    return MimeData::httpURLString(mimeData);
 }
 
 std::shared_ptr<const ActionTypeClass> WebsiteAddressActionType::actionTypeClass()
@@ -82,17 +82,17 @@ std::shared_ptr<const ActionTypeClass> WebsiteAddressActionType::actionTypeClass
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary); },
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
         .isCompatibleWith =
-            [](const QMimeData &pasteboard) {
-                const auto text = addressText(pasteboard);
-                return text && Pasteboard::urlFromString(*text).has_value();
+            [](const QMimeData &mimeData) {
+                const auto text = addressText(mimeData);
+                return text && MimeData::urlFromString(*text).has_value();
             },
-        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse use) -> ActionTypePointer {
-            const auto text = addressText(pasteboard);
-            if (!text && use == PasteboardUse::resourcePerKind)
+        .fromMimeData = [](const QMimeData &mimeData, MimeDataUse use) -> ActionTypePointer {
+            const auto text = addressText(mimeData);
+            if (!text && use == MimeDataUse::resourcePerKind)
                 return nullptr;
             auto kind = std::make_shared<WebsiteAddressActionType>();
             if (text)
-                kind->m_url = Pasteboard::urlFromString(*text);
+                kind->m_url = MimeData::urlFromString(*text);
             return kind;
         },
         .titleFor = titleFor,
@@ -102,7 +102,7 @@ std::shared_ptr<const ActionTypeClass> WebsiteAddressActionType::actionTypeClass
                 if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
                     accepted = url;
             } else {
-                accepted = Pasteboard::urlFromString(urlStringFromUserText(urlText(url)));
+                accepted = MimeData::urlFromString(urlStringFromUserText(urlText(url)));
             }
             if (!accepted)
                 return nullptr;
@@ -175,13 +175,13 @@ std::optional<Application> WebsiteAddressActionType::openingApplication() const
     return chosen ? chosen : QuillaryDefaultAppManager::defaultBrowser();
 }
 
-bool WebsiteAddressActionType::writeToPasteboard(QMimeData &pasteboard) const
+bool WebsiteAddressActionType::writeToMimeData(QMimeData &mimeData) const
 {
     const auto address = url();
     if (!address)
         return false;
-    pasteboard.setUrls({*address});
-    pasteboard.setText(urlText(*address));
+    mimeData.setUrls({*address});
+    mimeData.setText(urlText(*address));
     return true;
 }
 

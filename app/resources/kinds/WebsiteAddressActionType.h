@@ -7,7 +7,7 @@
 
 // The resource kind "website_address": a web address, opened with the application the user
 // chose, else with the default browser (the handler of https addresses). Only "http" and
-// "https" addresses are taken from URLs and pasteboards; an address read from the data file
+// "https" addresses are taken from URLs and MIME data; an address read from the data file
 // or set by the editor is kept as it is.
 //
 // Stored form: "identifier", "url" (the address's text, or null) and "application"
@@ -26,7 +26,7 @@ public:
     WebsiteAddressActionType();
     ~WebsiteAddressActionType() override;
 
-    // The kind's class, identifier "website_address". A pasteboard makes the kind when its web
+    // The kind's class, identifier "website_address". MIME data makes the kind when its web
     // address (addressText()) parses as a URL; the kind has the address when it parses, and
     // without a web address in the data it is, for one resource, a kind without one and, as
     // one resource per kind, none. A URL makes it when it is an "http" or "https" URL, as it
@@ -37,7 +37,7 @@ public:
     // The web address the data holds, as text: with plain text, only that text counts, and
     // only when it begins with "http://" or "https://"; it is then trimmed and
     // percent-encoded where needed. Without plain text, the first URL's text when it begins so.
-    static std::optional<QString> addressText(const QMimeData &pasteboard);
+    static std::optional<QString> addressText(const QMimeData &mimeData);
 
     // ActionType
     QString identifier() const override;
@@ -67,7 +67,7 @@ public:
     std::optional<Application> openingApplication() const override;
 
     // BrowserDraggableActionType: the address as a URL and as text; nothing without one.
-    bool writeToPasteboard(QMimeData &pasteboard) const override;
+    bool writeToMimeData(QMimeData &mimeData) const override;
 
     // ActionTypeWithPreview
     std::optional<QUrl> previewURL() const override { return url(); }

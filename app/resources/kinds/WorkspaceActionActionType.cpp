@@ -10,7 +10,7 @@
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>
@@ -43,9 +43,9 @@ QString titleForURL(const QUrl &url)
     return LocalItems::lastPathComponentWithoutExtension(url.path());
 }
 
-QString titleFor(const QMimeData &pasteboard)
+QString titleFor(const QMimeData &mimeData)
 {
-    const auto url = Pasteboard::url(pasteboard);
+    const auto url = MimeData::url(mimeData);
     if (!url)
         return QCoreApplication::translate("WorkspaceActionActionType", "Application", "Resource name");
     return titleForURL(*url);
@@ -88,12 +88,12 @@ std::shared_ptr<const ActionTypeClass> WorkspaceActionActionType::actionTypeClas
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary); },
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
         .isCompatibleWith =
-            [](const QMimeData &pasteboard) {
-                const auto url = Pasteboard::url(pasteboard);
+            [](const QMimeData &mimeData) {
+                const auto url = MimeData::url(mimeData);
                 return url && !url->path().isEmpty() && isApplicationPath(url->path());
             },
-        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse) -> ActionTypePointer {
-            const auto url = Pasteboard::url(pasteboard);
+        .fromMimeData = [](const QMimeData &mimeData, MimeDataUse) -> ActionTypePointer {
+            const auto url = MimeData::url(mimeData);
             if (!url || url->path().isEmpty())
                 return nullptr;
             return withApplicationAt(*url);

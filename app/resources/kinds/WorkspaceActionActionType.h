@@ -15,7 +15,7 @@ class AppRunner;
 // plug-in reads and writes it through the scripting service, by the resource's identifier).
 // Running it opens "quillaryplugin://run/<resource identifier>" with the plug-in; a plug-in
 // bundle's program gets that URL as its one argument. Made from a plug-in application's URL
-// (any application bundle qualifies) or from a pasteboard holding one.
+// (any application bundle qualifies) or from MIME data holding one.
 //
 // Stored form: "identifier", "application" ({"path": ...} or null) and "configuration" (text or
 // null), always written. Reading never fails: a broken application leaves none, and the
@@ -31,10 +31,10 @@ public:
     WorkspaceActionActionType();
     ~WorkspaceActionActionType() override;
 
-    // The kind's class, identifier "action_resource", named the localised "Action". A
-    // pasteboard makes the kind when its URL's path ends in ".app" (exact case): the kind of the
+    // The kind's class, identifier "action_resource", named the localised "Action".
+    // MIME data makes the kind when its URL's path ends in ".app" (exact case): the kind of the
     // application there, or without an application when none is there; a URL the same. Titles:
-    // the bundle's name (the last path component without its extension); from a pasteboard
+    // the bundle's name (the last path component without its extension); from MIME data
     // without a URL, the localised "Application". Reading JSON never fails (see above).
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
 

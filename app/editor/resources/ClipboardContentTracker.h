@@ -13,8 +13,8 @@
 
 class QClipboard;
 
-// How a PasteboardContentTracker looks at the clipboard.
-struct PasteboardTrackingConfiguration
+// How a ClipboardContentTracker looks at the clipboard.
+struct ClipboardTrackingConfiguration
 {
     std::chrono::milliseconds pollInterval {500};
     // Whether to follow the clipboard's own change signal; none: as the platform allows.
@@ -30,15 +30,15 @@ struct PasteboardTrackingConfiguration
 // start empty, so a clipboard holding anything counts as a change at the first look.
 //
 // Main-thread object.
-class PasteboardContentTracker : public QObject
+class ClipboardContentTracker : public QObject
 {
     Q_OBJECT
 
 public:
-    using Configuration = PasteboardTrackingConfiguration;
+    using Configuration = ClipboardTrackingConfiguration;
 
-    explicit PasteboardContentTracker(QClipboard &clipboard, Configuration configuration = {}, QObject *parent = nullptr);
-    ~PasteboardContentTracker() override;
+    explicit ClipboardContentTracker(QClipboard &clipboard, Configuration configuration = {}, QObject *parent = nullptr);
+    ~ClipboardContentTracker() override;
 
     // Whether the running platform announces changes of the clipboard made by other programs.
     static bool platformAnnouncesChanges();

@@ -1,11 +1,11 @@
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 
 #include "app/resources/kinds/LocalItems.h"
 
 #include <QMimeData>
 #include <QStringDecoder>
 
-namespace Pasteboard {
+namespace MimeData {
 
 namespace {
 
@@ -53,12 +53,12 @@ QString proposedTitleType()
     return QStringLiteral("com.kivora.Quillary.Resource.ProposedTitle");
 }
 
-QList<QUrl> urls(const QMimeData &pasteboard)
+QList<QUrl> urls(const QMimeData &mimeData)
 {
     QList<QUrl> result;
-    if (pasteboard.hasFormat(uriListType())) {
+    if (mimeData.hasFormat(uriListType())) {
         // One URI a line, lines beginning with "#" are comments (RFC 2483).
-        for (const QByteArray &line : pasteboard.data(uriListType()).split('\n')) {
+        for (const QByteArray &line : mimeData.data(uriListType()).split('\n')) {
             const QByteArray entry = line.trimmed();
             if (entry.isEmpty() || entry.startsWith('#'))
                 continue;
@@ -68,32 +68,32 @@ QList<QUrl> urls(const QMimeData &pasteboard)
         }
         return result;
     }
-    for (const WebLink &link : webLinks(pasteboard))
+    for (const WebLink &link : webLinks(mimeData))
         result.append(link.url);
     return result;
 }
 
-std::optional<QUrl> url(const QMimeData &pasteboard)
+std::optional<QUrl> url(const QMimeData &mimeData)
 {
-    const QList<QUrl> all = urls(pasteboard);
+    const QList<QUrl> all = urls(mimeData);
     if (all.isEmpty())
         return std::nullopt;
     return all.first();
 }
 
-std::optional<QUrl> localItemURL(const QMimeData &pasteboard)
+std::optional<QUrl> localItemURL(const QMimeData &mimeData)
 {
-    std::optional<QUrl> first = url(pasteboard);
+    std::optional<QUrl> first = url(mimeData);
     if (!first || LocalItems::pathOf(*first).isEmpty())
         return std::nullopt;
     return first;
 }
 
-QList<WebLink> webLinks(const QMimeData &pasteboard)
+QList<WebLink> webLinks(const QMimeData &mimeData)
 {
-    if (!pasteboard.hasFormat(mozUrlType()))
+    if (!mimeData.hasFormat(mozUrlType()))
         return {};
-    QString text = mozUrlText(pasteboard.data(mozUrlType()));
+    QString text = mozUrlText(mimeData.data(mozUrlType()));
     text.remove(QChar(0xFEFF));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -107,11 +107,11 @@ QList<WebLink> webLinks(const QMimeData &pasteboard)
     return links;
 }
 
-std::optional<QString> urlName(const QMimeData &pasteboard)
+std::optional<QString> urlName(const QMimeData &mimeData)
 {
-    if (!pasteboard.hasFormat(mozUrlType()))
+    if (!mimeData.hasFormat(mozUrlType()))
         return std::nullopt;
-    QString text = mozUrlText(pasteboard.data(mozUrlType()));
+    QString text = mozUrlText(mimeData.data(mozUrlType()));
     text.remove(QChar(0xFEFF));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -125,30 +125,30 @@ std::optional<QString> urlName(const QMimeData &pasteboard)
     return std::nullopt;
 }
 
-bool hasPlainText(const QMimeData &pasteboard)
+bool hasPlainText(const QMimeData &mimeData)
 {
-    return pasteboard.hasFormat(plainTextType()) || pasteboard.hasFormat(QStringLiteral("text/plain;charset=utf-8"));
+    return mimeData.hasFormat(plainTextType()) || mimeData.hasFormat(QStringLiteral("text/plain;charset=utf-8"));
 }
 
-std::optional<QString> plainText(const QMimeData &pasteboard)
+std::optional<QString> plainText(const QMimeData &mimeData)
 {
     for (const QString &format : {plainTextType(), QStringLiteral("text/plain;charset=utf-8")}) {
-        if (pasteboard.hasFormat(format))
-            return strictUtf8(pasteboard.data(format));
+        if (mimeData.hasFormat(format))
+            return strictUtf8(mimeData.data(format));
     }
     return std::nullopt;
 }
 
-std::optional<QString> proposedTitle(const QMimeData &pasteboard)
+std::optional<QString> proposedTitle(const QMimeData &mimeData)
 {
-    if (!pasteboard.hasFormat(proposedTitleType()))
+    if (!mimeData.hasFormat(proposedTitleType()))
         return std::nullopt;
-    return strictUtf8(pasteboard.data(proposedTitleType()));
+    return strictUtf8(mimeData.data(proposedTitleType()));
 }
 
-void setProposedTitle(QMimeData &pasteboard, const QString &title)
+void setProposedTitle(QMimeData &mimeData, const QString &title)
 {
-    pasteboard.setData(proposedTitleType(), title.toUtf8());
+    mimeData.setData(proposedTitleType(), title.toUtf8());
 }
 
 std::optional<QUrl> urlFromString(const QString &text)
@@ -171,17 +171,17 @@ bool isWebAddressText(const QString &text)
     return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
 }
 
-std::optional<QString> httpURLStringFromText(const QMimeData &pasteboard)
+std::optional<QString> httpURLStringFromText(const QMimeData &mimeData)
 {
-    const auto text = plainText(pasteboard);
+    const auto text = plainText(mimeData);
     if (!text || !isWebAddressText(*text))
         return std::nullopt;
     return text;
 }
 
-std::optional<QString> httpURLString(const QMimeData &pasteboard)
+std::optional<QString> httpURLString(const QMimeData &mimeData)
 {
-    const auto first = url(pasteboard);
+    const auto first = url(mimeData);
     if (!first)
         return std::nullopt;
     const QString text = QString::fromUtf8(first->toEncoded());
@@ -190,23 +190,23 @@ std::optional<QString> httpURLString(const QMimeData &pasteboard)
     return text;
 }
 
-std::optional<QString> websiteHost(const QMimeData &pasteboard)
+std::optional<QString> websiteHost(const QMimeData &mimeData)
 {
     std::optional<QUrl> address;
-    if (hasPlainText(pasteboard)) {
-        if (const auto text = httpURLStringFromText(pasteboard))
+    if (hasPlainText(mimeData)) {
+        if (const auto text = httpURLStringFromText(mimeData))
             address = urlFromString(*text);
     } else {
-        address = url(pasteboard);
+        address = url(mimeData);
     }
     if (!address || address->host().isEmpty())
         return std::nullopt;
     return address->host();
 }
 
-std::optional<QString> mailMessageURLString(const QMimeData &pasteboard)
+std::optional<QString> mailMessageURLString(const QMimeData &mimeData)
 {
-    const auto first = url(pasteboard);
+    const auto first = url(mimeData);
     if (!first)
         return std::nullopt;
     const QString text = QString::fromUtf8(first->toEncoded());
@@ -215,4 +215,4 @@ std::optional<QString> mailMessageURLString(const QMimeData &pasteboard)
     return text;
 }
 
-} // namespace Pasteboard
+} // namespace MimeData

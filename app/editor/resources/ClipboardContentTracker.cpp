@@ -1,37 +1,37 @@
-#include "app/editor/resources/PasteboardContentTracker.h"
+#include "app/editor/resources/ClipboardContentTracker.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
-PasteboardContentTracker::PasteboardContentTracker(QClipboard &clipboard, Configuration configuration, QObject *parent)
+ClipboardContentTracker::ClipboardContentTracker(QClipboard &clipboard, Configuration configuration, QObject *parent)
     : QObject(parent)
     , m_clipboard(&clipboard)
     , m_configuration(configuration)
 {
     m_timer.setInterval(m_configuration.pollInterval);
-    connect(&m_timer, &QTimer::timeout, this, &PasteboardContentTracker::look);
+    connect(&m_timer, &QTimer::timeout, this, &ClipboardContentTracker::look);
 }
 
-PasteboardContentTracker::~PasteboardContentTracker()
+ClipboardContentTracker::~ClipboardContentTracker()
 {
     stopTracking();
 }
 
-bool PasteboardContentTracker::platformAnnouncesChanges()
+bool ClipboardContentTracker::platformAnnouncesChanges()
 {
     const QString platform = QGuiApplication::platformName();
     return platform == u"xcb" || platform.startsWith(u"wayland");
 }
 
-void PasteboardContentTracker::startTracking(std::function<void()> onChange)
+void ClipboardContentTracker::startTracking(std::function<void()> onChange)
 {
     stopTracking();
     if (!onChange)
         return;
     m_onChange = std::move(onChange);
     if (m_configuration.followAnnouncements.value_or(platformAnnouncesChanges())) {
-        m_announcements = connect(m_clipboard, &QClipboard::dataChanged, this, &PasteboardContentTracker::look);
+        m_announcements = connect(m_clipboard, &QClipboard::dataChanged, this, &ClipboardContentTracker::look);
         // What changed while nobody listened is noticed at once.
         QTimer::singleShot(0, this, [this] {
             if (m_announcements)
@@ -42,7 +42,7 @@ void PasteboardContentTracker::startTracking(std::function<void()> onChange)
     m_timer.start();
 }
 
-void PasteboardContentTracker::stopTracking()
+void ClipboardContentTracker::stopTracking()
 {
     m_timer.stop();
     disconnect(m_announcements);
@@ -50,7 +50,7 @@ void PasteboardContentTracker::stopTracking()
     m_onChange = nullptr;
 }
 
-void PasteboardContentTracker::look()
+void ClipboardContentTracker::look()
 {
     if (!m_onChange)
         return;

@@ -22,12 +22,12 @@ struct TextViewContext
 };
 
 // One kind of pasted or dropped data, read as text for a view.
-class PasteboardDataReceiver
+class MimeDataReceiver
 {
 public:
-    virtual ~PasteboardDataReceiver();
+    virtual ~MimeDataReceiver();
     // The MIME types it reads.
-    virtual QStringList pasteboardTypes() const = 0;
+    virtual QStringList mimeTypes() const = 0;
     // What a drop of this data would do (Qt::IgnoreAction when the receiver cannot read it).
     virtual Qt::DropAction dragOperationForData(const QMimeData &data) const = 0;
     virtual std::optional<QString> stringFromData(
@@ -38,19 +38,19 @@ public:
 
 // The receivers of pasted and dropped data, tried in order: the first that can read the data
 // and answers wins. The owner keeps it; views hold it weakly.
-class PasteboardDataReceiverController : public QObject
+class MimeDataReceiverController : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PasteboardDataReceiverController(
-        QList<std::shared_ptr<PasteboardDataReceiver>> receivers = {}, QObject *parent = nullptr);
+    explicit MimeDataReceiverController(
+        QList<std::shared_ptr<MimeDataReceiver>> receivers = {}, QObject *parent = nullptr);
 
-    const QList<std::shared_ptr<PasteboardDataReceiver>> &receivers() const { return m_receivers; }
-    void setReceivers(QList<std::shared_ptr<PasteboardDataReceiver>> receivers) { m_receivers = std::move(receivers); }
-    void add(std::shared_ptr<PasteboardDataReceiver> receiver);
+    const QList<std::shared_ptr<MimeDataReceiver>> &receivers() const { return m_receivers; }
+    void setReceivers(QList<std::shared_ptr<MimeDataReceiver>> receivers) { m_receivers = std::move(receivers); }
+    void add(std::shared_ptr<MimeDataReceiver> receiver);
     // Every type at least one receiver reads, each once.
-    QStringList pasteboardTypes() const;
+    QStringList mimeTypes() const;
     std::optional<QString> text(const QMimeData &data, const std::optional<TextViewContext> &context) const;
     std::optional<AttributedString> attributedString(
         const QMimeData &data, const std::optional<TextViewContext> &context) const;
@@ -58,7 +58,7 @@ public:
     Qt::DropAction dragOperation(const QMimeData &data) const;
 
 private:
-    QList<std::shared_ptr<PasteboardDataReceiver>> m_receivers;
+    QList<std::shared_ptr<MimeDataReceiver>> m_receivers;
 };
 
 // Turns one text into another on its way into a view.
@@ -99,14 +99,14 @@ public:
 };
 
 // Plain text, through the filters of its filter controller while that exists.
-class TextPasteboardDataReceiver : public PasteboardDataReceiver
+class TextMimeDataReceiver : public MimeDataReceiver
 {
 public:
-    explicit TextPasteboardDataReceiver(StringFilterController *filterController = nullptr);
+    explicit TextMimeDataReceiver(StringFilterController *filterController = nullptr);
     StringFilterController *filterController() const { return m_filterController; }
     void setFilterController(StringFilterController *controller) { m_filterController = controller; }
 
-    QStringList pasteboardTypes() const override;
+    QStringList mimeTypes() const override;
     Qt::DropAction dragOperationForData(const QMimeData &data) const override;
     std::optional<QString> stringFromData(
         const QMimeData &data, const std::optional<TextViewContext> &context) const override;
@@ -118,10 +118,10 @@ private:
 };
 
 // Links and files: the address as text, or as attributed text the title linked to the address.
-class URLPasteboardDataReceiver : public PasteboardDataReceiver
+class URLMimeDataReceiver : public MimeDataReceiver
 {
 public:
-    QStringList pasteboardTypes() const override;
+    QStringList mimeTypes() const override;
     Qt::DropAction dragOperationForData(const QMimeData &data) const override;
     std::optional<QString> stringFromData(
         const QMimeData &data, const std::optional<TextViewContext> &context) const override;

@@ -2,7 +2,7 @@
 #include "app/resources/kinds/CustomURLActionType.h"
 #include "app/resources/kinds/FileActionType.h"
 #include "app/resources/kinds/WebsiteAddressActionType.h"
-#include "app/resources/pasteboard/DropConverters.h"
+#include "app/resources/mimedata/DropConverters.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/QtPrinters.h"
 

@@ -1,4 +1,4 @@
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 
 #include "KindTestSupport.h"
 #include "app/resources/kinds/LocalItems.h"
@@ -19,51 +19,51 @@ QByteArray utf16LittleEndian(const QString &text, bool withMark)
 
 } // namespace
 
-TEST(Pasteboard, ReadsUrlsFromTheUriListElseFromBrowserLinks)
+TEST(MimeData, ReadsUrlsFromTheUriListElseFromBrowserLinks)
 {
     QMimeData files;
-    files.setData(Pasteboard::uriListType(), "# a comment\r\nfile:///tmp/a%20b.txt\r\nmyapp://open?id=42\r\n");
-    EXPECT_EQ(Pasteboard::urls(files),
+    files.setData(MimeData::uriListType(), "# a comment\r\nfile:///tmp/a%20b.txt\r\nmyapp://open?id=42\r\n");
+    EXPECT_EQ(MimeData::urls(files),
         QList<QUrl>({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt")), QUrl(QStringLiteral("myapp://open?id=42"))}));
-    EXPECT_EQ(Pasteboard::url(files), QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt")));
+    EXPECT_EQ(MimeData::url(files), QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt")));
 
     const QString links = QStringLiteral("https://example.org/a\nExample A\nmyapp://b\nB \u00e9");
     for (const QByteArray &data : {utf16LittleEndian(links, true), utf16LittleEndian(links, false), links.toUtf8()}) {
         QMimeData browser;
-        browser.setData(Pasteboard::mozUrlType(), data);
-        const auto read = Pasteboard::webLinks(browser);
+        browser.setData(MimeData::mozUrlType(), data);
+        const auto read = MimeData::webLinks(browser);
         ASSERT_EQ(read.size(), 2);
         EXPECT_EQ(read.at(0).url, QUrl(QStringLiteral("https://example.org/a")));
         EXPECT_EQ(read.at(0).title, QStringLiteral("Example A"));
         EXPECT_EQ(read.at(1).title, QStringLiteral("B \u00e9"));
-        EXPECT_EQ(Pasteboard::url(browser), QUrl(QStringLiteral("https://example.org/a")));
+        EXPECT_EQ(MimeData::url(browser), QUrl(QStringLiteral("https://example.org/a")));
     }
 
     QMimeData textOnly;
     textOnly.setText(QStringLiteral("myapp://open"));
-    EXPECT_FALSE(Pasteboard::url(textOnly)); // text is not a URL item
-    EXPECT_TRUE(Pasteboard::urls(QMimeData()).isEmpty());
+    EXPECT_FALSE(MimeData::url(textOnly)); // text is not a URL item
+    EXPECT_TRUE(MimeData::urls(QMimeData()).isEmpty());
 }
 
-TEST(Pasteboard, ReadsTextAndTheProposedTitleOnlyAsUtf8)
+TEST(MimeData, ReadsTextAndTheProposedTitleOnlyAsUtf8)
 {
     QMimeData data;
-    EXPECT_FALSE(Pasteboard::plainText(data));
-    EXPECT_FALSE(Pasteboard::proposedTitle(data));
+    EXPECT_FALSE(MimeData::plainText(data));
+    EXPECT_FALSE(MimeData::proposedTitle(data));
     data.setText(QStringLiteral("Caf\u00e9"));
-    Pasteboard::setProposedTitle(data, QStringLiteral("Plan \u2013 2025"));
-    EXPECT_EQ(Pasteboard::plainText(data), QStringLiteral("Caf\u00e9"));
-    EXPECT_EQ(Pasteboard::proposedTitle(data), QStringLiteral("Plan \u2013 2025"));
+    MimeData::setProposedTitle(data, QStringLiteral("Plan \u2013 2025"));
+    EXPECT_EQ(MimeData::plainText(data), QStringLiteral("Caf\u00e9"));
+    EXPECT_EQ(MimeData::proposedTitle(data), QStringLiteral("Plan \u2013 2025"));
     EXPECT_TRUE(data.hasFormat(QStringLiteral("com.kivora.Quillary.Resource.ProposedTitle")));
 
     QMimeData broken;
-    broken.setData(Pasteboard::plainTextType(), QByteArray("caf\xe9"));
-    broken.setData(Pasteboard::proposedTitleType(), QByteArray("\xff\xfe"));
-    EXPECT_FALSE(Pasteboard::plainText(broken));
-    EXPECT_FALSE(Pasteboard::proposedTitle(broken));
+    broken.setData(MimeData::plainTextType(), QByteArray("caf\xe9"));
+    broken.setData(MimeData::proposedTitleType(), QByteArray("\xff\xfe"));
+    EXPECT_FALSE(MimeData::plainText(broken));
+    EXPECT_FALSE(MimeData::proposedTitle(broken));
 }
 
-TEST(Pasteboard, ReadsTheNameOfTheFirstBrowserLink)
+TEST(MimeData, ReadsTheNameOfTheFirstBrowserLink)
 {
     struct Case
     {
@@ -82,16 +82,16 @@ TEST(Pasteboard, ReadsTheNameOfTheFirstBrowserLink)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QMimeData data;
-        data.setData(Pasteboard::mozUrlType(), utf16LittleEndian(c.links, true));
-        EXPECT_EQ(Pasteboard::urlName(data), c.urlName);
+        data.setData(MimeData::mozUrlType(), utf16LittleEndian(c.links, true));
+        EXPECT_EQ(MimeData::urlName(data), c.urlName);
     }
     QMimeData none;
-    none.setData(Pasteboard::plainTextType(), "https://example.org/");
-    EXPECT_FALSE(Pasteboard::urlName(none));
-    EXPECT_TRUE(Pasteboard::hasPlainText(none));
+    none.setData(MimeData::plainTextType(), "https://example.org/");
+    EXPECT_FALSE(MimeData::urlName(none));
+    EXPECT_TRUE(MimeData::hasPlainText(none));
 }
 
-TEST(Pasteboard, ParsesUrlStringsStrictly)
+TEST(MimeData, ParsesUrlStringsStrictly)
 {
     struct Case
     {
@@ -111,14 +111,14 @@ TEST(Pasteboard, ParsesUrlStringsStrictly)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        const auto url = Pasteboard::urlFromString(QString::fromUtf8(c.text));
+        const auto url = MimeData::urlFromString(QString::fromUtf8(c.text));
         ASSERT_EQ(url.has_value(), c.parses);
         if (url) {
             EXPECT_EQ(url->scheme(), QString::fromLatin1(c.scheme));
         }
     }
-    EXPECT_TRUE(Pasteboard::isWebAddress(QUrl(QStringLiteral("HTTPS://example.org"))));
-    EXPECT_FALSE(Pasteboard::isWebAddress(QUrl(QStringLiteral("myapp://https://x"))));
+    EXPECT_TRUE(MimeData::isWebAddress(QUrl(QStringLiteral("HTTPS://example.org"))));
+    EXPECT_FALSE(MimeData::isWebAddress(QUrl(QStringLiteral("myapp://https://x"))));
 }
 
 TEST(LocalItems, SplitsPathComponentsAndExtensions)

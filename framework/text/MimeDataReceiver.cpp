@@ -1,32 +1,32 @@
-#include "framework/text/PasteboardDataReceiver.h"
+#include "framework/text/MimeDataReceiver.h"
 
 #include "framework/foundation/StringExtensions.h"
 
 #include <QMimeData>
 #include <QUrl>
 
-PasteboardDataReceiver::~PasteboardDataReceiver() = default;
+MimeDataReceiver::~MimeDataReceiver() = default;
 StringFilter::~StringFilter() = default;
 
-PasteboardDataReceiverController::PasteboardDataReceiverController(
-    QList<std::shared_ptr<PasteboardDataReceiver>> receivers, QObject *parent)
+MimeDataReceiverController::MimeDataReceiverController(
+    QList<std::shared_ptr<MimeDataReceiver>> receivers, QObject *parent)
     : QObject(parent)
 {
-    for (std::shared_ptr<PasteboardDataReceiver> &receiver : receivers)
+    for (std::shared_ptr<MimeDataReceiver> &receiver : receivers)
         add(std::move(receiver));
 }
 
-void PasteboardDataReceiverController::add(std::shared_ptr<PasteboardDataReceiver> receiver)
+void MimeDataReceiverController::add(std::shared_ptr<MimeDataReceiver> receiver)
 {
     if (receiver)
         m_receivers.append(std::move(receiver));
 }
 
-QStringList PasteboardDataReceiverController::pasteboardTypes() const
+QStringList MimeDataReceiverController::mimeTypes() const
 {
     QStringList types;
-    for (const std::shared_ptr<PasteboardDataReceiver> &receiver : m_receivers) {
-        for (const QString &type : receiver->pasteboardTypes()) {
+    for (const std::shared_ptr<MimeDataReceiver> &receiver : m_receivers) {
+        for (const QString &type : receiver->mimeTypes()) {
             if (!types.contains(type))
                 types.append(type);
         }
@@ -34,10 +34,10 @@ QStringList PasteboardDataReceiverController::pasteboardTypes() const
     return types;
 }
 
-std::optional<QString> PasteboardDataReceiverController::text(
+std::optional<QString> MimeDataReceiverController::text(
     const QMimeData &data, const std::optional<TextViewContext> &context) const
 {
-    for (const std::shared_ptr<PasteboardDataReceiver> &receiver : m_receivers) {
+    for (const std::shared_ptr<MimeDataReceiver> &receiver : m_receivers) {
         if (receiver->dragOperationForData(data) == Qt::IgnoreAction)
             continue;
         if (std::optional<QString> text = receiver->stringFromData(data, context))
@@ -46,10 +46,10 @@ std::optional<QString> PasteboardDataReceiverController::text(
     return std::nullopt;
 }
 
-std::optional<AttributedString> PasteboardDataReceiverController::attributedString(
+std::optional<AttributedString> MimeDataReceiverController::attributedString(
     const QMimeData &data, const std::optional<TextViewContext> &context) const
 {
-    for (const std::shared_ptr<PasteboardDataReceiver> &receiver : m_receivers) {
+    for (const std::shared_ptr<MimeDataReceiver> &receiver : m_receivers) {
         if (receiver->dragOperationForData(data) == Qt::IgnoreAction)
             continue;
         if (std::optional<AttributedString> text = receiver->attributedStringFromData(data, context))
@@ -58,9 +58,9 @@ std::optional<AttributedString> PasteboardDataReceiverController::attributedStri
     return std::nullopt;
 }
 
-Qt::DropAction PasteboardDataReceiverController::dragOperation(const QMimeData &data) const
+Qt::DropAction MimeDataReceiverController::dragOperation(const QMimeData &data) const
 {
-    for (const std::shared_ptr<PasteboardDataReceiver> &receiver : m_receivers) {
+    for (const std::shared_ptr<MimeDataReceiver> &receiver : m_receivers) {
         const Qt::DropAction action = receiver->dragOperationForData(data);
         if (action != Qt::IgnoreAction)
             return action;
@@ -103,21 +103,21 @@ QString NewLinesTrimmingStringFilter::filter(const QString &string, const std::o
     return string.sliced(start, end - start);
 }
 
-TextPasteboardDataReceiver::TextPasteboardDataReceiver(StringFilterController *filterController)
+TextMimeDataReceiver::TextMimeDataReceiver(StringFilterController *filterController)
     : m_filterController(filterController)
 { }
 
-QStringList TextPasteboardDataReceiver::pasteboardTypes() const
+QStringList TextMimeDataReceiver::mimeTypes() const
 {
     return {QStringLiteral("text/plain")};
 }
 
-Qt::DropAction TextPasteboardDataReceiver::dragOperationForData(const QMimeData &data) const
+Qt::DropAction TextMimeDataReceiver::dragOperationForData(const QMimeData &data) const
 {
     return data.hasText() ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
-std::optional<QString> TextPasteboardDataReceiver::stringFromData(
+std::optional<QString> TextMimeDataReceiver::stringFromData(
     const QMimeData &data, const std::optional<TextViewContext> &context) const
 {
     if (!data.hasText())
@@ -126,7 +126,7 @@ std::optional<QString> TextPasteboardDataReceiver::stringFromData(
     return m_filterController ? m_filterController->filter(text, context) : text;
 }
 
-std::optional<AttributedString> TextPasteboardDataReceiver::attributedStringFromData(
+std::optional<AttributedString> TextMimeDataReceiver::attributedStringFromData(
     const QMimeData &data, const std::optional<TextViewContext> &context) const
 {
     const std::optional<QString> text = stringFromData(data, context);
@@ -135,18 +135,18 @@ std::optional<AttributedString> TextPasteboardDataReceiver::attributedStringFrom
     return AttributedString(*text);
 }
 
-QStringList URLPasteboardDataReceiver::pasteboardTypes() const
+QStringList URLMimeDataReceiver::mimeTypes() const
 {
     // Qt carries links and files alike as a URI list.
     return {QStringLiteral("text/uri-list")};
 }
 
-Qt::DropAction URLPasteboardDataReceiver::dragOperationForData(const QMimeData &data) const
+Qt::DropAction URLMimeDataReceiver::dragOperationForData(const QMimeData &data) const
 {
     return data.hasUrls() && !data.urls().isEmpty() ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
-std::optional<QString> URLPasteboardDataReceiver::stringFromData(
+std::optional<QString> URLMimeDataReceiver::stringFromData(
     const QMimeData &data, const std::optional<TextViewContext> &) const
 {
     const QList<QUrl> urls = data.urls();
@@ -155,7 +155,7 @@ std::optional<QString> URLPasteboardDataReceiver::stringFromData(
     return urls.first().toString(QUrl::FullyEncoded);
 }
 
-std::optional<AttributedString> URLPasteboardDataReceiver::attributedStringFromData(
+std::optional<AttributedString> URLMimeDataReceiver::attributedStringFromData(
     const QMimeData &data, const std::optional<TextViewContext> &) const
 {
     const QList<QUrl> urls = data.urls();

@@ -1,4 +1,4 @@
-#include "app/resources/pasteboard/DraggedResource.h"
+#include "app/resources/mimedata/DraggedResource.h"
 
 #include "framework/foundation/ProcessDragPayload.h"
 

@@ -16,7 +16,7 @@ class QMimeData;
 // - text: "text/plain", decoded strictly as UTF-8;
 // - the proposed title of the resources built from the data: the program's own format
 //   "com.kivora.Quillary.Resource.ProposedTitle", UTF-8 text.
-namespace Pasteboard {
+namespace MimeData {
 
 QString uriListType();
 QString mozUrlType();
@@ -30,24 +30,24 @@ struct WebLink
 };
 
 // Every URL the data holds, in order: the entries of the URI list, else the links'.
-QList<QUrl> urls(const QMimeData &pasteboard);
+QList<QUrl> urls(const QMimeData &mimeData);
 // The first of them.
-std::optional<QUrl> url(const QMimeData &pasteboard);
+std::optional<QUrl> url(const QMimeData &mimeData);
 // The first of them when it names a local item (a path the file system can be asked about).
-std::optional<QUrl> localItemURL(const QMimeData &pasteboard);
+std::optional<QUrl> localItemURL(const QMimeData &mimeData);
 // The links of "text/x-moz-url" (UTF-16 as browsers write it, or UTF-8), each with its title.
-QList<WebLink> webLinks(const QMimeData &pasteboard);
+QList<WebLink> webLinks(const QMimeData &mimeData);
 // The title line of the first link of "text/x-moz-url", as it stands (empty included): the
 // name of the link that browsers drag along with it; none when there is no link or it has no
 // title line.
-std::optional<QString> urlName(const QMimeData &pasteboard);
+std::optional<QString> urlName(const QMimeData &mimeData);
 // Whether the data holds plain text at all, readable or not.
-bool hasPlainText(const QMimeData &pasteboard);
+bool hasPlainText(const QMimeData &mimeData);
 // The plain text; none when there is none or it is not valid UTF-8.
-std::optional<QString> plainText(const QMimeData &pasteboard);
+std::optional<QString> plainText(const QMimeData &mimeData);
 // The proposed title; none when the data has none or it is not valid UTF-8.
-std::optional<QString> proposedTitle(const QMimeData &pasteboard);
-void setProposedTitle(QMimeData &pasteboard, const QString &title);
+std::optional<QString> proposedTitle(const QMimeData &mimeData);
+void setProposedTitle(QMimeData &mimeData, const QString &title);
 
 // Text parsed as a URL string, as strictly as URLs are read anywhere: none for the empty text
 // and for text that is not a valid URL (white space, characters a URL cannot hold). A URL
@@ -63,15 +63,15 @@ bool isWebAddressText(const QString &text);
 // The web address as the data's plain text: the text when it begins with "http://" or
 // "https://" (exact case, nothing trimmed); none when there is no plain text, it is not UTF-8
 // or it begins otherwise.
-std::optional<QString> httpURLStringFromText(const QMimeData &pasteboard);
+std::optional<QString> httpURLStringFromText(const QMimeData &mimeData);
 // The web address as the data's first URL: its text when it begins so; none otherwise.
-std::optional<QString> httpURLString(const QMimeData &pasteboard);
+std::optional<QString> httpURLString(const QMimeData &mimeData);
 // The host of the web address the data holds: with plain text, the host of that text when it
 // is a web address that parses (a URL beside it is not looked at); without plain text, the
 // host of the first URL, whatever its scheme. None when there is no host.
-std::optional<QString> websiteHost(const QMimeData &pasteboard);
+std::optional<QString> websiteHost(const QMimeData &mimeData);
 // The first URL's text when it is a link to a message of a mail program: its scheme
 // "message:", in any case.
-std::optional<QString> mailMessageURLString(const QMimeData &pasteboard);
+std::optional<QString> mailMessageURLString(const QMimeData &mimeData);
 
-} // namespace Pasteboard
+} // namespace MimeData

@@ -1,4 +1,4 @@
-#include "app/resources/pasteboard/DropConverters.h"
+#include "app/resources/mimedata/DropConverters.h"
 
 #include "app/resources/kinds/CustomURLActionType.h"
 #include "app/resources/kinds/FileActionType.h"

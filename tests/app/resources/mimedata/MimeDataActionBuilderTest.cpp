@@ -2,9 +2,9 @@
 #include "app/resources/kinds/CustomURLActionType.h"
 #include "app/resources/kinds/FileActionType.h"
 #include "app/resources/kinds/MultiActionTypeBuilder.h"
-#include "app/resources/kinds/Pasteboard.h"
-#include "app/resources/pasteboard/DraggedResource.h"
-#include "app/resources/pasteboard/PasteboardActionBuilder.h"
+#include "app/resources/kinds/MimeData.h"
+#include "app/resources/mimedata/DraggedResource.h"
+#include "app/resources/mimedata/MimeDataActionBuilder.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/QtPrinters.h"
@@ -67,7 +67,7 @@ ActionPointer sampleResource()
     return action;
 }
 
-class PasteboardActionBuilderTest : public ::testing::Test
+class MimeDataActionBuilderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -84,9 +84,9 @@ protected:
     // "<kind> <name>" of each built resource, or the error.
     static QStringList outcome(const QMimeData &data)
     {
-        const PasteboardActions actions = PasteboardActionBuilderController(data).buildActions();
+        const MimeDataActions actions = MimeDataActionBuilderController(data).buildActions();
         if (!actions)
-            return {actions.error() == PasteboardActionBuilderError::dragAndDrop ? u"error dragAndDrop"_s
+            return {actions.error() == MimeDataActionBuilderError::dragAndDrop ? u"error dragAndDrop"_s
                                                                                  : u"error wrongUrl"_s};
         QStringList list;
         for (const ActionPointer &action : *actions)
@@ -99,7 +99,7 @@ protected:
 
 } // namespace
 
-TEST_F(PasteboardActionBuilderTest, EachFormFromOutsideBecomesTheRightKinds)
+TEST_F(MimeDataActionBuilderTest, EachFormFromOutsideBecomesTheRightKinds)
 {
     const QString pdf = makeFile(at(u"Quarterly Report.pdf"_s));
     const QString notes = makeFile(at(u"Notes.pdf"_s));
@@ -107,7 +107,7 @@ TEST_F(PasteboardActionBuilderTest, EachFormFromOutsideBecomesTheRightKinds)
     const QString projects = at(u"Projects"_s);
     const QString mail = makeFile(at(u"Invoice.eml"_s), "From: a@example.org\r\nSubject: Invoice\r\n\r\nHi\r\n");
     const auto titled = [](std::shared_ptr<QMimeData> data, const QString &title) {
-        Pasteboard::setProposedTitle(*data, title);
+        MimeData::setProposedTitle(*data, title);
         return data;
     };
     const struct
@@ -119,7 +119,7 @@ TEST_F(PasteboardActionBuilderTest, EachFormFromOutsideBecomesTheRightKinds)
         {"one file from the file manager", uriList({QUrl::fromLocalFile(pdf)}), {u"file Quarterly Report"_s}},
         // Exactly one URL: the singular builder takes the first kind in the registry's order.
         {"one folder", uriList({QUrl::fromLocalFile(projects)}), {u"folder Projects"_s}},
-        {"two files and a folder, in pasteboard order",
+        {"two files and a folder, in the data's order",
             uriList({QUrl::fromLocalFile(notes), QUrl::fromLocalFile(projects), QUrl::fromLocalFile(pdf)}),
             {u"file Notes"_s, u"folder Projects"_s, u"file Quarterly Report"_s}},
         {"a URL no dropped-file kind takes is skipped",
@@ -147,14 +147,14 @@ TEST_F(PasteboardActionBuilderTest, EachFormFromOutsideBecomesTheRightKinds)
     }
 }
 
-TEST_F(PasteboardActionBuilderTest, NewResourcesFollowTheAutomaticSettingAndHaveFreshIdentifiers)
+TEST_F(MimeDataActionBuilderTest, NewResourcesFollowTheAutomaticSettingAndHaveFreshIdentifiers)
 {
     for (const bool automatic : {false, true}) {
         SCOPED_TRACE(automatic);
         platform::UserDefaults::standard().setValue(MultiActionTypeBuilder::automaticByDefaultKey(), automatic);
         const auto data = text(u"myapp://open"_s);
-        const PasteboardActions first = PasteboardActionBuilderController(*data).buildActions();
-        const PasteboardActions second = PasteboardActionBuilderController(*data).buildActions();
+        const MimeDataActions first = MimeDataActionBuilderController(*data).buildActions();
+        const MimeDataActions second = MimeDataActionBuilderController(*data).buildActions();
         ASSERT_TRUE(first && second);
         ASSERT_EQ(first->size(), 1);
         const ActionPointer &action = first->first();
@@ -166,14 +166,14 @@ TEST_F(PasteboardActionBuilderTest, NewResourcesFollowTheAutomaticSettingAndHave
     }
 }
 
-TEST_F(PasteboardActionBuilderTest, TheProgramsOwnResourceComesBackWholeAndWinsOverFiles)
+TEST_F(MimeDataActionBuilderTest, TheProgramsOwnResourceComesBackWholeAndWinsOverFiles)
 {
     const QString pdf = makeFile(at(u"Quarterly Report.pdf"_s));
     const ActionPointer dragged = sampleResource();
     auto data = uriList({QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(pdf)});
     DraggedResource::write(*data, *dragged);
 
-    const PasteboardActions actions = PasteboardActionBuilderController(*data).buildActions();
+    const MimeDataActions actions = MimeDataActionBuilderController(*data).buildActions();
     ASSERT_TRUE(actions);
     ASSERT_EQ(actions->size(), 1);
     const ActionPointer &back = actions->first();
@@ -186,7 +186,7 @@ TEST_F(PasteboardActionBuilderTest, TheProgramsOwnResourceComesBackWholeAndWinsO
     EXPECT_EQ(DraggedResource::identifier(*data), u"A-1"_s);
 }
 
-TEST_F(PasteboardActionBuilderTest, ForeignOrDamagedResourceDataIsRefusedEvenBesideFittingFiles)
+TEST_F(MimeDataActionBuilderTest, ForeignOrDamagedResourceDataIsRefusedEvenBesideFittingFiles)
 {
     const QString pdf = makeFile(at(u"Quarterly Report.pdf"_s));
     QMimeData genuine;
@@ -216,7 +216,7 @@ TEST_F(PasteboardActionBuilderTest, ForeignOrDamagedResourceDataIsRefusedEvenBes
     }
 }
 
-TEST_F(PasteboardActionBuilderTest, EveryBuiltListPassesThroughTheDropConverters)
+TEST_F(MimeDataActionBuilderTest, EveryBuiltListPassesThroughTheDropConverters)
 {
     const QString link = at(u"Docs.webloc"_s);
     makeFile(link,
@@ -227,7 +227,7 @@ TEST_F(PasteboardActionBuilderTest, EveryBuiltListPassesThroughTheDropConverters
     writeRecordingEntry(u"quillary-links.desktop"_s, u"Links"_s, u"%U"_s, {type});
     writeDefaults({{type, u"quillary-links.desktop"_s}});
     const auto data = uriList({QUrl::fromLocalFile(link)});
-    const PasteboardActions actions = PasteboardActionBuilderController(*data).buildActions();
+    const MimeDataActions actions = MimeDataActionBuilderController(*data).buildActions();
     ASSERT_TRUE(actions);
     ASSERT_EQ(actions->size(), 1);
     EXPECT_EQ(actions->first()->type()->identifier(), u"website_address"_s);
