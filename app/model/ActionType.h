@@ -80,7 +80,7 @@ public:
     // so that a true answer always comes with an item.
     virtual bool canShowInFileManager() const { return fileManagerURL().has_value(); }
     // The name of the kind's editor pane.
-    virtual QString xibIdentifier() const = 0;
+    virtual QString paneIdentifier() const = 0;
     // What a preview shows; empty when there is nothing to preview.
     virtual QUrl previewItemURL() const { return {}; }
     // The preview's title; empty for none.

@@ -55,7 +55,7 @@ public:
     // An application is named and something lies at its path, taken literally.
     bool hasResource() const override;
     std::optional<QUrl> fileManagerURL() const override;
-    QString xibIdentifier() const override { return QStringLiteral("ApplicationAction"); }
+    QString paneIdentifier() const override { return QStringLiteral("ApplicationAction"); }
     // The application, while it exists.
     QUrl previewItemURL() const override;
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;

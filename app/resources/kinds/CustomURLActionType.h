@@ -47,7 +47,7 @@ public:
     bool hasResource() const override { return m_urlText && !m_urlText->isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
     bool canShowInFileManager() const override { return false; }
-    QString xibIdentifier() const override { return QStringLiteral("CustomURLAction"); }
+    QString paneIdentifier() const override { return QStringLiteral("CustomURLAction"); }
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
 
     // The URL the text reads as; none without a text or when it does not read as one.

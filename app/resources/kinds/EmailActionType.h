@@ -59,7 +59,7 @@ public:
     // A link is set.
     bool hasResource() const override { return url().has_value(); }
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
-    QString xibIdentifier() const override { return QStringLiteral("EmailAction"); }
+    QString paneIdentifier() const override { return QStringLiteral("EmailAction"); }
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
 
     // URLContainingActionType: the message link. Tells the delegate when it changed (URL

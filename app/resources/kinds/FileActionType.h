@@ -52,7 +52,7 @@ public:
     // A path is known; a deleted file whose last path is known still counts.
     bool hasResource() const override { return !path().isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return firstPathURL(); }
-    QString xibIdentifier() const override { return QStringLiteral("FileAction"); }
+    QString paneIdentifier() const override { return QStringLiteral("FileAction"); }
     // The file, while it exists.
     QUrl previewItemURL() const override;
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;

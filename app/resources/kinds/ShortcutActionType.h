@@ -104,8 +104,8 @@ public:
     // (ShortcutsManager::shortcutFolders()).
     bool hasResource() const override;
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
-    QString xibIdentifier() const override { return m_xibIdentifier; }
-    void setXibIdentifier(const QString &identifier) { m_xibIdentifier = identifier; }
+    QString paneIdentifier() const override { return m_paneIdentifier; }
+    void setPaneIdentifier(const QString &identifier) { m_paneIdentifier = identifier; }
     QUrl previewItemURL() const override { return m_previewItemURL; }
     void setPreviewItemURL(const QUrl &url) { m_previewItemURL = url; }
 
@@ -148,5 +148,5 @@ private:
     std::optional<QString> m_shortcutName;
     std::optional<QString> m_outputPath;
     std::optional<ShortcutInput> m_input;
-    QString m_xibIdentifier = QStringLiteral("ShortcutResource");
+    QString m_paneIdentifier = QStringLiteral("ShortcutResource");
 };

@@ -43,7 +43,7 @@ public:
     QImage image() const override;
     bool hasResource() const override { return !path().isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return firstPathURL(); }
-    QString xibIdentifier() const override { return QStringLiteral("TerminalDirectoryAction"); }
+    QString paneIdentifier() const override { return QStringLiteral("TerminalDirectoryAction"); }
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
 
     // The folder's current path (see BookmarkedPath); reading never mounts a volume.

@@ -48,7 +48,7 @@ public:
     bool hasResource() const override { return url().has_value(); }
     // A web address is never revealed in a file manager.
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
-    QString xibIdentifier() const override { return QStringLiteral("WebsiteAddressAction"); }
+    QString paneIdentifier() const override { return QStringLiteral("WebsiteAddressAction"); }
     // The address itself: the favicon cache reads it from here.
     QUrl previewItemURL() const override { return url().value_or(QUrl()); }
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;

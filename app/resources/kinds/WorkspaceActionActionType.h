@@ -47,7 +47,7 @@ public:
     bool hasResource() const override;
     // The plug-in's bundle while it exists.
     std::optional<QUrl> fileManagerURL() const override;
-    QString xibIdentifier() const override { return QStringLiteral("ActionResource"); }
+    QString paneIdentifier() const override { return QStringLiteral("ActionResource"); }
     QUrl previewItemURL() const override { return fileManagerURL().value_or(QUrl()); }
     QString previewItemTitle() const override { return m_previewItemTitle.value_or(QString()); }
     void setPreviewItemTitle(std::optional<QString> title) { m_previewItemTitle = std::move(title); }

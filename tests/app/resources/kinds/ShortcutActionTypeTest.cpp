@@ -219,7 +219,7 @@ TEST(ShortcutActionType, ACopyKeepsTheTargetAndNoInputStaysNone)
     EXPECT_EQ(copied->input(), std::nullopt);
     EXPECT_EQ(copied->delegate(), nullptr);
     EXPECT_FALSE(copied->cachedImage());
-    EXPECT_EQ(copied->xibIdentifier(), QStringLiteral("ShortcutResource"));
+    EXPECT_EQ(copied->paneIdentifier(), QStringLiteral("ShortcutResource"));
 }
 
 TEST(ShortcutActionType, NoMimeDataOrUrlMakesAShortcut)

@@ -1,4 +1,4 @@
-#include "framework/controls/LicenseViewController.h"
+#include "framework/controls/LicensePane.h"
 
 #include "framework/controls/LicenseWindowController.h"
 #include "framework/foundation/Logging.h"
@@ -29,7 +29,7 @@ QString documentPath(const QUrl &url)
 
 } // namespace
 
-LicenseViewController::LicenseViewController(Buttons buttons, QWidget *parent)
+LicensePane::LicensePane(Buttons buttons, QWidget *parent)
     : QWidget(parent)
     , m_textView(new QTextBrowser(this))
 {
@@ -57,13 +57,13 @@ LicenseViewController::LicenseViewController(Buttons buttons, QWidget *parent)
         acceptButton->setDefault(true);
         QPushButton *declineButton = box->addButton(tr("Decline", "the licence agreement's button"), QDialogButtonBox::RejectRole);
         declineButton->setObjectName(QStringLiteral("declineButton"));
-        connect(acceptButton, &QPushButton::clicked, this, &LicenseViewController::accept);
-        connect(declineButton, &QPushButton::clicked, this, &LicenseViewController::decline);
+        connect(acceptButton, &QPushButton::clicked, this, &LicensePane::accept);
+        connect(declineButton, &QPushButton::clicked, this, &LicensePane::decline);
     } else {
         QPushButton *doneButton = box->addButton(tr("Done", "the licence preview's button"), QDialogButtonBox::AcceptRole);
         doneButton->setObjectName(QStringLiteral("doneButton"));
         doneButton->setDefault(true);
-        connect(doneButton, &QPushButton::clicked, this, &LicenseViewController::done);
+        connect(doneButton, &QPushButton::clicked, this, &LicensePane::done);
     }
 
     auto *layout = new QVBoxLayout(this);
@@ -75,7 +75,7 @@ LicenseViewController::LicenseViewController(Buttons buttons, QWidget *parent)
     layout->addLayout(buttonRow);
 }
 
-void LicenseViewController::updateLicense()
+void LicensePane::updateLicense()
 {
     if (m_license.isEmpty())
         return;
@@ -103,7 +103,7 @@ void LicenseViewController::updateLicense()
     applyTextColor();
 }
 
-void LicenseViewController::applyTextColor()
+void LicensePane::applyTextColor()
 {
     QTextCharFormat format;
     format.setForeground(palette().color(QPalette::Text));
@@ -112,7 +112,7 @@ void LicenseViewController::applyTextColor()
     cursor.mergeCharFormat(format);
 }
 
-void LicenseViewController::accept()
+void LicensePane::accept()
 {
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
     defaults.setValue(LicenseWindowController::didAcceptLicenseKey(), true);
@@ -120,7 +120,7 @@ void LicenseViewController::accept()
     Q_EMIT accepted();
 }
 
-void LicenseViewController::decline()
+void LicensePane::decline()
 {
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
     defaults.setValue(LicenseWindowController::didAcceptLicenseKey(), false);
@@ -128,7 +128,7 @@ void LicenseViewController::decline()
     Q_EMIT declined();
 }
 
-void LicenseViewController::done()
+void LicensePane::done()
 {
     // Done ends the window's modal presentation (a sheet on the About window, or a modal
     // run); a window shown otherwise stays.
@@ -137,13 +137,13 @@ void LicenseViewController::done()
         dialog->accept();
 }
 
-void LicenseViewController::showEvent(QShowEvent *event)
+void LicensePane::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     updateLicense();
 }
 
-void LicenseViewController::changeEvent(QEvent *event)
+void LicensePane::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // A change between light and dark appearance: the text follows the new palette.

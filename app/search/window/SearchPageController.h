@@ -14,7 +14,7 @@ class WorkspaceStore;
 // and the workspace the workspace page shows. The pages turn only through these operations.
 // Turning to the workspace page marks its workspace as opened now; going back from it returns
 // to the page it was opened from (the browser or the results). Main-thread object.
-class SearchViewController : public QObject
+class SearchPageController : public QObject
 {
     Q_OBJECT
 
@@ -22,7 +22,7 @@ public:
     enum Page { resultsPage = 0, workspacePage = 1, browserPage = 2 };
 
     // The store, when given, tells which workspaces still exist.
-    explicit SearchViewController(WorkspaceStore *store = nullptr, QObject *parent = nullptr);
+    explicit SearchPageController(WorkspaceStore *store = nullptr, QObject *parent = nullptr);
 
     int selectedIndex() const { return m_selectedIndex; }
     // Shows the page (an index of no page is ignored, the browser's too while there is

@@ -15,12 +15,12 @@ class QPropertyAnimation;
 // that size again, the window's top edge staying where it is; the window's title becomes the
 // tab's label. A recorded size is never replaced, so a window the user resized comes back to
 // the tab's own size on the next change of tab.
-class AutoresizingTabViewController : public QTabWidget
+class AutoresizingTabWidget : public QTabWidget
 {
     Q_OBJECT
 
 public:
-    explicit AutoresizingTabViewController(QWidget *parent = nullptr);
+    explicit AutoresizingTabWidget(QWidget *parent = nullptr);
 
     // How long the window takes to change size; 0 changes it at once.
     int animationDuration = 200;

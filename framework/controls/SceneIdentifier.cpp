@@ -1,6 +1,6 @@
-#include "framework/controls/ViewControllerIdentifier.h"
+#include "framework/controls/SceneIdentifier.h"
 
-#include "framework/controls/DeletePopoverViewController.h"
+#include "framework/controls/DeletePopoverPane.h"
 
 #include <QHash>
 #include <QWidget>
@@ -9,26 +9,26 @@ namespace {
 
 using Key = std::pair<QString, QString>;
 
-QHash<Key, ViewControllerIdentifier::Factory> &scenes()
+QHash<Key, SceneIdentifier::Factory> &scenes()
 {
     // The framework's own scenes are entered here rather than by static objects, which a
     // static library would drop when nothing refers to them.
-    static QHash<Key, ViewControllerIdentifier::Factory> table {
+    static QHash<Key, SceneIdentifier::Factory> table {
         {Key(QStringLiteral("DeletePopover"), QStringLiteral("DeleteViewController")),
-            [] { return std::make_unique<DeletePopoverViewController>(); }},
+            [] { return std::make_unique<DeletePopoverPane>(); }},
     };
     return table;
 }
 
 } // namespace
 
-std::unique_ptr<QWidget> ViewControllerIdentifier::instantiate() const
+std::unique_ptr<QWidget> SceneIdentifier::instantiate() const
 {
     const auto factory = scenes().value(Key(storyboardName, identifier));
     return factory ? factory() : nullptr;
 }
 
-void ViewControllerIdentifier::registerScene(const ViewControllerIdentifier &scene, Factory factory)
+void SceneIdentifier::registerScene(const SceneIdentifier &scene, Factory factory)
 {
     scenes().insert(Key(scene.storyboardName, scene.identifier), std::move(factory));
 }

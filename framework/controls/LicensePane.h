@@ -11,14 +11,14 @@ class QTextBrowser;
 // agreement asked for at start-up) or Done (the preview). The document's own text colours
 // give way to the palette's, so that it reads in light and dark appearance alike; its links
 // open in the desktop's browser. Main thread only.
-class LicenseViewController : public QWidget
+class LicensePane : public QWidget
 {
     Q_OBJECT
 
 public:
     enum class Buttons { acceptDecline, done };
 
-    explicit LicenseViewController(Buttons buttons, QWidget *parent = nullptr);
+    explicit LicensePane(Buttons buttons, QWidget *parent = nullptr);
 
     QTextBrowser *textView() const { return m_textView; }
 

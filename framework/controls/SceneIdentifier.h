@@ -10,7 +10,7 @@ class QWidget;
 // Names a view made by the framework or the program: a scene (`identifier`) in a group of
 // scenes (`storyboardName`). Scenes are factory functions registered under these two names;
 // the framework's own scenes are there from the start.
-struct ViewControllerIdentifier
+struct SceneIdentifier
 {
     QString identifier;
     QString storyboardName;
@@ -21,7 +21,7 @@ struct ViewControllerIdentifier
     std::unique_ptr<QWidget> instantiate() const;
 
     // Registers (or replaces) the factory of a scene. Main thread only.
-    static void registerScene(const ViewControllerIdentifier &scene, Factory factory);
+    static void registerScene(const SceneIdentifier &scene, Factory factory);
 
-    friend bool operator==(const ViewControllerIdentifier &, const ViewControllerIdentifier &) = default;
+    friend bool operator==(const SceneIdentifier &, const SceneIdentifier &) = default;
 };

@@ -1,14 +1,14 @@
-#include "app/search/window/SearchViewController.h"
+#include "app/search/window/SearchPageController.h"
 
 #include "app/model/AbsoluteTime.h"
 #include "app/model/WorkspaceStore.h"
 
-SearchViewController::SearchViewController(WorkspaceStore *store, QObject *parent)
+SearchPageController::SearchPageController(WorkspaceStore *store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 { }
 
-WorkspacePointer SearchViewController::selectedWorkspace() const
+WorkspacePointer SearchPageController::selectedWorkspace() const
 {
     WorkspacePointer workspace = m_selectedWorkspace.lock();
     // Others may keep a deleted workspace alive a while (an undo, a running start).
@@ -17,12 +17,12 @@ WorkspacePointer SearchViewController::selectedWorkspace() const
     return workspace;
 }
 
-void SearchViewController::setSelectedWorkspace(const WorkspacePointer &workspace)
+void SearchPageController::setSelectedWorkspace(const WorkspacePointer &workspace)
 {
     m_selectedWorkspace = workspace;
 }
 
-void SearchViewController::setSelectedIndex(int index)
+void SearchPageController::setSelectedIndex(int index)
 {
     if (index != resultsPage && index != workspacePage && !(index == browserPage && m_hasBrowserPage))
         return;
@@ -45,13 +45,13 @@ void SearchViewController::setSelectedIndex(int index)
         workspace->setLastOpen(AbsoluteTime::now());
 }
 
-void SearchViewController::showWorkspace(const WorkspacePointer &workspace)
+void SearchPageController::showWorkspace(const WorkspacePointer &workspace)
 {
     setSelectedWorkspace(workspace);
     setSelectedIndex(workspacePage);
 }
 
-void SearchViewController::navigateBack()
+void SearchPageController::navigateBack()
 {
     setSelectedIndex(m_selectedIndex == workspacePage && m_hasBrowserPage ? m_workspaceBackIndex : int(resultsPage));
 }

@@ -1,4 +1,4 @@
-#include "framework/controls/AutoresizingTabViewController.h"
+#include "framework/controls/AutoresizingTabWidget.h"
 
 #include <QPropertyAnimation>
 #include <QShowEvent>
@@ -21,7 +21,7 @@ QString withoutMnemonic(const QString &label)
 
 } // namespace
 
-AutoresizingTabViewController::AutoresizingTabViewController(QWidget *parent)
+AutoresizingTabWidget::AutoresizingTabWidget(QWidget *parent)
     : QTabWidget(parent)
 {
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
@@ -30,7 +30,7 @@ AutoresizingTabViewController::AutoresizingTabViewController(QWidget *parent)
     });
 }
 
-std::optional<QSize> AutoresizingTabViewController::recordedSize(const QWidget *page) const
+std::optional<QSize> AutoresizingTabWidget::recordedSize(const QWidget *page) const
 {
     // A page deleted since reads as null here, so a new page at its address has no size yet.
     for (const auto &[recorded, size] : m_sizes) {
@@ -40,7 +40,7 @@ std::optional<QSize> AutoresizingTabViewController::recordedSize(const QWidget *
     return std::nullopt;
 }
 
-void AutoresizingTabViewController::showEvent(QShowEvent *event)
+void AutoresizingTabWidget::showEvent(QShowEvent *event)
 {
     QTabWidget::showEvent(event);
     if (event->spontaneous())
@@ -50,7 +50,7 @@ void AutoresizingTabViewController::showEvent(QShowEvent *event)
     updateCurrentTab(false);
 }
 
-void AutoresizingTabViewController::cache(QWidget *page)
+void AutoresizingTabWidget::cache(QWidget *page)
 {
     if (!page || recordedSize(page))
         return;
@@ -60,7 +60,7 @@ void AutoresizingTabViewController::cache(QWidget *page)
     m_sizes.append({page, size});
 }
 
-void AutoresizingTabViewController::updateCurrentTab(bool animate)
+void AutoresizingTabWidget::updateCurrentTab(bool animate)
 {
     const int index = currentIndex();
     if (index < 0)
@@ -69,7 +69,7 @@ void AutoresizingTabViewController::updateCurrentTab(bool animate)
     resizeWindowToFit(widget(index), animate);
 }
 
-void AutoresizingTabViewController::resizeWindowToFit(QWidget *page, bool animate)
+void AutoresizingTabWidget::resizeWindowToFit(QWidget *page, bool animate)
 {
     const std::optional<QSize> size = recordedSize(page);
     QWidget *top = window();

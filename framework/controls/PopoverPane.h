@@ -6,12 +6,12 @@
 
 // The content of a popover that ends with a result: it reports the result and leaves closing
 // to whoever showed it. A result is a value of any type the two sides agree on.
-class PopoverViewController : public QWidget
+class PopoverPane : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit PopoverViewController(QWidget *parent = nullptr)
+    explicit PopoverPane(QWidget *parent = nullptr)
         : QWidget(parent)
     {
     }

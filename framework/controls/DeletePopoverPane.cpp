@@ -1,12 +1,12 @@
-#include "framework/controls/DeletePopoverViewController.h"
+#include "framework/controls/DeletePopoverPane.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DeletePopoverViewController::DeletePopoverViewController(QWidget *parent)
-    : PopoverViewController(parent)
+DeletePopoverPane::DeletePopoverPane(QWidget *parent)
+    : PopoverPane(parent)
     , m_question(new QLabel(this))
 {
     m_question->setObjectName(QStringLiteral("questionLabel"));
@@ -20,8 +20,8 @@ DeletePopoverViewController::DeletePopoverViewController(QWidget *parent)
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     // Return answers the harmless choice: nothing is deleted by a key pressed in passing.
     cancelButton->setDefault(true);
-    connect(deleteButton, &QPushButton::clicked, this, &DeletePopoverViewController::remove);
-    connect(cancelButton, &QPushButton::clicked, this, &DeletePopoverViewController::cancel);
+    connect(deleteButton, &QPushButton::clicked, this, &DeletePopoverPane::remove);
+    connect(cancelButton, &QPushButton::clicked, this, &DeletePopoverPane::cancel);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -34,22 +34,22 @@ DeletePopoverViewController::DeletePopoverViewController(QWidget *parent)
     setFocusProxy(cancelButton);
 }
 
-QString DeletePopoverViewController::question() const
+QString DeletePopoverPane::question() const
 {
     return m_question->text();
 }
 
-void DeletePopoverViewController::setQuestion(const QString &question)
+void DeletePopoverPane::setQuestion(const QString &question)
 {
     m_question->setText(question);
 }
 
-void DeletePopoverViewController::remove()
+void DeletePopoverPane::remove()
 {
     Q_EMIT didFinish(Result::remove);
 }
 
-void DeletePopoverViewController::cancel()
+void DeletePopoverPane::cancel()
 {
     Q_EMIT didFinish(Result::cancel);
 }

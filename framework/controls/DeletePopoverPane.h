@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/controls/PopoverViewController.h"
+#include "framework/controls/PopoverPane.h"
 
 class QLabel;
 class QPushButton;
@@ -8,7 +8,7 @@ class QPushButton;
 // The content of the delete popover: a question and two buttons, Delete and Cancel, that end
 // it with Result::remove or Result::cancel. The question is shown as plain text, since it
 // usually quotes a name the user typed.
-class DeletePopoverViewController : public PopoverViewController
+class DeletePopoverPane : public PopoverPane
 {
     Q_OBJECT
     Q_PROPERTY(QString question READ question WRITE setQuestion)
@@ -16,7 +16,7 @@ class DeletePopoverViewController : public PopoverViewController
 public:
     enum class Result { remove, cancel };
 
-    explicit DeletePopoverViewController(QWidget *parent = nullptr);
+    explicit DeletePopoverPane(QWidget *parent = nullptr);
 
     QString question() const;
     void setQuestion(const QString &question);
