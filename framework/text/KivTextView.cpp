@@ -164,7 +164,7 @@ struct KivTextView::Private
     bool isUpdatingColors = false;
     bool canUpdateColors = true;
     bool isAutomaticReplacementsDisabled = true;
-    bool isFirstResponder = false;
+    bool isFocused = false;
     std::optional<QColor> selectedBackground;
     std::optional<QColor> selectedForeground;
 
@@ -1355,9 +1355,9 @@ void KivTextView::setEditable(bool editable)
     updatePlaceholderVisibility();
 }
 
-bool KivTextView::isFirstResponder() const
+bool KivTextView::isFocused() const
 {
-    return d->isFirstResponder;
+    return d->isFocused;
 }
 
 QString KivTextView::selectedText() const
@@ -1537,9 +1537,9 @@ bool KivTextView::Private::handleKey(QKeyEvent *event)
 
 void KivTextView::focusInEvent(QFocusEvent *event)
 {
-    if (!d->isFirstResponder) {
-        d->isFirstResponder = true;
-        Q_EMIT firstResponderChanged(true);
+    if (!d->isFocused) {
+        d->isFocused = true;
+        Q_EMIT focusedChanged(true);
     }
     QTextEdit::focusInEvent(event);
 }
@@ -1547,9 +1547,9 @@ void KivTextView::focusInEvent(QFocusEvent *event)
 void KivTextView::focusOutEvent(QFocusEvent *event)
 {
     d->closeCompletions();
-    if (d->isFirstResponder) {
-        d->isFirstResponder = false;
-        Q_EMIT firstResponderChanged(false);
+    if (d->isFocused) {
+        d->isFocused = false;
+        Q_EMIT focusedChanged(false);
     }
     QTextEdit::focusOutEvent(event);
 }

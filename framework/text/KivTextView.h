@@ -56,7 +56,7 @@ public:
 class KivTextView : public QTextEdit, public TextAttachmentPatternContainer
 {
     Q_OBJECT
-    Q_PROPERTY(bool firstResponder READ isFirstResponder NOTIFY firstResponderChanged)
+    Q_PROPERTY(bool focused READ isFocused NOTIFY focusedChanged)
 
 public:
     using MarkupMode = ::MarkupMode;
@@ -251,7 +251,7 @@ public:
 
     bool isEditable() const;
     void setEditable(bool editable);
-    bool isFirstResponder() const;
+    bool isFocused() const;
 
     // The selected text, paragraphs separated by "\n".
     QString selectedText() const;
@@ -275,7 +275,7 @@ Q_SIGNALS:
     void textDidChange();
     void basicFontChanged();
     void basicMonospacedFontChanged();
-    void firstResponderChanged(bool firstResponder);
+    void focusedChanged(bool focused);
     void selectedTextColorsChanged();
 
 protected:

@@ -449,7 +449,7 @@ TEST(KivTextViewTest, PastesGoThroughTheReceiversFirst)
     EXPECT_EQ(view.text(), u"HEY quiet"_s);
 }
 
-TEST(KivTextViewTest, FocusMakesTheViewFirstResponder)
+TEST(KivTextViewTest, FocusInAndOutAreTold)
 {
     QWidget window;
     auto *view = new KivTextView(&window);
@@ -457,13 +457,13 @@ TEST(KivTextViewTest, FocusMakesTheViewFirstResponder)
     window.show();
     QApplication::setActiveWindow(&window);
     other->setFocus();
-    ASSERT_FALSE(view->isFirstResponder());
+    ASSERT_FALSE(view->isFocused());
     QList<bool> changes;
-    QObject::connect(view, &KivTextView::firstResponderChanged, view, [&changes](bool is) { changes.append(is); });
+    QObject::connect(view, &KivTextView::focusedChanged, view, [&changes](bool is) { changes.append(is); });
     view->setFocus();
-    EXPECT_TRUE(view->isFirstResponder());
+    EXPECT_TRUE(view->isFocused());
     other->setFocus();
-    EXPECT_FALSE(view->isFirstResponder());
+    EXPECT_FALSE(view->isFocused());
     EXPECT_EQ(changes, (QList<bool> {true, false}));
 }
 

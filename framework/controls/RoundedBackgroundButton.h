@@ -11,7 +11,7 @@ class QPainter;
 // them from their own colours: once the button is set up (its first polish, after the code
 // that builds the window has set its properties), and on highlight changes where a subclass
 // says so. The layer colours are properties, so an animation can move them.
-class LayerBackedButton : public QAbstractButton
+class RoundedBackgroundButton : public QAbstractButton
 {
     Q_OBJECT
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor)
@@ -20,7 +20,7 @@ class LayerBackedButton : public QAbstractButton
     Q_PROPERTY(QColor layerBorderColor READ layerBorderColor WRITE setLayerBorderColor)
 
 public:
-    explicit LayerBackedButton(QWidget *parent = nullptr);
+    explicit RoundedBackgroundButton(QWidget *parent = nullptr);
 
     // Invalid colours stand for none.
     QColor backgroundColor() const { return m_backgroundColor; }

@@ -1,4 +1,4 @@
-#include "framework/controls/LayerBackedButton.h"
+#include "framework/controls/RoundedBackgroundButton.h"
 
 #include "framework/foundation/LayerExtensions.h"
 
@@ -9,29 +9,29 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-LayerBackedButton::LayerBackedButton(QWidget *parent)
+RoundedBackgroundButton::RoundedBackgroundButton(QWidget *parent)
     : QAbstractButton(parent)
 { }
 
-void LayerBackedButton::setBackgroundColor(const QColor &color)
+void RoundedBackgroundButton::setBackgroundColor(const QColor &color)
 {
     m_backgroundColor = color;
     colorsChanged();
 }
 
-void LayerBackedButton::setHighlightedBackgroundColor(const QColor &color)
+void RoundedBackgroundButton::setHighlightedBackgroundColor(const QColor &color)
 {
     m_highlightedBackgroundColor = color;
     colorsChanged();
 }
 
-void LayerBackedButton::firstPolishEvent() { }
+void RoundedBackgroundButton::firstPolishEvent() { }
 
-void LayerBackedButton::highlight(bool) { }
+void RoundedBackgroundButton::highlight(bool) { }
 
-void LayerBackedButton::colorsChanged() { }
+void RoundedBackgroundButton::colorsChanged() { }
 
-void LayerBackedButton::setLayerBackgroundColor(const QColor &color)
+void RoundedBackgroundButton::setLayerBackgroundColor(const QColor &color)
 {
     if (m_layerBackgroundColor == color)
         return;
@@ -39,7 +39,7 @@ void LayerBackedButton::setLayerBackgroundColor(const QColor &color)
     update();
 }
 
-void LayerBackedButton::setLayerBorderColor(const QColor &color)
+void RoundedBackgroundButton::setLayerBorderColor(const QColor &color)
 {
     if (m_layerBorderColor == color)
         return;
@@ -47,7 +47,7 @@ void LayerBackedButton::setLayerBorderColor(const QColor &color)
     update();
 }
 
-void LayerBackedButton::setLayerBorderWidth(double width)
+void RoundedBackgroundButton::setLayerBorderWidth(double width)
 {
     if (m_layerBorderWidth == width)
         return;
@@ -55,7 +55,7 @@ void LayerBackedButton::setLayerBorderWidth(double width)
     update();
 }
 
-void LayerBackedButton::animateLayerColor(const QByteArray &property, const QColor &color, double duration)
+void RoundedBackgroundButton::animateLayerColor(const QByteArray &property, const QColor &color, double duration)
 {
     const QColor present = this->property(property.constData()).value<QColor>();
     // An invalid colour is none, not black: the fade runs between a colour and its clear form.
@@ -81,7 +81,7 @@ void LayerBackedButton::animateLayerColor(const QByteArray &property, const QCol
     }
 }
 
-bool LayerBackedButton::event(QEvent *event)
+bool RoundedBackgroundButton::event(QEvent *event)
 {
     const bool result = QAbstractButton::event(event);
     if (event->type() == QEvent::Polish && !m_wasPolished) {
@@ -97,7 +97,7 @@ bool LayerBackedButton::event(QEvent *event)
     return result;
 }
 
-QSize LayerBackedButton::sizeHint() const
+QSize RoundedBackgroundButton::sizeHint() const
 {
     QSize content = fontMetrics().size(Qt::TextShowMnemonic, text());
     if (!icon().isNull())
@@ -106,7 +106,7 @@ QSize LayerBackedButton::sizeHint() const
     return (content + QSize(16, 8)).expandedTo(QSize(24, 24));
 }
 
-void LayerBackedButton::paintLayer(QPainter &painter) const
+void RoundedBackgroundButton::paintLayer(QPainter &painter) const
 {
     const bool hasBorder = m_layerBorderWidth > 0 && m_layerBorderColor.isValid() && m_layerBorderColor.alpha() > 0;
     if (!m_layerBackgroundColor.isValid() && !hasBorder)
@@ -132,7 +132,7 @@ void LayerBackedButton::paintLayer(QPainter &painter) const
     painter.restore();
 }
 
-void LayerBackedButton::paintEvent(QPaintEvent *)
+void RoundedBackgroundButton::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
     paintLayer(painter);

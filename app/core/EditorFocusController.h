@@ -18,12 +18,12 @@ public:
 // Puts the keyboard focus on the editor's workspace list or resource list: the list
 // becomes its window's focus widget, which is what the window gives the keyboard to when it
 // is active. Main thread only.
-class FirstResponderController
+class EditorFocusController
 {
 public:
     // The application object, held weakly; it must be a QObject.
-    explicit FirstResponderController(EditorListsProvider *app);
-    virtual ~FirstResponderController() = default;
+    explicit EditorFocusController(EditorListsProvider *app);
+    virtual ~EditorFocusController() = default;
 
     virtual void focusWorkspaceList();
     // Only when the resource list has at least one row.

@@ -1,39 +1,39 @@
-#include "app/core/FirstResponderController.h"
+#include "app/core/EditorFocusController.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 
 namespace {
 
-void makeFirstResponder(QAbstractItemView *view)
+void giveFocus(QAbstractItemView *view)
 {
     view->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace
 
-FirstResponderController::FirstResponderController(EditorListsProvider *app)
+EditorFocusController::EditorFocusController(EditorListsProvider *app)
     : m_appObject(dynamic_cast<QObject *>(app))
     , m_app(app)
 {
-    Q_ASSERT_X(!app || m_appObject, "FirstResponderController", "the application object must be a QObject");
+    Q_ASSERT_X(!app || m_appObject, "EditorFocusController", "the application object must be a QObject");
 }
 
-EditorListsProvider *FirstResponderController::app() const
+EditorListsProvider *EditorFocusController::app() const
 {
     return m_appObject ? m_app : nullptr;
 }
 
-void FirstResponderController::focusWorkspaceList()
+void EditorFocusController::focusWorkspaceList()
 {
     const EditorListsProvider *provider = app();
     if (!provider)
         return;
     if (QAbstractItemView *table = provider->editorWorkspaceTableView())
-        makeFirstResponder(table);
+        giveFocus(table);
 }
 
-void FirstResponderController::focusResourceList()
+void EditorFocusController::focusResourceList()
 {
     const EditorListsProvider *provider = app();
     if (!provider)
@@ -41,5 +41,5 @@ void FirstResponderController::focusResourceList()
     QAbstractItemView *table = provider->editorResourceTableView();
     if (!table || !table->model() || table->model()->rowCount(table->rootIndex()) < 1)
         return;
-    makeFirstResponder(table);
+    giveFocus(table);
 }

@@ -1,4 +1,4 @@
-#include "app/core/FirstResponderController.h"
+#include "app/core/EditorFocusController.h"
 
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -40,7 +40,7 @@ public:
     bool hasLists = true;
 };
 
-class FirstResponderControllerTest : public ::testing::Test
+class EditorFocusControllerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -51,25 +51,25 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&app->editor));
         app->field->setFocus();
         ASSERT_EQ(focused(), app->field);
-        controller = std::make_unique<FirstResponderController>(app.get());
+        controller = std::make_unique<EditorFocusController>(app.get());
     }
 
     QWidget *focused() const { return app->editor.focusWidget(); }
 
     std::unique_ptr<FakeApp> app;
-    std::unique_ptr<FirstResponderController> controller;
+    std::unique_ptr<EditorFocusController> controller;
 };
 
 } // namespace
 
-TEST_F(FirstResponderControllerTest, FocusesTheWorkspaceList)
+TEST_F(EditorFocusControllerTest, FocusesTheWorkspaceList)
 {
     controller->focusWorkspaceList();
     EXPECT_EQ(focused(), app->workspaces);
     EXPECT_TRUE(app->workspaces->hasFocus());
 }
 
-TEST_F(FirstResponderControllerTest, FocusesTheResourceListOnlyWhenItHasRows)
+TEST_F(EditorFocusControllerTest, FocusesTheResourceListOnlyWhenItHasRows)
 {
     controller->focusResourceList();
     EXPECT_EQ(focused(), app->field) << "an empty resource list does not take the focus";
@@ -79,7 +79,7 @@ TEST_F(FirstResponderControllerTest, FocusesTheResourceListOnlyWhenItHasRows)
     EXPECT_EQ(focused(), app->resources);
 }
 
-TEST_F(FirstResponderControllerTest, WithoutListsOrApplicationNothingIsFocused)
+TEST_F(EditorFocusControllerTest, WithoutListsOrApplicationNothingIsFocused)
 {
     app->hasLists = false;
     app->resourceModel.appendRow(new QStandardItem(QStringLiteral("Notes.txt")));
@@ -88,11 +88,11 @@ TEST_F(FirstResponderControllerTest, WithoutListsOrApplicationNothingIsFocused)
     EXPECT_EQ(focused(), app->field);
 
     FakeApp *appObject = app.get();
-    FirstResponderController orphan(appObject);
+    EditorFocusController orphan(appObject);
     app.reset();
     orphan.focusWorkspaceList(); // must not touch the destroyed application object
     orphan.focusResourceList();
-    FirstResponderController none(nullptr);
+    EditorFocusController none(nullptr);
     none.focusWorkspaceList();
     none.focusResourceList();
 }
