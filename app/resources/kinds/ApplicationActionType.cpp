@@ -3,7 +3,6 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/model/LocalPathsAccessBookmarks.h"
 #include "app/model/PathAndText.h"
-#include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/BookmarkedPath.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
@@ -43,17 +42,6 @@ QString followingOneLink(const QString &path)
     return target.isEmpty() ? path : target;
 }
 
-QString kindName()
-{
-    static const QString text = QCoreApplication::translate("ApplicationActionType", "Application", "Resource name");
-    return text;
-}
-
-QImage kindImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-application"));
-}
-
 // A desktop entry's Name, else the last path component without its extension.
 QString titleForURL(const QUrl &url)
 {
@@ -71,7 +59,7 @@ QString titleFor(const QMimeData &mimeData)
 {
     const auto url = MimeData::localItemURL(mimeData);
     if (!url)
-        return kindName();
+        return ApplicationActionType::actionTypeClass()->name();
     return titleForURL(*url);
 }
 
@@ -116,8 +104,8 @@ std::shared_ptr<const ActionTypeClass> ApplicationActionType::actionTypeClass()
 {
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::application,
-        .name = kindName,
-        .image = kindImage,
+        .name = KindDescription::translatedName("ApplicationActionType", "Application", "Resource name"),
+        .image = KindDescription::namedImage(QStringLiteral("resource-icon-application")),
         .make = [] { return std::make_shared<ApplicationActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> {
             auto kind = read(dictionary);
@@ -254,19 +242,6 @@ std::optional<QUrl> ApplicationActionType::previewURL() const
 
 void ApplicationActionType::loadFallbackImage(bool, const QSizeF &size, ImageCompletion completion) const
 {
-    const auto current = application();
-    if (current && !current->icon().isNull())
-        completion(ActionTypeImages::fromIcon(current->icon(), size));
-    else
-        completion(image());
+    completion(KindDescription::applicationIcon(application(), size).value_or(image()));
 }
 
-QString ApplicationActionType::identifier() const
-{
-    return ActionTypeIdentifier::application;
-}
-
-QImage ApplicationActionType::image() const
-{
-    return kindImage();
-}

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/resources/AppRunner.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 
 #include <QStringList>
 
@@ -22,7 +22,7 @@ QString localizedDescription(ApplicationActionTypeError error);
 //
 // The preview controller reads the kind on its own queues: the stored fields sit behind one
 // lock and are handed out as copies.
-class ApplicationActionType final : public ActionType,
+class ApplicationActionType final : public DescribedActionType<ApplicationActionType>,
                                     public ApplicationBasedActionType,
                                     public ActionTypeWithPreview,
                                     public OpeningApplicationActionType,
@@ -48,10 +48,8 @@ public:
     static std::shared_ptr<ApplicationActionType> fromUrl(const QUrl &url);
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     // An application is named and something lies at its path, taken literally.
     bool hasResource() const override;
     std::optional<QUrl> fileManagerURL() const override;

@@ -2,7 +2,6 @@
 
 #include "app/model/ActionTypeStore.h"
 #include "app/resources/ApplicationController.h"
-#include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
 #include "app/resources/kinds/MimeData.h"
@@ -31,17 +30,6 @@ QString titleOfScheme(const QUrl &url)
     return StringExtensions::upperCaseFirst(url.scheme());
 }
 
-QString kindName()
-{
-    static const QString text = QCoreApplication::translate("CustomURLActionType", "URL", "Resource name");
-    return text;
-}
-
-QImage kindImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-url"));
-}
-
 QString titleFor(const QMimeData &mimeData)
 {
     const auto url = MimeData::url(mimeData);
@@ -51,14 +39,14 @@ QString titleFor(const QMimeData &mimeData)
         return title.isEmpty() ? titleOfScheme(*url) : title;
     }
     if (const auto parsed = text ? MimeData::urlFromString(*text) : std::nullopt)
-        return parsed->scheme().isEmpty() ? kindName() : titleOfScheme(*parsed);
-    return kindName();
+        return parsed->scheme().isEmpty() ? CustomURLActionType::actionTypeClass()->name() : titleOfScheme(*parsed);
+    return CustomURLActionType::actionTypeClass()->name();
 }
 
 QString titleForURL(const QUrl &url)
 {
     if (url.scheme().isEmpty())
-        return kindName();
+        return CustomURLActionType::actionTypeClass()->name();
     const QString title = StringExtensions::titleFromLongString(url.toString(), titleLimit);
     return title.isEmpty() ? titleOfScheme(url) : title;
 }
@@ -79,8 +67,8 @@ std::shared_ptr<const ActionTypeClass> CustomURLActionType::actionTypeClass()
 {
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::customURL,
-        .name = kindName,
-        .image = kindImage,
+        .name = KindDescription::translatedName("CustomURLActionType", "URL", "Resource name"),
+        .image = KindDescription::namedImage(QStringLiteral("resource-icon-url")),
         .make = [] { return std::make_shared<CustomURLActionType>(); },
         .fromJson
         = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return withUrlText(urlTextOf(dictionary)); },
@@ -192,12 +180,3 @@ void CustomURLActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletio
     completion(image());
 }
 
-QString CustomURLActionType::identifier() const
-{
-    return ActionTypeIdentifier::customURL;
-}
-
-QImage CustomURLActionType::image() const
-{
-    return kindImage();
-}

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/resources/AppRunner.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 
 // The resource kind "custom_url": a URL of any scheme but "http", "https" and "file" (a link
 // into another application through its own scheme), opened by the application the desktop
@@ -18,7 +18,7 @@
 // other application (an item's UUID), and Qt's strict reading refuses texts that the other
 // application may still take (an encoded non-ASCII host, a port over 65535). Only opening
 // needs the text to read as a URL, and fails with an error that says so when it does not.
-class CustomURLActionType final : public ActionType,
+class CustomURLActionType final : public DescribedActionType<CustomURLActionType>,
                                   public ActionTypeWithPreview,
                                   public URLContainingActionType,
                                   public OpeningApplicationActionType,
@@ -39,10 +39,8 @@ public:
     static std::optional<QUrl> urlFromMimeData(const QMimeData &mimeData);
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     // A URL text is set; opening decides the rest.
     bool hasResource() const override { return m_urlText && !m_urlText->isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }

@@ -2,7 +2,6 @@
 
 #include "app/model/ActionTypeStore.h"
 #include "app/resources/ApplicationController.h"
-#include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/MimeData.h"
 #include "app/resources/previews/QuickLookThumbnail.h"
@@ -46,17 +45,6 @@ bool isThunderbirdLinkText(const QString &text)
 std::optional<QString> applicationPath(const std::optional<Application> &application)
 {
     return application ? std::optional(application->path()) : std::nullopt;
-}
-
-QString kindName()
-{
-    static const QString text = QCoreApplication::translate("EmailActionType", "E-mail", "Action name");
-    return text;
-}
-
-QImage kindImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-email"));
 }
 
 // A "message:" link (any case) that parses, else a first URL whose text begins with "imap://"
@@ -107,8 +95,8 @@ std::shared_ptr<const ActionTypeClass> EmailActionType::actionTypeClass()
 {
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::email,
-        .name = kindName,
-        .image = kindImage,
+        .name = KindDescription::translatedName("EmailActionType", "E-mail", "Action name"),
+        .image = KindDescription::namedImage(QStringLiteral("resource-icon-email")),
         .make = [] { return std::make_shared<EmailActionType>(); },
         // Fails with the dictionary error for "email_title" when that is not a text.
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> {
@@ -324,12 +312,3 @@ void EmailActionType::loadFallbackImage(bool, const QSizeF &size, ImageCompletio
     });
 }
 
-QString EmailActionType::identifier() const
-{
-    return ActionTypeIdentifier::email;
-}
-
-QImage EmailActionType::image() const
-{
-    return kindImage();
-}

@@ -3,7 +3,6 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/model/PathAndText.h"
 #include "app/resources/ApplicationController.h"
-#include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
@@ -23,17 +22,6 @@ bool hasDefaultApplication(const QUrl &url)
 bool isApplicationBundle(const QUrl &url)
 {
     return LocalItems::pathExtension(LocalItems::pathOf(url)) == QLatin1String("app");
-}
-
-QString kindName()
-{
-    static const QString text = QCoreApplication::translate("FileActionType", "File", "Resource name");
-    return text;
-}
-
-QImage kindImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-file"));
 }
 
 // An existing file (or document package) with an extension that the desktop has a default
@@ -59,7 +47,7 @@ QString titleFor(const QMimeData &mimeData)
 {
     const auto url = MimeData::localItemURL(mimeData);
     if (!url)
-        return kindName();
+        return FileActionType::actionTypeClass()->name();
     return titleForURL(*url);
 }
 
@@ -67,16 +55,6 @@ QString titleFor(const QMimeData &mimeData)
 
 FileActionType::FileActionType() = default;
 FileActionType::~FileActionType() = default;
-
-QString FileActionType::identifier() const
-{
-    return ActionTypeIdentifier::file;
-}
-
-QImage FileActionType::image() const
-{
-    return kindImage();
-}
 
 std::shared_ptr<FileActionType> FileActionType::read(const QJsonObject &dictionary, bool withLastAvailablePath)
 {
@@ -110,8 +88,8 @@ std::shared_ptr<const ActionTypeClass> FileActionType::actionTypeClass()
 {
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::file,
-        .name = kindName,
-        .image = kindImage,
+        .name = KindDescription::translatedName("FileActionType", "File", "Resource name"),
+        .image = KindDescription::namedImage(QStringLiteral("resource-icon-file")),
         .make = [] { return std::make_shared<FileActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary, true); },
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary, false); },

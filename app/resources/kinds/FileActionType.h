@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/resources/AppRunner.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 #include "app/resources/kinds/BookmarkedPath.h"
 
 #include <QStringList>
@@ -17,7 +17,7 @@
 // "lastAvailablePath" (text or null), all four always written. Reading is lenient: every key
 // is optional, a value of the wrong type counts as absent, and reading never fails. The
 // archived form leaves the last available path out.
-class FileActionType final : public ActionType,
+class FileActionType final : public DescribedActionType<FileActionType>,
                              public ActionTypeWithPreview,
                              public URLContainingActionType,
                              public OpeningApplicationActionType,
@@ -44,11 +44,9 @@ public:
     static std::shared_ptr<FileActionType> fromUrl(const QUrl &url);
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     QJsonObject archiveObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     // A path is known; a deleted file whose last path is known still counts.
     bool hasResource() const override { return !path().isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return firstPathURL(); }

@@ -3,7 +3,6 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/model/PathAndText.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
-#include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
@@ -18,17 +17,6 @@ const QString applicationKey = QStringLiteral("application");
 const QString pathBookmarkKey = QStringLiteral("pathBookmark");
 const QString lastAvailablePathKey = QStringLiteral("lastAvailablePath");
 
-QString kindName()
-{
-    static const QString text = QCoreApplication::translate("FolderActionType", "Folder", "Resource name");
-    return text;
-}
-
-QImage kindImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-folder"));
-}
-
 // The folder's own name: the last path component.
 QString titleForURL(const QUrl &url)
 {
@@ -39,7 +27,7 @@ QString titleFor(const QMimeData &mimeData)
 {
     const auto url = MimeData::localItemURL(mimeData);
     if (!url)
-        return kindName();
+        return FolderActionType::actionTypeClass()->name();
     return titleForURL(*url);
 }
 
@@ -81,8 +69,8 @@ std::shared_ptr<const ActionTypeClass> FolderActionType::actionTypeClass()
 {
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::folder,
-        .name = kindName,
-        .image = kindImage,
+        .name = KindDescription::translatedName("FolderActionType", "Folder", "Resource name"),
+        .image = KindDescription::namedImage(QStringLiteral("resource-icon-folder")),
         .make = [] { return std::make_shared<FolderActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary, true); },
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary, false); },
@@ -237,12 +225,3 @@ void FolderActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletion c
     completion(image());
 }
 
-QString FolderActionType::identifier() const
-{
-    return ActionTypeIdentifier::folder;
-}
-
-QImage FolderActionType::image() const
-{
-    return kindImage();
-}

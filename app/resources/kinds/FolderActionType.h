@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/resources/AppRunner.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 #include "app/resources/kinds/BookmarkedPath.h"
 
 #include <QStringList>
@@ -20,7 +20,7 @@
 // The preview controller reads the path on its own queues, and every read may refresh the
 // last available path: the stored fields sit behind one lock, are handed out as copies, and
 // the bookmark is resolved outside it.
-class FolderActionType final : public ActionType,
+class FolderActionType final : public DescribedActionType<FolderActionType>,
                                public ActionTypeWithPreview,
                                public URLContainingActionType,
                                public OpeningApplicationActionType,
@@ -44,11 +44,9 @@ public:
     static std::shared_ptr<FolderActionType> fromUrl(const QUrl &url);
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     QJsonObject archiveObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     // A path is known; a deleted folder whose last path is known still counts.
     bool hasResource() const override { return !path().isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return firstPathURL(); }

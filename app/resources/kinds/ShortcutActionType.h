@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 
 #include <QObject>
 #include <QString>
@@ -78,7 +78,7 @@ Q_SIGNALS:
 // initial input (the workspace identifier while the setting "setWorkspaceIDAsShortcutInput",
 // true by default, is on), so that a resource saved without input keeps none. The archived
 // form is the stored form.
-class ShortcutActionType final : public ActionType, public ActionTypeWithPreview
+class ShortcutActionType final : public DescribedActionType<ShortcutActionType>, public ActionTypeWithPreview
 {
 public:
     ShortcutActionType();
@@ -96,10 +96,8 @@ public:
     static std::shared_ptr<ShortcutActionType> fromResourceIdentifier(const QString &shortcutName);
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     // The name is among the shortcuts of the last loaded grouping
     // (ShortcutsManager::shortcutFolders()).
     bool hasResource() const override;

@@ -3,7 +3,6 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/model/PathAndText.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
-#include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
 #include "app/resources/kinds/MimeData.h"
@@ -21,30 +20,19 @@ QString urlText(const QUrl &url)
     return QString::fromUtf8(url.toEncoded());
 }
 
-QString kindName()
-{
-    static const QString text = QCoreApplication::translate("WebsiteAddressActionType", "Website", "Resource name");
-    return text;
-}
-
-QImage kindImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-website"));
-}
-
 QString titleFor(const QMimeData &mimeData)
 {
     if (const auto urlName = MimeData::urlName(mimeData))
         return *urlName;
     if (const auto host = MimeData::websiteHost(mimeData))
         return *host;
-    return kindName();
+    return WebsiteAddressActionType::actionTypeClass()->name();
 }
 
 QString titleForURL(const QUrl &url)
 {
     const QString host = url.host();
-    return host.isEmpty() ? kindName() : host;
+    return host.isEmpty() ? WebsiteAddressActionType::actionTypeClass()->name() : host;
 }
 
 } // namespace
@@ -76,8 +64,8 @@ std::shared_ptr<const ActionTypeClass> WebsiteAddressActionType::actionTypeClass
 {
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::websiteAddress,
-        .name = kindName,
-        .image = kindImage,
+        .name = KindDescription::translatedName("WebsiteAddressActionType", "Website", "Resource name"),
+        .image = KindDescription::namedImage(QStringLiteral("resource-icon-website")),
         .make = [] { return std::make_shared<WebsiteAddressActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary); },
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
@@ -187,19 +175,6 @@ bool WebsiteAddressActionType::writeToMimeData(QMimeData &mimeData) const
 
 void WebsiteAddressActionType::loadFallbackImage(bool, const QSizeF &size, ImageCompletion completion) const
 {
-    const auto opener = openingApplication();
-    if (opener && !opener->icon().isNull())
-        completion(ActionTypeImages::fromIcon(opener->icon(), size));
-    else
-        completion(image());
+    completion(KindDescription::applicationIcon(openingApplication(), size).value_or(image()));
 }
 
-QString WebsiteAddressActionType::identifier() const
-{
-    return ActionTypeIdentifier::websiteAddress;
-}
-
-QImage WebsiteAddressActionType::image() const
-{
-    return kindImage();
-}

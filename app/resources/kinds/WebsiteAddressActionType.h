@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/resources/AppRunner.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 
 // The resource kind "website_address": a web address, opened with the application the user
 // chose, else with the default browser (the handler of https addresses). Only "http" and
@@ -15,7 +15,7 @@
 //
 // The preview controller and the favicon cache read the address and the application on
 // their own queues: both sit behind one lock and are handed out as copies.
-class WebsiteAddressActionType final : public ActionType,
+class WebsiteAddressActionType final : public DescribedActionType<WebsiteAddressActionType>,
                                        public ActionTypeWithPreview,
                                        public URLContainingActionType,
                                        public OpeningApplicationActionType,
@@ -40,10 +40,8 @@ public:
     static std::optional<QString> addressText(const QMimeData &mimeData);
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     // An address is set; nothing checks that the site answers.
     bool hasResource() const override { return url().has_value(); }
     // A web address is never revealed in a file manager.

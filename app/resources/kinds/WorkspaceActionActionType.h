@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 
 #include <chrono>
 #include <memory>
@@ -21,7 +21,7 @@ class AppRunner;
 // null), always written. Reading never fails: a broken application leaves none, and the
 // configuration is read only beside an application dictionary. The archived form is the stored
 // form.
-class WorkspaceActionActionType final : public ActionType,
+class WorkspaceActionActionType final : public DescribedActionType<WorkspaceActionActionType>,
                                         public ApplicationBasedActionType,
                                         public ActionTypeWithPreview,
                                         public URLContainingActionType,
@@ -39,10 +39,8 @@ public:
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     // The plug-in is set and something exists at its path.
     bool hasResource() const override;
     // The plug-in's bundle while it exists.
