@@ -41,7 +41,7 @@ AddWorkspaceElementMenuController::Services AddWorkspaceElementMenuController::d
     Services services;
     services.store = &WorkspaceStore::shared();
     services.plugins = &PluginApplicationsStore::shared();
-    services.mimeData = []() -> const QMimeData * { return QGuiApplication::clipboard()->mimeData(); };
+    services.clipboard = []() -> const QMimeData * { return QGuiApplication::clipboard()->mimeData(); };
     services.loadPreview = [](const ActionTypePointer &kind, QObject *requester, const QSizeF &size,
                                std::function<void(std::optional<QImage>)> completion) {
         PreviewController::shared()->loadPreview(kind, requester, size, false, std::move(completion));
@@ -144,7 +144,7 @@ QList<TextPopoverMenuItemPointer> AddWorkspaceElementMenuController::searchItems
 
 QList<TextPopoverMenuItemPointer> AddWorkspaceElementMenuController::clipboardItems()
 {
-    const QMimeData *mimeData = m_services.mimeData ? m_services.mimeData() : nullptr;
+    const QMimeData *mimeData = m_services.clipboard ? m_services.clipboard() : nullptr;
     if (!mimeData)
         return {};
     const QList<ActionPointer> actions = MultiActionTypeBuilder::buildActions(*mimeData);

@@ -49,7 +49,7 @@ public:
         // The installed plug-ins.
         PluginApplicationsStore *plugins = nullptr;
         // The clipboard's data now (may answer null).
-        std::function<const QMimeData *()> mimeData;
+        std::function<const QMimeData *()> clipboard;
         // The images of clipboard resources; the application's preview controller by default.
         PreviewLoader loadPreview;
         // Opens a plug-in with a command's URL; the controller's own runner by default.

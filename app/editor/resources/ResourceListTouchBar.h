@@ -52,7 +52,7 @@ public:
         ClipboardContentTracker::Configuration tracking;
     };
 
-    enum class ItemKind { mimeData, gap, kind, plugin };
+    enum class ItemKind { clipboard, gap, kind, plugin };
     struct Item
     {
         ItemKind kind = ItemKind::gap;

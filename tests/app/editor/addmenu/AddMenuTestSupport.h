@@ -64,7 +64,7 @@ struct Fixture
         AddWorkspaceElementMenuController::Services services;
         services.store = &store;
         services.plugins = &plugins;
-        services.mimeData = [this]() -> const QMimeData * { return &mimeData; };
+        services.clipboard = [this]() -> const QMimeData * { return &mimeData; };
         services.loadPreview = [this](const ActionTypePointer &kind, QObject *, const QSizeF &,
                                    std::function<void(std::optional<QImage>)> completion) {
             previewRequests.append({kind, std::move(completion)});
