@@ -179,7 +179,7 @@ TEST_F(TouchBarTest, TheOfferStartsWithWhatTheClipboardHolds)
     const QList<ActionPointer> proposed = MultiActionTypeBuilder::buildActions(*clipboard().mimeData());
     ASSERT_FALSE(proposed.isEmpty());
     bar->rebuildOffer();
-    QList<Kind> expected(proposed.size(), Kind::mimeData);
+    QList<Kind> expected(proposed.size(), Kind::clipboard);
     expected.append(Kind::gap);
     expected += QList<Kind>(kindCount(), Kind::kind);
     EXPECT_EQ(kindsOf(bar->offer()), expected);
@@ -201,7 +201,7 @@ TEST_F(TouchBarTest, ClipboardItemsShowTheirPreviewWhenItArrives)
     completions.first()(big);
     ASSERT_EQ(changed.count(), 1);
     const int index = changed.first().value(0).toInt();
-    EXPECT_EQ(bar->offer().at(index).kind, Kind::mimeData);
+    EXPECT_EQ(bar->offer().at(index).kind, Kind::clipboard);
     EXPECT_EQ(bar->offer().at(index).image.size(), QSize(30, 30));
     // A preview that could not be made leaves the item without an image.
     completions.first()(std::nullopt);
