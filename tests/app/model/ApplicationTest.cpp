@@ -168,7 +168,11 @@ TEST_F(ApplicationTest, ABundleCannotPointOutsideItself)
     QImage picture(8, 8, QImage::Format_ARGB32);
     picture.save(root() + QStringLiteral("/outside.png"));
 
-    const auto sneaky = Application::fromPath(bundle);
+    // Its program is named outside it, so the folder is no bundle; a stored reference to it
+    // still finds neither that program nor the icon outside.
+    EXPECT_FALSE(Application::isBundle(bundle));
+    EXPECT_FALSE(Application::fromPath(bundle));
+    const auto sneaky = Application::fromJson(QJsonObject {{QStringLiteral("path"), bundle}});
     ASSERT_TRUE(sneaky);
     EXPECT_TRUE(sneaky->executable().isEmpty());
     EXPECT_EQ(sneaky->commandIcon().cacheKey(), sneaky->icon().cacheKey());
