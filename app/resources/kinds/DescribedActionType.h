@@ -35,6 +35,15 @@ template <class Kind>
 class DescribedActionType : public ActionType
 {
 public:
-    QString identifier() const final { return Kind::actionTypeClass()->identifier(); }
-    QImage image() const final { return Kind::actionTypeClass()->image(); }
+    QString identifier() const final { return kindClass().identifier(); }
+    QImage image() const final { return kindClass().image(); }
+
+private:
+    // The class lives for the whole run; asked for often (every stored form names it), it is
+    // looked up once rather than copied as a shared pointer on each call.
+    static const ActionTypeClass &kindClass()
+    {
+        static const ActionTypeClass &kind = *Kind::actionTypeClass();
+        return kind;
+    }
 };
