@@ -4,6 +4,7 @@
 #include "app/model/WorkspaceStore.h"
 #include "app/scripting/CommandQueue.h"
 #include "app/scripting/IntentDataSources.h"
+#include "app/scripting/IntentsService.h"
 #include "app/scripting/Logging.h"
 #include "app/scripting/ObjectPathLabel.h"
 #include "app/scripting/ScriptingCommands.h"
@@ -432,6 +433,16 @@ IntentDataSources &ScriptingService::sources()
 ScriptingCommands &ScriptingService::commands()
 {
     return d->m_commands;
+}
+
+QString ScriptingService::connectionName() const
+{
+    return d->m_connection.name();
+}
+
+CommandQueue &ScriptingService::queue()
+{
+    return *d->m_queue;
 }
 
 qsizetype ScriptingService::pendingRequestCount() const
@@ -1388,10 +1399,14 @@ public:
             return;
         m_service = std::make_unique<ScriptingService>(app);
         m_service->registerObjects();
+        m_intents = std::make_unique<IntentsService>(*m_service);
+        m_intents->registerObject();
     }
 
 private:
     std::unique_ptr<ScriptingService> m_service;
+    // Declared after the service whose queue and data sources it uses: it goes first.
+    std::unique_ptr<IntentsService> m_intents;
 };
 
 } // namespace
