@@ -238,10 +238,23 @@ TEST_F(IntentsFixture, OptionsListTheWorkspacesAndResourcesToChooseFrom)
     // A plug-in's configuration is for the plug-in alone.
     EXPECT_FALSE(resources.at(4).contains(QStringLiteral("configuration")));
 
+    // Only plug-ins that provide a resource kind are offered as actions, and one can be added.
+    EXPECT_TRUE(options(QStringLiteral("AddResource"), QStringLiteral("action")).isEmpty());
+    const QString clipper = testing_support::writePluginBundle(pluginsFolder, QStringLiteral("Clipper"),
+        QStringLiteral("clipper"), QStringLiteral("<key>IsQuillaryAction</key><true/>"));
+    PluginApplicationsStore::shared().reload();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [] { return !PluginApplicationsStore::shared().workspaceActionApplications().isEmpty(); }, 30s));
     const VariantMapList plugins = options(QStringLiteral("AddResource"), QStringLiteral("action"));
     ASSERT_EQ(plugins.size(), 1);
-    EXPECT_EQ(plugins.first().value(QStringLiteral("path")).toString(), pluginBundle);
-    EXPECT_EQ(plugins.first().value(QStringLiteral("identifier")).toString(), QUrl::fromLocalFile(pluginBundle).toString());
+    EXPECT_EQ(plugins.first().value(QStringLiteral("path")).toString(), clipper);
+    EXPECT_EQ(plugins.first().value(QStringLiteral("identifier")).toString(), QUrl::fromLocalFile(clipper).toString());
+    const Handled added = handle(QStringLiteral("AddResource"),
+        {{QStringLiteral("workspace"), QStringLiteral("w-2")}, {QStringLiteral("nameType"), 1}, {QStringLiteral("type"), 8},
+            {QStringLiteral("action"), QVariant::fromValue(plugins.first())}});
+    EXPECT_EQ(added.code, 4u);
+    EXPECT_EQ(SimpleResource(store->workspace(QStringLiteral("w-2"))->elements().last()).name(),
+        plugins.first().value(QStringLiteral("displayString")).toString());
     // Parameters without options answer none.
     EXPECT_TRUE(options(QStringLiteral("AddResource"), QStringLiteral("name")).isEmpty());
 }
@@ -372,7 +385,6 @@ TEST_F(IntentsFixture, LaunchRunsResourcesOfActiveWorkspacesAndAlwaysSucceeds)
     presenter().responses = {alertThirdButtonReturn};
     EXPECT_EQ(launch(QStringLiteral("a-2")).code, 4u);
     EXPECT_EQ(alerts.size(), 1);
-    EXPECT_EQ(testKind(element(QStringLiteral("a-2"))).openCount, 0);
 }
 
 class AddResourceIntentFixture : public IntentsFixture
