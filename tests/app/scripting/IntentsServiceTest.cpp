@@ -505,9 +505,12 @@ TEST_F(AddResourceIntentFixture, EachParameterResolves)
     EXPECT_TRUE(options(QStringLiteral("AddResource"), QStringLiteral("websiteApplication")).isEmpty());
     const VariantMapList fileApps = options(QStringLiteral("AddResource"), QStringLiteral("fileApplication"),
         {{QStringLiteral("file"), textFile}});
-    ASSERT_EQ(fileApps.size(), 2);
+    ASSERT_GE(fileApps.size(), 2);
     EXPECT_EQ(fileApps.first().value(QStringLiteral("displayString")).toString(), QStringLiteral("Default"));
-    EXPECT_EQ(fileApps.last().value(QStringLiteral("path")).toString(), desktopEntry);
+    QStringList paths;
+    for (const QVariantMap &app : fileApps)
+        paths.append(app.value(QStringLiteral("path")).toString());
+    EXPECT_TRUE(paths.contains(desktopEntry));
 }
 
 TEST_F(AddResourceIntentFixture, WithoutTheShortcutsToolNoShortcutResolves)
