@@ -1038,15 +1038,21 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
             return;
         const bool all = arguments.at(0).toBool();
         VariantMapList list;
+        list.reserve(store().workspaces().size());
         for (const WorkspacePointer &workspace : store().workspaces()) {
             if (!all && (workspace->isTemplate() || workspace->isArchived()))
                 continue;
+            // Counted in place: a list of the resources for each workspace is 50,000 shared
+            // pointers made and dropped for a large store.
+            uint resourceCount = 0;
+            for (const WorkspaceElementPointer &element : workspace->elements())
+                resourceCount += dynamic_cast<const Action *>(element.get()) ? 1 : 0;
             list.append(QVariantMap {{QStringLiteral("Id"), workspace->id()},
                 {QStringLiteral("Name"), workspace->name()},
                 {QStringLiteral("IconName"), workspace->iconName().value_or(QString())},
                 {QStringLiteral("IsTemplate"), workspace->isTemplate()},
                 {QStringLiteral("IsArchived"), workspace->isArchived()},
-                {QStringLiteral("ResourceCount"), uint(workspace->actions().size())},
+                {QStringLiteral("ResourceCount"), resourceCount},
                 {QStringLiteral("Path"),
                     QVariant::fromValue(QDBusObjectPath(ScriptingService::workspacePath(workspace->id())))}});
         }
