@@ -277,7 +277,11 @@ T replyValue(const QDBusMessage &reply, int index = 0)
 void printJson(const QJsonValue &value)
 {
     const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-    out() << document.toJson(QJsonDocument::Indented);
+    // The bytes as they are: through the text stream they were decoded and encoded again, which
+    // for a large store took longer than writing them.
+    const QByteArray text = document.toJson(QJsonDocument::Indented);
+    out().flush();
+    std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
 }
 
 QString describe(const QVariant &value)
