@@ -274,15 +274,94 @@ T replyValue(const QDBusMessage &reply, int index = 0)
     return value.value<T>();
 }
 
-void printJson(const QJsonValue &value)
+// A JSON array of flat objects written as it is read, byte for byte as QJsonDocument writes
+// it indented (keys are added in sorted order): for a large store, building the document first
+// cost more than the rest of the command.
+class JsonListWriter
 {
-    const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-    // The bytes as they are: through the text stream they were decoded and encoded again, which
-    // for a large store took longer than writing them.
-    const QByteArray text = document.toJson(QJsonDocument::Indented);
-    out().flush();
-    std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
-}
+public:
+    void beginObject()
+    {
+        m_text += m_objects++ ? ",\n    {\n" : "    {\n";
+        m_members = 0;
+    }
+    void add(const char *key, const QString &value)
+    {
+        member(key);
+        appendString(value);
+    }
+    void add(const char *key, bool value)
+    {
+        member(key);
+        m_text += value ? "true" : "false";
+    }
+    void add(const char *key, qint64 value)
+    {
+        member(key);
+        m_text += QByteArray::number(value);
+    }
+    void endObject() { m_text += "\n    }"; }
+    void print()
+    {
+        m_text += m_objects ? "\n]\n" : "]\n";
+        out().flush();
+        std::fwrite(m_text.constData(), 1, std::size_t(m_text.size()), stdout);
+    }
+
+private:
+    void member(const char *key)
+    {
+        m_text += m_members++ ? ",\n        \"" : "        \"";
+        m_text += key;
+        m_text += "\": ";
+    }
+    // Escaped as JSON documents escape: the two-character forms, \u00XX for other control
+    // characters, UTF-8 for the rest and \uXXXX for a surrogate without its pair.
+    void appendString(const QString &text)
+    {
+        static const char hex[] = "0123456789abcdef";
+        m_text += '"';
+        const qsizetype size = text.size();
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t u = text.at(i).unicode();
+            if (u < 0x80) {
+                switch (u) {
+                case u'"': m_text += "\\\""; break;
+                case u'\\': m_text += "\\\\"; break;
+                case u'\b': m_text += "\\b"; break;
+                case u'\f': m_text += "\\f"; break;
+                case u'\n': m_text += "\\n"; break;
+                case u'\r': m_text += "\\r"; break;
+                case u'\t': m_text += "\\t"; break;
+                default:
+                    if (u < 0x20) {
+                        m_text += "\\u00";
+                        m_text += hex[u >> 4];
+                        m_text += hex[u & 0xf];
+                    } else {
+                        m_text += char(u);
+                    }
+                }
+                continue;
+            }
+            if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+                m_text += text.mid(i, 2).toUtf8();
+                ++i;
+            } else if (QChar::isSurrogate(u)) {
+                m_text += "\\u";
+                for (const int shift : {12, 8, 4, 0})
+                    m_text += hex[(u >> shift) & 0xf];
+            } else {
+                m_text += QString(QChar(u)).toUtf8();
+            }
+        }
+        m_text += '"';
+    }
+
+    QByteArray m_text = "[\n";
+    qsizetype m_objects = 0;
+    qsizetype m_members = 0;
+};
 
 QString describe(const QVariant &value)
 {
@@ -342,17 +421,19 @@ int list(const Client &client, const Parsed &parsed)
         [json](const QDBusMessage &reply) {
             const VariantMapList workspaces = replyValue<VariantMapList>(reply);
             if (json) {
-                QJsonArray array;
+                // Keys in the order a JSON document sorts them.
+                JsonListWriter writer;
                 for (const QVariantMap &workspace : workspaces) {
-                    array.append(QJsonObject {{QStringLiteral("id"), workspace.value(QStringLiteral("Id")).toString()},
-                        {QStringLiteral("name"), workspace.value(QStringLiteral("Name")).toString()},
-                        {QStringLiteral("iconName"), workspace.value(QStringLiteral("IconName")).toString()},
-                        {QStringLiteral("isTemplate"), workspace.value(QStringLiteral("IsTemplate")).toBool()},
-                        {QStringLiteral("isArchived"), workspace.value(QStringLiteral("IsArchived")).toBool()},
-                        {QStringLiteral("resourceCount"),
-                            qint64(workspace.value(QStringLiteral("ResourceCount")).toUInt())}});
+                    writer.beginObject();
+                    writer.add("iconName", workspace.value(QStringLiteral("IconName")).toString());
+                    writer.add("id", workspace.value(QStringLiteral("Id")).toString());
+                    writer.add("isArchived", workspace.value(QStringLiteral("IsArchived")).toBool());
+                    writer.add("isTemplate", workspace.value(QStringLiteral("IsTemplate")).toBool());
+                    writer.add("name", workspace.value(QStringLiteral("Name")).toString());
+                    writer.add("resourceCount", qint64(workspace.value(QStringLiteral("ResourceCount")).toUInt()));
+                    writer.endObject();
                 }
-                printJson(array);
+                writer.print();
                 return int(ok);
             }
             for (const QVariantMap &workspace : workspaces) {
@@ -378,14 +459,15 @@ int search(const Client &client, const Parsed &parsed)
         const QStringList keys {
             QStringLiteral("identifier"), QStringLiteral("kind"), QStringLiteral("title"), QStringLiteral("details")};
         if (json) {
-            QJsonArray array;
+            // Keys in the order a JSON document sorts them.
+            JsonListWriter writer;
             for (const StringMap &result : results) {
-                QJsonObject object;
-                for (const QString &key : keys)
-                    object.insert(key, result.value(key));
-                array.append(object);
+                writer.beginObject();
+                for (const char *key : {"details", "identifier", "kind", "title"})
+                    writer.add(key, result.value(QLatin1String(key)));
+                writer.endObject();
             }
-            printJson(array);
+            writer.print();
             return int(ok);
         }
         for (const StringMap &result : results) {
