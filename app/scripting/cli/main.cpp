@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <functional>
@@ -419,11 +420,54 @@ int list(const Client &client, const Parsed &parsed)
     const bool json = parsed.flags.contains(QStringLiteral("--json"));
     return run(client, QStringLiteral("ListWorkspaces"), {parsed.flags.contains(QStringLiteral("--all"))},
         [json](const QDBusMessage &reply) {
-            const VariantMapList workspaces = replyValue<VariantMapList>(reply);
             if (json) {
                 // Keys in the order a JSON document sorts them.
                 JsonListWriter writer;
-                for (const QVariantMap &workspace : workspaces) {
+                const QVariant value = reply.arguments().value(0);
+                if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
+                    // Read entry by entry, without a map for each workspace.
+                    const QDBusArgument argument = value.value<QDBusArgument>();
+                    argument.beginArray();
+                    while (!argument.atEnd()) {
+                        QString iconName, id, name;
+                        bool isArchived = false, isTemplate = false;
+                        qint64 resourceCount = 0;
+                        argument.beginMap();
+                        while (!argument.atEnd()) {
+                            QString key;
+                            QDBusVariant entry;
+                            argument.beginMapEntry();
+                            argument >> key >> entry;
+                            argument.endMapEntry();
+                            const QVariant field = entry.variant();
+                            if (key == QLatin1String("IconName"))
+                                iconName = field.toString();
+                            else if (key == QLatin1String("Id"))
+                                id = field.toString();
+                            else if (key == QLatin1String("Name"))
+                                name = field.toString();
+                            else if (key == QLatin1String("IsArchived"))
+                                isArchived = field.toBool();
+                            else if (key == QLatin1String("IsTemplate"))
+                                isTemplate = field.toBool();
+                            else if (key == QLatin1String("ResourceCount"))
+                                resourceCount = qint64(field.toUInt());
+                        }
+                        argument.endMap();
+                        writer.beginObject();
+                        writer.add("iconName", iconName);
+                        writer.add("id", id);
+                        writer.add("isArchived", isArchived);
+                        writer.add("isTemplate", isTemplate);
+                        writer.add("name", name);
+                        writer.add("resourceCount", resourceCount);
+                        writer.endObject();
+                    }
+                    argument.endArray();
+                    writer.print();
+                    return int(ok);
+                }
+                for (const QVariantMap &workspace : replyValue<VariantMapList>(reply)) {
                     writer.beginObject();
                     writer.add("iconName", workspace.value(QStringLiteral("IconName")).toString());
                     writer.add("id", workspace.value(QStringLiteral("Id")).toString());
@@ -436,7 +480,7 @@ int list(const Client &client, const Parsed &parsed)
                 writer.print();
                 return int(ok);
             }
-            for (const QVariantMap &workspace : workspaces) {
+            for (const QVariantMap &workspace : replyValue<VariantMapList>(reply)) {
                 QString line = workspace.value(QStringLiteral("Id")).toString() + QLatin1Char('\t')
                     + workspace.value(QStringLiteral("Name")).toString();
                 if (workspace.value(QStringLiteral("IsTemplate")).toBool())
@@ -455,13 +499,44 @@ int search(const Client &client, const Parsed &parsed)
     const QString method = parsed.flags.contains(QStringLiteral("--workspaces")) ? QStringLiteral("SearchForWorkspaces")
                                                                                   : QStringLiteral("Search");
     return run(client, method, {parsed.arguments.first()}, [json](const QDBusMessage &reply) {
-        const StringMapList results = replyValue<StringMapList>(reply);
-        const QStringList keys {
-            QStringLiteral("identifier"), QStringLiteral("kind"), QStringLiteral("title"), QStringLiteral("details")};
         if (json) {
             // Keys in the order a JSON document sorts them.
             JsonListWriter writer;
-            for (const StringMap &result : results) {
+            const QVariant value = reply.arguments().value(0);
+            if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
+                // Read entry by entry, without a map for each result.
+                const QDBusArgument argument = value.value<QDBusArgument>();
+                argument.beginArray();
+                while (!argument.atEnd()) {
+                    std::array<QString, 4> fields; // details, identifier, kind, title
+                    argument.beginMap();
+                    while (!argument.atEnd()) {
+                        QString key;
+                        QString field;
+                        argument.beginMapEntry();
+                        argument >> key >> field;
+                        argument.endMapEntry();
+                        const qsizetype at = key == QLatin1String("details") ? 0
+                            : key == QLatin1String("identifier")             ? 1
+                            : key == QLatin1String("kind")                   ? 2
+                            : key == QLatin1String("title")                  ? 3
+                                                                             : -1;
+                        if (at >= 0)
+                            fields[std::size_t(at)] = std::move(field);
+                    }
+                    argument.endMap();
+                    writer.beginObject();
+                    writer.add("details", fields[0]);
+                    writer.add("identifier", fields[1]);
+                    writer.add("kind", fields[2]);
+                    writer.add("title", fields[3]);
+                    writer.endObject();
+                }
+                argument.endArray();
+                writer.print();
+                return int(ok);
+            }
+            for (const StringMap &result : replyValue<StringMapList>(reply)) {
                 writer.beginObject();
                 for (const char *key : {"details", "identifier", "kind", "title"})
                     writer.add(key, result.value(QLatin1String(key)));
@@ -470,7 +545,7 @@ int search(const Client &client, const Parsed &parsed)
             writer.print();
             return int(ok);
         }
-        for (const StringMap &result : results) {
+        for (const StringMap &result : replyValue<StringMapList>(reply)) {
             QStringList fields;
             for (const QString &key : {QStringLiteral("kind"), QStringLiteral("identifier"), QStringLiteral("title"),
                      QStringLiteral("details")})
