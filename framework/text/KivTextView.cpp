@@ -363,9 +363,15 @@ QString KivTextView::Private::documentText(qsizetype start, qsizetype end) const
 
 TextAttachmentPointer KivTextView::Private::documentAttachmentAt(qsizetype position) const
 {
-    QTextCursor cursor(q->document());
-    cursor.setPosition(int(position + 1));
-    return TextAttachments::attachment(cursor.charFormat());
+    // Read from the paragraph's fragments: a cursor placed there would lay the document out up
+    // to the position first, which made opening a note with boxes lay all of it out once more.
+    const QTextBlock block = q->document()->findBlock(int(position));
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && fragment.position() <= position && position < fragment.position() + fragment.length())
+            return TextAttachments::attachment(fragment.charFormat());
+    }
+    return nullptr;
 }
 
 void KivTextView::Private::takeChange(int from, int removed, int added)
