@@ -4,7 +4,7 @@
 #include "framework/text/Completion.h"
 #include "framework/text/KeepingIndention.h"
 #include "framework/text/LineNumberRulerView.h"
-#include "framework/text/PasteboardDataReceiver.h"
+#include "framework/text/MimeDataReceiver.h"
 #include "framework/text/TextAttachmentPattern.h"
 #include "framework/text/TextTransformer.h"
 #include "framework/text/TextUndoStack.h"
@@ -141,7 +141,7 @@ struct KivTextView::Private
     KivTextView *q = nullptr;
     MarkupMode markupMode = MarkupMode::KeepMarkup;
     Indent indent = Indent::tabs();
-    QPointer<PasteboardDataReceiverController> pasteboardDataReceiverController;
+    QPointer<MimeDataReceiverController> mimeDataReceiverController;
     mutable std::optional<QColor> basicTextColor;
     TextAttachmentPatternList textAttachmentPatterns;
     QList<std::shared_ptr<SomeKeepingIndention>> keepingIndentions;
@@ -165,7 +165,7 @@ struct KivTextView::Private
     bool isUpdatingColors = false;
     bool canUpdateColors = true;
     bool isAutomaticReplacementsDisabled = true;
-    bool isFirstResponder = false;
+    bool isFocused = false;
     std::optional<QColor> selectedBackground;
     std::optional<QColor> selectedForeground;
 
@@ -1281,21 +1281,21 @@ void KivTextView::setAutomaticReplacementsDisabled(bool disabled)
     d->isAutomaticReplacementsDisabled = disabled;
 }
 
-PasteboardDataReceiverController *KivTextView::pasteboardDataReceiverController() const
+MimeDataReceiverController *KivTextView::mimeDataReceiverController() const
 {
-    return d->pasteboardDataReceiverController;
+    return d->mimeDataReceiverController;
 }
 
-void KivTextView::setPasteboardDataReceiverController(PasteboardDataReceiverController *controller)
+void KivTextView::setMimeDataReceiverController(MimeDataReceiverController *controller)
 {
-    d->pasteboardDataReceiverController = controller;
+    d->mimeDataReceiverController = controller;
 }
 
-QStringList KivTextView::readablePasteboardTypes() const
+QStringList KivTextView::readableMimeTypes() const
 {
     QStringList types {QStringLiteral("text/plain")};
-    if (d->pasteboardDataReceiverController) {
-        for (const QString &type : d->pasteboardDataReceiverController->pasteboardTypes()) {
+    if (d->mimeDataReceiverController) {
+        for (const QString &type : d->mimeDataReceiverController->mimeTypes()) {
             if (!types.contains(type))
                 types.append(type);
         }
@@ -1307,8 +1307,8 @@ bool KivTextView::canInsertFromMimeData(const QMimeData *source) const
 {
     if (!source)
         return false;
-    if (d->pasteboardDataReceiverController && !d->internalDrop)
-        return d->pasteboardDataReceiverController->dragOperation(*source) != Qt::IgnoreAction;
+    if (d->mimeDataReceiverController && !d->internalDrop)
+        return d->mimeDataReceiverController->dragOperation(*source) != Qt::IgnoreAction;
     return source->hasText();
 }
 
@@ -1319,7 +1319,7 @@ void KivTextView::insertFromMimeData(const QMimeData *source)
     const QTextCursor cursor = textCursor();
     const qsizetype start = cursor.selectionStart();
     const qsizetype end = cursor.selectionEnd();
-    PasteboardDataReceiverController *controller = d->pasteboardDataReceiverController;
+    MimeDataReceiverController *controller = d->mimeDataReceiverController;
     if (!controller || d->internalDrop) {
         // Text moved inside the view, or no receivers: the plain text as it is.
         if (source->hasText())
@@ -1399,9 +1399,9 @@ void KivTextView::setEditable(bool editable)
     updatePlaceholderVisibility();
 }
 
-bool KivTextView::isFirstResponder() const
+bool KivTextView::isFocused() const
 {
-    return d->isFirstResponder;
+    return d->isFocused;
 }
 
 QString KivTextView::selectedText() const
@@ -1581,9 +1581,9 @@ bool KivTextView::Private::handleKey(QKeyEvent *event)
 
 void KivTextView::focusInEvent(QFocusEvent *event)
 {
-    if (!d->isFirstResponder) {
-        d->isFirstResponder = true;
-        Q_EMIT firstResponderChanged(true);
+    if (!d->isFocused) {
+        d->isFocused = true;
+        Q_EMIT focusedChanged(true);
     }
     QTextEdit::focusInEvent(event);
 }
@@ -1591,9 +1591,9 @@ void KivTextView::focusInEvent(QFocusEvent *event)
 void KivTextView::focusOutEvent(QFocusEvent *event)
 {
     d->closeCompletions();
-    if (d->isFirstResponder) {
-        d->isFirstResponder = false;
-        Q_EMIT firstResponderChanged(false);
+    if (d->isFocused) {
+        d->isFocused = false;
+        Q_EMIT focusedChanged(false);
     }
     QTextEdit::focusOutEvent(event);
 }
@@ -2204,7 +2204,7 @@ void KivTextView::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    PasteboardDataReceiverController *controller = d->pasteboardDataReceiverController;
+    MimeDataReceiverController *controller = d->mimeDataReceiverController;
     if (!controller || event->source() == this) {
         d->internalDrop = event->source() == this;
         d->beginStep();

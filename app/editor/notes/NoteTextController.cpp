@@ -4,7 +4,7 @@
 #include "app/editor/notes/NoteTextView.h"
 #include "framework/text/ListHighlightingPatterns.h"
 #include "framework/text/MarkdownHighlightingPatterns.h"
-#include "framework/text/PasteboardDataReceiver.h"
+#include "framework/text/MimeDataReceiver.h"
 #include "framework/text/TextAttachment.h"
 #include "framework/text/TextAttributes.h"
 #include "framework/text/TextFormat.h"
@@ -80,21 +80,21 @@ void NoteTextController::setTextView(NoteTextView *view)
     view->addTextAttachmentPattern(std::make_shared<CheckmarkTextAttachmentPattern>(
         [self]() -> KivTextView * { return self ? self->textView() : nullptr; }));
     view->setKeepIndention(true);
-    view->setPasteboardDataReceiverController(pasteboardDataReceiverController());
+    view->setMimeDataReceiverController(mimeDataReceiverController());
     connect(view, &KivTextView::textDidChange, this, &NoteTextController::viewTextDidChange);
     m_applying = true;
     view->setText(std::exchange(m_text, QString()));
     m_applying = false;
 }
 
-PasteboardDataReceiverController *NoteTextController::pasteboardDataReceiverController()
+MimeDataReceiverController *NoteTextController::mimeDataReceiverController()
 {
     // One for the whole run, as views hold it weakly: addresses and files first (encoded, as
     // links), then plain text as it is.
-    static QPointer<PasteboardDataReceiverController> shared;
+    static QPointer<MimeDataReceiverController> shared;
     if (!shared) {
-        shared = new PasteboardDataReceiverController(
-            {std::make_shared<URLPasteboardDataReceiver>(), std::make_shared<TextPasteboardDataReceiver>()},
+        shared = new MimeDataReceiverController(
+            {std::make_shared<URLMimeDataReceiver>(), std::make_shared<TextMimeDataReceiver>()},
             QCoreApplication::instance());
     }
     return shared;

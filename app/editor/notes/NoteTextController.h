@@ -7,7 +7,7 @@
 #include <QString>
 
 class NoteTextView;
-class PasteboardDataReceiverController;
+class MimeDataReceiverController;
 
 // Configures the note's text view (fonts, spacing, the markdown highlighting, kept
 // indentation) and keeps the note's source text and the view's equal, both ways: every edit
@@ -42,7 +42,7 @@ public:
     static HighlightingList highlightingPatterns();
     // What pastes and drops into notes go through: addresses and files as encoded URLs, then
     // plain text. One for the whole run, owned by the application object.
-    static PasteboardDataReceiverController *pasteboardDataReceiverController();
+    static MimeDataReceiverController *mimeDataReceiverController();
 
 Q_SIGNALS:
     // The text changed through the view (not through setText or resetText). Listeners read

@@ -48,7 +48,7 @@ public:
     void setCommitInterval(std::chrono::milliseconds interval);
 
     NoteTextView *textView() const { return m_textView; }
-    NoteTextController *textViewController() const { return m_textController; }
+    NoteTextController *textController() const { return m_textController; }
     NoteFormatCommands *formatCommands() const { return m_formatCommands; }
     QMenu *formatMenu() const { return m_formatMenu; }
 
