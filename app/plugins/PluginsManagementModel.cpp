@@ -204,22 +204,21 @@ bool PluginsManagementModel::handleDrop(const QList<QUrl> &urls)
     }
     if (paths.isEmpty())
         return false;
-    // One after another: each install may ask a question, answered before the next.
-    auto next = std::make_shared<std::function<void()>>();
-    QPointer<PluginsManagementModel> self(this);
-    *next = [self, paths, next, index = qsizetype(0)]() mutable {
-        if (!self || index >= paths.size()) {
-            *next = nullptr; // ends the cycle through the capture
-            return;
-        }
-        const QString path = paths.at(index++);
-        self->install(path, [next] {
-            if (*next)
-                (*next)();
-        });
-    };
-    (*next)();
+    installInOrder(paths);
     return true;
+}
+
+void PluginsManagementModel::installInOrder(QStringList paths)
+{
+    if (paths.isEmpty())
+        return;
+    // One after another: each install may ask a question, answered before the next begins.
+    const QString path = paths.takeFirst();
+    QPointer<PluginsManagementModel> self(this);
+    install(path, [self, paths] {
+        if (self)
+            self->installInOrder(paths);
+    });
 }
 
 void PluginsManagementModel::install(const QString &sourcePath, std::function<void()> done)

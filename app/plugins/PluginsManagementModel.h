@@ -94,6 +94,7 @@ private:
     void confirmOverwrite(const QString &destination, std::function<void(bool)> then);
     void finishUpdate(const QString &path);
     void updateInOrder(QStringList paths);
+    void installInOrder(QStringList paths);
     void copyUpdates();
 
     QPointer<PluginApplicationsStore> m_store;
