@@ -2,6 +2,8 @@
 #include "app/browser/StatusItem.h"
 #include "app/resources/PluginUpdatesStore.h"
 #include "platform/UserDefaults.h"
+
+#include <QSignalSpy>
 #include "app/browser/StatusItemIcons.h"
 #include "app/browser/StatusItemMenuController.h"
 #include "app/core/WorkspaceController.h"

@@ -349,9 +349,10 @@ TEST(AddWorkspaceElementMenu, TheCommandAddressNamesTheShownWorkspace)
 TEST(AddWorkspaceElementMenu, AnIdentifierThatIsNoURLPathReachesThePluginEncoded)
 {
     Fixture fixture;
+    testing_support::desktop::isolate();
     testing_support::writePluginBundle(fixture.pluginsFolder, QStringLiteral("Importer"), QStringLiteral("importer"),
         commandsXml({{QStringLiteral("Spaced"), QStringLiteral("a b"), QString()}}));
-    AddWorkspaceElementMenuController menu(fixture.services());
+    AddWorkspaceElementMenuController menu(fixture.services(true));
     bool told = false;
     menu.onWillRunAddResourceCommand = [&] { told = true; };
     choose(menu.addResourceCommandItems().first());
