@@ -134,13 +134,13 @@ void PluginApplicationsStore::scanFinished()
 
 QStringList PluginApplicationsStore::bundlePaths(const QString &pluginsFolder)
 {
-    // Hidden entries are skipped by default; subfolders and bundles are never entered.
+    // Hidden entries are skipped by default; subfolders and bundles are never entered. Only
+    // the names are read here: making the reference (applicationsAt) tests the bundle layout,
+    // so a folder is not looked at twice.
     const QDir folder(pluginsFolder);
     QStringList paths;
-    for (const QString &name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (Application::isBundle(folder.filePath(name)))
-            paths << folder.filePath(name);
-    }
+    for (const QString &name : folder.entryList({QStringLiteral("*.app")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::CaseSensitive, QDir::Name))
+        paths << folder.filePath(name);
     return paths;
 }
 

@@ -90,9 +90,9 @@ public:
     // Whether the plug-in lies inside this store's plug-ins folder.
     bool isInPluginsFolder(const QString &path) const { return liesInside(path, m_pluginsFolder); }
 
-    // The bundles of the plug-ins folder, and those of the system folder that declare a
-    // command or a resource kind (both safe from any thread); the references to those that
-    // are bundles indeed (main thread: references carry icons).
+    // The folders of the plug-ins folder named like bundles, and the bundles of the system
+    // folder that declare a command or a resource kind (both safe from any thread); the
+    // references to those that are bundles indeed (main thread: references carry icons).
     static QStringList bundlePaths(const QString &pluginsFolder);
     static QStringList systemBundlePaths(const QString &systemFolder);
     static QList<Application> applicationsAt(const QStringList &bundlePaths);

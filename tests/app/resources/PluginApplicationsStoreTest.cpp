@@ -35,7 +35,8 @@ TEST(PluginApplicationsStore, EveryBundleDirectlyInThePluginsFolderIsAPlugin)
     writePluginBundle(folder, QStringLiteral(".Hidden"), QStringLiteral("hidden"), action, false);
     writePluginBundle(folder + QStringLiteral("/Sub"), QStringLiteral("Inner"), QStringLiteral("inner"), action, false);
     QDir().mkpath(folder + QStringLiteral("/Empty.app")); // no Info.plist: no bundle
-    EXPECT_FALSE(PluginApplicationsStore::bundlePaths(folder).contains(folder + QStringLiteral("/Empty.app")));
+    EXPECT_FALSE(names(PluginApplicationsStore::applicationsAt(PluginApplicationsStore::bundlePaths(folder)))
+                     .contains(QStringLiteral("Empty")));
 
     auto &store = PluginApplicationsStore::shared();
     EXPECT_EQ(store.pluginsFolder(), folder);
