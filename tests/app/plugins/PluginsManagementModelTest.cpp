@@ -80,6 +80,9 @@ protected:
         if (!withFeed)
             text.remove(QRegularExpression(QStringLiteral("<key>SUFeedURL</key><string>[^<]*</string>")));
         info.write(text.toUtf8());
+        // A bundle is one only with the program its list names.
+        QFile program(bundle + QStringLiteral("/Contents/Linux/run"));
+        EXPECT_TRUE(program.open(QIODevice::WriteOnly));
         return bundle;
     }
     // Serves version 2.0 of the plug-in, signed (or an archive of another plug-in when told).
