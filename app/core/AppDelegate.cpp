@@ -389,6 +389,7 @@ void AppDelegate::writePendingSaves()
     // A change of the last second is still waiting for its throttled write; the other
     // stores write at once, some of them on a queue of their own.
     m_app->workspaceStore().flush();
+    StatisticsStore::shared().flush();
     if (m_app->hasFaviconCacheController())
         FaviconStore::shared()->waitForSaves();
     platform::UserDefaults::standard().synchronize();
