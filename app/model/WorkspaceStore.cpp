@@ -329,10 +329,15 @@ QList<WorkspaceStore::SavePiece> WorkspaceStore::savePieces() const
     for (const WorkspacePointer &workspace : m_workspaces) {
         SavePiece piece {.revision = workspace->jsonRevision(), .encoded = {}, .object = {}};
         const auto kept = m_encoded.constFind(piece.revision);
-        if (kept != m_encoded.cend())
+        if (kept != m_encoded.cend()) {
             piece.encoded = *kept;
-        else
+        } else {
+            // The piece holds the only copy of the form, and the writer lets each go once
+            // encoded: a first save of a thousand workspaces never holds all their forms and
+            // all their texts at once.
             piece.object = workspace->jsonObject();
+            workspace->dropKeptJsonObject();
+        }
         pieces.append(std::move(piece));
     }
     return pieces;
