@@ -233,13 +233,25 @@ void ignoreFileSizeLimitSignal()
 
 Result<void> writeDataFile(const QString &path, const QByteArray &bytes, DamagedFile *damaged)
 {
+    return writeDataFile(path, QList<QByteArray> {bytes}, damaged);
+}
+
+Result<void> writeDataFile(const QString &path, const QList<QByteArray> &parts, DamagedFile *damaged)
+{
     if (damaged && QFileInfo(damaged->path()).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) {
         Result<void> kept = damaged->keepBeforeWrite();
         if (!kept)
             return kept;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitWhole(file)) {
+    const auto writeParts = [&file, &parts] {
+        for (const QByteArray &part : parts) {
+            if (file.write(part) != part.size())
+                return false;
+        }
+        return true;
+    };
+    if (!file.open(QIODevice::WriteOnly) || !writeParts() || !commitWhole(file)) {
         const QString why = file.errorString();
         // An uncommitted QSaveFile discards its temporary file: the old file stays as it was.
         file.cancelWriting();

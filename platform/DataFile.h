@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -72,6 +73,9 @@ private:
 // (callers that may make it do so first). A damaged file given for the same path is kept
 // before it is written over; when it cannot be kept, nothing is written.
 Result<void> writeDataFile(const QString &path, const QByteArray &bytes, DamagedFile *damaged = nullptr);
+// The same for a file made of parts, written one after the other (a large file whose parts are
+// kept separately need not be joined in memory first).
+Result<void> writeDataFile(const QString &path, const QList<QByteArray> &parts, DamagedFile *damaged = nullptr);
 
 // Makes a write past the file-size limit of the process (ulimit -f) fail with EFBIG, as a
 // write to a full disk does, instead of ending the process with SIGXFSZ: the save that hits

@@ -392,6 +392,7 @@ void AppDelegate::writePendingSaves()
     // on a queue of their own.
     PendingEdits::shared().commitAll();
     m_app->workspaceStore().flush();
+    StatisticsStore::shared().flush();
     if (m_app->hasFaviconCacheController())
         FaviconStore::shared()->waitForSaves();
     platform::UserDefaults::standard().synchronize();

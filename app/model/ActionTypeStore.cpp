@@ -49,11 +49,16 @@ void keepUnknownKeys(ActionType &kind, const QString &identifier, const QJsonObj
         QMutexLocker lock(&known.mutex);
         const auto found = known.byClass.constFind(identifier);
         if (found != known.byClass.cend()) {
-            bool allKnown = true;
-            for (auto it = dictionary.constBegin(); allKnown && it != dictionary.constEnd(); ++it)
-                allKnown = found->contains(it.key());
-            if (allKnown)
-                return;
+            // The keys the class writes are known: what else the dictionary holds is kept,
+            // still without building the kind's form.
+            QJsonObject unknown;
+            for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
+                if (!found->contains(it.key()))
+                    unknown.insert(it.key(), it.value());
+            }
+            lock.unlock();
+            kind.setUnknownJsonKeys(std::move(unknown));
+            return;
         }
     }
     kind.keepUnknownJsonKeys(dictionary);

@@ -30,14 +30,59 @@ ReadResult read(const QString &path)
 
 Result<void> writeAtomically(const QString &path, const QByteArray &bytes, platform::DamagedFile *damaged)
 {
+    return writeAtomically(path, QList<QByteArray> {bytes}, damaged);
+}
+
+Result<void> writeAtomically(const QString &path, const QList<QByteArray> &parts, platform::DamagedFile *damaged)
+{
     // A failure to make the folder shows in the write.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    Result<void> written = platform::writeDataFile(path, bytes, damaged);
+    Result<void> written = platform::writeDataFile(path, parts, damaged);
     if (!written) {
         qCWarning(lcStore).noquote() << "Error while writing the file:" << path << written.error().localizedDescription();
         return failure(JsonStoreError::cannotSaveDataToFile);
     }
     return {};
+}
+
+QByteArray encodedArrayElement(const QJsonObject &object)
+{
+    QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    if (text.endsWith('\n'))
+        text.chop(1);
+    // A line break inside JSON text is always the encoder's own (strings escape theirs), so
+    // indenting after each one moves the whole object one level in.
+    QByteArray element;
+    element.reserve(text.size() + text.count('\n') * 4 + 4);
+    element.append("    ");
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', from)) {
+        element.append(text.constData() + from, at + 1 - from);
+        element.append("    ");
+        from = at + 1;
+    }
+    element.append(text.constData() + from, text.size() - from);
+    return element;
+}
+
+QList<QByteArray> arrayFileParts(const QList<QByteArray> &elements)
+{
+    static const QByteArray opening = QByteArrayLiteral("[\n");
+    static const QByteArray separator = QByteArrayLiteral(",\n");
+    static const QByteArray closing = QByteArrayLiteral("\n]\n");
+    static const QByteArray empty = QByteArrayLiteral("[\n]\n");
+    if (elements.isEmpty())
+        return {empty};
+    QList<QByteArray> parts;
+    parts.reserve(elements.size() * 2 + 1);
+    parts.append(opening);
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        if (i > 0)
+            parts.append(separator);
+        parts.append(elements.at(i));
+    }
+    parts.append(closing);
+    return parts;
 }
 
 QString keptPlace(const platform::DamagedFile &damaged)

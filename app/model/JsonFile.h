@@ -5,7 +5,10 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QList>
 #include <QString>
+
+class QJsonObject;
 
 
 // Reading and writing the model's JSON data files, and keeping a file that could not be
@@ -33,6 +36,19 @@ ReadResult read(const QString &path);
 // and a damaged file at the path is kept before it is written over, or not written over.
 // Logs a failure.
 Result<void> writeAtomically(const QString &path, const QByteArray &bytes, platform::DamagedFile *damaged = nullptr);
+Result<void> writeAtomically(
+    const QString &path, const QList<QByteArray> &parts, platform::DamagedFile *damaged = nullptr);
+
+// A file holding a JSON array of objects, pretty-printed, is written from its elements encoded
+// one by one, so that an element that did not change is not encoded again. The bytes are the
+// same as QJsonDocument's indented form of the whole array.
+//
+// One object as an element of the top-level array: indented one level, with no separator or
+// line break after it.
+QByteArray encodedArrayElement(const QJsonObject &object);
+// The whole file from its encoded elements, in order, as parts to be written one after the
+// other (writeAtomically()).
+QList<QByteArray> arrayFileParts(const QList<QByteArray> &elements);
 
 // Where a file that could not be read is kept (platform::DamagedFile), for the log line.
 QString keptPlace(const platform::DamagedFile &damaged);

@@ -13,6 +13,7 @@
 #include <concepts>
 #include <memory>
 #include <optional>
+#include <utility>
 
 template<typename T>
 concept JsonStorable = requires(const T &item, const QJsonObject &dictionary)
@@ -96,16 +97,20 @@ private:
             fail(QStringLiteral("the top level is not an array"));
             return;
         }
-        const QJsonArray array = file.document.array();
-        for (const QJsonValue &value : array) {
+        // The array is the only holder of the parsed file from here on, so that each item's
+        // dictionary can go once the item is built: the items grow while the parsed file
+        // shrinks, instead of both being whole at once.
+        QJsonArray array = std::exchange(file.document, QJsonDocument()).array();
+        for (const QJsonValue &value : std::as_const(array)) {
             if (!value.isObject()) {
                 fail(QStringLiteral("the array holds a value that is not an object"));
                 return;
             }
         }
         m_items.reserve(array.size());
-        for (const QJsonValue &value : array) {
-            auto item = T::fromJson(value.toObject());
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            auto item = T::fromJson(std::as_const(array).at(i).toObject());
+            array[i] = QJsonValue();
             if (item) {
                 m_items.append(std::move(*item));
                 continue;

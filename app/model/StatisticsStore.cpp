@@ -4,10 +4,13 @@
 #include "app/model/JsonFile.h"
 #include "app/model/JsonStoreError.h"
 #include "app/model/Logging.h"
+#include "framework/foundation/LimitActionController.h"
+#include "platform/Dispatch.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QPointer>
 
 StatisticsStore &StatisticsStore::shared()
 {
@@ -21,7 +24,12 @@ StatisticsStore::StatisticsStore(QString path, QString dataFolder, QObject *pare
     , m_dataFolder(std::move(dataFolder))
 { }
 
-StatisticsStore::~StatisticsStore() = default;
+StatisticsStore::~StatisticsStore()
+{
+    // The counts of the last second are written before the store goes.
+    flush();
+    m_writeAction.reset();
+}
 
 void StatisticsStore::report(const Error &error)
 {
@@ -71,6 +79,8 @@ void StatisticsStore::load()
 
 Result<void> StatisticsStore::save()
 {
+    // A throttled write still under way must not land after this one with older counts.
+    flush();
     const QByteArray bytes = QJsonDocument(m_runCounter.jsonObject()).toJson(QJsonDocument::Indented);
     Result<void> written = JsonFile::writeAtomically(m_path, bytes, m_damagedFile.get());
     if (!written)
@@ -89,12 +99,59 @@ void StatisticsStore::countWorkspaceRun()
 {
     ensureLoaded();
     m_runCounter.countWorkspaceRun();
-    (void)save();
+    scheduleSave();
 }
 
 void StatisticsStore::countRun(const ActionType &actionType)
 {
     ensureLoaded();
     m_runCounter.countRun(actionType);
-    (void)save();
+    scheduleSave();
+}
+
+void StatisticsStore::scheduleSave()
+{
+    // The counts are a handful of numbers: their bytes are made here, so that the writer
+    // touches nothing the main thread owns.
+    QByteArray bytes = QJsonDocument(m_runCounter.jsonObject()).toJson(QJsonDocument::Indented);
+    {
+        const std::lock_guard lock(m_pendingMutex);
+        m_pendingBytes = std::move(bytes);
+        m_pendingDamagedFile = m_damagedFile;
+    }
+    if (!m_writeAction) {
+        // The throttle's worker writes and never waits for the main thread, so the main
+        // thread may wait for it in flush().
+        m_writeAction = std::make_unique<LimitActionController>(std::chrono::duration<double>(m_saveInterval).count(),
+            QualityOfService::Background, LimitActionController::Action([this] { writePending(); }));
+    }
+    m_writeAction->perform();
+}
+
+void StatisticsStore::writePending()
+{
+    QByteArray bytes;
+    std::shared_ptr<platform::DamagedFile> damaged;
+    {
+        const std::lock_guard lock(m_pendingMutex);
+        bytes = std::exchange(m_pendingBytes, QByteArray());
+        damaged = std::exchange(m_pendingDamagedFile, nullptr);
+    }
+    if (bytes.isEmpty())
+        return;
+    Result<void> written = JsonFile::writeAtomically(m_path, bytes, damaged.get());
+    ++m_writeCount;
+    if (written)
+        return;
+    QPointer<StatisticsStore> weak(this);
+    platform::dispatchMain([weak, error = written.error()] {
+        if (weak)
+            weak->report(error);
+    });
+}
+
+void StatisticsStore::flush()
+{
+    if (m_writeAction)
+        m_writeAction->flush();
 }

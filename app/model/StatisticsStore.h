@@ -3,16 +3,21 @@
 #include "app/model/RunCounter.h"
 #include "app/model/WeakDelegate.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 
 namespace platform {
 class DamagedFile;
 }
 
 class ActionType;
+class LimitActionController;
 class StatisticsStore;
 
 // The application's side of the statistics store: it shows the store's failures to the
@@ -24,9 +29,12 @@ public:
     virtual void statisticsStoreDidFail(StatisticsStore &store, const Error &error) = 0;
 };
 
-// Keeps the run counts in statistics.json and saves them after every count, synchronously,
-// on the caller's (the main) thread. Failures are logged, and shown through the delegate
-// while one is set.
+// Keeps the run counts in statistics.json. A count is saved through a throttle, off the
+// caller's (the main) thread: the first count of a burst is written at once, the rest of the
+// burst in one more write after the save interval, so starting a workspace of fifty resources
+// costs two writes, not fifty, and none of them (nor its sync to disk) on the main thread.
+// flush() (and the destructor) write what is pending before the process exits. Failures are
+// logged, and shown through the delegate while one is set (on the main thread).
 class StatisticsStore : public QObject
 {
     Q_OBJECT
@@ -51,17 +59,31 @@ public:
     // that start from zero) and reported; the counts in memory stay as they were.
     void load();
     bool isLoaded() const { return m_loaded; }
-    // Writes runCounter() pretty-printed and atomically.
+    // Writes runCounter() pretty-printed and atomically, now, on the caller's thread.
     Result<void> save();
 
-    // One workspace start, saved.
+    // One workspace start, saved through the throttle.
     void countWorkspaceRun();
-    // One opening of a resource of this kind, saved.
+    // One opening of a resource of this kind, saved through the throttle.
     void countRun(const ActionType &actionType);
+
+    // Counts are written at most once per interval after the first: 1 second. Set it before
+    // the first count (the throttle is made then); tests lengthen it.
+    std::chrono::milliseconds saveInterval() const { return m_saveInterval; }
+    void setSaveInterval(std::chrono::milliseconds interval) { m_saveInterval = interval; }
+    // Writes the counts not yet written and waits until every write has finished, without
+    // running the event loop (before the process exits).
+    void flush();
+    // The number of throttled writes finished so far (tests).
+    int writeCount() const { return m_writeCount.load(); }
 
 private:
     void ensureLoaded();
     void report(const Error &error);
+    // Hands the counts' bytes to the throttled writer.
+    void scheduleSave();
+    // On the writer's thread: writes the latest bytes handed over, if any.
+    void writePending();
 
     WeakDelegate<StatisticsStoreDelegate> m_delegate;
     QString m_path;
@@ -70,4 +92,11 @@ private:
     bool m_loaded = false;
     // The file when it could not be read: kept before a save replaces it.
     std::shared_ptr<platform::DamagedFile> m_damagedFile;
+    std::chrono::milliseconds m_saveInterval {1000};
+    std::unique_ptr<LimitActionController> m_writeAction;
+    // What the next throttled write writes, handed over by the main thread; empty when written.
+    std::mutex m_pendingMutex;
+    QByteArray m_pendingBytes;
+    std::shared_ptr<platform::DamagedFile> m_pendingDamagedFile;
+    std::atomic<int> m_writeCount {0};
 };

@@ -8,9 +8,16 @@
 #include <QJsonArray>
 #include <QUuid>
 
+#include <atomic>
 #include <limits>
 
 namespace {
+
+quint64 nextJsonRevision()
+{
+    static std::atomic<quint64> last {0};
+    return ++last;
+}
 
 QString newIdentifier()
 {
@@ -49,9 +56,16 @@ Workspace::Workspace(const QString &id, const QString &name, QList<WorkspaceElem
     , m_isCustomIcon(isCustomIcon)
     , m_iconName(std::move(iconName))
     , m_numberOfRuns(numberOfRuns)
+    , m_jsonRevision(nextJsonRevision())
 { }
 
 Workspace::~Workspace() = default;
+
+void Workspace::invalidateJson()
+{
+    m_jsonCache.reset();
+    m_jsonRevision = nextJsonRevision();
+}
 
 std::shared_ptr<Workspace> Workspace::create(const QString &name)
 {

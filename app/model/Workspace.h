@@ -56,6 +56,13 @@ public:
     // The stored form built afresh from the workspace and its elements; what jsonObject()
     // keeps.
     QJsonObject buildJsonObject() const;
+    // Names the stored form as it is now: it changes with every change of that form, and no
+    // two workspaces of the process ever share one, so an encoding of the form made earlier
+    // can be reused for as long as the revision is the same (the store's saves do).
+    quint64 jsonRevision() const { return m_jsonRevision; }
+    // Lets go of the kept form (its owner keeps it encoded); the revision stays, and the form
+    // is built again when asked for.
+    void dropKeptJsonObject() const { m_jsonCache.reset(); }
 
     QString id() const { return m_id; }
     // Equality of workspaces is equality of id.
@@ -162,7 +169,7 @@ private:
     void elementDidChange(const WorkspaceElement &element, const QString &key);
     // Every change of the stored form goes through here or through invalidateJson().
     void notify(QObject *changed, const QString &key);
-    void invalidateJson() { m_jsonCache.reset(); }
+    void invalidateJson();
 
     std::optional<AbsoluteTime> m_lastOpen;
     WeakDelegate<WorkspaceDelegate> m_delegate;
@@ -179,6 +186,7 @@ private:
     QList<KeptElement> m_keptElements;
     QJsonObject m_unknownJsonKeys;
     mutable std::optional<QJsonObject> m_jsonCache;
+    quint64 m_jsonRevision;
 };
 
 using WorkspacePointer = std::shared_ptr<Workspace>;

@@ -1,6 +1,7 @@
 #include "app/model/WorkspaceStore.h"
 
 #include "app/model/AppPaths.h"
+#include "app/model/JsonFile.h"
 #include "app/model/ListChanges.h"
 #include "app/model/Logging.h"
 #include "framework/foundation/LimitActionController.h"
@@ -233,7 +234,11 @@ void WorkspaceStore::flush()
         return;
     // Written here, after the writes before it: the file ends with the latest state, and the
     // notice comes before this returns, as the write does.
-    const bool succeeded = JsonStore<Workspace>::write(m_path, snapshot(), m_damagedFile.get()).has_value();
+    QList<SavePiece> pieces = savePieces();
+    EncodedTexts fresh;
+    const QList<QByteArray> parts = encode(pieces, fresh);
+    const bool succeeded = JsonFile::writeAtomically(m_path, parts, m_damagedFile.get()).has_value();
+    keepEncoded(fresh);
     ++m_writeCount;
     Q_EMIT didSave(succeeded);
 }
@@ -293,20 +298,83 @@ void WorkspaceStore::runSave()
         m_writeQueue = std::make_unique<platform::SerialQueue>(QStringLiteral("WorkspaceStore"));
     QPointer<WorkspaceStore> weak(this);
     // One write at a time, in the order of the snapshots. The store outlives the writes: it
-    // waits for its queue before it goes.
-    m_writeQueue->async([this, weak, path = m_path, snapshot = snapshot(), damaged = m_damagedFile]() mutable {
+    // waits for its queue before it goes. The writer never waits for this thread: the texts it
+    // made come back with a queued call, and one that finds the workspace changed meanwhile
+    // is dropped there.
+    m_writeQueue->async([this, weak, path = m_path, pieces = savePieces(), damaged = m_damagedFile]() mutable {
         bool succeeded = false;
+        EncodedTexts fresh;
         {
-            const QJsonArray written = std::exchange(snapshot, QJsonArray());
-            succeeded = JsonStore<Workspace>::write(path, written, damaged.get()).has_value();
+            const QList<QByteArray> parts = encode(pieces, fresh);
+            pieces.clear();
+            succeeded = JsonFile::writeAtomically(path, parts, damaged.get()).has_value();
         }
-        // The list's JSON form and its text are as large as the file: their pages go back
-        // instead of staying in this thread's arena (platform/FreedMemory.h).
+        // The texts encoded here can be as large as the file: their pages go back instead of
+        // staying in this thread's arena (platform/FreedMemory.h).
         platform::releaseFreedMemory();
         ++m_writeCount;
-        platform::dispatchMain([weak, succeeded] {
-            if (weak)
-                Q_EMIT weak->didSave(succeeded);
+        platform::dispatchMain([weak, succeeded, fresh = std::move(fresh)] {
+            if (!weak)
+                return;
+            weak->keepEncoded(fresh);
+            Q_EMIT weak->didSave(succeeded);
         });
     });
+}
+
+QList<WorkspaceStore::SavePiece> WorkspaceStore::savePieces() const
+{
+    QList<SavePiece> pieces;
+    pieces.reserve(m_workspaces.size());
+    for (const WorkspacePointer &workspace : m_workspaces) {
+        SavePiece piece {.revision = workspace->jsonRevision(), .encoded = {}, .object = {}};
+        const auto kept = m_encoded.constFind(piece.revision);
+        if (kept != m_encoded.cend()) {
+            piece.encoded = *kept;
+        } else {
+            // The piece holds the only copy of the form, and the writer lets each go once
+            // encoded: a first save of a thousand workspaces never holds all their forms and
+            // all their texts at once.
+            piece.object = workspace->jsonObject();
+            workspace->dropKeptJsonObject();
+        }
+        pieces.append(std::move(piece));
+    }
+    return pieces;
+}
+
+QList<QByteArray> WorkspaceStore::encode(QList<SavePiece> &pieces, EncodedTexts &fresh)
+{
+    QList<QByteArray> elements;
+    elements.reserve(pieces.size());
+    for (SavePiece &piece : pieces) {
+        if (piece.encoded.isNull()) {
+            piece.encoded = JsonFile::encodedArrayElement(std::exchange(piece.object, QJsonObject()));
+            fresh.insert(piece.revision, piece.encoded);
+            ++m_encodedWorkspaceCount;
+        }
+        elements.append(piece.encoded);
+    }
+    return JsonFile::arrayFileParts(elements);
+}
+
+void WorkspaceStore::keepEncoded(const EncodedTexts &fresh)
+{
+    // Only the texts of the revisions the list holds now are kept: a changed or removed
+    // workspace's old text goes.
+    EncodedTexts kept;
+    kept.reserve(m_workspaces.size());
+    for (const WorkspacePointer &workspace : std::as_const(m_workspaces)) {
+        const quint64 revision = workspace->jsonRevision();
+        auto found = fresh.constFind(revision);
+        if (found == fresh.cend()) {
+            found = m_encoded.constFind(revision);
+            if (found == m_encoded.cend())
+                continue;
+        }
+        kept.insert(revision, *found);
+        // The text stands for the form now; the form is built again only when asked for.
+        workspace->dropKeptJsonObject();
+    }
+    m_encoded = std::move(kept);
 }

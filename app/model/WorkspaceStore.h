@@ -6,6 +6,8 @@
 #include "app/model/WorkspaceDelegates.h"
 #include "framework/foundation/DelegateCollection.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QJsonArray>
 #include <QList>
 #include <QObject>
@@ -36,9 +38,11 @@ public:
 // Main-thread object. Every change (of the list, or of a workspace, resource or separator
 // through the workspace) is announced to the data-change delegates and saved through a
 // throttle: one write at once, then at most one more after a pause of a second, which sees
-// the final state. The list is turned into JSON on the main thread (from the forms the
-// workspaces keep: only those changed since the last save are built again) and written
-// (pretty, atomically) on a background thread, one write at a time; failures are logged.
+// the final state. A save costs what changed: the store keeps each workspace's encoded text
+// under the workspace's revision, the main thread hands the writer those texts and, for the
+// workspaces changed since, their JSON forms; the writer (a background thread, one write at
+// a time) encodes only those, joins the file (pretty, atomically written, the same bytes as
+// the whole array encoded at once) and hands the new texts back. Failures are logged.
 //
 // A workspaces.json that exists but cannot be read whole is copied aside under a
 // timestamped name when it is loaded, and the file itself is not overwritten until the user
@@ -119,6 +123,8 @@ public:
     QJsonArray snapshot() const;
     // The number of writes finished so far (tests and benchmarks).
     int writeCount() const { return m_writeCount.load(); }
+    // How many workspaces the writes so far had to encode (the others' texts were kept).
+    int encodedWorkspaceCount() const { return m_encodedWorkspaceCount.load(); }
 
 Q_SIGNALS:
     void workspacesChanged();
@@ -141,6 +147,15 @@ Q_SIGNALS:
     void didSave(bool succeeded);
 
 private:
+    // One workspace of a save: its kept text, or its JSON form to encode.
+    struct SavePiece
+    {
+        quint64 revision = 0;
+        QByteArray encoded;
+        QJsonObject object;
+    };
+    using EncodedTexts = QHash<quint64, QByteArray>;
+
     enum class Install { whole, stepByStep };
     void installWorkspaces(QList<WorkspacePointer> workspaces, Install how);
     LimitActionController &writeAction();
@@ -148,6 +163,13 @@ private:
     void scheduleSave();
     // Takes the snapshot (main thread) and hands it to the writer, if a save is pending.
     void runSave();
+    // The list's pieces as the next save writes them (main thread).
+    QList<SavePiece> savePieces() const;
+    // Encodes the pieces that have no text yet (any thread), noting each new text in fresh,
+    // and answers the file's parts (JsonFile::arrayFileParts()).
+    QList<QByteArray> encode(QList<SavePiece> &pieces, EncodedTexts &fresh);
+    // Keeps the texts of the workspaces' current revisions, drops the rest (main thread).
+    void keepEncoded(const EncodedTexts &fresh);
 
     bool m_servedByApplication = false;
     std::chrono::milliseconds m_saveInterval {1000};
@@ -160,6 +182,9 @@ private:
     // The file of the last load when it could not be read: kept before a write replaces it.
     std::shared_ptr<platform::DamagedFile> m_damagedFile;
     std::atomic<int> m_writeCount {0};
+    std::atomic<int> m_encodedWorkspaceCount {0};
+    // Each workspace's text as the file holds it, by the workspace's revision.
+    EncodedTexts m_encoded;
     std::unique_ptr<LimitActionController> m_writeAction;
     // Changed since the last snapshot.
     bool m_savePending = false;

@@ -51,19 +51,68 @@ TEST(Statistics, FirstStartCreatesTheFolderAndAPrettyFileOfZeros)
     EXPECT_TRUE(written.contains("\n    \"resource\": 0")) << written.toStdString();
 }
 
-TEST(Statistics, CountsRunsPerKindAndSavesEachCount)
+// Starting a workspace of many resources counts once per resource: the counts are written
+// by the throttle's worker, the first at once and the rest of the burst together, and a
+// flush (quitting) writes what the pause still holds back.
+TEST(Statistics, CountsRunsPerKindAndCoalescesTheirWritesOffTheMainThread)
 {
     const QString dataFolder = folder(QStringLiteral("counts"));
     const QString path = dataFolder + QStringLiteral("/statistics.json");
     writeFile(path, R"({"workspace": 4, "resource": 9, "actionTypes": {"file": 9}})");
     StatisticsStore store(path, dataFolder);
+    store.setSaveInterval(std::chrono::hours(1));
     store.load();
     TestActionType kind;
     store.countRun(kind);
-    store.countRun(kind);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return store.writeCount() == 1; }));
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(path)).object().value(QLatin1String("resource")).toInteger(), 10);
+
+    for (int run = 0; run < 50; ++run)
+        store.countRun(kind);
     store.countWorkspaceRun();
+    // The pause after the first write holds the burst back: nothing more was written.
+    EXPECT_EQ(store.writeCount(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(path)).object().value(QLatin1String("resource")).toInteger(), 10);
+
+    store.flush();
+    EXPECT_EQ(store.writeCount(), 2);
     EXPECT_EQ(QJsonDocument::fromJson(readFile(path)).object(),
-        parseObject(R"({"workspace":5,"resource":11,"actionTypes":{"file":9,"test-kind":2}})"));
+        parseObject(R"({"workspace":5,"resource":60,"actionTypes":{"file":9,"test-kind":51}})"));
+}
+
+// A store that goes writes the counts its pause held back.
+TEST(Statistics, CountsHeldBackAreWrittenWhenTheStoreGoes)
+{
+    const QString dataFolder = folder(QStringLiteral("going"));
+    const QString path = dataFolder + QStringLiteral("/statistics.json");
+    {
+        StatisticsStore store(path, dataFolder);
+        store.setSaveInterval(std::chrono::hours(1));
+        store.load();
+        store.countWorkspaceRun();
+        store.countWorkspaceRun();
+    }
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(path)).object().value(QLatin1String("workspace")).toInteger(), 2);
+}
+
+// A write that fails on the worker is reported to the delegate on the main thread.
+TEST(Statistics, AFailedWriteIsReportedOnTheMainThread)
+{
+    const QString dataFolder = folder(QStringLiteral("failing"));
+    const QString path = dataFolder + QStringLiteral("/statistics.json");
+    StatisticsStore store(path, dataFolder);
+    store.load();
+    FailureRecorder recorder;
+    store.setDelegate(&recorder);
+    // A folder where the file should be: the atomic write cannot replace it.
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/in-the-way")));
+    LogCapture log;
+    store.countWorkspaceRun();
+    store.flush();
+    EXPECT_TRUE(recorder.errors.isEmpty()) << "reported through the main thread's queue, not from the worker";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !recorder.errors.isEmpty(); }));
+    EXPECT_EQ(recorder.errors.size(), 1);
 }
 
 TEST(Statistics, AnUndecodableFileIsReportedAndKept)
@@ -87,6 +136,7 @@ TEST(Statistics, AnUndecodableFileIsReportedAndKept)
 
     // Counting goes on from zero; the old counts are in the copy.
     store.countWorkspaceRun();
+    store.flush();
     EXPECT_EQ(QJsonDocument::fromJson(readFile(path)).object().value(QLatin1String("workspace")).toInt(), 1);
 }
 

@@ -158,6 +158,7 @@ TEST(StoredForm, RunCountsStopAtTheLargestValueAndTheRunIsStillCounted)
     statistics.runCounter().actionTypes.insert(TestActionType::kindIdentifier(), kLargest);
     statistics.countWorkspaceRun();
     statistics.countRun(*resource->type());
+    statistics.flush();
     const QJsonObject saved = QJsonDocument::fromJson(readFile(statistics.path())).object();
     EXPECT_EQ(saved.value(QLatin1String("workspace")).toInteger(), kLargest);
     EXPECT_EQ(saved.value(QLatin1String("resource")).toInteger(), kLargest);

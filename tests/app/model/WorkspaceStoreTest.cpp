@@ -305,3 +305,57 @@ TEST(WorkspaceStore, FlushWritesWhatIsPendingWithoutRunningTheEventLoop)
     EXPECT_TRUE(postedRan);
     EXPECT_EQ(store.writeCount(), writes);
 }
+
+// A save encodes only the workspaces changed since the last one; the kept texts of the others
+// join the file, which holds the same bytes as the whole list encoded at once.
+TEST(WorkspaceStore, ASaveEncodesOnlyTheWorkspacesChangedSinceTheLast)
+{
+    const QString path = dataPath();
+    writeFile(path, readFile(fixturePath(u"fixtures/workspaces-current.json"_s)));
+    WorkspaceStore store(path);
+    store.setSaveInterval(50ms);
+    store.load();
+    for (int i = 0; i < 3; ++i)
+        store.add(workspaceWith(QStringLiteral("Added %1").arg(i), false, i == 2));
+    store.flush();
+    const auto wholeList = [&store] { return QJsonDocument(store.snapshot()).toJson(QJsonDocument::Indented); };
+    EXPECT_EQ(store.writeCount(), 1);
+    EXPECT_EQ(store.encodedWorkspaceCount(), 5);
+    ASSERT_EQ(readFile(path), wholeList());
+    // The writer's texts reach the store through the main thread's queue.
+    spinEventLoop(100ms);
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        int encoded;
+    };
+    const QList<Case> cases {
+        {"a note", [&store] { store.workspaces().at(1)->setNote(QStringLiteral("changed")); }, 1},
+        {"a resource of one workspace", [&store] { store.workspaces().at(0)->actions().at(0)->setName(u"Renamed"_s); },
+            1},
+        {"two workspaces", [&store] {
+             store.workspaces().at(2)->setIsArchived(true);
+             store.workspaces().at(3)->setNumberOfRuns(9);
+         },
+            2},
+        {"the list's order", [&store] {
+             QList<WorkspacePointer> list = store.workspaces();
+             list.move(0, 4);
+             store.setWorkspaces(list);
+         },
+            0},
+        {"a removal", [&store] { store.remove(*store.workspaces().at(2)); }, 0},
+        {"an addition", [&store] { store.add(Workspace::create(QStringLiteral("Late"))); }, 1},
+    };
+    for (const Case &c : cases) {
+        const int writes = store.writeCount();
+        const int encoded = store.encodedWorkspaceCount();
+        c.change();
+        store.flush();
+        ASSERT_TRUE(waitUntil([&] { return store.writeCount() > writes; })) << c.name;
+        EXPECT_EQ(store.encodedWorkspaceCount() - encoded, c.encoded) << c.name;
+        EXPECT_EQ(readFile(path), wholeList()) << c.name;
+    }
+}
