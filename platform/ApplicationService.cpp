@@ -9,7 +9,8 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QEventLoop>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -17,6 +18,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QVariantMap>
+
+#include <limits>
+#include <memory>
 
 namespace platform {
 
@@ -189,12 +193,18 @@ bool ApplicationService::waitForName(std::chrono::milliseconds wait)
     QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusConnectionInterface *interface = bus.interface();
     const auto ownsName = [&] { return interface->serviceOwner(d->serviceName).value() == bus.baseService(); };
-    QEventLoop loop;
-    // Connected before queueing, so that the bus's word that the name is ours is not missed.
-    connect(interface, &QDBusConnectionInterface::serviceRegistered, &loop, [&](const QString &name) {
-        if (name == d->serviceName)
-            loop.quit();
-    });
+    // The bus's word that the name is ours comes to a receiver on the bus thread, while this
+    // thread waits without an event loop: nothing of the program runs inside the wait.
+    const auto registered = std::make_shared<QSemaphore>();
+    auto *watcher = new QObject;
+    watcher->moveToThread(&d->busThread);
+    const auto stopWatching = qScopeGuard([watcher] { watcher->deleteLater(); });
+    // Connected before queueing, so that the word is not missed.
+    connect(interface, &QDBusConnectionInterface::serviceRegistered, watcher,
+        [registered, serviceName = d->serviceName](const QString &name) {
+            if (name == serviceName)
+                registered->release();
+        });
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> queued = interface->registerService(
         d->serviceName, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (!queued.isValid())
@@ -202,8 +212,7 @@ bool ApplicationService::waitForName(std::chrono::milliseconds wait)
     if (queued.value() == QDBusConnectionInterface::ServiceRegistered || ownsName())
         return true;
     qCInfo(lcPlatform).noquote() << "Waiting for the running instance to release" << d->serviceName;
-    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
-    loop.exec();
+    (void)registered->tryAcquire(1, int(qMin<qint64>(wait.count(), std::numeric_limits<int>::max())));
     if (ownsName())
         return true;
     // Still held: leave the queue, so that the name does not come to a process that has

@@ -105,7 +105,7 @@ void AppDelegate::loadWorkspaces()
     store.load();
     // A file the store could not read is reported to the user.
     if (store.jsonStore() && store.jsonStore()->readStatus() == JsonFile::ReadStatus::failed) {
-        AlertPresenter::shared().runModal(WorkspaceAlert::unreadableWorkspacesFile(store));
+        AlertPresenter::shared().show(WorkspaceAlert::unreadableWorkspacesFile(store));
     }
 }
 
@@ -265,7 +265,7 @@ bool AppDelegate::startStartupWorkspace()
         m_app->startWorkspace(found);
         return true;
     }
-    AlertPresenter::shared().runModal(Alert {QCoreApplication::translate("AppDelegate", "Workspace startup error"),
+    AlertPresenter::shared().show(Alert {QCoreApplication::translate("AppDelegate", "Workspace startup error"),
         QCoreApplication::translate("AppDelegate", "Could not start \"%1\" Workspace because it is archived")
             .arg(found->name()),
         {}, Alert::Style::warning});
@@ -329,8 +329,8 @@ void AppDelegate::handleGetURLEvent(const std::optional<QString> &urlText)
 
 void AppDelegate::processURLQueue()
 {
-    // An alert of one URL runs a nested event loop, in which the next URL may arrive: it
-    // waits until this one is done.
+    // A URL's command may bring the next URL here while it runs: that one waits until this
+    // one is done, so that URLs are handled in the order they came.
     if (m_handlingURL)
         return;
     m_handlingURL = true;
