@@ -140,7 +140,7 @@ void WorkspaceController::finish(Completion completion)
     const auto counter = std::make_shared<int>(0);
     const std::weak_ptr<Workspace> weakWorkspace = m_workspace;
     for (const ActionPointer &action : m_workspace->availableFinishActions()) {
-        // An alert of an earlier resource may have let time pass.
+        // A resource whose target is gone is told about; the others run meanwhile.
         if (isMissingItsTarget(action)) {
             m_actionController->showMissingResourceAlert(action, [completion] {
                 if (completion)
