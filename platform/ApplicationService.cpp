@@ -9,8 +9,7 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QScopeGuard>
-#include <QSemaphore>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -18,9 +17,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QVariantMap>
-
-#include <limits>
-#include <memory>
 
 namespace platform {
 
@@ -193,18 +189,16 @@ bool ApplicationService::waitForName(std::chrono::milliseconds wait)
     QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusConnectionInterface *interface = bus.interface();
     const auto ownsName = [&] { return interface->serviceOwner(d->serviceName).value() == bus.baseService(); };
-    // The bus's word that the name is ours comes to a receiver on the bus thread, while this
-    // thread waits without an event loop: nothing of the program runs inside the wait.
-    const auto registered = std::make_shared<QSemaphore>();
-    auto *watcher = new QObject;
-    watcher->moveToThread(&d->busThread);
-    const auto stopWatching = qScopeGuard([watcher] { watcher->deleteLater(); });
-    // Connected before queueing, so that the word is not missed.
-    connect(interface, &QDBusConnectionInterface::serviceRegistered, watcher,
-        [registered, serviceName = d->serviceName](const QString &name) {
-            if (name == serviceName)
-                registered->release();
-        });
+    // The one loop of the program's own besides the application's: registerInstance() runs
+    // before the program has any object, timer or window (main() calls it first), so nothing
+    // of ours can run inside it; the bus connection's word that the name is ours comes through
+    // this thread's event loop.
+    QEventLoop loop;
+    // Connected before queueing, so that the bus's word that the name is ours is not missed.
+    connect(interface, &QDBusConnectionInterface::serviceRegistered, &loop, [&](const QString &name) {
+        if (name == d->serviceName)
+            loop.quit();
+    });
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> queued = interface->registerService(
         d->serviceName, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (!queued.isValid())
@@ -212,7 +206,8 @@ bool ApplicationService::waitForName(std::chrono::milliseconds wait)
     if (queued.value() == QDBusConnectionInterface::ServiceRegistered || ownsName())
         return true;
     qCInfo(lcPlatform).noquote() << "Waiting for the running instance to release" << d->serviceName;
-    (void)registered->tryAcquire(1, int(qMin<qint64>(wait.count(), std::numeric_limits<int>::max())));
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    loop.exec();
     if (ownsName())
         return true;
     // Still held: leave the queue, so that the name does not come to a process that has

@@ -104,8 +104,15 @@ void AppDelegate::loadWorkspaces()
     store.setServedByApplication(true);
     store.load();
     // A file the store could not read is reported to the user.
+    // URLs that come meanwhile wait until the user has read it: they act on what was read.
     if (store.jsonStore() && store.jsonStore()->readStatus() == JsonFile::ReadStatus::failed) {
-        AlertPresenter::shared().show(WorkspaceAlert::unreadableWorkspacesFile(store));
+        m_holdingURLs = true;
+        AlertPresenter::shared().show(WorkspaceAlert::unreadableWorkspacesFile(store), this, [this](const AlertOutcome &) {
+            m_holdingURLs = false;
+            // A quit answered it: what waited is never done.
+            if (!AlertPresenter::isQuitting())
+                processURLQueue();
+        });
     }
 }
 
@@ -331,7 +338,7 @@ void AppDelegate::processURLQueue()
 {
     // A URL's command may bring the next URL here while it runs: that one waits until this
     // one is done, so that URLs are handled in the order they came.
-    if (m_handlingURL)
+    if (m_handlingURL || m_holdingURLs)
         return;
     m_handlingURL = true;
     while (!m_pendingURLs.isEmpty())
