@@ -135,7 +135,7 @@ PaneEnvironment PaneEnvironment::standard()
         alert.window = window;
         AlertPresenter::shared().show(alert);
     };
-    environment.focusResourceList = [] { App::shared().firstResponderController().focusResourceList(); };
+    environment.focusResourceList = [] { App::shared().editorFocusController().focusResourceList(); };
     environment.editPluginConfiguration = [](Action &resource) {
         // The application object runs plug-ins for shared resources: find this one's.
         for (const WorkspacePointer &workspace : WorkspaceStore::shared().workspaces()) {
