@@ -46,8 +46,8 @@ QStringList urlArguments(const QStringList &arguments)
 }
 
 // Every way of quitting reaches the application object as a Quit event (the menu's Quit,
-// the end of the desktop session): the alerts that are open end first, answering Cancel,
-// so that no window refuses to close and the nested event loops can unwind.
+// the end of the desktop session): the alerts that are open or waiting end first, answering
+// Cancel to their askers, so that no window refuses to close.
 class QuitEventFilter : public QObject
 {
 public:

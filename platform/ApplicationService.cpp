@@ -189,6 +189,10 @@ bool ApplicationService::waitForName(std::chrono::milliseconds wait)
     QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusConnectionInterface *interface = bus.interface();
     const auto ownsName = [&] { return interface->serviceOwner(d->serviceName).value() == bus.baseService(); };
+    // The one loop of the program's own besides the application's: registerInstance() runs
+    // before the program has any object, timer or window (main() calls it first), so nothing
+    // of ours can run inside it; the bus connection's word that the name is ours comes through
+    // this thread's event loop.
     QEventLoop loop;
     // Connected before queueing, so that the bus's word that the name is ours is not missed.
     connect(interface, &QDBusConnectionInterface::serviceRegistered, &loop, [&](const QString &name) {

@@ -77,7 +77,7 @@ void ActionController::runAutomaticResources(const WorkspacePointer &workspace, 
         const QString text = workspace->hasEnabledAutomaticActions()
             ? tr("This workspace has no enabled resources set to be run when you click START button.")
             : tr("This workspace has no resources set to be run when you click START button.");
-        AlertPresenter::shared().runModal(Alert {tr("Warning"), text, {}, Alert::Style::warning});
+        AlertPresenter::shared().show(Alert {tr("Warning"), text, {}, Alert::Style::warning});
         return;
     }
     runResources(resources, true, true, std::move(completion));
@@ -86,8 +86,6 @@ void ActionController::runAutomaticResources(const WorkspacePointer &workspace, 
 void ActionController::runResources(
     const QList<ActionPointer> &resources, bool automatically, bool updateLastOpen, Completion completion)
 {
-    // An alert below runs a nested event loop, in which the owner may let this controller go.
-    const std::shared_ptr<ActionController> keepAlive = weak_from_this().lock();
     const std::weak_ptr<ActionController> weakSelf = weak_from_this();
 
     if (automatically && QuillaryDefaults::boolValue(QuillaryDefaultsKey::hideOtherApplications)) {
@@ -117,8 +115,7 @@ void ActionController::runResources(
 
     for (const ActionPointer &resource : resources) {
         if (!resource->type() || !resource->type()->hasResource()) {
-            showMissingResourceAlert(resource);
-            counting(false);
+            showMissingResourceAlert(resource, [counting] { counting(false); });
             continue;
         }
         const std::weak_ptr<Action> weakResource = resource;
@@ -142,7 +139,7 @@ void ActionController::didRunAllResources(bool success, const Completion &comple
 bool ActionController::runResource(const ActionPointer &resource, Completion completion)
 {
     if (!resource->type() || !resource->type()->hasResource()) {
-        showMissingResourceAlert(resource);
+        showMissingResourceAlert(resource, {});
         return false;
     }
     const std::weak_ptr<Action> weakResource = resource;
@@ -161,10 +158,13 @@ void ActionController::didRunResource(
             completion(true);
         postNotification(QuillaryNotification::didLaunchResource, resource->id());
     } else {
-        AlertPresenter::shared().runModal(
-            Alert {tr("Warning"), tr("\"%1\" could not be run").arg(resource->name()), {}, Alert::Style::warning});
-        if (completion)
-            completion(false);
+        // The run is over once the user read why.
+        AlertPresenter::shared().show(
+            Alert {tr("Warning"), tr("\"%1\" could not be run").arg(resource->name()), {}, Alert::Style::warning},
+            nullptr, [completion](const AlertOutcome &) {
+                if (completion)
+                    completion(false);
+            });
     }
     if (updateLastOpen) {
         if (Workspace *workspace = resource->workspace())
@@ -236,23 +236,30 @@ bool ActionController::opensFolderInFileManager(const QList<ActionPointer> &reso
     return false;
 }
 
-void ActionController::showMissingResourceAlert(const ActionPointer &resource)
+void ActionController::showMissingResourceAlert(const ActionPointer &resource, std::function<void()> answered)
 {
     Alert alert {tr("File was not found."), tr("You can edit or delete this resource."),
         {tr("Edit"), cancelButtonTitle, deleteButtonTitle}, Alert::Style::warning};
     alert.cancelButton = 1;
-    const int response = AlertPresenter::shared().runModal(alert);
-    if (response == alertFirstButtonReturn) {
-        if (!m_app)
-            return;
-        m_app->services().editor->show();
-        m_app->selectElementInEditor(resource);
-    } else if (response == alertThirdButtonReturn) {
-        if (!m_app)
-            return;
-        if (const WorkspacePointer workspace = m_app->workspaceStore().workspace(*resource))
-            deleteResource(resource, workspace);
-    }
+    // The controller stays until the answer, as its owner may let it go meanwhile; the
+    // resource is held weakly: it may go while the question is up, and then there is nothing
+    // left to edit or delete.
+    const std::shared_ptr<ActionController> self = weak_from_this().lock();
+    const std::weak_ptr<Action> weakResource = resource;
+    AlertPresenter::shared().ask(alert, nullptr, [self, weakResource, answered = std::move(answered)](int response) {
+        const ActionPointer missing = weakResource.lock();
+        if (self && missing && self->m_app) {
+            if (response == alertFirstButtonReturn) {
+                self->m_app->services().editor->show();
+                self->m_app->selectElementInEditor(missing);
+            } else if (response == alertThirdButtonReturn) {
+                if (const WorkspacePointer workspace = self->m_app->workspaceStore().workspace(*missing))
+                    self->deleteResource(missing, workspace);
+            }
+        }
+        if (answered)
+            answered();
+    });
 }
 
 void ActionController::deleteResource(const ActionPointer &resource, const WorkspacePointer &workspace)

@@ -61,9 +61,10 @@ public:
 
     // Hides every other application that shows windows, except the desktop's file manager.
     void hideOtherApplications();
-    // The modal missing-file alert: Edit reveals the resource in the editor, Delete removes it
-    // from its workspace, Cancel does nothing.
-    virtual void showMissingResourceAlert(const ActionPointer &resource);
+    // The missing-file alert: Edit reveals the resource in the editor, Delete removes it from
+    // its workspace, Cancel does nothing; then `answered` runs (also when the resource or this
+    // controller went meanwhile, which leaves nothing to do).
+    virtual void showMissingResourceAlert(const ActionPointer &resource, std::function<void()> answered);
     void deleteResource(const ActionPointer &resource, const WorkspacePointer &workspace);
 
     // What follows one launch: on success the completion with true and QYDidLaunchResource;

@@ -13,7 +13,8 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include <vector>
+#include <deque>
+#include <memory>
 
 namespace {
 
@@ -73,11 +74,137 @@ QWidget *concernedWindow(const Alert &alert)
     return active && active->isVisible() ? active : nullptr;
 }
 
-// The boxes that run, the innermost last.
-std::vector<QPointer<AlertBox>> &openBoxes()
+// An alert asked for and its asker's continuation.
+struct PendingAlert
 {
-    static std::vector<QPointer<AlertBox>> boxes;
-    return boxes;
+    Alert alert;
+    AlertAnswer answer;
+};
+
+// The message boxes' alerts: the one shown (if any) and those waiting their turn, in order.
+struct AlertQueue
+{
+    QPointer<AlertBox> shown;
+    std::deque<PendingAlert> waiting;
+};
+
+AlertQueue &alertQueue()
+{
+    static AlertQueue queue;
+    return queue;
+}
+
+void showNextAlert();
+
+// Builds the box of an alert, a child of the window it concerns.
+AlertBox *makeBox(const Alert &alert, QList<QAbstractButton *> &buttons, QCheckBox *&suppression)
+{
+    // A child window of the window it concerns: transient for it, so that the window manager
+    // keeps it above that window and gives it the keyboard.
+    QWidget *window = concernedWindow(alert);
+    auto *box = new AlertBox(window);
+    // A window that stays on top (the search window) would cover a box of the normal layer
+    // on window managers that do not lift transients with their parent.
+    if (window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    switch (alert.style) {
+    case Alert::Style::warning:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case Alert::Style::informational:
+        box->setIcon(QMessageBox::Information);
+        break;
+    case Alert::Style::critical:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    }
+    // Alerts show names and addresses that came from outside (a link, a file): never markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(alert.messageText);
+    box->setInformativeText(alert.informativeText);
+    for (QLabel *label : box->findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    QStringList titles = alert.buttons;
+    if (titles.isEmpty())
+        titles.append(QCoreApplication::translate("Alert", "OK"));
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        // The first button is the default one, as on the original; the others keep their
+        // order after it.
+        QPushButton *button = box->addButton(titles.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        buttons.append(button);
+        if (i == 0)
+            box->setDefaultButton(button);
+    }
+    if (alert.showsSuppressionButton) {
+        suppression = new QCheckBox(QCoreApplication::translate("Alert", "Do not show this message again"), box);
+        box->setCheckBox(suppression);
+    }
+    if (lcCore().isDebugEnabled()) {
+        // What the alert shows, as a screen reader is told it.
+        QStringList shown;
+        for (QLabel *label : box->findChildren<QLabel *>()) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+            if (accessible && !accessible->text(QAccessible::Name).isEmpty())
+                shown.append(accessible->text(QAccessible::Name));
+        }
+        qCDebug(lcCore).noquote() << "Showing an alert:" << shown.join(QStringLiteral(" | "));
+    }
+    return box;
+}
+
+// Shows the first waiting alert, unless one is shown. Its answer shows the next one.
+void showNextAlert()
+{
+    AlertQueue &queue = alertQueue();
+    if (queue.shown || queue.waiting.empty())
+        return;
+    PendingAlert pending = std::move(queue.waiting.front());
+    queue.waiting.pop_front();
+
+    QList<QAbstractButton *> buttons;
+    QCheckBox *suppression = nullptr;
+    AlertBox *box = makeBox(pending.alert, buttons, suppression);
+    queue.shown = box;
+
+    // Answered once: by a button, Escape, closing, a quit, or the box going with its window.
+    auto answered = std::make_shared<bool>(false);
+    auto finish = [answered, answer = std::move(pending.answer)](const AlertOutcome &outcome) {
+        if (*answered)
+            return;
+        *answered = true;
+        answer(outcome);
+        showNextAlert();
+    };
+    const int cancelResponse = pending.alert.cancelResponse();
+    QObject::connect(box, &QDialog::finished, box, [box, buttons, suppression, cancelResponse, finish] {
+        const bool checked = suppression && suppression->isChecked();
+        const qsizetype index = buttons.indexOf(box->clickedButton());
+        box->deleteLater();
+        if (alertQueue().shown == box)
+            alertQueue().shown = nullptr;
+        // Ended without a button of its own: Escape, closed or a quit.
+        if (box->wasCancelled() || index < 0)
+            finish({cancelResponse, checked});
+        else
+            finish({alertFirstButtonReturn + int(index), checked});
+    });
+    // The window it stands over went (its owner quit) and took the box with it.
+    QObject::connect(box, &QObject::destroyed, qApp, [box, cancelResponse, finish] {
+        if (alertQueue().shown == box)
+            alertQueue().shown = nullptr;
+        finish({cancelResponse, false});
+    });
+
+    if (box->parentWidget()) {
+        // Window-modal: it blocks the window it concerns (and the windows above it), never the
+        // event loop.
+        box->open();
+    } else {
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+    }
+    box->raise();
+    box->activateWindow();
 }
 
 } // namespace
@@ -106,12 +233,14 @@ void AlertPresenter::setShared(std::unique_ptr<AlertPresenter> presenter)
 void AlertPresenter::endAlertsForQuit()
 {
     quitting = true;
-    // Innermost first: each box leaves its own nested event loop.
-    const std::vector<QPointer<AlertBox>> boxes = openBoxes();
-    for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
-        if (*box)
-            (*box)->cancel();
-    }
+    AlertQueue &queue = alertQueue();
+    // The waiting ones first, so that answering the shown one shows none of them.
+    std::deque<PendingAlert> waiting;
+    waiting.swap(queue.waiting);
+    if (queue.shown)
+        queue.shown->cancel();
+    for (PendingAlert &pending : waiting)
+        pending.answer({pending.alert.cancelResponse(), false});
 }
 
 bool AlertPresenter::isQuitting()
@@ -122,6 +251,25 @@ bool AlertPresenter::isQuitting()
 void AlertPresenter::setQuitting(bool isQuitting)
 {
     quitting = isQuitting;
+}
+
+void AlertPresenter::show(const Alert &alert, const QObject *context, AlertAnswer answer)
+{
+    const bool guarded = context != nullptr;
+    const QPointer<const QObject> receiver(context);
+    present(alert, [guarded, receiver, answer = std::move(answer)](const AlertOutcome &outcome) {
+        if (!answer || (guarded && !receiver))
+            return;
+        answer(outcome);
+    });
+}
+
+void AlertPresenter::ask(const Alert &alert, const QObject *context, std::function<void(int)> answer)
+{
+    show(alert, context, [answer = std::move(answer)](const AlertOutcome &outcome) {
+        if (answer)
+            answer(outcome.response);
+    });
 }
 
 WindowAlertPresenter::WindowAlertPresenter(QWidget *window)
@@ -135,96 +283,20 @@ QWidget *WindowAlertPresenter::window() const
     return m_window;
 }
 
-Alert WindowAlertPresenter::concerningWindow(const Alert &alert) const
+void WindowAlertPresenter::present(const Alert &alert, AlertAnswer answer)
 {
     Alert concerning = alert;
     if (!concerning.window)
         concerning.window = m_window;
-    return concerning;
+    shared().show(concerning, nullptr, std::move(answer));
 }
 
-int WindowAlertPresenter::runModal(const Alert &alert)
+void MessageBoxAlertPresenter::present(const Alert &alert, AlertAnswer answer)
 {
-    return shared().runModal(concerningWindow(alert));
-}
-
-AlertOutcome WindowAlertPresenter::run(const Alert &alert)
-{
-    return shared().run(concerningWindow(alert));
-}
-
-AlertOutcome MessageBoxAlertPresenter::run(const Alert &alert)
-{
-    if (isQuitting())
-        return {alert.cancelResponse(), false};
-    // A child window of the window it concerns: transient for it, so that the window manager
-    // keeps it above that window and gives it the keyboard.
-    QWidget *window = concernedWindow(alert);
-    // On the heap: a child of the window, which may go while the box runs (and take the box
-    // with it) without deleting an object of this stack frame.
-    QPointer<AlertBox> guard = new AlertBox(window);
-    AlertBox &box = *guard;
-    // A window that stays on top (the search window) would cover a box of the normal layer
-    // on window managers that do not lift transients with their parent.
-    if (window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    switch (alert.style) {
-    case Alert::Style::warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case Alert::Style::informational:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case Alert::Style::critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
+    if (isQuitting()) {
+        answer({alert.cancelResponse(), false});
+        return;
     }
-    // Alerts show names and addresses that came from outside (a link, a file): never markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(alert.messageText);
-    box.setInformativeText(alert.informativeText);
-    for (QLabel *label : box.findChildren<QLabel *>())
-        label->setTextFormat(Qt::PlainText);
-    QStringList titles = alert.buttons;
-    if (titles.isEmpty())
-        titles.append(QCoreApplication::translate("Alert", "OK"));
-    QList<QAbstractButton *> buttons;
-    for (qsizetype i = 0; i < titles.size(); ++i) {
-        // The first button is the default one, as on the original; the others keep their
-        // order after it.
-        QPushButton *button = box.addButton(titles.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
-        buttons.append(button);
-        if (i == 0)
-            box.setDefaultButton(button);
-    }
-    QCheckBox *suppression = nullptr;
-    if (alert.showsSuppressionButton) {
-        suppression = new QCheckBox(QCoreApplication::translate("Alert", "Do not show this message again"), &box);
-        box.setCheckBox(suppression);
-    }
-
-    if (lcCore().isDebugEnabled()) {
-        // What the alert shows, as a screen reader is told it.
-        QStringList shown;
-        for (QLabel *label : box.findChildren<QLabel *>()) {
-            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
-            if (accessible && !accessible->text(QAccessible::Name).isEmpty())
-                shown.append(accessible->text(QAccessible::Name));
-        }
-        qCDebug(lcCore).noquote() << "Showing an alert:" << shown.join(QStringLiteral(" | "));
-    }
-
-    openBoxes().push_back(guard);
-    box.exec();
-    openBoxes().pop_back();
-    if (!guard)
-        return {alert.cancelResponse(), false};
-    const std::unique_ptr<AlertBox> owned(guard.data());
-
-    const bool checked = suppression && suppression->isChecked();
-    const qsizetype index = buttons.indexOf(box.clickedButton());
-    // Ended without a button of its own: Escape, closed, quit, or its event loop was left.
-    if (box.wasCancelled() || index < 0)
-        return {alert.cancelResponse(), checked};
-    return {alertFirstButtonReturn + int(index), checked};
+    alertQueue().waiting.push_back(PendingAlert {alert, std::move(answer)});
+    showNextAlert();
 }

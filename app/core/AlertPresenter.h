@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 // A modal alert: a message, an informative text and its buttons in order (none given:
@@ -51,30 +53,40 @@ enum ModalResponse : int {
     alertThirdButtonReturn = 1002,
 };
 
-// Shows alerts and answers which button the user took. Flows call the shared presenter, so
-// that tests answer alerts without a screen. Main thread only.
+// What an alert's asker does with the answer.
+using AlertAnswer = std::function<void(const AlertOutcome &)>;
+
+// Shows alerts and tells their askers which button the user took. Flows call the shared
+// presenter, so that tests answer alerts without a screen. Nothing waits for an alert: show()
+// returns at once and the answer comes later through the continuation, while the event loop
+// goes on (timers fire, D-Bus calls arrive). Main thread only.
 class AlertPresenter
 {
 public:
     virtual ~AlertPresenter() = default;
 
-    // Runs the alert modally; answers the response of the chosen button.
-    virtual int runModal(const Alert &alert) = 0;
-    // Runs the alert modally; answers the response and the suppression box's state. A
-    // presenter without a suppression box answers it clear.
-    virtual AlertOutcome run(const Alert &alert) { return {runModal(alert), false}; }
+    // Shows the alert. `answer` runs once, on the main thread, with what the user did, unless
+    // `context` was destroyed by then (a null context never stops it). It may run before
+    // show() returns: a presenter that answers at once (a quit, a test's presenter).
+    void show(const Alert &alert, const QObject *context = nullptr, AlertAnswer answer = {});
+    // The same, answering the chosen button's response alone.
+    void ask(const Alert &alert, const QObject *context, std::function<void(int)> answer);
 
     // The presenter of the program: message boxes, unless replaced.
     static AlertPresenter &shared();
     // Replaces the shared presenter (tests); null brings back the message boxes.
     static void setShared(std::unique_ptr<AlertPresenter> presenter);
 
-    // A request to quit: every open alert ends at once with its cancel response, and the
-    // message boxes answer every later alert with it without showing it. Tests set it back
-    // with setQuitting(false).
+    // A request to quit: every open or waiting alert is answered at once with its cancel
+    // response, and the message boxes answer every later alert with it without showing it.
+    // Tests set it back with setQuitting(false).
     static void endAlertsForQuit();
     static bool isQuitting();
     static void setQuitting(bool quitting);
+
+protected:
+    // Shows the alert and calls `answer` once with the outcome (never null).
+    virtual void present(const Alert &alert, AlertAnswer answer) = 0;
 };
 
 // The presenter for the flows of one window: an alert that names no window of its own
@@ -87,22 +99,22 @@ public:
     ~WindowAlertPresenter() override;
 
     QWidget *window() const;
-    int runModal(const Alert &alert) override;
-    AlertOutcome run(const Alert &alert) override;
+
+protected:
+    void present(const Alert &alert, AlertAnswer answer) override;
 
 private:
-    Alert concerningWindow(const Alert &alert) const;
-
     QPointer<QWidget> m_window;
 };
 
-// The alert as a QMessageBox, run modally, transient for the window it concerns and centred
-// over it (kept on top with it when that window stays on top): Escape and closing it answer the cancel response,
-// and so does a request to quit (endAlertsForQuit()); a box that ends without a button never
-// answers the first one.
+// The alert as a QMessageBox, opened window-modal over the window it concerns (transient for
+// it, centred over it, kept on top with it when that window stays on top) without an event
+// loop of its own. Alerts come one at a time, in the order they were asked: a later one
+// waits until the one shown is answered. Escape and closing a box answer the cancel response,
+// and so does a request to quit (endAlertsForQuit()) for the box shown and every waiting one;
+// a box that ends without a button never answers the first one.
 class MessageBoxAlertPresenter : public AlertPresenter
 {
-public:
-    int runModal(const Alert &alert) override { return run(alert).response; }
-    AlertOutcome run(const Alert &alert) override;
+protected:
+    void present(const Alert &alert, AlertAnswer answer) override;
 };

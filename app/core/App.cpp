@@ -260,7 +260,7 @@ void App::editPluginAction(const WorkspaceElementPointer &element)
 void App::pluginRunnerDidFinish(const PluginAppRunner *runner, const std::optional<Error> &error)
 {
     if (error) {
-        AlertPresenter::shared().runModal(Alert {QCoreApplication::translate("App", "Couldn't run plugin"),
+        AlertPresenter::shared().show(Alert {QCoreApplication::translate("App", "Couldn't run plugin"),
             error->localizedDescription(), {}, Alert::Style::warning});
     }
     // A failed run is let go too: nothing will ever report on it again.

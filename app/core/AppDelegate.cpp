@@ -105,8 +105,15 @@ void AppDelegate::loadWorkspaces()
     store.setServedByApplication(true);
     store.load();
     // A file the store could not read is reported to the user.
+    // URLs that come meanwhile wait until the user has read it: they act on what was read.
     if (store.jsonStore() && store.jsonStore()->readStatus() == JsonFile::ReadStatus::failed) {
-        AlertPresenter::shared().runModal(WorkspaceAlert::unreadableWorkspacesFile(store));
+        m_holdingURLs = true;
+        AlertPresenter::shared().show(WorkspaceAlert::unreadableWorkspacesFile(store), this, [this](const AlertOutcome &) {
+            m_holdingURLs = false;
+            // A quit answered it: what waited is never done.
+            if (!AlertPresenter::isQuitting())
+                processURLQueue();
+        });
     }
 }
 
@@ -266,7 +273,7 @@ bool AppDelegate::startStartupWorkspace()
         m_app->startWorkspace(found);
         return true;
     }
-    AlertPresenter::shared().runModal(Alert {QCoreApplication::translate("AppDelegate", "Workspace startup error"),
+    AlertPresenter::shared().show(Alert {QCoreApplication::translate("AppDelegate", "Workspace startup error"),
         QCoreApplication::translate("AppDelegate", "Could not start \"%1\" Workspace because it is archived")
             .arg(found->name()),
         {}, Alert::Style::warning});
@@ -330,9 +337,9 @@ void AppDelegate::handleGetURLEvent(const std::optional<QString> &urlText)
 
 void AppDelegate::processURLQueue()
 {
-    // An alert of one URL runs a nested event loop, in which the next URL may arrive: it
-    // waits until this one is done.
-    if (m_handlingURL)
+    // A URL's command may bring the next URL here while it runs: that one waits until this
+    // one is done, so that URLs are handled in the order they came.
+    if (m_handlingURL || m_holdingURLs)
         return;
     m_handlingURL = true;
     while (!m_pendingURLs.isEmpty())

@@ -102,6 +102,8 @@ private:
     std::unique_ptr<platform::VolumeMonitor> m_volumeMonitor;
     QQueue<std::optional<QString>> m_pendingURLs;
     bool m_handlingURL = false;
+    // While the start-up alert about the workspaces file is up.
+    bool m_holdingURLs = false;
     bool m_finishedLaunching = false;
     bool m_terminated = false;
 };

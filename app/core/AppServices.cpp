@@ -194,7 +194,7 @@ void StartupService::loadShortcutsList()
     static const QMetaObject::Connection failures
         = QObject::connect(&ShortcutRunReporter::shared(), &ShortcutRunReporter::shortcutRunFailed,
             &ShortcutRunReporter::shared(), [](const QString &, const QString &, const Error &error) {
-                AlertPresenter::shared().runModal(Alert {
+                AlertPresenter::shared().show(Alert {
                     ShortcutRunReporter::alertTitle(error), error.localizedDescription(), {}, Alert::Style::warning});
             });
     Q_UNUSED(failures);

@@ -1,7 +1,6 @@
 #include "app/core/ModalWindowController.h"
 
-#include "app/core/ModalRun.h"
-
+#include <QDialog>
 #include <QEvent>
 #include <QWidget>
 
@@ -21,25 +20,40 @@ void ModalWindowController::setWindow(QWidget *window)
 {
     if (m_window)
         m_window->removeEventFilter(this);
+    disconnect(m_dialogFinished);
+    disconnect(m_windowDestroyed);
     m_window = window;
-    if (m_window)
-        m_window->installEventFilter(this);
+    if (!m_window)
+        return;
+    m_window->installEventFilter(this);
+    // A window deleted on close goes without a close that this filter sees to its end.
+    m_windowDestroyed = connect(window, &QObject::destroyed, this, [this] { windowWillClose(); });
+    // A dialog that ends (Escape, accept, reject) closes without a close event that reaches
+    // this filter.
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        m_dialogFinished = connect(dialog, &QDialog::finished, this, [this] { windowWillClose(); });
 }
 
-int ModalWindowController::runModal()
+void ModalWindowController::open()
 {
-    return ModalRun::run(m_window);
+    if (!m_window)
+        return;
+    // Qt applies a new modality only when the window is shown again.
+    if (m_window->isVisible() && m_window->windowModality() != Qt::ApplicationModal)
+        m_window->hide();
+    m_window->setWindowModality(Qt::ApplicationModal);
+    m_open = true;
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 void ModalWindowController::windowWillClose()
 {
-    stopModalIfNeeded();
-}
-
-void ModalWindowController::stopModalIfNeeded()
-{
-    if (ModalRun::modalWindow() == m_window.data())
-        ModalRun::stop();
+    if (!m_open)
+        return;
+    m_open = false;
+    Q_EMIT finished();
 }
 
 bool ModalWindowController::eventFilter(QObject *watched, QEvent *event)

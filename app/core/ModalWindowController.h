@@ -5,9 +5,9 @@
 
 class QWidget;
 
-// The base of the application's modal windows (the importer, the add-resource windows, the
-// tutorial): whatever way the window closes, the modal run it is shown in ends with it.
-// Main thread only.
+// The base of the application's modal windows (the add-resource windows): the window is shown
+// application-modal without an event loop of its own, and whatever way it closes (a button,
+// Escape, its close button, a quit), finished() tells so once. Main thread only.
 class ModalWindowController : public QObject
 {
     Q_OBJECT
@@ -19,18 +19,24 @@ public:
     QWidget *window() const { return m_window; }
     void setWindow(QWidget *window);
 
-    // Runs the window in the application's modal run (ModalRun) and answers its response.
-    int runModal();
+    // Shows the window application-modal, in front with the keyboard, and returns at once.
+    void open();
+    // Between open() and the window's closing.
+    bool isOpen() const { return m_open; }
 
-    // The window is closing: its close was accepted and it is about to hide.
+    // The window is closing: its close was accepted (a dialog ended) and it is about to hide.
+    // Ends the open and emits finished().
     virtual void windowWillClose();
-    // Stops the application's modal run when its window is this controller's window (a
-    // controller without a window and a run whose window is gone count as the same).
-    virtual void stopModalIfNeeded();
+
+Q_SIGNALS:
+    void finished();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointer<QWidget> m_window;
+    QMetaObject::Connection m_dialogFinished;
+    QMetaObject::Connection m_windowDestroyed;
+    bool m_open = false;
 };

@@ -27,7 +27,7 @@ QString warningTitle()
 
 void showAlert(const QString &informativeText)
 {
-    AlertPresenter::shared().runModal(Alert {warningTitle(), informativeText, {}, Alert::Style::warning});
+    AlertPresenter::shared().show(Alert {warningTitle(), informativeText, {}, Alert::Style::warning});
 }
 
 void showIdentifierNotFoundAlert(const QString &identifier)
@@ -269,7 +269,7 @@ void AddResourcesURLCommand::action(const QString &text) const
     }
     auto actions = buildActions(payload->json);
     if (!actions) {
-        AlertPresenter::shared().runModal(
+        AlertPresenter::shared().show(
             Alert {actions.error().messageText, actions.error().informativeText, {}, Alert::Style::warning});
         return;
     }

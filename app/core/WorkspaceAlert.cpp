@@ -52,7 +52,7 @@ Alert WorkspaceAlert::unreadableWorkspacesFile(const WorkspaceStore &store)
 
 void WorkspaceAlert::showError(const Error &error)
 {
-    AlertPresenter::shared().runModal(Alert {QCoreApplication::translate("WorkspaceAlert", "Error"),
+    AlertPresenter::shared().show(Alert {QCoreApplication::translate("WorkspaceAlert", "Error"),
         error.localizedDescription(), {}, Alert::Style::warning});
 }
 

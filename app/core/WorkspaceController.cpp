@@ -36,7 +36,7 @@ WorkspaceController::WorkspaceController(WorkspacePointer workspace, App &app)
 
 WorkspaceController::~WorkspaceController() = default;
 
-WorkspaceController::EmptyResourcesAnswer WorkspaceController::checkEmptyResources()
+void WorkspaceController::checkEmptyResources(std::function<void(EmptyResourcesAnswer)> then)
 {
     // Enabled or not: a start resource without its target is worth telling.
     qsizetype missing = 0;
@@ -44,34 +44,50 @@ WorkspaceController::EmptyResourcesAnswer WorkspaceController::checkEmptyResourc
         if (action->launch() == Action::Launch::onStart && isMissingItsTarget(action))
             ++missing;
     }
-    if (missing == 0 || !QuillaryDefaults::boolValue(QuillaryDefaultsKey::showWorkspaceRunError))
-        return EmptyResourcesAnswer::none;
+    if (missing == 0 || !QuillaryDefaults::boolValue(QuillaryDefaultsKey::showWorkspaceRunError)) {
+        then(EmptyResourcesAnswer::none);
+        return;
+    }
 
     Alert alert {tr("Empty Resources"), tr("This workspace contains %1 empty resources.").arg(missing),
         {tr("Continue"), tr("Edit"), tr("Cancel")}, Alert::Style::warning};
     alert.showsSuppressionButton = true;
     alert.cancelButton = 2;
-    const AlertOutcome outcome = AlertPresenter::shared().run(alert);
-    QuillaryDefaults::setValue(QuillaryDefaultsKey::showWorkspaceRunError, !outcome.suppressionButtonChecked);
-
-    switch (outcome.response) {
-    case alertFirstButtonReturn:
-        return EmptyResourcesAnswer::continueStart;
-    case alertSecondButtonReturn:
-        return EmptyResourcesAnswer::edit;
-    case alertThirdButtonReturn:
-        return EmptyResourcesAnswer::cancel;
-    default:
-        return EmptyResourcesAnswer::none;
-    }
+    AlertPresenter::shared().show(alert, nullptr, [then = std::move(then)](const AlertOutcome &outcome) {
+        QuillaryDefaults::setValue(QuillaryDefaultsKey::showWorkspaceRunError, !outcome.suppressionButtonChecked);
+        switch (outcome.response) {
+        case alertFirstButtonReturn:
+            then(EmptyResourcesAnswer::continueStart);
+            return;
+        case alertSecondButtonReturn:
+            then(EmptyResourcesAnswer::edit);
+            return;
+        case alertThirdButtonReturn:
+            then(EmptyResourcesAnswer::cancel);
+            return;
+        default:
+            then(EmptyResourcesAnswer::none);
+            return;
+        }
+    });
 }
 
-void WorkspaceController::start(Completion completion)
+void WorkspaceController::start(Completion completion, std::function<void(bool)> decided)
 {
-    // The alerts below run nested event loops, in which the owner may replace this controller.
+    // The answer comes later; by then the owner may have replaced this controller, which
+    // still starts what the user asked for.
     const std::shared_ptr<WorkspaceController> keepAlive = weak_from_this().lock();
+    checkEmptyResources([keepAlive, completion = std::move(completion), decided = std::move(decided)](
+                            EmptyResourcesAnswer answer) mutable {
+        keepAlive->startAfterCheck(answer, std::move(completion));
+        if (decided)
+            decided(keepAlive->m_didStart);
+    });
+}
 
-    switch (checkEmptyResources()) {
+void WorkspaceController::startAfterCheck(EmptyResourcesAnswer answer, Completion completion)
+{
+    switch (answer) {
     case EmptyResourcesAnswer::cancel:
         return;
     case EmptyResourcesAnswer::edit:
@@ -121,16 +137,15 @@ void WorkspaceController::showEmptyResourcesInEditor()
 
 void WorkspaceController::finish(Completion completion)
 {
-    const std::shared_ptr<WorkspaceController> keepAlive = weak_from_this().lock();
-
     const auto counter = std::make_shared<int>(0);
     const std::weak_ptr<Workspace> weakWorkspace = m_workspace;
     for (const ActionPointer &action : m_workspace->availableFinishActions()) {
-        // An alert of an earlier resource may have let time pass.
+        // A resource whose target is gone is told about; the others run meanwhile.
         if (isMissingItsTarget(action)) {
-            m_actionController->showMissingResourceAlert(action);
-            if (completion)
-                completion(false);
+            m_actionController->showMissingResourceAlert(action, [completion] {
+                if (completion)
+                    completion(false);
+            });
             continue;
         }
         const std::weak_ptr<Action> weakAction = action;
@@ -158,56 +173,82 @@ void WorkspaceController::finish(Completion completion)
     postNotification(QuillaryNotification::didFinishWorkspace, m_workspace->id());
 }
 
-WorkspaceController::StartDecision WorkspaceController::askToFinishRunningFirst(
-    const WorkspacePointer &workspace, App &app, AlertPresenter &alerts)
+void WorkspaceController::askToFinishRunningFirst(const WorkspacePointer &workspace, App &app,
+    AlertPresenter &alerts, const QObject *context, std::function<void(StartDecision)> then)
 {
     WorkspacePointer running = app.startedWorkspace();
-    if (!running || running->id() == workspace->id() || !running->isFinishable())
-        return {StartChoice::start, nullptr};
-    switch (alerts.runModal(WorkspaceAlert::finishRunningWorkspaceFirstAlert(running->name()))) {
-    case alertFirstButtonReturn:
-        return {StartChoice::finishRunning, std::move(running)};
-    case alertThirdButtonReturn:
-        return {StartChoice::startImmediately, nullptr};
-    default:
-        return {StartChoice::cancel, nullptr};
-    }
-}
-
-std::shared_ptr<WorkspaceController> WorkspaceController::startAskingToFinishRunningFirst(
-    const WorkspacePointer &workspace, App &app, Completion completion)
-{
-    std::shared_ptr<WorkspaceController> made;
-    startAskingToFinishRunningFirst(workspace, app, AlertPresenter::shared(), made, {}, std::move(completion));
-    return made;
-}
-
-void WorkspaceController::startAskingToFinishRunningFirst(const WorkspacePointer &workspace, App &app,
-    AlertPresenter &alerts, std::shared_ptr<WorkspaceController> &kept, const std::function<void()> &afterPlainStart,
-    Completion completion)
-{
-    const StartDecision decision = askToFinishRunningFirst(workspace, app, alerts);
-    switch (decision.choice) {
-    case StartChoice::start:
-        kept = make(workspace, app);
-        kept->start(std::move(completion));
-        if (afterPlainStart)
-            afterPlainStart();
-        return;
-    case StartChoice::startImmediately:
-        // "Finish immediately" leaves the running workspace as it is: its finish resources do
-        // not run and no finish notice is posted; this start replaces it as the started one.
-        kept = make(workspace, app);
-        kept->start(std::move(completion));
-        return;
-    case StartChoice::finishRunning:
-        // The user starts the workspace again once the running one is finished.
-        kept = make(decision.running, app);
-        kept->finish(std::move(completion));
-        return;
-    case StartChoice::cancel:
+    if (!running || running->id() == workspace->id() || !running->isFinishable()) {
+        then({StartChoice::start, nullptr});
         return;
     }
+    alerts.ask(WorkspaceAlert::finishRunningWorkspaceFirstAlert(running->name()), context,
+        [running, then = std::move(then)](int response) {
+            switch (response) {
+            case alertFirstButtonReturn:
+                then({StartChoice::finishRunning, running});
+                return;
+            case alertThirdButtonReturn:
+                then({StartChoice::startImmediately, nullptr});
+                return;
+            default:
+                then({StartChoice::cancel, nullptr});
+                return;
+            }
+        });
+}
+
+void WorkspaceController::startAskingToFinishRunningFirst(
+    const WorkspacePointer &workspace, App &app, const QObject *context, StartSteps steps)
+{
+    startAskingToFinishRunningFirst(workspace, app, AlertPresenter::shared(), context, std::move(steps));
+}
+
+void WorkspaceController::startAskingToFinishRunningFirst(
+    const WorkspacePointer &workspace, App &app, AlertPresenter &alerts, const QObject *context, StartSteps steps)
+{
+    const QPointer<App> guardedApp(&app);
+    askToFinishRunningFirst(workspace, app, alerts, context,
+        [workspace, guardedApp, steps = std::move(steps)](const StartDecision &decision) mutable {
+            // The question may have been answered after the application went (a quit).
+            if (!guardedApp) {
+                if (steps.decided)
+                    steps.decided(false);
+                return;
+            }
+            App &served = *guardedApp;
+            std::shared_ptr<WorkspaceController> made;
+            switch (decision.choice) {
+            case StartChoice::start:
+            case StartChoice::startImmediately:
+                // "Finish immediately" leaves the running workspace as it is: its finish
+                // resources do not run and no finish notice is posted; this start replaces it
+                // as the started one.
+                made = make(workspace, served);
+                if (steps.keep)
+                    steps.keep(made);
+                made->start(std::move(steps.completion),
+                    [decided = std::move(steps.decided)](bool started) {
+                        if (decided)
+                            decided(started);
+                    });
+                if (decision.choice == StartChoice::start && steps.afterPlainStart)
+                    steps.afterPlainStart();
+                return;
+            case StartChoice::finishRunning:
+                // The user starts the workspace again once the running one is finished.
+                made = make(decision.running, served);
+                if (steps.keep)
+                    steps.keep(made);
+                made->finish(std::move(steps.completion));
+                if (steps.decided)
+                    steps.decided(false);
+                return;
+            case StartChoice::cancel:
+                if (steps.decided)
+                    steps.decided(false);
+                return;
+            }
+        });
 }
 
 std::shared_ptr<WorkspaceController> WorkspaceController::finishStartedWorkspace(App &app, Completion completion)

@@ -37,15 +37,18 @@ public:
     const WorkspacePointer &workspace() const { return m_workspace; }
     const std::shared_ptr<ActionController> &actionController() const { return m_actionController; }
 
-    // Starts the workspace. Returns once the start resources are scheduled (after the
-    // warning when there are none); they open later on the event loop, after their delays.
-    void start(Completion completion = {});
+    // Starts the workspace: once the empty-resources question is answered (at once when
+    // nothing is asked), the start resources are scheduled (or the warning that there are
+    // none shown); they open later on the event loop, after their delays. `decided` runs then
+    // with didStart(). The controller keeps itself until the question is answered.
+    void start(Completion completion = {}, std::function<void(bool started)> decided = {});
     // Whether start() went ahead: false before it, and when the user cancelled it at the
     // empty-resources alert or chose to edit the workspace instead.
     bool didStart() const { return m_didStart; }
     // The start resources whose target is missing, told to the user (unless the setting
-    // "showWorkspaceRunError" turned that off): continue, edit or cancel.
-    virtual EmptyResourcesAnswer checkEmptyResources();
+    // "showWorkspaceRunError" turned that off): continue, edit or cancel, handed to `then`
+    // once answered (none: nothing was asked).
+    virtual void checkEmptyResources(std::function<void(EmptyResourcesAnswer)> then);
     // Runs the available finish resources by hand, clears the running workspace when it is
     // this one (another running workspace stays running) and posts QYDidFinishWorkspace, before
     // any finish resource has opened.
@@ -65,26 +68,37 @@ public:
         WorkspacePointer running;
     };
     // The finish-first question, through the presenter, while another workspace that can
-    // finish runs; nothing is started or finished here.
-    static StartDecision askToFinishRunningFirst(
-        const WorkspacePointer &workspace, App &app, AlertPresenter &alerts);
+    // finish runs; nothing is started or finished here. `then` gets the decision once the
+    // user answered (at once when nothing is asked), unless `context` went first.
+    static void askToFinishRunningFirst(const WorkspacePointer &workspace, App &app, AlertPresenter &alerts,
+        const QObject *context, std::function<void(StartDecision)> then);
 
+    // What the caller of a start that asks first is told, each step when it comes.
+    struct StartSteps
+    {
+        // The controller made, for the caller to keep, before it starts or finishes (none
+        // after "Cancel": the caller keeps the one it had).
+        std::function<void(const std::shared_ptr<WorkspaceController> &)> keep;
+        // After a start that asked nothing, as when its window closes then (not after
+        // "Finish immediately", whose question leaves the window open).
+        std::function<void()> afterPlainStart;
+        // The start's or the finish's completion.
+        Completion completion;
+        // Once it is settled whether this workspace started: false after "Finish", "Cancel"
+        // and a start cancelled at the empty-resources question.
+        std::function<void(bool started)> decided;
+    };
     // What the start entry points that ask first do (the editor's run button, the workspace
     // page, the search results): while another finishable workspace runs, the finish-first
     // alert. "Finish" finishes the running workspace and does not start this one, "Cancel"
     // does nothing, "Finish immediately" starts this one at once and leaves the running one
     // alone (no finish resources, no finish notice; this start replaces it as the started
-    // workspace). Any other answer counts as "Cancel". Answers the controller made, for the
-    // caller to keep; none after "Cancel".
-    static std::shared_ptr<WorkspaceController> startAskingToFinishRunningFirst(
-        const WorkspacePointer &workspace, App &app, Completion completion = {});
-    // The same through the presenter given. The controller made goes into `kept` before it
-    // starts or finishes (after "Cancel" `kept` stays as it was); `afterPlainStart` runs after
-    // a start that asked nothing, as when its window closes then (not after "Finish
-    // immediately", whose question leaves the window open).
+    // workspace). Any other answer counts as "Cancel". The steps are dropped when `context`
+    // goes before the answer. Through the shared presenter or the one given.
+    static void startAskingToFinishRunningFirst(
+        const WorkspacePointer &workspace, App &app, const QObject *context, StartSteps steps);
     static void startAskingToFinishRunningFirst(const WorkspacePointer &workspace, App &app, AlertPresenter &alerts,
-        std::shared_ptr<WorkspaceController> &kept, const std::function<void()> &afterPlainStart = {},
-        Completion completion = {});
+        const QObject *context, StartSteps steps);
     // Finishes the running workspace (the finish command, the workspace page, the finish
     // intent). Nothing when none runs or it has no available finish resource. Answers the
     // controller made.
@@ -94,6 +108,7 @@ protected:
     WorkspaceController(WorkspacePointer workspace, App &app);
 
 private:
+    void startAfterCheck(EmptyResourcesAnswer answer, Completion completion);
     void showEmptyResourcesInEditor();
 
     QPointer<App> m_app;

@@ -157,9 +157,7 @@ void PluginsManagementModel::showInFinder(const Application &plugin)
 
 void PluginsManagementModel::alert(const Alert &alert, std::function<void(const AlertOutcome &)> then)
 {
-    const AlertOutcome outcome = AlertPresenter::shared().run(alert);
-    if (then)
-        then(outcome);
+    AlertPresenter::shared().show(alert, this, std::move(then));
 }
 
 void PluginsManagementModel::remove(const Application &plugin)

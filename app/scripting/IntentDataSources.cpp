@@ -278,20 +278,21 @@ void IntentDataSources::startWorkspace(const SimpleWorkspace &view, bool finishC
         finishCurrentWorkspace();
         const auto controller = WorkspaceController::make(workspace, app);
         m_workspaceController = controller;
-        controller->start();
-        done(controller->didStart());
+        controller->start({}, std::move(done));
         return;
     }
     if (isStartedWorkspace(*workspace)) {
         done(false);
         return;
     }
-    std::shared_ptr<WorkspaceController> made;
-    WorkspaceController::startAskingToFinishRunningFirst(workspace, app, AlertPresenter::shared(), made);
-    if (made)
-        m_workspaceController = made;
-    // "Finish" made a controller that finished the running workspace instead.
-    done(made && made->workspace() == workspace && made->didStart());
+    // "Finish" makes a controller that finishes the running workspace instead: not started.
+    WorkspaceController::StartSteps steps;
+    steps.keep = [this, alive = std::weak_ptr<const bool>(m_lifetime)](const std::shared_ptr<WorkspaceController> &made) {
+        if (!alive.expired())
+            m_workspaceController = made;
+    };
+    steps.decided = std::move(done);
+    WorkspaceController::startAskingToFinishRunningFirst(workspace, app, nullptr, std::move(steps));
 }
 
 void IntentDataSources::startIntentWorkspace(const QString &identifier, bool finishCurrent, Done done)

@@ -102,4 +102,6 @@ private:
     QPointer<App> m_app;
     std::shared_ptr<ActionController> m_actionController;
     std::shared_ptr<WorkspaceController> m_workspaceController;
+    // Held weakly by answers that come after an alert, which find these sources gone then.
+    const std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
 };

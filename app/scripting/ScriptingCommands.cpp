@@ -343,8 +343,9 @@ void ScriptingCommands::installPlugin(Reply<bool> reply)
            "button."),
         {tr("OK")}, Alert::Style::informational};
     guide.showsSuppressionButton = true;
-    const AlertOutcome outcome = AlertPresenter::shared().run(guide);
-    if (outcome.suppressionButtonChecked)
-        QuillaryDefaults::setValue(QuillaryDefaultsKey::suppressPluginInstallationGuide, true);
-    reply(true);
+    AlertPresenter::shared().show(guide, nullptr, [reply = std::move(reply)](const AlertOutcome &outcome) {
+        if (outcome.suppressionButtonChecked)
+            QuillaryDefaults::setValue(QuillaryDefaultsKey::suppressPluginInstallationGuide, true);
+        reply(true);
+    });
 }

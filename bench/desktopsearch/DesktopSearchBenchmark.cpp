@@ -47,7 +47,8 @@ const QStringList queries {QStringLiteral("client 42"), QStringLiteral("report")
 class NoAlerts : public AlertPresenter
 {
 public:
-    int runModal(const Alert &) override { return alertCancelReturn; }
+protected:
+    void present(const Alert &, AlertAnswer answer) override { answer({alertCancelReturn, false}); }
 };
 
 bool waitFor(const std::function<bool()> &predicate, int timeoutMs = 120000)

@@ -33,7 +33,8 @@ constexpr int resourceCount = 500;
 class FirstButtonAlerts : public AlertPresenter
 {
 public:
-    int runModal(const Alert &) override { return int(alertFirstButtonReturn); }
+protected:
+    void present(const Alert &, AlertAnswer answer) override { answer({int(alertFirstButtonReturn), false}); }
 };
 
 struct Fixture

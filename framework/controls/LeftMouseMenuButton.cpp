@@ -1,6 +1,5 @@
 #include "framework/controls/LeftMouseMenuButton.h"
 
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -18,14 +17,11 @@ void LeftMouseMenuButton::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (event->button() == Qt::LeftButton && m_menu) {
-        const QPointer<LeftMouseMenuButton> guard(this);
-        m_menu->exec(event->globalPosition().toPoint());
-        if (!guard)
-            return;
+        // Shown without an event loop of its own. The button is not pressed: the menu takes
+        // the release of this click, and a button left down would wait for it forever.
+        event->accept();
+        m_menu->popup(event->globalPosition().toPoint());
+        return;
     }
     RoundedButton::mousePressEvent(event);
-    // The menu took the release of the click that opened it: a button left pressed by it
-    // would wait for a release that never comes.
-    if (m_menu && !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
-        setDown(false);
 }

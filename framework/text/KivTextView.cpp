@@ -1618,7 +1618,11 @@ void KivTextView::contextMenuEvent(QContextMenuEvent *event)
         if (first)
             menu->insertSeparator(first);
     }
-    menu->exec(event->globalPos());
+    // Shown without an event loop of its own; it goes once closed.
+    // (its chosen item acts before the deferred deletion).
+    QMenu *shown = menu.release();
+    connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
+    shown->popup(event->globalPos());
 }
 
 LineNumberRulerView *KivTextView::lineNumberView() const

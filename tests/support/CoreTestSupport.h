@@ -27,10 +27,11 @@ public:
     explicit RecordingAlertPresenter(QList<Alert> &alerts)
         : m_alerts(&alerts)
     { }
-    int runModal(const Alert &alert) override
+protected:
+    void present(const Alert &alert, AlertAnswer answer) override
     {
         m_alerts->append(alert);
-        return alertFirstButtonReturn;
+        answer({alertFirstButtonReturn, false});
     }
 
 private:

@@ -32,8 +32,8 @@ namespace {
 // The update never asks: a question would be a fault of the tool.
 class NoAlerts : public AlertPresenter
 {
-public:
-    int runModal(const Alert &) override { return alertCancelReturn; }
+protected:
+    void present(const Alert &, AlertAnswer answer) override { answer({alertCancelReturn, false}); }
 };
 
 int fail(const QString &message)

@@ -26,10 +26,14 @@ void WorkspaceBrowserPageActions::startWorkspace(const WorkspacePointer &workspa
         return;
     // A plain start closes the window as a start from the results does; leaving the
     // application then does not bring it back. After "Finish immediately" the window stays.
-    WorkspaceController::startAskingToFinishRunningFirst(workspace, *m_app, *m_alerts, m_workspaceController, [this] {
-        m_app->launchedFromSearchWindow = true;
+    WorkspaceController::StartSteps steps;
+    steps.keep = [this](const std::shared_ptr<WorkspaceController> &made) { m_workspaceController = made; };
+    steps.afterPlainStart = [this] {
+        if (m_app)
+            m_app->launchedFromSearchWindow = true;
         m_host->closeWindow();
-    });
+    };
+    WorkspaceController::startAskingToFinishRunningFirst(workspace, *m_app, *m_alerts, &m_answers, std::move(steps));
 }
 
 void WorkspaceBrowserPageActions::editWorkspace(const WorkspacePointer &workspace)

@@ -2,6 +2,7 @@
 
 #include "app/browser/workspaces/WorkspaceBrowserController.h"
 
+#include <QObject>
 #include <QPointer>
 
 #include <memory>
@@ -38,4 +39,7 @@ private:
     AlertPresenter *m_alerts;
     const WorkspaceBrowserController *m_browser;
     std::shared_ptr<WorkspaceController> m_workspaceController;
+    // The receiver of answers to the questions asked here: they are dropped once these
+    // actions went.
+    QObject m_answers;
 };

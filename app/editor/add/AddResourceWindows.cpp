@@ -1,7 +1,6 @@
 #include "app/editor/add/AddResourceWindows.h"
 
 #include "app/core/App.h"
-#include "app/core/ModalRun.h"
 #include "app/editor/add/AddResourceLogging.h"
 #include "app/editor/add/AddResourcesView.h"
 #include "app/model/WorkspaceStore.h"
@@ -10,6 +9,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,10 +29,11 @@ constexpr int maximumShownNameLength = 48;
 // A target longer than this is cut in its tool tip and accessible description.
 constexpr qsizetype maximumDescribedTargetLength = 2048;
 
-// A floating window of its own (above the others, as a panel), closed with its close button.
-std::unique_ptr<QWidget> makeWindow()
+// A floating dialog of its own (above the others, as a panel), closed with its close button,
+// Escape or its buttons.
+std::unique_ptr<QDialog> makeWindow()
 {
-    auto window = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    auto window = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     return window;
 }
@@ -111,17 +113,8 @@ AddResourceView::AddResourceView(AddResourceController &controller, QWidget *par
     layout->addLayout(form);
     layout->addStretch(1);
 
-    auto *bar = new QHBoxLayout;
-    bar->addStretch(1);
-    m_cancelButton = new QPushButton(tr("Cancel"), this);
-    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    m_cancelButton->setAutoDefault(false);
-    m_addButton = new QPushButton(tr("Add"), this);
-    m_addButton->setObjectName(QStringLiteral("addButton"));
-    m_addButton->setDefault(true);
-    bar->addWidget(m_cancelButton);
-    bar->addWidget(m_addButton);
-    layout->addLayout(bar);
+    auto *buttonBox = makeAddWindowButtonBox(this, m_cancelButton, m_addButton);
+    layout->addWidget(buttonBox);
 
     // The combo box's rows: the separator sits at 1 when there are workspaces.
     const auto comboIndex = [&entries](int entry) { return entry == 0 || entries.size() == 1 ? entry : entry + 1; };
@@ -148,8 +141,8 @@ AddResourceView::AddResourceView(AddResourceController &controller, QWidget *par
         if (m_titleTextField->text() != title)
             m_titleTextField->setText(title);
     });
-    connect(m_cancelButton, &QPushButton::clicked, this, &AddResourceView::cancelRequested);
-    connect(m_addButton, &QPushButton::clicked, this, &AddResourceView::addRequested);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &AddResourceView::cancelRequested);
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &AddResourceView::addRequested);
 }
 
 void AddResourceView::updateTarget()
@@ -166,12 +159,6 @@ void AddResourceView::updateTarget()
     m_addButton->setEnabled(bool(candidate));
 }
 
-void AddResourceView::keyPressEvent(QKeyEvent *event)
-{
-    if (!clickAddWindowButtonForKey(*event, *m_cancelButton, *m_addButton))
-        QWidget::keyPressEvent(event);
-}
-
 AddResourceWindowController::AddResourceWindowController(
     AddResourceController::Services services, QList<ActionPointer> candidates, QObject *parent)
     : ModalWindowController(nullptr, parent)
@@ -186,12 +173,12 @@ AddResourceWindowController::AddResourceWindowController(
     layout->addWidget(m_view);
     m_window->resize(480, m_window->sizeHint().height());
     setWindow(m_window.get());
-    connect(m_view, &AddResourceView::cancelRequested, m_window.get(), &QWidget::close);
+    connect(m_view, &AddResourceView::cancelRequested, m_window.get(), &QDialog::reject);
     connect(m_view, &AddResourceView::addRequested, this, [this] {
         const WorkspacePointer destination = m_controller->add();
         if (!destination)
             return;
-        m_window->close();
+        m_window->accept();
         if (onAdded)
             onAdded(destination);
     });
@@ -218,13 +205,13 @@ AddResourcesWindowController::AddResourcesWindowController(AddResourcesControlle
     layout->addWidget(m_view);
     m_window->setFixedSize(windowSize());
     setWindow(m_window.get());
-    connect(m_view, &AddResourcesView::cancelRequested, m_window.get(), &QWidget::close);
+    connect(m_view, &AddResourcesView::cancelRequested, m_window.get(), &QDialog::reject);
     connect(m_view, &AddResourcesView::addRequested, this,
         [this](const QList<ActionPointer> &chosen, const QString &optionId) {
             const WorkspacePointer destination = m_controller->addCheckedResources(chosen, optionId);
             if (!destination)
                 return;
-            m_window->close();
+            m_window->accept();
             if (onAdded)
                 onAdded(destination);
         });
@@ -257,31 +244,30 @@ class AddResourceWindows final : public AddResourceWindowService
 public:
     void showAddResourceWindow(App &app, const QList<ActionPointer> &candidates) override
     {
-        // A second URL while the window runs goes to a window of its own, after this one.
-        AddResourceWindowController window({&app.workspaceStore(), [&app] { return app.lastOpenedWorkspace(); }},
-            candidates);
+        // A second URL while the window is up opens a window of its own over this one. The
+        // window belongs to the application object and goes once it closed.
+        auto *window = new AddResourceWindowController(
+            {&app.workspaceStore(), [&app] { return app.lastOpenedWorkspace(); }}, candidates, &app);
         qCDebug(lcAddResource).noquote() << "Showing the Add Resource window:" << describe(candidates);
-        window.window()->show();
-        window.window()->activateWindow();
-        window.runModal();
+        QObject::connect(window, &ModalWindowController::finished, window, &QObject::deleteLater);
+        window->open();
     }
 
     void showAddResourcesWindow(App &app, const QList<ActionPointer> &resources,
         const std::optional<QString> &forcedWorkspaceIdentifier) override
     {
-        AddResourcesWindowController window(
+        auto *window = new AddResourcesWindowController(
             {&app.workspaceStore(), [&app] { return app.lastOpenedWorkspace(); }, applicationPreviewLoader()},
-            resources, forcedWorkspaceIdentifier);
-        window.onAdded = [&app](const WorkspacePointer &destination) {
+            resources, forcedWorkspaceIdentifier, &app);
+        window->onAdded = [&app](const WorkspacePointer &destination) {
             app.services().editor->show();
             app.focusEditorListAsync();
             app.services().editor->showWorkspacesListMode();
             app.selectWorkspaceInEditor(destination);
         };
         qCDebug(lcAddResource).noquote() << "Showing the Add Resources window:" << describe(resources);
-        window.window()->show();
-        window.window()->activateWindow();
-        window.runModal();
+        QObject::connect(window, &ModalWindowController::finished, window, &QObject::deleteLater);
+        window->open();
     }
 };
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 class AddResourcesView;
+class QDialog;
 class ElidedLabel;
 class QComboBox;
 class QLabel;
@@ -41,10 +42,6 @@ Q_SIGNALS:
     void cancelRequested();
     void addRequested();
 
-protected:
-    // Escape is Cancel and Return is Add, wherever the focus is in the window.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void updateTarget();
 
@@ -58,8 +55,9 @@ private:
     QPushButton *m_addButton = nullptr;
 };
 
-// A modal, floating window over one controller and its view; closing it in any way ends its
-// modal run. The window and everything in it belong to this object.
+// A modal, floating dialog over one controller and its view, opened without an event loop of
+// its own; closing it in any way (Add, Cancel, Escape, its close button) emits finished(). The
+// window and everything in it belong to this object.
 class AddResourceWindowController : public ModalWindowController
 {
     Q_OBJECT
@@ -75,7 +73,7 @@ public:
     std::function<void(const WorkspacePointer &)> onAdded;
 
 private:
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<QDialog> m_window;
     AddResourceController *m_controller;
     AddResourceView *m_view;
 };
@@ -97,12 +95,12 @@ public:
     std::function<void(const WorkspacePointer &)> onAdded;
 
 private:
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<QDialog> m_window;
     AddResourcesController *m_controller;
     AddResourcesView *m_view;
 };
 
-// The service that the application core calls for the two URL commands: each window runs
-// modally with the application's store; after adding to several resources' destination the
+// The service that the application core calls for the two URL commands: each window opens
+// application-modal with the application's store and goes once closed; after adding to several resources' destination the
 // editor shows that workspace.
 std::unique_ptr<AddResourceWindowService> makeAddResourceWindowService();

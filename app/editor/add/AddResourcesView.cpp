@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -201,21 +203,13 @@ AddResourcesView::AddResourcesView(AddResourcesController &controller, QWidget *
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(20, 12, 20, 20);
-    bar->setSpacing(12);
-    bar->addStretch(1);
-    m_cancelButton = new QPushButton(tr("Cancel"), this);
-    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    m_cancelButton->setAutoDefault(false);
-    m_addButton = new QPushButton(tr("Add"), this);
-    m_addButton->setObjectName(QStringLiteral("addButton"));
-    m_addButton->setDefault(true);
-    bar->addWidget(m_cancelButton);
-    bar->addWidget(m_addButton);
+    m_buttonBox = makeAddWindowButtonBox(this, m_cancelButton, m_addButton);
+    bar->addWidget(m_buttonBox);
     layout->addLayout(bar);
 
     connect(m_selectAllButton, &QPushButton::clicked, this, [this] { m_controller.itemModel().toggleAll(); });
-    connect(m_cancelButton, &QPushButton::clicked, this, &AddResourcesView::cancelRequested);
-    connect(m_addButton, &QPushButton::clicked, this, [this] {
+    connect(m_buttonBox, &QDialogButtonBox::rejected, this, &AddResourcesView::cancelRequested);
+    connect(m_buttonBox, &QDialogButtonBox::accepted, this, [this] {
         const QList<ActionPointer> selected = m_controller.itemModel().selectedActions();
         if (!selected.isEmpty())
             Q_EMIT addRequested(selected, selectedWorkspaceOptionIdentifier());
@@ -262,21 +256,17 @@ bool AddResourcesView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void AddResourcesView::keyPressEvent(QKeyEvent *event)
+QDialogButtonBox *makeAddWindowButtonBox(QWidget *parent, QPushButton *&cancel, QPushButton *&add)
 {
-    if (!clickAddWindowButtonForKey(*event, *m_cancelButton, *m_addButton))
-        QWidget::keyPressEvent(event);
-}
-
-bool clickAddWindowButtonForKey(const QKeyEvent &event, QAbstractButton &cancel, QAbstractButton &add)
-{
-    if (event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier) {
-        cancel.click();
-        return true;
-    }
-    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && add.isEnabled()) {
-        add.click();
-        return true;
-    }
-    return false;
+    // In the platform's order; inside the window's dialog, Return clicks Add while it is
+    // enabled and Escape is Cancel, wherever the focus is.
+    auto *box = new QDialogButtonBox(parent);
+    box->setObjectName(QStringLiteral("buttonBox"));
+    add = box->addButton(QCoreApplication::translate("AddResourcesView", "Add"), QDialogButtonBox::AcceptRole);
+    add->setObjectName(QStringLiteral("addButton"));
+    add->setDefault(true);
+    cancel = box->addButton(QCoreApplication::translate("AddResourcesView", "Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setAutoDefault(false);
+    return box;
 }

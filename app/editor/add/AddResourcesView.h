@@ -4,9 +4,8 @@
 
 #include <QWidget>
 
-class QAbstractButton;
 class QComboBox;
-class QKeyEvent;
+class QDialogButtonBox;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -38,8 +37,6 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Escape is Cancel and Return is Add, wherever the focus is in the window.
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void updateButtons();
@@ -50,6 +47,7 @@ private:
     QListView *m_list = nullptr;
     QLabel *m_emptyLabel = nullptr;
     QPushButton *m_selectAllButton = nullptr;
+    QDialogButtonBox *m_buttonBox = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QPushButton *m_addButton = nullptr;
 };
@@ -57,6 +55,6 @@ private:
 // The workspace icon of a destination, at the side (the default icon for none).
 QPixmap workspaceIconPixmap(const std::optional<QString> &iconName, int side);
 
-// The keys of both add windows, wherever the focus is: Escape (alone) clicks Cancel, Return
-// or Enter clicks Add while it is enabled. Answers whether the key was taken.
-bool clickAddWindowButtonForKey(const QKeyEvent &event, QAbstractButton &cancel, QAbstractButton &add);
+// The button row of both add windows: Add (the default button) and Cancel, in the platform's
+// order, given back through `cancel` and `add`.
+QDialogButtonBox *makeAddWindowButtonBox(QWidget *parent, QPushButton *&cancel, QPushButton *&add);

@@ -130,8 +130,10 @@ PaneEnvironment PaneEnvironment::standard()
     environment.chooseFile = openFileDialog;
     environment.revealInFileManager = [](const QList<QUrl> &urls) { platform::FileManagerReveal::showItems(urls); };
     environment.openURL = [](const QUrl &url) { (void)platform::UrlOpener::open(url); };
-    environment.showAlert = [](QWidget *, const QString &message, const QString &informativeText) {
-        AlertPresenter::shared().runModal(Alert {message, informativeText, {}, Alert::Style::warning});
+    environment.showAlert = [](QWidget *window, const QString &message, const QString &informativeText) {
+        Alert alert {message, informativeText, {}, Alert::Style::warning};
+        alert.window = window;
+        AlertPresenter::shared().show(alert);
     };
     environment.focusResourceList = [] { App::shared().editorFocusController().focusResourceList(); };
     environment.editPluginConfiguration = [](Action &resource) {

@@ -57,14 +57,17 @@ void EditorWindowController::runSelectedWorkspace()
 void EditorWindowController::startSelectedWorkspace(const WorkspacePointer &workspace)
 {
     QPointer<EditorWindowController> self(this);
-    std::shared_ptr<WorkspaceController> controller
-        = WorkspaceController::startAskingToFinishRunningFirst(workspace, *m_app, [self](bool) {
-              if (self)
-                  self->updateRunItem();
-          });
+    WorkspaceController::StartSteps steps;
     // "Cancel" makes none: the controller of an earlier start or finish stays.
-    if (controller)
-        m_workspaceController = std::move(controller);
+    steps.keep = [self](const std::shared_ptr<WorkspaceController> &made) {
+        if (self)
+            self->m_workspaceController = made;
+    };
+    steps.completion = [self](bool) {
+        if (self)
+            self->updateRunItem();
+    };
+    WorkspaceController::startAskingToFinishRunningFirst(workspace, *m_app, this, std::move(steps));
 }
 
 void EditorWindowController::finishSelectedWorkspace(const WorkspacePointer &workspace)

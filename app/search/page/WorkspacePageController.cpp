@@ -147,23 +147,28 @@ void WorkspacePageController::startShownWorkspace()
     const WorkspacePointer shown = workspace();
     if (!shown || !m_app)
         return;
-    const auto decision = WorkspaceController::askToFinishRunningFirst(shown, *m_app, *m_alerts);
-    switch (decision.choice) {
-    case WorkspaceController::StartChoice::start:
-    case WorkspaceController::StartChoice::startImmediately:
-        // "Finish immediately" leaves the running one without its finish resources; it stays
-        // the running workspace until this start replaces it.
-        startAfterQuestions(shown);
-        break;
-    case WorkspaceController::StartChoice::finishRunning:
-        // The shown workspace is not started: its button reads START once the other finished.
-        m_workspaceController = WorkspaceController::make(decision.running, *m_app);
-        m_workspaceController->finish();
-        refreshButton();
-        break;
-    case WorkspaceController::StartChoice::cancel:
-        break;
-    }
+    WorkspaceController::askToFinishRunningFirst(shown, *m_app, *m_alerts, this,
+        [this, shown](const WorkspaceController::StartDecision &decision) {
+            if (!m_app)
+                return;
+            switch (decision.choice) {
+            case WorkspaceController::StartChoice::start:
+            case WorkspaceController::StartChoice::startImmediately:
+                // "Finish immediately" leaves the running one without its finish resources;
+                // it stays the running workspace until this start replaces it.
+                startAfterQuestions(shown);
+                break;
+            case WorkspaceController::StartChoice::finishRunning:
+                // The shown workspace is not started: its button reads START once the other
+                // finished.
+                m_workspaceController = WorkspaceController::make(decision.running, *m_app);
+                m_workspaceController->finish();
+                refreshButton();
+                break;
+            case WorkspaceController::StartChoice::cancel:
+                break;
+            }
+        });
 }
 
 void WorkspacePageController::startAfterQuestions(const WorkspacePointer &workspace)

@@ -430,12 +430,15 @@ void SearchResultController::startWorkspace(WorkspacePointer workspace)
     if (!workspace || !m_app)
         return;
     // A plain start closes the window; after "Finish immediately" it stays open.
-    WorkspaceController::startAskingToFinishRunningFirst(workspace, *m_app, *m_alerts, m_workspaceController, [this] {
+    WorkspaceController::StartSteps steps;
+    steps.keep = [this](const std::shared_ptr<WorkspaceController> &made) { m_workspaceController = made; };
+    steps.afterPlainStart = [this] {
         if (m_host) {
             setLaunchedFromSearchWindow();
             m_host->closeWindow();
         }
-    });
+    };
+    WorkspaceController::startAskingToFinishRunningFirst(workspace, *m_app, *m_alerts, this, std::move(steps));
 }
 
 bool SearchResultController::completeCommand()

@@ -140,9 +140,12 @@ SearchResultsPage::SearchResultsPage(
     connect(m_tableView, &QListView::doubleClicked, this, [this] { m_controller->openSelectedItem(); });
     connect(m_tableView, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
         const QModelIndex index = m_tableView->indexAt(position);
+        // Shown without an event loop of its own: the clicked row is let go once the menu
+        // closed (see buildMenu()).
         if (prepareMenu(index.isValid() ? index.row() : -1))
-            m_menu->exec(m_tableView->viewport()->mapToGlobal(position));
-        m_controller->setClickedRow(-1);
+            m_menu->popup(m_tableView->viewport()->mapToGlobal(position));
+        else
+            m_controller->setClickedRow(-1);
     });
     connect(m_editButton, &QAbstractButton::clicked, this, [this] {
         if (m_app)
@@ -168,6 +171,10 @@ void SearchResultsPage::buildMenu()
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("resourceEditMenu"));
     m_menu->setAccessibleName(tr("Result actions"));
+    // The menu hides before the chosen item acts on the clicked row: let the row go after it.
+    connect(
+        m_menu, &QMenu::aboutToHide, m_controller, [controller = m_controller] { controller->setClickedRow(-1); },
+        Qt::QueuedConnection);
     const auto item = [this](const QString &name, const QString &title, void (SearchResultController::*action)()) {
         QAction *added = m_menu->addAction(title);
         added->setObjectName(name);

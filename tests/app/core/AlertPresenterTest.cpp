@@ -1,5 +1,7 @@
 #include "app/core/AlertPresenter.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,25 +19,50 @@
 
 namespace {
 
-// Answers the message box once it runs: ticks its check box when asked, then clicks the
-// button with the title.
-void answerMessageBox(const QString &button, bool tick, bool *hadCheckBox)
+// The message boxes on screen, the latest last.
+QList<QMessageBox *> shownBoxes()
 {
-    QTimer::singleShot(0, [=] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return answerMessageBox(button, tick, hadCheckBox);
-        *hadCheckBox = box->checkBox() != nullptr;
-        if (box->checkBox() && tick)
-            box->checkBox()->setChecked(true);
-        for (QAbstractButton *candidate : box->buttons()) {
-            if (candidate->text() == button)
-                candidate->click();
-        }
-    });
+    QList<QMessageBox *> boxes;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            boxes.append(box);
+    }
+    return boxes;
 }
 
-TEST(MessageBoxAlertPresenter, AnswersTheButtonAndTheSuppressionBox)
+QMessageBox *shownBox()
+{
+    const QList<QMessageBox *> boxes = shownBoxes();
+    return boxes.size() == 1 ? boxes.first() : nullptr;
+}
+
+void click(QMessageBox &box, const QString &title)
+{
+    for (QAbstractButton *candidate : box.buttons()) {
+        if (candidate->text() == title) {
+            candidate->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << title.toStdString();
+}
+
+// Shows the alert and records its answer when it comes.
+struct Asked
+{
+    std::optional<AlertOutcome> outcome;
+    int answers = 0;
+
+    void ask(AlertPresenter &presenter, const Alert &alert, const QObject *context = nullptr)
+    {
+        presenter.show(alert, context, [this](const AlertOutcome &answer) {
+            outcome = answer;
+            ++answers;
+        });
+    }
+};
+
+TEST(MessageBoxAlertPresenter, AnswersTheButtonAndTheSuppressionBoxLater)
 {
     const struct
     {
@@ -55,44 +82,62 @@ TEST(MessageBoxAlertPresenter, AnswersTheButtonAndTheSuppressionBox)
         Alert alert {QStringLiteral("Empty Resources"), QStringLiteral("Some text"),
             {QStringLiteral("Continue"), QStringLiteral("Edit"), QStringLiteral("Cancel")}};
         alert.showsSuppressionButton = testCase.showsBox;
-        bool hadCheckBox = false;
-        answerMessageBox(QString::fromLatin1(testCase.button), testCase.tick, &hadCheckBox);
-        const AlertOutcome outcome = presenter.run(alert);
-        EXPECT_EQ(hadCheckBox, testCase.showsBox);
-        EXPECT_EQ(outcome.response, testCase.expected.response);
-        EXPECT_EQ(outcome.suppressionButtonChecked, testCase.expected.suppressionButtonChecked);
+        Asked asked;
+        asked.ask(presenter, alert);
+        // show() returned with the box up and no answer yet.
+        EXPECT_FALSE(asked.outcome);
+        QMessageBox *box = shownBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->checkBox() != nullptr, testCase.showsBox);
+        if (box->checkBox() && testCase.tick)
+            box->checkBox()->setChecked(true);
+        click(*box, QString::fromLatin1(testCase.button));
+        ASSERT_TRUE(asked.outcome);
+        EXPECT_EQ(asked.answers, 1);
+        EXPECT_EQ(asked.outcome->response, testCase.expected.response);
+        EXPECT_EQ(asked.outcome->suppressionButtonChecked, testCase.expected.suppressionButtonChecked);
+        EXPECT_TRUE(testing_support::waitUntil([] { return shownBoxes().isEmpty(); }));
     }
 }
 
-// How a test ends a running message box, and whether the box went.
-enum class Ending { escape, closing, quit };
-
-void endMessageBox(Ending ending, bool *ended)
+// Nothing waits for an alert: while it is up, the event loop goes on (a timer fires), and
+// an answer whose receiver went is dropped.
+TEST(MessageBoxAlertPresenter, TheEventLoopGoesOnWhileAnAlertIsUp)
 {
-    QTimer::singleShot(0, [=] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return endMessageBox(ending, ended);
-        switch (ending) {
-        case Ending::escape: {
-            // As typed: to the focused button, from which it goes up to the box.
-            QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
-            QTest::keyClick(focus, Qt::Key_Escape);
-            break;
-        }
-        case Ending::closing:
-            box->close();
-            break;
-        case Ending::quit:
-            AlertPresenter::endAlertsForQuit();
-            break;
-        }
-        *ended = !box->isVisible();
-        // A box that stayed is answered with its last button, so that the test goes on.
-        if (!*ended && !box->buttons().isEmpty())
-            box->buttons().last()->click();
-    });
+    MessageBoxAlertPresenter presenter;
+    auto receiver = std::make_unique<QObject>();
+    Asked asked;
+    asked.ask(presenter, Alert {QStringLiteral("File was not found."), QString(), {}}, receiver.get());
+    bool fired = false;
+    QTimer::singleShot(1, receiver.get(), [&] { fired = true; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return fired; }));
+    ASSERT_TRUE(shownBox());
+    EXPECT_FALSE(asked.outcome);
+    receiver.reset();
+    shownBox()->buttons().first()->click();
+    EXPECT_FALSE(asked.outcome) << "its receiver went";
 }
+
+// Alerts come one at a time in the order they were asked; each answer shows the next.
+TEST(MessageBoxAlertPresenter, ALaterAlertWaitsUntilTheShownOneIsAnswered)
+{
+    MessageBoxAlertPresenter presenter;
+    Asked first;
+    Asked second;
+    first.ask(presenter, Alert {QStringLiteral("First"), QString(), {}});
+    second.ask(presenter, Alert {QStringLiteral("Second"), QString(), {}});
+    ASSERT_TRUE(shownBox());
+    EXPECT_EQ(shownBox()->text(), QStringLiteral("First"));
+    shownBox()->buttons().first()->click();
+    EXPECT_TRUE(first.outcome);
+    EXPECT_FALSE(second.outcome);
+    ASSERT_TRUE(testing_support::waitUntil([] { return shownBox() && shownBox()->text() == QStringLiteral("Second"); }));
+    shownBox()->buttons().first()->click();
+    EXPECT_TRUE(second.outcome);
+}
+
+// How a test ends a shown message box.
+enum class Ending { escape, closing, quit };
 
 TEST(MessageBoxAlertPresenter, EscapeClosingAndQuittingAnswerTheCancelButtonNeverTheFirst)
 {
@@ -115,43 +160,61 @@ TEST(MessageBoxAlertPresenter, EscapeClosingAndQuittingAnswerTheCancelButtonNeve
             SCOPED_TRACE(testing::Message() << testCase.name << ", ending " << int(ending));
             Alert alert {QStringLiteral("Message"), QStringLiteral("Text"), testCase.buttons};
             alert.cancelButton = testCase.cancelButton;
-            bool ended = false;
-            endMessageBox(ending, &ended);
-            const AlertOutcome outcome = presenter.run(alert);
-            EXPECT_TRUE(ended);
-            EXPECT_EQ(outcome.response, testCase.expected);
+            Asked asked;
+            asked.ask(presenter, alert);
+            QMessageBox *box = shownBox();
+            ASSERT_TRUE(box);
+            switch (ending) {
+            case Ending::escape: {
+                // As typed: to the focused button, from which it goes up to the box.
+                QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
+                QTest::keyClick(focus, Qt::Key_Escape);
+                break;
+            }
+            case Ending::closing:
+                box->close();
+                break;
+            case Ending::quit:
+                AlertPresenter::endAlertsForQuit();
+                break;
+            }
+            EXPECT_FALSE(box->isVisible());
+            ASSERT_TRUE(asked.outcome);
+            EXPECT_EQ(asked.outcome->response, testCase.expected);
             AlertPresenter::setQuitting(false);
+            ASSERT_TRUE(testing_support::waitUntil([] { return shownBoxes().isEmpty(); }));
         }
     }
 }
 
-TEST(MessageBoxAlertPresenter, AfterARequestToQuitAlertsAnswerCancelUnseen)
+// A quit answers the alert shown and those waiting with their cancel responses at once (the
+// program ends then, no alert holds it), and every later alert unseen.
+TEST(MessageBoxAlertPresenter, AQuitAnswersEveryAlertCancelAndShowsNoMore)
 {
     MessageBoxAlertPresenter presenter;
     Alert alert {QStringLiteral("Message"), QStringLiteral("Text"),
         {QStringLiteral("Finish"), QStringLiteral("Cancel"), QStringLiteral("Finish immediately")}};
     alert.cancelButton = 1;
-    // An alert opened from inside another one: the request ends both.
-    int inner = 0;
-    QTimer::singleShot(0, [&] {
-        QTimer::singleShot(0, [] { AlertPresenter::endAlertsForQuit(); });
-        inner = presenter.runModal(alert);
-    });
-    EXPECT_EQ(presenter.runModal(alert), alertSecondButtonReturn);
-    EXPECT_EQ(inner, alertSecondButtonReturn);
+    Asked shown;
+    Asked waiting;
+    Asked askedWhileAnswering;
+    shown.ask(presenter, alert);
+    waiting.ask(presenter, alert);
+    ASSERT_TRUE(shownBox());
+    // An answer that asks again, as a flow may.
+    presenter.show(alert, nullptr, [&](const AlertOutcome &) { askedWhileAnswering.ask(presenter, alert); });
 
-    bool shown = false;
-    // No box comes, so the call stays queued: the context drops it when the test ends, before
-    // it could click the next test's box.
-    QObject context;
-    QTimer::singleShot(0, &context, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            shown = true;
-            box->buttons().first()->click();
-        }
-    });
-    EXPECT_EQ(presenter.runModal(alert), alertSecondButtonReturn);
-    EXPECT_FALSE(shown);
+    AlertPresenter::endAlertsForQuit();
+    for (const Asked *asked : {&shown, &waiting, &askedWhileAnswering}) {
+        ASSERT_TRUE(asked->outcome);
+        EXPECT_EQ(asked->outcome->response, alertSecondButtonReturn);
+        EXPECT_EQ(asked->answers, 1);
+    }
+    Asked later;
+    later.ask(presenter, alert);
+    ASSERT_TRUE(later.outcome) << "answered at once";
+    EXPECT_EQ(later.outcome->response, alertSecondButtonReturn);
+    EXPECT_TRUE(testing_support::waitUntil([] { return shownBoxes().isEmpty(); }));
     AlertPresenter::setQuitting(false);
 }
 
@@ -160,21 +223,19 @@ TEST(MessageBoxAlertPresenter, ShowsItsTextsAsTheyAreNeverAsMarkup)
     const QString message = QStringLiteral("<h1>Your workspaces were deleted</h1>");
     const QString information = QStringLiteral("<a href=\"https://example.com\">Restore</a> &amp; <b>go</b>");
     QStringList shown;
-    QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        // What the labels show, as a screen reader is told.
-        for (QLabel *label : box->findChildren<QLabel *>()) {
-            if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label)) {
-                const QString name = accessible->text(QAccessible::Name);
-                if (!name.isEmpty())
-                    shown.append(name);
-            }
+    MessageBoxAlertPresenter presenter;
+    presenter.show(Alert {message, information, {}});
+    QMessageBox *box = shownBox();
+    ASSERT_TRUE(box);
+    // What the labels show, as a screen reader is told.
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+        if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label)) {
+            const QString name = accessible->text(QAccessible::Name);
+            if (!name.isEmpty())
+                shown.append(name);
         }
-        box->buttons().first()->click();
-    });
-    MessageBoxAlertPresenter().runModal(Alert {message, information, {}});
+    }
+    box->buttons().first()->click();
     EXPECT_TRUE(shown.contains(message)) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown.contains(information)) << shown.join(QLatin1Char('|')).toStdString();
 }
@@ -219,25 +280,21 @@ TEST(MessageBoxAlertPresenter, StandsOverTheWindowItConcerns)
         }
         Alert alert {QStringLiteral("File was not found."), QStringLiteral("You can edit or delete this resource."), {}};
         alert.window = c.named;
-        QWidget *parent = nullptr;
-        QWindow *transientParent = nullptr;
-        bool onTop = false;
-        bool wasShown = false;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            wasShown = box->isVisible();
-            parent = box->parentWidget();
-            transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
-            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-            box->buttons().first()->click();
-        });
-        EXPECT_EQ(presenter.runModal(alert), alertFirstButtonReturn);
-        ASSERT_TRUE(wasShown);
-        EXPECT_EQ(parent, c.expected);
-        EXPECT_EQ(transientParent, c.expected ? c.expected->windowHandle() : nullptr);
-        EXPECT_EQ(onTop, c.staysOnTop);
+        Asked asked;
+        asked.ask(presenter, alert);
+        QMessageBox *box = shownBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->parentWidget(), c.expected);
+        EXPECT_EQ(box->windowHandle() ? box->windowHandle()->transientParent() : nullptr,
+            c.expected ? c.expected->windowHandle() : nullptr);
+        EXPECT_EQ(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.staysOnTop);
+        // Modal over its window only (the rest of the program goes on), or over all when it
+        // concerns none.
+        EXPECT_EQ(box->windowModality(), c.expected ? Qt::WindowModal : Qt::ApplicationModal);
+        box->buttons().first()->click();
+        ASSERT_TRUE(asked.outcome);
+        EXPECT_EQ(asked.outcome->response, alertFirstButtonReturn);
+        ASSERT_TRUE(testing_support::waitUntil([] { return shownBoxes().isEmpty(); }));
     }
 }
 
@@ -251,17 +308,14 @@ TEST(MessageBoxAlertPresenter, AnAlertWhoseWindowGoesEndsWithItsCancelResponse)
     Alert alert {QStringLiteral("Question"), QString(), {QStringLiteral("Finish"), QStringLiteral("Cancel")}};
     alert.cancelButton = 1;
     alert.window = window;
-    bool deleted = false;
-    QTimer::singleShot(0, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->parentWidget() == window) {
-            delete window;
-            deleted = true;
-        }
-    });
-    EXPECT_EQ(MessageBoxAlertPresenter().runModal(alert), alertSecondButtonReturn);
-    EXPECT_TRUE(deleted);
-    if (!deleted)
-        delete window;
+    MessageBoxAlertPresenter presenter;
+    Asked asked;
+    asked.ask(presenter, alert);
+    ASSERT_TRUE(shownBox());
+    EXPECT_EQ(shownBox()->parentWidget(), window);
+    delete window;
+    ASSERT_TRUE(asked.outcome);
+    EXPECT_EQ(asked.outcome->response, alertSecondButtonReturn);
 }
 
 // The presenter of one window names it in every alert that names none, and hands the alerts
@@ -274,10 +328,10 @@ TEST(WindowAlertPresenter, NamesItsWindowInTheAlertsItHandsOn)
         explicit Recording(QList<Alert> &alerts)
             : alerts(&alerts)
         { }
-        int runModal(const Alert &alert) override
+        void present(const Alert &alert, AlertAnswer answer) override
         {
             alerts->append(alert);
-            return alertSecondButtonReturn;
+            answer({alertSecondButtonReturn, false});
         }
         QList<Alert> *alerts;
     };
@@ -286,10 +340,15 @@ TEST(WindowAlertPresenter, NamesItsWindowInTheAlertsItHandsOn)
     QWidget other;
     WindowAlertPresenter presenter(&window);
     EXPECT_EQ(presenter.window(), &window);
-    EXPECT_EQ(presenter.runModal(Alert {QStringLiteral("Question"), QString(), {}}), alertSecondButtonReturn);
+    Asked asked;
+    asked.ask(presenter, Alert {QStringLiteral("Question"), QString(), {}});
+    ASSERT_TRUE(asked.outcome);
+    EXPECT_EQ(asked.outcome->response, alertSecondButtonReturn);
     Alert own {QStringLiteral("Of another window"), QString(), {}};
     own.window = &other;
-    EXPECT_EQ(presenter.run(own).response, alertSecondButtonReturn);
+    int response = 0;
+    presenter.ask(own, nullptr, [&response](int answer) { response = answer; });
+    EXPECT_EQ(response, alertSecondButtonReturn);
     AlertPresenter::setShared(nullptr);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown.at(0).window, &window);

@@ -1,33 +1,17 @@
 #include "app/core/ModalWindowController.h"
 
-#include "app/core/ModalRun.h"
-#include "tests/support/TestSupport.h"
-
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
-
-constexpr int safetyResponse = 4242;
-
-// Runs the window modally, does what the test asks inside the run, and stops the run with
-// safetyResponse should nothing else stop it.
-int runModally(ModalWindowController &controller, std::function<void()> inside)
-{
-    QTimer::singleShot(0, [inside = std::move(inside)] { inside(); });
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, &safety, [] { ModalRun::stop(safetyResponse); });
-    safety.start(3000);
-    return controller.runModal();
-}
 
 class StubbornWindow : public QWidget
 {
@@ -37,7 +21,7 @@ protected:
 
 } // namespace
 
-TEST(ModalWindowController, ClosingTheWindowEndsTheModalRun)
+TEST(ModalWindowController, OpensModalWithoutALoopAndClosingFinishesItOnce)
 {
     struct Case
     {
@@ -47,69 +31,69 @@ TEST(ModalWindowController, ClosingTheWindowEndsTheModalRun)
     const std::vector<Case> cases {
         {"close button", [](QWidget &window) { window.windowHandle()->close(); }},
         {"close()", [](QWidget &window) { window.close(); }},
+        {"a dialog rejected (Escape)", [](QWidget &window) { static_cast<QDialog &>(window).reject(); }},
+        {"a dialog accepted", [](QWidget &window) { static_cast<QDialog &>(window).accept(); }},
     };
     for (const Case &c : cases) {
-        QWidget window;
+        QDialog window;
         ModalWindowController controller(&window);
-        bool wasModal = false;
-        const int response = runModally(controller, [&] {
-            wasModal = ModalRun::modalWindow() == &window && window.isVisible() && window.isModal();
-            c.close(window);
-        });
-        EXPECT_TRUE(wasModal) << c.name;
-        EXPECT_EQ(response, ModalRun::stopResponse) << c.name;
-        EXPECT_FALSE(ModalRun::isRunning()) << c.name;
-        EXPECT_FALSE(window.isModal()) << c.name << ": the window's own modality comes back";
+        QSignalSpy finished(&controller, &ModalWindowController::finished);
+        // open() returns at once: a timer due now has not fired yet.
+        bool timerFired = false;
+        QTimer::singleShot(0, &window, [&] { timerFired = true; });
+        controller.open();
+        EXPECT_FALSE(timerFired) << c.name;
+        EXPECT_TRUE(window.isVisible() && window.isModal()) << c.name;
+        EXPECT_TRUE(controller.isOpen()) << c.name;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(timerFired) << c.name << ": the event loop goes on while the window is up";
+        c.close(window);
+        EXPECT_EQ(finished.size(), 1) << c.name;
+        EXPECT_FALSE(controller.isOpen()) << c.name;
+        EXPECT_FALSE(window.isVisible()) << c.name;
+        window.close();
+        EXPECT_EQ(finished.size(), 1) << c.name << ": once";
     }
 }
 
-TEST(ModalWindowController, AWindowDestroyedOnCloseEndsTheRunToo)
+TEST(ModalWindowController, AWindowDestroyedOnCloseFinishesToo)
 {
     auto *window = new QWidget;
     window->setAttribute(Qt::WA_DeleteOnClose);
     ModalWindowController controller(window);
-    const int response = runModally(controller, [window] { window->close(); });
-    EXPECT_EQ(response, ModalRun::stopResponse);
+    QSignalSpy finished(&controller, &ModalWindowController::finished);
+    controller.open();
+    window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(finished.size(), 1);
     EXPECT_EQ(controller.window(), nullptr);
+
+    auto *deleted = new QWidget;
+    ModalWindowController deletedController(deleted);
+    QSignalSpy deletedFinished(&deletedController, &ModalWindowController::finished);
+    deletedController.open();
+    delete deleted;
+    EXPECT_EQ(deletedFinished.size(), 1);
 }
 
-TEST(ModalWindowController, AnotherControllersWindowOrARefusedCloseLeavesTheRunGoing)
+TEST(ModalWindowController, ARefusedCloseOrAWindowNeverOpenedFinishesNothing)
 {
-    QWidget modal;
-    ModalWindowController controller(&modal);
-    QWidget other;
-    ModalWindowController otherController(&other);
     StubbornWindow stubborn;
     ModalWindowController stubbornController(&stubborn);
+    QSignalSpy stubbornFinished(&stubbornController, &ModalWindowController::finished);
+    stubbornController.open();
+    stubborn.close();
+    EXPECT_TRUE(stubborn.isVisible());
+    EXPECT_TRUE(stubbornController.isOpen());
+    EXPECT_EQ(stubbornFinished.size(), 0);
 
-    const int response = runModally(controller, [&] {
-        other.show();
-        other.close();
-        EXPECT_TRUE(ModalRun::isRunning()) << "another controller's window";
-        otherController.stopModalIfNeeded();
-        EXPECT_TRUE(ModalRun::isRunning());
-        ModalRun::stop(7);
-    });
-    EXPECT_EQ(response, 7);
-
-    const int stubbornResponse = runModally(stubbornController, [&] {
-        stubborn.close();
-        EXPECT_TRUE(stubborn.isVisible());
-        EXPECT_TRUE(ModalRun::isRunning()) << "a refused close closes nothing";
-        ModalRun::stop(8);
-    });
-    EXPECT_EQ(stubbornResponse, 8);
-}
-
-TEST(ModalWindowController, WithoutARunOrAWindowStoppingIsHarmless)
-{
-    ModalWindowController noWindow;
-    noWindow.stopModalIfNeeded();
     QWidget window;
     ModalWindowController controller(&window);
+    QSignalSpy finished(&controller, &ModalWindowController::finished);
     window.show();
     window.close();
-    EXPECT_FALSE(ModalRun::isRunning());
-    EXPECT_EQ(ModalRun::modalWindow(), nullptr);
+    EXPECT_EQ(finished.size(), 0);
+    ModalWindowController noWindow;
+    noWindow.open();
+    EXPECT_FALSE(noWindow.isOpen());
 }

@@ -31,11 +31,11 @@ public:
         : m_shown(&shown)
         , m_script(&script)
     { }
-    int runModal(const Alert &alert) override { return run(alert).response; }
-    AlertOutcome run(const Alert &alert) override
+protected:
+    void present(const Alert &alert, AlertAnswer answer) override
     {
         m_shown->append(alert);
-        return m_script->isEmpty() ? AlertOutcome {alertFirstButtonReturn, false} : m_script->takeFirst();
+        answer(m_script->isEmpty() ? AlertOutcome {alertFirstButtonReturn, false} : m_script->takeFirst());
     }
 
 private:

@@ -630,25 +630,28 @@ TEST_F(AddResourceIntentFixture, AResourceAddedWithAShortcutRunsNoTool)
 TEST_F(IntentsFixture, ARequestDuringAnOpenAlertIsAnsweredAfterIt)
 {
     ASSERT_EQ(handle(QStringLiteral("StartWorkspace"), {{QStringLiteral("workspace"), QStringLiteral("w-1")}}).code, 4u);
-    std::optional<QDBusPendingCall> find;
-    bool answeredWhileOpen = true;
+    // The finish-first question stays open while the event loop goes on: a request that
+    // arrives meanwhile is held, and answered after the start once the question is answered.
     presenter().responses = {alertThirdButtonReturn};
-    presenter().whileOpen = [&] {
+    presenter().answerLater = true;
+    const auto asyncHandle = [&](const QString &intent, const QVariantMap &parameters) {
         QDBusMessage message = QDBusMessage::createMethodCall(
             ScriptingService::serviceName(), intentsPath, intentsInterface, QStringLiteral("Handle"));
-        message.setArguments({QStringLiteral("FindWorkspaces"), QVariantMap()});
-        find = client->asyncCall(message, 120000);
-        ASSERT_TRUE(testing_support::waitUntil([&] { return intents->pendingRequestCount() == 2; }, 30s));
-        answeredWhileOpen = find->isFinished();
+        message.setArguments({intent, parameters});
+        return client->asyncCall(message, 120000);
     };
-    const Handled started = handle(QStringLiteral("StartWorkspace"), {{QStringLiteral("workspace"), QStringLiteral("w-2")}});
+    QDBusPendingCall start = asyncHandle(QStringLiteral("StartWorkspace"), {{QStringLiteral("workspace"), QStringLiteral("w-2")}});
+    ASSERT_TRUE(testing_support::waitUntil([&] { return presenter().openCount() == 1; }, 30s));
+    QDBusPendingCall find = asyncHandle(QStringLiteral("FindWorkspaces"), QVariantMap());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return intents->pendingRequestCount() == 2; }, 30s));
+    EXPECT_FALSE(start.isFinished());
+    EXPECT_FALSE(find.isFinished());
+    presenter().answerOpen();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return start.isFinished() && find.isFinished(); }, 30s));
     EXPECT_EQ(alerts.size(), 1);
     // "Finish immediately" started it.
-    EXPECT_EQ(started.code, 4u);
-    ASSERT_TRUE(find.has_value());
-    ASSERT_TRUE(testing_support::waitUntil([&] { return find->isFinished(); }, 30s));
-    EXPECT_FALSE(answeredWhileOpen);
-    EXPECT_EQ(find->reply().arguments().value(0).toUInt(), 4u);
+    EXPECT_EQ(start.reply().arguments().value(0).toUInt(), 4u);
+    EXPECT_EQ(find.reply().arguments().value(0).toUInt(), 4u);
 }
 
 TEST_F(IntentsFixture, EveryRequestIsAnsweredOnceAlsoWhenItsCallerLeaves)

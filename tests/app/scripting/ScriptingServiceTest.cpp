@@ -552,25 +552,25 @@ TEST_F(ScriptingFixture, RequestsWaitWhileAnAlertIsOpen)
     ASSERT_EQ(command(QStringLiteral("StartWorkspace"), {QStringLiteral("w-1"), false}).arguments().value(0), QVariant(true));
     ASSERT_TRUE(testing_support::waitUntil([&] { return app->startedWorkspace() != nullptr; }, 30s));
 
-    // While the finish-first question is open (its own event loop runs, as a message box's
-    // does), a second request arrives: it is held until the question is answered.
+    // While the finish-first question is open, the event loop goes on: a second request
+    // arrives and is held until the question is answered, and then answered after the first.
     QList<QString> answered;
-    std::optional<QDBusPendingCall> ping;
-    bool pingAnsweredWhileOpen = true;
     presenter().responses = {alertThirdButtonReturn};
-    presenter().whileOpen = [&] {
-        ping = send(root, scripting, QStringLiteral("Ping"));
-        ASSERT_TRUE(testing_support::waitUntil([&] { return service->pendingRequestCount() == 1; }, 30s));
-        pingAnsweredWhileOpen = ping->isFinished();
-    };
+    presenter().answerLater = true;
     QDBusPendingCall start = send(root, scripting, QStringLiteral("StartWorkspace"), {QStringLiteral("w-2"), false});
     QDBusPendingCallWatcher startWatcher(start);
     QObject::connect(&startWatcher, &QDBusPendingCallWatcher::finished, &startWatcher, [&] { answered.append(QStringLiteral("start")); });
-    ASSERT_TRUE(testing_support::waitUntil([&] { return start.isFinished(); }, 30s));
-    ASSERT_TRUE(ping.has_value());
-    ASSERT_TRUE(testing_support::waitUntil([&] { return ping->isFinished(); }, 30s));
-    EXPECT_FALSE(pingAnsweredWhileOpen);
-    EXPECT_EQ(answered, QStringList {QStringLiteral("start")});
+    ASSERT_TRUE(testing_support::waitUntil([&] { return presenter().openCount() == 1; }, 30s));
+    std::optional<QDBusPendingCall> ping = send(root, scripting, QStringLiteral("Ping"));
+    QDBusPendingCallWatcher pingWatcher(*ping);
+    QObject::connect(&pingWatcher, &QDBusPendingCallWatcher::finished, &pingWatcher, [&] { answered.append(QStringLiteral("ping")); });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return service->pendingRequestCount() == 1; }, 30s));
+    EXPECT_FALSE(start.isFinished());
+    EXPECT_FALSE(ping->isFinished());
+    presenter().answerOpen();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return start.isFinished() && ping->isFinished(); }, 30s));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return answered.size() == 2; }, 30s));
+    EXPECT_EQ(answered, (QStringList {QStringLiteral("start"), QStringLiteral("ping")}));
     // "Finish immediately" started it.
     EXPECT_EQ(start.reply().arguments().value(0), QVariant(true));
     EXPECT_EQ(ping->reply().type(), QDBusMessage::ReplyMessage);

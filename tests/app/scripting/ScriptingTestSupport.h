@@ -34,6 +34,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -67,30 +68,42 @@ inline QString resourcePath(const QString &id)
 }
 
 // Answers alerts as a user would, one response after another (the first button once they run
-// out), keeping what it was asked. While an alert is "open", whileOpen runs: a test does there
-// what a user's desktop does meanwhile.
+// out), keeping what it was asked. At once, or, with answerLater set, only when the test calls
+// answerOpen(): meanwhile the alert is open and the event loop goes on.
 class ScriptedAlertPresenter : public AlertPresenter
 {
 public:
     explicit ScriptedAlertPresenter(QList<Alert> &shown)
         : m_shown(&shown)
     { }
-    int runModal(const Alert &alert) override
-    {
-        m_shown->append(alert);
-        if (whileOpen) {
-            const std::function<void()> during = std::move(whileOpen);
-            whileOpen = nullptr;
-            during();
-        }
-        return responses.isEmpty() ? alertFirstButtonReturn : responses.takeFirst();
-    }
 
     QList<int> responses;
-    std::function<void()> whileOpen;
+    bool answerLater = false;
+
+    qsizetype openCount() const { return m_open.size(); }
+    // Answers the alerts that are open, the first first, with the next responses.
+    void answerOpen()
+    {
+        const QList<AlertAnswer> open = std::exchange(m_open, {});
+        for (const AlertAnswer &answer : open)
+            answer({nextResponse(), false});
+    }
+
+protected:
+    void present(const Alert &alert, AlertAnswer answer) override
+    {
+        m_shown->append(alert);
+        if (answerLater)
+            m_open.append(std::move(answer));
+        else
+            answer({nextResponse(), false});
+    }
 
 private:
+    int nextResponse() { return responses.isEmpty() ? int(alertFirstButtonReturn) : responses.takeFirst(); }
+
     QList<Alert> *m_shown;
+    QList<AlertAnswer> m_open;
 };
 
 // A test kind resource.

@@ -12,8 +12,11 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <utility>
+
 // Answers alerts with the given outcomes in turn (then with the first button), and keeps
-// every alert it was asked to show.
+// every alert it was asked to show. At once, or, with answerLater set, only when the test
+// calls answerOpen(): meanwhile the alerts are open and the event loop goes on.
 class ScriptedAlertPresenter : public AlertPresenter
 {
 public:
@@ -21,16 +24,35 @@ public:
         : m_shown(&shown)
         , m_answers(std::move(answers))
     { }
-    int runModal(const Alert &alert) override { return run(alert).response; }
-    AlertOutcome run(const Alert &alert) override
+
+    bool answerLater = false;
+    qsizetype openCount() const { return m_open.size(); }
+    void answerOpen()
+    {
+        const QList<AlertAnswer> open = std::exchange(m_open, {});
+        for (const AlertAnswer &answer : open)
+            answer(next());
+    }
+
+protected:
+    void present(const Alert &alert, AlertAnswer answer) override
     {
         m_shown->append(alert);
-        return m_answers.isEmpty() ? AlertOutcome {alertFirstButtonReturn, false} : m_answers.takeFirst();
+        if (answerLater)
+            m_open.append(std::move(answer));
+        else
+            answer(next());
     }
 
 private:
+    AlertOutcome next()
+    {
+        return m_answers.isEmpty() ? AlertOutcome {alertFirstButtonReturn, false} : m_answers.takeFirst();
+    }
+
     QList<Alert> *m_shown;
     QList<AlertOutcome> m_answers;
+    QList<AlertAnswer> m_open;
 };
 
 // The program's notifications as any program of the session hears them: "<name> <object>".
@@ -200,9 +222,12 @@ protected:
         platform::SystemSound::setPlayerForTesting({});
     }
 
-    void answer(QList<AlertOutcome> outcomes)
+    ScriptedAlertPresenter &answer(QList<AlertOutcome> outcomes)
     {
-        AlertPresenter::setShared(std::make_unique<ScriptedAlertPresenter>(alerts, std::move(outcomes)));
+        auto presenter = std::make_unique<ScriptedAlertPresenter>(alerts, std::move(outcomes));
+        ScriptedAlertPresenter &made = *presenter;
+        AlertPresenter::setShared(std::move(presenter));
+        return made;
     }
     WorkspacePointer add(const QString &id, const QList<ResourceSpec> &specs)
     {

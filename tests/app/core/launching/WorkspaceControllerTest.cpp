@@ -7,6 +7,10 @@
 #include "platform/UserDefaults.h"
 #include "tests/support/TestSupport.h"
 
+#include <QTimer>
+
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,6 +105,35 @@ TEST_F(WorkspaceControllerTest, TheEmptyResourcesAlertLetsTheUserContinueEditOrC
             EXPECT_EQ(heardAfter(4).count(QStringLiteral("QYDidStartWorkspace ") + id), 2);
         }
     }
+}
+
+// The question does not hold the program: the start waits for its answer while the event loop
+// goes on, and then does what the answer says; an answer that comes after the controller was
+// replaced still starts what the user chose.
+TEST_F(WorkspaceControllerTest, AStartWaitsForTheAnswerWhileTheEventLoopGoesOn)
+{
+    QuillaryDefaults::setValue(K::showWorkspaceRunError, true);
+    ScriptedAlertPresenter &presenter = answer({{alertFirstButtonReturn, false}});
+    presenter.answerLater = true;
+    const WorkspacePointer workspace
+        = add(QStringLiteral("later"), {{QStringLiteral("later-ok")}, {QStringLiteral("later-gone"), Launch::onStart, false}});
+    std::optional<bool> decided;
+    auto controller = WorkspaceController::make(workspace, *app);
+    controller->start({}, [&decided](bool started) { decided = started; });
+    ASSERT_EQ(presenter.openCount(), 1);
+    bool fired = false;
+    QTimer::singleShot(1, app.get(), [&fired] { fired = true; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return fired; }));
+    EXPECT_FALSE(decided);
+    EXPECT_EQ(workspace->numberOfRuns(), 0);
+    controller.reset();
+
+    presenter.answerOpen();
+    ASSERT_TRUE(decided);
+    EXPECT_TRUE(*decided);
+    EXPECT_EQ(workspace->numberOfRuns(), 1);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !opened().isEmpty(); }));
+    EXPECT_EQ(opened(), QStringList({QStringLiteral("later-ok")}));
 }
 
 TEST_F(WorkspaceControllerTest, EditingWhenOnlyADisabledResourceIsMissingSelectsTheWorkspace)
@@ -305,7 +338,10 @@ TEST_F(WorkspaceControllerTest, TheFinishFirstAlertFinishesCancelsOrFinishesImme
         const WorkspacePointer next = add(prefix + QStringLiteral("-w"), {{prefix + QStringLiteral("-w-start")}});
         app->setStartedWorkspace(running);
 
-        const auto controller = WorkspaceController::startAskingToFinishRunningFirst(next, *app);
+        std::shared_ptr<WorkspaceController> controller;
+        WorkspaceController::StartSteps steps;
+        steps.keep = [&controller](const std::shared_ptr<WorkspaceController> &made) { controller = made; };
+        WorkspaceController::startAskingToFinishRunningFirst(next, *app, nullptr, std::move(steps));
 
         ASSERT_EQ(alerts.size(), 1);
         const QString name = running->name();
@@ -349,7 +385,11 @@ TEST_F(WorkspaceControllerTest, StartingAsksFirstOnlyWhileAnotherFinishableWorks
         alerts.clear();
         app->setStartedWorkspace(testCase.running);
         const qint64 runs = testCase.started->numberOfRuns();
-        EXPECT_TRUE(WorkspaceController::startAskingToFinishRunningFirst(testCase.started, *app));
+        bool started = false;
+        WorkspaceController::StartSteps steps;
+        steps.decided = [&started](bool didStart) { started = didStart; };
+        WorkspaceController::startAskingToFinishRunningFirst(testCase.started, *app, nullptr, std::move(steps));
+        EXPECT_TRUE(started);
         EXPECT_TRUE(alerts.isEmpty());
         EXPECT_EQ(testCase.started->numberOfRuns(), runs + 1);
     }

@@ -1,5 +1,4 @@
 #include "AddResourcesFixture.h"
-#include "app/core/ModalRun.h"
 #include "app/editor/add/AddResourceWindows.h"
 #include "app/resources/kinds/EmailActionType.h"
 #include "app/resources/kinds/MultiActionTypeBuilder.h"
@@ -12,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,14 +210,16 @@ TEST_F(AddResourceWindowTest, AddsOneResourceWithTheEditedTitleAndSaves)
     }
 }
 
-TEST_F(AddResourceWindowTest, ClosingEndsTheModalRunAndAddsNothing)
+TEST_F(AddResourceWindowTest, EscapeClosesTheWindowAndAddsNothing)
 {
     auto window = open(folderCandidates());
-    QTimer::singleShot(0, window.get(), [&window] {
-        QTest::keyClicks(window->view().titleTextField(), u"typed"_s);
-        QTest::keyClick(window->view().titleTextField(), Qt::Key_Escape);
-    });
-    EXPECT_EQ(window->runModal(), ModalRun::stopResponse);
+    QSignalSpy finished(window.get(), &ModalWindowController::finished);
+    window->open();
+    EXPECT_TRUE(window->window()->isModal());
+    QTest::keyClicks(window->view().titleTextField(), u"typed"_s);
+    QTest::keyClick(window->view().titleTextField(), Qt::Key_Escape);
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_FALSE(window->window()->isVisible());
     EXPECT_EQ(store->workspaces().size(), 5);
     EXPECT_EQ(store->workspace(u"w-4"_s)->elements().size(), 0);
 }

@@ -1,5 +1,4 @@
 #include "AddResourcesFixture.h"
-#include "app/core/ModalRun.h"
 #include "app/editor/add/AddResourceWindows.h"
 #include "app/editor/add/AddResourcesView.h"
 #include "app/resources/kinds/CustomURLActionType.h"
@@ -13,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,21 +231,21 @@ TEST_F(AddResourcesWindowTest, AddsTheCheckedRowsToTheChosenForcedOrNewWorkspace
     }
 }
 
-TEST_F(AddResourcesWindowTest, ClosingOrCancellingEndsTheModalRunAndAddsNothing)
+TEST_F(AddResourcesWindowTest, ClosingOrCancellingFinishesTheWindowAndAddsNothing)
 {
     for (const int way : {0, 1, 2}) {
         SCOPED_TRACE(way);
         auto window = open(threeResources());
-        QTimer::singleShot(0, window.get(), [&window, way] {
-            if (way == 0)
-                QTest::mouseClick(window->view().cancelButton(), Qt::LeftButton);
-            else if (way == 1)
-                QTest::keyClick(window->view().resourceList(), Qt::Key_Escape);
-            else
-                window->window()->close();
-        });
-        EXPECT_EQ(window->runModal(), ModalRun::stopResponse);
-        EXPECT_FALSE(ModalRun::isRunning());
+        QSignalSpy finished(window.get(), &ModalWindowController::finished);
+        window->open();
+        if (way == 0)
+            QTest::mouseClick(window->view().cancelButton(), Qt::LeftButton);
+        else if (way == 1)
+            QTest::keyClick(window->view().resourceList(), Qt::Key_Escape);
+        else
+            window->window()->close();
+        EXPECT_EQ(finished.size(), 1);
+        EXPECT_FALSE(window->window()->isVisible());
         EXPECT_TRUE(added.isEmpty());
         EXPECT_EQ(store->workspaces().size(), 5);
         EXPECT_EQ(store->workspace(u"w-4"_s)->elements().size(), 0);

@@ -15,13 +15,15 @@
 class AnsweringAlerts : public AlertPresenter
 {
 public:
-    int runModal(const Alert &alert) override
-    {
-        shown.append(alert);
-        return answers.isEmpty() ? int(alertFirstButtonReturn) : answers.takeFirst();
-    }
     QList<Alert> shown;
     QList<int> answers;
+
+protected:
+    void present(const Alert &alert, AlertAnswer answer) override
+    {
+        shown.append(alert);
+        answer({answers.isEmpty() ? int(alertFirstButtonReturn) : answers.takeFirst(), false});
+    }
 };
 
 // The fixture's store and application object (CoreTestSupport.h) and a workspace "Desk" of

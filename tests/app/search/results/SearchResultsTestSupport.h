@@ -32,16 +32,17 @@ public:
         : m_shown(&shown)
         , m_answers(&answers)
     { }
-    int runModal(const Alert &alert) override
+    // What happens elsewhere while the alert is up, before it is answered.
+    std::function<void()> whileShown;
+
+protected:
+    void present(const Alert &alert, AlertAnswer answer) override
     {
         m_shown->append(alert);
-        // What happens elsewhere while a modal alert runs its event loop.
         if (whileShown)
             whileShown();
-        return m_answers->isEmpty() ? int(alertFirstButtonReturn) : m_answers->takeFirst();
+        answer({m_answers->isEmpty() ? int(alertFirstButtonReturn) : m_answers->takeFirst(), false});
     }
-
-    std::function<void()> whileShown;
 
 private:
     QList<Alert> *m_shown;

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -104,31 +105,29 @@ TEST_F(SearchWindowStackingTest, AnAlertRaisedFromTheSearchWindowStandsAboveIt)
     served->setStartedWorkspace(running);
     showSearchWindow();
 
-    bool above = false;
-    bool active = false;
-    bool found = false;
-    QTimer::singleShot(0, window, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        found = true;
-        above = testing_support::waitUntil([&] { return isAbove(*box, *window); }, 10s);
-        active = testing_support::waitUntil([&] { return box->isActiveWindow(); }, 10s);
-        const QString folder = qEnvironmentVariable("QUILLARY_SCREENSHOT_DIR");
-        if (!folder.isEmpty()) {
-            testing_support::spinEventLoop(500ms);
-            const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-            EXPECT_TRUE(shot.save(QDir(folder).filePath(u"alert-from-search.png"_s)));
-        }
-        for (QAbstractButton *button : box->buttons()) {
-            if (button->text() == u"Cancel"_s)
-                button->click();
-        }
-    });
+    // The question is asked and the start returns at once; the box is up meanwhile.
     owner->resultsController()->startWorkspace(store->workspace(u"w-1"_s));
-    EXPECT_TRUE(found);
-    EXPECT_TRUE(above) << "the alert is covered by the search window";
-    EXPECT_TRUE(active);
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        return box != nullptr;
+    }));
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return isAbove(*box, *window); }, 20s))
+        << "the alert is covered by the search window";
+    EXPECT_TRUE(testing_support::waitUntil([&] { return box->isActiveWindow(); }, 20s));
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->window() : nullptr, box)
+        << "the keyboard is the alert's";
+    const QString folder = qEnvironmentVariable("QUILLARY_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        testing_support::spinEventLoop(500ms);
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        EXPECT_TRUE(shot.save(QDir(folder).filePath(u"alert-from-search.png"_s)));
+    }
+    EXPECT_EQ(served->startedWorkspace(), running) << "nothing happens before the answer";
+    // Escape, as typed, is Cancel.
+    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
     // Cancelled: the running workspace is still the running one.
     EXPECT_EQ(served->startedWorkspace(), running);
 }
