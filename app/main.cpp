@@ -13,6 +13,7 @@
 #include "app/resources/pasteboard/DropConverters.h"
 #include "app/scripting/ScriptingService.h"
 #include "app/search/SearchServices.h"
+#include "app/settings/SettingsServices.h"
 #include "framework/foundation/DataPath.h"
 #include "platform/ApplicationService.h"
 #include "platform/Bundle.h"
@@ -190,6 +191,7 @@ int main(int argc, char **argv)
         services.startup = makeStartupService();
         services.addResourceWindows = makeAddResourceWindowService();
         services.integration = makeIntegrationService();
+        services.windows = makeWindowsService(WorkspaceStore::shared());
         App &app = App::makeShared(WorkspaceStore::shared(), std::move(services));
         if (busActivated)
             app.setShouldOpenSearchWindowOnStart(false);
