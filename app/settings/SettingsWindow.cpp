@@ -147,6 +147,7 @@ void SettingsWindow::showTab(SettingsTab tab)
         auto *scroll = new QScrollArea(m_detail);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setAccessibleName(localizedTitle(tab));
         made = m_pages ? m_pages(tab) : new QWidget;
         if (made->objectName().isEmpty())
             made->setObjectName(rawValue(tab));

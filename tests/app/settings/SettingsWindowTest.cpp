@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Toggles, SettingsToggles,
         ToggleCase {SettingsTab::search, "SearchCloseAfterOpeningEditorToggleView", K::hideSearchAfterOpeningEditor, false},
         ToggleCase {SettingsTab::search, "SearchOpenWorkspaceWithClickToggleView", K::openWorkspaceWithClick, false},
         ToggleCase {SettingsTab::search, "SearchOpenResourceWithClickToggleView", K::openActionWithClick, false}),
-    [](const auto &info) { return std::string(info.param.objectName); });
+    [](const auto &param) { return std::string(param.param.objectName); });
 
 struct PickerCase
 {
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Pickers, SettingsPickers,
             QStringLiteral("dark")},
         PickerCase {SettingsTab::search, "SearchAppearancePickerView", K::showCompactBrowser, false, 1, true},
         PickerCase {SettingsTab::search, "SearchSortingPickerView", K::sorting, qint64(0), 3, qint64(3)}),
-    [](const auto &info) { return std::string(info.param.objectName); });
+    [](const auto &param) { return std::string(param.param.objectName); });
 
 TEST_F(SettingsWindowTest, AStoredValueOutsideTheOptionsSelectsNone)
 {

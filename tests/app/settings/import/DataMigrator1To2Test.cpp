@@ -100,8 +100,9 @@ TEST_P(DataMigrator1To2Files, ABadFileAddsNothing)
     DataMigrator1To2 migrator(fixture(GetParam().fixture), store);
     const auto outcome = migrator.migrate();
     EXPECT_EQ(!outcome, GetParam().fails);
-    if (outcome)
+    if (outcome) {
         EXPECT_EQ(outcome->kind, GetParam().kindIfAny);
+    }
     // Not even the workspaces that came before the fault.
     EXPECT_TRUE(store.workspaces().isEmpty());
 }
@@ -109,8 +110,8 @@ TEST_P(DataMigrator1To2Files, ABadFileAddsNothing)
 INSTANTIATE_TEST_SUITE_P(Files, DataMigrator1To2Files,
     ::testing::Values(FailingFile {"empty.json", Kind::noData, false}, FailingFile {"not-json.json", Kind::noData, true},
         FailingFile {"unknown-kind.json", Kind::noData, true}, FailingFile {"missing-name.json", Kind::noData, true}),
-    [](const auto &info) {
-        QString name = QString::fromLatin1(info.param.fixture);
+    [](const auto &param) {
+        QString name = QString::fromLatin1(param.param.fixture);
         name.remove(QLatin1Char('-')).remove(QStringLiteral(".json"));
         return name.toStdString();
     });

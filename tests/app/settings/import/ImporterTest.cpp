@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,7 @@ class ImporterTest : public ::testing::Test
 {
 protected:
     void answerAlerts(int answer) { AlertPresenter::setShared(std::make_unique<AnsweringAlertPresenter>(alerts, answer)); }
+    void SetUp() override { store.load(); }
     void TearDown() override { AlertPresenter::setShared(nullptr); }
 
     WorkspaceStore store {testing_support::temporaryRoot() + QStringLiteral("/workspaces.json")};
@@ -155,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, ImporterOutcomes,
         OutcomeCase {"noData", "empty.json", 0, "No Data to Import", "no workspaces", 0},
         OutcomeCase {"unreadable", "not-json.json", 0, "Data Migration Error", "workspaces.json", 0},
         OutcomeCase {"rejected", "unknown-kind.json", 0, "Data Migration Error", "Nothing was imported", 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(ImporterTest, AllAlreadyThereSaysSo)
 {
