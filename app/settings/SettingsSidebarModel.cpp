@@ -1,8 +1,31 @@
 #include "app/settings/SettingsSidebarModel.h"
 
+#include "app/resources/AppIcons.h"
 #include "framework/foundation/StringEnum.h"
 
 #include <QIcon>
+
+namespace {
+
+// The program's own pictures, where the icon theme lacks the tab's.
+QString ownIconName(SettingsTab tab)
+{
+    switch (tab) {
+    case SettingsTab::general:
+        return QStringLiteral("command-preferences");
+    case SettingsTab::editor:
+        return QStringLiteral("command-edit");
+    case SettingsTab::search:
+        return QStringLiteral("command-generic");
+    case SettingsTab::plugins:
+        return QStringLiteral("kind-action");
+    case SettingsTab::data:
+        return QStringLiteral("kind-folder");
+    }
+    return {};
+}
+
+} // namespace
 
 SettingsSidebarModel::SettingsSidebarModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -26,7 +49,7 @@ QVariant SettingsSidebarModel::data(const QModelIndex &index, int role) const
             return tr("%1, %n update(s) available", nullptr, m_availablePluginUpdatesCount).arg(localizedTitle(shown));
         return localizedTitle(shown);
     case Qt::DecorationRole:
-        return QIcon::fromTheme(iconName(shown));
+        return AppIcons::themed(iconName(shown), ownIconName(shown));
     case TabRole:
         return rawValue(shown);
     case BadgeRole:

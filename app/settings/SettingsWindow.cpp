@@ -82,9 +82,7 @@ SettingsWindow::SettingsWindow(SettingsWindowController &controller, PageFactory
     m_sidebar->setIconSize(QSize(20, 20));
     m_sidebar->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_sidebar->setMinimumWidth(180);
-    m_sidebar->setMaximumWidth(sidebarWidth + 60);
-    m_sidebar->resize(sidebarWidth, m_sidebar->height());
+    m_sidebar->setFixedWidth(sidebarWidth);
 
     m_title->setObjectName(QStringLiteral("SettingsDetailTitle"));
     QFont titleFont = m_title->font();
@@ -147,6 +145,8 @@ void SettingsWindow::showTab(SettingsTab tab)
         auto *scroll = new QScrollArea(m_detail);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        // Rows wrap their texts to the width; only a page taller than the window scrolls.
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setAccessibleName(localizedTitle(tab));
         made = m_pages ? m_pages(tab) : new QWidget;
         if (made->objectName().isEmpty())

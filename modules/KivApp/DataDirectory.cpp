@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 
@@ -56,7 +57,7 @@ DataDirectoryView::DataDirectoryView(DataDirectory directory, QWidget *parent)
     m_path->setForegroundRole(QPalette::PlaceholderText);
     m_path->setObjectName(QStringLiteral("path"));
     m_showFolder->setObjectName(QStringLiteral("showFolder"));
-    m_showFolder->setIcon(QIcon::fromTheme(QStringLiteral("folder-open"), QIcon::fromTheme(QStringLiteral("folder"))));
+    m_showFolder->setIcon(QIcon::fromTheme(QStringLiteral("folder-open"), style()->standardIcon(QStyle::SP_DirOpenIcon)));
     m_showFolder->setAutoRaise(true);
     const QString showText = QCoreApplication::translate("KivApp", "Show %1").arg(name);
     m_showFolder->setToolTip(showText);

@@ -29,6 +29,8 @@ DataSettingsPage::DataSettingsPage(std::function<void()> openImporter, QWidget *
     m_status->setObjectName(QStringLiteral("DataImportStatusView"));
     m_status->setTextFormat(Qt::PlainText);
     m_status->setWordWrap(true);
+    // Room for the text wrapped on two lines: a row does not grow with a wrapped label.
+    m_status->setMinimumHeight(m_status->fontMetrics().lineSpacing() * 2 + 4);
     m_status->setForegroundRole(QPalette::PlaceholderText);
     m_import->setObjectName(QStringLiteral("DataImportButtonView"));
     m_import->setAccessibleName(m_import->text());

@@ -1,6 +1,7 @@
 #include "app/settings/pages/PluginsSettingsPage.h"
 
 #include "app/core/App.h"
+#include "app/resources/AppIcons.h"
 #include "app/settings/Logging.h"
 #include "app/settings/pages/PluginsSettingsModel.h"
 #include "platform/UrlOpener.h"
@@ -228,13 +229,16 @@ PluginsSettingsPage::PluginsSettingsPage(PluginsSettingsModel *model, QWidget *p
     });
 
     m_add->setObjectName(QStringLiteral("addPlugin"));
-    m_add->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    m_add->setIcon(AppIcons::themed(QStringLiteral("list-add"), QStringLiteral("button-add")));
     m_add->setToolTip(tr("Add Plugin", "Plugins add button help."));
     m_add->setAccessibleName(m_add->toolTip());
     m_add->setAutoRaise(true);
     connect(m_add, &QToolButton::clicked, m_model, &PluginsSettingsModel::addPluginFromOpenPanel);
     m_remove->setObjectName(QStringLiteral("removePlugin"));
     m_remove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+    // Without the theme's picture, the sign itself.
+    m_remove->setText(QStringLiteral("\u2212"));
+    m_remove->setToolButtonStyle(m_remove->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     m_remove->setToolTip(tr("Delete Plugin", "Plugins delete button help."));
     m_remove->setAccessibleName(m_remove->toolTip());
     m_remove->setAutoRaise(true);
@@ -244,6 +248,8 @@ PluginsSettingsPage::PluginsSettingsPage(PluginsSettingsModel *model, QWidget *p
     });
     m_more->setObjectName(QStringLiteral("moreActions"));
     m_more->setIcon(QIcon::fromTheme(QStringLiteral("view-more"), QIcon::fromTheme(QStringLiteral("open-menu"))));
+    m_more->setText(QStringLiteral("\u2026"));
+    m_more->setToolButtonStyle(m_more->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     m_more->setToolTip(tr("More Actions", "Plugins more actions button help."));
     m_more->setAccessibleName(m_more->toolTip());
     m_more->setAutoRaise(true);
