@@ -1,72 +1,82 @@
-# Build helpers: one target per folder, sources found by globbing so that adding a
-# file needs no edit of a CMakeLists.txt.
+# Build helpers. Every target lists its sources (.cpp and .h) in the CMakeLists.txt of its
+# folder, so a file that no target lists is visibly unused; the sources_listed test
+# (cmake/CheckSourcesListed.cmake) fails on any such file under the source folders.
 
-# quillary_sources(<out-var> <dir>... [RECURSE]) collects the .cpp and .h files of the given folders.
-function(quillary_sources out)
-  cmake_parse_arguments(ARG "RECURSE" "" "" ${ARGN})
-  set(found)
-  foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
-    if(ARG_RECURSE)
-      file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-    else()
-      file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-    endif()
-    list(APPEND found ${files})
-  endforeach()
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
-# With globbed sources, CMake 3.25 does not run the moc step again when a file is added:
-# the step depends only on the files it parsed last time, so the new file's moc output
-# would be missing (an undefined vtable, or a missing "File.moc"). When the list of
-# sources changes, removing the step's time stamp makes it run again.
-function(quillary_autogen_follows_sources target)
-  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen_sources.txt)
-  set(previous "")
-  if(EXISTS ${list_file})
-    file(READ ${list_file} previous)
-  endif()
-  if(NOT previous STREQUAL "${ARGN}")
-    file(WRITE ${list_file} "${ARGN}")
-    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
-  endif()
-endfunction()
-
-# quillary_library(<target> [SHARED] [RECURSE] [DIRS dir...] [PUBLIC lib...] [PRIVATE lib...])
-# A library over the .cpp files of its folder (or DIRS). All code includes from the
-# project root: #include "app/model/Workspace.h".
+# quillary_library(<target> [SHARED] [SOURCES file...] [PUBLIC lib...] [PRIVATE lib...])
+# A library over the listed files, relative to the calling folder. All code includes from the
+# project root: #include "app/model/Workspace.h". A library without a .cpp yet is an interface
+# target, so dependants link it before its first code lands.
 function(quillary_library target)
-  cmake_parse_arguments(ARG "SHARED;RECURSE" "" "DIRS;PUBLIC;PRIVATE" ${ARGN})
-  if(NOT ARG_DIRS)
-    set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
-  endif()
-  if(ARG_RECURSE)
-    quillary_sources(srcs ${ARG_DIRS} RECURSE)
-  else()
-    quillary_sources(srcs ${ARG_DIRS})
-  endif()
-  set(cpp ${srcs})
+  cmake_parse_arguments(ARG "SHARED" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  set(cpp ${ARG_SOURCES})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(NOT cpp)
-    # A subsystem that has no code yet still exists as a target, so dependants link it.
-    add_library(${target} INTERFACE)
+    add_library(${target} INTERFACE ${ARG_SOURCES})
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${ARG_PUBLIC} ${ARG_PRIVATE})
     return()
   endif()
   if(ARG_SHARED)
-    add_library(${target} SHARED ${srcs})
+    add_library(${target} SHARED ${ARG_SOURCES})
   else()
-    add_library(${target} STATIC ${srcs})
+    add_library(${target} STATIC ${ARG_SOURCES})
   endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
-  quillary_autogen_follows_sources(${target} ${srcs})
 endfunction()
 
-# quillary_test(<name> [RECURSE] [DIRS dir...] [LIBS lib...] [SUPPORT header...] [WIDGETS] [DBUS] [X11]
+# quillary_collect_sources(<dir> <list-var>): appends the sources of every target of <dir> and
+# its subfolders, as absolute paths (for the sources_listed test).
+function(quillary_collect_sources dir out)
+  set(found ${${out}})
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(srcs ${t} SOURCES)
+    get_target_property(src_dir ${t} SOURCE_DIR)
+    if(srcs)
+      foreach(s IN LISTS srcs)
+        if(s MATCHES "^\\$<")
+          continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${src_dir} NORMALIZE)
+        list(APPEND found ${s})
+      endforeach()
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    quillary_collect_sources(${sub} found)
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Writes the list of every target's sources and adds the test that compares it with the files
+# in the source folders. Called once, at the end of the top-level CMakeLists.txt.
+function(quillary_add_sources_listed_test)
+  set(all)
+  quillary_collect_sources(${PROJECT_SOURCE_DIR} all)
+  # Files a build adds only in some configurations (see quillary_test).
+  get_property(conditional GLOBAL PROPERTY QUILLARY_CONDITIONAL_SOURCES)
+  list(APPEND all ${conditional})
+  list(REMOVE_DUPLICATES all)
+  list(SORT all)
+  string(REPLACE ";" "\n" text "${all}")
+  file(WRITE ${CMAKE_BINARY_DIR}/listed-sources.txt "${text}\n")
+  set(folders app framework modules platform helper share tools tests)
+  if(QUILLARY_BUILD_BENCHMARKS)
+    list(APPEND folders bench)
+  endif()
+  string(REPLACE ";" "," folders "${folders}")
+  add_test(NAME sources_listed COMMAND ${CMAKE_COMMAND}
+    -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DLISTED=${CMAKE_BINARY_DIR}/listed-sources.txt
+    -DFOLDERS=${folders}
+    -P ${PROJECT_SOURCE_DIR}/cmake/CheckSourcesListed.cmake)
+  set_tests_properties(sources_listed PROPERTIES LABELS "build")
+endfunction()
+
+# quillary_test(<name> SOURCES file... [LIBS lib...] [SUPPORT header...] [WIDGETS] [DBUS] [X11]
 #               [QPA platform])
-# One GoogleTest executable over the .cpp files of the folder; SUPPORT names the headers of
+# One GoogleTest executable over the listed files of the folder; SUPPORT names the headers of
 # tests/support/ that declare QObject classes the program uses (moc runs on the program's own
 # files only). WIDGETS links Qt Widgets and runs the tests under a QApplication; without it
 # they run under a QGuiApplication. Every test runs in a process of its own (fresh singletons,
@@ -76,15 +86,8 @@ endfunction()
 # platform's name with the given one, for instance "offscreen:configfile=<file>" for a
 # set of screens.
 function(quillary_test name)
-  cmake_parse_arguments(ARG "RECURSE;WIDGETS;DBUS;X11" "QPA" "DIRS;LIBS;SUPPORT" ${ARGN})
-  if(NOT ARG_DIRS)
-    set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
-  endif()
-  if(ARG_RECURSE)
-    quillary_sources(srcs ${ARG_DIRS} RECURSE)
-  else()
-    quillary_sources(srcs ${ARG_DIRS})
-  endif()
+  cmake_parse_arguments(ARG "WIDGETS;DBUS;X11" "QPA" "SOURCES;LIBS;SUPPORT" ${ARGN})
+  set(srcs ${ARG_SOURCES})
   foreach(header IN LISTS ARG_SUPPORT)
     list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/${header})
   endforeach()
@@ -94,11 +97,12 @@ function(quillary_test name)
     target_link_libraries(${target} PRIVATE Qt6::Widgets)
     target_compile_definitions(${target} PRIVATE QUILLARY_TEST_WIDGETS)
   endif()
+  set(tsan_clone ${PROJECT_SOURCE_DIR}/tests/support/ThreadSanitizerClone.cpp)
+  set_property(GLOBAL APPEND PROPERTY QUILLARY_CONDITIONAL_SOURCES ${tsan_clone})
   if(QUILLARY_TSAN)
     # QProcess's children under ThreadSanitizer: see the file.
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/ThreadSanitizerClone.cpp)
+    target_sources(${target} PRIVATE ${tsan_clone})
   endif()
-  quillary_autogen_follows_sources(${target} ${srcs})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} QuillaryTestSupport)
   target_compile_definitions(${target} PRIVATE
