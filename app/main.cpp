@@ -10,7 +10,7 @@
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/kinds/ActionTypes.h"
 #include "app/resources/kinds/MultiActionTypeBuilder.h"
-#include "app/resources/pasteboard/DropConverters.h"
+#include "app/resources/mimedata/DropConverters.h"
 #include "app/scripting/ScriptingService.h"
 #include "app/search/SearchServices.h"
 #include "app/settings/SettingsServices.h"

@@ -57,7 +57,7 @@ App::App(WorkspaceStore &store, AppServices services, QObject *parent)
     , m_store(&store)
     , m_services(std::move(services))
     , m_outsideAppEventObserver(std::make_unique<ClickOutsideAppEventObserver>())
-    , m_firstResponderController(this)
+    , m_editorFocusController(this)
 {
     // The data folder is made here, before any store opens a file.
     pathController();
@@ -334,9 +334,9 @@ void App::focusEditorList()
 {
     const QAbstractItemView *resources = editorResourceTableView();
     if (resources && resources->selectionModel() && resources->selectionModel()->hasSelection())
-        m_firstResponderController.focusResourceList();
+        m_editorFocusController.focusResourceList();
     else
-        m_firstResponderController.focusWorkspaceList();
+        m_editorFocusController.focusWorkspaceList();
 }
 
 void App::selectWorkspaceInEditor(const WorkspacePointer &workspace)

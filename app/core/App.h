@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/AppServices.h"
-#include "app/core/FirstResponderController.h"
+#include "app/core/EditorFocusController.h"
 #include "app/model/AppPaths.h"
 #include "app/model/Workspace.h"
 #include "app/resources/PluginAppRunner.h"
@@ -74,7 +74,7 @@ public:
 
     // Reports clicks outside the application, which close the search window; started by start().
     ClickOutsideAppEventObserver &outsideAppEventObserver() const { return *m_outsideAppEventObserver; }
-    FirstResponderController &firstResponderController() { return m_firstResponderController; }
+    EditorFocusController &editorFocusController() { return m_editorFocusController; }
     // The favicon refresh of website resources, made on first use (which starts it).
     const std::shared_ptr<FaviconCacheController> &faviconCacheController();
     bool hasFaviconCacheController() const { return m_faviconCacheController != nullptr; }
@@ -178,7 +178,7 @@ private:
     WorkspaceStore *m_store;
     AppServices m_services;
     std::unique_ptr<ClickOutsideAppEventObserver> m_outsideAppEventObserver;
-    FirstResponderController m_firstResponderController;
+    EditorFocusController m_editorFocusController;
     std::shared_ptr<FaviconCacheController> m_faviconCacheController;
     FuzzyMatcherOptions m_fuzzyMatcherOptions;
     std::weak_ptr<Workspace> m_startedWorkspace;

@@ -9,6 +9,7 @@
 #include "app/core/URLCommand.h"
 #include "app/model/LocalPathsAccessBookmarks.h"
 #include "app/resources/favicons/FaviconStore.h"
+#include "framework/foundation/PendingEdits.h"
 #include "framework/foundation/StringEnum.h"
 #include "framework/foundation/URLStore.h"
 #include "platform/ApplicationService.h"
@@ -391,8 +392,10 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::writePendingSaves()
 {
-    // A change of the last second is still waiting for its throttled write; the other
-    // stores write at once, some of them on a queue of their own.
+    // Typing a window still holds back goes into the model first. A change of the last second
+    // is still waiting for its throttled write; the other stores write at once, some of them
+    // on a queue of their own.
+    PendingEdits::shared().commitAll();
     m_app->workspaceStore().flush();
     if (m_app->hasFaviconCacheController())
         FaviconStore::shared()->waitForSaves();

@@ -166,7 +166,7 @@ QJsonObject Action::jsonObject() const
 QByteArray Action::archive() const
 {
     // The kind travels as a JSON dictionary (its archived form) and is rebuilt through the
-    // registry by the same validating readers as the data file: nothing from a pasteboard or
+    // registry by the same validating readers as the data file: nothing from MIME data or
     // a drag is decoded as a generic object graph.
     QVariantMap map;
     map.insert(QStringLiteral("id"), m_id);

@@ -45,9 +45,9 @@ ActionTypeClass::ActionTypeClass(ActionTypeDescriptor descriptor)
 bool ActionTypeClass::isComplete() const
 {
     const ActionTypeDescriptor &d = m_descriptor;
-    const bool pasteboardRulesWhole = bool(d.isCompatibleWith) == bool(d.fromPasteboard);
+    const bool mimeDataRulesWhole = bool(d.isCompatibleWith) == bool(d.fromMimeData);
     const bool droppedFileRulesWhole = !d.droppedFiles || (d.droppedFiles->accepts && d.droppedFiles->make);
-    return !d.identifier.isEmpty() && d.name && d.image && d.make && d.fromJson && pasteboardRulesWhole
+    return !d.identifier.isEmpty() && d.name && d.image && d.make && d.fromJson && mimeDataRulesWhole
         && droppedFileRulesWhole;
 }
 
@@ -83,19 +83,19 @@ ActionTypePointer ActionTypeClass::fromArchive(const QJsonObject &dictionary) co
     return built ? *built : nullptr;
 }
 
-bool ActionTypeClass::isCompatibleWith(const QMimeData &pasteboard) const
+bool ActionTypeClass::isCompatibleWith(const QMimeData &mimeData) const
 {
-    return m_descriptor.isCompatibleWith && m_descriptor.fromPasteboard && m_descriptor.isCompatibleWith(pasteboard);
+    return m_descriptor.isCompatibleWith && m_descriptor.fromMimeData && m_descriptor.isCompatibleWith(mimeData);
 }
 
-QString ActionTypeClass::titleFor(const QMimeData &pasteboard) const
+QString ActionTypeClass::titleFor(const QMimeData &mimeData) const
 {
-    return m_descriptor.titleFor ? m_descriptor.titleFor(pasteboard) : name();
+    return m_descriptor.titleFor ? m_descriptor.titleFor(mimeData) : name();
 }
 
-ActionTypePointer ActionTypeClass::fromPasteboard(const QMimeData &pasteboard, PasteboardUse use) const
+ActionTypePointer ActionTypeClass::fromMimeData(const QMimeData &mimeData, MimeDataUse use) const
 {
-    return m_descriptor.fromPasteboard ? m_descriptor.fromPasteboard(pasteboard, use) : nullptr;
+    return m_descriptor.fromMimeData ? m_descriptor.fromMimeData(mimeData, use) : nullptr;
 }
 
 ActionTypePointer ActionTypeClass::fromURL(const QUrl &url) const

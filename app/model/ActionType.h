@@ -37,7 +37,7 @@ public:
 //
 // These are the members every kind has and that callers reach without knowing the concrete
 // kind. The members of a kind's class (its identifier and name, the builders from JSON,
-// pasteboards and URLs) are on its ActionTypeClass, made from its ActionTypeDescriptor; the
+// MIME data and URLs) are on its ActionTypeClass, made from its ActionTypeDescriptor; the
 // interfaces only some kinds adopt (previews, a target URL, a chosen application, dragging
 // out, bookmark-kept paths) are in app/resources/kinds/ActionTypeProtocols.h and are reached
 // with dynamic_cast.
@@ -55,7 +55,7 @@ public:
     virtual QString identifier() const = 0;
     // The kind's own stored fields, always with "identifier"; absent optionals as null.
     QJsonObject jsonObject() const override = 0;
-    // What a resource carries over a pasteboard or a drag inside the program: a JSON
+    // What a resource carries over MIME data or a drag inside the program: a JSON
     // dictionary of the kind's target data, read back by ActionTypeClass::fromArchive()
     // through the same validating readers as the data file (never a generic object graph).
     virtual QJsonObject archiveObject() const { return jsonObject(); }
@@ -80,7 +80,7 @@ public:
     // so that a true answer always comes with an item.
     virtual bool canShowInFileManager() const { return fileManagerURL().has_value(); }
     // The name of the kind's editor pane.
-    virtual QString xibIdentifier() const = 0;
+    virtual QString paneIdentifier() const = 0;
     // What a preview shows; empty when there is nothing to preview.
     virtual QUrl previewItemURL() const { return {}; }
     // The preview's title; empty for none.
@@ -111,17 +111,17 @@ private:
 
 using ActionTypePointer = std::shared_ptr<ActionType>;
 
-// What a kind built from a pasteboard is for: the one resource made from the data, or one of
+// What a kind built from MIME data is for: the one resource made from the data, or one of
 // the resources made from it, one per compatible kind.
-enum class PasteboardUse { oneResource, resourcePerKind };
+enum class MimeDataUse { oneResource, resourcePerKind };
 
 // The class-level facts of a resource kind, filled once per kind: the built-in kinds in their
 // own source files, a plug-in kind at run time. Nothing but functions and the identifier, so
 // that a new kind needs no class of its own beside its kind objects. ActionTypeClass answers
 // for what is left empty.
 //
-// The builders that take outside data (pasteboards, URLs) answer none when the data does not
-// suit the kind; fromPasteboard is called only after isCompatibleWith answered true for the
+// The builders that take outside data (MIME data, URLs) answer none when the data does not
+// suit the kind; fromMimeData is called only after isCompatibleWith answered true for the
 // same data, and may still answer none.
 struct ActionTypeDescriptor
 {
@@ -149,13 +149,13 @@ struct ActionTypeDescriptor
     // something that is missing. Empty: what fromJson reads, none when it fails.
     std::function<ActionTypePointer(const QJsonObject &)> fromArchive {};
 
-    // Whether a kind object can be built from the pasteboard. Empty, as fromPasteboard: no
-    // pasteboard makes the kind (the two come together).
+    // Whether a kind object can be built from the MIME data. Empty, as fromMimeData: no
+    // MIME data makes the kind (the two come together).
     std::function<bool(const QMimeData &)> isCompatibleWith {};
-    // The kind built from an outside pasteboard, for the given use (some kinds are stricter
+    // The kind built from outside MIME data, for the given use (some kinds are stricter
     // when they are one of several resources made from the same data).
-    std::function<ActionTypePointer(const QMimeData &, PasteboardUse)> fromPasteboard {};
-    // The resource name to propose for a kind built from the pasteboard. Empty: the name.
+    std::function<ActionTypePointer(const QMimeData &, MimeDataUse)> fromMimeData {};
+    // The resource name to propose for a kind built from the MIME data. Empty: the name.
     std::function<QString(const QMimeData &)> titleFor {};
     // The kind built from a URL alone, its own URL form; none when the URL does not suit the
     // kind. Empty: no URL makes the kind.
@@ -190,9 +190,9 @@ public:
     Result<ActionTypePointer> fromJson(const QJsonObject &dictionary) const;
     ActionTypePointer fromArchive(const QJsonObject &dictionary) const;
 
-    bool isCompatibleWith(const QMimeData &pasteboard) const;
-    QString titleFor(const QMimeData &pasteboard) const;
-    ActionTypePointer fromPasteboard(const QMimeData &pasteboard, PasteboardUse use) const;
+    bool isCompatibleWith(const QMimeData &mimeData) const;
+    QString titleFor(const QMimeData &mimeData) const;
+    ActionTypePointer fromMimeData(const QMimeData &mimeData, MimeDataUse use) const;
     ActionTypePointer fromURL(const QUrl &url) const;
     QString titleForURL(const QUrl &url) const;
 

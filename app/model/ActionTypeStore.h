@@ -26,8 +26,8 @@ inline constexpr QLatin1String workspaceAction("action_resource");
 // The registry of resource kinds, with its three fixed orders:
 //
 // - actionTypes(): every kind, in the order in which a kind is chosen: by identifier when
-//   reading JSON, by compatibility when a pasteboard becomes resources. The order decides
-//   which kind wins when several accept the same pasteboard and only one resource is made.
+//   reading JSON, by compatibility when MIME data becomes resources. The order decides
+//   which kind wins when several accept the same MIME data and only one resource is made.
 // - menuActionTypes(): the kinds that can be added empty by hand, in menu order.
 // - multipleDraggableActionTypes(): the kinds tried for each of several dropped file URLs;
 //   an application bundle, which is also a folder, becomes an application. A kind whose

@@ -121,7 +121,19 @@ quint64 Application::nextIdentity()
 
 bool Application::isBundle(const QString &path)
 {
-    return isBundlePath(path) && QFileInfo(path).isDir() && QFileInfo(infoPlistPath(path)).isFile();
+    if (!isBundlePath(path) || !QFileInfo(path).isDir())
+        return false;
+    const QString infoPlist = infoPlistPath(path);
+    if (!QFileInfo(infoPlist).isFile())
+        return false;
+    // A folder without the program its list names cannot run, whatever it is called: it is
+    // a folder, not an application.
+    const auto list = platform::PropertyList::readFile(infoPlist);
+    if (!list || list->typeId() != QMetaType::QVariantMap)
+        return false;
+    const QString program = fileInside(path + QStringLiteral("/Contents/Linux"),
+        optionalText(list->toMap(), QStringLiteral("CFBundleExecutable")));
+    return !program.isEmpty() && QFileInfo(program).isFile();
 }
 
 bool Application::qualifies(const QString &path)

@@ -19,8 +19,8 @@
 // desktop's application registry): its name is the entry's Name, its icon the entry's Icon
 // from the icon theme, its identifier the desktop-file id, and its path the path of the
 // .desktop file. And a bundle: a folder whose name ends in ".app" holding
-// "Contents/Info.plist" (XML or binary); plug-ins arrive that way, with their program at
-// "Contents/Linux/<CFBundleExecutable>". A bundle's name is its folder name without ".app".
+// "Contents/Info.plist" (XML or binary) and its program at
+// "Contents/Linux/<CFBundleExecutable>" (isBundle()); plug-ins arrive that way. A bundle's name is its folder name without ".app".
 //
 // The reference keeps its path, which is all its stored forms hold. A value type: copies
 // are cheap and independent.
@@ -42,8 +42,11 @@ public:
     // The desktop entry with the desktop-file id ("org.example.Editor.desktop").
     static std::optional<Application> fromDesktopId(const QString &desktopId);
     // Whether the path is a bundle on disk: a folder named "<name>.app" (exact case) in the
-    // bundle layout, holding "Contents/Info.plist". A name alone never makes a bundle: every
-    // test of "is this an application bundle" goes through here.
+    // bundle layout, holding "Contents/Info.plist" and the program it names as
+    // CFBundleExecutable under "Contents/Linux/". A name alone never makes a bundle: every
+    // test of "is this an application bundle" goes through here. References read from their
+    // stored forms are not tested, so a bundle whose program went away still reports so when
+    // it is run.
     static bool isBundle(const QString &path);
 
     // A reference from its stored form, which needs the text member "path" (else the

@@ -11,6 +11,7 @@
 #include "app/resources/kinds/MultiActionTypeBuilder.h"
 #include "app/resources/kinds/ShortcutsManager.h"
 #include "app/scripting/ScriptingError.h"
+#include "platform/Dispatch.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -254,12 +255,15 @@ QList<Application> IntentDataSources::applications(const QUrl &url) const
     return FolderActionType::isFolderURL(url) ? controller.allApplications() : controller.applications();
 }
 
-QStringList IntentDataSources::shortcutNames() const
+void IntentDataSources::shortcutNames(std::function<void(const QStringList &)> then) const
 {
+    // Made here: the manager reads the tool's path from the settings, which belong to the
+    // main thread.
     const ShortcutsManager manager;
-    if (!manager.isShortcutsAppInstalled())
-        return {};
-    return manager.listShortcuts();
+    platform::dispatchGlobal([manager, then = std::move(then)] {
+        const QStringList names = manager.isShortcutsAppInstalled() ? manager.listShortcuts() : QStringList();
+        platform::dispatchMain([then, names] { then(names); });
+    });
 }
 
 void IntentDataSources::startWorkspace(const SimpleWorkspace &view, bool finishCurrent, Done done)

@@ -75,8 +75,11 @@ public:
     QList<Application> pluginApplications() const;
     // The applications that open the URL (all of them for a folder).
     QList<Application> applications(const QUrl &url) const;
-    // The names of the user's shortcuts (the shortcuts tool's list); none without the tool.
-    QStringList shortcutNames() const;
+    // The names of the user's shortcuts (the shortcuts tool's list); none without the tool or
+    // when it fails. The tool runs on the global queue, never on the main thread (it may take
+    // its time); the names come back to the main thread through `then`, which the caller
+    // guards against its own end. Dropped unanswered when the application goes first.
+    void shortcutNames(std::function<void(const QStringList &)> then) const;
 
     // Starts the workspace; done with whether a start was made. With finishCurrent, the started
     // workspace is finished first and this one started without a question (also when it is the

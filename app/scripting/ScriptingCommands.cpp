@@ -3,6 +3,7 @@
 #include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/model/Application.h"
 #include "app/model/GlobalActionStore.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/models/search/SearchIndex.h"
@@ -304,7 +305,7 @@ Result<QString> ScriptingCommands::pluginPath(const QString &fileName) const
                 const QFileInfo info = entries.fileInfo();
                 if (info.fileName() == fileName)
                     return path;
-                if (info.isDir() && !info.isSymLink() && !info.fileName().endsWith(QLatin1String(".app")))
+                if (info.isDir() && !info.isSymLink() && !Application::isBundle(path))
                     pending.append(path);
             }
         }

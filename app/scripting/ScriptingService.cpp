@@ -4,6 +4,7 @@
 #include "app/model/WorkspaceStore.h"
 #include "app/scripting/CommandQueue.h"
 #include "app/scripting/IntentDataSources.h"
+#include "app/scripting/IntentsService.h"
 #include "app/scripting/Logging.h"
 #include "app/scripting/ObjectPathLabel.h"
 #include "app/scripting/ScriptingCommands.h"
@@ -432,6 +433,16 @@ IntentDataSources &ScriptingService::sources()
 ScriptingCommands &ScriptingService::commands()
 {
     return d->m_commands;
+}
+
+QString ScriptingService::connectionName() const
+{
+    return d->m_connection.name();
+}
+
+CommandQueue &ScriptingService::queue()
+{
+    return *d->m_queue;
 }
 
 qsizetype ScriptingService::pendingRequestCount() const
@@ -1027,15 +1038,21 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
             return;
         const bool all = arguments.at(0).toBool();
         VariantMapList list;
+        list.reserve(store().workspaces().size());
         for (const WorkspacePointer &workspace : store().workspaces()) {
             if (!all && (workspace->isTemplate() || workspace->isArchived()))
                 continue;
+            // Counted in place: a list of the resources for each workspace is 50,000 shared
+            // pointers made and dropped for a large store.
+            uint resourceCount = 0;
+            for (const WorkspaceElementPointer &element : workspace->elements())
+                resourceCount += dynamic_cast<const Action *>(element.get()) ? 1 : 0;
             list.append(QVariantMap {{QStringLiteral("Id"), workspace->id()},
                 {QStringLiteral("Name"), workspace->name()},
                 {QStringLiteral("IconName"), workspace->iconName().value_or(QString())},
                 {QStringLiteral("IsTemplate"), workspace->isTemplate()},
                 {QStringLiteral("IsArchived"), workspace->isArchived()},
-                {QStringLiteral("ResourceCount"), uint(workspace->actions().size())},
+                {QStringLiteral("ResourceCount"), resourceCount},
                 {QStringLiteral("Path"),
                     QVariant::fromValue(QDBusObjectPath(ScriptingService::workspacePath(workspace->id())))}});
         }
@@ -1388,10 +1405,14 @@ public:
             return;
         m_service = std::make_unique<ScriptingService>(app);
         m_service->registerObjects();
+        m_intents = std::make_unique<IntentsService>(*m_service);
+        m_intents->registerObject();
     }
 
 private:
     std::unique_ptr<ScriptingService> m_service;
+    // Declared after the service whose queue and data sources it uses: it goes first.
+    std::unique_ptr<IntentsService> m_intents;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 
 class App;
+class CommandQueue;
 class IntentDataSources;
 class ScriptingCommands;
 
@@ -41,6 +42,10 @@ public:
 
     IntentDataSources &sources();
     ScriptingCommands &commands();
+    // The name of the bus connection it serves on.
+    QString connectionName() const;
+    // The one queue of requests from other programs (the intents wait in it too).
+    CommandQueue &queue();
     // Requests waiting for their turn, the one running not counted.
     qsizetype pendingRequestCount() const;
 

@@ -40,7 +40,7 @@ public:
     QImage image() const override { return {}; }
     bool hasResource() const override { return true; }
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
-    QString xibIdentifier() const override { return {}; }
+    QString paneIdentifier() const override { return {}; }
     Result<void> runAsHidden(bool, std::function<void()>) override { return {}; }
 };
 

@@ -48,7 +48,7 @@ public:
     QImage image() const override { return {}; }
     bool hasResource() const override { return true; }
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
-    QString xibIdentifier() const override { return {}; }
+    QString paneIdentifier() const override { return {}; }
     Result<void> runAsHidden(bool, std::function<void()>) override { return {}; }
     std::optional<QUrl> previewURL() const override { return m_url; }
     void loadFallbackImage(bool, const QSizeF &, ImageCompletion completion) const override

@@ -8,6 +8,8 @@
 //     nothing of the store).
 //   CliListJson: `quillary-cli list --json`.
 //   CliSearchJson: `quillary-cli search --json QUERY`, workspaces and resources.
+//   ListWorkspacesCall, SearchCall: the calls behind the two commands, asked from another
+//     connection of this process: the service's part and the bus, without a program's start.
 //   GetManagedObjects: the whole tree (51,000 objects with their properties) asked of the
 //     service from another connection, until the answer is in.
 //
@@ -126,14 +128,16 @@ void CliSearchJson(benchmark::State &state)
         {QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("client 421")}, false);
 }
 
-void GetManagedObjects(benchmark::State &state)
+// One call asked of the service from another connection of this process, until the answer is
+// in: the service's side of a command and the bus, without a client program's start.
+void timedCalls(benchmark::State &state, const QString &interface, const QString &method, const QVariantList &arguments)
 {
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("bench-client"));
     double total = 0;
     for (auto _ : state) {
-        QDBusMessage message = QDBusMessage::createMethodCall(ScriptingService::serviceName(),
-            ScriptingService::rootPath(), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-            QStringLiteral("GetManagedObjects"));
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            ScriptingService::serviceName(), ScriptingService::rootPath(), interface, method);
+        message.setArguments(arguments);
         QElapsedTimer timer;
         timer.start();
         QDBusPendingCall pending = client.asyncCall(message, 120000);
@@ -154,10 +158,29 @@ void GetManagedObjects(benchmark::State &state)
     QDBusConnection::disconnectFromBus(QStringLiteral("bench-client"));
 }
 
+void GetManagedObjects(benchmark::State &state)
+{
+    timedCalls(state, QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"), {});
+}
+
+// The calls behind `quillary-cli list --json` and `quillary-cli search --json`.
+void ListWorkspacesCall(benchmark::State &state)
+{
+    timedCalls(state, QStringLiteral("com.kivora.Quillary.Scripting1"), QStringLiteral("ListWorkspaces"), {false});
+}
+
+void SearchCall(benchmark::State &state)
+{
+    timedCalls(state, QStringLiteral("com.kivora.Quillary.Scripting1"), QStringLiteral("Search"),
+        {QStringLiteral("client 421")});
+}
+
 BENCHMARK(GdbusPing)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(CliPluginFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(CliListJson)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(CliSearchJson)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ListWorkspacesCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SearchCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(GetManagedObjects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

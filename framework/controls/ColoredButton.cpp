@@ -9,7 +9,7 @@ double pressDuration = 0.1;
 } // namespace
 
 ColoredButton::ColoredButton(QWidget *parent)
-    : LayerBackedButton(parent)
+    : RoundedBackgroundButton(parent)
 {
     setBackgroundColor(Qt::darkGray);
 }

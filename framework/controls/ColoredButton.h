@@ -1,12 +1,12 @@
 #pragma once
 
-#include "framework/controls/LayerBackedButton.h"
+#include "framework/controls/RoundedBackgroundButton.h"
 
 // A button of solid colour with a border and rounded corners, whose background darkens while
 // it is pressed (animated). Set up at its first polish: when no highlighted colour was given
 // by then, the background with the pressed effect becomes it, and stays so when the
 // background changes later. Colour, border and corner changes show at once.
-class ColoredButton : public LayerBackedButton
+class ColoredButton : public RoundedBackgroundButton
 {
     Q_OBJECT
     Q_PROPERTY(double borderSize READ borderSize WRITE setBorderSize)

@@ -1,7 +1,7 @@
 #include "framework/controls/DeletePopoverConfirmation.h"
 
 #include "framework/controls/DeletePopoverController.h"
-#include "framework/controls/DeletePopoverViewController.h"
+#include "framework/controls/DeletePopoverPane.h"
 #include "framework/controls/PopoverController.h"
 
 #include <QAbstractItemView>
@@ -30,14 +30,14 @@ void DeletePopoverConfirmation::run(const Items &items, Completion complete)
         return;
     if (!m_controller) {
         m_controller = std::make_unique<PopoverController>(
-            ViewControllerIdentifier {DeletePopoverController::sceneIdentifier, DeletePopoverController::storyboardName});
+            SceneIdentifier {DeletePopoverController::sceneIdentifier, DeletePopoverController::storyboardName});
         m_controller->onFinish = [this](const std::any &result) {
-            const auto *choice = std::any_cast<DeletePopoverViewController::Result>(&result);
-            answer(choice && *choice == DeletePopoverViewController::Result::remove);
+            const auto *choice = std::any_cast<DeletePopoverPane::Result>(&result);
+            answer(choice && *choice == DeletePopoverPane::Result::remove);
         };
         QObject::connect(m_controller.get(), &PopoverController::dismissed, m_controller.get(), [this] { answer(false); });
     }
-    auto *content = qobject_cast<DeletePopoverViewController *>(m_controller->viewController());
+    auto *content = qobject_cast<DeletePopoverPane *>(m_controller->pane());
     if (!content)
         return;
     if (m_controller->isShown()) {

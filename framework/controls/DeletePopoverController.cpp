@@ -1,6 +1,6 @@
 #include "framework/controls/DeletePopoverController.h"
 
-#include "framework/controls/DeletePopoverViewController.h"
+#include "framework/controls/DeletePopoverPane.h"
 #include "framework/controls/PopoverController.h"
 
 const QString DeletePopoverController::storyboardName = QStringLiteral("DeletePopover");
@@ -22,8 +22,8 @@ PopoverController *DeletePopoverController::controller()
         m_controller = new PopoverController({sceneIdentifier, storyboardName}, this);
         const QPointer<DeletePopoverController> self(this);
         m_controller->onFinish = [self](const std::any &result) {
-            const auto *answer = std::any_cast<DeletePopoverViewController::Result>(&result);
-            if (answer && *answer == DeletePopoverViewController::Result::remove && self && self->onDelete)
+            const auto *answer = std::any_cast<DeletePopoverPane::Result>(&result);
+            if (answer && *answer == DeletePopoverPane::Result::remove && self && self->onDelete)
                 self->onDelete();
         };
     }
@@ -33,7 +33,7 @@ PopoverController *DeletePopoverController::controller()
 void DeletePopoverController::show(QWidget *anchor, Qt::Edge preferredEdge, const QRect &rect)
 {
     PopoverController *popover = controller();
-    if (auto *content = qobject_cast<DeletePopoverViewController *>(popover->viewController()))
+    if (auto *content = qobject_cast<DeletePopoverPane *>(popover->pane()))
         content->setQuestion(m_question);
     popover->show(anchor, preferredEdge, rect);
 }

@@ -16,7 +16,7 @@ class DraggableImageViewDelegate
 public:
     virtual ~DraggableImageViewDelegate() = default;
     virtual bool canAcceptDrop(DraggableImageView *imageView, const QDropEvent &drag) = 0;
-    virtual void performDrop(DraggableImageView *imageView, const QMimeData *pasteboard) = 0;
+    virtual void performDrop(DraggableImageView *imageView, const QMimeData *mimeData) = 0;
     virtual void imageViewClicked(DraggableImageView *imageView) = 0;
 };
 

@@ -66,7 +66,7 @@ FlatButton::Frames FlatButton::framesFor(ImagePosition position, QSize bounds, Q
 }
 
 FlatButton::FlatButton(QWidget *parent)
-    : LayerBackedButton(parent)
+    : RoundedBackgroundButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
     setLayerBorderWidth(m_borderWidth);
@@ -285,7 +285,7 @@ void FlatButton::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    LayerBackedButton::keyPressEvent(event);
+    RoundedBackgroundButton::keyPressEvent(event);
 }
 
 void FlatButton::keyReleaseEvent(QKeyEvent *event)
@@ -296,7 +296,7 @@ void FlatButton::keyReleaseEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    LayerBackedButton::keyReleaseEvent(event);
+    RoundedBackgroundButton::keyReleaseEvent(event);
 }
 
 FlatButton::Frames FlatButton::frames() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/controls/LayerBackedButton.h"
+#include "framework/controls/RoundedBackgroundButton.h"
 
 #include <QImage>
 
@@ -21,7 +21,7 @@ class QGraphicsDropShadowEffect;
 //
 // Suggested for a window's one prominent action (start, finish) and for accent-coloured
 // buttons on a clear background; a toggle (momentary off) for a pane shown or hidden.
-class FlatButton : public LayerBackedButton
+class FlatButton : public RoundedBackgroundButton
 {
     Q_OBJECT
     Q_PROPERTY(bool momentary READ isMomentary WRITE setMomentary)

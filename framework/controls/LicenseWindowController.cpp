@@ -1,6 +1,6 @@
 #include "framework/controls/LicenseWindowController.h"
 
-#include "framework/controls/LicenseViewController.h"
+#include "framework/controls/LicensePane.h"
 #include "framework/foundation/ApplicationExtensions.h"
 #include "platform/UserDefaults.h"
 
@@ -62,7 +62,7 @@ private:
     bool m_quitting = false;
 };
 
-QDialog *makeWindow(QDialog *dialog, LicenseViewController *content)
+QDialog *makeWindow(QDialog *dialog, LicensePane *content)
 {
     dialog->setObjectName(QStringLiteral("licenseWindow"));
     dialog->setWindowTitle(QCoreApplication::translate("LicenseWindowController", "License Agreement",
@@ -74,9 +74,9 @@ QDialog *makeWindow(QDialog *dialog, LicenseViewController *content)
     return dialog;
 }
 
-LicenseViewController *contentOf(const QDialog *window)
+LicensePane *contentOf(const QDialog *window)
 {
-    return window ? window->findChild<LicenseViewController *>() : nullptr;
+    return window ? window->findChild<LicensePane *>() : nullptr;
 }
 
 } // namespace
@@ -97,14 +97,14 @@ LicenseWindowController::~LicenseWindowController()
 std::unique_ptr<LicenseWindowController> LicenseWindowController::createWithWindow(const QUrl &license)
 {
     std::unique_ptr<LicenseWindowController> controller(new LicenseWindowController);
-    auto *content = new LicenseViewController(LicenseViewController::Buttons::acceptDecline);
+    auto *content = new LicensePane(LicensePane::Buttons::acceptDecline);
     auto *window = new AgreementDialog;
     makeWindow(window, content);
     window->setWindowModality(Qt::ApplicationModal);
     controller->m_window = window;
     connect(window, &QDialog::finished, controller.get(), &LicenseWindowController::windowFinished);
-    connect(content, &LicenseViewController::accepted, window, [window] { window->answer(QDialog::Accepted); });
-    connect(content, &LicenseViewController::declined, window, [window] {
+    connect(content, &LicensePane::accepted, window, [window] { window->answer(QDialog::Accepted); });
+    connect(content, &LicensePane::declined, window, [window] {
         window->answer(QDialog::Rejected);
         // Quitting goes through the application's Quit event: whatever is open ends first,
         // and start-up, which waits for this answer, opens nothing more.
@@ -114,7 +114,7 @@ std::unique_ptr<LicenseWindowController> LicenseWindowController::createWithWind
     return controller;
 }
 
-LicenseViewController *LicenseWindowController::contentViewController() const
+LicensePane *LicenseWindowController::contentPane() const
 {
     return contentOf(m_window);
 }
@@ -122,7 +122,7 @@ LicenseViewController *LicenseWindowController::contentViewController() const
 void LicenseWindowController::setLicense(const QUrl &license)
 {
     m_license = license;
-    if (LicenseViewController *content = contentViewController()) {
+    if (LicensePane *content = contentPane()) {
         content->setLicense(license);
         content->updateLicense();
     }
@@ -168,13 +168,13 @@ LicensePreviewWindowController::~LicensePreviewWindowController()
 std::unique_ptr<LicensePreviewWindowController> LicensePreviewWindowController::createWithWindow(const QUrl &license)
 {
     std::unique_ptr<LicensePreviewWindowController> controller(new LicensePreviewWindowController);
-    controller->m_window = makeWindow(new QDialog, new LicenseViewController(LicenseViewController::Buttons::done));
+    controller->m_window = makeWindow(new QDialog, new LicensePane(LicensePane::Buttons::done));
     controller->m_window->setObjectName(QStringLiteral("licensePreviewWindow"));
     controller->setLicense(license);
     return controller;
 }
 
-LicenseViewController *LicensePreviewWindowController::contentViewController() const
+LicensePane *LicensePreviewWindowController::contentPane() const
 {
     return contentOf(m_window);
 }
@@ -182,7 +182,7 @@ LicenseViewController *LicensePreviewWindowController::contentViewController() c
 void LicensePreviewWindowController::setLicense(const QUrl &license)
 {
     m_license = license;
-    if (LicenseViewController *content = contentViewController()) {
+    if (LicensePane *content = contentPane()) {
         content->setLicense(license);
         content->updateLicense();
     }

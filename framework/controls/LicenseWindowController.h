@@ -10,7 +10,7 @@
 #include <vector>
 
 class QWidget;
-class LicenseViewController;
+class LicensePane;
 
 // The licence agreement asked for at start-up: a window with the agreement and Accept and
 // Decline. Accept records "didAcceptLicense" and ends the modal run; Decline records that it
@@ -32,7 +32,7 @@ public:
     ~LicenseWindowController() override;
 
     QDialog *window() const { return m_window; }
-    LicenseViewController *contentViewController() const;
+    LicensePane *contentPane() const;
 
     const QUrl &license() const { return m_license; }
     // Hands the document to the content and renders it at once.
@@ -67,7 +67,7 @@ public:
     ~LicensePreviewWindowController() override;
 
     QDialog *window() const { return m_window; }
-    LicenseViewController *contentViewController() const;
+    LicensePane *contentPane() const;
 
     const QUrl &license() const { return m_license; }
     void setLicense(const QUrl &license);

@@ -1,26 +1,26 @@
 #include "framework/controls/PopoverController.h"
 
 #include "framework/controls/Popover.h"
-#include "framework/controls/PopoverViewController.h"
+#include "framework/controls/PopoverPane.h"
 #include "framework/foundation/Logging.h"
 
 #include <QPointer>
 
-PopoverController::PopoverController(const ViewControllerIdentifier &scene, QObject *parent)
+PopoverController::PopoverController(const SceneIdentifier &scene, QObject *parent)
     : QObject(parent)
     , m_popover(std::make_unique<Popover>())
 {
     std::unique_ptr<QWidget> view = scene.instantiate();
-    auto *content = qobject_cast<PopoverViewController *>(view.get());
+    auto *content = qobject_cast<PopoverPane *>(view.get());
     if (!content) {
         qCCritical(lcFoundation) << "No popover content in the scene" << scene.identifier << "of"
                                  << scene.storyboardName;
         return;
     }
     view.release();
-    m_viewController = content;
+    m_pane = content;
     m_popover->setContent(content);
-    connect(content, &PopoverViewController::didFinish, this, &PopoverController::finish);
+    connect(content, &PopoverPane::didFinish, this, &PopoverController::finish);
     connect(m_popover.get(), &Popover::closed, this, [this] {
         if (!m_finishing)
             Q_EMIT dismissed();
@@ -36,7 +36,7 @@ PopoverController::~PopoverController()
 
 void PopoverController::show(QWidget *anchor, Qt::Edge preferredEdge, const QRect &rect)
 {
-    if (!m_viewController || !anchor)
+    if (!m_pane || !anchor)
         return;
     m_popover->show(anchor, rect, preferredEdge);
 }

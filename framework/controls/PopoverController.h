@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/controls/ViewControllerIdentifier.h"
+#include "framework/controls/SceneIdentifier.h"
 
 #include <QObject>
 #include <QRect>
@@ -10,9 +10,9 @@
 #include <memory>
 
 class Popover;
-class PopoverViewController;
+class PopoverPane;
 
-// Shows a popover whose content is a scene's PopoverViewController, closes it when the content
+// Shows a popover whose content is a scene's PopoverPane, closes it when the content
 // reports a result, and then hands the result to onFinish. A popover closed without a result
 // (a press outside it, Escape) calls nothing but dismissed(). Made once per kind of popover and
 // shown again as often as needed: the content is made once and kept.
@@ -21,12 +21,12 @@ class PopoverController : public QObject
     Q_OBJECT
 
 public:
-    // A scene that is not registered, or whose view is not a PopoverViewController, is a fault
+    // A scene that is not registered, or whose view is not a PopoverPane, is a fault
     // of the program: it is logged, and such a controller shows nothing.
-    explicit PopoverController(const ViewControllerIdentifier &scene, QObject *parent = nullptr);
+    explicit PopoverController(const SceneIdentifier &scene, QObject *parent = nullptr);
     ~PopoverController() override;
 
-    PopoverViewController *viewController() const { return m_viewController; }
+    PopoverPane *pane() const { return m_pane; }
     Popover *popover() const { return m_popover.get(); }
 
     std::function<void(const std::any &result)> onFinish;
@@ -43,6 +43,6 @@ private:
     void finish(const std::any &result);
 
     std::unique_ptr<Popover> m_popover;
-    PopoverViewController *m_viewController = nullptr;
+    PopoverPane *m_pane = nullptr;
     bool m_finishing = false;
 };

@@ -1,7 +1,7 @@
 #include "framework/controls/RoundedButton.h"
 
 RoundedButton::RoundedButton(QWidget *parent)
-    : LayerBackedButton(parent)
+    : RoundedBackgroundButton(parent)
 { }
 
 double RoundedButton::cornerRadius() const

@@ -257,7 +257,7 @@ void TableViewController::didInsertItems(int at, int count, bool canEditOrFocus)
             },
             Qt::QueuedConnection);
     }
-    if (after.becomeFirstResponder && m_tableView && m_model) {
+    if (after.takeFocus && m_tableView && m_model) {
         const QModelIndex index = m_model->index(at, 0);
         if (index.isValid()) {
             m_tableView->setFocus(Qt::OtherFocusReason);

@@ -31,7 +31,7 @@ public:
     struct AfterInsert
     {
         bool edit = true; // start editing a cell of the new row (when the cell is editable)
-        bool becomeFirstResponder = true; // give the view the keyboard focus on the new row
+        bool takeFocus = true; // give the view the keyboard focus on the new row
         int editingColumn = 0;
         bool selectRow = true;
     };

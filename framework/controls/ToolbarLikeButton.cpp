@@ -18,7 +18,7 @@ QColor wash(const QPalette &palette, double alpha)
 } // namespace
 
 ToolbarLikeButton::ToolbarLikeButton(QWidget *parent)
-    : LayerBackedButton(parent)
+    : RoundedBackgroundButton(parent)
 {
     setBackgroundColor(Qt::transparent);
     setAttribute(Qt::WA_Hover);
@@ -112,25 +112,25 @@ void ToolbarLikeButton::colorsChanged()
 
 void ToolbarLikeButton::enterEvent(QEnterEvent *event)
 {
-    LayerBackedButton::enterEvent(event);
+    RoundedBackgroundButton::enterEvent(event);
     setHovered(true);
 }
 
 void ToolbarLikeButton::leaveEvent(QEvent *event)
 {
-    LayerBackedButton::leaveEvent(event);
+    RoundedBackgroundButton::leaveEvent(event);
     setHovered(false);
 }
 
 void ToolbarLikeButton::hideEvent(QHideEvent *event)
 {
-    LayerBackedButton::hideEvent(event);
+    RoundedBackgroundButton::hideEvent(event);
     setHovered(false);
 }
 
 void ToolbarLikeButton::changeEvent(QEvent *event)
 {
-    LayerBackedButton::changeEvent(event);
+    RoundedBackgroundButton::changeEvent(event);
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
         recolor();
 }

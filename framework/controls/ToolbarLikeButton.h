@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/controls/LayerBackedButton.h"
+#include "framework/controls/RoundedBackgroundButton.h"
 
 class QPalette;
 
@@ -8,7 +8,7 @@ class QPalette;
 // takes the highlight colour while the pointer is over it and the pressed colour while it is
 // pressed, each change animated. A disabled button keeps its rest colour. Hiding the button
 // clears the hover.
-class ToolbarLikeButton : public LayerBackedButton
+class ToolbarLikeButton : public RoundedBackgroundButton
 {
     Q_OBJECT
     Q_PROPERTY(QColor pressedBackgroundColor READ pressedBackgroundColor WRITE setPressedBackgroundColor)

@@ -1,7 +1,7 @@
 #include "framework/controls/WideRoundedButton.h"
 
 WideRoundedButton::WideRoundedButton(QWidget *parent)
-    : LayerBackedButton(parent)
+    : RoundedBackgroundButton(parent)
 { }
 
 double WideRoundedButton::cornerRadius() const

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "framework/controls/LayerBackedButton.h"
+#include "framework/controls/RoundedBackgroundButton.h"
 
 // A wide button with corners of a third of its height, whose background follows its
 // pressed state like RoundedDelayedMenuButton's.
-class WideRoundedButton : public LayerBackedButton
+class WideRoundedButton : public RoundedBackgroundButton
 {
     Q_OBJECT
 

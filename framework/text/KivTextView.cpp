@@ -4,7 +4,7 @@
 #include "framework/text/Completion.h"
 #include "framework/text/KeepingIndention.h"
 #include "framework/text/LineNumberRulerView.h"
-#include "framework/text/PasteboardDataReceiver.h"
+#include "framework/text/MimeDataReceiver.h"
 #include "framework/text/TextAttachmentPattern.h"
 #include "framework/text/TextTransformer.h"
 #include "framework/text/TextUndoStack.h"
@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -140,7 +141,7 @@ struct KivTextView::Private
     KivTextView *q = nullptr;
     MarkupMode markupMode = MarkupMode::KeepMarkup;
     Indent indent = Indent::tabs();
-    QPointer<PasteboardDataReceiverController> pasteboardDataReceiverController;
+    QPointer<MimeDataReceiverController> mimeDataReceiverController;
     mutable std::optional<QColor> basicTextColor;
     TextAttachmentPatternList textAttachmentPatterns;
     QList<std::shared_ptr<SomeKeepingIndention>> keepingIndentions;
@@ -164,7 +165,7 @@ struct KivTextView::Private
     bool isUpdatingColors = false;
     bool canUpdateColors = true;
     bool isAutomaticReplacementsDisabled = true;
-    bool isFirstResponder = false;
+    bool isFocused = false;
     std::optional<QColor> selectedBackground;
     std::optional<QColor> selectedForeground;
 
@@ -231,6 +232,12 @@ struct KivTextView::Private
 
     void takeChange(int from, int removed, int added);
     void documentChanged();
+    // Highlights what the last edit changed; during the document's change notice (before the
+    // layout) paragraph format changes are left for documentChanged().
+    void highlightPendingEdit(bool duringChange);
+    bool deferBlockFormats = false;
+    int deferredFirstBlock = -1;
+    int deferredLastBlock = -1;
     void highlightAfterEdit(qsizetype position, qsizetype removedLength, qsizetype insertedLength, TextRange reported);
     using MultilineRanges = QHash<const Highlighting *, QList<HighlightingPatternRanges>>;
     void highlightBlocks(int firstBlock, int lastBlock, bool whole, const MultilineRanges &multiline);
@@ -294,6 +301,10 @@ KivTextView::KivTextView(QWidget *parent)
         d->reportedFrom = d->reportedFrom < 0 ? from : qMin<qsizetype>(d->reportedFrom, from);
         d->reportedTo = qMax<qsizetype>(d->reportedTo, from + added);
         d->takeChange(from, removed, added);
+        // Highlighted before the document lays the edit out, so that it is laid out once, with
+        // its new formats; a change of paragraph formats waits until the edit is complete.
+        if (!d->resetting)
+            d->highlightPendingEdit(true);
     });
     // Handled once an edit is complete and laid out, so that block formats can be changed.
     connect(document(), &QTextDocument::contentsChanged, this, [this] { d->documentChanged(); });
@@ -329,6 +340,7 @@ void KivTextView::setText(const QString &text)
     d->reportedFrom = d->reportedTo = -1;
     d->pendingStart = d->pendingNewEnd = -1;
     d->pendingDelta = 0;
+    d->deferredFirstBlock = d->deferredLastBlock = -1;
     d->sourceChanged = false;
     d->undoStack.clear();
     d->announceHistory();
@@ -351,9 +363,15 @@ QString KivTextView::Private::documentText(qsizetype start, qsizetype end) const
 
 TextAttachmentPointer KivTextView::Private::documentAttachmentAt(qsizetype position) const
 {
-    QTextCursor cursor(q->document());
-    cursor.setPosition(int(position + 1));
-    return TextAttachments::attachment(cursor.charFormat());
+    // Read from the paragraph's fragments: a cursor placed there would lay the document out up
+    // to the position first, which made opening a note with boxes lay all of it out once more.
+    const QTextBlock block = q->document()->findBlock(int(position));
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && fragment.position() <= position && position < fragment.position() + fragment.length())
+            return TextAttachments::attachment(fragment.charFormat());
+    }
+    return nullptr;
 }
 
 void KivTextView::Private::takeChange(int from, int removed, int added)
@@ -488,26 +506,17 @@ void KivTextView::Private::documentChanged()
 {
     if (applyingFormats || resetting)
         return;
-    const TextRange reported {reportedFrom, qMax<qsizetype>(0, reportedTo - reportedFrom)};
-    reportedFrom = reportedTo = -1;
-    if (pendingStart >= 0) {
-        const qsizetype position = pendingStart;
-        const qsizetype insertedLength = pendingNewEnd - pendingStart;
-        const qsizetype removedLength = qMax<qsizetype>(0, insertedLength - pendingDelta);
-        pendingStart = pendingNewEnd = -1;
-        pendingDelta = 0;
-        highlightAfterEdit(position, removedLength, insertedLength, reported);
-    } else if (reported.location >= 0 && !isUpdatingColors && canUpdateColors) {
-        // Only formats changed (an attachment replaced by a new one): its paragraphs keep
-        // their highlighting.
-        QTextDocument *document = q->document();
-        const int first = document->findBlock(int(reported.location)).blockNumber();
-        const QTextBlock lastBlock = document->findBlock(int(reported.location + reported.length));
-        isUpdatingColors = true;
-        highlightBlocks(qMax(0, first), lastBlock.isValid() ? lastBlock.blockNumber() : document->blockCount() - 1,
-            false, currentMultilineRanges());
-        isUpdatingColors = false;
+    if (deferredFirstBlock >= 0) {
+        const int first = std::exchange(deferredFirstBlock, -1);
+        const int last = std::exchange(deferredLastBlock, -1);
+        const int lastNumber = q->document()->blockCount() - 1;
+        if (!isUpdatingColors && canUpdateColors && first <= lastNumber) {
+            isUpdatingColors = true;
+            highlightBlocks(first, qMin(last, lastNumber), false, currentMultilineRanges());
+            isUpdatingColors = false;
+        }
     }
+    highlightPendingEdit(false);
     if (sourceChanged) {
         sourceChanged = false;
         announceHistory();
@@ -516,6 +525,34 @@ void KivTextView::Private::documentChanged()
         return;
     }
     q->updatePlaceholderVisibility();
+}
+
+void KivTextView::Private::highlightPendingEdit(bool duringChange)
+{
+    const TextRange reported {reportedFrom, qMax<qsizetype>(0, reportedTo - reportedFrom)};
+    reportedFrom = reportedTo = -1;
+    if (pendingStart >= 0) {
+        const qsizetype position = pendingStart;
+        const qsizetype insertedLength = pendingNewEnd - pendingStart;
+        const qsizetype removedLength = qMax<qsizetype>(0, insertedLength - pendingDelta);
+        pendingStart = pendingNewEnd = -1;
+        pendingDelta = 0;
+        const bool wasDeferring = std::exchange(deferBlockFormats, duringChange);
+        highlightAfterEdit(position, removedLength, insertedLength, reported);
+        deferBlockFormats = wasDeferring;
+    } else if (reported.location >= 0 && !isUpdatingColors && canUpdateColors) {
+        // Only formats changed (an attachment replaced by a new one): its paragraphs keep
+        // their highlighting.
+        QTextDocument *document = q->document();
+        const int first = document->findBlock(int(reported.location)).blockNumber();
+        const QTextBlock lastBlock = document->findBlock(int(reported.location + reported.length));
+        isUpdatingColors = true;
+        const bool wasDeferring = std::exchange(deferBlockFormats, duringChange);
+        highlightBlocks(qMax(0, first), lastBlock.isValid() ? lastBlock.blockNumber() : document->blockCount() - 1,
+            false, currentMultilineRanges());
+        deferBlockFormats = wasDeferring;
+        isUpdatingColors = false;
+    }
 }
 
 qsizetype KivTextView::Private::toLayout(qsizetype sourcePosition) const
@@ -880,6 +917,13 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
         block.setUserData(highlight);
         formats.append(blockRanges);
     }
+    if (deferBlockFormats && !blockFormats.isEmpty()) {
+        // Inside the document's change notice paragraph formats cannot change: these
+        // paragraphs are done again once the edit is complete.
+        deferredFirstBlock = deferredFirstBlock < 0 ? firstBlock : qMin(deferredFirstBlock, firstBlock);
+        deferredLastBlock = qMax(deferredLastBlock, lastBlock);
+        return;
+    }
     applyingFormats = true;
     // Formats are no change of the text: the document stays as modified as it was.
     const bool wasModified = document->isModified();
@@ -1237,21 +1281,21 @@ void KivTextView::setAutomaticReplacementsDisabled(bool disabled)
     d->isAutomaticReplacementsDisabled = disabled;
 }
 
-PasteboardDataReceiverController *KivTextView::pasteboardDataReceiverController() const
+MimeDataReceiverController *KivTextView::mimeDataReceiverController() const
 {
-    return d->pasteboardDataReceiverController;
+    return d->mimeDataReceiverController;
 }
 
-void KivTextView::setPasteboardDataReceiverController(PasteboardDataReceiverController *controller)
+void KivTextView::setMimeDataReceiverController(MimeDataReceiverController *controller)
 {
-    d->pasteboardDataReceiverController = controller;
+    d->mimeDataReceiverController = controller;
 }
 
-QStringList KivTextView::readablePasteboardTypes() const
+QStringList KivTextView::readableMimeTypes() const
 {
     QStringList types {QStringLiteral("text/plain")};
-    if (d->pasteboardDataReceiverController) {
-        for (const QString &type : d->pasteboardDataReceiverController->pasteboardTypes()) {
+    if (d->mimeDataReceiverController) {
+        for (const QString &type : d->mimeDataReceiverController->mimeTypes()) {
             if (!types.contains(type))
                 types.append(type);
         }
@@ -1263,8 +1307,8 @@ bool KivTextView::canInsertFromMimeData(const QMimeData *source) const
 {
     if (!source)
         return false;
-    if (d->pasteboardDataReceiverController && !d->internalDrop)
-        return d->pasteboardDataReceiverController->dragOperation(*source) != Qt::IgnoreAction;
+    if (d->mimeDataReceiverController && !d->internalDrop)
+        return d->mimeDataReceiverController->dragOperation(*source) != Qt::IgnoreAction;
     return source->hasText();
 }
 
@@ -1275,7 +1319,7 @@ void KivTextView::insertFromMimeData(const QMimeData *source)
     const QTextCursor cursor = textCursor();
     const qsizetype start = cursor.selectionStart();
     const qsizetype end = cursor.selectionEnd();
-    PasteboardDataReceiverController *controller = d->pasteboardDataReceiverController;
+    MimeDataReceiverController *controller = d->mimeDataReceiverController;
     if (!controller || d->internalDrop) {
         // Text moved inside the view, or no receivers: the plain text as it is.
         if (source->hasText())
@@ -1355,9 +1399,9 @@ void KivTextView::setEditable(bool editable)
     updatePlaceholderVisibility();
 }
 
-bool KivTextView::isFirstResponder() const
+bool KivTextView::isFocused() const
 {
-    return d->isFirstResponder;
+    return d->isFocused;
 }
 
 QString KivTextView::selectedText() const
@@ -1537,9 +1581,9 @@ bool KivTextView::Private::handleKey(QKeyEvent *event)
 
 void KivTextView::focusInEvent(QFocusEvent *event)
 {
-    if (!d->isFirstResponder) {
-        d->isFirstResponder = true;
-        Q_EMIT firstResponderChanged(true);
+    if (!d->isFocused) {
+        d->isFocused = true;
+        Q_EMIT focusedChanged(true);
     }
     QTextEdit::focusInEvent(event);
 }
@@ -1547,9 +1591,9 @@ void KivTextView::focusInEvent(QFocusEvent *event)
 void KivTextView::focusOutEvent(QFocusEvent *event)
 {
     d->closeCompletions();
-    if (d->isFirstResponder) {
-        d->isFirstResponder = false;
-        Q_EMIT firstResponderChanged(false);
+    if (d->isFocused) {
+        d->isFocused = false;
+        Q_EMIT focusedChanged(false);
     }
     QTextEdit::focusOutEvent(event);
 }
@@ -2160,7 +2204,7 @@ void KivTextView::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    PasteboardDataReceiverController *controller = d->pasteboardDataReceiverController;
+    MimeDataReceiverController *controller = d->mimeDataReceiverController;
     if (!controller || event->source() == this) {
         d->internalDrop = event->source() == this;
         d->beginStep();

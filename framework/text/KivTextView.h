@@ -2,7 +2,7 @@
 
 #include "framework/text/AttributedStringBuilder.h"
 #include "framework/text/MarkupMode.h"
-#include "framework/text/PasteboardDataReceiver.h"
+#include "framework/text/MimeDataReceiver.h"
 #include "framework/text/TextAttachmentPattern.h"
 
 #include <QLabel>
@@ -56,7 +56,7 @@ public:
 class KivTextView : public QTextEdit, public TextAttachmentPatternContainer
 {
     Q_OBJECT
-    Q_PROPERTY(bool firstResponder READ isFirstResponder NOTIFY firstResponderChanged)
+    Q_PROPERTY(bool focused READ isFocused NOTIFY focusedChanged)
 
 public:
     using MarkupMode = ::MarkupMode;
@@ -194,7 +194,7 @@ public:
     // is skipped without one).
     void perform(const TextTransformer &transformer);
     void perform(const LineTransformer &transformer);
-    // The text of the pasteboard through the receivers, inserted and cleaned up (a list item
+    // The text of the MIME data through the receivers, inserted and cleaned up (a list item
     // pasted into a list line does not double its marker). Beeps when nothing can be read.
     void pasteFromClipboard();
     // The attachment when the selection is exactly one attachment.
@@ -237,10 +237,10 @@ public:
     bool isAutomaticReplacementsDisabled() const;
     void setAutomaticReplacementsDisabled(bool disabled);
 
-    PasteboardDataReceiverController *pasteboardDataReceiverController() const;
-    void setPasteboardDataReceiverController(PasteboardDataReceiverController *controller);
+    MimeDataReceiverController *mimeDataReceiverController() const;
+    void setMimeDataReceiverController(MimeDataReceiverController *controller);
     // The MIME types a paste or a drop may bring: plain text, then the receivers' types.
-    QStringList readablePasteboardTypes() const;
+    QStringList readableMimeTypes() const;
 
     // The label shown while the text is empty and the view editable (the view takes it as a
     // child of its viewport).
@@ -251,7 +251,7 @@ public:
 
     bool isEditable() const;
     void setEditable(bool editable);
-    bool isFirstResponder() const;
+    bool isFocused() const;
 
     // The selected text, paragraphs separated by "\n".
     QString selectedText() const;
@@ -275,7 +275,7 @@ Q_SIGNALS:
     void textDidChange();
     void basicFontChanged();
     void basicMonospacedFontChanged();
-    void firstResponderChanged(bool firstResponder);
+    void focusedChanged(bool focused);
     void selectedTextColorsChanged();
 
 protected:

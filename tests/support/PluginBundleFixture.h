@@ -11,7 +11,8 @@ namespace testing_support {
 // Writes the bundle "<folder>/<name>.app" with an Info.plist naming `program` as its
 // executable and holding `pluginEntries` (raw XML keys and values) as its QuillaryPlugin
 // dictionary. With `recording`, the program is a recorder (desktop::writeRecorder) that writes
-// its working directory and arguments to desktop::recordPath(program). Answers the bundle's path.
+// its working directory and arguments to desktop::recordPath(program); without, an empty file
+// that cannot be started. Answers the bundle's path.
 inline QString writePluginBundle(const QString &folder, const QString &name, const QString &program,
     const QString &pluginEntries, bool recording = true)
 {
@@ -27,11 +28,14 @@ inline QString writePluginBundle(const QString &folder, const QString &name, con
                    .arg(program, name, pluginEntries)
                    .toUtf8());
     info.close();
+    const QString target = bundle + QStringLiteral("/Contents/Linux/") + program;
+    QFile::remove(target);
     if (recording) {
-        const QString target = bundle + QStringLiteral("/Contents/Linux/") + program;
-        QFile::remove(target);
         if (!QFile::rename(desktop::writeRecorder(program), target))
             qFatal("cannot place the program of %s", qPrintable(bundle));
+    } else if (!QFile(target).open(QIODevice::WriteOnly)) {
+        // A program file that cannot run: the bundle is one, but starting it fails.
+        qFatal("cannot place the program of %s", qPrintable(bundle));
     }
     return bundle;
 }

@@ -37,7 +37,7 @@ public:
     QImage image() const override { return QImage(1, 1, QImage::Format_ARGB32); }
     bool hasResource() const override { return !target.isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
-    QString xibIdentifier() const override { return QStringLiteral("TestAction"); }
+    QString paneIdentifier() const override { return QStringLiteral("TestAction"); }
     Result<void> runAsHidden(bool hidden, std::function<void()> onEnded) override
     {
         ++openCount;
@@ -64,7 +64,7 @@ public:
 };
 
 // The test kind's descriptor. The model never builds kinds from outside data, so it has no
-// pasteboard or URL rules.
+// MIME data or URL rules.
 inline ActionTypeDescriptor testActionTypeDescriptor()
 {
     return ActionTypeDescriptor {

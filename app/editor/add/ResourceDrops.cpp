@@ -1,8 +1,8 @@
 #include "app/editor/add/ResourceDrops.h"
 
-#include "app/resources/kinds/Pasteboard.h"
-#include "app/resources/pasteboard/DraggedResource.h"
-#include "app/resources/pasteboard/PasteboardActionBuilder.h"
+#include "app/resources/kinds/MimeData.h"
+#include "app/resources/mimedata/DraggedResource.h"
+#include "app/resources/mimedata/MimeDataActionBuilder.h"
 
 #include <QMimeData>
 #include <QSet>
@@ -11,7 +11,7 @@ namespace ResourceDrops {
 
 bool mayHoldResources(const QMimeData &data)
 {
-    return data.hasUrls() || data.hasFormat(Pasteboard::mozUrlType()) || Pasteboard::hasPlainText(data)
+    return data.hasUrls() || data.hasFormat(MimeData::mozUrlType()) || MimeData::hasPlainText(data)
         || data.hasFormat(DraggedResource::actionForWorkspaceType());
 }
 
@@ -19,7 +19,7 @@ bool insert(const QMimeData &data, const WorkspacePointer &target, int index)
 {
     if (!target)
         return false;
-    const PasteboardActions built = PasteboardActionBuilderController(data).buildActions();
+    const MimeDataActions built = MimeDataActionBuilderController(data).buildActions();
     if (!built || built->isEmpty())
         return false;
     const QList<WorkspaceElementPointer> &before = target->elements();

@@ -5,7 +5,7 @@
 class QMimeData;
 
 // Drops from outside the lists (files, links, text, a resource dragged out of another list of
-// the program) onto the editor's lists: what the pasteboard builders make of the data goes
+// the program) onto the editor's lists: what the MIME data builders make of the data goes
 // into the workspace given, which the caller captures when the drop happens. Main thread.
 namespace ResourceDrops {
 

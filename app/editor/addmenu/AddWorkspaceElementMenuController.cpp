@@ -41,7 +41,7 @@ AddWorkspaceElementMenuController::Services AddWorkspaceElementMenuController::d
     Services services;
     services.store = &WorkspaceStore::shared();
     services.plugins = &PluginApplicationsStore::shared();
-    services.pasteboard = []() -> const QMimeData * { return QGuiApplication::clipboard()->mimeData(); };
+    services.clipboard = []() -> const QMimeData * { return QGuiApplication::clipboard()->mimeData(); };
     services.loadPreview = [](const ActionTypePointer &kind, QObject *requester, const QSizeF &size,
                                std::function<void(std::optional<QImage>)> completion) {
         PreviewController::shared()->loadPreview(kind, requester, size, false, std::move(completion));
@@ -97,7 +97,7 @@ QImage AddWorkspaceElementMenuController::separatorImage()
 QList<PopoverMenuItemPointer> AddWorkspaceElementMenuController::menuItems(const QList<PopoverMenuItemPointer> &subMenuItems)
 {
     QList<PopoverMenuItemPointer> items;
-    const QList<TextPopoverMenuItemPointer> pasted = pasteboardItems();
+    const QList<TextPopoverMenuItemPointer> pasted = clipboardItems();
     for (const auto &item : pasted)
         items.append(item);
     if (!pasted.isEmpty())
@@ -121,7 +121,7 @@ QList<TextPopoverMenuItemPointer> AddWorkspaceElementMenuController::searchItems
     QList<TextPopoverMenuItemPointer> items;
     // The clipboard rows are made anew for this list, so they are its own and receive their
     // previews themselves (a copy would wait for an image that only the copied row gets).
-    for (const auto &item : pasteboardItems())
+    for (const auto &item : clipboardItems())
         items.append(item);
     for (const auto &item : actionTypeItems())
         items.append(item->copy());
@@ -142,12 +142,12 @@ QList<TextPopoverMenuItemPointer> AddWorkspaceElementMenuController::searchItems
     return items;
 }
 
-QList<TextPopoverMenuItemPointer> AddWorkspaceElementMenuController::pasteboardItems()
+QList<TextPopoverMenuItemPointer> AddWorkspaceElementMenuController::clipboardItems()
 {
-    const QMimeData *pasteboard = m_services.pasteboard ? m_services.pasteboard() : nullptr;
-    if (!pasteboard)
+    const QMimeData *mimeData = m_services.clipboard ? m_services.clipboard() : nullptr;
+    if (!mimeData)
         return {};
-    const QList<ActionPointer> actions = MultiActionTypeBuilder::buildActions(*pasteboard);
+    const QList<ActionPointer> actions = MultiActionTypeBuilder::buildActions(*mimeData);
     QList<TextPopoverMenuItemPointer> items;
     for (const ActionPointer &action : actions) {
         auto item = makeItem(action, action->type()->image(), true);

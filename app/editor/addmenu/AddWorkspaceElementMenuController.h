@@ -49,7 +49,7 @@ public:
         // The installed plug-ins.
         PluginApplicationsStore *plugins = nullptr;
         // The clipboard's data now (may answer null).
-        std::function<const QMimeData *()> pasteboard;
+        std::function<const QMimeData *()> clipboard;
         // The images of clipboard resources; the application's preview controller by default.
         PreviewLoader loadPreview;
         // Opens a plug-in with a command's URL; the controller's own runner by default.
@@ -83,7 +83,7 @@ public:
 
     // One row per resource the clipboard yields; the first shows the key hint Ctrl+V, with
     // exactly two rows the second Alt+Ctrl+V. Their images arrive later.
-    QList<TextPopoverMenuItemPointer> pasteboardItems();
+    QList<TextPopoverMenuItemPointer> clipboardItems();
     // One row per basic kind, in menu order: a new, empty resource named after the kind,
     // whose name opens for editing when it is chosen.
     QList<TextPopoverMenuItemPointer> actionTypeItems();

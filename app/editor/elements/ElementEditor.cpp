@@ -100,7 +100,7 @@ void ElementEditor::reloadElementEditor()
         return;
     QWidget *pane = nullptr;
     if (const auto *action = qobject_cast<Action *>(element.get())) {
-        pane = PaneFactory::makeResourcePane(action->type() ? action->type()->xibIdentifier() : QString());
+        pane = PaneFactory::makeResourcePane(action->type() ? action->type()->paneIdentifier() : QString());
     } else if (qobject_cast<Separator *>(element.get())) {
         pane = new SeparatorPane;
     }

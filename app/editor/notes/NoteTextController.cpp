@@ -4,7 +4,7 @@
 #include "app/editor/notes/NoteTextView.h"
 #include "framework/text/ListHighlightingPatterns.h"
 #include "framework/text/MarkdownHighlightingPatterns.h"
-#include "framework/text/PasteboardDataReceiver.h"
+#include "framework/text/MimeDataReceiver.h"
 #include "framework/text/TextAttachment.h"
 #include "framework/text/TextAttributes.h"
 #include "framework/text/TextFormat.h"
@@ -13,6 +13,8 @@
 #include <QFontDatabase>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <utility>
 
 NoteTextController::NoteTextController(QObject *parent)
     : QObject(parent)
@@ -40,10 +42,17 @@ HighlightingList NoteTextController::highlightingPatterns()
     };
 }
 
+QString NoteTextController::text() const
+{
+    return m_textView ? m_textView->text() : m_text;
+}
+
 void NoteTextController::setTextView(NoteTextView *view)
 {
-    if (m_textView)
+    if (m_textView) {
+        m_text = m_textView->text();
         disconnect(m_textView, nullptr, this, nullptr);
+    }
     m_textView = view;
     if (!view)
         return;
@@ -71,21 +80,21 @@ void NoteTextController::setTextView(NoteTextView *view)
     view->addTextAttachmentPattern(std::make_shared<CheckmarkTextAttachmentPattern>(
         [self]() -> KivTextView * { return self ? self->textView() : nullptr; }));
     view->setKeepIndention(true);
-    view->setPasteboardDataReceiverController(pasteboardDataReceiverController());
+    view->setMimeDataReceiverController(mimeDataReceiverController());
     connect(view, &KivTextView::textDidChange, this, &NoteTextController::viewTextDidChange);
     m_applying = true;
-    view->setText(m_text);
+    view->setText(std::exchange(m_text, QString()));
     m_applying = false;
 }
 
-PasteboardDataReceiverController *NoteTextController::pasteboardDataReceiverController()
+MimeDataReceiverController *NoteTextController::mimeDataReceiverController()
 {
     // One for the whole run, as views hold it weakly: addresses and files first (encoded, as
     // links), then plain text as it is.
-    static QPointer<PasteboardDataReceiverController> shared;
+    static QPointer<MimeDataReceiverController> shared;
     if (!shared) {
-        shared = new PasteboardDataReceiverController(
-            {std::make_shared<URLPasteboardDataReceiver>(), std::make_shared<TextPasteboardDataReceiver>()},
+        shared = new MimeDataReceiverController(
+            {std::make_shared<URLMimeDataReceiver>(), std::make_shared<TextMimeDataReceiver>()},
             QCoreApplication::instance());
     }
     return shared;
@@ -93,9 +102,10 @@ PasteboardDataReceiverController *NoteTextController::pasteboardDataReceiverCont
 
 void NoteTextController::resetText(const QString &text)
 {
-    m_text = text;
-    if (!m_textView)
+    if (!m_textView) {
+        m_text = text;
         return;
+    }
     m_applying = true;
     m_textView->setText(text);
     m_applying = false;
@@ -105,9 +115,10 @@ void NoteTextController::resetText(const QString &text)
 
 void NoteTextController::setText(const QString &text)
 {
-    m_text = text;
-    if (!m_textView)
+    if (!m_textView) {
+        m_text = text;
         return;
+    }
     const QString shown = m_textView->text();
     if (shown == text)
         return;
@@ -166,11 +177,8 @@ void NoteTextController::setText(const QString &text)
 
 void NoteTextController::viewTextDidChange()
 {
+    // The view announces only changes of its text, never of formats.
     if (m_applying || !m_textView)
         return;
-    const QString shown = m_textView->text();
-    if (shown == m_text)
-        return;
-    m_text = shown;
-    Q_EMIT textChanged(m_text);
+    Q_EMIT textChanged();
 }

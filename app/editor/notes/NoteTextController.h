@@ -7,12 +7,15 @@
 #include <QString>
 
 class NoteTextView;
-class PasteboardDataReceiverController;
+class MimeDataReceiverController;
 
 // Configures the note's text view (fonts, spacing, the markdown highlighting, kept
-// indentation) and keeps its own copy of the note's source text equal to the view's, both
-// ways: every edit of the view reaches text() and textChanged(); every setText() reaches the
-// view.
+// indentation) and keeps the note's source text and the view's equal, both ways: every edit
+// of the view is announced by textChanged() and read through text(); every setText() reaches
+// the view.
+//
+// While a view is attached the controller holds no copy of its own: the view changes its text
+// as typed in place, and any other holder of that text makes the next keystroke copy all of it.
 class NoteTextController : public QObject
 {
     Q_OBJECT
@@ -25,7 +28,9 @@ public:
     // Configures the view and shows text() in it. None detaches.
     void setTextView(NoteTextView *view);
 
-    QString text() const { return m_text; }
+    // The view's text (no copy is made until the view changes it again), or without a view
+    // what was last set.
+    QString text() const;
     // A change of the same note made elsewhere: the view takes only the changed stretch, so
     // that the caret and the selection stay on the text around them, and the change is a step
     // of the view's history like any edit (undo stays in step with the text).
@@ -37,11 +42,12 @@ public:
     static HighlightingList highlightingPatterns();
     // What pastes and drops into notes go through: addresses and files as encoded URLs, then
     // plain text. One for the whole run, owned by the application object.
-    static PasteboardDataReceiverController *pasteboardDataReceiverController();
+    static MimeDataReceiverController *mimeDataReceiverController();
 
 Q_SIGNALS:
-    // The text changed through the view (not through setText or resetText).
-    void textChanged(const QString &text);
+    // The text changed through the view (not through setText or resetText). Listeners read
+    // text() when they need it, not on every change.
+    void textChanged();
 
 private:
     void viewTextDidChange();

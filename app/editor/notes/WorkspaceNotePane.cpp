@@ -4,12 +4,16 @@
 #include "app/editor/notes/NoteTextController.h"
 #include "app/editor/notes/NoteTextView.h"
 #include "app/model/WorkspaceStore.h"
+#include "framework/foundation/PendingEdits.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 WorkspaceNotePane::WorkspaceNotePane(WorkspaceStore &store, QWidget *parent)
     : QWidget(parent)
@@ -17,6 +21,7 @@ WorkspaceNotePane::WorkspaceNotePane(WorkspaceStore &store, QWidget *parent)
     , m_textView(new NoteTextView(this))
     , m_textController(new NoteTextController(this))
     , m_formatCommands(new NoteFormatCommands(this))
+    , m_commitTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("noteViewController"));
     m_textView->setObjectName(QStringLiteral("textView"));
@@ -58,7 +63,12 @@ WorkspaceNotePane::WorkspaceNotePane(WorkspaceStore &store, QWidget *parent)
     m_textView->setFormatMenu(m_formatMenu);
     m_textView->setEditable(false);
 
-    connect(m_textController, &NoteTextController::textChanged, this, [this](const QString &text) { setText(text); });
+    // A throttle, not a debounce: steady typing still reaches the workspace every interval.
+    m_commitTimer->setSingleShot(true);
+    m_commitTimer->setInterval(std::chrono::milliseconds(500));
+    connect(m_commitTimer, &QTimer::timeout, this, &WorkspaceNotePane::commitText);
+    connect(m_textController, &NoteTextController::textChanged, this, &WorkspaceNotePane::viewTextChanged);
+    connect(&PendingEdits::shared(), &PendingEdits::commitRequested, this, &WorkspaceNotePane::commitText);
     connect(m_textView, &NoteTextView::escapePressed, this, &WorkspaceNotePane::hideRequested);
     connect(&store, &WorkspaceStore::workspaceChanged, this, &WorkspaceNotePane::storeWorkspaceChanged);
     // A workspace that left the store is no longer edited here, even while someone holds it.
@@ -71,12 +81,51 @@ WorkspaceNotePane::WorkspaceNotePane(WorkspaceStore &store, QWidget *parent)
     connect(&store, &WorkspaceStore::workspacesReset, this, letGoOfRemoved);
 }
 
-WorkspaceNotePane::~WorkspaceNotePane() = default;
+WorkspaceNotePane::~WorkspaceNotePane()
+{
+    commitText();
+}
+
+std::optional<QString> WorkspaceNotePane::text() const
+{
+    if (m_commitPending)
+        return m_textController->text();
+    return m_text;
+}
+
+std::chrono::milliseconds WorkspaceNotePane::commitInterval() const
+{
+    return m_commitTimer->intervalAsDuration();
+}
+
+void WorkspaceNotePane::setCommitInterval(std::chrono::milliseconds interval)
+{
+    m_commitTimer->setInterval(interval);
+}
+
+void WorkspaceNotePane::viewTextChanged()
+{
+    m_commitPending = true;
+    if (!m_commitTimer->isActive())
+        m_commitTimer->start();
+}
+
+void WorkspaceNotePane::commitText()
+{
+    m_commitTimer->stop();
+    if (!std::exchange(m_commitPending, false))
+        return;
+    m_committing = true;
+    setText(m_textController->text());
+    m_committing = false;
+}
 
 void WorkspaceNotePane::setWorkspace(const WorkspacePointer &workspace)
 {
     if (workspace == this->workspace() && !m_workspace.expired())
         return;
+    // What was typed belongs to the workspace it was typed for.
+    commitText();
     m_workspace = workspace;
     m_text = workspace ? std::optional<QString>(workspace->note()) : std::nullopt;
     m_textController->resetText(workspace ? workspace->note() : QString());
@@ -94,12 +143,16 @@ void WorkspaceNotePane::setText(const std::optional<QString> &text)
 
 void WorkspaceNotePane::storeWorkspaceChanged(int index, const QString &key)
 {
-    if (key != QLatin1String("note") || !m_store)
+    if (key != QLatin1String("note") || !m_store || m_committing)
         return;
     const WorkspacePointer shown = workspace();
     const QList<WorkspacePointer> &all = m_store->workspaces();
     if (!shown || index < 0 || index >= all.size() || all.at(index) != shown)
         return;
+    // A change made elsewhere wins over typing not handed over yet: the view takes it as an
+    // edit, which undo takes back.
+    m_commitTimer->stop();
+    m_commitPending = false;
     if (shown->note() == m_textController->text())
         return;
     m_text = shown->note();

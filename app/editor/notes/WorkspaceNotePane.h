@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
+
 #include <memory>
 #include <optional>
 
@@ -12,13 +14,16 @@ class NoteFormatCommands;
 class NoteTextController;
 class NoteTextView;
 class QMenu;
+class QTimer;
 class QToolButton;
 class WorkspaceStore;
 
 // The pane that edits a workspace's note. The text view shows the note of the workspace the
-// pane holds and follows changes of it made elsewhere; every edit in the view goes into the
-// workspace's note at once, and the store saves it through its throttled save. A pane without
-// a workspace keeps what is typed in text() and writes nothing.
+// pane holds and follows changes of it made elsewhere. Typing goes into the workspace's note
+// at most once per commit interval, never per keystroke (handing a long note over copies all
+// of it), and at once when the pane shows another workspace, goes away or the program writes
+// what is pending (PendingEdits); the store saves it through its throttled save. A pane
+// without a workspace keeps what is typed in text() and writes nothing.
 class WorkspaceNotePane : public QWidget
 {
     Q_OBJECT
@@ -31,13 +36,19 @@ public:
     // Shows the workspace's note (none: an empty, read-only view).
     void setWorkspace(const WorkspacePointer &workspace);
 
-    // The pane's copy of the note.
-    std::optional<QString> text() const { return m_text; }
+    // The note as the pane has it, typing not yet handed over included.
+    std::optional<QString> text() const;
     // Stores the text and, when there is one and a workspace, makes it the workspace's note.
     void setText(const std::optional<QString> &text);
+    // Hands what was typed and not yet handed over to the workspace now.
+    void commitText();
+    bool hasUncommittedText() const { return m_commitPending; }
+    // How long typing may wait before it reaches the workspace (tests shorten it).
+    std::chrono::milliseconds commitInterval() const;
+    void setCommitInterval(std::chrono::milliseconds interval);
 
     NoteTextView *textView() const { return m_textView; }
-    NoteTextController *textViewController() const { return m_textController; }
+    NoteTextController *textController() const { return m_textController; }
     NoteFormatCommands *formatCommands() const { return m_formatCommands; }
     QMenu *formatMenu() const { return m_formatMenu; }
 
@@ -47,6 +58,7 @@ Q_SIGNALS:
 
 private:
     void storeWorkspaceChanged(int index, const QString &key);
+    void viewTextChanged();
 
     QPointer<WorkspaceStore> m_store;
     std::weak_ptr<Workspace> m_workspace;
@@ -56,4 +68,7 @@ private:
     NoteFormatCommands *m_formatCommands;
     QMenu *m_formatMenu;
     QToolButton *m_formatButton;
+    QTimer *m_commitTimer;
+    bool m_commitPending = false;
+    bool m_committing = false;
 };

@@ -5,7 +5,7 @@
 #include "app/model/PathAndText.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
 #include "app/resources/kinds/CustomURLActionType.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 #include "app/resources/kinds/WebsiteAddressActionType.h"
 #include "framework/foundation/StringExtensions.h"
 
@@ -206,7 +206,7 @@ void WebsiteAddressPane::storeFieldText()
         return;
     // An empty field is no address (the bare "http://" it would make leads nowhere).
     const QString text = m_urlTextField->text().trimmed();
-    website->setUrl(text.isEmpty() ? std::nullopt : Pasteboard::urlFromString(urlStringFromUserText(text)));
+    website->setUrl(text.isEmpty() ? std::nullopt : MimeData::urlFromString(urlStringFromUserText(text)));
 }
 
 void WebsiteAddressPane::didEndEditing(bool moved)
@@ -295,12 +295,12 @@ bool WebsiteAddressPane::canAcceptDrop(DraggableImageView *, const QDropEvent &d
     return kindClass && kindClass->isCompatibleWith(*drag.mimeData());
 }
 
-void WebsiteAddressPane::performDrop(DraggableImageView *, const QMimeData *pasteboard)
+void WebsiteAddressPane::performDrop(DraggableImageView *, const QMimeData *mimeData)
 {
-    if (!pasteboard)
+    if (!mimeData)
         return;
-    const std::optional<QString> text = WebsiteAddressActionType::addressText(*pasteboard);
-    const std::optional<QUrl> url = text ? Pasteboard::urlFromString(*text) : std::nullopt;
+    const std::optional<QString> text = WebsiteAddressActionType::addressText(*mimeData);
+    const std::optional<QUrl> url = text ? MimeData::urlFromString(*text) : std::nullopt;
     auto *website = kind<WebsiteAddressActionType>();
     if (!url || !website)
         return;
@@ -391,7 +391,7 @@ void CustomURLPane::didEndEditing(bool moved)
         return;
     m_urlTextField->setText(m_urlTextField->text().trimmed());
     if (auto *custom = kind<CustomURLActionType>())
-        custom->setUrl(Pasteboard::urlFromString(m_urlTextField->text()));
+        custom->setUrl(MimeData::urlFromString(m_urlTextField->text()));
     switchToLabel();
     updateView();
     if (environment().focusResourceList)
@@ -404,7 +404,7 @@ void CustomURLPane::didCancelEditing()
     auto *custom = kind<CustomURLActionType>();
     if (!custom)
         return;
-    const std::optional<QUrl> url = Pasteboard::urlFromString(m_urlTextField->text());
+    const std::optional<QUrl> url = MimeData::urlFromString(m_urlTextField->text());
     custom->setUrl(url);
     if (url && action() && action()->name() == kindClassName()) {
         if (!url->scheme().isEmpty())

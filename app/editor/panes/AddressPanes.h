@@ -32,7 +32,7 @@ public:
     void hideAdvancedOptions();
 
     bool canAcceptDrop(DraggableImageView *imageView, const QDropEvent &drag) override;
-    void performDrop(DraggableImageView *imageView, const QMimeData *pasteboard) override;
+    void performDrop(DraggableImageView *imageView, const QMimeData *mimeData) override;
     void imageViewClicked(DraggableImageView *imageView) override;
     void didSelect(const std::optional<Application> &application) override;
 

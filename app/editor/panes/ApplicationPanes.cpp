@@ -12,7 +12,7 @@
 #include "app/resources/kinds/EmailActionType.h"
 #include "app/resources/kinds/FileActionType.h"
 #include "app/resources/kinds/FolderActionType.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 #include "app/resources/kinds/ShortcutActionType.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "platform/Dispatch.h"
@@ -41,7 +41,7 @@ bool acceptsOneURLOfKind(const ActionTypePointer &kind, const QDropEvent &drag)
         return false;
     const auto kindClass = ActionTypeStore().actionTypeClass(kind->identifier());
     return kindClass && kindClass->isCompatibleWith(*drag.mimeData())
-        && Pasteboard::urls(*drag.mimeData()).size() == 1;
+        && MimeData::urls(*drag.mimeData()).size() == 1;
 }
 
 } // namespace
@@ -273,7 +273,7 @@ void ApplicationPane::takeDroppedFolder(const QMimeData *data)
     auto *application = kind<ApplicationActionType>();
     if (!application || !data)
         return;
-    const ActionTypePointer folder = FolderActionType::actionTypeClass()->fromPasteboard(*data, PasteboardUse::oneResource);
+    const ActionTypePointer folder = FolderActionType::actionTypeClass()->fromMimeData(*data, MimeDataUse::oneResource);
     const auto *folderKind = dynamic_cast<const FolderActionType *>(folder.get());
     if (!folderKind)
         return;
@@ -286,10 +286,10 @@ bool ApplicationPane::canAcceptDrop(DraggableImageView *, const QDropEvent &drag
     return acceptsOneURLOfKind(actionKind(), drag);
 }
 
-void ApplicationPane::performDrop(DraggableImageView *, const QMimeData *pasteboard)
+void ApplicationPane::performDrop(DraggableImageView *, const QMimeData *mimeData)
 {
     auto *application = kind<ApplicationActionType>();
-    const std::optional<QUrl> url = pasteboard ? Pasteboard::url(*pasteboard) : std::nullopt;
+    const std::optional<QUrl> url = mimeData ? MimeData::url(*mimeData) : std::nullopt;
     if (!application || !url)
         return;
     const QString path = url->isLocalFile() ? url->toLocalFile() : url->path();
@@ -415,13 +415,13 @@ bool EmailPane::canAcceptDrop(DraggableImageView *, const QDropEvent &drag)
     return kindClass && kindClass->isCompatibleWith(*drag.mimeData());
 }
 
-void EmailPane::performDrop(DraggableImageView *, const QMimeData *pasteboard)
+void EmailPane::performDrop(DraggableImageView *, const QMimeData *mimeData)
 {
     auto *email = kind<EmailActionType>();
-    const std::optional<QUrl> url = pasteboard ? Pasteboard::url(*pasteboard) : std::nullopt;
+    const std::optional<QUrl> url = mimeData ? MimeData::url(*mimeData) : std::nullopt;
     if (!email || !url)
         return;
-    const std::optional<QString> name = Pasteboard::urlName(*pasteboard);
+    const std::optional<QString> name = MimeData::urlName(*mimeData);
     const QString title = name && !name->isEmpty() ? *name : EmailActionType::untitledEmailTitle();
     email->setEmailTitle(title);
     email->setUrl(*url);
@@ -613,7 +613,7 @@ ShortcutPane::ShortcutPane(QWidget *parent)
         return FileActionType::actionTypeClass()->isCompatibleWith(data);
     });
     connect(m_pathControl, &PathControl::dropped, this, [this](const QMimeData *data) {
-        if (const std::optional<QUrl> url = data ? Pasteboard::url(*data) : std::nullopt)
+        if (const std::optional<QUrl> url = data ? MimeData::url(*data) : std::nullopt)
             takeInputFile(url->isLocalFile() ? url->toLocalFile() : url->path());
     });
     connect(m_pathControl, &PathControl::componentClicked, this, &ShortcutPane::takeInputFile);

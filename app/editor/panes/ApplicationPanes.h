@@ -37,7 +37,7 @@ public:
     void hideAdvancedOptions();
 
     bool canAcceptDrop(DraggableImageView *imageView, const QDropEvent &drag) override;
-    void performDrop(DraggableImageView *imageView, const QMimeData *pasteboard) override;
+    void performDrop(DraggableImageView *imageView, const QMimeData *mimeData) override;
     void imageViewClicked(DraggableImageView *imageView) override;
 
 protected:
@@ -82,7 +82,7 @@ public:
     QString paneIdentifier() const override { return QStringLiteral("EmailAction"); }
 
     bool canAcceptDrop(DraggableImageView *imageView, const QDropEvent &drag) override;
-    void performDrop(DraggableImageView *imageView, const QMimeData *pasteboard) override;
+    void performDrop(DraggableImageView *imageView, const QMimeData *mimeData) override;
     void imageViewClicked(DraggableImageView *) override { }
 
 protected:

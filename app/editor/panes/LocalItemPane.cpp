@@ -8,7 +8,7 @@
 #include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/FileActionType.h"
 #include "app/resources/kinds/FolderActionType.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 #include "app/resources/kinds/TerminalDirectoryActionType.h"
 
 #include <QAction>
@@ -238,14 +238,14 @@ bool LocalItemPane::canAcceptDrop(DraggableImageView *, const QDropEvent &drag)
         return false;
     const auto kindClass = ActionTypeStore().actionTypeClass(kind->identifier());
     return kindClass && kindClass->isCompatibleWith(*drag.mimeData())
-        && Pasteboard::urls(*drag.mimeData()).size() == 1;
+        && MimeData::urls(*drag.mimeData()).size() == 1;
 }
 
-void LocalItemPane::performDrop(DraggableImageView *, const QMimeData *pasteboard)
+void LocalItemPane::performDrop(DraggableImageView *, const QMimeData *mimeData)
 {
-    if (!pasteboard)
+    if (!mimeData)
         return;
-    takeItem(Pasteboard::url(*pasteboard));
+    takeItem(MimeData::url(*mimeData));
 }
 
 void LocalItemPane::imageViewClicked(DraggableImageView *)

@@ -133,7 +133,7 @@ PaneEnvironment PaneEnvironment::standard()
     environment.showAlert = [](QWidget *, const QString &message, const QString &informativeText) {
         AlertPresenter::shared().runModal(Alert {message, informativeText, {}, Alert::Style::warning});
     };
-    environment.focusResourceList = [] { App::shared().firstResponderController().focusResourceList(); };
+    environment.focusResourceList = [] { App::shared().editorFocusController().focusResourceList(); };
     environment.editPluginConfiguration = [](Action &resource) {
         // The application object runs plug-ins for shared resources: find this one's.
         for (const WorkspacePointer &workspace : WorkspaceStore::shared().workspaces()) {

@@ -5,7 +5,7 @@
 class ResourcePane;
 class QWidget;
 
-// The editor panes of the resource kinds by the kind's pane name (ActionType::xibIdentifier()).
+// The editor panes of the resource kinds by the kind's pane name (ActionType::paneIdentifier()).
 namespace PaneFactory {
 
 // A new pane for the name; null for a name no pane has.

@@ -138,7 +138,7 @@ public:
     Action *action() const override;
     void setAction(Action *action) override;
 
-    // The pane's layout file name (the kind's xibIdentifier).
+    // The pane's layout file name (the kind's paneIdentifier).
     virtual QString paneIdentifier() const = 0;
 
 protected:

@@ -91,6 +91,6 @@ bool ResourceListColumn::selectElement(const WorkspaceElementPointer &element)
 void ResourceListColumn::pasteProposedResource(int index)
 {
     m_addPopover->close();
-    if (const QMimeData *pasteboard = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard))
-        m_controller->pasteProposedResource(index, *pasteboard);
+    if (const QMimeData *mimeData = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard))
+        m_controller->pasteProposedResource(index, *mimeData);
 }

@@ -319,9 +319,9 @@ void ResourceListController::setKeysEnabled(bool enabled)
     Q_EMIT keysEnabledChanged(enabled);
 }
 
-void ResourceListController::pasteProposedResource(int index, const QMimeData &pasteboard)
+void ResourceListController::pasteProposedResource(int index, const QMimeData &mimeData)
 {
-    const QList<ActionPointer> proposed = MultiActionTypeBuilder::buildActions(pasteboard);
+    const QList<ActionPointer> proposed = MultiActionTypeBuilder::buildActions(mimeData);
     if (index < 0 || index >= proposed.size())
         return;
     appendElement(proposed.at(index), true);

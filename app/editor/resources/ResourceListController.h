@@ -132,9 +132,9 @@ public:
     void setDeleteQuestion(DeleteQuestion question) { m_deleteQuestion = std::move(question); }
     void setReveal(Reveal reveal) { m_reveal = std::move(reveal); }
 
-    // Appends the index-th resource that the pasteboard offers (one for every kind that
+    // Appends the index-th resource that the MIME data offers (one for every kind that
     // accepts it, in kind order) and asks for its name to be edited; nothing outside the offer.
-    void pasteProposedResource(int index, const QMimeData &pasteboard);
+    void pasteProposedResource(int index, const QMimeData &mimeData);
     // Appends the resource at the end of the shown workspace, made its delegate; with edit it
     // is selected and its name edited. Nothing without a workspace, or when it is listed already.
     void appendElement(const ActionPointer &action, bool edit) override;

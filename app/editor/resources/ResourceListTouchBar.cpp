@@ -91,7 +91,7 @@ void ResourceListTouchBar::rebuildOffer()
     // Answers for the offer before this one are dropped.
     ++m_generation;
     m_offer.clear();
-    const QList<Item> pasted = pasteboardItems();
+    const QList<Item> pasted = clipboardItems();
     m_offer += pasted;
     if (!pasted.isEmpty())
         m_offer.append(Item {});
@@ -105,7 +105,7 @@ void ResourceListTouchBar::rebuildOffer()
     // The previews are asked once the offer stands, so that an answer finds its item.
     const quint64 generation = m_generation;
     for (const Item &item : std::as_const(m_offer)) {
-        if (item.kind != ItemKind::pasteboard || !m_services.loadPreview || !item.resource->type())
+        if (item.kind != ItemKind::clipboard || !m_services.loadPreview || !item.resource->type())
             continue;
         if (!dynamic_cast<const ActionTypeWithPreview *>(item.resource->type().get()))
             continue;
@@ -119,7 +119,7 @@ void ResourceListTouchBar::rebuildOffer()
     }
 }
 
-QList<ResourceListTouchBar::Item> ResourceListTouchBar::pasteboardItems()
+QList<ResourceListTouchBar::Item> ResourceListTouchBar::clipboardItems()
 {
     QList<Item> items;
     const QMimeData *data = m_services.clipboard ? m_services.clipboard->mimeData(QClipboard::Clipboard) : nullptr;
@@ -127,7 +127,7 @@ QList<ResourceListTouchBar::Item> ResourceListTouchBar::pasteboardItems()
         return items;
     for (const ActionPointer &resource : MultiActionTypeBuilder::buildActions(*data)) {
         const QImage image = resource->type() ? resource->type()->image() : QImage();
-        items.append(Item {ItemKind::pasteboard, resource->name(), image, resource});
+        items.append(Item {ItemKind::clipboard, resource->name(), image, resource});
     }
     return items;
 }
@@ -175,7 +175,7 @@ void ResourceListTouchBar::previewArrived(quint64 generation, const ActionPointe
         return;
     for (int index = 0; index < m_offer.size(); ++index) {
         Item &item = m_offer[index];
-        if (item.kind != ItemKind::pasteboard || item.resource != resource)
+        if (item.kind != ItemKind::clipboard || item.resource != resource)
             continue;
         // A preview that could not be made leaves the item without an image.
         item.image = image && !image->isNull()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/editor/resources/PasteboardContentTracker.h"
+#include "app/editor/resources/ClipboardContentTracker.h"
 #include "app/model/Action.h"
 #include "app/model/Application.h"
 
@@ -49,10 +49,10 @@ public:
         std::function<QList<Application>()> pluginApplications;
         // Previews of the clipboard's resources; none: they keep their kinds' images.
         PreviewLoader loadPreview;
-        PasteboardContentTracker::Configuration tracking;
+        ClipboardContentTracker::Configuration tracking;
     };
 
-    enum class ItemKind { pasteboard, gap, kind, plugin };
+    enum class ItemKind { clipboard, gap, kind, plugin };
     struct Item
     {
         ItemKind kind = ItemKind::gap;
@@ -81,7 +81,7 @@ public:
 
     // The list is on screen: the clipboard is followed while it is.
     void setShown(bool shown);
-    PasteboardContentTracker &tracker() { return m_tracker; }
+    ClipboardContentTracker &tracker() { return m_tracker; }
 
     // Prepares the offer anew (as the popover does when it loads its items).
     void rebuildOffer();
@@ -106,14 +106,14 @@ Q_SIGNALS:
     void popoverDismissRequested();
 
 private:
-    QList<Item> pasteboardItems();
+    QList<Item> clipboardItems();
     QList<Item> kindItems() const;
     QList<Item> pluginItems() const;
     void previewArrived(quint64 generation, const ActionPointer &resource, std::optional<QImage> image);
 
     QPointer<ResourceListController> m_controller;
     Services m_services;
-    PasteboardContentTracker m_tracker;
+    ClipboardContentTracker m_tracker;
     QList<Item> m_offer;
     quint64 m_generation = 0;
 };

@@ -4,10 +4,10 @@
 #include "app/editor/resources/ResourceListController.h"
 #include "app/models/ResourceListModel.h"
 #include "app/models/RowDrag.h"
-#include "app/resources/pasteboard/DraggedResource.h"
+#include "app/resources/mimedata/DraggedResource.h"
 #include "app/search/page/QuickLook.h"
 #include "framework/controls/DeletePopoverController.h"
-#include "framework/controls/DeletePopoverViewController.h"
+#include "framework/controls/DeletePopoverPane.h"
 #include "framework/controls/PopoverController.h"
 
 #include <QActionGroup>
@@ -398,18 +398,18 @@ void ResourceListView::askToDelete(const QString &question, int row, std::functi
     }
     if (!m_deletePopover) {
         m_deletePopover = std::make_unique<PopoverController>(
-            ViewControllerIdentifier {DeletePopoverController::sceneIdentifier, DeletePopoverController::storyboardName});
+            SceneIdentifier {DeletePopoverController::sceneIdentifier, DeletePopoverController::storyboardName});
         m_deletePopover->onFinish = [this](const std::any &result) {
-            const auto *choice = std::any_cast<DeletePopoverViewController::Result>(&result);
+            const auto *choice = std::any_cast<DeletePopoverPane::Result>(&result);
             if (const auto pending = std::exchange(m_pendingAnswer, nullptr))
-                pending(choice && *choice == DeletePopoverViewController::Result::remove);
+                pending(choice && *choice == DeletePopoverPane::Result::remove);
         };
         connect(m_deletePopover.get(), &PopoverController::dismissed, this, [this] {
             if (const auto pending = std::exchange(m_pendingAnswer, nullptr))
                 pending(false);
         });
     }
-    auto *content = qobject_cast<DeletePopoverViewController *>(m_deletePopover->viewController());
+    auto *content = qobject_cast<DeletePopoverPane *>(m_deletePopover->pane());
     if (!content) {
         answer(false);
         return;

@@ -1,7 +1,7 @@
 #include "app/editor/workspaces/PopoverAlert.h"
 
 #include "framework/controls/DeletePopoverController.h"
-#include "framework/controls/DeletePopoverViewController.h"
+#include "framework/controls/DeletePopoverPane.h"
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverController.h"
 
@@ -14,12 +14,12 @@ PopoverAlert::PopoverAlert(const QString &message, QObject *parent)
     , m_controller(new PopoverController(
           {DeletePopoverController::sceneIdentifier, DeletePopoverController::storyboardName}, this))
 {
-    if (auto *content = qobject_cast<DeletePopoverViewController *>(m_controller->viewController()))
+    if (auto *content = qobject_cast<DeletePopoverPane *>(m_controller->pane()))
         content->setQuestion(message);
     m_controller->onFinish = [self = QPointer<PopoverAlert>(this)](const std::any &result) {
-        const auto *chosen = std::any_cast<DeletePopoverViewController::Result>(&result);
+        const auto *chosen = std::any_cast<DeletePopoverPane::Result>(&result);
         if (self)
-            self->answer(chosen && *chosen == DeletePopoverViewController::Result::remove
+            self->answer(chosen && *chosen == DeletePopoverPane::Result::remove
                     ? PopoverAlertResponse::remove
                     : PopoverAlertResponse::cancel);
     };
@@ -42,7 +42,7 @@ void PopoverAlert::show(
 {
     m_completion = std::move(completion);
     m_controller->show(anchor, preferredEdge, rect);
-    if (QWidget *content = m_controller->viewController(); content && m_controller->isShown())
+    if (QWidget *content = m_controller->pane(); content && m_controller->isShown())
         content->setFocus(Qt::PopupFocusReason);
 }
 

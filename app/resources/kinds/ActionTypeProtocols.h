@@ -110,7 +110,7 @@ public:
     virtual ~BrowserDraggableActionType() = default;
     // Writes the target onto the drag's data, neither clearing nor replacing what else it
     // holds; answers whether anything was written.
-    virtual bool writeToPasteboard(QMimeData &pasteboard) const = 0;
+    virtual bool writeToMimeData(QMimeData &mimeData) const = 0;
 };
 
 // A kind that keeps its local item through a path bookmark.

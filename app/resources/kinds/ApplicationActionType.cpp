@@ -3,11 +3,10 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/model/LocalPathsAccessBookmarks.h"
 #include "app/model/PathAndText.h"
-#include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/BookmarkedPath.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -43,17 +42,6 @@ QString followingOneLink(const QString &path)
     return target.isEmpty() ? path : target;
 }
 
-QString kindName()
-{
-    static const QString text = QCoreApplication::translate("ApplicationActionType", "Application", "Resource name");
-    return text;
-}
-
-QImage kindImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-application"));
-}
-
 // A desktop entry's Name, else the last path component without its extension.
 QString titleForURL(const QUrl &url)
 {
@@ -67,11 +55,11 @@ QString titleForURL(const QUrl &url)
     return LocalItems::lastPathComponentWithoutExtension(path);
 }
 
-QString titleFor(const QMimeData &pasteboard)
+QString titleFor(const QMimeData &mimeData)
 {
-    const auto url = Pasteboard::localItemURL(pasteboard);
+    const auto url = MimeData::localItemURL(mimeData);
     if (!url)
-        return kindName();
+        return ApplicationActionType::actionTypeClass()->name();
     return titleForURL(*url);
 }
 
@@ -116,8 +104,8 @@ std::shared_ptr<const ActionTypeClass> ApplicationActionType::actionTypeClass()
 {
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::application,
-        .name = kindName,
-        .image = kindImage,
+        .name = KindDescription::translatedName("ApplicationActionType", "Application", "Resource name"),
+        .image = KindDescription::namedImage(QStringLiteral("resource-icon-application")),
         .make = [] { return std::make_shared<ApplicationActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> {
             auto kind = read(dictionary);
@@ -129,16 +117,16 @@ std::shared_ptr<const ActionTypeClass> ApplicationActionType::actionTypeClass()
         },
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
         .isCompatibleWith =
-            [](const QMimeData &pasteboard) {
-                const auto url = Pasteboard::url(pasteboard);
+            [](const QMimeData &mimeData) {
+                const auto url = MimeData::url(mimeData);
                 return url && isApplicationPath(LocalItems::pathOf(*url));
             },
-        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse use) -> ActionTypePointer {
-            const auto url = Pasteboard::localItemURL(pasteboard);
+        .fromMimeData = [](const QMimeData &mimeData, MimeDataUse use) -> ActionTypePointer {
+            const auto url = MimeData::localItemURL(mimeData);
             if (!url)
                 return nullptr;
             const QString path = LocalItems::pathOf(*url);
-            return withApplicationAt(use == PasteboardUse::oneResource ? followingOneLink(path) : path);
+            return withApplicationAt(use == MimeDataUse::oneResource ? followingOneLink(path) : path);
         },
         .titleFor = titleFor,
         .fromURL = [](const QUrl &url) -> ActionTypePointer {
@@ -254,19 +242,6 @@ std::optional<QUrl> ApplicationActionType::previewURL() const
 
 void ApplicationActionType::loadFallbackImage(bool, const QSizeF &size, ImageCompletion completion) const
 {
-    const auto current = application();
-    if (current && !current->icon().isNull())
-        completion(ActionTypeImages::fromIcon(current->icon(), size));
-    else
-        completion(image());
+    completion(KindDescription::applicationIcon(application(), size).value_or(image()));
 }
 
-QString ApplicationActionType::identifier() const
-{
-    return ActionTypeIdentifier::application;
-}
-
-QImage ApplicationActionType::image() const
-{
-    return kindImage();
-}

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/resources/AppRunner.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 
 #include <QStringList>
 
@@ -22,7 +22,7 @@ QString localizedDescription(ApplicationActionTypeError error);
 //
 // The preview controller reads the kind on its own queues: the stored fields sit behind one
 // lock and are handed out as copies.
-class ApplicationActionType final : public ActionType,
+class ApplicationActionType final : public DescribedActionType<ApplicationActionType>,
                                     public ApplicationBasedActionType,
                                     public ActionTypeWithPreview,
                                     public OpeningApplicationActionType,
@@ -32,7 +32,7 @@ public:
     ApplicationActionType();
     ~ApplicationActionType() override;
 
-    // The kind's class, identifier "application". A pasteboard makes the kind when its first
+    // The kind's class, identifier "application". MIME data makes the kind when its first
     // URL has a path ending in ".app" or ".desktop" (exact case), whether or not anything lies
     // there: the application at that URL, for one resource a symbolic link followed one level;
     // the kind is made (without an application) also when nothing qualifies there. A URL and
@@ -48,14 +48,12 @@ public:
     static std::shared_ptr<ApplicationActionType> fromUrl(const QUrl &url);
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     // An application is named and something lies at its path, taken literally.
     bool hasResource() const override;
     std::optional<QUrl> fileManagerURL() const override;
-    QString xibIdentifier() const override { return QStringLiteral("ApplicationAction"); }
+    QString paneIdentifier() const override { return QStringLiteral("ApplicationAction"); }
     // The application, while it exists.
     QUrl previewItemURL() const override;
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;

@@ -2,10 +2,9 @@
 
 #include "app/model/ActionTypeStore.h"
 #include "app/resources/ApplicationController.h"
-#include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 #include "framework/foundation/StringExtensions.h"
 
 #include <QCoreApplication>
@@ -31,34 +30,23 @@ QString titleOfScheme(const QUrl &url)
     return StringExtensions::upperCaseFirst(url.scheme());
 }
 
-QString kindName()
+QString titleFor(const QMimeData &mimeData)
 {
-    static const QString text = QCoreApplication::translate("CustomURLActionType", "URL", "Resource name");
-    return text;
-}
-
-QImage kindImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-url"));
-}
-
-QString titleFor(const QMimeData &pasteboard)
-{
-    const auto url = Pasteboard::url(pasteboard);
-    const auto text = Pasteboard::plainText(pasteboard);
+    const auto url = MimeData::url(mimeData);
+    const auto text = MimeData::plainText(mimeData);
     if (url && !url->scheme().isEmpty()) {
         const QString title = text ? StringExtensions::titleFromLongString(*text, titleLimit) : QString();
         return title.isEmpty() ? titleOfScheme(*url) : title;
     }
-    if (const auto parsed = text ? Pasteboard::urlFromString(*text) : std::nullopt)
-        return parsed->scheme().isEmpty() ? kindName() : titleOfScheme(*parsed);
-    return kindName();
+    if (const auto parsed = text ? MimeData::urlFromString(*text) : std::nullopt)
+        return parsed->scheme().isEmpty() ? CustomURLActionType::actionTypeClass()->name() : titleOfScheme(*parsed);
+    return CustomURLActionType::actionTypeClass()->name();
 }
 
 QString titleForURL(const QUrl &url)
 {
     if (url.scheme().isEmpty())
-        return kindName();
+        return CustomURLActionType::actionTypeClass()->name();
     const QString title = StringExtensions::titleFromLongString(url.toString(), titleLimit);
     return title.isEmpty() ? titleOfScheme(url) : title;
 }
@@ -79,8 +67,8 @@ std::shared_ptr<const ActionTypeClass> CustomURLActionType::actionTypeClass()
 {
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::customURL,
-        .name = kindName,
-        .image = kindImage,
+        .name = KindDescription::translatedName("CustomURLActionType", "URL", "Resource name"),
+        .image = KindDescription::namedImage(QStringLiteral("resource-icon-url")),
         .make = [] { return std::make_shared<CustomURLActionType>(); },
         .fromJson
         = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return withUrlText(urlTextOf(dictionary)); },
@@ -89,17 +77,17 @@ std::shared_ptr<const ActionTypeClass> CustomURLActionType::actionTypeClass()
             return text && !text->isEmpty() ? withUrlText(std::move(text)) : nullptr;
         },
         .isCompatibleWith =
-            [](const QMimeData &pasteboard) {
-                const auto url = urlFromPasteboard(pasteboard);
+            [](const QMimeData &mimeData) {
+                const auto url = urlFromMimeData(mimeData);
                 return url && suitsKind(*url);
             },
-        // Always a kind, with the pasteboard's URL or none.
-        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse) -> ActionTypePointer {
-            if (const auto url = Pasteboard::url(pasteboard))
+        // Always a kind, with the MIME data's URL or none.
+        .fromMimeData = [](const QMimeData &mimeData, MimeDataUse) -> ActionTypePointer {
+            if (const auto url = MimeData::url(mimeData))
                 return withUrlText(textOf(*url));
             // Pasted text is kept as typed.
-            auto text = Pasteboard::plainText(pasteboard);
-            if (!text || !Pasteboard::urlFromString(*text))
+            auto text = MimeData::plainText(mimeData);
+            if (!text || !MimeData::urlFromString(*text))
                 return withUrlText(std::nullopt);
             return withUrlText(std::move(text));
         },
@@ -118,12 +106,12 @@ bool CustomURLActionType::suitsKind(const QUrl &url)
         && scheme != QLatin1String("file");
 }
 
-std::optional<QUrl> CustomURLActionType::urlFromPasteboard(const QMimeData &pasteboard)
+std::optional<QUrl> CustomURLActionType::urlFromMimeData(const QMimeData &mimeData)
 {
-    if (auto url = Pasteboard::url(pasteboard))
+    if (auto url = MimeData::url(mimeData))
         return url;
-    const auto text = Pasteboard::plainText(pasteboard);
-    return text ? Pasteboard::urlFromString(*text) : std::nullopt;
+    const auto text = MimeData::plainText(mimeData);
+    return text ? MimeData::urlFromString(*text) : std::nullopt;
 }
 
 QJsonObject CustomURLActionType::jsonObject() const
@@ -152,7 +140,7 @@ Result<void> CustomURLActionType::runAsHidden(bool hidden, std::function<void()>
 
 std::optional<QUrl> CustomURLActionType::url() const
 {
-    return m_urlText ? Pasteboard::urlFromString(*m_urlText) : std::nullopt;
+    return m_urlText ? MimeData::urlFromString(*m_urlText) : std::nullopt;
 }
 
 void CustomURLActionType::setUrl(std::optional<QUrl> url)
@@ -170,11 +158,11 @@ std::optional<Application> CustomURLActionType::openingApplication() const
     return applicationURL ? Application::fromPath(applicationURL->toLocalFile()) : std::nullopt;
 }
 
-bool CustomURLActionType::writeToPasteboard(QMimeData &pasteboard) const
+bool CustomURLActionType::writeToMimeData(QMimeData &mimeData) const
 {
     if (!m_urlText)
         return false;
-    pasteboard.setText(*m_urlText);
+    mimeData.setText(*m_urlText);
     return true;
 }
 
@@ -192,12 +180,3 @@ void CustomURLActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletio
     completion(image());
 }
 
-QString CustomURLActionType::identifier() const
-{
-    return ActionTypeIdentifier::customURL;
-}
-
-QImage CustomURLActionType::image() const
-{
-    return kindImage();
-}

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/resources/AppRunner.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 
 // The resource kind "custom_url": a URL of any scheme but "http", "https" and "file" (a link
 // into another application through its own scheme), opened by the application the desktop
@@ -18,7 +18,7 @@
 // other application (an item's UUID), and Qt's strict reading refuses texts that the other
 // application may still take (an encoded non-ASCII host, a port over 65535). Only opening
 // needs the text to read as a URL, and fails with an error that says so when it does not.
-class CustomURLActionType final : public ActionType,
+class CustomURLActionType final : public DescribedActionType<CustomURLActionType>,
                                   public ActionTypeWithPreview,
                                   public URLContainingActionType,
                                   public OpeningApplicationActionType,
@@ -28,26 +28,24 @@ public:
     CustomURLActionType();
     ~CustomURLActionType() override;
 
-    // The kind's class, identifier "custom_url". A pasteboard makes the kind when its URL
-    // (urlFromPasteboard()) suits it (suitsKind()), and then always makes one, with the
-    // pasteboard's URL or none; a URL makes it when it suits the kind.
+    // The kind's class, identifier "custom_url". MIME data makes the kind when its URL
+    // (urlFromMimeData()) suits it (suitsKind()), and then always makes one, with the
+    // data's URL or none; a URL makes it when it suits the kind.
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
 
     // A URL with a scheme that is none of "http", "https" and "file".
     static bool suitsKind(const QUrl &url);
-    // The URL of a pasteboard: its URL item, else its text parsed as a URL.
-    static std::optional<QUrl> urlFromPasteboard(const QMimeData &pasteboard);
+    // The URL of MIME data: its URL item, else its text parsed as a URL.
+    static std::optional<QUrl> urlFromMimeData(const QMimeData &mimeData);
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     // A URL text is set; opening decides the rest.
     bool hasResource() const override { return m_urlText && !m_urlText->isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
     bool canShowInFileManager() const override { return false; }
-    QString xibIdentifier() const override { return QStringLiteral("CustomURLAction"); }
+    QString paneIdentifier() const override { return QStringLiteral("CustomURLAction"); }
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
 
     // The URL the text reads as; none without a text or when it does not read as one.
@@ -60,7 +58,7 @@ public:
     // The application the desktop opens the URL with.
     std::optional<Application> openingApplication() const override;
     // The URL's text as plain text.
-    bool writeToPasteboard(QMimeData &pasteboard) const override;
+    bool writeToMimeData(QMimeData &mimeData) const override;
 
     // The file of the application that opens the URL; none without a URL or a handler.
     std::optional<QUrl> previewURL() const override;

@@ -2,9 +2,8 @@
 
 #include "app/model/ActionTypeStore.h"
 #include "app/resources/ApplicationController.h"
-#include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 #include "app/resources/previews/QuickLookThumbnail.h"
 #include "platform/DesktopApplication.h"
 #include "platform/Dispatch.h"
@@ -48,31 +47,20 @@ std::optional<QString> applicationPath(const std::optional<Application> &applica
     return application ? std::optional(application->path()) : std::nullopt;
 }
 
-QString kindName()
-{
-    static const QString text = QCoreApplication::translate("EmailActionType", "E-mail", "Action name");
-    return text;
-}
-
-QImage kindImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-email"));
-}
-
 // A "message:" link (any case) that parses, else a first URL whose text begins with "imap://"
 // or "mailbox://" (exact case).
-bool isCompatibleWith(const QMimeData &pasteboard)
+bool isCompatibleWith(const QMimeData &mimeData)
 {
-    if (const auto message = Pasteboard::mailMessageURLString(pasteboard))
-        return Pasteboard::urlFromString(*message).has_value();
-    const auto url = Pasteboard::url(pasteboard);
+    if (const auto message = MimeData::mailMessageURLString(mimeData))
+        return MimeData::urlFromString(*message).has_value();
+    const auto url = MimeData::url(mimeData);
     return url && isThunderbirdLinkText(urlText(*url));
 }
 
 // The link's name as it was dragged along when not empty, else "Untitled".
-QString titleFor(const QMimeData &pasteboard)
+QString titleFor(const QMimeData &mimeData)
 {
-    const auto urlName = Pasteboard::urlName(pasteboard);
+    const auto urlName = MimeData::urlName(mimeData);
     return urlName && !urlName->isEmpty() ? *urlName : EmailActionType::untitledEmailTitle();
 }
 
@@ -97,7 +85,7 @@ std::shared_ptr<EmailActionType> EmailActionType::read(const QJsonObject &dictio
 {
     auto kind = std::make_shared<EmailActionType>();
     if (const auto text = LenientJson::string(dictionary, urlKey))
-        kind->m_url = Pasteboard::urlFromString(*text);
+        kind->m_url = MimeData::urlFromString(*text);
     if (withApplication)
         kind->m_application = LenientJson::application(dictionary, applicationKey);
     return kind;
@@ -107,8 +95,8 @@ std::shared_ptr<const ActionTypeClass> EmailActionType::actionTypeClass()
 {
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::email,
-        .name = kindName,
-        .image = kindImage,
+        .name = KindDescription::translatedName("EmailActionType", "E-mail", "Action name"),
+        .image = KindDescription::namedImage(QStringLiteral("resource-icon-email")),
         .make = [] { return std::make_shared<EmailActionType>(); },
         // Fails with the dictionary error for "email_title" when that is not a text.
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> {
@@ -131,16 +119,16 @@ std::shared_ptr<const ActionTypeClass> EmailActionType::actionTypeClass()
         .isCompatibleWith = isCompatibleWith,
         // The message link, else the first URL whatever it is, with its title. For one
         // resource never none; as one resource per kind, none when the data holds no URL.
-        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse use) -> ActionTypePointer {
-            if (use == PasteboardUse::resourcePerKind && !Pasteboard::url(pasteboard))
+        .fromMimeData = [](const QMimeData &mimeData, MimeDataUse use) -> ActionTypePointer {
+            if (use == MimeDataUse::resourcePerKind && !MimeData::url(mimeData))
                 return nullptr;
             auto kind = std::make_shared<EmailActionType>();
-            if (const auto message = Pasteboard::mailMessageURLString(pasteboard)) {
-                kind->m_url = Pasteboard::urlFromString(*message);
-                kind->m_emailTitle = titleFor(pasteboard);
-            } else if (const auto url = Pasteboard::url(pasteboard)) {
+            if (const auto message = MimeData::mailMessageURLString(mimeData)) {
+                kind->m_url = MimeData::urlFromString(*message);
+                kind->m_emailTitle = titleFor(mimeData);
+            } else if (const auto url = MimeData::url(mimeData)) {
                 kind->m_url = url;
-                kind->m_emailTitle = titleFor(pasteboard);
+                kind->m_emailTitle = titleFor(mimeData);
             }
             return kind;
         },
@@ -324,12 +312,3 @@ void EmailActionType::loadFallbackImage(bool, const QSizeF &size, ImageCompletio
     });
 }
 
-QString EmailActionType::identifier() const
-{
-    return ActionTypeIdentifier::email;
-}
-
-QImage EmailActionType::image() const
-{
-    return kindImage();
-}

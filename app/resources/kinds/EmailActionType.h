@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/resources/AppRunner.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 
 // The error of an e-mail resource without a message link.
 enum class EmailActionTypeError { noMessage };
@@ -27,7 +27,7 @@ QString localizedDescription(EmailActionTypeError error);
 //
 // The preview controller reads the kind on its own queues: the stored fields sit behind one
 // lock and are handed out as copies.
-class EmailActionType final : public ActionType,
+class EmailActionType final : public DescribedActionType<EmailActionType>,
                               public ApplicationBasedActionType,
                               public OpeningApplicationActionType,
                               public URLContainingActionType,
@@ -37,7 +37,7 @@ public:
     EmailActionType();
     ~EmailActionType() override;
 
-    // The kind's class, identifier "email". A pasteboard makes the kind when it holds a
+    // The kind's class, identifier "email". MIME data makes the kind when it holds a
     // "message:" link (any case) that parses, else a first URL whose text begins with
     // "imap://" or "mailbox://" (exact case); its title is the link's name as it was dragged
     // along, else "Untitled". A message is never added from a URL alone. Reading JSON fails
@@ -51,15 +51,13 @@ public:
     static const QStringList &thunderbirdDesktopIds();
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     QJsonObject archiveObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     // A link is set.
     bool hasResource() const override { return url().has_value(); }
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
-    QString xibIdentifier() const override { return QStringLiteral("EmailAction"); }
+    QString paneIdentifier() const override { return QStringLiteral("EmailAction"); }
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
 
     // URLContainingActionType: the message link. Tells the delegate when it changed (URL

@@ -3,11 +3,10 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/model/PathAndText.h"
 #include "app/resources/ApplicationController.h"
-#include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,28 +24,17 @@ bool isApplicationBundle(const QUrl &url)
     return LocalItems::pathExtension(LocalItems::pathOf(url)) == QLatin1String("app");
 }
 
-QString kindName()
-{
-    static const QString text = QCoreApplication::translate("FileActionType", "File", "Resource name");
-    return text;
-}
-
-QImage kindImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-file"));
-}
-
 // An existing file (or document package) with an extension that the desktop has a default
 // application for; web addresses and plain folders are refused.
-bool isCompatibleWith(const QMimeData &pasteboard)
+bool isCompatibleWith(const QMimeData &mimeData)
 {
-    const auto url = Pasteboard::url(pasteboard);
-    if (!url || Pasteboard::isWebAddress(*url) || !url->isLocalFile())
+    const auto url = MimeData::url(mimeData);
+    if (!url || MimeData::isWebAddress(*url) || !url->isLocalFile())
         return false;
     const QString path = url->toLocalFile();
     if (QFileInfo(path).isDir())
         return LocalItems::isFilePackage(path) && pathExists(path);
-    // A file without an extension is taken as a URL, but not from a pasteboard.
+    // A file without an extension is taken as a URL, but not from MIME data.
     return pathExists(path) && !LocalItems::pathExtension(path).isEmpty() && hasDefaultApplication(*url);
 }
 
@@ -55,11 +43,11 @@ QString titleForURL(const QUrl &url)
     return LocalItems::lastPathComponentWithoutExtension(LocalItems::pathOf(url));
 }
 
-QString titleFor(const QMimeData &pasteboard)
+QString titleFor(const QMimeData &mimeData)
 {
-    const auto url = Pasteboard::localItemURL(pasteboard);
+    const auto url = MimeData::localItemURL(mimeData);
     if (!url)
-        return kindName();
+        return FileActionType::actionTypeClass()->name();
     return titleForURL(*url);
 }
 
@@ -67,16 +55,6 @@ QString titleFor(const QMimeData &pasteboard)
 
 FileActionType::FileActionType() = default;
 FileActionType::~FileActionType() = default;
-
-QString FileActionType::identifier() const
-{
-    return ActionTypeIdentifier::file;
-}
-
-QImage FileActionType::image() const
-{
-    return kindImage();
-}
 
 std::shared_ptr<FileActionType> FileActionType::read(const QJsonObject &dictionary, bool withLastAvailablePath)
 {
@@ -91,7 +69,7 @@ std::shared_ptr<FileActionType> FileActionType::read(const QJsonObject &dictiona
 bool FileActionType::isOpenableFileURL(const QUrl &url)
 {
     // Only local files: the path of any other URL would be read relative to the working folder.
-    if (Pasteboard::isWebAddress(url) || !url.isLocalFile())
+    if (MimeData::isWebAddress(url) || !url.isLocalFile())
         return false;
     const QString path = url.toLocalFile();
     if (QFileInfo(path).isDir())
@@ -110,15 +88,15 @@ std::shared_ptr<const ActionTypeClass> FileActionType::actionTypeClass()
 {
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::file,
-        .name = kindName,
-        .image = kindImage,
+        .name = KindDescription::translatedName("FileActionType", "File", "Resource name"),
+        .image = KindDescription::namedImage(QStringLiteral("resource-icon-file")),
         .make = [] { return std::make_shared<FileActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary, true); },
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary, false); },
         .isCompatibleWith = isCompatibleWith,
-        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse use) -> ActionTypePointer {
-            const auto url = Pasteboard::url(pasteboard);
-            if (!url || (use == PasteboardUse::resourcePerKind && isApplicationBundle(*url)))
+        .fromMimeData = [](const QMimeData &mimeData, MimeDataUse use) -> ActionTypePointer {
+            const auto url = MimeData::url(mimeData);
+            if (!url || (use == MimeDataUse::resourcePerKind && isApplicationBundle(*url)))
                 return nullptr;
             return fromUrl(*url);
         },
@@ -244,9 +222,9 @@ void FileActionType::setUrl(std::optional<QUrl> url)
     setPath(url ? LocalItems::pathOf(*url) : QString());
 }
 
-bool FileActionType::writeToPasteboard(QMimeData &pasteboard) const
+bool FileActionType::writeToMimeData(QMimeData &mimeData) const
 {
-    return LocalItems::writeToPasteboard(path(), pasteboard);
+    return LocalItems::writeToMimeData(path(), mimeData);
 }
 
 std::optional<QUrl> FileActionType::previewURL() const

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/resources/AppRunner.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 #include "app/resources/kinds/BookmarkedPath.h"
 
 #include <QStringList>
@@ -17,7 +17,7 @@
 // "lastAvailablePath" (text or null), all four always written. Reading is lenient: every key
 // is optional, a value of the wrong type counts as absent, and reading never fails. The
 // archived form leaves the last available path out.
-class FileActionType final : public ActionType,
+class FileActionType final : public DescribedActionType<FileActionType>,
                              public ActionTypeWithPreview,
                              public URLContainingActionType,
                              public OpeningApplicationActionType,
@@ -29,7 +29,7 @@ public:
     FileActionType();
     ~FileActionType() override;
 
-    // The kind's class, identifier "file". A pasteboard makes the kind when its first URL is an
+    // The kind's class, identifier "file". MIME data makes the kind when its first URL is an
     // existing file (or document package) with an extension that the desktop has a default
     // application for; web addresses and plain folders are refused. As one resource per kind,
     // an application bundle (extension "app") makes no file kind: it is the application
@@ -44,15 +44,13 @@ public:
     static std::shared_ptr<FileActionType> fromUrl(const QUrl &url);
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     QJsonObject archiveObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     // A path is known; a deleted file whose last path is known still counts.
     bool hasResource() const override { return !path().isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return firstPathURL(); }
-    QString xibIdentifier() const override { return QStringLiteral("FileAction"); }
+    QString paneIdentifier() const override { return QStringLiteral("FileAction"); }
     // The file, while it exists.
     QUrl previewItemURL() const override;
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
@@ -85,7 +83,7 @@ public:
     void setUrl(std::optional<QUrl> url) override;
 
     // BrowserDraggableActionType: the file URL and the path as text.
-    bool writeToPasteboard(QMimeData &pasteboard) const override;
+    bool writeToMimeData(QMimeData &mimeData) const override;
 
     // ActionTypeWithPreview
     std::optional<QUrl> previewURL() const override;

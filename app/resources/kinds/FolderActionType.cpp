@@ -3,11 +3,10 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/model/PathAndText.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
-#include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 
 #include <QCoreApplication>
 #include <QMimeData>
@@ -18,28 +17,17 @@ const QString applicationKey = QStringLiteral("application");
 const QString pathBookmarkKey = QStringLiteral("pathBookmark");
 const QString lastAvailablePathKey = QStringLiteral("lastAvailablePath");
 
-QString kindName()
-{
-    static const QString text = QCoreApplication::translate("FolderActionType", "Folder", "Resource name");
-    return text;
-}
-
-QImage kindImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-folder"));
-}
-
 // The folder's own name: the last path component.
 QString titleForURL(const QUrl &url)
 {
     return LocalItems::lastPathComponent(LocalItems::pathOf(url));
 }
 
-QString titleFor(const QMimeData &pasteboard)
+QString titleFor(const QMimeData &mimeData)
 {
-    const auto url = Pasteboard::localItemURL(pasteboard);
+    const auto url = MimeData::localItemURL(mimeData);
     if (!url)
-        return kindName();
+        return FolderActionType::actionTypeClass()->name();
     return titleForURL(*url);
 }
 
@@ -60,7 +48,7 @@ std::shared_ptr<FolderActionType> FolderActionType::read(const QJsonObject &dict
 
 bool FolderActionType::isFolderURL(const QUrl &url)
 {
-    if (Pasteboard::isWebAddress(url))
+    if (MimeData::isWebAddress(url))
         return false;
     // Only a local path names a folder here: the path of a URL of another scheme (a share of
     // another computer, say) would be read as a local one.
@@ -81,18 +69,18 @@ std::shared_ptr<const ActionTypeClass> FolderActionType::actionTypeClass()
 {
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::folder,
-        .name = kindName,
-        .image = kindImage,
+        .name = KindDescription::translatedName("FolderActionType", "Folder", "Resource name"),
+        .image = KindDescription::namedImage(QStringLiteral("resource-icon-folder")),
         .make = [] { return std::make_shared<FolderActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary, true); },
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary, false); },
         .isCompatibleWith =
-            [](const QMimeData &pasteboard) {
-                const auto url = Pasteboard::url(pasteboard);
+            [](const QMimeData &mimeData) {
+                const auto url = MimeData::url(mimeData);
                 return url && isFolderURL(*url);
             },
-        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse) -> ActionTypePointer {
-            const auto url = Pasteboard::url(pasteboard);
+        .fromMimeData = [](const QMimeData &mimeData, MimeDataUse) -> ActionTypePointer {
+            const auto url = MimeData::url(mimeData);
             return url ? fromUrl(*url) : nullptr;
         },
         .titleFor = titleFor,
@@ -222,9 +210,9 @@ void FolderActionType::setUrl(std::optional<QUrl> url)
     setPath(url ? LocalItems::pathOf(*url) : QString());
 }
 
-bool FolderActionType::writeToPasteboard(QMimeData &pasteboard) const
+bool FolderActionType::writeToMimeData(QMimeData &mimeData) const
 {
-    return LocalItems::writeToPasteboard(path(), pasteboard);
+    return LocalItems::writeToMimeData(path(), mimeData);
 }
 
 std::optional<QUrl> FolderActionType::previewURL() const
@@ -237,12 +225,3 @@ void FolderActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletion c
     completion(image());
 }
 
-QString FolderActionType::identifier() const
-{
-    return ActionTypeIdentifier::folder;
-}
-
-QImage FolderActionType::image() const
-{
-    return kindImage();
-}

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/resources/AppRunner.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 #include "app/resources/kinds/BookmarkedPath.h"
 
 #include <QStringList>
@@ -20,7 +20,7 @@
 // The preview controller reads the path on its own queues, and every read may refresh the
 // last available path: the stored fields sit behind one lock, are handed out as copies, and
 // the bookmark is resolved outside it.
-class FolderActionType final : public ActionType,
+class FolderActionType final : public DescribedActionType<FolderActionType>,
                                public ActionTypeWithPreview,
                                public URLContainingActionType,
                                public OpeningApplicationActionType,
@@ -32,7 +32,7 @@ public:
     FolderActionType();
     ~FolderActionType() override;
 
-    // The kind's class, identifier "folder". A pasteboard makes the kind when its first URL is
+    // The kind's class, identifier "folder". MIME data makes the kind when its first URL is
     // a folder URL (isFolderURL()), as do a URL and a dropped file. Titles: the folder's own
     // name, the last path component.
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
@@ -44,15 +44,13 @@ public:
     static std::shared_ptr<FolderActionType> fromUrl(const QUrl &url);
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     QJsonObject archiveObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     // A path is known; a deleted folder whose last path is known still counts.
     bool hasResource() const override { return !path().isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return firstPathURL(); }
-    QString xibIdentifier() const override { return QStringLiteral("FolderAction"); }
+    QString paneIdentifier() const override { return QStringLiteral("FolderAction"); }
     // The folder, while something exists at its path.
     QUrl previewItemURL() const override;
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
@@ -82,7 +80,7 @@ public:
     void setUrl(std::optional<QUrl> url) override;
 
     // BrowserDraggableActionType: the file URL and the path as text; nothing without a path.
-    bool writeToPasteboard(QMimeData &pasteboard) const override;
+    bool writeToMimeData(QMimeData &mimeData) const override;
 
     // ActionTypeWithPreview
     std::optional<QUrl> previewURL() const override;

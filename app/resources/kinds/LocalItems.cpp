@@ -57,12 +57,12 @@ std::optional<QUrl> previewURL(const QString &path)
     return QUrl::fromLocalFile(path);
 }
 
-bool writeToPasteboard(const QString &path, QMimeData &pasteboard)
+bool writeToMimeData(const QString &path, QMimeData &mimeData)
 {
     if (path.isEmpty())
         return false;
-    pasteboard.setUrls({QUrl::fromLocalFile(path)});
-    pasteboard.setText(path);
+    mimeData.setUrls({QUrl::fromLocalFile(path)});
+    mimeData.setText(path);
     return true;
 }
 

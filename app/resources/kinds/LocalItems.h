@@ -32,6 +32,6 @@ bool isPlainDirectory(const QString &path);
 std::optional<QUrl> previewURL(const QString &path);
 // The drag form of a local item: its file URL and its path as text. Without a path there is
 // nothing to drag: nothing is written and the answer is false.
-bool writeToPasteboard(const QString &path, QMimeData &pasteboard);
+bool writeToMimeData(const QString &path, QMimeData &mimeData);
 
 } // namespace LocalItems

@@ -2,7 +2,7 @@
 
 #include "app/model/ActionTypeStore.h"
 #include "app/resources/kinds/ActionBuilder.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 #include "platform/UserDefaults.h"
 
 #include <QMimeData>
@@ -32,18 +32,18 @@ QList<ActionPointer> converted(QList<ActionPointer> actions)
 
 } // namespace
 
-QList<ActionPointer> MultiActionTypeBuilder::buildActions(const QMimeData &pasteboard)
+QList<ActionPointer> MultiActionTypeBuilder::buildActions(const QMimeData &mimeData)
 {
-    const std::optional<QString> proposedTitle = Pasteboard::proposedTitle(pasteboard);
+    const std::optional<QString> proposedTitle = MimeData::proposedTitle(mimeData);
     const ActionTypeStore store;
     QList<ActionPointer> actions;
     for (const auto &actionTypeClass : store.actionTypes()) {
-        if (!actionTypeClass->isCompatibleWith(pasteboard))
+        if (!actionTypeClass->isCompatibleWith(mimeData))
             continue;
-        ActionTypePointer type = actionTypeClass->fromPasteboard(pasteboard, PasteboardUse::resourcePerKind);
+        ActionTypePointer type = actionTypeClass->fromMimeData(mimeData, MimeDataUse::resourcePerKind);
         if (!type)
             continue;
-        const QString title = proposedTitle ? *proposedTitle : actionTypeClass->titleFor(pasteboard);
+        const QString title = proposedTitle ? *proposedTitle : actionTypeClass->titleFor(mimeData);
         actions.append(newAction(title, std::move(type)));
     }
     return converted(std::move(actions));

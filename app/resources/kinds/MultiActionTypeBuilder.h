@@ -9,12 +9,12 @@
 
 class QMimeData;
 
-// Makes, from one pasteboard or one URL, one new resource for every registered kind that
+// Makes, from one QMimeData or one URL, one new resource for every registered kind that
 // accepts it, in the registry's order (ActionTypeStore::actionTypes()), so that the user can
 // choose among the candidates. Each resource has a new identifier, is enabled and not hidden,
 // has no runs and no launch delay, and runs on start when the setting
 // "resourcesAreAutomaticallyByDefault" is on (read for each resource). Nothing is saved.
-// A pasteboard or URL that no kind accepts gives the empty list. Main thread.
+// MIME data or URL that no kind accepts gives the empty list. Main thread.
 class MultiActionTypeBuilder
 {
 public:
@@ -24,10 +24,10 @@ public:
 
     MultiActionTypeBuilder() = delete;
 
-    // Every kind whose isCompatibleWith() accepts the pasteboard and whose fromPasteboard() builds
-    // a kind object; titled with the pasteboard's proposed title when it has one (for every
+    // Every kind whose isCompatibleWith() accepts the MIME data and whose fromMimeData() builds
+    // a kind object; titled with the MIME data's proposed title when it has one (for every
     // kind), else with the kind's titleFor().
-    static QList<ActionPointer> buildActions(const QMimeData &pasteboard);
+    static QList<ActionPointer> buildActions(const QMimeData &mimeData);
     // Every kind whose fromURL() builds a kind object for the URL, titled with the
     // kind's titleForURL().
     static QList<ActionPointer> buildActions(const QUrl &url);

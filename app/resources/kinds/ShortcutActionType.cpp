@@ -5,7 +5,6 @@
 #include "app/model/Application.h"
 #include "app/model/Workspace.h"
 #include "app/resources/ApplicationController.h"
-#include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/ShortcutsManager.h"
 #include "platform/Dispatch.h"
@@ -31,11 +30,6 @@ platform::SerialQueue &shortcutsQueue()
 {
     static auto *queue = new platform::SerialQueue(QStringLiteral("Shortcuts"));
     return *queue;
-}
-
-QImage kindImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-shortcut"));
 }
 
 } // namespace
@@ -120,13 +114,13 @@ ShortcutActionType::~ShortcutActionType() = default;
 
 std::shared_ptr<const ActionTypeClass> ShortcutActionType::actionTypeClass()
 {
-    // No pasteboard and no URL names a shortcut: shortcuts are added from their own list, by
+    // No MIME data and no URL names a shortcut: shortcuts are added from their own list, by
     // name. Every title is the kind's name.
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::shortcut,
         // "Shortcut" in every language.
         .name = [] { return QStringLiteral("Shortcut"); },
-        .image = kindImage,
+        .image = KindDescription::namedImage(QStringLiteral("resource-icon-shortcut")),
         .make = [] { return std::make_shared<ShortcutActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary); },
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
@@ -305,25 +299,7 @@ std::optional<QUrl> ShortcutActionType::previewURL() const
 
 void ShortcutActionType::loadFallbackImage(bool, const QSizeF &size, ImageCompletion completion) const
 {
-    if (const auto url = previewURL()) {
-        const auto application = Application::fromUrl(*url);
-        if (application && !application->icon().isNull()) {
-            const QImage icon = ActionTypeImages::fromIcon(application->icon(), size);
-            if (!icon.isNull()) {
-                completion(icon);
-                return;
-            }
-        }
-    }
-    completion(image());
+    const auto url = previewURL();
+    completion(KindDescription::applicationIcon(url ? Application::fromUrl(*url) : std::nullopt, size).value_or(image()));
 }
 
-QString ShortcutActionType::identifier() const
-{
-    return ActionTypeIdentifier::shortcut;
-}
-
-QImage ShortcutActionType::image() const
-{
-    return kindImage();
-}

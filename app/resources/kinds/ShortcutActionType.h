@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 
 #include <QObject>
 #include <QString>
@@ -70,7 +70,7 @@ Q_SIGNALS:
 
 // The resource kind "shortcut": runs one of the user's shortcuts by its name through the
 // shortcuts tool (ShortcutsManager), optionally with an input file. Made from a shortcut's
-// name (ActionTypeClass::fromResourceIdentifier()), never from a pasteboard or a URL.
+// name (ActionTypeClass::fromResourceIdentifier()), never from MIME data or a URL.
 //
 // Stored form: "identifier", "shortcutName", "input" (the input's JSON text) and
 // "outputPath", absent values as null. Reading never fails: a value of the wrong type or an
@@ -78,14 +78,14 @@ Q_SIGNALS:
 // initial input (the workspace identifier while the setting "setWorkspaceIDAsShortcutInput",
 // true by default, is on), so that a resource saved without input keeps none. The archived
 // form is the stored form.
-class ShortcutActionType final : public ActionType, public ActionTypeWithPreview
+class ShortcutActionType final : public DescribedActionType<ShortcutActionType>, public ActionTypeWithPreview
 {
 public:
     ShortcutActionType();
     ~ShortcutActionType() override;
 
     // The kind's class, identifier "shortcut", named "Shortcut" in every language. It makes
-    // the kind from a shortcut's name (fromResourceIdentifier()), never from a pasteboard or a
+    // the kind from a shortcut's name (fromResourceIdentifier()), never from MIME data or a
     // URL; reading JSON never fails (see above).
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
     static QString workspaceIDAsInputSettingKey() { return QStringLiteral("setWorkspaceIDAsShortcutInput"); }
@@ -96,16 +96,14 @@ public:
     static std::shared_ptr<ShortcutActionType> fromResourceIdentifier(const QString &shortcutName);
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     // The name is among the shortcuts of the last loaded grouping
     // (ShortcutsManager::shortcutFolders()).
     bool hasResource() const override;
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
-    QString xibIdentifier() const override { return m_xibIdentifier; }
-    void setXibIdentifier(const QString &identifier) { m_xibIdentifier = identifier; }
+    QString paneIdentifier() const override { return m_paneIdentifier; }
+    void setPaneIdentifier(const QString &identifier) { m_paneIdentifier = identifier; }
     QUrl previewItemURL() const override { return m_previewItemURL; }
     void setPreviewItemURL(const QUrl &url) { m_previewItemURL = url; }
 
@@ -148,5 +146,5 @@ private:
     std::optional<QString> m_shortcutName;
     std::optional<QString> m_outputPath;
     std::optional<ShortcutInput> m_input;
-    QString m_xibIdentifier = QStringLiteral("ShortcutResource");
+    QString m_paneIdentifier = QStringLiteral("ShortcutResource");
 };

@@ -3,11 +3,10 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/model/PathAndText.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
-#include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 
 #include <QCoreApplication>
 #include <QMimeData>
@@ -17,21 +16,10 @@ namespace {
 // A local folder that is no file package and exists.
 bool isTerminalFolder(const QUrl &url)
 {
-    if (Pasteboard::isWebAddress(url) || !url.isLocalFile())
+    if (MimeData::isWebAddress(url) || !url.isLocalFile())
         return false;
     const QString path = url.toLocalFile();
     return pathExists(path) && LocalItems::isPlainDirectory(path);
-}
-
-QString kindName()
-{
-    static const QString text = QCoreApplication::translate("TerminalDirectoryActionType", "Terminal", "Resource name");
-    return text;
-}
-
-QImage kindImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-terminal"));
 }
 
 } // namespace
@@ -66,27 +54,27 @@ std::shared_ptr<const ActionTypeClass> TerminalDirectoryActionType::actionTypeCl
 {
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::terminalDirectory,
-        .name = kindName,
-        .image = kindImage,
+        .name = KindDescription::translatedName("TerminalDirectoryActionType", "Terminal", "Resource name"),
+        .image = KindDescription::namedImage(QStringLiteral("resource-icon-terminal")),
         .make = [] { return std::make_shared<TerminalDirectoryActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary, true); },
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary, false); },
         .isCompatibleWith =
-            [](const QMimeData &pasteboard) {
-                const auto url = Pasteboard::url(pasteboard);
+            [](const QMimeData &mimeData) {
+                const auto url = MimeData::url(mimeData);
                 return url && isTerminalFolder(*url);
             },
-        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse) -> ActionTypePointer {
-            const auto url = Pasteboard::localItemURL(pasteboard);
+        .fromMimeData = [](const QMimeData &mimeData, MimeDataUse) -> ActionTypePointer {
+            const auto url = MimeData::localItemURL(mimeData);
             if (!url)
                 return nullptr;
             return withBookmarkOf(LocalItems::pathOf(*url));
         },
         .titleFor =
-            [](const QMimeData &pasteboard) {
-                const auto url = Pasteboard::localItemURL(pasteboard);
+            [](const QMimeData &mimeData) {
+                const auto url = MimeData::localItemURL(mimeData);
                 if (!url)
-                    return kindName();
+                    return TerminalDirectoryActionType::actionTypeClass()->name();
                 return title(*url);
             },
         .fromURL = [](const QUrl &url) -> ActionTypePointer {
@@ -196,23 +184,6 @@ std::optional<QUrl> TerminalDirectoryActionType::previewURL() const
 
 void TerminalDirectoryActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletion completion) const
 {
-    const auto terminal = QuillaryDefaultAppManager::defaultTerminal();
-    if (terminal && !terminal->icon().isNull()) {
-        const QImage icon = ActionTypeImages::fromIcon(terminal->icon());
-        if (!icon.isNull()) {
-            completion(icon);
-            return;
-        }
-    }
-    completion(image());
+    completion(KindDescription::applicationIcon(QuillaryDefaultAppManager::defaultTerminal()).value_or(image()));
 }
 
-QString TerminalDirectoryActionType::identifier() const
-{
-    return ActionTypeIdentifier::terminalDirectory;
-}
-
-QImage TerminalDirectoryActionType::image() const
-{
-    return kindImage();
-}

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/resources/AppRunner.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 #include "app/resources/kinds/BookmarkedPath.h"
 
 #include <QStringList>
@@ -18,7 +18,7 @@
 //
 // Stored form: "identifier", "pathBookmark" and "lastAvailablePath" (text or null), always
 // written; reading is lenient and never fails. The archived form holds the bookmark only.
-class TerminalDirectoryActionType final : public ActionType,
+class TerminalDirectoryActionType final : public DescribedActionType<TerminalDirectoryActionType>,
                                           public ActionTypeWithPreview,
                                           public URLContainingActionType,
                                           public OpeningApplicationActionType,
@@ -28,7 +28,7 @@ public:
     TerminalDirectoryActionType();
     ~TerminalDirectoryActionType() override;
 
-    // The kind's class, identifier "terminal-directory". A pasteboard's first URL and a URL
+    // The kind's class, identifier "terminal-directory". MIME data's first URL and a URL
     // make the kind when they are an existing local folder that is not a file package.
     // Titles: title().
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
@@ -36,14 +36,12 @@ public:
     static QString title(const QUrl &url);
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     QJsonObject archiveObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     bool hasResource() const override { return !path().isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return firstPathURL(); }
-    QString xibIdentifier() const override { return QStringLiteral("TerminalDirectoryAction"); }
+    QString paneIdentifier() const override { return QStringLiteral("TerminalDirectoryAction"); }
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
 
     // The folder's current path (see BookmarkedPath); reading never mounts a volume.

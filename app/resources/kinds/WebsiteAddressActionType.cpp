@@ -3,10 +3,9 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/model/PathAndText.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
-#include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 
 #include <QCoreApplication>
 #include <QMimeData>
@@ -21,30 +20,19 @@ QString urlText(const QUrl &url)
     return QString::fromUtf8(url.toEncoded());
 }
 
-QString kindName()
+QString titleFor(const QMimeData &mimeData)
 {
-    static const QString text = QCoreApplication::translate("WebsiteAddressActionType", "Website", "Resource name");
-    return text;
-}
-
-QImage kindImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-website"));
-}
-
-QString titleFor(const QMimeData &pasteboard)
-{
-    if (const auto urlName = Pasteboard::urlName(pasteboard))
+    if (const auto urlName = MimeData::urlName(mimeData))
         return *urlName;
-    if (const auto host = Pasteboard::websiteHost(pasteboard))
+    if (const auto host = MimeData::websiteHost(mimeData))
         return *host;
-    return kindName();
+    return WebsiteAddressActionType::actionTypeClass()->name();
 }
 
 QString titleForURL(const QUrl &url)
 {
     const QString host = url.host();
-    return host.isEmpty() ? kindName() : host;
+    return host.isEmpty() ? WebsiteAddressActionType::actionTypeClass()->name() : host;
 }
 
 } // namespace
@@ -56,43 +44,43 @@ std::shared_ptr<WebsiteAddressActionType> WebsiteAddressActionType::read(const Q
 {
     auto kind = std::make_shared<WebsiteAddressActionType>();
     if (const auto text = LenientJson::string(dictionary, urlKey))
-        kind->m_url = Pasteboard::urlFromString(*text);
+        kind->m_url = MimeData::urlFromString(*text);
     kind->m_application = LenientJson::application(dictionary, applicationKey);
     return kind;
 }
 
-std::optional<QString> WebsiteAddressActionType::addressText(const QMimeData &pasteboard)
+std::optional<QString> WebsiteAddressActionType::addressText(const QMimeData &mimeData)
 {
-    if (Pasteboard::hasPlainText(pasteboard)) {
-        const auto text = Pasteboard::httpURLStringFromText(pasteboard);
+    if (MimeData::hasPlainText(mimeData)) {
+        const auto text = MimeData::httpURLStringFromText(mimeData);
         if (!text)
             return std::nullopt;
         return urlStringFromUserText(*text);
     }
-    return Pasteboard::httpURLString(pasteboard);
+    return MimeData::httpURLString(mimeData);
 }
 
 std::shared_ptr<const ActionTypeClass> WebsiteAddressActionType::actionTypeClass()
 {
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::websiteAddress,
-        .name = kindName,
-        .image = kindImage,
+        .name = KindDescription::translatedName("WebsiteAddressActionType", "Website", "Resource name"),
+        .image = KindDescription::namedImage(QStringLiteral("resource-icon-website")),
         .make = [] { return std::make_shared<WebsiteAddressActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary); },
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
         .isCompatibleWith =
-            [](const QMimeData &pasteboard) {
-                const auto text = addressText(pasteboard);
-                return text && Pasteboard::urlFromString(*text).has_value();
+            [](const QMimeData &mimeData) {
+                const auto text = addressText(mimeData);
+                return text && MimeData::urlFromString(*text).has_value();
             },
-        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse use) -> ActionTypePointer {
-            const auto text = addressText(pasteboard);
-            if (!text && use == PasteboardUse::resourcePerKind)
+        .fromMimeData = [](const QMimeData &mimeData, MimeDataUse use) -> ActionTypePointer {
+            const auto text = addressText(mimeData);
+            if (!text && use == MimeDataUse::resourcePerKind)
                 return nullptr;
             auto kind = std::make_shared<WebsiteAddressActionType>();
             if (text)
-                kind->m_url = Pasteboard::urlFromString(*text);
+                kind->m_url = MimeData::urlFromString(*text);
             return kind;
         },
         .titleFor = titleFor,
@@ -102,7 +90,7 @@ std::shared_ptr<const ActionTypeClass> WebsiteAddressActionType::actionTypeClass
                 if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
                     accepted = url;
             } else {
-                accepted = Pasteboard::urlFromString(urlStringFromUserText(urlText(url)));
+                accepted = MimeData::urlFromString(urlStringFromUserText(urlText(url)));
             }
             if (!accepted)
                 return nullptr;
@@ -175,31 +163,18 @@ std::optional<Application> WebsiteAddressActionType::openingApplication() const
     return chosen ? chosen : QuillaryDefaultAppManager::defaultBrowser();
 }
 
-bool WebsiteAddressActionType::writeToPasteboard(QMimeData &pasteboard) const
+bool WebsiteAddressActionType::writeToMimeData(QMimeData &mimeData) const
 {
     const auto address = url();
     if (!address)
         return false;
-    pasteboard.setUrls({*address});
-    pasteboard.setText(urlText(*address));
+    mimeData.setUrls({*address});
+    mimeData.setText(urlText(*address));
     return true;
 }
 
 void WebsiteAddressActionType::loadFallbackImage(bool, const QSizeF &size, ImageCompletion completion) const
 {
-    const auto opener = openingApplication();
-    if (opener && !opener->icon().isNull())
-        completion(ActionTypeImages::fromIcon(opener->icon(), size));
-    else
-        completion(image());
+    completion(KindDescription::applicationIcon(openingApplication(), size).value_or(image()));
 }
 
-QString WebsiteAddressActionType::identifier() const
-{
-    return ActionTypeIdentifier::websiteAddress;
-}
-
-QImage WebsiteAddressActionType::image() const
-{
-    return kindImage();
-}

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/resources/AppRunner.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 
 // The resource kind "website_address": a web address, opened with the application the user
 // chose, else with the default browser (the handler of https addresses). Only "http" and
-// "https" addresses are taken from URLs and pasteboards; an address read from the data file
+// "https" addresses are taken from URLs and MIME data; an address read from the data file
 // or set by the editor is kept as it is.
 //
 // Stored form: "identifier", "url" (the address's text, or null) and "application"
@@ -15,7 +15,7 @@
 //
 // The preview controller and the favicon cache read the address and the application on
 // their own queues: both sit behind one lock and are handed out as copies.
-class WebsiteAddressActionType final : public ActionType,
+class WebsiteAddressActionType final : public DescribedActionType<WebsiteAddressActionType>,
                                        public ActionTypeWithPreview,
                                        public URLContainingActionType,
                                        public OpeningApplicationActionType,
@@ -26,7 +26,7 @@ public:
     WebsiteAddressActionType();
     ~WebsiteAddressActionType() override;
 
-    // The kind's class, identifier "website_address". A pasteboard makes the kind when its web
+    // The kind's class, identifier "website_address". MIME data makes the kind when its web
     // address (addressText()) parses as a URL; the kind has the address when it parses, and
     // without a web address in the data it is, for one resource, a kind without one and, as
     // one resource per kind, none. A URL makes it when it is an "http" or "https" URL, as it
@@ -37,18 +37,16 @@ public:
     // The web address the data holds, as text: with plain text, only that text counts, and
     // only when it begins with "http://" or "https://"; it is then trimmed and
     // percent-encoded where needed. Without plain text, the first URL's text when it begins so.
-    static std::optional<QString> addressText(const QMimeData &pasteboard);
+    static std::optional<QString> addressText(const QMimeData &mimeData);
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     // An address is set; nothing checks that the site answers.
     bool hasResource() const override { return url().has_value(); }
     // A web address is never revealed in a file manager.
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
-    QString xibIdentifier() const override { return QStringLiteral("WebsiteAddressAction"); }
+    QString paneIdentifier() const override { return QStringLiteral("WebsiteAddressAction"); }
     // The address itself: the favicon cache reads it from here.
     QUrl previewItemURL() const override { return url().value_or(QUrl()); }
     Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) override;
@@ -67,7 +65,7 @@ public:
     std::optional<Application> openingApplication() const override;
 
     // BrowserDraggableActionType: the address as a URL and as text; nothing without one.
-    bool writeToPasteboard(QMimeData &pasteboard) const override;
+    bool writeToMimeData(QMimeData &mimeData) const override;
 
     // ActionTypeWithPreview
     std::optional<QUrl> previewURL() const override { return url(); }

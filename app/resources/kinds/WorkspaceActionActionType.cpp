@@ -5,12 +5,11 @@
 #include "app/model/PathAndText.h"
 #include "app/resources/AppRunner.h"
 #include "app/resources/PluginAppRunner.h"
-#include "app/resources/kinds/ActionTypeImages.h"
 #include "app/resources/kinds/ApplicationActionType.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/LocalItems.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>
@@ -26,26 +25,14 @@ bool isApplicationPath(const QString &path)
     return LocalItems::pathExtension(path) == QStringLiteral("app");
 }
 
-// The localised "Action".
-QString kindName()
-{
-    static const QString name = QCoreApplication::translate("WorkspaceActionActionType", "Action", "Resource name");
-    return name;
-}
-
-QImage kindImage()
-{
-    return ActionTypeImages::named(QStringLiteral("resource-icon-action"));
-}
-
 QString titleForURL(const QUrl &url)
 {
     return LocalItems::lastPathComponentWithoutExtension(url.path());
 }
 
-QString titleFor(const QMimeData &pasteboard)
+QString titleFor(const QMimeData &mimeData)
 {
-    const auto url = Pasteboard::url(pasteboard);
+    const auto url = MimeData::url(mimeData);
     if (!url)
         return QCoreApplication::translate("WorkspaceActionActionType", "Application", "Resource name");
     return titleForURL(*url);
@@ -82,18 +69,18 @@ std::shared_ptr<const ActionTypeClass> WorkspaceActionActionType::actionTypeClas
 {
     static const auto instance = std::make_shared<const ActionTypeClass>(ActionTypeDescriptor {
         .identifier = ActionTypeIdentifier::workspaceAction,
-        .name = kindName,
-        .image = kindImage,
+        .name = KindDescription::translatedName("WorkspaceActionActionType", "Action", "Resource name"),
+        .image = KindDescription::namedImage(QStringLiteral("resource-icon-action")),
         .make = [] { return std::make_shared<WorkspaceActionActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary); },
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
         .isCompatibleWith =
-            [](const QMimeData &pasteboard) {
-                const auto url = Pasteboard::url(pasteboard);
+            [](const QMimeData &mimeData) {
+                const auto url = MimeData::url(mimeData);
                 return url && !url->path().isEmpty() && isApplicationPath(url->path());
             },
-        .fromPasteboard = [](const QMimeData &pasteboard, PasteboardUse) -> ActionTypePointer {
-            const auto url = Pasteboard::url(pasteboard);
+        .fromMimeData = [](const QMimeData &mimeData, MimeDataUse) -> ActionTypePointer {
+            const auto url = MimeData::url(mimeData);
             if (!url || url->path().isEmpty())
                 return nullptr;
             return withApplicationAt(*url);
@@ -149,15 +136,7 @@ std::optional<QUrl> WorkspaceActionActionType::previewURL() const
 
 void WorkspaceActionActionType::loadFallbackImage(bool, const QSizeF &size, ImageCompletion completion) const
 {
-    const auto application = this->application();
-    if (application && !application->icon().isNull()) {
-        const QImage icon = ActionTypeImages::fromIcon(application->icon(), size);
-        if (!icon.isNull()) {
-            completion(icon);
-            return;
-        }
-    }
-    completion(image());
+    completion(KindDescription::applicationIcon(application(), size).value_or(image()));
 }
 
 std::optional<Application> WorkspaceActionActionType::application() const
@@ -231,12 +210,3 @@ Result<void> WorkspaceActionActionType::runAsHidden(bool hidden, std::function<v
     return m_appRunner->run(path, std::nullopt, hidden, options, std::move(onActionEndedLaunching));
 }
 
-QString WorkspaceActionActionType::identifier() const
-{
-    return ActionTypeIdentifier::workspaceAction;
-}
-
-QImage WorkspaceActionActionType::image() const
-{
-    return kindImage();
-}

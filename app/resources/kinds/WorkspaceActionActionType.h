@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/model/ActionType.h"
 #include "app/model/Application.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
+#include "app/resources/kinds/DescribedActionType.h"
 
 #include <chrono>
 #include <memory>
@@ -15,13 +15,13 @@ class AppRunner;
 // plug-in reads and writes it through the scripting service, by the resource's identifier).
 // Running it opens "quillaryplugin://run/<resource identifier>" with the plug-in; a plug-in
 // bundle's program gets that URL as its one argument. Made from a plug-in application's URL
-// (any application bundle qualifies) or from a pasteboard holding one.
+// (any application bundle qualifies) or from MIME data holding one.
 //
 // Stored form: "identifier", "application" ({"path": ...} or null) and "configuration" (text or
 // null), always written. Reading never fails: a broken application leaves none, and the
 // configuration is read only beside an application dictionary. The archived form is the stored
 // form.
-class WorkspaceActionActionType final : public ActionType,
+class WorkspaceActionActionType final : public DescribedActionType<WorkspaceActionActionType>,
                                         public ApplicationBasedActionType,
                                         public ActionTypeWithPreview,
                                         public URLContainingActionType,
@@ -31,23 +31,21 @@ public:
     WorkspaceActionActionType();
     ~WorkspaceActionActionType() override;
 
-    // The kind's class, identifier "action_resource", named the localised "Action". A
-    // pasteboard makes the kind when its URL's path ends in ".app" (exact case): the kind of the
+    // The kind's class, identifier "action_resource", named the localised "Action".
+    // MIME data makes the kind when its URL's path ends in ".app" (exact case): the kind of the
     // application there, or without an application when none is there; a URL the same. Titles:
-    // the bundle's name (the last path component without its extension); from a pasteboard
+    // the bundle's name (the last path component without its extension); from MIME data
     // without a URL, the localised "Application". Reading JSON never fails (see above).
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
 
     // ActionType
-    QString identifier() const override;
     QJsonObject jsonObject() const override;
     ActionTypePointer copy() const override;
-    QImage image() const override;
     // The plug-in is set and something exists at its path.
     bool hasResource() const override;
     // The plug-in's bundle while it exists.
     std::optional<QUrl> fileManagerURL() const override;
-    QString xibIdentifier() const override { return QStringLiteral("ActionResource"); }
+    QString paneIdentifier() const override { return QStringLiteral("ActionResource"); }
     QUrl previewItemURL() const override { return fileManagerURL().value_or(QUrl()); }
     QString previewItemTitle() const override { return m_previewItemTitle.value_or(QString()); }
     void setPreviewItemTitle(std::optional<QString> title) { m_previewItemTitle = std::move(title); }

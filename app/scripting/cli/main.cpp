@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <functional>
@@ -274,11 +275,94 @@ T replyValue(const QDBusMessage &reply, int index = 0)
     return value.value<T>();
 }
 
-void printJson(const QJsonValue &value)
+// A JSON array of flat objects written as it is read, byte for byte as QJsonDocument writes
+// it indented (keys are added in sorted order): for a large store, building the document first
+// cost more than the rest of the command.
+class JsonListWriter
 {
-    const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-    out() << document.toJson(QJsonDocument::Indented);
-}
+public:
+    void beginObject()
+    {
+        m_text += m_objects++ ? ",\n    {\n" : "    {\n";
+        m_members = 0;
+    }
+    void add(const char *key, const QString &value)
+    {
+        member(key);
+        appendString(value);
+    }
+    void add(const char *key, bool value)
+    {
+        member(key);
+        m_text += value ? "true" : "false";
+    }
+    void add(const char *key, qint64 value)
+    {
+        member(key);
+        m_text += QByteArray::number(value);
+    }
+    void endObject() { m_text += "\n    }"; }
+    void print()
+    {
+        m_text += m_objects ? "\n]\n" : "]\n";
+        out().flush();
+        std::fwrite(m_text.constData(), 1, std::size_t(m_text.size()), stdout);
+    }
+
+private:
+    void member(const char *key)
+    {
+        m_text += m_members++ ? ",\n        \"" : "        \"";
+        m_text += key;
+        m_text += "\": ";
+    }
+    // Escaped as JSON documents escape: the two-character forms, \u00XX for other control
+    // characters, UTF-8 for the rest and \uXXXX for a surrogate without its pair.
+    void appendString(const QString &text)
+    {
+        static const char hex[] = "0123456789abcdef";
+        m_text += '"';
+        const qsizetype size = text.size();
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t u = text.at(i).unicode();
+            if (u < 0x80) {
+                switch (u) {
+                case u'"': m_text += "\\\""; break;
+                case u'\\': m_text += "\\\\"; break;
+                case u'\b': m_text += "\\b"; break;
+                case u'\f': m_text += "\\f"; break;
+                case u'\n': m_text += "\\n"; break;
+                case u'\r': m_text += "\\r"; break;
+                case u'\t': m_text += "\\t"; break;
+                default:
+                    if (u < 0x20) {
+                        m_text += "\\u00";
+                        m_text += hex[u >> 4];
+                        m_text += hex[u & 0xf];
+                    } else {
+                        m_text += char(u);
+                    }
+                }
+                continue;
+            }
+            if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+                m_text += text.mid(i, 2).toUtf8();
+                ++i;
+            } else if (QChar::isSurrogate(u)) {
+                m_text += "\\u";
+                for (const int shift : {12, 8, 4, 0})
+                    m_text += hex[(u >> shift) & 0xf];
+            } else {
+                m_text += QString(QChar(u)).toUtf8();
+            }
+        }
+        m_text += '"';
+    }
+
+    QByteArray m_text = "[\n";
+    qsizetype m_objects = 0;
+    qsizetype m_members = 0;
+};
 
 QString describe(const QVariant &value)
 {
@@ -336,22 +420,67 @@ int list(const Client &client, const Parsed &parsed)
     const bool json = parsed.flags.contains(QStringLiteral("--json"));
     return run(client, QStringLiteral("ListWorkspaces"), {parsed.flags.contains(QStringLiteral("--all"))},
         [json](const QDBusMessage &reply) {
-            const VariantMapList workspaces = replyValue<VariantMapList>(reply);
             if (json) {
-                QJsonArray array;
-                for (const QVariantMap &workspace : workspaces) {
-                    array.append(QJsonObject {{QStringLiteral("id"), workspace.value(QStringLiteral("Id")).toString()},
-                        {QStringLiteral("name"), workspace.value(QStringLiteral("Name")).toString()},
-                        {QStringLiteral("iconName"), workspace.value(QStringLiteral("IconName")).toString()},
-                        {QStringLiteral("isTemplate"), workspace.value(QStringLiteral("IsTemplate")).toBool()},
-                        {QStringLiteral("isArchived"), workspace.value(QStringLiteral("IsArchived")).toBool()},
-                        {QStringLiteral("resourceCount"),
-                            qint64(workspace.value(QStringLiteral("ResourceCount")).toUInt())}});
+                // Keys in the order a JSON document sorts them.
+                JsonListWriter writer;
+                const QVariant value = reply.arguments().value(0);
+                if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
+                    // Read entry by entry, without a map for each workspace.
+                    const QDBusArgument argument = value.value<QDBusArgument>();
+                    argument.beginArray();
+                    while (!argument.atEnd()) {
+                        QString iconName, id, name;
+                        bool isArchived = false, isTemplate = false;
+                        qint64 resourceCount = 0;
+                        argument.beginMap();
+                        while (!argument.atEnd()) {
+                            QString key;
+                            QDBusVariant entry;
+                            argument.beginMapEntry();
+                            argument >> key >> entry;
+                            argument.endMapEntry();
+                            const QVariant field = entry.variant();
+                            if (key == QLatin1String("IconName"))
+                                iconName = field.toString();
+                            else if (key == QLatin1String("Id"))
+                                id = field.toString();
+                            else if (key == QLatin1String("Name"))
+                                name = field.toString();
+                            else if (key == QLatin1String("IsArchived"))
+                                isArchived = field.toBool();
+                            else if (key == QLatin1String("IsTemplate"))
+                                isTemplate = field.toBool();
+                            else if (key == QLatin1String("ResourceCount"))
+                                resourceCount = qint64(field.toUInt());
+                        }
+                        argument.endMap();
+                        writer.beginObject();
+                        writer.add("iconName", iconName);
+                        writer.add("id", id);
+                        writer.add("isArchived", isArchived);
+                        writer.add("isTemplate", isTemplate);
+                        writer.add("name", name);
+                        writer.add("resourceCount", resourceCount);
+                        writer.endObject();
+                    }
+                    argument.endArray();
+                    writer.print();
+                    return int(ok);
                 }
-                printJson(array);
+                for (const QVariantMap &workspace : replyValue<VariantMapList>(reply)) {
+                    writer.beginObject();
+                    writer.add("iconName", workspace.value(QStringLiteral("IconName")).toString());
+                    writer.add("id", workspace.value(QStringLiteral("Id")).toString());
+                    writer.add("isArchived", workspace.value(QStringLiteral("IsArchived")).toBool());
+                    writer.add("isTemplate", workspace.value(QStringLiteral("IsTemplate")).toBool());
+                    writer.add("name", workspace.value(QStringLiteral("Name")).toString());
+                    writer.add("resourceCount", qint64(workspace.value(QStringLiteral("ResourceCount")).toUInt()));
+                    writer.endObject();
+                }
+                writer.print();
                 return int(ok);
             }
-            for (const QVariantMap &workspace : workspaces) {
+            for (const QVariantMap &workspace : replyValue<VariantMapList>(reply)) {
                 QString line = workspace.value(QStringLiteral("Id")).toString() + QLatin1Char('\t')
                     + workspace.value(QStringLiteral("Name")).toString();
                 if (workspace.value(QStringLiteral("IsTemplate")).toBool())
@@ -370,21 +499,53 @@ int search(const Client &client, const Parsed &parsed)
     const QString method = parsed.flags.contains(QStringLiteral("--workspaces")) ? QStringLiteral("SearchForWorkspaces")
                                                                                   : QStringLiteral("Search");
     return run(client, method, {parsed.arguments.first()}, [json](const QDBusMessage &reply) {
-        const StringMapList results = replyValue<StringMapList>(reply);
-        const QStringList keys {
-            QStringLiteral("identifier"), QStringLiteral("kind"), QStringLiteral("title"), QStringLiteral("details")};
         if (json) {
-            QJsonArray array;
-            for (const StringMap &result : results) {
-                QJsonObject object;
-                for (const QString &key : keys)
-                    object.insert(key, result.value(key));
-                array.append(object);
+            // Keys in the order a JSON document sorts them.
+            JsonListWriter writer;
+            const QVariant value = reply.arguments().value(0);
+            if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
+                // Read entry by entry, without a map for each result.
+                const QDBusArgument argument = value.value<QDBusArgument>();
+                argument.beginArray();
+                while (!argument.atEnd()) {
+                    std::array<QString, 4> fields; // details, identifier, kind, title
+                    argument.beginMap();
+                    while (!argument.atEnd()) {
+                        QString key;
+                        QString field;
+                        argument.beginMapEntry();
+                        argument >> key >> field;
+                        argument.endMapEntry();
+                        const qsizetype at = key == QLatin1String("details") ? 0
+                            : key == QLatin1String("identifier")             ? 1
+                            : key == QLatin1String("kind")                   ? 2
+                            : key == QLatin1String("title")                  ? 3
+                                                                             : -1;
+                        if (at >= 0)
+                            fields[std::size_t(at)] = std::move(field);
+                    }
+                    argument.endMap();
+                    writer.beginObject();
+                    writer.add("details", fields[0]);
+                    writer.add("identifier", fields[1]);
+                    writer.add("kind", fields[2]);
+                    writer.add("title", fields[3]);
+                    writer.endObject();
+                }
+                argument.endArray();
+                writer.print();
+                return int(ok);
             }
-            printJson(array);
+            for (const StringMap &result : replyValue<StringMapList>(reply)) {
+                writer.beginObject();
+                for (const char *key : {"details", "identifier", "kind", "title"})
+                    writer.add(key, result.value(QLatin1String(key)));
+                writer.endObject();
+            }
+            writer.print();
             return int(ok);
         }
-        for (const StringMap &result : results) {
+        for (const StringMap &result : replyValue<StringMapList>(reply)) {
             QStringList fields;
             for (const QString &key : {QStringLiteral("kind"), QStringLiteral("identifier"), QStringLiteral("title"),
                      QStringLiteral("details")})

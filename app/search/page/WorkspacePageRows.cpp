@@ -80,7 +80,7 @@ QMimeData *WorkspacePageRows::mimeData(const QModelIndexList &indexes) const
     if (!kind)
         return nullptr;
     auto data = std::make_unique<QMimeData>();
-    if (!kind->writeToPasteboard(*data))
+    if (!kind->writeToMimeData(*data))
         return nullptr;
     return data.release();
 }

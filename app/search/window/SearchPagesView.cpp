@@ -3,7 +3,7 @@
 #include "app/search/page/WorkspacePage.h"
 #include "app/search/page/WorkspacePageController.h"
 #include "app/search/results/SearchResultsPage.h"
-#include "app/search/window/SearchViewController.h"
+#include "app/search/window/SearchPageController.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -11,7 +11,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-SearchPagesView::SearchPagesView(SearchViewController &controller, SearchResultsPage *resultsPage,
+SearchPagesView::SearchPagesView(SearchPageController &controller, SearchResultsPage *resultsPage,
     WorkspacePage *workspacePage, QWidget *parent)
     : QWidget(parent)
     , m_controller(&controller)
@@ -28,24 +28,24 @@ SearchPagesView::SearchPagesView(SearchViewController &controller, SearchResults
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_stack);
 
-    connect(&controller, &SearchViewController::resultsPageShown, this, [this] {
+    connect(&controller, &SearchPageController::resultsPageShown, this, [this] {
         m_workspacePage->controller().setNoteVisible(false);
-        m_stack->setCurrentIndex(SearchViewController::resultsPage);
+        m_stack->setCurrentIndex(SearchPageController::resultsPage);
         focusCurrentPage();
     });
-    connect(&controller, &SearchViewController::workspacePageShown, this, [this](const WorkspacePointer &workspace) {
+    connect(&controller, &SearchPageController::workspacePageShown, this, [this](const WorkspacePointer &workspace) {
         m_workspacePage->setWorkspace(workspace);
-        m_stack->setCurrentIndex(SearchViewController::workspacePage);
+        m_stack->setCurrentIndex(SearchPageController::workspacePage);
         focusCurrentPage();
     });
-    connect(&controller, &SearchViewController::browserPageShown, this, [this] {
+    connect(&controller, &SearchPageController::browserPageShown, this, [this] {
         if (!m_browserPage)
             return;
         m_workspacePage->controller().setNoteVisible(false);
         m_stack->setCurrentWidget(m_browserPage);
         focusCurrentPage();
     });
-    connect(workspacePage, &WorkspacePage::backRequested, &controller, &SearchViewController::navigateBack);
+    connect(workspacePage, &WorkspacePage::backRequested, &controller, &SearchPageController::navigateBack);
 }
 
 QWidget *SearchPagesView::currentPage() const
@@ -60,12 +60,12 @@ void SearchPagesView::setBrowserPage(QWidget *page)
     delete m_browserPage;
     m_browserPage = page;
     if (page)
-        m_stack->insertWidget(SearchViewController::browserPage, page);
+        m_stack->insertWidget(SearchPageController::browserPage, page);
 }
 
 void SearchPagesView::focusCurrentPage()
 {
-    if (m_stack->currentIndex() == SearchViewController::resultsPage)
+    if (m_stack->currentIndex() == SearchPageController::resultsPage)
         m_resultsPage->searchField()->setFocus();
     else if (m_browserPage && m_stack->currentWidget() == m_browserPage)
         m_browserPage->setFocus(Qt::OtherFocusReason);

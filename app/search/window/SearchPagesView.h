@@ -5,7 +5,7 @@
 
 class QStackedWidget;
 class SearchResultsPage;
-class SearchViewController;
+class SearchPageController;
 class WorkspacePage;
 
 // The search window's content: the rounded panel holding the pages in a stack, the results
@@ -17,7 +17,7 @@ class SearchPagesView : public QWidget
     Q_OBJECT
 
 public:
-    SearchPagesView(SearchViewController &controller, SearchResultsPage *resultsPage,
+    SearchPagesView(SearchPageController &controller, SearchResultsPage *resultsPage,
         WorkspacePage *workspacePage, QWidget *parent = nullptr);
 
     SearchResultsPage *resultsPage() const { return m_resultsPage; }
@@ -38,7 +38,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    SearchViewController *m_controller;
+    SearchPageController *m_controller;
     QStackedWidget *m_stack;
     QPointer<SearchResultsPage> m_resultsPage;
     QPointer<WorkspacePage> m_workspacePage;

@@ -10,7 +10,7 @@
 #include "app/search/results/SearchResultsPage.h"
 #include "app/search/window/SearchPagesView.h"
 #include "app/search/window/SearchResultHintDelegate.h"
-#include "app/search/window/SearchViewController.h"
+#include "app/search/window/SearchPageController.h"
 #include "app/search/window/SearchWindow.h"
 #include "app/search/window/SearchWindowController.h"
 #include "platform/UserDefaults.h"
@@ -59,8 +59,8 @@ bool SearchWindowOwner::make()
     m_resultsController->setHost(this);
     auto *resultsPage = new SearchResultsPage(*m_resultsController, &app, settings);
     auto *workspacePage = new WorkspacePage(app, *m_alerts, settings);
-    m_viewController = new SearchViewController(&app.workspaceStore(), m_window);
-    m_pages = new SearchPagesView(*m_viewController, resultsPage, workspacePage);
+    m_pageController = new SearchPageController(&app.workspaceStore(), m_window);
+    m_pages = new SearchPagesView(*m_pageController, resultsPage, workspacePage);
     m_window->setContent(m_pages);
     m_window->resize(SearchWindowController::defaultSize());
     QAbstractItemDelegate *plainRows = resultsPage->tableView()->itemDelegate();
@@ -98,7 +98,7 @@ bool SearchWindowOwner::make()
     });
     QObject::connect(workspacePage, &WorkspacePage::closeRequested, workspacePage, [this] { closeWindow(); });
     QObject::connect(window, &SearchWindow::activated, pages, &SearchPagesView::focusCurrentPage);
-    QObject::connect(m_viewController, &SearchViewController::resultsPageShown, window, [window, controller] {
+    QObject::connect(m_pageController, &SearchPageController::resultsPageShown, window, [window, controller] {
         if (const std::optional<QSize> &size = controller->preferredSize(); size && window->size() != *size)
             window->resize(*size);
     });
@@ -143,11 +143,11 @@ void SearchWindowOwner::makeBrowserPage()
 {
     if (!m_browserPageFactory || !m_pages)
         return;
-    if (m_viewController->selectedIndex() == SearchViewController::browserPage)
-        m_viewController->navigateBack();
+    if (m_pageController->selectedIndex() == SearchPageController::browserPage)
+        m_pageController->navigateBack();
     QWidget *page = m_browserPageFactory(*this);
     m_pages->setBrowserPage(page);
-    m_viewController->setHasBrowserPage(page != nullptr);
+    m_pageController->setHasBrowserPage(page != nullptr);
     // Its lists move the window as the results do.
     if (page) {
         for (QAbstractItemView *view : page->findChildren<QAbstractItemView *>())
@@ -157,17 +157,17 @@ void SearchWindowOwner::makeBrowserPage()
 
 void SearchWindowOwner::toggleBrowserPage()
 {
-    if (!make() || !m_viewController->hasBrowserPage())
+    if (!make() || !m_pageController->hasBrowserPage())
         return;
-    m_viewController->setSelectedIndex(m_viewController->selectedIndex() == SearchViewController::browserPage
-            ? int(SearchViewController::resultsPage)
-            : int(SearchViewController::browserPage));
+    m_pageController->setSelectedIndex(m_pageController->selectedIndex() == SearchPageController::browserPage
+            ? int(SearchPageController::resultsPage)
+            : int(SearchPageController::browserPage));
 }
 
 void SearchWindowOwner::showResults()
 {
     if (make())
-        m_viewController->setSelectedIndex(SearchViewController::resultsPage);
+        m_pageController->setSelectedIndex(SearchPageController::resultsPage);
 }
 
 SearchWindow *SearchWindowOwner::window()
@@ -182,10 +182,10 @@ SearchWindowController *SearchWindowOwner::windowController()
     return m_windowController;
 }
 
-SearchViewController *SearchWindowOwner::viewController()
+SearchPageController *SearchWindowOwner::pageController()
 {
     make();
-    return m_viewController;
+    return m_pageController;
 }
 
 SearchResultController *SearchWindowOwner::resultsController()
@@ -226,29 +226,29 @@ void SearchWindowOwner::toggle()
 void SearchWindowOwner::navigateBack()
 {
     if (make())
-        m_viewController->navigateBack();
+        m_pageController->navigateBack();
 }
 
 int SearchWindowOwner::selectedIndex() const
 {
-    return m_viewController ? m_viewController->selectedIndex() : int(SearchViewController::resultsPage);
+    return m_pageController ? m_pageController->selectedIndex() : int(SearchPageController::resultsPage);
 }
 
 void SearchWindowOwner::setSelectedIndex(int index)
 {
     if (make())
-        m_viewController->setSelectedIndex(index);
+        m_pageController->setSelectedIndex(index);
 }
 
 WorkspacePointer SearchWindowOwner::selectedWorkspace() const
 {
-    return m_viewController ? m_viewController->selectedWorkspace() : nullptr;
+    return m_pageController ? m_pageController->selectedWorkspace() : nullptr;
 }
 
 void SearchWindowOwner::setSelectedWorkspace(const WorkspacePointer &workspace)
 {
     if (make())
-        m_viewController->setSelectedWorkspace(workspace);
+        m_pageController->setSelectedWorkspace(workspace);
 }
 
 void SearchWindowOwner::setSearchText(const QString &text)
@@ -259,7 +259,7 @@ void SearchWindowOwner::setSearchText(const QString &text)
 
 bool SearchWindowOwner::selectResource(const ActionPointer &action)
 {
-    if (!action || !m_viewController || m_viewController->selectedIndex() != SearchViewController::workspacePage)
+    if (!action || !m_pageController || m_pageController->selectedIndex() != SearchPageController::workspacePage)
         return false;
     WorkspacePage *page = m_pages->workspacePage();
     const WorkspacePageRows &rows = page->controller().rows();
@@ -275,7 +275,7 @@ bool SearchWindowOwner::selectResource(const ActionPointer &action)
 void SearchWindowOwner::showWorkspace(const WorkspacePointer &workspace)
 {
     if (make())
-        m_viewController->showWorkspace(workspace);
+        m_pageController->showWorkspace(workspace);
 }
 
 void SearchWindowOwner::closeWindow()

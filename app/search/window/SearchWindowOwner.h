@@ -13,7 +13,7 @@
 class SearchPagesView;
 class WindowAlertPresenter;
 class SearchResultsPage;
-class SearchViewController;
+class SearchPageController;
 class SearchWindow;
 class SearchWindowController;
 class WorkspaceSummaryPage;
@@ -66,7 +66,7 @@ public:
     // application object).
     SearchWindow *window();
     SearchWindowController *windowController();
-    SearchViewController *viewController();
+    SearchPageController *pageController();
     SearchResultController *resultsController();
     SearchPagesView *pagesView();
     // The presenter of the alerts that the window's pages raise (null before the window).
@@ -86,7 +86,7 @@ private:
     std::unique_ptr<SearchResultController> m_resultsController;
     QPointer<SearchWindow> m_window;
     QPointer<SearchWindowController> m_windowController;
-    QPointer<SearchViewController> m_viewController;
+    QPointer<SearchPageController> m_pageController;
     QPointer<SearchPagesView> m_pages;
     SearchBrowserPageFactory m_browserPageFactory;
     WorkspaceNoteEditorFactory m_noteEditorFactory;

@@ -213,16 +213,16 @@ TEST(ActionTypeStore, AKindDescribedAtRunTimeIsFoundByIdentifierAndTakesItsPlace
 
 TEST(ActionTypeStore, AClassAnswersForWhatItsDescriptorLeftEmpty)
 {
-    // Only what a kind needs: no pasteboard, URL, dropped-file or resource-identifier rules.
+    // Only what a kind needs: no MIME data, URL, dropped-file or resource-identifier rules.
     const auto plain = stubKindClass(QStringLiteral("plain"));
-    QMimeData pasteboard;
-    pasteboard.setText(QStringLiteral("https://example.org"));
-    pasteboard.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp"))});
+    QMimeData mimeData;
+    mimeData.setText(QStringLiteral("https://example.org"));
+    mimeData.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp"))});
     const QUrl url(QStringLiteral("https://example.org"));
     EXPECT_TRUE(plain->isComplete());
-    EXPECT_FALSE(plain->isCompatibleWith(pasteboard));
-    EXPECT_FALSE(plain->fromPasteboard(pasteboard, PasteboardUse::oneResource));
-    EXPECT_EQ(plain->titleFor(pasteboard), QStringLiteral("plain"));
+    EXPECT_FALSE(plain->isCompatibleWith(mimeData));
+    EXPECT_FALSE(plain->fromMimeData(mimeData, MimeDataUse::oneResource));
+    EXPECT_EQ(plain->titleFor(mimeData), QStringLiteral("plain"));
     EXPECT_FALSE(plain->fromURL(url));
     EXPECT_EQ(plain->titleForURL(url), QStringLiteral("plain"));
     EXPECT_FALSE(plain->takesDroppedFiles());
@@ -264,11 +264,11 @@ TEST(ActionTypeStore, RefusesAnIncompleteDescriptor)
         {"no image", [](ActionTypeDescriptor &d) { d.image = nullptr; }, false},
         {"no make", [](ActionTypeDescriptor &d) { d.make = nullptr; }, false},
         {"no JSON reader", [](ActionTypeDescriptor &d) { d.fromJson = nullptr; }, false},
-        {"pasteboard test without builder", [&](ActionTypeDescriptor &d) { d.isCompatibleWith = accepting; }, false},
-        {"pasteboard test and builder",
+        {"mimeData test without builder", [&](ActionTypeDescriptor &d) { d.isCompatibleWith = accepting; }, false},
+        {"mimeData test and builder",
             [&](ActionTypeDescriptor &d) {
                 d.isCompatibleWith = accepting;
-                d.fromPasteboard = [](const QMimeData &, PasteboardUse) { return ActionTypePointer(); };
+                d.fromMimeData = [](const QMimeData &, MimeDataUse) { return ActionTypePointer(); };
             },
             true},
         {"dropped-file rules without builder",

@@ -34,6 +34,9 @@ protected:
         QDir().mkpath(bundle + QStringLiteral("/Contents/Resources"));
         QDir().mkpath(bundle + QStringLiteral("/Contents/Linux"));
         QFile::copy(fixturePath(infoFixture), bundle + QStringLiteral("/Contents/Info.plist"));
+        // The fixtures' programs: "clipper" and "counter".
+        for (const QString &program : {QStringLiteral("clipper"), QStringLiteral("counter")})
+            QFile(bundle + QStringLiteral("/Contents/Linux/") + program).open(QIODevice::WriteOnly);
         for (const QString &image : images) {
             QImage picture(16, 16, QImage::Format_ARGB32);
             picture.fill(Qt::red);
@@ -165,7 +168,11 @@ TEST_F(ApplicationTest, ABundleCannotPointOutsideItself)
     QImage picture(8, 8, QImage::Format_ARGB32);
     picture.save(root() + QStringLiteral("/outside.png"));
 
-    const auto sneaky = Application::fromPath(bundle);
+    // Its program is named outside it, so the folder is no bundle; a stored reference to it
+    // still finds neither that program nor the icon outside.
+    EXPECT_FALSE(Application::isBundle(bundle));
+    EXPECT_FALSE(Application::fromPath(bundle));
+    const auto sneaky = Application::fromJson(QJsonObject {{QStringLiteral("path"), bundle}});
     ASSERT_TRUE(sneaky);
     EXPECT_TRUE(sneaky->executable().isEmpty());
     EXPECT_EQ(sneaky->commandIcon().cacheKey(), sneaky->icon().cacheKey());
@@ -207,18 +214,25 @@ TEST_F(ApplicationTest, WhatIsNoApplicationGivesNone)
     EXPECT_FALSE(Application::fromDesktopId(QStringLiteral("org.example.Missing.desktop")));
 }
 
-// A bundle is a folder in the bundle layout whose name ends in ".app"; the name alone, or the
-// layout under another name, is none.
+// A bundle is a folder in the bundle layout (its information list and the program that names)
+// whose name ends in ".app"; the name alone, the list without its program, or the layout under
+// another name, is none.
 TEST_F(ApplicationTest, ABundleIsAnAppFolderInTheBundleLayout)
 {
-    const auto folder = [](const QString &name, bool withInfo) {
+    const auto folder = [](const QString &name, bool withInfo, bool withProgram = true) {
         const QString path = root() + QLatin1Char('/') + name;
         QDir().mkpath(path + QStringLiteral("/Contents/Linux"));
         if (withInfo)
             QFile::copy(fixturePath(QStringLiteral("fixtures/Clipper.Info.plist")),
                 path + QStringLiteral("/Contents/Info.plist"));
+        if (withProgram)
+            QFile(path + QStringLiteral("/Contents/Linux/clipper")).open(QIODevice::WriteOnly);
         return path;
     };
+    const QString programIsAFolder = folder(QStringLiteral("Folder Program.app"), true, false);
+    QDir().mkpath(programIsAFolder + QStringLiteral("/Contents/Linux/clipper"));
+    const QString programBesideLinux = folder(QStringLiteral("Beside.app"), true, false);
+    QFile(programBesideLinux + QStringLiteral("/Contents/clipper")).open(QIODevice::WriteOnly);
     const QString fileNamedApp = root() + QStringLiteral("/File.app");
     QFile(fileNamedApp).open(QIODevice::WriteOnly);
     const QString listIsAFolder = folder(QStringLiteral("Folder List.app"), false);
@@ -232,6 +246,9 @@ TEST_F(ApplicationTest, ABundleIsAnAppFolderInTheBundleLayout)
     } cases[] = {
         {"the layout, named .app", folder(QStringLiteral("Clipper.app"), true), true},
         {"named .app without the information list", folder(QStringLiteral("Empty.app"), false), false},
+        {"the list without its program", folder(QStringLiteral("No Program.app"), true, false), false},
+        {"the program a folder", programIsAFolder, false},
+        {"the program outside Contents/Linux", programBesideLinux, false},
         {"named .app, the list a folder", listIsAFolder, false},
         {"a file named .app", fileNamedApp, false},
         {"a missing .app", root() + QStringLiteral("/Missing.app"), false},

@@ -139,3 +139,30 @@ TEST_F(ScriptingFixture, CliReportsQuillaryNotRunning)
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.err.contains(QStringLiteral("not running")));
 }
+
+TEST_F(ScriptingFixture, CliJsonIsWhatAJsonDocumentWrites)
+{
+    // Names with every kind of character a JSON text escapes or carries as UTF-8; the client
+    // writes its lists itself, and they must read and look as a JSON document's would.
+    const QString tricky = QStringLiteral("Re\"ad\\ing\t\n\r\b\f") + QChar(0x01) + QChar(0x1f) + QStringLiteral(" \u00e9\u2713 ")
+        + QString::fromUcs4(U"\U0001F600") + QChar(0xd800) + QStringLiteral("/end");
+    store->workspace(QStringLiteral("w-2"))->setName(tricky);
+    for (const QStringList &arguments : {QStringList {QStringLiteral("list"), QStringLiteral("--json")},
+             QStringList {QStringLiteral("list"), QStringLiteral("--json"), QStringLiteral("--all")},
+             QStringList {QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("ing")},
+             QStringList {QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("nothing matches this")}}) {
+        const CliRun run = cli(arguments);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        const QByteArray bytes = run.out.toUtf8();
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(bytes, document.toJson(QJsonDocument::Indented)) << arguments.join(QLatin1Char(' ')).toStdString();
+    }
+    const CliRun list = cli({QStringLiteral("list"), QStringLiteral("--json")});
+    const QJsonObject reading = QJsonDocument::fromJson(list.out.toUtf8()).array().at(1).toObject();
+    // Read back as written, up to the unpaired surrogate (which no reader keeps).
+    EXPECT_TRUE(reading.value(QLatin1String("name")).toString().startsWith(tricky.left(tricky.indexOf(QChar(0xd800)))));
+    EXPECT_EQ(reading.value(QLatin1String("resourceCount")).toInteger(), 2);
+    EXPECT_FALSE(reading.value(QLatin1String("isTemplate")).toBool());
+}

@@ -2,6 +2,7 @@
 #include "app/models/search/SearchIndex.h"
 #include "app/scripting/IntentDataSources.h"
 #include "app/scripting/ScriptingCommands.h"
+#include "tests/support/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/app/scripting/ScriptingTestSupport.h"
 
@@ -505,7 +506,9 @@ TEST_F(ScriptingFixture, PluginPathsStayInsideTheirFolders)
 {
     const QString outside = testing_support::temporaryRoot() + QStringLiteral("/elsewhere");
     QDir().mkpath(outside + QStringLiteral("/Nested/Other.app"));
+    testing_support::writePluginBundle(outside, QStringLiteral("Host"), QStringLiteral("host"), QString(), false);
     QDir().mkpath(outside + QStringLiteral("/Host.app/Inner.app"));
+    QDir().mkpath(outside + QStringLiteral("/Plain.app/Deep.app"));
     service->commands().setApplicationsFolders({outside});
     auto pluginPath = [this](const QString &name) {
         const QDBusMessage reply = command(QStringLiteral("GetPluginPath"), {name});
@@ -513,8 +516,9 @@ TEST_F(ScriptingFixture, PluginPathsStayInsideTheirFolders)
     };
     EXPECT_EQ(pluginPath(QStringLiteral("Plug.app")), pluginsFolder + QStringLiteral("/Plug.app"));
     EXPECT_EQ(pluginPath(QStringLiteral("Other.app")), outside + QStringLiteral("/Nested/Other.app"));
-    // Bundles are not entered.
+    // Bundles are not entered; a folder that is only named like one is.
     EXPECT_EQ(pluginPath(QStringLiteral("Inner.app")), notFound);
+    EXPECT_EQ(pluginPath(QStringLiteral("Deep.app")), outside + QStringLiteral("/Plain.app/Deep.app"));
     for (const char *name : {"..", ".", "../Plugins/Plug.app", "a/b", ""})
         EXPECT_EQ(pluginPath(QString::fromLatin1(name)), invalidArgs) << name;
 

@@ -1,6 +1,6 @@
 #include "framework/controls/AboutWindowController.h"
 
-#include "framework/controls/LicenseViewController.h"
+#include "framework/controls/LicensePane.h"
 #include "framework/controls/LicenseWindowController.h"
 #include "framework/controls/MovableWindowImageView.h"
 #include "platform/Bundle.h"
@@ -143,7 +143,7 @@ TEST(AboutWindowController, TheLicenseOpensAsOneSheetReusedEachTime)
     EXPECT_TRUE(preview->window()->isVisible());
     EXPECT_EQ(preview->window()->parentWidget(), about->window());
     EXPECT_EQ(preview->window()->windowModality(), Qt::WindowModal);
-    EXPECT_TRUE(preview->contentViewController()->textView()->toPlainText().contains(QStringLiteral("Test Agreement")));
+    EXPECT_TRUE(preview->contentPane()->textView()->toPlainText().contains(QStringLiteral("Test Agreement")));
 
     QTest::mouseClick(preview->window()->findChild<QPushButton *>(QStringLiteral("doneButton")), Qt::LeftButton);
     EXPECT_FALSE(preview->window()->isVisible());
@@ -175,7 +175,7 @@ TEST(AboutWindowController, AResourcePathNamesAResourceOfTheProgram)
     about->licenseAgreement();
     ASSERT_NE(about->licensePreviewWindowController(), nullptr);
     EXPECT_EQ(about->licensePreviewWindowController()->license(), QUrl(QStringLiteral("qrc:/no-such-license.html")));
-    EXPECT_TRUE(about->licensePreviewWindowController()->contentViewController()->textView()->toPlainText().isEmpty());
+    EXPECT_TRUE(about->licensePreviewWindowController()->contentPane()->textView()->toPlainText().isEmpty());
 }
 
 TEST(AboutWindowController, NameAndVersionReadAgainstTheTopImage)

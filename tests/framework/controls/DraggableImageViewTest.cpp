@@ -32,7 +32,7 @@ public:
         ++asked;
         return drag.mimeData()->hasUrls() && drag.mimeData()->urls().constFirst().isLocalFile();
     }
-    void performDrop(DraggableImageView *, const QMimeData *pasteboard) override { dropped.append(pasteboard->urls()); }
+    void performDrop(DraggableImageView *, const QMimeData *mimeData) override { dropped.append(mimeData->urls()); }
     void imageViewClicked(DraggableImageView *) override { ++clicks; }
 
     int asked = 0;

@@ -1,6 +1,6 @@
 #include "framework/controls/LicenseWindowController.h"
 
-#include "framework/controls/LicenseViewController.h"
+#include "framework/controls/LicensePane.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/QuitCatcher.h"
 #include "tests/support/TestSupport.h"
@@ -171,9 +171,9 @@ TEST(LicenseWindowController, TheApplicationQuittingEndsTheRunUnanswered)
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST(LicenseViewController, ShowsTheDocumentInThePalettesTextColourInsideAnInset)
+TEST(LicensePane, ShowsTheDocumentInThePalettesTextColourInsideAnInset)
 {
-    LicenseViewController view(LicenseViewController::Buttons::done);
+    LicensePane view(LicensePane::Buttons::done);
     QPalette dark = view.palette();
     dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
     dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
@@ -183,7 +183,7 @@ TEST(LicenseViewController, ShowsTheDocumentInThePalettesTextColourInsideAnInset
 
     const QTextDocument *document = view.textView()->document();
     EXPECT_TRUE(document->toPlainText().contains(QStringLiteral("Black text that must follow the palette.")));
-    EXPECT_EQ(document->documentMargin(), LicenseViewController::textInset);
+    EXPECT_EQ(document->documentMargin(), LicensePane::textInset);
     int fragments = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -203,9 +203,9 @@ TEST(LicenseViewController, ShowsTheDocumentInThePalettesTextColourInsideAnInset
     EXPECT_EQ(first.begin().fragment().charFormat().foreground().color(), QColor(0x11, 0x11, 0x11));
 }
 
-TEST(LicenseViewController, AnUnreadableDocumentKeepsWhatWasShown)
+TEST(LicensePane, AnUnreadableDocumentKeepsWhatWasShown)
 {
-    LicenseViewController view(LicenseViewController::Buttons::done);
+    LicensePane view(LicensePane::Buttons::done);
     view.setLicense(darkLicense());
     view.updateLicense();
     const QString shown = view.textView()->toPlainText();
@@ -227,7 +227,7 @@ TEST(LicensePreviewWindowController, DoneEndsTheSheetOnly)
     parent.show();
     auto preview = LicensePreviewWindowController::createWithWindow(darkLicense());
     EXPECT_EQ(preview->license(), darkLicense());
-    EXPECT_EQ(preview->contentViewController()->license(), darkLicense());
+    EXPECT_EQ(preview->contentPane()->license(), darkLicense());
     QPushButton *done = preview->window()->findChild<QPushButton *>(QStringLiteral("doneButton"));
     ASSERT_NE(done, nullptr);
 
@@ -241,7 +241,7 @@ TEST(LicensePreviewWindowController, DoneEndsTheSheetOnly)
     EXPECT_TRUE(preview->window()->isVisible());
     EXPECT_EQ(preview->window()->parentWidget(), &parent);
     EXPECT_EQ(preview->window()->windowModality(), Qt::WindowModal);
-    EXPECT_FALSE(preview->contentViewController()->textView()->toPlainText().isEmpty());
+    EXPECT_FALSE(preview->contentPane()->textView()->toPlainText().isEmpty());
     QTest::mouseClick(done, Qt::LeftButton);
     EXPECT_FALSE(preview->window()->isVisible());
 }

@@ -88,12 +88,12 @@ TEST(WideRoundedButton, TheBackgroundFollowsTheHighlight)
 {
     // Both highlight alike. Each button is set up before an event loop runs, as the code that
     // builds a window does: its first polish is its awakening.
-    const std::vector<std::function<std::unique_ptr<LayerBackedButton>()>> buttons {
+    const std::vector<std::function<std::unique_ptr<RoundedBackgroundButton>()>> buttons {
         [] { return std::make_unique<WideRoundedButton>(); },
         [] { return std::make_unique<RoundedDelayedMenuButton>(); },
     };
     for (const auto &make : buttons) {
-        const std::unique_ptr<LayerBackedButton> button = make();
+        const std::unique_ptr<RoundedBackgroundButton> button = make();
         const char *name = button->metaObject()->className();
         setUp(*button, QSize(120, 30));
         EXPECT_EQ(button->layerBackgroundColor(), red) << name;

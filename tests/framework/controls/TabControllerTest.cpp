@@ -1,4 +1,4 @@
-#include "framework/controls/AutoresizingTabViewController.h"
+#include "framework/controls/AutoresizingTabWidget.h"
 #include "framework/controls/TabController.h"
 
 #include <QLabel>
@@ -62,12 +62,12 @@ TEST(TabController, ReadsAndSelectsTabsByCase)
     EXPECT_EQ(controller.selectedItem(), std::nullopt) << "no tab selected";
 }
 
-TEST(AutoresizingTabViewController, EachTabBringsBackItsFirstSizeWithTheTopEdgeFixedAndNamesTheWindow)
+TEST(AutoresizingTabWidget, EachTabBringsBackItsFirstSizeWithTheTopEdgeFixedAndNamesTheWindow)
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *tabs = new AutoresizingTabViewController;
+    auto *tabs = new AutoresizingTabWidget;
     tabs->animationDuration = 0;
     layout->addWidget(tabs);
     auto *a = new Page(QSize(400, 300));
@@ -101,12 +101,12 @@ TEST(AutoresizingTabViewController, EachTabBringsBackItsFirstSizeWithTheTopEdgeF
     EXPECT_EQ(tabs->recordedSize(b), QSize(500, 200));
 }
 
-TEST(AutoresizingTabViewController, AnAnimatedResizeEndsAtTheSizeOfTheLastTabChosen)
+TEST(AutoresizingTabWidget, AnAnimatedResizeEndsAtTheSizeOfTheLastTabChosen)
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *tabs = new AutoresizingTabViewController;
+    auto *tabs = new AutoresizingTabWidget;
     tabs->animationDuration = 40;
     layout->addWidget(tabs);
     auto *a = new Page(QSize(400, 300));

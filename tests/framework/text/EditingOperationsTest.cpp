@@ -265,9 +265,9 @@ TEST(EditingOperationsTest, PasteCleansUpListMarkers)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EditingView view;
-        PasteboardDataReceiverController receivers(
-            {std::make_shared<URLPasteboardDataReceiver>(), std::make_shared<TextPasteboardDataReceiver>()});
-        view.setPasteboardDataReceiverController(&receivers);
+        MimeDataReceiverController receivers(
+            {std::make_shared<URLMimeDataReceiver>(), std::make_shared<TextMimeDataReceiver>()});
+        view.setMimeDataReceiverController(&receivers);
         setTextWithCaret(view, c.marked);
         QApplication::clipboard()->setText(c.pasted);
         QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);

@@ -2,6 +2,8 @@
 #include "framework/text/MarkdownTextView.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -69,6 +71,33 @@ TEST(IncrementalHighlightingTest, TypingFormatsOnlyTheParagraphItChanges)
     QTest::keyClicks(&view, u"x"_s);
     EXPECT_EQ(view.highlightingStatistics().lastBlockCount, 1);
     EXPECT_EQ(view.highlightingStatistics().wholeRuns, wholeRuns);
+    expectSameAsWholePass(view);
+}
+
+// The highlighting of an edit joins the layout of the edit: one layout pass a keystroke, not
+// one for the text and another for its formats. A keystroke that changes a paragraph's format
+// (a line becoming a header) still ends with the formats of a whole pass.
+TEST(IncrementalHighlightingTest, AKeystrokeIsLaidOutOnce)
+{
+    MarkdownTextView view;
+    view.setText(longNote());
+    view.resize(500, 400);
+    view.show();
+    view.setFocus();
+    QTextCursor cursor(view.document()->findBlockByNumber(10));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    view.setTextCursor(cursor);
+    QCoreApplication::processEvents();
+    QSignalSpy layouts(view.document()->documentLayout(), &QAbstractTextDocumentLayout::update);
+    const int runs = view.highlightingStatistics().runs;
+    QTest::keyClick(&view, Qt::Key_X);
+    EXPECT_EQ(view.highlightingStatistics().runs, runs + 1);
+    EXPECT_EQ(layouts.count(), 1) << "the keystroke and its formats were laid out in one pass";
+
+    cursor.setPosition(view.document()->findBlockByNumber(12).position());
+    view.setTextCursor(cursor);
+    QTest::keyClicks(&view, u"# "_s);
+    EXPECT_EQ(view.attributesAt(view.textCursor().position()).textStyle(), u"header"_s);
     expectSameAsWholePass(view);
 }
 

@@ -2,7 +2,7 @@
 
 #include "framework/text/MarkdownHighlightingPatterns.h"
 #include "framework/text/MarkdownTextView.h"
-#include "framework/text/PasteboardDataReceiver.h"
+#include "framework/text/MimeDataReceiver.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
@@ -85,7 +85,7 @@ TEST(KivTextViewTest, ANewViewsSettings)
     EXPECT_DOUBLE_EQ(view.basicMonospacedFont().pointSizeF(), 13);
     EXPECT_FALSE(view.acceptRichText());
     EXPECT_EQ(view.text(), QString());
-    EXPECT_EQ(view.readablePasteboardTypes(), QStringList {u"text/plain"_s});
+    EXPECT_EQ(view.readableMimeTypes(), QStringList {u"text/plain"_s});
     // The base colour is read once and kept.
     const QColor first = view.basicTextColor();
     EXPECT_TRUE(first.isValid());
@@ -403,10 +403,10 @@ TEST(KivTextViewTest, TheTextReadsBackExactlyAsTyped)
     EXPECT_TRUE(view.text().endsWith(u"<b>bold</b>"_s));
 }
 
-class UpperCaseReceiver : public PasteboardDataReceiver
+class UpperCaseReceiver : public MimeDataReceiver
 {
 public:
-    QStringList pasteboardTypes() const override { return {u"text/plain"_s, u"application/x-shout"_s}; }
+    QStringList mimeTypes() const override { return {u"text/plain"_s, u"application/x-shout"_s}; }
     Qt::DropAction dragOperationForData(const QMimeData &data) const override
     {
         return data.hasFormat(u"application/x-shout"_s) ? Qt::CopyAction : Qt::IgnoreAction;
@@ -425,10 +425,10 @@ public:
 TEST(KivTextViewTest, PastesGoThroughTheReceiversFirst)
 {
     KivTextView view;
-    PasteboardDataReceiverController controller;
+    MimeDataReceiverController controller;
     controller.add(std::make_shared<UpperCaseReceiver>());
-    view.setPasteboardDataReceiverController(&controller);
-    EXPECT_EQ(view.readablePasteboardTypes(), (QStringList {u"text/plain"_s, u"application/x-shout"_s}));
+    view.setMimeDataReceiverController(&controller);
+    EXPECT_EQ(view.readableMimeTypes(), (QStringList {u"text/plain"_s, u"application/x-shout"_s}));
     auto *shout = new QMimeData;
     shout->setData(u"application/x-shout"_s, "hey");
     shout->setText(u"quiet"_s);
@@ -441,7 +441,7 @@ TEST(KivTextViewTest, PastesGoThroughTheReceiversFirst)
     QApplication::clipboard()->setMimeData(plain);
     view.paste();
     EXPECT_EQ(view.text(), u"HEY"_s);
-    controller.add(std::make_shared<TextPasteboardDataReceiver>());
+    controller.add(std::make_shared<TextMimeDataReceiver>());
     view.paste();
     EXPECT_EQ(view.text(), u"HEY quiet"_s);
     view.setEditable(false);
@@ -449,7 +449,7 @@ TEST(KivTextViewTest, PastesGoThroughTheReceiversFirst)
     EXPECT_EQ(view.text(), u"HEY quiet"_s);
 }
 
-TEST(KivTextViewTest, FocusMakesTheViewFirstResponder)
+TEST(KivTextViewTest, FocusInAndOutAreTold)
 {
     QWidget window;
     auto *view = new KivTextView(&window);
@@ -457,13 +457,13 @@ TEST(KivTextViewTest, FocusMakesTheViewFirstResponder)
     window.show();
     QApplication::setActiveWindow(&window);
     other->setFocus();
-    ASSERT_FALSE(view->isFirstResponder());
+    ASSERT_FALSE(view->isFocused());
     QList<bool> changes;
-    QObject::connect(view, &KivTextView::firstResponderChanged, view, [&changes](bool is) { changes.append(is); });
+    QObject::connect(view, &KivTextView::focusedChanged, view, [&changes](bool is) { changes.append(is); });
     view->setFocus();
-    EXPECT_TRUE(view->isFirstResponder());
+    EXPECT_TRUE(view->isFocused());
     other->setFocus();
-    EXPECT_FALSE(view->isFirstResponder());
+    EXPECT_FALSE(view->isFocused());
     EXPECT_EQ(changes, (QList<bool> {true, false}));
 }
 

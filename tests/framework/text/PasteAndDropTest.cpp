@@ -1,5 +1,5 @@
 #include "framework/text/KivTextView.h"
-#include "framework/text/PasteboardDataReceiver.h"
+#include "framework/text/MimeDataReceiver.h"
 #include "tests/framework/text/EditingTestSupport.h"
 #include "tests/support/QtPrinters.h"
 
@@ -29,7 +29,7 @@ std::unique_ptr<QMimeData> mime(const QString &text, const QList<QUrl> &urls = {
 }
 
 // A receiver that reads what it can but answers nothing, so that the next one answers.
-class SilentReceiver : public TextPasteboardDataReceiver
+class SilentReceiver : public TextMimeDataReceiver
 {
 public:
     std::optional<QString> stringFromData(const QMimeData &, const std::optional<TextViewContext> &) const override
@@ -38,14 +38,14 @@ public:
     }
 };
 
-TEST(PasteboardReceiversTest, ReceiversAnswerInOrder)
+TEST(MimeDataReceiversTest, ReceiversAnswerInOrder)
 {
     StringFilterController filters(
         {std::make_shared<IndentionTrimmingStringFilter>(), std::make_shared<NewLinesTrimmingStringFilter>()});
     struct Case
     {
         const char *name;
-        QList<std::shared_ptr<PasteboardDataReceiver>> receivers;
+        QList<std::shared_ptr<MimeDataReceiver>> receivers;
         std::shared_ptr<QMimeData> data;
         std::optional<QString> text;
         Qt::DropAction action;
@@ -53,32 +53,32 @@ TEST(PasteboardReceiversTest, ReceiversAnswerInOrder)
     const QUrl page(u"https://example.org/a b?q=1"_s);
     const Case cases[] = {
         {"a link before its title",
-            {std::make_shared<URLPasteboardDataReceiver>(), std::make_shared<TextPasteboardDataReceiver>()},
+            {std::make_shared<URLMimeDataReceiver>(), std::make_shared<TextMimeDataReceiver>()},
             mime(u"Title"_s, {page}), u"https://example.org/a%20b?q=1"_s, Qt::CopyAction},
-        {"a file", {std::make_shared<URLPasteboardDataReceiver>(), std::make_shared<TextPasteboardDataReceiver>()},
+        {"a file", {std::make_shared<URLMimeDataReceiver>(), std::make_shared<TextMimeDataReceiver>()},
             mime(QString(), {QUrl::fromLocalFile(u"/tmp/x y.txt"_s)}), u"file:///tmp/x%20y.txt"_s, Qt::CopyAction},
         {"plain text unchanged",
-            {std::make_shared<URLPasteboardDataReceiver>(), std::make_shared<TextPasteboardDataReceiver>()},
+            {std::make_shared<URLMimeDataReceiver>(), std::make_shared<TextMimeDataReceiver>()},
             mime(u"\n  a\n"_s), u"\n  a\n"_s, Qt::CopyAction},
-        {"filtered text", {std::make_shared<TextPasteboardDataReceiver>(&filters)}, mime(u"\n    a\n      b\n"_s),
+        {"filtered text", {std::make_shared<TextMimeDataReceiver>(&filters)}, mime(u"\n    a\n      b\n"_s),
             u"a\n  b"_s, Qt::CopyAction},
         {"no receivers", {}, mime(u"x"_s), std::nullopt, Qt::IgnoreAction},
-        {"nothing readable", {std::make_shared<URLPasteboardDataReceiver>()}, mime(u"x"_s), std::nullopt,
+        {"nothing readable", {std::make_shared<URLMimeDataReceiver>()}, mime(u"x"_s), std::nullopt,
             Qt::IgnoreAction},
         {"a silent receiver lets the next answer",
-            {std::make_shared<SilentReceiver>(), std::make_shared<TextPasteboardDataReceiver>()}, mime(u"y"_s), u"y"_s,
+            {std::make_shared<SilentReceiver>(), std::make_shared<TextMimeDataReceiver>()}, mime(u"y"_s), u"y"_s,
             Qt::CopyAction},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        PasteboardDataReceiverController controller(c.receivers);
+        MimeDataReceiverController controller(c.receivers);
         EXPECT_EQ(controller.text(*c.data, std::nullopt), c.text);
         EXPECT_EQ(controller.dragOperation(*c.data), c.action);
     }
 
-    PasteboardDataReceiverController application(
-        {std::make_shared<URLPasteboardDataReceiver>(), std::make_shared<TextPasteboardDataReceiver>()});
-    EXPECT_EQ(application.pasteboardTypes(), (QStringList {u"text/uri-list"_s, u"text/plain"_s}));
+    MimeDataReceiverController application(
+        {std::make_shared<URLMimeDataReceiver>(), std::make_shared<TextMimeDataReceiver>()});
+    EXPECT_EQ(application.mimeTypes(), (QStringList {u"text/uri-list"_s, u"text/plain"_s}));
     // As attributed text a link is its title, linked to the address.
     const std::optional<AttributedString> link = application.attributedString(*mime(u"Title"_s, {page}), {});
     ASSERT_TRUE(link);
@@ -88,20 +88,20 @@ TEST(PasteboardReceiversTest, ReceiversAnswerInOrder)
     // A filter controller that went away leaves the text unfiltered.
     auto gone = std::make_unique<StringFilterController>(
         QList<std::shared_ptr<StringFilter>> {std::make_shared<NewLinesTrimmingStringFilter>()});
-    TextPasteboardDataReceiver receiver(gone.get());
+    TextMimeDataReceiver receiver(gone.get());
     EXPECT_EQ(receiver.stringFromData(*mime(u"\nz\n"_s), {}), u"z"_s);
     gone.reset();
     EXPECT_EQ(receiver.stringFromData(*mime(u"\nz\n"_s), {}), u"\nz\n"_s);
 }
 
-TEST(PasteboardReceiversTest, PasteGoesThroughTheReceiversAndTheirFilters)
+TEST(MimeDataReceiversTest, PasteGoesThroughTheReceiversAndTheirFilters)
 {
     StringFilterController filters(
         {std::make_shared<IndentionTrimmingStringFilter>(), std::make_shared<NewLinesTrimmingStringFilter>()});
-    PasteboardDataReceiverController receivers(
-        {std::make_shared<URLPasteboardDataReceiver>(), std::make_shared<TextPasteboardDataReceiver>(&filters)});
+    MimeDataReceiverController receivers(
+        {std::make_shared<URLMimeDataReceiver>(), std::make_shared<TextMimeDataReceiver>(&filters)});
     KivTextView view;
-    view.setPasteboardDataReceiverController(&receivers);
+    view.setMimeDataReceiverController(&receivers);
     view.setText(u"see"_s);
     view.moveCursor(QTextCursor::End);
     QApplication::clipboard()->setMimeData(mime(u"Example"_s, {QUrl(u"https://example.org"_s)}).release());
@@ -135,11 +135,11 @@ void drag(QWidget &target, const QMimeData &data, const QPoint &at, bool drop)
 
 TEST(DraggingTest, ADropGoesInOnceOnlyIntoAnEditableView)
 {
-    PasteboardDataReceiverController receivers(
-        {std::make_shared<URLPasteboardDataReceiver>(), std::make_shared<TextPasteboardDataReceiver>()});
+    MimeDataReceiverController receivers(
+        {std::make_shared<URLMimeDataReceiver>(), std::make_shared<TextMimeDataReceiver>()});
     EditingView view;
     view.resize(400, 200);
-    view.setPasteboardDataReceiverController(&receivers);
+    view.setMimeDataReceiverController(&receivers);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     view.setText(u"ab"_s);

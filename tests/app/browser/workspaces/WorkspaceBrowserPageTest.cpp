@@ -9,7 +9,7 @@
 #include "app/search/results/SearchResultController.h"
 #include "app/search/results/SearchResultsPage.h"
 #include "app/search/window/SearchPagesView.h"
-#include "app/search/window/SearchViewController.h"
+#include "app/search/window/SearchPageController.h"
 #include "app/search/window/SearchWindow.h"
 #include "app/search/window/SearchWindowOwner.h"
 #include "framework/foundation/StringEnum.h"
@@ -95,7 +95,7 @@ protected:
     {
         showAndWait();
         key(Qt::Key_B, Qt::ControlModifier);
-        ASSERT_EQ(index(), SearchViewController::browserPage);
+        ASSERT_EQ(index(), SearchPageController::browserPage);
         browser().selectRow(browser().row(store->workspace(idOf(name))));
         ASSERT_EQ(selectedName(), name);
     }
@@ -114,34 +114,34 @@ protected:
 TEST_F(WorkspaceBrowserPageTest, CtrlBTurnsToTheBrowserAndEscapeOrBackReturnsToTheResults)
 {
     showAndWait();
-    ASSERT_EQ(index(), SearchViewController::resultsPage);
+    ASSERT_EQ(index(), SearchPageController::resultsPage);
     key(Qt::Key_B, Qt::ControlModifier);
-    EXPECT_EQ(index(), SearchViewController::browserPage);
+    EXPECT_EQ(index(), SearchPageController::browserPage);
     EXPECT_EQ(currentPage(), &page());
     // The browser has the keyboard, on the first workspace (nothing was shown before).
     EXPECT_EQ(QApplication::focusWidget(), page().view()->listView());
     EXPECT_EQ(selectedName(), u"Writing"_s);
 
     key(Qt::Key_B, Qt::ControlModifier);
-    EXPECT_EQ(index(), SearchViewController::resultsPage);
+    EXPECT_EQ(index(), SearchPageController::resultsPage);
     EXPECT_EQ(currentPage(), static_cast<QWidget *>(owner->pagesView()->resultsPage()));
 
     key(Qt::Key_B, Qt::ControlModifier);
     key(Qt::Key_Escape);
-    EXPECT_EQ(index(), SearchViewController::resultsPage);
+    EXPECT_EQ(index(), SearchPageController::resultsPage);
 
     key(Qt::Key_B, Qt::ControlModifier);
     auto *back = page().findChild<QAbstractButton *>(u"backButton"_s);
     ASSERT_TRUE(back);
     back->click();
-    EXPECT_EQ(index(), SearchViewController::resultsPage);
+    EXPECT_EQ(index(), SearchPageController::resultsPage);
 }
 
 TEST_F(WorkspaceBrowserPageTest, OpeningShowsTheWorkspacesPageWhoseBackReturnsToTheBrowser)
 {
     showBrowserOn(u"Spaced"_s);
     key(Qt::Key_Return);
-    EXPECT_EQ(index(), SearchViewController::workspacePage);
+    EXPECT_EQ(index(), SearchPageController::workspacePage);
     EXPECT_EQ(service().selectedWorkspace(), store->workspace(u"ab cd"_s));
     WorkspacePage *workspacePage = owner->pagesView()->workspacePage();
     EXPECT_EQ(currentPage(), workspacePage);
@@ -149,7 +149,7 @@ TEST_F(WorkspaceBrowserPageTest, OpeningShowsTheWorkspacesPageWhoseBackReturnsTo
 
     // Back on the workspace page leads to the browser, on the workspace that was open.
     key(Qt::Key_Escape);
-    EXPECT_EQ(index(), SearchViewController::browserPage);
+    EXPECT_EQ(index(), SearchPageController::browserPage);
     EXPECT_EQ(selectedName(), u"Spaced"_s);
     EXPECT_EQ(QApplication::focusWidget(), page().view()->listView());
 
@@ -159,12 +159,12 @@ TEST_F(WorkspaceBrowserPageTest, OpeningShowsTheWorkspacesPageWhoseBackReturnsTo
     key(Qt::Key_Return);
     EXPECT_EQ(service().selectedWorkspace(), store->workspace(u"beta"_s));
     key(Qt::Key_Escape);
-    EXPECT_EQ(index(), SearchViewController::browserPage);
+    EXPECT_EQ(index(), SearchPageController::browserPage);
     EXPECT_EQ(QApplication::focusWidget(), page().view()->gridView());
     key(Qt::Key_Escape);
     owner->showWorkspace(store->workspace(u"w-1"_s));
     key(Qt::Key_Escape);
-    EXPECT_EQ(index(), SearchViewController::resultsPage);
+    EXPECT_EQ(index(), SearchPageController::resultsPage);
 }
 
 // Every page of the search window, as a screen reader walks it: each control a user can reach
@@ -194,7 +194,7 @@ TEST_F(WorkspaceBrowserPageTest, EveryPageOfTheSearchWindowNamesItsControls)
     browser().setForm(WorkspaceBrowserController::Form::grid);
     check(u"browser-grid"_s);
     key(Qt::Key_Return);
-    ASSERT_EQ(index(), SearchViewController::workspacePage);
+    ASSERT_EQ(index(), SearchPageController::workspacePage);
     check(u"workspace-page"_s);
 }
 
@@ -265,7 +265,7 @@ TEST_F(WorkspaceBrowserPageTest, EditingBringsTheEditorForwardOnTheWorkspace)
         log.entries.clear();
         c.edit();
         EXPECT_EQ(log.entries, c.log) << c.name;
-        EXPECT_EQ(index(), SearchViewController::browserPage) << c.name;
+        EXPECT_EQ(index(), SearchPageController::browserPage) << c.name;
     }
 }
 
@@ -347,7 +347,7 @@ TEST_F(WorkspaceBrowserPageTest, TheRowMenuActsOnTheClickedWorkspace)
 
     view.rowMenu()->findChild<QAction *>(u"openMenuItem"_s)->trigger();
     EXPECT_EQ(service().selectedWorkspace(), store->workspace(u"beta"_s));
-    EXPECT_EQ(index(), SearchViewController::workspacePage);
+    EXPECT_EQ(index(), SearchPageController::workspacePage);
 }
 
 // The part of the image that is not the background colour at its top left corner.
@@ -432,6 +432,6 @@ TEST_F(WorkspaceBrowserPageTest, ItsListsMoveTheWindowWhenAPressMoves)
         send(QEvent::MouseButtonRelease, row + QPoint(40, 20), Qt::NoButton);
         EXPECT_EQ(window->pos(), start + QPoint(40, 20)) << int(form);
         // The release was no click: nothing opened.
-        EXPECT_EQ(index(), SearchViewController::browserPage) << int(form);
+        EXPECT_EQ(index(), SearchPageController::browserPage) << int(form);
     }
 }

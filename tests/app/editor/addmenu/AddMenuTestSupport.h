@@ -49,7 +49,7 @@ struct Fixture
     WorkspaceStore store {testing_support::temporaryRoot() + QStringLiteral("/workspaces.json")};
     QString pluginsFolder = testing_support::temporaryRoot() + QStringLiteral("/Plugins");
     PluginApplicationsStore plugins {pluginsFolder};
-    QMimeData pasteboard;
+    QMimeData mimeData;
     struct PreviewRequest
     {
         ActionTypePointer kind;
@@ -64,7 +64,7 @@ struct Fixture
         AddWorkspaceElementMenuController::Services services;
         services.store = &store;
         services.plugins = &plugins;
-        services.pasteboard = [this]() -> const QMimeData * { return &pasteboard; };
+        services.clipboard = [this]() -> const QMimeData * { return &mimeData; };
         services.loadPreview = [this](const ActionTypePointer &kind, QObject *, const QSizeF &,
                                    std::function<void(std::optional<QImage>)> completion) {
             previewRequests.append({kind, std::move(completion)});

@@ -181,13 +181,13 @@ TEST(AddWorkspaceElementMenu, ClipboardRowsComeFirstWithTheirKeyHintsAndLoadThei
     Fixture fixture;
     const QString file = testing_support::temporaryRoot() + QStringLiteral("/notes.txt");
     QFile(file).open(QIODevice::WriteOnly);
-    fixture.pasteboard.setUrls({QUrl::fromLocalFile(file)});
-    const int count = int(MultiActionTypeBuilder::buildActions(fixture.pasteboard).size());
+    fixture.mimeData.setUrls({QUrl::fromLocalFile(file)});
+    const int count = int(MultiActionTypeBuilder::buildActions(fixture.mimeData).size());
     ASSERT_GE(count, 1);
 
     AddWorkspaceElementMenuController menu(fixture.services());
     menu.setDelegate(&fixture.delegate);
-    const auto rows = menu.pasteboardItems();
+    const auto rows = menu.clipboardItems();
     ASSERT_EQ(rows.size(), count);
     EXPECT_EQ(rows.at(0)->title(), QStringLiteral("notes"));
     EXPECT_EQ(rows.at(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V).toString(QKeySequence::NativeText));
@@ -224,11 +224,11 @@ TEST(AddWorkspaceElementMenu, ClipboardRowsComeFirstWithTheirKeyHintsAndLoadThei
 TEST(AddWorkspaceElementMenu, AClipboardRowReleasedBeforeItsPreviewIsLeftAlone)
 {
     Fixture fixture;
-    fixture.pasteboard.setUrls({QUrl::fromLocalFile(testing_support::temporaryRoot())});
+    fixture.mimeData.setUrls({QUrl::fromLocalFile(testing_support::temporaryRoot())});
     AddWorkspaceElementMenuController menu(fixture.services());
     std::weak_ptr<TextPopoverMenuItem> weak;
     {
-        const auto rows = menu.pasteboardItems();
+        const auto rows = menu.clipboardItems();
         ASSERT_FALSE(rows.isEmpty());
         weak = rows.first();
     }
@@ -438,7 +438,7 @@ TEST(AddWorkspaceElementMenu, SearchListsCopiesOfEveryLevelWithTheirSectionsAsBa
     Fixture fixture;
     fixture.addWorkspaceWithSeparators({QStringLiteral("Work")});
     writeActionPlugin(fixture.pluginsFolder, QStringLiteral("Worker"), QString());
-    fixture.pasteboard.setUrls({QUrl(QStringLiteral("https://work.example.com/"))});
+    fixture.mimeData.setUrls({QUrl(QStringLiteral("https://work.example.com/"))});
     AddWorkspaceElementMenuController menu(fixture.services());
     menu.setDelegate(&fixture.delegate);
 

@@ -27,7 +27,7 @@ namespace {
 
 // A file on the clipboard becomes a row only when the desktop has an application for it: give
 // PDF files one in this process's private desktop, whatever the machine has installed.
-QString writePdfOnTheClipboardWithAViewer(QMimeData &pasteboard)
+QString writePdfOnTheClipboardWithAViewer(QMimeData &mimeData)
 {
     using namespace testing_support::desktop;
     isolate();
@@ -36,7 +36,7 @@ QString writePdfOnTheClipboardWithAViewer(QMimeData &pasteboard)
     writeDefaults({{QStringLiteral("application/pdf"), QStringLiteral("quillary-viewer.desktop")}});
     const QString file = testing_support::temporaryRoot() + QStringLiteral("/Quarterly report.pdf");
     QFile(file).open(QIODevice::WriteOnly);
-    pasteboard.setUrls({QUrl::fromLocalFile(file)});
+    mimeData.setUrls({QUrl::fromLocalFile(file)});
     return file;
 }
 
@@ -301,7 +301,7 @@ TEST(ResourceListAddPopover, APluginCommandClosesThePopoverBeforeItRuns)
 TEST(ResourceListAddPopover, SearchingBuildsOneListPerOpeningWhoseClipboardRowsGetTheirPreviews)
 {
     ListWithAddButton list;
-    writePdfOnTheClipboardWithAViewer(list.fixture.pasteboard);
+    writePdfOnTheClipboardWithAViewer(list.fixture.mimeData);
     list.open();
     const qsizetype topRequests = list.fixture.previewRequests.size();
     ASSERT_GE(topRequests, 1);
@@ -343,7 +343,7 @@ TEST(ResourceListAddPopover, Screenshots)
         QStringLiteral("<key>IsQuillaryAction</key><true/><key>AddResourceCommands</key><array><dict><key>Name</key>"
                        "<string>Import Clips</string><key>Identifier</key><string>import</string></dict></array>"),
         false);
-    writePdfOnTheClipboardWithAViewer(list.fixture.pasteboard);
+    writePdfOnTheClipboardWithAViewer(list.fixture.mimeData);
     list.open();
     for (const auto &request : list.fixture.previewRequests)
         request.completion(std::nullopt);

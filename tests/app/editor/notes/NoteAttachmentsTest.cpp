@@ -127,7 +127,7 @@ protected:
 
 TEST_F(NoteAttachmentsPaneTest, BoxesAndSwatchesShowWhileTheNoteKeepsItsText)
 {
-    EXPECT_EQ(view().text(), desk->note());
+    EXPECT_EQ(view().text(), noteOf(desk));
     const QString layout = view().layoutText();
     EXPECT_EQ(layout.count(QChar::ObjectReplacementCharacter), 3);
     EXPECT_TRUE(dynamic_cast<CheckmarkCell *>(view().attachmentAt(0)->cell().get()));
@@ -138,38 +138,38 @@ TEST_F(NoteAttachmentsPaneTest, BoxesAndSwatchesShowWhileTheNoteKeepsItsText)
     end.movePosition(QTextCursor::End);
     view().setTextCursor(end);
     QTest::keyClicks(&view(), u" [x]"_s);
-    EXPECT_EQ(desk->note(), u"[ ] buy paint #8F3596\n[|] call\nplain [x]"_s);
+    EXPECT_EQ(noteOf(desk), u"[ ] buy paint #8F3596\n[|] call\nplain [x]"_s);
     EXPECT_EQ(view().layoutText().count(QChar::ObjectReplacementCharacter), 4);
-    EXPECT_EQ(storedNote(u"desk"_s), desk->note());
+    EXPECT_EQ(storedNote(u"desk"_s), noteOf(desk));
 }
 
 TEST_F(NoteAttachmentsPaneTest, AClickTicksAndUnticksTheStoredBox)
 {
     clickAttachment(0);
-    EXPECT_EQ(desk->note(), u"[x] buy paint #8F3596\n[|] call\nplain"_s);
-    EXPECT_EQ(storedNote(u"desk"_s), desk->note());
+    EXPECT_EQ(noteOf(desk), u"[x] buy paint #8F3596\n[|] call\nplain"_s);
+    EXPECT_EQ(storedNote(u"desk"_s), noteOf(desk));
     ASSERT_TRUE(dynamic_cast<CheckmarkCell *>(view().attachmentAt(0)->cell().get()));
     EXPECT_TRUE(static_cast<CheckmarkCell *>(view().attachmentAt(0)->cell().get())->isDone());
 
     const int bar = int(view().layoutText().indexOf(u"\n"_s)) + 1;
     clickAttachment(bar);
-    EXPECT_EQ(desk->note(), u"[x] buy paint #8F3596\n[x] call\nplain"_s)
+    EXPECT_EQ(noteOf(desk), u"[x] buy paint #8F3596\n[x] call\nplain"_s)
         << "a barred box is unticked: a click ticks it";
     clickAttachment(bar);
-    EXPECT_EQ(desk->note(), u"[x] buy paint #8F3596\n[ ] call\nplain"_s);
+    EXPECT_EQ(noteOf(desk), u"[x] buy paint #8F3596\n[ ] call\nplain"_s);
 
     view().undo();
-    EXPECT_EQ(desk->note(), u"[x] buy paint #8F3596\n[x] call\nplain"_s) << "each click is one step";
-    EXPECT_EQ(storedNote(u"desk"_s), desk->note());
+    EXPECT_EQ(noteOf(desk), u"[x] buy paint #8F3596\n[x] call\nplain"_s) << "each click is one step";
+    EXPECT_EQ(storedNote(u"desk"_s), noteOf(desk));
 }
 
 TEST_F(NoteAttachmentsPaneTest, AClickOnASwatchCopiesItsCodeAsWritten)
 {
     QGuiApplication::clipboard()->setText(u"before"_s);
-    const QString noteBefore = desk->note();
+    const QString noteBefore = noteOf(desk);
     clickAttachment(int(view().layoutText().indexOf(u"\uFFFC\n"_s)));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"#8F3596"_s);
-    EXPECT_EQ(desk->note(), noteBefore);
+    EXPECT_EQ(noteOf(desk), noteBefore);
 }
 
 TEST_F(NoteAttachmentsPaneTest, ReturnOnABoxLineStartsAnUntickedBox)
@@ -180,7 +180,7 @@ TEST_F(NoteAttachmentsPaneTest, ReturnOnABoxLineStartsAnUntickedBox)
     view().setTextCursor(end);
     QTest::keyClick(&view(), Qt::Key_Return);
     QTest::keyClicks(&view(), u"next"_s);
-    EXPECT_EQ(desk->note(), u"  [x] done\n  [ ] next"_s);
+    EXPECT_EQ(noteOf(desk), u"  [x] done\n  [ ] next"_s);
 }
 
 // A change made elsewhere that touches a box: the view shows the new box and the caret stays
@@ -192,14 +192,14 @@ TEST_F(NoteAttachmentsPaneTest, ChangesMadeElsewhereReachTheBoxes)
     view().setTextCursor(end);
     const int caret = view().textCursor().position();
     desk->setNote(u"[ ] buy paint #8F3596\n[x] call\nplain"_s);
-    EXPECT_EQ(view().text(), desk->note());
+    EXPECT_EQ(view().text(), noteOf(desk));
     EXPECT_EQ(view().textCursor().position(), caret);
     const int bar = int(view().layoutText().indexOf(u"\n"_s)) + 1;
     ASSERT_TRUE(dynamic_cast<CheckmarkCell *>(view().attachmentAt(bar)->cell().get()));
     EXPECT_TRUE(static_cast<CheckmarkCell *>(view().attachmentAt(bar)->cell().get())->isDone());
 
     desk->setNote(u"Top\n[ ] buy paint #8F3596\n[x] call\nplain"_s);
-    EXPECT_EQ(view().text(), desk->note());
+    EXPECT_EQ(view().text(), noteOf(desk));
     EXPECT_EQ(view().textCursor().position(), caret + 4);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/model/WorkspaceStore.h"
 #include "framework/foundation/DataPath.h"
+#include "framework/foundation/PendingEdits.h"
 #include "tests/support/ModelTestSupport.h"
 
 #include <QJsonArray>
@@ -39,9 +40,18 @@ protected:
         return added;
     }
 
-    // The note of the workspace as the file holds it after pending saves were written.
+    // The workspace's note once typing a pane holds back was handed over, as before a save.
+    static QString noteOf(const WorkspacePointer &workspace)
+    {
+        PendingEdits::shared().commitAll();
+        return workspace->note();
+    }
+
+    // The note of the workspace as the file holds it after pending saves were written (and,
+    // as when the program quits, typing held back was handed over first).
     QString storedNote(const QString &id) const
     {
+        PendingEdits::shared().commitAll();
         store->flush();
         const QJsonArray all = QJsonDocument::fromJson(readFile(path)).array();
         for (const QJsonValue &value : all) {

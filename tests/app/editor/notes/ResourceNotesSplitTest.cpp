@@ -62,7 +62,7 @@ TEST_F(ResourceNotesSplitTest, TheNoteFollowsTheSelectedWorkspace)
     EXPECT_EQ(view().text(), QString());
     EXPECT_TRUE(view().isReadOnly());
     selection->setWorkspace(desk);
-    EXPECT_EQ(view().text(), desk->note());
+    EXPECT_EQ(view().text(), noteOf(desk));
     EXPECT_FALSE(view().isReadOnly());
     selection->setWorkspace(plan);
     EXPECT_EQ(view().text(), u"plan note"_s);
@@ -95,7 +95,7 @@ TEST_F(ResourceNotesSplitTest, TheButtonAndEscapeShowAndHideTheNote)
     EXPECT_FALSE(column->isNoteVisible());
     EXPECT_FALSE(column->toggleNoteButton()->isChecked());
     EXPECT_TRUE(column->tableView()->hasFocus());
-    EXPECT_EQ(desk->note(), u"first line\nsecond"_s) << "Escape types nothing";
+    EXPECT_EQ(noteOf(desk), u"first line\nsecond"_s) << "Escape types nothing";
 }
 
 } // namespace

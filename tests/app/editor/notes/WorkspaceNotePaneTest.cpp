@@ -4,6 +4,7 @@
 #include "app/editor/notes/NoteTextController.h"
 #include "app/editor/notes/NoteTextView.h"
 #include "tests/app/editor/notes/NotesTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QMenu>
 #include <QSignalSpy>
@@ -52,22 +53,42 @@ protected:
     std::unique_ptr<WorkspaceNotePane> pane;
 };
 
-TEST_F(WorkspaceNotePaneTest, TypingGoesIntoTheNoteThroughTheThrottledSave)
+// Handing a note to its workspace copies all of it (the view changes its text in place), so
+// typing reaches the workspace once per commit interval, never per keystroke; what is held
+// back is handed over when the program writes what is pending and when the pane goes.
+TEST_F(WorkspaceNotePaneTest, TypingReachesTheNoteOncePerIntervalNotPerKeystroke)
 {
     EXPECT_EQ(view().text(), u"first line\nsecond"_s);
     QSignalSpy saves(store.get(), &WorkspaceStore::didSave);
+    QStringList changedKeys;
+    QObject::connect(store.get(), &WorkspaceStore::workspaceChanged, store.get(),
+        [&changedKeys](int, const QString &key) { changedKeys.append(key); });
+    pane->setCommitInterval(std::chrono::hours(1));
     select(int(view().text().size()), int(view().text().size()));
-    const QString typed = u" and more"_s;
-    for (const QChar character : typed) {
-        QTest::keyClicks(&view(), QString(character));
-        EXPECT_EQ(desk->note(), view().text()) << "the note follows every keystroke";
-        QCoreApplication::processEvents();
-    }
+    QTest::keyClicks(&view(), u" and more"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(desk->note(), u"first line\nsecond"_s) << "no keystroke copied the note into the workspace";
+    EXPECT_TRUE(changedKeys.isEmpty());
+    EXPECT_TRUE(pane->hasUncommittedText());
+    EXPECT_EQ(pane->text(), u"first line\nsecond and more"_s) << "the pane answers what was typed";
+
+    PendingEdits::shared().commitAll();
     EXPECT_EQ(desk->note(), u"first line\nsecond and more"_s);
-    EXPECT_EQ(pane->text(), desk->note());
+    EXPECT_EQ(changedKeys, QStringList {u"note"_s}) << "one hand-over for all nine keystrokes";
+    EXPECT_FALSE(pane->hasUncommittedText());
+    EXPECT_EQ(view().text(), desk->note()) << "handing over is no change for the view";
     EXPECT_LE(saves.size(), 1) << "keystrokes within the save interval share one pending write";
     EXPECT_EQ(storedNote(u"desk"_s), u"first line\nsecond and more"_s);
     EXPECT_EQ(plan->note(), u"plan note"_s);
+
+    // With a short interval typing arrives by itself, and the pane's end hands over the rest.
+    pane->setCommitInterval(std::chrono::milliseconds(1));
+    QTest::keyClicks(&view(), u"!"_s);
+    EXPECT_TRUE(testing_support::waitUntil([this] { return desk->note().endsWith(u'!'); }));
+    pane->setCommitInterval(std::chrono::hours(1));
+    QTest::keyClicks(&view(), u"?"_s);
+    pane.reset();
+    EXPECT_EQ(desk->note(), u"first line\nsecond and more!?"_s);
 }
 
 // A change of the note made elsewhere reaches the view; the caret stays on its text and the
@@ -81,20 +102,20 @@ TEST_F(WorkspaceNotePaneTest, ChangesMadeElsewhereKeepCaretAndHistory)
     EXPECT_EQ(view().textCursor().position(), end + 8) << "the caret moved with its text";
 
     QTest::keyClicks(&view(), u"!"_s);
-    EXPECT_EQ(desk->note(), u"new top\nfirst line\nsecond!"_s);
+    EXPECT_EQ(noteOf(desk), u"new top\nfirst line\nsecond!"_s);
     view().undo();
     EXPECT_EQ(view().text(), u"new top\nfirst line\nsecond"_s);
-    EXPECT_EQ(desk->note(), view().text());
+    EXPECT_EQ(noteOf(desk), view().text());
 
     // A change behind the caret leaves the caret where it is.
     select(3, 3);
     desk->setNote(u"new top\nfirst line\nsecond, changed"_s);
-    EXPECT_EQ(view().text(), desk->note());
+    EXPECT_EQ(view().text(), noteOf(desk));
     EXPECT_EQ(view().textCursor().position(), 3);
 
     // Another workspace's note is not this pane's business.
     plan->setNote(u"elsewhere"_s);
-    EXPECT_EQ(view().text(), desk->note());
+    EXPECT_EQ(view().text(), noteOf(desk));
     EXPECT_EQ(storedNote(u"desk"_s), u"new top\nfirst line\nsecond, changed"_s);
 }
 
@@ -106,9 +127,9 @@ TEST_F(WorkspaceNotePaneTest, AnotherWorkspaceStartsFresh)
     EXPECT_EQ(view().text(), u"plan note"_s);
     EXPECT_FALSE(view().canUndo()) << "one note's history does not undo into another";
     QTest::keyClicks(&view(), u"y"_s);
-    EXPECT_EQ(plan->note(), view().text());
-    EXPECT_EQ(desk->note(), u"first line\nsecondx"_s);
-    EXPECT_FALSE(desk->note().contains(u'y'));
+    EXPECT_EQ(noteOf(plan), view().text());
+    EXPECT_EQ(noteOf(desk), u"first line\nsecondx"_s);
+    EXPECT_FALSE(noteOf(desk).contains(u'y'));
 }
 
 TEST_F(WorkspaceNotePaneTest, WithoutAWorkspaceNothingIsWritten)
@@ -119,13 +140,13 @@ TEST_F(WorkspaceNotePaneTest, WithoutAWorkspaceNothingIsWritten)
     EXPECT_EQ(pane->text(), std::nullopt);
     pane->setText(u"typed"_s);
     EXPECT_EQ(pane->text(), u"typed"_s);
-    EXPECT_EQ(desk->note(), u"first line\nsecond"_s);
-    EXPECT_EQ(plan->note(), u"plan note"_s);
+    EXPECT_EQ(noteOf(desk), u"first line\nsecond"_s);
+    EXPECT_EQ(noteOf(plan), u"plan note"_s);
 
     // None stored leaves the note alone also with a workspace.
     pane->setWorkspace(desk);
     pane->setText(std::nullopt);
-    EXPECT_EQ(desk->note(), u"first line\nsecond"_s);
+    EXPECT_EQ(noteOf(desk), u"first line\nsecond"_s);
 }
 
 TEST_F(WorkspaceNotePaneTest, AWorkspaceLeavingTheStoreIsLetGo)
@@ -162,11 +183,11 @@ TEST_P(NoteFormatCommandsTest, ChangesTheSelectionInOneStep)
     select(c.from, c.to);
     pane->formatCommands()->perform(c.command);
     EXPECT_EQ(view().text(), c.expected);
-    EXPECT_EQ(desk->note(), c.expected);
+    EXPECT_EQ(noteOf(desk), c.expected);
     EXPECT_EQ(selectedSource(), c.selectedAfter);
     view().undo();
     EXPECT_EQ(view().text(), c.text);
-    EXPECT_EQ(desk->note(), c.text);
+    EXPECT_EQ(noteOf(desk), c.text);
     EXPECT_FALSE(view().canUndo());
     EXPECT_EQ(storedNote(u"desk"_s), c.text);
 }
@@ -195,10 +216,10 @@ TEST_F(WorkspaceNotePaneTest, TheFormatMenuShortcutsWorkInTheView)
     desk->setNote(u"alpha beta"_s);
     select(0, 5);
     QTest::keyClick(&view(), Qt::Key_B, Qt::ControlModifier);
-    EXPECT_EQ(desk->note(), u"**alpha** beta"_s);
+    EXPECT_EQ(noteOf(desk), u"**alpha** beta"_s);
     select(0, 0);
     QTest::keyClick(&view(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(desk->note(), u"# **alpha** beta"_s);
+    EXPECT_EQ(noteOf(desk), u"# **alpha** beta"_s);
 
     // Every command has a menu entry with a shortcut of its own.
     QList<QKeySequence> shortcuts;
@@ -232,13 +253,13 @@ TEST_F(WorkspaceNotePaneTest, EscapeAsksToHideUnlessComposing)
     QCoreApplication::sendEvent(&view(), &committed);
     QTest::keyClick(&view(), Qt::Key_Escape);
     EXPECT_EQ(hide.size(), 2);
-    EXPECT_TRUE(desk->note().contains(u"か"_s));
+    EXPECT_TRUE(noteOf(desk).contains(u"か"_s));
 }
 
 TEST_F(WorkspaceNotePaneTest, TheViewGrowsWithItsLines)
 {
     const int before = view().sizeHint().height();
-    desk->setNote(desk->note() + u"\nthree\nfour\nfive"_s);
+    desk->setNote(noteOf(desk) + u"\nthree\nfour\nfive"_s);
     EXPECT_GT(view().sizeHint().height(), before);
 }
 

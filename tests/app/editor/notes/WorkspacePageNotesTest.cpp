@@ -100,7 +100,8 @@ TEST_F(WorkspacePageNotesTest, TheInstalledPaneEditsTheShownNoteAndTheStoreSaves
     noteText().setTextCursor(cursor);
     QTest::keyClicks(&noteText(), u" today"_s);
 
-    EXPECT_EQ(writing->note(), u"draft the intro today"_s);
+    // Typing reaches the workspace through the pane's commit interval, then the store's save.
+    EXPECT_TRUE(testing_support::waitUntil([&] { return writing->note() == u"draft the intro today"_s; }));
     // The file is written on the store's writer thread; the save's notice follows on this one.
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return storedNote(u"w-1"_s) == u"draft the intro today"_s && !saves.isEmpty(); }));
@@ -123,7 +124,7 @@ TEST_F(WorkspacePageNotesTest, ThePaneFollowsTheShownWorkspaceAndLetsItGoOnBack)
     EXPECT_EQ(notePane()->pane().workspace(), other);
     EXPECT_EQ(noteText().text(), u"other note"_s);
     QTest::keyClicks(&noteText(), u"x"_s);
-    EXPECT_TRUE(other->note().contains(u'x'));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return other->note().contains(u'x'); }));
     EXPECT_EQ(writing->note(), u"draft the intro"_s) << "typing reaches only the shown workspace";
 }
 

@@ -45,12 +45,14 @@ Application entry(const QString &id, const QString &name)
 Application bundle(const QString &folder, const QString &name, const QString &version)
 {
     const QString path = testing_support::temporaryRoot() + u"/bundles/"_s + folder + u'/' + name + u".app"_s;
-    QDir().mkpath(path + u"/Contents"_s);
+    QDir().mkpath(path + u"/Contents/Linux"_s);
+    QFile(path + u"/Contents/Linux/program"_s).open(QIODevice::WriteOnly);
     QFile info(path + u"/Contents/Info.plist"_s);
     info.open(QIODevice::WriteOnly);
     const QString versionEntry =
         version.isEmpty() ? QString() : u"<key>CFBundleShortVersionString</key><string>%1</string>"_s.arg(version);
     info.write(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>CFBundleExecutable</key><string>program</string>"
                "<key>CFBundleIdentifier</key><string>org.example.%1</string>%2</dict></plist>\n"_s.arg(name, versionEntry)
                    .toUtf8());
     info.close();

@@ -90,7 +90,7 @@ TEST_F(LocalItemPanes, ANewResourceShowsTheWellAndADroppedItemIsTakenRenamedAndS
     for (const LocalKindCase &c : localKindCases) {
         SCOPED_TRACE(c.kind);
         const ActionPointer resource = store.addNew(QString::fromLatin1(c.kind));
-        std::unique_ptr<ResourcePane> pane(PaneFactory::makeResourcePane(resource->type()->xibIdentifier()));
+        std::unique_ptr<ResourcePane> pane(PaneFactory::makeResourcePane(resource->type()->paneIdentifier()));
         ASSERT_TRUE(pane);
         EXPECT_EQ(pane->objectName(), QString::fromLatin1(c.pane));
         pane->setAction(resource.get());
@@ -126,7 +126,7 @@ TEST_F(LocalItemPanes, ANameTheUserGaveStaysWhenAnItemIsTaken)
         SCOPED_TRACE(c.kind);
         const auto kindClass = ActionTypeStore().actionTypeClass(QString::fromLatin1(c.kind));
         const ActionPointer resource = store.add(kindClass->make(), u"My own name"_s);
-        std::unique_ptr<ResourcePane> pane(PaneFactory::makeResourcePane(resource->type()->xibIdentifier()));
+        std::unique_ptr<ResourcePane> pane(PaneFactory::makeResourcePane(resource->type()->paneIdentifier()));
         pane->setAction(resource.get());
         const QString item = c.folder ? makeFolder(u"kept/%1/Build"_s.arg(QLatin1String(c.kind)))
                                       : makeFile(u"kept/%1/build.txt"_s.arg(QLatin1String(c.kind)));
@@ -158,7 +158,7 @@ TEST_F(LocalItemPanes, TheWellRefusesTwoItemsAndItemsOfAnotherKind)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + QUrl::toStringList(c.urls).join(u' ').toStdString());
         const ActionPointer resource = store.addNew(QString::fromLatin1(c.kind));
-        std::unique_ptr<ResourcePane> pane(PaneFactory::makeResourcePane(resource->type()->xibIdentifier()));
+        std::unique_ptr<ResourcePane> pane(PaneFactory::makeResourcePane(resource->type()->paneIdentifier()));
         pane->setAction(resource.get());
         EXPECT_FALSE(dropOn(part<DraggableImageView>(pane.get(), c.well), *urlData(c.urls)));
         EXPECT_FALSE(resource->type()->hasResource());
@@ -178,7 +178,7 @@ TEST_F(LocalItemPanes, AGoneItemShowsTheWarningWithItsLastPathAndDisablesReveali
         ASSERT_TRUE(resource->type()->fileManagerURL());
         c.folder ? QDir(item).removeRecursively() : QFile::remove(item);
 
-        std::unique_ptr<ResourcePane> pane(PaneFactory::makeResourcePane(resource->type()->xibIdentifier()));
+        std::unique_ptr<ResourcePane> pane(PaneFactory::makeResourcePane(resource->type()->paneIdentifier()));
         pane->setAction(resource.get());
         auto *box = part<QFrame>(pane.get(), "invalidActionBox");
         auto *text = part<QLabel>(pane.get(), "invalidActionTextField");
@@ -234,7 +234,7 @@ TEST_F(LocalItemPanes, TheFoldersChooserOffersFoldersAndTheTakenFolderIsOpenedBy
         SCOPED_TRACE(kind);
         services.opened.clear();
         const ActionPointer resource = store.addNew(QString::fromLatin1(kind));
-        std::unique_ptr<ResourcePane> pane(PaneFactory::makeResourcePane(resource->type()->xibIdentifier()));
+        std::unique_ptr<ResourcePane> pane(PaneFactory::makeResourcePane(resource->type()->paneIdentifier()));
         pane->setAction(resource.get());
         services.fileAnswers.push_back(folder);
         QTest::mouseClick(part<DraggableImageView>(pane.get(), "dragAndDropImageView"), Qt::LeftButton);

@@ -3,7 +3,7 @@
 #include "app/editor/resources/ResourceListController.h"
 #include "app/editor/resources/ResourceListView.h"
 #include "app/resources/kinds/ActionTypes.h"
-#include "framework/controls/DeletePopoverViewController.h"
+#include "framework/controls/DeletePopoverPane.h"
 #include "framework/controls/PopoverController.h"
 #include "tests/app/editor/window/EditorWindowTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -81,7 +81,7 @@ TEST_F(ResourceListColumnTest, LeftAndDeletingTheLastRowHandTheFocusToTheWorkspa
     QTest::keyClick(&resourceList(), Qt::Key_Delete);
     PopoverController *question = column().view().deletePopover();
     ASSERT_TRUE(question);
-    auto *content = qobject_cast<DeletePopoverViewController *>(question->viewController());
+    auto *content = qobject_cast<DeletePopoverPane *>(question->pane());
     ASSERT_TRUE(content);
     content->remove();
     EXPECT_TRUE(shownNames().isEmpty());

@@ -375,15 +375,15 @@ TEST_F(ResourceListTest, SeparatorsGoAfterTheSelectedRowAndResourcesAtTheEnd)
 
 TEST_F(ResourceListTest, PastingAppendsTheProposedResourceOfTheIndex)
 {
-    QMimeData pasteboard;
-    pasteboard.setText(u"https://example.org/page"_s);
-    const QList<ActionPointer> proposed = MultiActionTypeBuilder::buildActions(pasteboard);
+    QMimeData mimeData;
+    mimeData.setText(u"https://example.org/page"_s);
+    const QList<ActionPointer> proposed = MultiActionTypeBuilder::buildActions(mimeData);
     ASSERT_FALSE(proposed.isEmpty());
     QSignalSpy edits(controller.get(), &ResourceListController::editRequested);
 
     for (int index = 0; index < 2 && index < proposed.size(); ++index) {
         SCOPED_TRACE(index);
-        controller->pasteProposedResource(index, pasteboard);
+        controller->pasteProposedResource(index, mimeData);
         const ActionPointer pasted = controller->resource(controller->rowCount() - 1);
         ASSERT_TRUE(pasted);
         EXPECT_EQ(pasted->type()->identifier(), proposed.at(index)->type()->identifier());
@@ -391,8 +391,8 @@ TEST_F(ResourceListTest, PastingAppendsTheProposedResourceOfTheIndex)
         EXPECT_EQ(edits.takeFirst().value(0).toInt(), controller->rowCount() - 1);
     }
     const int count = controller->rowCount();
-    controller->pasteProposedResource(int(proposed.size()), pasteboard);
-    controller->pasteProposedResource(-1, pasteboard);
+    controller->pasteProposedResource(int(proposed.size()), mimeData);
+    controller->pasteProposedResource(-1, mimeData);
     EXPECT_EQ(controller->rowCount(), count);
 }
 

@@ -2,7 +2,7 @@
 #include "app/editor/add/ResourceDrops.h"
 #include "app/editor/resources/ResourceListView.h"
 #include "app/models/RowDrag.h"
-#include "app/resources/pasteboard/DraggedResource.h"
+#include "app/resources/mimedata/DraggedResource.h"
 
 #include <QDir>
 #include <QDropEvent>

@@ -1,6 +1,6 @@
 #include "app/editor/resources/ResourceListTouchBar.h"
 
-#include "app/editor/resources/PasteboardContentTracker.h"
+#include "app/editor/resources/ClipboardContentTracker.h"
 #include "app/model/ActionTypeStore.h"
 #include "tests/app/editor/resources/ResourceListTestSupport.h"
 #include "tests/support/PluginBundleFixture.h"
@@ -30,7 +30,7 @@ QList<Kind> kindsOf(const QList<ResourceListTouchBar::Item> &items)
 }
 
 // A tracker that looks by the clock, every few milliseconds, or follows the clipboard's signal.
-PasteboardContentTracker::Configuration tracking(bool followAnnouncements)
+ClipboardContentTracker::Configuration tracking(bool followAnnouncements)
 {
     return {std::chrono::milliseconds(5), followAnnouncements};
 }
@@ -40,15 +40,15 @@ void spin()
     testing_support::spinEventLoop(std::chrono::milliseconds(40));
 }
 
-class PasteboardTrackerTest : public ::testing::TestWithParam<bool>
+class ClipboardTrackerTest : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override { clipboard().clear(); }
 };
 
-TEST_P(PasteboardTrackerTest, CallsOncePerChangeOfTheClipboardsURLsOrText)
+TEST_P(ClipboardTrackerTest, CallsOncePerChangeOfTheClipboardsURLsOrText)
 {
-    PasteboardContentTracker tracker(clipboard(), tracking(GetParam()));
+    ClipboardContentTracker tracker(clipboard(), tracking(GetParam()));
     int calls = 0;
     tracker.startTracking([&calls] { ++calls; });
     // Starting again keeps one tracking, not two.
@@ -72,10 +72,10 @@ TEST_P(PasteboardTrackerTest, CallsOncePerChangeOfTheClipboardsURLsOrText)
     EXPECT_EQ(calls, 2);
 }
 
-TEST_P(PasteboardTrackerTest, RemembersWhatItSawAcrossAStopAndNoticesChangesMadeMeanwhile)
+TEST_P(ClipboardTrackerTest, RemembersWhatItSawAcrossAStopAndNoticesChangesMadeMeanwhile)
 {
     clipboard().setText(u"held"_s);
-    PasteboardContentTracker tracker(clipboard(), tracking(GetParam()));
+    ClipboardContentTracker tracker(clipboard(), tracking(GetParam()));
     int calls = 0;
     tracker.startTracking([&calls] { ++calls; });
     // Something on the clipboard counts as new at the first look.
@@ -94,14 +94,14 @@ TEST_P(PasteboardTrackerTest, RemembersWhatItSawAcrossAStopAndNoticesChangesMade
     ASSERT_TRUE(testing_support::waitUntil([&] { return calls == 2; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(ResourceList, PasteboardTrackerTest, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(ResourceList, ClipboardTrackerTest, ::testing::Bool(),
     [](const ::testing::TestParamInfo<bool> &caseInfo) { return caseInfo.param ? "Announced" : "Polled"; });
 
-TEST(PasteboardTracker, PollsOnlyWhereThePlatformDoesNotAnnounceChanges)
+TEST(ClipboardTracker, PollsOnlyWhereThePlatformDoesNotAnnounceChanges)
 {
     // The offscreen platform hears of changes made in this process only.
-    EXPECT_FALSE(PasteboardContentTracker::platformAnnouncesChanges());
-    PasteboardContentTracker tracker(clipboard());
+    EXPECT_FALSE(ClipboardContentTracker::platformAnnouncesChanges());
+    ClipboardContentTracker tracker(clipboard());
     tracker.startTracking([] { });
     EXPECT_TRUE(tracker.isPolling());
 }
@@ -179,7 +179,7 @@ TEST_F(TouchBarTest, TheOfferStartsWithWhatTheClipboardHolds)
     const QList<ActionPointer> proposed = MultiActionTypeBuilder::buildActions(*clipboard().mimeData());
     ASSERT_FALSE(proposed.isEmpty());
     bar->rebuildOffer();
-    QList<Kind> expected(proposed.size(), Kind::pasteboard);
+    QList<Kind> expected(proposed.size(), Kind::clipboard);
     expected.append(Kind::gap);
     expected += QList<Kind>(kindCount(), Kind::kind);
     EXPECT_EQ(kindsOf(bar->offer()), expected);
@@ -201,7 +201,7 @@ TEST_F(TouchBarTest, ClipboardItemsShowTheirPreviewWhenItArrives)
     completions.first()(big);
     ASSERT_EQ(changed.count(), 1);
     const int index = changed.first().value(0).toInt();
-    EXPECT_EQ(bar->offer().at(index).kind, Kind::pasteboard);
+    EXPECT_EQ(bar->offer().at(index).kind, Kind::clipboard);
     EXPECT_EQ(bar->offer().at(index).image.size(), QSize(30, 30));
     // A preview that could not be made leaves the item without an image.
     completions.first()(std::nullopt);

@@ -5,7 +5,7 @@
 #include "app/models/RowDrag.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 #include "app/search/page/QuickLook.h"
-#include "framework/controls/DeletePopoverViewController.h"
+#include "framework/controls/DeletePopoverPane.h"
 #include "framework/controls/PopoverController.h"
 #include "tests/app/editor/resources/ResourceListTestSupport.h"
 #include "tests/support/PaintRecorder.h"
@@ -91,9 +91,9 @@ protected:
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         return editor && viewport()->isAncestorOf(editor);
     }
-    DeletePopoverViewController *deleteContent() const
+    DeletePopoverPane *deleteContent() const
     {
-        return view->deletePopover() ? qobject_cast<DeletePopoverViewController *>(view->deletePopover()->viewController())
+        return view->deletePopover() ? qobject_cast<DeletePopoverPane *>(view->deletePopover()->pane())
                                      : nullptr;
     }
     ActionPointer addPreviewResource(const QString &id, std::shared_ptr<PreviewKind> kind = std::make_shared<PreviewKind>())

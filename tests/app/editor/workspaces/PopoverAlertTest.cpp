@@ -1,5 +1,5 @@
 #include "app/editor/workspaces/PopoverAlert.h"
-#include "framework/controls/DeletePopoverViewController.h"
+#include "framework/controls/DeletePopoverPane.h"
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverController.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 QPushButton *button(PopoverAlert &alert, const char *name)
 {
-    return alert.controller()->viewController()->findChild<QPushButton *>(QString::fromUtf8(name));
+    return alert.controller()->pane()->findChild<QPushButton *>(QString::fromUtf8(name));
 }
 
 TEST(PopoverAlert, EachWayOfClosingAnswersOnceAndOnlyDeleteAnswersRemove)
@@ -51,7 +51,7 @@ TEST(PopoverAlert, EachWayOfClosingAnswersOnceAndOnlyDeleteAnswersRemove)
             [&](PopoverAlertResponse response) { answers.append(response); });
         ASSERT_TRUE(alert.isShown());
         // The message is text, never markup.
-        const auto *label = alert.controller()->viewController()->findChild<QLabel *>(u"questionLabel"_s);
+        const auto *label = alert.controller()->pane()->findChild<QLabel *>(u"questionLabel"_s);
         ASSERT_TRUE(label);
         EXPECT_EQ(label->text(), alert.message());
         EXPECT_EQ(label->textFormat(), Qt::PlainText);

@@ -8,7 +8,7 @@
 #include "app/models/WorkspaceListModel.h"
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverController.h"
-#include "framework/controls/PopoverViewController.h"
+#include "framework/controls/PopoverPane.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -114,7 +114,7 @@ TEST_F(WorkspaceListColumnTest, DeletingTheShownWorkspaceEmptiesTheNextColumns)
     QTest::keyClick(&workspaceList(), Qt::Key_Delete);
     PopoverAlert *alert = column()->view()->popoverAlert();
     ASSERT_TRUE(alert && alert->isShown());
-    alert->controller()->viewController()->findChild<QPushButton *>(u"deleteButton"_s)->click();
+    alert->controller()->pane()->findChild<QPushButton *>(u"deleteButton"_s)->click();
     EXPECT_FALSE(store->workspace(u"ab cd"_s));
     // The row above is selected and shown.
     EXPECT_EQ(selection().workspace(), store->workspace(u"w-1"_s));

@@ -6,7 +6,7 @@
 #include "app/models/WorkspaceListModel.h"
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverController.h"
-#include "framework/controls/PopoverViewController.h"
+#include "framework/controls/PopoverPane.h"
 #include "framework/foundation/PopoverMenuController.h"
 
 #include <QAction>
@@ -61,7 +61,7 @@ protected:
     QPushButton *alertButton(const char *name) const
     {
         PopoverAlert *alert = view->popoverAlert();
-        return alert ? alert->controller()->viewController()->findChild<QPushButton *>(QString::fromUtf8(name))
+        return alert ? alert->controller()->pane()->findChild<QPushButton *>(QString::fromUtf8(name))
                      : nullptr;
     }
     QAction *action(QMenu *menu, const QString &objectName) const

@@ -34,7 +34,7 @@ public:
     QImage image() const override { return {}; }
     bool hasResource() const override { return !m_url.isEmpty(); }
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
-    QString xibIdentifier() const override { return {}; }
+    QString paneIdentifier() const override { return {}; }
     QUrl previewItemURL() const override { return m_url; }
     Result<void> runAsHidden(bool, std::function<void()>) override { return {}; }
 

@@ -134,7 +134,7 @@ TEST(ApplicationActionType, ClassMembersTellApplicationsByTheirPath)
     struct Case
     {
         QString path;
-        bool compatible; // with a pasteboard: the extension alone decides
+        bool compatible; // with MIME data: the extension alone decides
         bool compatibleUrl; // with a dropped URL: something must qualify there
         QString title;
     };
@@ -162,10 +162,10 @@ TEST(ApplicationActionType, ClassMembersTellApplicationsByTheirPath)
     QMimeData empty;
     EXPECT_FALSE(ApplicationActionType::actionTypeClass()->isCompatibleWith(empty));
     EXPECT_EQ(ApplicationActionType::actionTypeClass()->titleFor(empty), QStringLiteral("Application"));
-    EXPECT_EQ(KindClass<ApplicationActionType>::fromPasteboard(empty, PasteboardUse::oneResource), nullptr);
+    EXPECT_EQ(KindClass<ApplicationActionType>::fromMimeData(empty, MimeDataUse::oneResource), nullptr);
 }
 
-TEST(ApplicationActionType, APasteboardLinkIsFollowedOneLevelFromItsFolder)
+TEST(ApplicationActionType, AMimeDataLinkIsFollowedOneLevelFromItsFolder)
 {
     const QString root = testing_support::temporaryRoot();
     const QString applications = makeFolder(root + QStringLiteral("/Applications"));
@@ -175,16 +175,16 @@ TEST(ApplicationActionType, APasteboardLinkIsFollowedOneLevelFromItsFolder)
 
     std::unique_ptr<QMimeData> data(uriList({QUrl::fromLocalFile(link).toEncoded()}));
     EXPECT_EQ(
-        KindClass<ApplicationActionType>::fromPasteboard(*data, PasteboardUse::oneResource)->application()->path(),
+        KindClass<ApplicationActionType>::fromMimeData(*data, MimeDataUse::oneResource)->application()->path(),
         other);
     // The builder of several resources takes the link as it is.
     EXPECT_EQ(
-        KindClass<ApplicationActionType>::fromPasteboard(*data, PasteboardUse::resourcePerKind)->application()->path(),
+        KindClass<ApplicationActionType>::fromMimeData(*data, MimeDataUse::resourcePerKind)->application()->path(),
         link);
 
     std::unique_ptr<QMimeData> missing(uriList({QUrl::fromLocalFile(root + QStringLiteral("/No.app")).toEncoded()}));
     const auto withoutApplication
-        = KindClass<ApplicationActionType>::fromPasteboard(*missing, PasteboardUse::oneResource);
+        = KindClass<ApplicationActionType>::fromMimeData(*missing, MimeDataUse::oneResource);
     ASSERT_NE(withoutApplication, nullptr);
     EXPECT_FALSE(withoutApplication->application());
 }

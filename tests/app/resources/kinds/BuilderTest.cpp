@@ -4,7 +4,7 @@
 #include "app/resources/kinds/CustomURLActionType.h"
 #include "app/resources/kinds/FileActionType.h"
 #include "app/resources/kinds/MultiActionTypeBuilder.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 #include "app/resources/kinds/TerminalDirectoryActionType.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/DesktopEntryFixture.h"
@@ -19,7 +19,7 @@ using namespace testing_support::desktop;
 
 namespace {
 
-// A kind that takes every pasteboard and URL, for the order of several accepting kinds; its
+// A kind that takes all MIME data and every URL, for the order of several accepting kinds; its
 // builders can be made to refuse after all.
 std::shared_ptr<const ActionTypeClass> acceptingKindClass(const QString &id, bool builds = true)
 {
@@ -31,7 +31,7 @@ std::shared_ptr<const ActionTypeClass> acceptingKindClass(const QString &id, boo
         .make = make,
         .fromJson = [make](const QJsonObject &) -> Result<ActionTypePointer> { return make(); },
         .isCompatibleWith = [](const QMimeData &) { return true; },
-        .fromPasteboard = [make, builds](const QMimeData &, PasteboardUse) { return builds ? make() : nullptr; },
+        .fromMimeData = [make, builds](const QMimeData &, MimeDataUse) { return builds ? make() : nullptr; },
         .titleFor = [id](const QMimeData &) -> QString { return QStringLiteral("Title of ") + id; },
         .fromURL = [make, builds](const QUrl &) { return builds ? make() : nullptr; },
         .titleForURL = [id](const QUrl &) -> QString { return QStringLiteral("URL title of ") + id; },
@@ -83,7 +83,7 @@ void expectBuilt(const QList<ActionPointer> &actions, const QList<std::pair<QStr
 
 } // namespace
 
-TEST_F(BuilderTest, EachPasteboardMakesOneResourcePerAcceptingKindInTheRegistrysOrder)
+TEST_F(BuilderTest, EachMimeDataMakesOneResourcePerAcceptingKindInTheRegistrysOrder)
 {
     const QString pdf = makeFile(at(QStringLiteral("Quarterly Report.pdf")));
     QDir().mkpath(at(QStringLiteral("Projects")));
@@ -91,16 +91,16 @@ TEST_F(BuilderTest, EachPasteboardMakesOneResourcePerAcceptingKindInTheRegistrys
     struct Case
     {
         const char *name;
-        std::shared_ptr<QMimeData> pasteboard;
+        std::shared_ptr<QMimeData> mimeData;
         QList<std::pair<QString, QString>> expected;
     };
     const auto titled = [](std::shared_ptr<QMimeData> data, const QString &title) {
-        Pasteboard::setProposedTitle(*data, title);
+        MimeData::setProposedTitle(*data, title);
         return data;
     };
     const auto mozUrl = [](const QString &link) {
         auto data = std::make_shared<QMimeData>();
-        data->setData(Pasteboard::mozUrlType(), link.toUtf8());
+        data->setData(MimeData::mozUrlType(), link.toUtf8());
         return data;
     };
     const Case cases[] = {
@@ -123,19 +123,19 @@ TEST_F(BuilderTest, EachPasteboardMakesOneResourcePerAcceptingKindInTheRegistrys
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        expectBuilt(MultiActionTypeBuilder::buildActions(*c.pasteboard), c.expected);
+        expectBuilt(MultiActionTypeBuilder::buildActions(*c.mimeData), c.expected);
     }
 }
 
 TEST_F(BuilderTest, TheSettingDecidesWhetherNewResourcesRunOnStart)
 {
-    const auto pasteboard = plainText(QStringLiteral("myapp://open"));
-    const auto manual = MultiActionTypeBuilder::buildActions(*pasteboard);
+    const auto mimeData = plainText(QStringLiteral("myapp://open"));
+    const auto manual = MultiActionTypeBuilder::buildActions(*mimeData);
     ASSERT_EQ(manual.size(), 1);
     EXPECT_EQ(manual.first()->launch(), Action::Launch::manually);
 
     setAutomaticByDefault(true);
-    const auto automatic = MultiActionTypeBuilder::buildActions(*pasteboard);
+    const auto automatic = MultiActionTypeBuilder::buildActions(*mimeData);
     ASSERT_EQ(automatic.size(), 1);
     EXPECT_EQ(automatic.first()->launch(), Action::Launch::onStart);
     const auto fromUrl = MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("myapp://open")));

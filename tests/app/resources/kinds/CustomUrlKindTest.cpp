@@ -1,6 +1,6 @@
 #include "KindTestSupport.h"
 #include "app/resources/kinds/CustomURLActionType.h"
-#include "app/resources/kinds/Pasteboard.h"
+#include "app/resources/kinds/MimeData.h"
 #include "app/resources/previews/CustomURLPreviewGenerator.h"
 #include "tests/support/DesktopEntryFixture.h"
 
@@ -29,12 +29,12 @@ const QString longText = QStringLiteral("myapp://open?note=") + QString(60, QLat
 
 } // namespace
 
-TEST_F(CustomUrlKindTest, WhichPasteboardsMakeCustomUrlKindsAndTheirTitles)
+TEST_F(CustomUrlKindTest, WhichMimeDataMakeCustomUrlKindsAndTheirTitles)
 {
     struct Case
     {
         const char *name;
-        std::shared_ptr<QMimeData> pasteboard;
+        std::shared_ptr<QMimeData> mimeData;
         bool compatible;
         QString title;
         std::optional<QUrl> url; // of the kind built from it
@@ -46,12 +46,12 @@ TEST_F(CustomUrlKindTest, WhichPasteboardsMakeCustomUrlKindsAndTheirTitles)
     };
     const auto mozUrl = [](const QString &link) {
         auto data = std::make_shared<QMimeData>();
-        data->setData(Pasteboard::mozUrlType(), link.toUtf8());
+        data->setData(MimeData::mozUrlType(), link.toUtf8());
         return data;
     };
     const auto bytes = [](const QByteArray &text) {
         auto data = std::make_shared<QMimeData>();
-        data->setData(Pasteboard::plainTextType(), text);
+        data->setData(MimeData::plainTextType(), text);
         return data;
     };
     const Case cases[] = {
@@ -82,13 +82,13 @@ TEST_F(CustomUrlKindTest, WhichPasteboardsMakeCustomUrlKindsAndTheirTitles)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CustomURLActionType::actionTypeClass()->isCompatibleWith(*c.pasteboard), c.compatible);
-        EXPECT_EQ(CustomURLActionType::actionTypeClass()->titleFor(*c.pasteboard), c.title);
+        EXPECT_EQ(CustomURLActionType::actionTypeClass()->isCompatibleWith(*c.mimeData), c.compatible);
+        EXPECT_EQ(CustomURLActionType::actionTypeClass()->titleFor(*c.mimeData), c.title);
         // The kind is always made; callers ask for compatibility first.
-        const auto kind = KindClass<CustomURLActionType>::fromPasteboard(*c.pasteboard, PasteboardUse::oneResource);
+        const auto kind = KindClass<CustomURLActionType>::fromMimeData(*c.mimeData, MimeDataUse::oneResource);
         ASSERT_TRUE(kind);
         EXPECT_EQ(kind->url(), c.url);
-        EXPECT_EQ(KindClass<CustomURLActionType>::fromPasteboard(*c.pasteboard, PasteboardUse::resourcePerKind)->url(),
+        EXPECT_EQ(KindClass<CustomURLActionType>::fromMimeData(*c.mimeData, MimeDataUse::resourcePerKind)->url(),
             c.url);
     }
 }
@@ -170,11 +170,11 @@ TEST_F(CustomUrlKindTest, DraggingOutWritesTheUrlAsText)
 {
     CustomURLActionType kind;
     QMimeData nothing;
-    EXPECT_FALSE(kind.writeToPasteboard(nothing));
+    EXPECT_FALSE(kind.writeToMimeData(nothing));
     EXPECT_FALSE(nothing.hasText());
     const auto stored = KindClass<CustomURLActionType>::fromJson(parseJson(R"({"url": "myapp://Open?id=42"})"));
     QMimeData drag;
-    ASSERT_TRUE((*stored)->writeToPasteboard(drag));
+    ASSERT_TRUE((*stored)->writeToMimeData(drag));
     EXPECT_EQ(drag.text(), QStringLiteral("myapp://Open?id=42"));
 }
 

@@ -49,7 +49,7 @@ TEST(EmailActionType, FixtureResourcesWithATitleLoadAndTheOthersAreLeftOut)
     EXPECT_EQ(dictionaryErrorKey(failed.error()), QStringLiteral("email_title"));
 }
 
-TEST(EmailActionType, MessageLinksAndThunderbirdURLsComeFromPasteboards)
+TEST(EmailActionType, MessageLinksAndThunderbirdURLsComeFromMimeData)
 {
     struct Case
     {
@@ -69,7 +69,7 @@ TEST(EmailActionType, MessageLinksAndThunderbirdURLsComeFromPasteboards)
         {"a Thunderbird message", {imapLink.toEncoded()}, std::nullopt, true, imapLink, QStringLiteral("Untitled")},
         {"a Thunderbird mailbox", {"mailbox:///home/user/Mail/Inbox?number=7"}, std::nullopt, true,
             QUrl(QStringLiteral("mailbox:///home/user/Mail/Inbox?number=7")), QStringLiteral("Untitled")},
-        // Taken when building from an outside pasteboard, but never offered.
+        // Taken when building from outside MIME data, but never offered.
         {"a web address", {"https://example.org/"}, std::nullopt, false, QUrl(QStringLiteral("https://example.org/")),
             QStringLiteral("Untitled")},
         {"nothing", {}, std::nullopt, false, std::nullopt, QString()},
@@ -82,11 +82,11 @@ TEST(EmailActionType, MessageLinksAndThunderbirdURLsComeFromPasteboards)
         if (c.urlName)
             data.setData(QStringLiteral("text/x-moz-url"), mozUrl(messageLink.toEncoded(), *c.urlName));
         EXPECT_EQ(EmailActionType::actionTypeClass()->isCompatibleWith(data), c.compatible);
-        const auto kind = KindClass<EmailActionType>::fromPasteboard(data, PasteboardUse::oneResource);
+        const auto kind = KindClass<EmailActionType>::fromMimeData(data, MimeDataUse::oneResource);
         ASSERT_NE(kind, nullptr);
         EXPECT_EQ(kind->url(), c.link);
         EXPECT_EQ(kind->emailTitle(), c.title);
-        EXPECT_EQ(KindClass<EmailActionType>::fromPasteboard(data, PasteboardUse::resourcePerKind) != nullptr,
+        EXPECT_EQ(KindClass<EmailActionType>::fromMimeData(data, MimeDataUse::resourcePerKind) != nullptr,
             c.link.has_value());
     }
     EXPECT_EQ(KindClass<EmailActionType>::fromURL(messageLink), nullptr);

@@ -214,7 +214,7 @@ TEST_F(FileKindTest, ACopyKeepsTheBookmarkAndACopyOfTheApplicationButNotTheLastP
     EXPECT_FALSE(orphan->application());
 }
 
-TEST_F(FileKindTest, WhichUrlsAndPasteboardsMakeFileKinds)
+TEST_F(FileKindTest, WhichUrlsAndMimeDataMakeFileKinds)
 {
     const QString photo = makeFile(at(QStringLiteral("Photo.JPG")));
     const QString makefile = makeFile(at(QStringLiteral("Makefile")));
@@ -233,7 +233,7 @@ TEST_F(FileKindTest, WhichUrlsAndPasteboardsMakeFileKinds)
         const char *name;
         QUrl url;
         bool asUrl;
-        bool fromPasteboard;
+        bool fromMimeData;
     };
     const Case cases[] = {
         {"a photo with a default application", QUrl::fromLocalFile(photo), true, true},
@@ -249,7 +249,7 @@ TEST_F(FileKindTest, WhichUrlsAndPasteboardsMakeFileKinds)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FileActionType::isOpenableFileURL(c.url), c.asUrl);
         EXPECT_EQ(FileActionType::actionTypeClass()->acceptsDroppedFile(c.url), c.asUrl);
-        EXPECT_EQ(FileActionType::actionTypeClass()->isCompatibleWith(*uriList({c.url})), c.fromPasteboard);
+        EXPECT_EQ(FileActionType::actionTypeClass()->isCompatibleWith(*uriList({c.url})), c.fromMimeData);
         EXPECT_EQ(bool(KindClass<FileActionType>::fromURL(c.url)), c.asUrl);
     }
     EXPECT_FALSE(FileActionType::actionTypeClass()->isCompatibleWith(*plainText(photo)));
@@ -258,17 +258,17 @@ TEST_F(FileKindTest, WhichUrlsAndPasteboardsMakeFileKinds)
 TEST_F(FileKindTest, ApplicationBundlesAreRefusedByTheBuildersOfSeveralCandidates)
 {
     const QString bundle = makePackage(at(QStringLiteral("Editor.app")));
-    const auto pasteboard = uriList({QUrl::fromLocalFile(bundle)});
-    EXPECT_TRUE(FileActionType::actionTypeClass()->isCompatibleWith(*pasteboard));
-    EXPECT_FALSE(KindClass<FileActionType>::fromPasteboard(*pasteboard, PasteboardUse::resourcePerKind));
+    const auto mimeData = uriList({QUrl::fromLocalFile(bundle)});
+    EXPECT_TRUE(FileActionType::actionTypeClass()->isCompatibleWith(*mimeData));
+    EXPECT_FALSE(KindClass<FileActionType>::fromMimeData(*mimeData, MimeDataUse::resourcePerKind));
     EXPECT_FALSE(KindClass<FileActionType>::fromURL(QUrl::fromLocalFile(bundle)));
-    const auto single = KindClass<FileActionType>::fromPasteboard(*pasteboard, PasteboardUse::oneResource);
+    const auto single = KindClass<FileActionType>::fromMimeData(*mimeData, MimeDataUse::oneResource);
     ASSERT_TRUE(single);
     // Built with a bookmark only; the first reading of the path fills in the last path.
     EXPECT_FALSE(single->lastAvailablePath());
     EXPECT_EQ(single->path(), bundle);
     EXPECT_EQ(single->lastAvailablePath(), bundle);
-    EXPECT_FALSE(KindClass<FileActionType>::fromPasteboard(QMimeData(), PasteboardUse::oneResource));
+    EXPECT_FALSE(KindClass<FileActionType>::fromMimeData(QMimeData(), MimeDataUse::oneResource));
     // Dropped several at a time, a URL makes a kind without any test.
     EXPECT_TRUE(FileActionType::fromUrl(QUrl::fromLocalFile(at(QStringLiteral("whatever.txt")))));
 }
@@ -291,13 +291,13 @@ TEST_F(FileKindTest, DraggingOutWritesTheFileUrlAndThePath)
     const QString file = makeFile(at(QStringLiteral("a b.txt")));
     FileActionType kind;
     QMimeData nothing;
-    EXPECT_FALSE(kind.writeToPasteboard(nothing));
+    EXPECT_FALSE(kind.writeToMimeData(nothing));
     EXPECT_TRUE(nothing.formats().isEmpty());
 
     kind.setPath(file);
     QMimeData drag;
     drag.setData(QStringLiteral("application/x-other"), "kept");
-    ASSERT_TRUE(kind.writeToPasteboard(drag));
+    ASSERT_TRUE(kind.writeToMimeData(drag));
     EXPECT_EQ(drag.urls(), QList<QUrl> {QUrl::fromLocalFile(file)});
     EXPECT_EQ(drag.text(), file);
     EXPECT_EQ(drag.data(QStringLiteral("application/x-other")), QByteArray("kept"));

@@ -80,7 +80,7 @@ TEST(FolderActionType, AKindWithoutAFolderHasNothingToShowOrOpen)
     EXPECT_TRUE(kind->previewItemURL().isEmpty());
     EXPECT_FALSE(kind->previewURL());
     QMimeData data;
-    EXPECT_FALSE(kind->writeToPasteboard(data));
+    EXPECT_FALSE(kind->writeToMimeData(data));
     EXPECT_TRUE(data.formats().isEmpty());
     const auto run = kind->runAsHidden(false, {});
     ASSERT_FALSE(run);
@@ -118,7 +118,7 @@ TEST(FolderActionType, OnlyExistingPlainLocalFoldersAreFolderURLs)
         QStringLiteral("Plain"));
     std::unique_ptr<QMimeData> data(uriList({QUrl::fromLocalFile(folder).toEncoded()}));
     EXPECT_EQ(FolderActionType::actionTypeClass()->titleFor(*data), QStringLiteral("Plain"));
-    EXPECT_EQ(KindClass<FolderActionType>::fromPasteboard(*data, PasteboardUse::oneResource)->path(), folder);
+    EXPECT_EQ(KindClass<FolderActionType>::fromMimeData(*data, MimeDataUse::oneResource)->path(), folder);
     QMimeData empty;
     EXPECT_EQ(FolderActionType::actionTypeClass()->titleFor(empty), QStringLiteral("Folder"));
 }
@@ -184,7 +184,7 @@ TEST(FolderActionType, WritesTheFolderForADrag)
     const QString folder = makeFolder(root() + QStringLiteral("/Drag me"));
     auto kind = FolderActionType::fromUrl(QUrl::fromLocalFile(folder));
     QMimeData data;
-    ASSERT_TRUE(kind->writeToPasteboard(data));
+    ASSERT_TRUE(kind->writeToMimeData(data));
     EXPECT_EQ(data.urls(), QList<QUrl> {QUrl::fromLocalFile(folder)});
     EXPECT_EQ(data.text(), folder);
 }

@@ -62,7 +62,7 @@ TEST(KindTexts, EachKindHasItsNamePaneAndIcon)
         ASSERT_TRUE(actionTypeClass);
         EXPECT_EQ(c.kind->identifier(), c.identifier);
         EXPECT_EQ(actionTypeClass->name(), c.name);
-        EXPECT_EQ(c.kind->xibIdentifier(), c.pane);
+        EXPECT_EQ(c.kind->paneIdentifier(), c.pane);
         EXPECT_FALSE(c.kind->image().isNull());
         EXPECT_EQ(c.kind->image(), actionTypeClass->image());
         EXPECT_FALSE(images.contains(c.kind->image()));

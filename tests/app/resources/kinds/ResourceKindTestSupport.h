@@ -122,14 +122,18 @@ inline void expectFixtureOutcomes(const QList<FixtureCase> &cases)
     }
 }
 
-// An application bundle at the path: a folder holding Contents/Info.plist. Answers the path.
+// An application bundle at the path: a folder holding Contents/Info.plist and the program it
+// names in Contents/Linux. Answers the path.
 inline QString makeBundle(const QString &path)
 {
-    QDir().mkpath(path + QStringLiteral("/Contents"));
+    QDir().mkpath(path + QStringLiteral("/Contents/Linux"));
     QFile plist(path + QStringLiteral("/Contents/Info.plist"));
     plist.open(QIODevice::WriteOnly);
     plist.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                "<key>CFBundleExecutable</key><string>program</string>"
                 "<key>CFBundleIdentifier</key><string>org.example.bundle</string></dict></plist>\n");
+    QFile program(path + QStringLiteral("/Contents/Linux/program"));
+    program.open(QIODevice::WriteOnly);
     return path;
 }
 

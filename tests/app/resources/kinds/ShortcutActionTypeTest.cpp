@@ -219,20 +219,20 @@ TEST(ShortcutActionType, ACopyKeepsTheTargetAndNoInputStaysNone)
     EXPECT_EQ(copied->input(), std::nullopt);
     EXPECT_EQ(copied->delegate(), nullptr);
     EXPECT_FALSE(copied->cachedImage());
-    EXPECT_EQ(copied->xibIdentifier(), QStringLiteral("ShortcutResource"));
+    EXPECT_EQ(copied->paneIdentifier(), QStringLiteral("ShortcutResource"));
 }
 
-TEST(ShortcutActionType, NoPasteboardOrUrlMakesAShortcut)
+TEST(ShortcutActionType, NoMimeDataOrUrlMakesAShortcut)
 {
     const auto kindClass = ShortcutActionType::actionTypeClass();
-    QMimeData pasteboard;
-    pasteboard.setUrls({QUrl(QStringLiteral("shortcuts://run-shortcut?name=Plan"))});
-    pasteboard.setText(QStringLiteral("Plan Day"));
-    EXPECT_FALSE(kindClass->isCompatibleWith(pasteboard));
-    EXPECT_FALSE(kindClass->fromPasteboard(pasteboard, PasteboardUse::oneResource));
-    EXPECT_FALSE(kindClass->fromPasteboard(pasteboard, PasteboardUse::resourcePerKind));
+    QMimeData mimeData;
+    mimeData.setUrls({QUrl(QStringLiteral("shortcuts://run-shortcut?name=Plan"))});
+    mimeData.setText(QStringLiteral("Plan Day"));
+    EXPECT_FALSE(kindClass->isCompatibleWith(mimeData));
+    EXPECT_FALSE(kindClass->fromMimeData(mimeData, MimeDataUse::oneResource));
+    EXPECT_FALSE(kindClass->fromMimeData(mimeData, MimeDataUse::resourcePerKind));
     EXPECT_FALSE(kindClass->fromURL(QUrl(QStringLiteral("shortcuts://run-shortcut?name=Plan"))));
-    EXPECT_EQ(kindClass->titleFor(pasteboard), QStringLiteral("Shortcut"));
+    EXPECT_EQ(kindClass->titleFor(mimeData), QStringLiteral("Shortcut"));
     EXPECT_EQ(kindClass->identifier(), QStringLiteral("shortcut"));
 
     ASSERT_TRUE(kindClass->takesResourceIdentifiers());

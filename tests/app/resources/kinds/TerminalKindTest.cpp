@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(TerminalKindTest, WhichUrlsAndPasteboardsMakeTerminalKinds)
+TEST_F(TerminalKindTest, WhichUrlsAndMimeDataMakeTerminalKinds)
 {
     const QString projects = folder(QStringLiteral("Projects"));
     const QString bundle = makePackage(at(QStringLiteral("Editor.app")));
@@ -66,11 +66,11 @@ TEST_F(TerminalKindTest, WhichUrlsAndPasteboardsMakeTerminalKinds)
         EXPECT_EQ(TerminalDirectoryActionType::actionTypeClass()->isCompatibleWith(*uriList({c.url})), c.accepted);
         EXPECT_EQ(bool(KindClass<TerminalDirectoryActionType>::fromURL(c.url)), c.accepted);
     }
-    const auto built = KindClass<TerminalDirectoryActionType>::fromPasteboard(
-        *uriList({QUrl::fromLocalFile(projects)}), PasteboardUse::resourcePerKind);
+    const auto built = KindClass<TerminalDirectoryActionType>::fromMimeData(
+        *uriList({QUrl::fromLocalFile(projects)}), MimeDataUse::resourcePerKind);
     ASSERT_TRUE(built);
     EXPECT_EQ(built->path(), projects);
-    EXPECT_FALSE(KindClass<TerminalDirectoryActionType>::fromPasteboard(QMimeData(), PasteboardUse::oneResource));
+    EXPECT_FALSE(KindClass<TerminalDirectoryActionType>::fromMimeData(QMimeData(), MimeDataUse::oneResource));
 }
 
 TEST_F(TerminalKindTest, TitlesNameTheFolderAndTheTerminalInEveryLanguage)

@@ -24,9 +24,9 @@ struct KindClass
     {
         return std::dynamic_pointer_cast<Kind>(Kind::actionTypeClass()->fromArchive(dictionary));
     }
-    static std::shared_ptr<Kind> fromPasteboard(const QMimeData &pasteboard, PasteboardUse use)
+    static std::shared_ptr<Kind> fromMimeData(const QMimeData &mimeData, MimeDataUse use)
     {
-        return std::dynamic_pointer_cast<Kind>(Kind::actionTypeClass()->fromPasteboard(pasteboard, use));
+        return std::dynamic_pointer_cast<Kind>(Kind::actionTypeClass()->fromMimeData(mimeData, use));
     }
     static std::shared_ptr<Kind> fromURL(const QUrl &url)
     {

@@ -42,7 +42,7 @@ TEST(WebsiteAddressActionType, FixtureResourcesLoadAndWriteBackTheirThreeKeys)
             QUrl(QStringLiteral("https://example.org/news?id=1")), QUrl(QStringLiteral("example.com/path"))}));
 }
 
-TEST(WebsiteAddressActionType, ThePlainTextDecidesWhatAPasteboardHolds)
+TEST(WebsiteAddressActionType, ThePlainTextDecidesWhatTheMimeDataHolds)
 {
     struct Case
     {
@@ -88,9 +88,9 @@ TEST(WebsiteAddressActionType, ThePlainTextDecidesWhatAPasteboardHolds)
                 QStringLiteral("text/x-moz-url"), mozUrl(QStringLiteral("https://news.example.org/"), *c.title));
         EXPECT_EQ(WebsiteAddressActionType::actionTypeClass()->isCompatibleWith(data), c.address.has_value());
         EXPECT_EQ(WebsiteAddressActionType::actionTypeClass()->titleFor(data), c.expectedTitle);
-        const auto built = KindClass<WebsiteAddressActionType>::fromPasteboard(data, PasteboardUse::resourcePerKind);
+        const auto built = KindClass<WebsiteAddressActionType>::fromMimeData(data, MimeDataUse::resourcePerKind);
         EXPECT_EQ(built != nullptr, c.address.has_value());
-        const auto kind = KindClass<WebsiteAddressActionType>::fromPasteboard(data, PasteboardUse::oneResource);
+        const auto kind = KindClass<WebsiteAddressActionType>::fromMimeData(data, MimeDataUse::oneResource);
         ASSERT_NE(kind, nullptr);
         EXPECT_EQ(kind->url(), c.address ? std::optional(QUrl(*c.address)) : std::nullopt);
     }
@@ -176,7 +176,7 @@ TEST(WebsiteAddressActionType, WithoutAnAddressNothingIsShownDraggedOrOpened)
     EXPECT_FALSE(kind->canShowInFileManager());
     EXPECT_TRUE(kind->previewItemURL().isEmpty());
     QMimeData data;
-    EXPECT_FALSE(kind->writeToPasteboard(data));
+    EXPECT_FALSE(kind->writeToMimeData(data));
     EXPECT_TRUE(data.formats().isEmpty());
     const auto run = kind->runAsHidden(false, {});
     ASSERT_FALSE(run);
@@ -184,7 +184,7 @@ TEST(WebsiteAddressActionType, WithoutAnAddressNothingIsShownDraggedOrOpened)
 
     kind->setUrl(QUrl(QStringLiteral("https://example.org/a%20b")));
     EXPECT_EQ(kind->previewItemURL(), QUrl(QStringLiteral("https://example.org/a%20b")));
-    ASSERT_TRUE(kind->writeToPasteboard(data));
+    ASSERT_TRUE(kind->writeToMimeData(data));
     EXPECT_EQ(data.urls(), QList<QUrl> {QUrl(QStringLiteral("https://example.org/a%20b"))});
     EXPECT_EQ(data.text(), QStringLiteral("https://example.org/a%20b"));
 }

@@ -36,11 +36,11 @@ QString writeClipper(const QString &entries = QStringLiteral("<key>IsQuillaryAct
     return writePluginBundle(pluginsFolder(), QStringLiteral("Clipper"), QStringLiteral("clipper"), entries);
 }
 
-std::unique_ptr<QMimeData> pasteboardWith(const QUrl &url)
+std::unique_ptr<QMimeData> mimeDataWith(const QUrl &url)
 {
-    auto pasteboard = std::make_unique<QMimeData>();
-    pasteboard->setUrls({url});
-    return pasteboard;
+    auto mimeData = std::make_unique<QMimeData>();
+    mimeData->setUrls({url});
+    return mimeData;
 }
 
 } // namespace
@@ -101,29 +101,29 @@ TEST(WorkspaceActionActionType, StoredAndArchivedFormsRoundTripThroughTheRegistr
     EXPECT_EQ(unarchived->jsonObject(), json);
 }
 
-TEST(WorkspaceActionActionType, AnyApplicationBundleOnAPasteboardOrInAUrlMakesTheKind)
+TEST(WorkspaceActionActionType, AnyApplicationBundleInMimeDataOrInAUrlMakesTheKind)
 {
     const QString clipper = writeClipper();
     const QString plain
         = writePluginBundle(pluginsFolder(), QStringLiteral("Plain Editor"), QStringLiteral("plain"), QString(), false);
     const auto kindClass = WorkspaceActionActionType::actionTypeClass();
 
-    EXPECT_TRUE(kindClass->isCompatibleWith(*pasteboardWith(QUrl::fromLocalFile(plain))))
+    EXPECT_TRUE(kindClass->isCompatibleWith(*mimeDataWith(QUrl::fromLocalFile(plain))))
         << "no plug-in, still a bundle";
-    EXPECT_TRUE(kindClass->isCompatibleWith(*pasteboardWith(QUrl::fromLocalFile(QStringLiteral("/nowhere/X.app")))));
-    EXPECT_FALSE(kindClass->isCompatibleWith(*pasteboardWith(QUrl::fromLocalFile(QStringLiteral("/nowhere/X.APP")))));
-    EXPECT_FALSE(kindClass->isCompatibleWith(*pasteboardWith(QUrl(QStringLiteral("https://example.com/")))));
+    EXPECT_TRUE(kindClass->isCompatibleWith(*mimeDataWith(QUrl::fromLocalFile(QStringLiteral("/nowhere/X.app")))));
+    EXPECT_FALSE(kindClass->isCompatibleWith(*mimeDataWith(QUrl::fromLocalFile(QStringLiteral("/nowhere/X.APP")))));
+    EXPECT_FALSE(kindClass->isCompatibleWith(*mimeDataWith(QUrl(QStringLiteral("https://example.com/")))));
     EXPECT_FALSE(kindClass->isCompatibleWith(QMimeData()));
 
-    EXPECT_EQ(kindClass->titleFor(*pasteboardWith(QUrl::fromLocalFile(plain))), QStringLiteral("Plain Editor"));
+    EXPECT_EQ(kindClass->titleFor(*mimeDataWith(QUrl::fromLocalFile(plain))), QStringLiteral("Plain Editor"));
     EXPECT_EQ(kindClass->titleFor(QMimeData()), QStringLiteral("Application"));
     EXPECT_EQ(kindClass->titleForURL(QUrl::fromLocalFile(clipper)), QStringLiteral("Clipper"));
 
     const auto dropped = std::dynamic_pointer_cast<WorkspaceActionActionType>(
-        kindClass->fromPasteboard(*pasteboardWith(QUrl::fromLocalFile(clipper)), PasteboardUse::resourcePerKind));
+        kindClass->fromMimeData(*mimeDataWith(QUrl::fromLocalFile(clipper)), MimeDataUse::resourcePerKind));
     ASSERT_TRUE(dropped && dropped->application());
     EXPECT_EQ(dropped->application()->path(), clipper);
-    EXPECT_FALSE(kindClass->fromPasteboard(QMimeData(), PasteboardUse::oneResource));
+    EXPECT_FALSE(kindClass->fromMimeData(QMimeData(), MimeDataUse::oneResource));
 
     EXPECT_FALSE(KindClass<WorkspaceActionActionType>::fromURL(
         QUrl::fromLocalFile(pluginsFolder() + QStringLiteral("/Clipper.APP"))));

@@ -58,7 +58,7 @@ public:
         return resource;
     }
     std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
-    QString xibIdentifier() const override { return {}; }
+    QString paneIdentifier() const override { return {}; }
     Result<void> runAsHidden(bool, std::function<void()>) override { return {}; }
 
     std::optional<QUrl> previewURL() const override

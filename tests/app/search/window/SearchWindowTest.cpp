@@ -10,7 +10,7 @@
 #include "app/search/results/SearchResultsPage.h"
 #include "app/search/window/SearchPagesView.h"
 #include "app/search/window/SearchResultHintDelegate.h"
-#include "app/search/window/SearchViewController.h"
+#include "app/search/window/SearchPageController.h"
 #include "app/search/window/SearchWindowController.h"
 #include "app/search/window/SearchWindowOwner.h"
 #include "framework/foundation/UserDefaultsValue.h"

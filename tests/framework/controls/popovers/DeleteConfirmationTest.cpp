@@ -1,6 +1,6 @@
 #include "framework/controls/DeleteModalAlertConfirmation.h"
 #include "framework/controls/DeletePopoverConfirmation.h"
-#include "framework/controls/DeletePopoverViewController.h"
+#include "framework/controls/DeletePopoverPane.h"
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverController.h"
 #include "framework/controls/TableViewController.h"
@@ -54,11 +54,11 @@ struct NamesTable
     PopoverController *popover() const { return confirmation->controller(); }
     QString question() const
     {
-        return popover()->viewController()->findChild<QLabel *>(QStringLiteral("questionLabel"))->text();
+        return popover()->pane()->findChild<QLabel *>(QStringLiteral("questionLabel"))->text();
     }
     void click(const char *name) const
     {
-        QTest::mouseClick(popover()->viewController()->findChild<QPushButton *>(QString::fromUtf8(name)), Qt::LeftButton);
+        QTest::mouseClick(popover()->pane()->findChild<QPushButton *>(QString::fromUtf8(name)), Qt::LeftButton);
     }
     QStringList titles() const { return tableTestTitles(source->items()); }
 };

@@ -1,5 +1,5 @@
 #include "framework/controls/DeletePopoverController.h"
-#include "framework/controls/DeletePopoverViewController.h"
+#include "framework/controls/DeletePopoverPane.h"
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverController.h"
 
@@ -42,7 +42,7 @@ struct AnchorWindow
 
 QPushButton *button(PopoverController &controller, const char *name)
 {
-    return controller.viewController()->findChild<QPushButton *>(QString::fromUtf8(name));
+    return controller.pane()->findChild<QPushButton *>(QString::fromUtf8(name));
 }
 
 } // namespace
@@ -182,7 +182,7 @@ TEST(DeletePopoverController, ShowsTheQuestionOfEachShowAsPlainText)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor.window));
     DeletePopoverController controller(QStringLiteral("Delete <b>first</b>?"));
     controller.show(anchor.button, Qt::BottomEdge);
-    auto *label = controller.controller()->viewController()->findChild<QLabel *>(QStringLiteral("questionLabel"));
+    auto *label = controller.controller()->pane()->findChild<QLabel *>(QStringLiteral("questionLabel"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("Delete <b>first</b>?"));
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
@@ -191,18 +191,18 @@ TEST(DeletePopoverController, ShowsTheQuestionOfEachShowAsPlainText)
     controller.setQuestion(QStringLiteral("Delete second?"));
     controller.show(anchor.button, Qt::BottomEdge);
     EXPECT_EQ(label->text(), QStringLiteral("Delete second?"));
-    EXPECT_EQ(controller.controller()->viewController(), label->parentWidget()) << "the content is made once";
+    EXPECT_EQ(controller.controller()->pane(), label->parentWidget()) << "the content is made once";
 }
 
 TEST(PopoverController, HandsAnyResultToOnFinishAfterClosingAndAnUnknownSceneShowsNothing)
 {
-    class Chooser : public PopoverViewController
+    class Chooser : public PopoverPane
     {
     public:
         void choose(int value) { Q_EMIT didFinish(value); }
     };
-    const ViewControllerIdentifier scene {QStringLiteral("Chooser"), QStringLiteral("Tests")};
-    ViewControllerIdentifier::registerScene(scene, [] { return std::make_unique<Chooser>(); });
+    const SceneIdentifier scene {QStringLiteral("Chooser"), QStringLiteral("Tests")};
+    SceneIdentifier::registerScene(scene, [] { return std::make_unique<Chooser>(); });
     AnchorWindow anchor({100, 100});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor.window));
 
@@ -216,23 +216,23 @@ TEST(PopoverController, HandsAnyResultToOnFinishAfterClosingAndAnUnknownSceneSho
     };
     controller.show(anchor.button, Qt::RightEdge);
     ASSERT_TRUE(controller.isShown());
-    static_cast<Chooser *>(controller.viewController())->choose(42);
+    static_cast<Chooser *>(controller.pane())->choose(42);
     EXPECT_EQ(received, 42);
     EXPECT_FALSE(shownWhenTold) << "the popover closes before the result is handed on";
 
     PopoverController unknown({QStringLiteral("Missing"), QStringLiteral("Tests")});
-    EXPECT_EQ(unknown.viewController(), nullptr);
+    EXPECT_EQ(unknown.pane(), nullptr);
     unknown.show(anchor.button, Qt::RightEdge);
     EXPECT_FALSE(unknown.isShown());
 }
 
-TEST(ViewControllerIdentifier, MakesTheFrameworksDeleteSceneAndNothingForAnUnknownName)
+TEST(SceneIdentifier, MakesTheFrameworksDeleteSceneAndNothingForAnUnknownName)
 {
-    const auto made = ViewControllerIdentifier {DeletePopoverController::sceneIdentifier,
+    const auto made = SceneIdentifier {DeletePopoverController::sceneIdentifier,
         DeletePopoverController::storyboardName}
                           .instantiate();
-    EXPECT_NE(qobject_cast<DeletePopoverViewController *>(made.get()), nullptr);
-    EXPECT_EQ((ViewControllerIdentifier {DeletePopoverController::sceneIdentifier, QStringLiteral("Other")})
+    EXPECT_NE(qobject_cast<DeletePopoverPane *>(made.get()), nullptr);
+    EXPECT_EQ((SceneIdentifier {DeletePopoverController::sceneIdentifier, QStringLiteral("Other")})
                   .instantiate(),
         nullptr);
 }

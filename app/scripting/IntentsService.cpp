@@ -1,0 +1,327 @@
+#include "app/scripting/IntentsService.h"
+
+#include "app/scripting/CommandQueue.h"
+#include "app/scripting/IntentHandlers.h"
+#include "app/scripting/Logging.h"
+#include "app/scripting/ScriptingError.h"
+#include "app/scripting/ScriptingService.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QDBusVirtualObject>
+#include <QHash>
+
+#include <map>
+
+namespace {
+
+using VariantMapList = QList<QVariantMap>;
+
+const QString introspectableInterface = QStringLiteral("org.freedesktop.DBus.Introspectable");
+const QString peerInterface = QStringLiteral("org.freedesktop.DBus.Peer");
+const QString failedErrorName = QStringLiteral("com.kivora.Quillary.Error.Failed");
+const QString invalidArgsErrorName = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+const QString unknownMethodErrorName = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
+
+const char *const introspectionXml = R"(<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Introspection 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd">
+<node>
+  <interface name="org.freedesktop.DBus.Introspectable">
+    <method name="Introspect"><arg name="xml_data" type="s" direction="out"/></method>
+  </interface>
+  <interface name="org.freedesktop.DBus.Peer">
+    <method name="Ping"/>
+    <method name="GetMachineId"><arg name="machine_uuid" type="s" direction="out"/></method>
+  </interface>
+  <interface name="com.kivora.Quillary.Intents1">
+    <method name="Resolve"><arg name="intent" type="s" direction="in"/><arg name="parameter" type="s" direction="in"/><arg name="parameters" type="a{sv}" direction="in"/><arg name="outcome" type="s" direction="out"/><arg name="details" type="a{sv}" direction="out"/></method>
+    <method name="ProvideOptions"><arg name="intent" type="s" direction="in"/><arg name="parameter" type="s" direction="in"/><arg name="parameters" type="a{sv}" direction="in"/><arg name="options" type="aa{sv}" direction="out"/></method>
+    <method name="Handle"><arg name="intent" type="s" direction="in"/><arg name="parameters" type="a{sv}" direction="in"/><arg name="code" type="u" direction="out"/><arg name="response" type="a{sv}" direction="out"/></method>
+  </interface>
+</node>
+)";
+
+QString dbusErrorName(const Error &error)
+{
+    return error.is(ScriptingError::invalidValue) ? invalidArgsErrorName : failedErrorName;
+}
+
+QVariantMap mapArgument(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<QDBusArgument>())
+        return qdbus_cast<QVariantMap>(value.value<QDBusArgument>());
+    return value.toMap();
+}
+
+} // namespace
+
+class IntentsService::Private : public QDBusVirtualObject
+{
+public:
+    // One request from its arrival until it is answered.
+    struct Pending
+    {
+        QDBusMessage message;
+        CommandQueue::Done done;
+    };
+
+    Private(IntentsService &service, ScriptingService &scripting)
+        : q(&service)
+        , m_connection(scripting.connectionName())
+        , m_queue(&scripting.queue())
+        , m_handlers(scripting.sources())
+        , m_watcher(new QDBusServiceWatcher(this))
+    {
+        static const bool registered = [] {
+            qDBusRegisterMetaType<VariantMapList>();
+            return true;
+        }();
+        Q_UNUSED(registered);
+        m_watcher->setConnection(m_connection);
+        m_watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
+            [this](const QString &name) { callerLeft(name); });
+    }
+
+    ~Private() override
+    {
+        // The application goes first: every request still open is told so.
+        while (!m_pending.empty())
+            fail(m_pending.begin()->first, QStringLiteral("The application is quitting"));
+    }
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
+
+    void watchCaller(const QString &sender);
+    void callerLeft(const QString &sender);
+    void run(quint64 key);
+    // Answers the request, if it still waits for its answer; its queue turn ends.
+    void answer(quint64 key, const QDBusMessage &reply, bool failed);
+    void fail(quint64 key, const QString &text);
+
+    IntentsService *q;
+    QDBusConnection m_connection;
+    QPointer<CommandQueue> m_queue;
+    Intents::Handlers m_handlers;
+    QDBusServiceWatcher *m_watcher;
+    bool m_registered = false;
+    quint64 m_nextKey = 0;
+    std::map<quint64, Pending> m_pending;
+};
+
+QString IntentsService::objectPath()
+{
+    return QStringLiteral("/com/kivora/Quillary/Intents");
+}
+
+QString IntentsService::interfaceName()
+{
+    return QStringLiteral("com.kivora.Quillary.Intents1");
+}
+
+IntentsService::IntentsService(ScriptingService &scripting, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>(*this, scripting))
+{ }
+
+IntentsService::~IntentsService()
+{
+    if (d->m_registered)
+        d->m_connection.unregisterObject(objectPath());
+    d.reset();
+}
+
+bool IntentsService::registerObject()
+{
+    if (d->m_registered)
+        return true;
+    if (!d->m_connection.isConnected()) {
+        qCWarning(lcScripting) << "No session bus: intents are not served";
+        return false;
+    }
+    d->m_registered = d->m_connection.registerVirtualObject(objectPath(), d.get(), QDBusConnection::SingleNode);
+    if (!d->m_registered)
+        qCWarning(lcScripting) << "Could not serve intents at" << objectPath() << d->m_connection.lastError().message();
+    return d->m_registered;
+}
+
+qsizetype IntentsService::pendingRequestCount() const
+{
+    return qsizetype(d->m_pending.size());
+}
+
+bool IntentsService::Private::handleMessage(const QDBusMessage &message, const QDBusConnection &)
+{
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    const quint64 key = ++m_nextKey;
+    m_pending.emplace(key, Pending {message, {}});
+    watchCaller(message.service());
+    if (!m_queue) {
+        fail(key, QStringLiteral("The application is quitting"));
+        return true;
+    }
+    QPointer<Private> self(this);
+    m_queue->enqueue([self, key](CommandQueue::Done done) {
+        if (!self) {
+            done();
+            return;
+        }
+        const auto pending = self->m_pending.find(key);
+        // Answered while it waited (its caller left): nothing to do.
+        if (pending == self->m_pending.end()) {
+            done();
+            return;
+        }
+        pending->second.done = std::move(done);
+        self->run(key);
+    });
+    return true;
+}
+
+void IntentsService::Private::watchCaller(const QString &sender)
+{
+    if (sender.isEmpty() || m_watcher->watchedServices().contains(sender))
+        return;
+    m_watcher->addWatchedService(sender);
+    // A caller that left before the watch was in place is found by asking.
+    QDBusMessage query = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("NameHasOwner"));
+    query << sender;
+    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(query), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, sender] {
+        const QDBusPendingReply<bool> reply = *watcher;
+        watcher->deleteLater();
+        if (!reply.isError() && !reply.value())
+            callerLeft(sender);
+    });
+}
+
+void IntentsService::Private::callerLeft(const QString &sender)
+{
+    m_watcher->removeWatchedService(sender);
+    QList<quint64> keys;
+    for (const auto &[key, pending] : m_pending) {
+        if (pending.message.service() == sender)
+            keys.append(key);
+    }
+    for (const quint64 key : keys)
+        fail(key, QStringLiteral("The caller left the bus"));
+}
+
+void IntentsService::Private::answer(quint64 key, const QDBusMessage &reply, bool failed)
+{
+    const auto found = m_pending.find(key);
+    if (found == m_pending.end())
+        return;
+    Pending pending = std::move(found->second);
+    m_pending.erase(found);
+    if (pending.message.isReplyRequired())
+        m_connection.send(reply);
+    Q_EMIT q->requestAnswered(pending.message.service(), pending.message.member(), failed);
+    bool stillAsked = false;
+    for (const auto &entry : m_pending)
+        stillAsked = stillAsked || entry.second.message.service() == pending.message.service();
+    if (!stillAsked)
+        m_watcher->removeWatchedService(pending.message.service());
+    if (pending.done)
+        pending.done();
+}
+
+void IntentsService::Private::fail(quint64 key, const QString &text)
+{
+    const auto found = m_pending.find(key);
+    if (found == m_pending.end())
+        return;
+    const QDBusMessage &message = found->second.message;
+    if (message.member() == QLatin1String("Handle") && message.signature() == QLatin1String("sa{sv}"))
+        answer(key, message.createReply({Intents::ResponseCode::failure, QVariantMap()}), true);
+    else
+        answer(key, message.createErrorReply(failedErrorName, text), true);
+}
+
+void IntentsService::Private::run(quint64 key)
+{
+    const QDBusMessage message = m_pending.at(key).message;
+    const QString interface = message.interface();
+    const QString member = message.member();
+    const QVariantList arguments = message.arguments();
+    auto reply = [this, key, &message](const QVariantList &values) {
+        answer(key, message.createReply(values), false);
+    };
+    auto error = [this, key, &message](const QString &name, const QString &text) {
+        answer(key, message.createErrorReply(name, text), true);
+    };
+
+    if (interface == introspectableInterface && member == QLatin1String("Introspect"))
+        return reply({QString::fromLatin1(introspectionXml)});
+    if (interface == peerInterface) {
+        if (member == QLatin1String("Ping"))
+            return reply({});
+        if (member == QLatin1String("GetMachineId"))
+            return reply({QString::fromLatin1(QDBusConnection::localMachineId())});
+    }
+    if (interface != IntentsService::interfaceName() && !interface.isEmpty())
+        return error(QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
+            QStringLiteral("No interface %1 at %2").arg(interface, IntentsService::objectPath()));
+
+    // The handlers answer on the main thread, now or later (after an alert, once the shortcuts
+    // tool has listed); whichever comes, the request is answered once.
+    QPointer<Private> self(this);
+    auto answerError = [self, key](const Error &failed) {
+        if (self)
+            self->answer(key,
+                self->m_pending.count(key) ? self->m_pending.at(key).message.createErrorReply(
+                    dbusErrorName(failed), failed.localizedDescription())
+                                           : QDBusMessage(),
+                true);
+    };
+    auto answerValues = [self, key](const QVariantList &values) {
+        if (self && self->m_pending.count(key))
+            self->answer(key, self->m_pending.at(key).message.createReply(values), false);
+    };
+
+    if (member == QLatin1String("Resolve") || member == QLatin1String("ProvideOptions")) {
+        if (message.signature() != QLatin1String("ssa{sv}"))
+            return error(invalidArgsErrorName,
+                QStringLiteral("%1 takes arguments of the types \"ssa{sv}\"").arg(member));
+        const QString intent = arguments.at(0).toString();
+        const QString parameter = arguments.at(1).toString();
+        const QVariantMap parameters = mapArgument(arguments.at(2));
+        if (member == QLatin1String("Resolve")) {
+            m_handlers.resolve(intent, parameter, parameters,
+                [answerError, answerValues](const Result<Intents::Resolution> &resolution) {
+                    if (!resolution)
+                        return answerError(resolution.error());
+                    answerValues({resolution->outcome, resolution->details});
+                });
+        } else {
+            m_handlers.provideOptions(intent, parameter, parameters,
+                [answerError, answerValues](const Result<VariantMapList> &options) {
+                    if (!options)
+                        return answerError(options.error());
+                    answerValues({QVariant::fromValue(*options)});
+                });
+        }
+        return;
+    }
+    if (member == QLatin1String("Handle")) {
+        if (message.signature() != QLatin1String("sa{sv}"))
+            return error(invalidArgsErrorName, QStringLiteral("Handle takes arguments of the types \"sa{sv}\""));
+        m_handlers.handle(arguments.at(0).toString(), mapArgument(arguments.at(1)),
+            [answerError, answerValues](const Result<Intents::Response> &response) {
+                if (!response)
+                    return answerError(response.error());
+                answerValues({response->code, response->properties});
+            });
+        return;
+    }
+    error(unknownMethodErrorName, QStringLiteral("No method %1 in %2").arg(member, IntentsService::interfaceName()));
+}
