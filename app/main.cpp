@@ -8,6 +8,8 @@
 #include "app/editor/EditorServices.h"
 #include "app/editor/add/AddResourceWindows.h"
 #include "app/model/WorkspaceStore.h"
+#include "app/plugins/PluginCommand.h"
+#include "app/plugins/PluginUpdater.h"
 #include "app/resources/kinds/ActionTypes.h"
 #include "app/resources/kinds/MultiActionTypeBuilder.h"
 #include "app/resources/mimedata/DropConverters.h"
@@ -191,12 +193,15 @@ int main(int argc, char **argv)
         services.startup = makeStartupService();
         services.addResourceWindows = makeAddResourceWindowService();
         services.integration = makeIntegrationService();
+        // An update that a crash cut short is finished or undone before the plug-ins are read.
+        PluginUpdater::recoverInterruptedUpdates(PluginUpdater::defaultStagingFolder());
         services.windows = makeWindowsService(WorkspaceStore::shared());
         App &app = App::makeShared(WorkspaceStore::shared(), std::move(services));
         if (busActivated)
             app.setShouldOpenSearchWindowOnStart(false);
         installWorkspaceBrowser(app);
         installWorkspacePageNotes(app);
+        installPluginCommands(app, [](const Application &plugin) { return PluginCommand::make(plugin); });
         AppDelegate delegate(app, &service);
         // The workspaces in the desktop's search, once they are loaded; only the instance
         // that owns the bus name can be asked.

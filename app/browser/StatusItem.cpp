@@ -202,7 +202,8 @@ QAction *StatusItem::addEntry(QMenu &menu, const StatusMenuEntry &entry, QAction
         action->setText(QString(entry.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setData(entry.title);
     } else {
-        action->setText(entry.title);
+        // A badge goes in the right-hand column, where shortcuts would be.
+        action->setText(entry.badge.isEmpty() ? entry.title : entry.title + QLatin1Char('\t') + entry.badge);
     }
     connect(action, &QAction::triggered, this, [this, entry] {
         if (m_controller)

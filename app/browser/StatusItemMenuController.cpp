@@ -1,5 +1,7 @@
 #include "app/browser/StatusItemMenuController.h"
 
+#include "app/resources/PluginUpdatesStore.h"
+
 #include "app/core/App.h"
 #include "app/core/WorkspaceController.h"
 #include "app/model/Sortable.h"
@@ -46,8 +48,12 @@ StatusItemMenuController::StatusItemMenuController(
     : QObject(parent)
     , m_store(&store)
     , m_app(&app)
+    , m_pluginUpdates(&PluginUpdatesStore::shared())
     , m_startedWorkspace(std::move(startedWorkspace))
 {
+    // The rows' update badges follow the plug-in update checks.
+    connect(m_pluginUpdates, &PluginUpdatesStore::availableUpdateVersionsChanged, this,
+        &StatusItemMenuController::menuChanged);
     connect(m_store, &WorkspaceStore::workspacesChanged, this, &StatusItemMenuController::menuChanged);
     connect(m_store, &WorkspaceStore::workspaceChanged, this, [this](int index, const QString &key) {
         if (const WorkspacePointer workspace = m_store->workspaces().value(index))
@@ -111,6 +117,11 @@ QList<StatusMenuEntry> StatusItemMenuController::menu(Submenu submenu) const
         command(C::openEditor, tr("Edit Workspaces"), QStringLiteral("document-properties")),
         command(C::openSettings, tr("Settings"), QStringLiteral("preferences-system")),
     };
+    const int updates = m_pluginUpdates ? m_pluginUpdates->availableUpdateCount() : 0;
+    const QString badge = updates == 0 ? QString()
+        : updates == 1             ? tr("1 update", "Status item menu badge of plug-in updates")
+                                   : tr("%1 updates", "Status item menu badge of plug-in updates").arg(updates);
+    rows.last().badge = badge; // the Settings row
 
     if (const WorkspacePointer started = m_startedWorkspace ? m_startedWorkspace() : nullptr) {
         rows.append(separator());
@@ -141,6 +152,9 @@ QList<StatusMenuEntry> StatusItemMenuController::menu(Submenu submenu) const
 
     rows.append(separator());
     rows.append(command(C::whatsNew, tr("What's New"), QStringLiteral("help-contents")));
+    StatusMenuEntry check = command(C::checkForUpdates, tr("Check for Updates…"), QStringLiteral("view-refresh"));
+    check.badge = badge;
+    rows.append(check);
     rows.append(command(C::about, tr("About"), QStringLiteral("help-about")));
     rows.append(separator());
     rows.append(command(C::quit, tr("Quit"), QStringLiteral("application-exit")));
@@ -208,6 +222,9 @@ void StatusItemMenuController::perform(const StatusMenuEntry &entry)
         });
         break;
     }
+    case C::checkForUpdates:
+        checkForUpdates();
+        break;
     case C::about:
         m_app->services().windows->showAbout();
         break;
@@ -217,6 +234,16 @@ void StatusItemMenuController::perform(const StatusMenuEntry &entry)
     case C::none:
         break;
     }
+}
+
+void StatusItemMenuController::checkForUpdates()
+{
+    if (!m_app || !m_pluginUpdates)
+        return;
+    if (m_pluginUpdates->availableUpdateCount() > 0)
+        m_app->openSettings(QStringLiteral("plugins"));
+    else
+        m_pluginUpdates->refresh(true);
 }
 
 void StatusItemMenuController::toggleSearchWindow()

@@ -28,6 +28,7 @@ struct StatusMenuEntry
         editStartedWorkspace,
         finishStartedWorkspace,
         whatsNew,
+        checkForUpdates,
         about,
         quit,
     };
@@ -44,6 +45,9 @@ struct StatusMenuEntry
     std::weak_ptr<Workspace> workspace;
     // The start section's header, whose title follows the Alt key while the menu is open.
     bool isStartSectionHeader = false;
+    // Shown in the menu's right-hand column: the number of plug-in updates known, on the
+    // Settings and Check for Updates rows while there are any.
+    QString badge;
     QList<StatusMenuEntry> children;
 };
 
@@ -52,6 +56,8 @@ struct StatusMenuEntry
 // the store changes but a signal: the view asks for rows when a menu is about to show. Alt stands for the design's Option key: held when the
 // menu opens, or pressed while it is open, it turns starting a workspace into editing it.
 // Main thread only.
+class PluginUpdatesStore;
+
 class StatusItemMenuController : public QObject
 {
     Q_OBJECT
@@ -80,6 +86,10 @@ public:
     // The active workspaces by name, case-insensitive in the user's language (store order
     // among equals).
     QList<WorkspacePointer> allWorkspacesByName() const;
+
+    // "Check for Updates…": while plug-in updates are known, the settings open on their
+    // Plugins tab to install them; otherwise every plug-in's feed is checked now.
+    void checkForUpdates();
 
     // The menu is about to open with these modifier keys held.
     void menuWillOpen(Qt::KeyboardModifiers modifiers);
@@ -122,6 +132,7 @@ private:
 
     WorkspaceStore *m_store;
     QPointer<App> m_app;
+    QPointer<PluginUpdatesStore> m_pluginUpdates;
     StartedWorkspace m_startedWorkspace;
     bool m_editingWorkspaceMode = false;
     std::shared_ptr<WorkspaceController> m_workspaceController;

@@ -7,6 +7,7 @@
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/WhatsNewWrapper.h"
 #include "app/resources/PluginApplicationsStore.h"
+#include "app/resources/PluginUpdatesStore.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "app/resources/favicons/WebsiteAddressSource.h"
@@ -204,11 +205,14 @@ void StartupService::loadShortcutsList()
 
 void StartupService::loadPlugins()
 {
-    // The first read loads the plug-ins folder.
-    PluginApplicationsStore::shared().applications();
+    // Making the store starts watching both plug-in folders and scans them in the background.
+    PluginApplicationsStore::shared();
 }
 
-void StartupService::startPluginUpdates() { }
+void StartupService::startPluginUpdates()
+{
+    PluginUpdatesStore::shared().start();
+}
 
 AppServices::AppServices()
     : statusItem(std::make_unique<WindowlessStatusItem>())

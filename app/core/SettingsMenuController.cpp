@@ -1,6 +1,9 @@
 #include "app/core/SettingsMenuController.h"
 
 #include "app/core/App.h"
+#include "app/core/PluginUpdatesBadgeView.h"
+#include "app/core/SoftwareUpdateService.h"
+#include "app/resources/PluginUpdatesStore.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -46,6 +49,14 @@ SettingsMenuController::SettingsMenuController(Actions actions, QObject *parent)
         if (m_actions.openWhatsNew)
             m_actions.openWhatsNew();
     });
+    // The count follows the plug-in update checks; the button's dot also an update of the
+    // program itself.
+    PluginUpdatesStore &updates = PluginUpdatesStore::shared();
+    connect(&updates, &PluginUpdatesStore::availableUpdateVersionsChanged, this,
+        [this, &updates] { setAvailableUpdateCount(updates.availableUpdateCount()); });
+    connect(&SoftwareUpdateService::shared(), &SoftwareUpdateService::availableVersionChanged, this,
+        [this] { setAvailableUpdateCount(m_updateCount); });
+    setAvailableUpdateCount(updates.availableUpdateCount());
 }
 
 SettingsMenuController::~SettingsMenuController() = default;
@@ -89,6 +100,8 @@ void SettingsMenuController::setAvailableUpdateCount(int count)
             : tr("Settings…"));
     if (!m_button)
         return;
+    PluginUpdatesBadgeView::attach(*m_button)->setCount(
+        m_updateCount > 0 ? m_updateCount : SoftwareUpdateService::shared().isUpdateAvailable() ? 1 : 0);
     // The button says it too: in its tool tip, to screen readers, and as its "badge" property
     // for a button that draws one.
     m_button->setProperty("badge", m_updateCount > 0 ? QVariant(m_updateCount) : QVariant());

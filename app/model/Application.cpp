@@ -63,10 +63,15 @@ QString fileInside(const QString &folder, const QString &name)
 // application picture of the workspace icons.
 QIcon genericApplicationIcon()
 {
-    const QIcon themed = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-    if (!themed.isNull())
-        return themed;
-    return QIcon(WorkspaceIconStore::resourcePath(QStringLiteral("app.png")));
+    // Made once and shared: making the built-in picture's icon decodes the picture, and a scan
+    // of the plug-ins makes a reference per bundle. A theme's icon follows theme changes itself.
+    static const QIcon icon = [] {
+        const QIcon themed = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+        if (!themed.isNull())
+            return themed;
+        return QIcon(WorkspaceIconStore::resourcePath(QStringLiteral("app.png")));
+    }();
+    return icon;
 }
 
 // An image resource of a bundle by name: Contents/Resources/<name>, also with the usual

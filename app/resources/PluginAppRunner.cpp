@@ -24,6 +24,33 @@ std::optional<QUrl> WorkspaceActionMode::url() const
     return url.isValid() ? std::optional(url) : std::nullopt;
 }
 
+namespace {
+
+std::optional<QUrl> strictUrl(const QByteArray &text)
+{
+    const QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);
+    return url.isValid() ? std::optional(url) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QUrl> WorkspaceActionMode::runCommandURL(const std::optional<QString> &parameter)
+{
+    QByteArray text = scheme().toUtf8() + "://runCommand";
+    if (parameter)
+        text += '/' + QUrl::toPercentEncoding(*parameter);
+    return strictUrl(text);
+}
+
+std::optional<QUrl> WorkspaceActionMode::addResourceCommandURL(
+    const QString &identifier, const std::optional<QString> &workspaceId)
+{
+    QByteArray text = scheme().toUtf8() + "://addResourceCommand/" + QUrl::toPercentEncoding(identifier);
+    if (workspaceId)
+        text += "?workspaceID=" + QUrl::toPercentEncoding(*workspaceId);
+    return strictUrl(text);
+}
+
 bool pluginRunsInNewInstance(const Application &plugin)
 {
     const QVariant value = plugin.pluginInfo().value(QStringLiteral("RunInNewInstance"));
@@ -83,8 +110,12 @@ qint64 PluginAppRunner::processIdentifier() const
 void PluginAppRunner::run()
 {
     const auto url = m_mode.url();
-    if (!url)
+    if (!url) {
+        // The owner keeps the runner until it reports; a silent end would keep it for ever.
+        m_state->finish(Error(QStringLiteral("PluginAppRunner"), 1,
+            QCoreApplication::translate("PluginAppRunner", "The plug-in address isn’t valid.")));
         return;
+    }
     const AppRunner::LaunchOptions options = AppRunner::launchOptions(false, pluginLaunchOptions(m_application));
     const auto running = AppRunner::open(m_application.path(), *url, options);
     if (!running) {

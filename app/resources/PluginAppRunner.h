@@ -31,6 +31,15 @@ public:
     static QString editPluginURLPrefix() { return QStringLiteral("quillaryplugin://edit/"); }
     static QString configPluginURLPrefix() { return QStringLiteral("quillaryplugin://configure"); }
 
+    // The URLs of a plug-in's search command, "quillaryplugin://runCommand" bare or
+    // "quillaryplugin://runCommand/<parameter>", and of one of its add-resource commands,
+    // "quillaryplugin://addResourceCommand/<identifier>" with the query "workspaceID=<id>" when a
+    // workspace is given. Parameters and identifiers are percent-encoded as above; none when no
+    // valid URL results.
+    static std::optional<QUrl> runCommandURL(const std::optional<QString> &parameter = std::nullopt);
+    static std::optional<QUrl> addResourceCommandURL(
+        const QString &identifier, const std::optional<QString> &workspaceId = std::nullopt);
+
     Kind kind() const { return m_kind; }
     const QString &actionId() const { return m_actionId; }
 
@@ -55,8 +64,8 @@ bool pluginRunsInNewInstance(const Application &plugin);
 quint32 pluginLaunchOptions(const Application &plugin);
 
 // Opens one plug-in in one mode and waits, up to timeout(), for the plug-in to become the
-// active application; then reports the end to onFinish, once: with the error when opening
-// failed (before run() returns), else with none (the plug-in became active, or the time ran
+// active application; then reports the end to onFinish, once: with the error when no URL could
+// be made or opening failed (before run() returns), else with none (the plug-in became active, or the time ran
 // out).
 //
 // Kept alive by its owner until it reports (the application object keeps a set of them).
@@ -80,8 +89,8 @@ public:
     // The process of the opened plug-in, while the runner waits for it.
     qint64 processIdentifier() const;
 
-    // Opens the plug-in URL of the mode with the plug-in. An invalid URL ends the run without a
-    // report.
+    // Opens the plug-in URL of the mode with the plug-in. An invalid URL ends the run at once
+    // with an error, like a failed open.
     void run();
 
 private:

@@ -2,33 +2,153 @@
 
 #include "app/model/AppPaths.h"
 #include "platform/Dispatch.h"
+#include "platform/FileMonitor.h"
+#include "platform/PropertyList.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QPointer>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Whether the plist of the bundle has a plug-in dictionary that declares a command or a
+// resource kind: the test Application::isQuillaryPlugin() makes, without making a reference
+// (which needs the main thread for its icon).
+bool declaresPlugin(const QString &bundle)
+{
+    const auto list = platform::PropertyList::readFile(bundle + QStringLiteral("/Contents/Info.plist"));
+    return list && list->typeId() == QMetaType::QVariantMap && PluginApplicationsStore::declaresPlugin(list->toMap());
+}
+
+// The bundles at any depth below the folder, never inside a bundle: a folder's own bundles
+// first (name order), then those below its other subfolders, depth first. Hidden items count.
+void collectSystemBundles(const QString &folder, QStringList &bundles, int depth)
+{
+    // A link loop, or a folder tree deeper than any real install, ends the walk.
+    if (depth > 16)
+        return;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    QStringList subfolders;
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        if (Application::isBundle(path)) {
+            if (declaresPlugin(path))
+                bundles << path;
+        } else if (!name.endsWith(QStringLiteral(".app"))) {
+            subfolders << path;
+        }
+    }
+    for (const QString &subfolder : subfolders)
+        collectSystemBundles(subfolder, bundles, depth + 1);
+}
+
+QStringList scan(const QString &pluginsFolder, const QString &systemFolder)
+{
+    QStringList paths = PluginApplicationsStore::bundlePaths(pluginsFolder);
+    if (!systemFolder.isEmpty())
+        paths << PluginApplicationsStore::systemBundlePaths(systemFolder);
+    return paths;
+}
+
+} // namespace
 
 PluginApplicationsStore &PluginApplicationsStore::shared()
 {
-    static auto *store = new PluginApplicationsStore(appPath(AppPath::pluginsFolder));
+    static auto *store = [] {
+        auto *made = new PluginApplicationsStore(appPath(AppPath::pluginsFolder), systemPluginsFolder());
+        made->startWatching();
+        made->reloadInBackground();
+        return made;
+    }();
     return *store;
 }
 
-PluginApplicationsStore::PluginApplicationsStore(QString pluginsFolder, QObject *parent)
+QString PluginApplicationsStore::systemPluginsFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quillary/plugins"));
+}
+
+PluginApplicationsStore::PluginApplicationsStore(QString pluginsFolder, QString systemFolder, QObject *parent)
     : QObject(parent)
     , m_pluginsFolder(std::move(pluginsFolder))
-{ }
+    , m_systemFolder(std::move(systemFolder))
+{
+    m_throttle.setSingleShot(true);
+    m_throttle.setInterval(100ms);
+    connect(&m_throttle, &QTimer::timeout, this, [this] {
+        if (m_watchedScanRunning) {
+            m_watchedScanWaiting = true;
+            return;
+        }
+        m_watchedScanRunning = true;
+        reloadInBackground();
+    });
+}
 
 PluginApplicationsStore::~PluginApplicationsStore() = default;
 
+std::chrono::milliseconds PluginApplicationsStore::throttleInterval() const
+{
+    return m_throttle.intervalAsDuration();
+}
+
+void PluginApplicationsStore::setThrottleInterval(std::chrono::milliseconds interval)
+{
+    m_throttle.setInterval(interval);
+}
+
+void PluginApplicationsStore::startWatching()
+{
+    if (isWatching())
+        return;
+    for (const QString &folder : {m_pluginsFolder, m_systemFolder}) {
+        if (folder.isEmpty())
+            continue;
+        auto monitor = std::make_unique<platform::FileMonitor>(folder);
+        connect(monitor.get(), &platform::FileMonitor::changed, this, &PluginApplicationsStore::folderChanged);
+        m_monitors.push_back(std::move(monitor));
+    }
+}
+
+void PluginApplicationsStore::folderChanged()
+{
+    // A burst of notices (copying a bundle touches many files) restarts nothing: the first
+    // starts the pause, and the scan after it sees everything the burst did.
+    if (!m_throttle.isActive())
+        m_throttle.start();
+}
+
+void PluginApplicationsStore::scanFinished()
+{
+    m_watchedScanRunning = false;
+    if (m_watchedScanWaiting) {
+        m_watchedScanWaiting = false;
+        m_throttle.start();
+    }
+}
+
 QStringList PluginApplicationsStore::bundlePaths(const QString &pluginsFolder)
 {
-    // Hidden entries are skipped by default; subfolders and bundles are never entered.
+    // Hidden entries are skipped by default; subfolders and bundles are never entered. Only
+    // the names are read here: making the reference (applicationsAt) tests the bundle layout,
+    // so a folder is not looked at twice.
     const QDir folder(pluginsFolder);
     QStringList paths;
-    for (const QString &name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (Application::isBundle(folder.filePath(name)))
-            paths << folder.filePath(name);
-    }
+    for (const QString &name : folder.entryList({QStringLiteral("*.app")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::CaseSensitive, QDir::Name))
+        paths << folder.filePath(name);
     return paths;
+}
+
+QStringList PluginApplicationsStore::systemBundlePaths(const QString &systemFolder)
+{
+    QStringList bundles;
+    collectSystemBundles(systemFolder, bundles, 0);
+    return bundles;
 }
 
 QList<Application> PluginApplicationsStore::applicationsAt(const QStringList &bundlePaths)
@@ -58,27 +178,74 @@ QList<Application> PluginApplicationsStore::workspaceActionApplications()
 
 void PluginApplicationsStore::reload()
 {
-    publish(applicationsAt(bundlePaths(m_pluginsFolder)));
+    const quint64 generation = ++m_startedGeneration;
+    publish(applicationsAt(scan(m_pluginsFolder, m_systemFolder)), generation);
 }
 
 void PluginApplicationsStore::reloadInBackground()
 {
     QPointer<PluginApplicationsStore> store(this);
+    const quint64 generation = ++m_startedGeneration;
     const QString folder = m_pluginsFolder;
-    // Only the folder is listed off the main thread: references carry icons, which are made
+    const QString systemFolder = m_systemFolder;
+    // Only the folders are read off the main thread: references carry icons, which are made
     // on the main thread.
-    platform::dispatchGlobal([store, folder] {
-        const QStringList paths = bundlePaths(folder);
-        platform::dispatchMain([store, paths] {
-            if (store)
-                store->publish(applicationsAt(paths));
+    platform::dispatchGlobal([store, folder, systemFolder, generation] {
+        const QStringList paths = scan(folder, systemFolder);
+        platform::dispatchMain([store, paths, generation] {
+            if (!store)
+                return;
+            store->publish(applicationsAt(paths), generation);
+            store->scanFinished();
         });
     });
 }
 
-void PluginApplicationsStore::publish(QList<Application> applications)
+void PluginApplicationsStore::publish(QList<Application> applications, quint64 generation)
 {
+    // A scan that began before the one whose list is shown read the folders earlier: its list
+    // may hold a bundle removed since, or miss one added.
+    if (generation < m_publishedGeneration)
+        return;
+    m_publishedGeneration = generation;
     m_hasLoaded = true;
     m_applications = std::move(applications);
     Q_EMIT applicationsChanged();
+}
+
+bool PluginApplicationsStore::declaresPlugin(const QVariantMap &infoPlist)
+{
+    const QVariant plugin = infoPlist.value(QStringLiteral("QuillaryPlugin"));
+    if (plugin.typeId() != QMetaType::QVariantMap)
+        return false;
+    const QVariantMap info = plugin.toMap();
+    const auto flag = [&](const char *key) {
+        return Application::propertyListBool(info.value(QString::fromLatin1(key))).value_or(false);
+    };
+    return flag("IsCommand") || flag("IsQuillaryAction") || flag("IsAction");
+}
+
+bool PluginApplicationsStore::liesInside(const QString &path, const QString &folder)
+{
+    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    if (canonicalPath.isEmpty() || canonicalFolder.isEmpty())
+        return false;
+    const QString prefix = canonicalFolder.endsWith(QLatin1Char('/')) ? canonicalFolder : canonicalFolder + QLatin1Char('/');
+    return canonicalPath.startsWith(prefix) && canonicalPath.size() > prefix.size();
+}
+
+bool PluginApplicationsStore::remove(const Application &application)
+{
+    auto found = std::find_if(m_applications.begin(), m_applications.end(),
+        [&](const Application &listed) { return listed.isEqualTo(application); });
+    if (found == m_applications.end())
+        return false;
+    // The bundle itself, not what a link in its place points at, and only inside our folder.
+    const QFileInfo bundle(application.path());
+    if (!bundle.isSymLink() && isInPluginsFolder(application.path()))
+        QDir(application.path()).removeRecursively();
+    m_applications.erase(found);
+    Q_EMIT applicationsChanged();
+    return true;
 }

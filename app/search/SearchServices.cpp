@@ -31,3 +31,12 @@ bool installWorkspaceNotePane(App &app, WorkspaceNoteEditorFactory factory)
     owner->setNoteEditorFactory(std::move(factory));
     return true;
 }
+
+bool installPluginCommands(App &app, SearchCommandStore::PluginCommandFactory factory)
+{
+    auto *owner = dynamic_cast<SearchWindowOwner *>(app.services().searchWindow.get());
+    if (!owner)
+        return false;
+    owner->setPluginCommandFactory(std::move(factory));
+    return true;
+}

@@ -2,6 +2,7 @@
 
 #include "app/core/AppServices.h"
 #include "app/search/page/WorkspaceNoteEditor.h"
+#include "app/search/commands/SearchCommandStore.h"
 #include "app/search/window/SearchBrowserPage.h"
 
 #include <memory>
@@ -39,3 +40,8 @@ bool installSearchBrowserPage(App &app, SearchBrowserPageFactory factory);
 // is; a pane installed before is replaced). False, and nothing kept, while the application's
 // search window is not one of this library's.
 bool installWorkspaceNotePane(App &app, WorkspaceNoteEditorFactory factory);
+
+// Gives the colon commands of the application's search window the plug-ins' commands, made by
+// the factory for every installed plug-in (now, when the store already is, and at every new
+// plug-in list). False, and nothing kept, while the search window is not one of this library's.
+bool installPluginCommands(App &app, SearchCommandStore::PluginCommandFactory factory);

@@ -6,9 +6,13 @@
 #include <QMutex>
 #include <QPointer>
 #include <QStringList>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+
+#include <memory>
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests, served by the main thread's event loop:
 // each path answers with a fixed response, or never answers, or trickles its body.
@@ -31,6 +35,8 @@ class TestHttpServer : public QObject
 public:
     TestHttpServer();
     bool listen();
+    // Serves HTTPS with the certificate instead (url() then answers https addresses).
+    bool listenTls(const QSslCertificate &certificate, const QSslKey &key);
     QUrl url(const QString &path) const;
     void route(const QString &path, HttpResponse response);
     // The paths asked for, in order. Safe from any thread.
@@ -39,7 +45,10 @@ public:
 private:
     void serve(QTcpSocket *socket);
 
-    QTcpServer m_server;
+    void accept();
+
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     QHash<QString, HttpResponse> m_routes;
     mutable QMutex m_mutex;
     QStringList m_requested;

@@ -267,18 +267,9 @@ QList<TextPopoverMenuItemPointer> AddWorkspaceElementMenuController::addResource
 
 std::optional<QUrl> AddWorkspaceElementMenuController::addResourceCommandURL(const QString &identifier) const
 {
-    const QString text = WorkspaceActionMode::scheme() + QStringLiteral("://addResourceCommand/") + identifier;
-    QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    if (const std::shared_ptr<Workspace> shown = workspace()) {
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("workspaceID"), QString::fromUtf8(QUrl::toPercentEncoding(shown->id())));
-        url.setQuery(query);
-        if (!url.isValid())
-            return std::nullopt;
-    }
-    return url;
+    const std::shared_ptr<Workspace> shown = workspace();
+    return WorkspaceActionMode::addResourceCommandURL(
+        identifier, shown ? std::optional(shown->id()) : std::nullopt);
 }
 
 QList<PopoverMenuItemPointer> AddWorkspaceElementMenuController::shortcutItems(const QList<ShortcutFolder> &folders)

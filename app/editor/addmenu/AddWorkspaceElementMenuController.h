@@ -98,7 +98,7 @@ public:
     QList<TextPopoverMenuItemPointer> pluginActionItems();
     // One row per add-resource command of every plug-in, in store and declaration order.
     QList<TextPopoverMenuItemPointer> addResourceCommandItems();
-    // "quillaryplugin://addResourceCommand/<identifier>", with the query workspaceID=<id>
+    // "quillaryplugin://addResourceCommand/<identifier>" (percent-encoded), with the query workspaceID=<id>
     // while a workspace is set; none when that is no valid URL.
     std::optional<QUrl> addResourceCommandURL(const QString &identifier) const;
 

@@ -39,6 +39,13 @@ QList<SearchCommandPointer> SearchCommandStore::commands()
     return *m_commands;
 }
 
+void SearchCommandStore::setPluginCommandFactory(PluginCommandFactory factory)
+{
+    m_pluginCommand = std::move(factory);
+    m_commands = makeCommands();
+    Q_EMIT commandsChanged();
+}
+
 void SearchCommandStore::setActionApplications(QList<Application> applications)
 {
     m_actionApplications = std::move(applications);

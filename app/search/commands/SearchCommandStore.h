@@ -40,6 +40,9 @@ public:
 
     // The installed plug-ins the plug-in commands come from.
     const QList<Application> &actionApplications() const { return m_actionApplications; }
+    // Plug-in commands from now on (made afresh at once); an empty factory gives none.
+    void setPluginCommandFactory(PluginCommandFactory factory);
+
     // Takes the new list and makes the commands afresh.
     void setActionApplications(QList<Application> applications);
 

@@ -34,12 +34,18 @@ void SearchWindowOwner::attach(App &app)
 std::shared_ptr<SearchCommandStore> SearchWindowOwner::searchCommandStore()
 {
     if (!m_commandStore && m_app) {
-        // Plug-in commands come with the plug-ins' own library: until then no plug-in offers
-        // one.
-        m_commandStore
-            = std::make_shared<SearchCommandStore>(m_app->workspaceStore(), *m_app, PluginApplicationsStore::shared());
+        // Plug-in commands come with the plug-ins' own library, through the factory it installs.
+        m_commandStore = std::make_shared<SearchCommandStore>(
+            m_app->workspaceStore(), *m_app, PluginApplicationsStore::shared(), m_pluginCommandFactory);
     }
     return m_commandStore;
+}
+
+void SearchWindowOwner::setPluginCommandFactory(SearchCommandStore::PluginCommandFactory factory)
+{
+    m_pluginCommandFactory = std::move(factory);
+    if (m_commandStore)
+        m_commandStore->setPluginCommandFactory(m_pluginCommandFactory);
 }
 
 bool SearchWindowOwner::make()

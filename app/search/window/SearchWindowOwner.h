@@ -59,6 +59,8 @@ public:
     // The maker of the workspace page's note pane: run when the window is made, or at once
     // when it is (none: the page shows the note read-only).
     void setNoteEditorFactory(WorkspaceNoteEditorFactory factory);
+    // The factory of the plug-ins' colon commands, for the command store now and later.
+    void setPluginCommandFactory(SearchCommandStore::PluginCommandFactory factory);
     // Ctrl+B: the browser page, or from it the results.
     void toggleBrowserPage();
 
@@ -90,4 +92,5 @@ private:
     QPointer<SearchPagesView> m_pages;
     SearchBrowserPageFactory m_browserPageFactory;
     WorkspaceNoteEditorFactory m_noteEditorFactory;
+    SearchCommandStore::PluginCommandFactory m_pluginCommandFactory;
 };

@@ -1,5 +1,9 @@
 #include "app/browser/BrowserServices.h"
 #include "app/browser/StatusItem.h"
+#include "app/resources/PluginUpdatesStore.h"
+#include "platform/UserDefaults.h"
+
+#include <QSignalSpy>
 #include "app/browser/StatusItemIcons.h"
 #include "app/browser/StatusItemMenuController.h"
 #include "app/core/WorkspaceController.h"
@@ -127,7 +131,7 @@ protected:
 };
 
 const QStringList topRows {u"Open Search"_s, u"Edit Workspaces"_s, u"Settings"_s};
-const QStringList bottomRows {u"-"_s, u"What's New"_s, u"About"_s, u"-"_s, u"Quit"_s};
+const QStringList bottomRows {u"-"_s, u"What's New"_s, u"Check for Updates…"_s, u"About"_s, u"-"_s, u"Quit"_s};
 
 TEST_F(StatusItemMenuTest, HoldsTheSectionsOfTheStoreAndTheStartedWorkspace)
 {
@@ -290,6 +294,32 @@ TEST_F(StatusItemMenuTest, EditAndTheFixedRowsReachTheirWindows)
     }
     // Edit does not finish.
     EXPECT_EQ(app->startedWorkspace(), store->workspace(u"w-1"_s));
+}
+
+TEST_F(StatusItemMenuTest, KnownPluginUpdatesBadgeSettingsAndCheckForUpdatesWhichThenOpensThePluginsTab)
+{
+    PluginUpdatesStore &updates = PluginUpdatesStore::shared();
+    QSignalSpy changed(controller.get(), &StatusItemMenuController::menuChanged);
+    updates.setAvailableUpdateVersions({{u"/a/A.app"_s, u"2.0"_s}, {u"/a/B.app"_s, u"3.1"_s}, {u"/a/C.app"_s, u"1.1"_s}});
+    EXPECT_EQ(changed.count(), 1);
+    QList<StatusMenuEntry> menu = controller->menu();
+    ASSERT_TRUE(findEntry(menu, u"Settings"_s));
+    EXPECT_EQ(findEntry(menu, u"Settings"_s)->badge, u"3 updates"_s);
+    const StatusMenuEntry *check = findEntry(menu, u"Check for Updates…"_s);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->badge, u"3 updates"_s);
+    takeLog();
+    controller->perform(*check);
+    EXPECT_EQ(takeLog(), QStringList {u"settings plugins"_s});
+
+    // With none known, the item checks the feeds now (and no row has a badge).
+    updates.setAvailableUpdateVersions({});
+    platform::UserDefaults::standard().setValue(PluginUpdatesStore::lastRefreshDateKey(), QVariant());
+    menu = controller->menu();
+    EXPECT_TRUE(findEntry(menu, u"Settings"_s)->badge.isEmpty());
+    controller->perform(*findEntry(menu, u"Check for Updates…"_s));
+    EXPECT_TRUE(takeLog().isEmpty());
+    EXPECT_FALSE(updates.isRefreshDue());
 }
 
 TEST_F(StatusItemMenuTest, AWorkspaceRowWhoseWorkspaceWentDoesNothing)

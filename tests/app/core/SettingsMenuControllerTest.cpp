@@ -1,5 +1,8 @@
 #include "app/core/SettingsMenuController.h"
 
+#include "app/core/PluginUpdatesBadgeView.h"
+#include "app/resources/PluginUpdatesStore.h"
+
 #include <QAction>
 #include <QPushButton>
 #include <QTest>
@@ -54,4 +57,30 @@ TEST(SettingsMenuController, AvailablePluginUpdatesShowOnTheSettingsEntryAndTheB
     EXPECT_EQ(controller.settingsAction()->text(), QStringLiteral("Settings…"));
     EXPECT_FALSE(gear.property("badge").isValid());
     EXPECT_EQ(gear.toolTip(), QStringLiteral("Settings"));
+}
+
+TEST(SettingsMenuController, TheButtonsDotFollowsThePluginUpdateChecks)
+{
+    PluginUpdatesStore &updates = PluginUpdatesStore::shared();
+    SettingsMenuController controller(SettingsMenuController::Actions {});
+    QPushButton gear;
+    gear.resize(40, 30);
+    controller.setButton(&gear);
+    controller.setButton(&gear); // the same button again: still one dot
+    ASSERT_EQ(gear.findChildren<PluginUpdatesBadgeView *>().size(), 1);
+    PluginUpdatesBadgeView *dot = gear.findChild<PluginUpdatesBadgeView *>();
+    EXPECT_TRUE(dot->isHidden());
+
+    updates.setAvailableUpdateVersions({{QStringLiteral("/p/A.app"), QStringLiteral("2.0")},
+        {QStringLiteral("/p/B.app"), QStringLiteral("2.0")}});
+    EXPECT_EQ(controller.availableUpdateCount(), 2);
+    EXPECT_FALSE(dot->isHidden());
+    EXPECT_EQ(dot->count(), 2);
+    EXPECT_EQ(dot->geometry(), QRect(40 - 8 - 1, 2, 8, 8));
+    EXPECT_TRUE(dot->accessibleName().contains(QStringLiteral("2")));
+    EXPECT_TRUE(controller.settingsAction()->text().contains(QStringLiteral("2")));
+
+    updates.setAvailableUpdateVersions({});
+    EXPECT_TRUE(dot->isHidden());
+    EXPECT_EQ(controller.settingsAction()->text(), QStringLiteral("Settings…"));
 }

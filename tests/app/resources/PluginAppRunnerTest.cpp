@@ -99,3 +99,29 @@ TEST(PluginAppRunner, APluginThatCannotBeOpenedReportsBeforeRunReturns)
     spinEventLoop(100ms);
     EXPECT_EQ(finished, 1);
 }
+
+TEST(WorkspaceActionMode, CommandUrlsCarryParametersAndIdentifiersPercentEncoded)
+{
+    // The command's name is the URL's host (kept in lower case by URLs); what follows it is
+    // what the plug-in decodes.
+    const struct
+    {
+        std::optional<QUrl> url;
+        const char *host;
+        const char *rest;
+    } cases[] = {
+        {WorkspaceActionMode::runCommandURL(), "runcommand", ""},
+        {WorkspaceActionMode::runCommandURL(QStringLiteral("copy")), "runcommand", "/copy"},
+        {WorkspaceActionMode::runCommandURL(QStringLiteral("a b/c?d")), "runcommand", "/a%20b%2Fc%3Fd"},
+        {WorkspaceActionMode::addResourceCommandURL(QStringLiteral("import")), "addresourcecommand", "/import"},
+        {WorkspaceActionMode::addResourceCommandURL(QStringLiteral("x#y"), QStringLiteral("W&1=2")), "addresourcecommand",
+            "/x%23y?workspaceID=W%261%3D2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rest);
+        ASSERT_TRUE(c.url);
+        EXPECT_EQ(c.url->scheme(), QStringLiteral("quillaryplugin"));
+        EXPECT_EQ(c.url->host(), QString::fromLatin1(c.host));
+        EXPECT_EQ(c.url->toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority), QByteArray(c.rest));
+    }
+}

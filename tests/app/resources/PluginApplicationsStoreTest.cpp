@@ -4,7 +4,9 @@
 #include "app/model/AppPaths.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,8 @@ TEST(PluginApplicationsStore, EveryBundleDirectlyInThePluginsFolderIsAPlugin)
     writePluginBundle(folder, QStringLiteral(".Hidden"), QStringLiteral("hidden"), action, false);
     writePluginBundle(folder + QStringLiteral("/Sub"), QStringLiteral("Inner"), QStringLiteral("inner"), action, false);
     QDir().mkpath(folder + QStringLiteral("/Empty.app")); // no Info.plist: no bundle
-    EXPECT_FALSE(PluginApplicationsStore::bundlePaths(folder).contains(folder + QStringLiteral("/Empty.app")));
+    EXPECT_FALSE(names(PluginApplicationsStore::applicationsAt(PluginApplicationsStore::bundlePaths(folder)))
+                     .contains(QStringLiteral("Empty")));
 
     auto &store = PluginApplicationsStore::shared();
     EXPECT_EQ(store.pluginsFolder(), folder);
@@ -53,4 +56,114 @@ TEST(PluginApplicationsStore, WithoutAPluginsFolderThereAreNoPlugins)
 {
     PluginApplicationsStore store(temporaryRoot() + QStringLiteral("/no such folder"));
     EXPECT_TRUE(store.applications().isEmpty());
+}
+
+TEST(PluginApplicationsStore, TheSystemFolderGivesDeclaredPluginsAtAnyDepthAfterThePluginsFolder)
+{
+    const QString own = temporaryRoot() + QStringLiteral("/own");
+    const QString system = temporaryRoot() + QStringLiteral("/system");
+    const QString command = QStringLiteral("<key>IsCommand</key><true/>");
+    writePluginBundle(own, QStringLiteral("Plain"), QStringLiteral("plain"), QString(), false);
+    writePluginBundle(system, QStringLiteral("Plain"), QStringLiteral("plain"), QString(), false);
+    writePluginBundle(system, QStringLiteral("Top"), QStringLiteral("top"), command, false);
+    writePluginBundle(system + QStringLiteral("/a/b"), QStringLiteral("Deep"), QStringLiteral("deep"), command, false);
+    writePluginBundle(system + QStringLiteral("/.hidden"), QStringLiteral("Hid"), QStringLiteral("hid"), command, false);
+    // An application inside another application's bundle is never entered.
+    writePluginBundle(system + QStringLiteral("/Top.app/Contents"), QStringLiteral("Inner"), QStringLiteral("inner"),
+        command, false);
+
+    PluginApplicationsStore store(own, system);
+    EXPECT_EQ(names(store.applications()),
+        (QStringList {QStringLiteral("Plain"), QStringLiteral("Top"), QStringLiteral("Hid"), QStringLiteral("Deep")}));
+}
+
+TEST(PluginApplicationsStore, WatchingFollowsBundlesAddedAndRemovedWhileItScans)
+{
+    const QString own = temporaryRoot() + QStringLiteral("/own");
+    const QString system = temporaryRoot() + QStringLiteral("/system");
+    QDir().mkpath(own);
+    QDir().mkpath(system);
+    PluginApplicationsStore store(own, system);
+    store.setThrottleInterval(std::chrono::milliseconds(10));
+    store.startWatching();
+    EXPECT_TRUE(store.applications().isEmpty());
+
+    // A burst of bundles, one in each folder, while scans run: the list settles on all of them.
+    for (int i = 0; i < 5; ++i)
+        writePluginBundle(own, QStringLiteral("P%1").arg(i), QStringLiteral("p%1").arg(i), QString(), false);
+    writePluginBundle(system, QStringLiteral("S"), QStringLiteral("s"), QStringLiteral("<key>IsQuillaryAction</key><true/>"),
+        false);
+    ASSERT_TRUE(waitUntil([&] { return store.applications().size() == 6; }));
+    EXPECT_EQ(names(store.workspaceActionApplications()), QStringList {QStringLiteral("S")});
+
+    QDir(own + QStringLiteral("/P3.app")).removeRecursively();
+    ASSERT_TRUE(waitUntil([&] { return store.applications().size() == 5; }));
+    EXPECT_FALSE(names(store.applications()).contains(QStringLiteral("P3")));
+}
+
+TEST(PluginApplicationsStore, AScanThatStartedEarlierNeverReplacesANewerList)
+{
+    const QString own = temporaryRoot() + QStringLiteral("/own");
+    writePluginBundle(own, QStringLiteral("Old"), QStringLiteral("old"), QString(), false);
+    PluginApplicationsStore store(own);
+    QSignalSpy changed(&store, &PluginApplicationsStore::applicationsChanged);
+    // The earlier scan reads the folder while it still holds "Old"...
+    QThreadPool::globalInstance()->setMaxThreadCount(std::max(2, QThreadPool::globalInstance()->maxThreadCount()));
+    store.reloadInBackground();
+    QThreadPool::globalInstance()->waitForDone();
+    // ...then the bundle goes and a later scan publishes first.
+    QDir(own + QStringLiteral("/Old.app")).removeRecursively();
+    store.reload();
+    ASSERT_EQ(changed.count(), 1);
+    // The earlier scan's hand-over arrives now, and is dropped.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(store.applications().isEmpty());
+    EXPECT_EQ(store.publishedGeneration(), store.startedGeneration());
+}
+
+TEST(PluginApplicationsStore, PathsLieInsideAFolderByWholeComponents)
+{
+    const QString root = temporaryRoot();
+    QDir().mkpath(root + QStringLiteral("/Plugins/A.app"));
+    QDir().mkpath(root + QStringLiteral("/Plugins2/B.app"));
+    QFile::link(root + QStringLiteral("/Plugins2/B.app"), root + QStringLiteral("/Plugins/Link.app"));
+    const struct
+    {
+        const char *name;
+        QString path;
+        bool inside;
+    } cases[] = {
+        {"a bundle in the folder", root + QStringLiteral("/Plugins/A.app"), true},
+        {"the same through ..", root + QStringLiteral("/Plugins2/../Plugins/A.app"), true},
+        {"a sibling folder sharing the prefix", root + QStringLiteral("/Plugins2/B.app"), false},
+        {"a link leading out", root + QStringLiteral("/Plugins/Link.app"), false},
+        {"the folder itself", root + QStringLiteral("/Plugins"), false},
+        {"a path that does not exist", root + QStringLiteral("/Plugins/Gone.app"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PluginApplicationsStore::liesInside(c.path, root + QStringLiteral("/Plugins")), c.inside);
+    }
+}
+
+TEST(PluginApplicationsStore, RemovingDeletesOnlyBundlesInsideThePluginsFolder)
+{
+    const QString own = temporaryRoot() + QStringLiteral("/own");
+    const QString system = temporaryRoot() + QStringLiteral("/system");
+    const QString mine = writePluginBundle(own, QStringLiteral("Mine"), QStringLiteral("mine"), QString(), false);
+    const QString shared = writePluginBundle(system, QStringLiteral("Shared"), QStringLiteral("shared"),
+        QStringLiteral("<key>IsCommand</key><true/>"), false);
+    PluginApplicationsStore store(own, system);
+    const QList<Application> listed = store.applications();
+    ASSERT_EQ(listed.size(), 2);
+
+    EXPECT_TRUE(store.remove(listed.at(1)));
+    EXPECT_TRUE(QFileInfo(shared).isDir()); // outside: kept on disk, back with the next scan
+    EXPECT_EQ(names(store.applications()), QStringList {QStringLiteral("Mine")});
+    EXPECT_TRUE(store.remove(listed.at(0)));
+    EXPECT_FALSE(QFileInfo::exists(mine));
+    EXPECT_FALSE(store.remove(listed.at(0)));
+    store.reload();
+    EXPECT_EQ(names(store.applications()), QStringList {QStringLiteral("Shared")});
 }

@@ -329,7 +329,10 @@ TEST(AddWorkspaceElementMenu, TheCommandAddressNamesTheShownWorkspace)
     const Case cases[] = {
         {"without a workspace", QStringLiteral("import"), false, prefix + QStringLiteral("import")},
         {"with a workspace", QStringLiteral("add"), true, prefix + QStringLiteral("add?workspaceID=") + workspace->id()},
-        {"an identifier that is no URL path", QStringLiteral("a b"), false, std::nullopt},
+        // Identifiers are percent-encoded: a plug-in decodes the last path segment and gets
+        // exactly the text it declared, whatever it holds.
+        {"an identifier with a space, a slash and a query mark", QStringLiteral("a b/c?d"), false,
+            prefix + QStringLiteral("a%20b%2Fc%3Fd")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,18 +346,21 @@ TEST(AddWorkspaceElementMenu, TheCommandAddressNamesTheShownWorkspace)
     }
 }
 
-TEST(AddWorkspaceElementMenu, ACommandWhoseAddressCannotBeMadeDoesNothing)
+TEST(AddWorkspaceElementMenu, AnIdentifierThatIsNoURLPathReachesThePluginEncoded)
 {
     Fixture fixture;
+    testing_support::desktop::isolate();
     testing_support::writePluginBundle(fixture.pluginsFolder, QStringLiteral("Importer"), QStringLiteral("importer"),
-        commandsXml({{QStringLiteral("Broken"), QStringLiteral("a b"), QString()}}), false);
-    AddWorkspaceElementMenuController menu(fixture.services());
+        commandsXml({{QStringLiteral("Spaced"), QStringLiteral("a b"), QString()}}));
+    AddWorkspaceElementMenuController menu(fixture.services(true));
     bool told = false;
     menu.onWillRunAddResourceCommand = [&] { told = true; };
     choose(menu.addResourceCommandItems().first());
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(told);
-    EXPECT_TRUE(fixture.pluginRuns.isEmpty());
+    EXPECT_TRUE(told);
+    const QStringList record = testing_support::desktop::waitForRecord(QStringLiteral("importer"));
+    ASSERT_EQ(record.size(), 2);
+    EXPECT_EQ(QUrl(record.at(1)), QUrl(QStringLiteral("quillaryplugin://addResourceCommand/a%20b")));
+    EXPECT_TRUE(record.at(1).endsWith(QStringLiteral("/a%20b")));
 }
 
 TEST(AddWorkspaceElementMenu, ShortcutRowsListTheFoldersOfTheToolFirstOnThePath)

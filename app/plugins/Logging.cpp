@@ -1,0 +1,3 @@
+#include "app/plugins/Logging.h"
+
+Q_LOGGING_CATEGORY(lcPlugins, "quillary.plugins")

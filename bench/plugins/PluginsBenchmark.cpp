@@ -1,0 +1,158 @@
+// Plug-ins at a real user's size, each next to its floor measured in the same run:
+//
+//   DiscoveryFloor: a bare QDirIterator walk over 200 bundles reading each Info.plist.
+//   Discovery: the plug-in store's scan of the same folder (both folders' rules, references
+//     with their icons), as a change of the folder runs it.
+//   UnpackFloor: `bsdtar -x` of a 50 MB zip archive into a fresh folder.
+//   VerifyAndUnpack: the updater's work on the same archive: the Ed25519 check of all its
+//     bytes, then the safe unpacking into a fresh folder.
+//
+// Compare the figures as ratios within one run (aims: Discovery <= 1.5 x DiscoveryFloor,
+// VerifyAndUnpack <= 1.5 x UnpackFloor).
+
+#include "app/resources/PluginApplicationsStore.h"
+#include "platform/PropertyList.h"
+#include "platform/SignedArchive.h"
+#include "tests/support/ArchiveFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace testing_support::archives;
+
+namespace {
+
+constexpr int bundleCount = 200;
+
+const QTemporaryDir &pluginsFolder()
+{
+    static QTemporaryDir folder;
+    static const bool made = [] {
+        for (int i = 0; i < bundleCount; ++i) {
+            const QString bundle = folder.filePath(QStringLiteral("Plugin %1.app").arg(i));
+            QDir().mkpath(bundle + QStringLiteral("/Contents/Linux"));
+            QFile info(bundle + QStringLiteral("/Contents/Info.plist"));
+            (void)info.open(QIODevice::WriteOnly);
+            info.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                      "<key>CFBundleExecutable</key><string>run</string>"
+                                      "<key>CFBundleIdentifier</key><string>org.example.p%1</string>"
+                                      "<key>CFBundleShortVersionString</key><string>1.%1</string>"
+                                      "<key>QuillaryPlugin</key><dict><key>IsCommand</key><true/>"
+                                      "<key>CommandName</key><string>P %1</string></dict></dict></plist>\n")
+                           .arg(i)
+                           .toUtf8());
+        }
+        return true;
+    }();
+    (void)made;
+    return folder;
+}
+
+void BM_DiscoveryFloor(benchmark::State &state)
+{
+    const QString folder = pluginsFolder().path();
+    for (auto _ : state) {
+        int found = 0;
+        QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            const QString bundle = it.next();
+            if (platform::PropertyList::readFile(bundle + QStringLiteral("/Contents/Info.plist")))
+                ++found;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * bundleCount);
+}
+BENCHMARK(BM_DiscoveryFloor)->Unit(benchmark::kMillisecond);
+
+void BM_Discovery(benchmark::State &state)
+{
+    PluginApplicationsStore store(pluginsFolder().path());
+    for (auto _ : state) {
+        store.reload();
+        if (store.applications().size() != bundleCount)
+            state.SkipWithError("not every bundle was found");
+    }
+    state.SetItemsProcessed(state.iterations() * bundleCount);
+}
+BENCHMARK(BM_Discovery)->Unit(benchmark::kMillisecond);
+
+struct SignedUpdate
+{
+    QTemporaryDir folder;
+    QString path;
+    QByteArray bytes;
+    QByteArray signature;
+    KeyPair keys = makeKeyPair();
+};
+
+const SignedUpdate &update()
+{
+    static SignedUpdate made;
+    static const bool ready = [] {
+        QList<Entry> entries = bundle(QStringLiteral("Big"), QStringLiteral("org.example.big"), QStringLiteral("2.0"));
+        // 50 files of 1 MiB that do not compress, as a plug-in's libraries and pictures do not.
+        QRandomGenerator random(7);
+        for (int i = 0; i < 50; ++i) {
+            QByteArray data(1024 * 1024, Qt::Uninitialized);
+            random.fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
+            entries.append({QStringLiteral("Big.app/Contents/Resources/blob%1").arg(i), data});
+        }
+        made.bytes = make(entries);
+        made.signature = sign(made.bytes, made.keys);
+        made.path = made.folder.filePath(QStringLiteral("Big.zip"));
+        QFile file(made.path);
+        (void)file.open(QIODevice::WriteOnly);
+        file.write(made.bytes);
+        return true;
+    }();
+    (void)ready;
+    return made;
+}
+
+void BM_UnpackFloor(benchmark::State &state)
+{
+    const SignedUpdate &archive = update();
+    for (auto _ : state) {
+        QTemporaryDir target;
+        QProcess bsdtar;
+        bsdtar.start(QStringLiteral("bsdtar"), {QStringLiteral("-x"), QStringLiteral("-f"), archive.path,
+                                                    QStringLiteral("-C"), target.path()});
+        if (!bsdtar.waitForFinished(-1) || bsdtar.exitCode() != 0)
+            state.SkipWithError("bsdtar failed");
+    }
+    state.SetBytesProcessed(state.iterations() * archive.bytes.size());
+}
+BENCHMARK(BM_UnpackFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VerifyAndUnpack(benchmark::State &state)
+{
+    const SignedUpdate &archive = update();
+    for (auto _ : state) {
+        QTemporaryDir target;
+        if (!platform::SignedArchive::verify(archive.bytes, archive.signature, archive.keys.publicKeyBase64)
+            || !platform::SignedArchive::extract(archive.bytes, target.path()))
+            state.SkipWithError("the archive was refused");
+    }
+    state.SetBytesProcessed(state.iterations() * archive.bytes.size());
+}
+BENCHMARK(BM_VerifyAndUnpack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

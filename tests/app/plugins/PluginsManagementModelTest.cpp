@@ -1,0 +1,324 @@
+#include "app/plugins/PluginsManagementModel.h"
+
+#include "app/model/AppPaths.h"
+#include "app/plugins/PluginUpdater.h"
+#include "app/resources/PluginApplicationsStore.h"
+#include "app/resources/PluginUpdatesStore.h"
+#include "platform/UserDefaults.h"
+#include "tests/app/plugins/PluginUpdateFixture.h"
+#include "tests/support/ArchiveFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace testing_support::archives;
+using namespace plugin_updates;
+
+namespace {
+
+// Answers alerts from a script (the first button once the script is used up) and keeps them.
+class ScriptedAlerts : public AlertPresenter
+{
+public:
+    ScriptedAlerts(QList<Alert> &shown, QList<AlertOutcome> &script)
+        : m_shown(&shown)
+        , m_script(&script)
+    { }
+    int runModal(const Alert &alert) override { return run(alert).response; }
+    AlertOutcome run(const Alert &alert) override
+    {
+        m_shown->append(alert);
+        return m_script->isEmpty() ? AlertOutcome {alertFirstButtonReturn, false} : m_script->takeFirst();
+    }
+
+private:
+    QList<Alert> *m_shown;
+    QList<AlertOutcome> *m_script;
+};
+
+class PluginsManagementModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AlertPresenter::setShared(std::make_unique<ScriptedAlerts>(alerts, script));
+        const Certificate &certificate = trustedCertificate();
+        ASSERT_TRUE(server.listenTls(certificate.certificate, certificate.key));
+        folder = appPath(AppPath::pluginsFolder);
+        QDir().mkpath(folder);
+        store = std::make_unique<PluginApplicationsStore>(folder, system.path());
+        updates = std::make_unique<PluginUpdatesStore>(*store);
+        updater = std::make_unique<PluginUpdater>(QDir(appPath(AppPath::dataFolder)).filePath(QStringLiteral("PluginUpdates")));
+    }
+    void TearDown() override { AlertPresenter::setShared(nullptr); }
+
+    std::unique_ptr<PluginsManagementModel> makeModel()
+    {
+        PluginsManagementModel::Services services;
+        services.isRunning = [this](const Application &plugin) { return running.contains(plugin.name()); };
+        services.openURL = [this](const QUrl &url) { opened << url; };
+        services.reveal = [](const QString &) { };
+        return std::make_unique<PluginsManagementModel>(*store, *updates, *updater, services);
+    }
+
+    // A plug-in bundle "<name>.app" in `where`, version 1.0, with its own feed on the server.
+    QString writePlugin(const QString &where, const QString &name, bool withFeed = true)
+    {
+        const QString bundle = where + QLatin1Char('/') + name + QStringLiteral(".app");
+        QDir().mkpath(bundle + QStringLiteral("/Contents/Linux"));
+        QFile info(bundle + QStringLiteral("/Contents/Info.plist"));
+        EXPECT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QString text = plist(QStringLiteral("org.example.") + name, QStringLiteral("1.0"),
+            server.url(QLatin1Char('/') + name + QStringLiteral("/feed.xml")).toString(), keys.publicKeyBase64);
+        if (!withFeed)
+            text.remove(QRegularExpression(QStringLiteral("<key>SUFeedURL</key><string>[^<]*</string>")));
+        info.write(text.toUtf8());
+        return bundle;
+    }
+    // Serves version 2.0 of the plug-in, signed (or an archive of another plug-in when told).
+    void serveUpdate(const QString &name, bool valid = true)
+    {
+        const QByteArray archive = make(bundle(name, valid ? QStringLiteral("org.example.") + name : QStringLiteral("org.example.other"),
+            QStringLiteral("2.0")));
+        const QString base = QLatin1Char('/') + name;
+        server.route(base + QStringLiteral("/") + name + QStringLiteral(".zip"), HttpResponse {200, archive, "application/zip", {}, {}});
+        server.route(base + QStringLiteral("/feed.xml"),
+            HttpResponse {200,
+                feedXml(server.url(base + QStringLiteral("/") + name + QStringLiteral(".zip")).toString(), QStringLiteral("2.0"),
+                    archive.size(), sign(archive, keys)),
+                "application/rss+xml", {}, {}});
+    }
+    QStringList names(const PluginsManagementModel &model) const
+    {
+        QStringList result;
+        for (const Application &a : model.applications())
+            result << a.name();
+        return result;
+    }
+    QStringList messages() const
+    {
+        QStringList result;
+        for (const Alert &a : alerts)
+            result << a.messageText + QStringLiteral(": ") + a.informativeText;
+        return result;
+    }
+
+    QList<Alert> alerts;
+    QList<AlertOutcome> script;
+    QStringList running;
+    QList<QUrl> opened;
+    TestHttpServer server;
+    KeyPair keys = makeKeyPair();
+    QTemporaryDir system;
+    QTemporaryDir downloads;
+    QString folder;
+    std::unique_ptr<PluginApplicationsStore> store;
+    std::unique_ptr<PluginUpdatesStore> updates;
+    std::unique_ptr<PluginUpdater> updater;
+};
+
+} // namespace
+
+TEST_F(PluginsManagementModelTest, ListsByNameKeepsTheSelectionWhileListedAndRemovesAfterAsking)
+{
+    for (const char *name : {"beta", "Alpha", "gamma"})
+        writePlugin(folder, QString::fromLatin1(name));
+    const QString shared = writePlugin(system.path(), QStringLiteral("Shared"));
+    auto model = makeModel();
+    EXPECT_EQ(names(*model), (QStringList {QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("gamma"),
+                                 QStringLiteral("Shared")}));
+    EXPECT_FALSE(model->selectedApplicationHasWebsite());
+    EXPECT_EQ(model->selectedApplicationWebsiteURL(), PluginsManagementModel::pluginsPage());
+
+    const Application beta = model->applications().at(1);
+    script = {{alertSecondButtonReturn, false}}; // Cancel
+    model->remove(beta);
+    EXPECT_EQ(model->selectedApplicationPath(), beta.path());
+    EXPECT_TRUE(QFileInfo(beta.path()).isDir());
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.last().informativeText, QStringLiteral("Are you sure you want to delete “beta”?"));
+
+    model->remove(beta); // Remove
+    EXPECT_FALSE(QFileInfo::exists(beta.path()));
+    EXPECT_EQ(names(*model).size(), 3);
+    EXPECT_FALSE(model->selectedApplicationPath());
+
+    model->remove(model->applications().last()); // outside the plug-ins folder: kept on disk
+    EXPECT_TRUE(QFileInfo(shared).isDir());
+    EXPECT_FALSE(names(*model).contains(QStringLiteral("Shared")));
+}
+
+TEST_F(PluginsManagementModelTest, InstallingChecksTheSourceAndMovesIt)
+{
+    const QString installed = writePlugin(folder, QStringLiteral("Tool"));
+    QFile text(downloads.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.close();
+    const QString busy = writePlugin(downloads.path(), QStringLiteral("Busy"));
+    const QString fresh = writePlugin(downloads.path(), QStringLiteral("Fresh"));
+    const QString other = writePlugin(downloads.path(), QStringLiteral("Other"));
+    running << QStringLiteral("Busy");
+    auto model = makeModel();
+
+    EXPECT_FALSE(model->handleDrop({QUrl(QStringLiteral("https://example.org/x.app"))}));
+    // The installed bundle itself, named through "..": the same bundle by canonical path.
+    EXPECT_TRUE(model->handleDrop({QUrl::fromLocalFile(folder + QStringLiteral("/../Plugins/Tool.app")),
+        QUrl::fromLocalFile(text.fileName()), QUrl::fromLocalFile(busy)}));
+    EXPECT_EQ(messages(),
+        (QStringList {QStringLiteral("Plugin Already Installed: It looks like this plugin is already installed."),
+            QStringLiteral("Warning: This file isn’t a Quillary plugin."),
+            QStringLiteral("Plugin Can’t Be Added: This plugin is running. Close it first and try again.")}));
+    EXPECT_TRUE(QFileInfo(busy).isDir());
+    EXPECT_TRUE(QFileInfo(installed).isDir());
+
+    alerts.clear();
+    EXPECT_TRUE(model->handleDrop({QUrl::fromLocalFile(fresh), QUrl::fromLocalFile(other)}));
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Fresh.app/Contents/Info.plist")).isFile());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Other.app/Contents/Info.plist")).isFile());
+
+    // From the file chooser, a bundle beside listed plug-ins is taken for one of them.
+    store->reload();
+    const QString beside = writePlugin(folder, QStringLiteral("Beside"));
+    model->addPluginFromChosenFile(beside);
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(PluginsManagementModelTest, AFileOfTheSameNameIsReplacedOnlyAsAnsweredAndRemembered)
+{
+    const QString installed = writePlugin(folder, QStringLiteral("Tool"));
+    auto model = makeModel();
+    const auto offer = [&] { return writePlugin(downloads.path(), QStringLiteral("Tool")); };
+    const auto isNew = [&] { return QFile(installed + QStringLiteral("/Contents/Linux/marker")).exists(); };
+    const auto mark = [&](const QString &bundle) {
+        QFile marker(bundle + QStringLiteral("/Contents/Linux/marker"));
+        EXPECT_TRUE(marker.open(QIODevice::WriteOnly));
+    };
+
+    QString source = offer();
+    mark(source);
+    script = {{alertSecondButtonReturn, false}}; // Cancel, not remembered
+    model->install(source);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.last().messageText, QStringLiteral("A plugin with the same file name already exists."));
+    EXPECT_TRUE(alerts.last().showsSuppressionButton);
+    EXPECT_TRUE(QFileInfo(source).isDir());
+    EXPECT_FALSE(isNew());
+
+    script = {{alertSecondButtonReturn, true}}; // Cancel, remembered: later conflicts cancel
+    model->install(source);
+    model->install(source);
+    EXPECT_EQ(alerts.size(), 2);
+    EXPECT_TRUE(QFileInfo(source).isDir());
+    EXPECT_FALSE(isNew());
+
+    platform::UserDefaults::standard().setValue(PluginsManagementModel::showOverwriteAlertKey(), true);
+    script = {{alertFirstButtonReturn, true}}; // Replace, remembered
+    model->install(source);
+    EXPECT_EQ(alerts.size(), 3);
+    EXPECT_FALSE(QFileInfo::exists(source));
+    EXPECT_TRUE(isNew());
+
+    source = offer();
+    model->install(source); // replaced without asking
+    EXPECT_EQ(alerts.size(), 3);
+    EXPECT_FALSE(isNew());
+    EXPECT_FALSE(QFileInfo::exists(source));
+}
+
+TEST_F(PluginsManagementModelTest, UpdatingChecksFirstRunsOnceAndUpdateAllGoesOnAfterAFailure)
+{
+    for (const char *name : {"A", "B", "C", "Current", "Busy"})
+        writePlugin(folder, QString::fromLatin1(name));
+    writePlugin(folder, QStringLiteral("NoFeed"), false);
+    writePlugin(system.path(), QStringLiteral("Elsewhere"));
+    serveUpdate(QStringLiteral("A"));
+    serveUpdate(QStringLiteral("B"), false);
+    serveUpdate(QStringLiteral("C"));
+    running << QStringLiteral("Busy");
+    auto model = makeModel();
+    const auto plugin = [&](const QString &name) {
+        for (const Application &a : model->applications()) {
+            if (a.name() == name)
+                return a;
+        }
+        ADD_FAILURE() << name.toStdString();
+        return model->applications().first();
+    };
+
+    // The checks before anything is downloaded.
+    model->update(plugin(QStringLiteral("Elsewhere")));
+    model->update(plugin(QStringLiteral("Busy")));
+    model->update(plugin(QStringLiteral("NoFeed")));
+    EXPECT_EQ(messages(),
+        (QStringList {QStringLiteral("Error: Only plugins installed in the Quillary Plugins folder can be updated "
+                                     "automatically. Elsewhere is installed elsewhere."),
+            QStringLiteral("Error: Close Busy before installing its update."),
+            QStringLiteral("Error: NoFeed doesn’t provide an update feed.")}));
+    EXPECT_TRUE(server.requestedPaths().isEmpty());
+    EXPECT_FALSE(model->currentVersion(plugin(QStringLiteral("Elsewhere"))));
+    EXPECT_FALSE(model->currentVersion(plugin(QStringLiteral("NoFeed"))));
+    EXPECT_EQ(model->currentVersion(plugin(QStringLiteral("Current"))), QStringLiteral("1.0"));
+
+    // The checks find three newer versions.
+    updates->refresh(true);
+    ASSERT_TRUE(waitUntil([&] { return model->availableUpdateVersions().size() == 3; }));
+    EXPECT_FALSE(model->currentVersion(plugin(QStringLiteral("A"))));
+
+    // Pressing Update twice starts one update.
+    alerts.clear();
+    const Application a = plugin(QStringLiteral("A"));
+    model->update(a);
+    EXPECT_TRUE(model->updatingApplicationPaths().contains(a.path()));
+    model->update(a);
+    ASSERT_TRUE(waitUntil([&] { return model->updatingApplicationPaths().isEmpty(); }));
+    EXPECT_EQ(server.requestedPaths().count(QStringLiteral("/A/A.zip")), 1);
+    EXPECT_FALSE(model->availableUpdateVersions().contains(a.path()));
+    EXPECT_EQ(updates->availableUpdateCount(), 2);
+    EXPECT_EQ(Application::fromPath(a.path())->shortVersion(), QStringLiteral("2.0"));
+
+    // Update All: B fails (another plug-in's archive), its alert is shown, then C is updated.
+    model->updateAll();
+    ASSERT_TRUE(waitUntil([&] { return model->availableUpdateVersions().size() == 1; }));
+    EXPECT_EQ(messages(), QStringList {QStringLiteral("Error: The downloaded update doesn’t match B.")});
+    EXPECT_EQ(Application::fromPath(plugin(QStringLiteral("C")).path())->shortVersion(), QStringLiteral("2.0"));
+    EXPECT_EQ(Application::fromPath(plugin(QStringLiteral("B")).path())->shortVersion(), QStringLiteral("1.0"));
+    EXPECT_TRUE(model->availableUpdateVersions().contains(plugin(QStringLiteral("B")).path()));
+}
+
+TEST_F(PluginsManagementModelTest, UpdateChecksCoverOnlyUpdatablePluginsAndOnlyTheNewestCheckPublishes)
+{
+    writePlugin(folder, QStringLiteral("A"));
+    writePlugin(folder, QStringLiteral("NoFeed"), false);
+    writePlugin(system.path(), QStringLiteral("Elsewhere"));
+    serveUpdate(QStringLiteral("A"));
+    serveUpdate(QStringLiteral("Elsewhere"));
+    platform::UserDefaults::standard().setValue(PluginUpdatesStore::lastRefreshDateKey(), QVariant());
+    EXPECT_TRUE(updates->isRefreshDue());
+
+    QSignalSpy changed(updates.get(), &PluginUpdatesStore::availableUpdateVersionsChanged);
+    updates->start();
+    EXPECT_FALSE(updates->isRefreshDue());
+    ASSERT_TRUE(waitUntil([&] { return changed.count() >= 1 && !updates->isRefreshing(); }));
+    EXPECT_EQ(updates->availableUpdateVersions(),
+        (QMap<QString, QString> {{folder + QStringLiteral("/A.app"), QStringLiteral("2.0")}}));
+    EXPECT_FALSE(server.requestedPaths().contains(QStringLiteral("/Elsewhere/feed.xml")));
+
+    // A forced check drops the one running; a check that is not forced leaves it alone.
+    server.route(QStringLiteral("/A/feed.xml"), HttpResponse {200, {}, "text/xml", {}, HttpResponse::Behaviour::Hang});
+    updates->refresh(true);
+    EXPECT_TRUE(updates->isRefreshing());
+    serveUpdate(QStringLiteral("A"));
+    QDir(folder + QStringLiteral("/A.app")).removeRecursively();
+    store->reload(); // the list changed: a forced check, without candidates, publishes at once
+    EXPECT_FALSE(updates->isRefreshing());
+    EXPECT_TRUE(updates->availableUpdateVersions().isEmpty());
+}

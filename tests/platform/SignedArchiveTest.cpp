@@ -1,0 +1,176 @@
+#include "platform/SignedArchive.h"
+
+#include "tests/support/ArchiveFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace testing_support::archives;
+using platform::SignedArchive::Failure;
+
+namespace {
+
+QStringList tree(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+        QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+TEST(SignedArchive, OnlyTheKeysOwnSignatureOverTheseBytesVerifies)
+{
+    const KeyPair keys = makeKeyPair();
+    const KeyPair other = makeKeyPair();
+    const QByteArray data = "the archive";
+    const QByteArray signature = sign(data, keys);
+    EXPECT_TRUE(platform::SignedArchive::verify(data, signature, keys.publicKeyBase64));
+
+    const struct
+    {
+        const char *name;
+        QByteArray data, signature, key;
+        Failure expected;
+    } cases[] = {
+        {"another key's signature", data, sign(data, other), keys.publicKeyBase64, Failure::badSignature},
+        {"one byte changed", QByteArray("the archivE"), signature, keys.publicKeyBase64, Failure::badSignature},
+        {"no signature", data, QByteArray(), keys.publicKeyBase64, Failure::badSignature},
+        {"a signature that is not base64", data, QByteArray("!!!"), keys.publicKeyBase64, Failure::badSignature},
+        {"a short key", data, signature, QByteArray("AAAA"), Failure::badKey},
+        {"no key", data, signature, QByteArray(), Failure::badKey},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = platform::SignedArchive::verify(c.data, c.signature, c.key);
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.error().is(c.expected));
+    }
+}
+
+TEST(SignedArchive, UnpacksFilesAndFoldersWithTheirExecutableBit)
+{
+    for (const Format format : {Format::zip, Format::tarGzip}) {
+        QTemporaryDir target;
+        const QByteArray archive = make(bundle(QStringLiteral("Tool"), QStringLiteral("org.example.tool"), QStringLiteral("1.0")),
+            format);
+        ASSERT_TRUE(platform::SignedArchive::extract(archive, target.path()));
+        EXPECT_EQ(tree(target.path()),
+            (QStringList {QStringLiteral("Tool.app"), QStringLiteral("Tool.app/Contents"),
+                QStringLiteral("Tool.app/Contents/Info.plist"), QStringLiteral("Tool.app/Contents/Linux"),
+                QStringLiteral("Tool.app/Contents/Linux/run")}));
+        EXPECT_TRUE(QFileInfo(target.filePath(QStringLiteral("Tool.app/Contents/Linux/run"))).isExecutable());
+        EXPECT_FALSE(QFileInfo(target.filePath(QStringLiteral("Tool.app/Contents/Info.plist"))).isExecutable());
+    }
+}
+
+TEST(SignedArchive, RefusesEveryEntryThatWouldLeaveTheFolderOrIsNoPlainFile)
+{
+    using Type = Entry::Type;
+    const struct
+    {
+        const char *name;
+        QList<Entry> entries;
+        Failure expected;
+    } cases[] = {
+        {"a name climbing out", {{QStringLiteral("a/../../evil"), "x"}}, Failure::unsafeEntry},
+        {"an absolute name", {{QStringLiteral("/tmp/evil"), "x"}}, Failure::unsafeEntry},
+        {"a symbolic link", {{QStringLiteral("link"), {}, Type::symlink, QStringLiteral("/etc")}}, Failure::unsafeEntry},
+        {"a link, then a file through it",
+            {{QStringLiteral("d"), {}, Type::symlink, QStringLiteral("..")}, {QStringLiteral("d/evil"), "x"}},
+            Failure::unsafeEntry},
+        {"a hard link", {{QStringLiteral("f"), "x"}, {QStringLiteral("g"), {}, Type::hardlink, QStringLiteral("f")}},
+            Failure::unsafeEntry},
+        {"a device", {{QStringLiteral("dev"), {}, Type::characterDevice}}, Failure::unsafeEntry},
+        {"a pipe", {{QStringLiteral("pipe"), {}, Type::fifo}}, Failure::unsafeEntry},
+    };
+    for (const auto &c : cases) {
+        for (const Format format : {Format::zip, Format::tarGzip}) {
+            if (format == Format::zip && (c.entries.first().type == Type::characterDevice || c.entries.first().type == Type::fifo
+                                             || c.entries.last().type == Type::hardlink))
+                continue; // zip cannot hold these
+            SCOPED_TRACE(std::string(c.name) + (format == Format::zip ? " (zip)" : " (tar)"));
+            QTemporaryDir outer;
+            const QString target = outer.filePath(QStringLiteral("a/b"));
+            QDir().mkpath(target);
+            const auto result = platform::SignedArchive::extract(make(c.entries, format), target);
+            ASSERT_FALSE(result);
+            EXPECT_TRUE(result.error().is(c.expected));
+            // Nothing outside the target, and no link anywhere (what the archive wrote before its
+            // refused entry stays in the target, which the caller removes).
+            for (const QString &path : tree(outer.path())) {
+                EXPECT_TRUE(path == QStringLiteral("a") || path == QStringLiteral("a/b") || path.startsWith(QStringLiteral("a/b/")))
+                    << path.toStdString();
+                EXPECT_FALSE(QFileInfo(outer.filePath(path)).isSymLink()) << path.toStdString();
+            }
+            EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/evil")));
+        }
+    }
+}
+
+TEST(SignedArchive, ArchivesBeyondTheLimitsAndDamagedOnesAreRefused)
+{
+    QTemporaryDir target;
+    platform::SignedArchive::Limits limits;
+    limits.maximumEntries = 3;
+    limits.maximumUnpackedBytes = 1000;
+    QList<Entry> many;
+    for (int i = 0; i < 4; ++i)
+        many.append({QStringLiteral("f%1").arg(i), "x"});
+    const auto tooMany = platform::SignedArchive::extract(make(many), target.path(), limits);
+    ASSERT_FALSE(tooMany);
+    EXPECT_TRUE(tooMany.error().is(Failure::tooLarge));
+
+    QTemporaryDir second;
+    const auto tooBig = platform::SignedArchive::extract(make({{QStringLiteral("big"), QByteArray(1001, 'x')}}),
+        second.path(), limits);
+    ASSERT_FALSE(tooBig);
+    EXPECT_TRUE(tooBig.error().is(Failure::tooLarge));
+
+    QTemporaryDir third;
+    const auto damaged = platform::SignedArchive::extract(QByteArray("<html>not found</html>"), third.path());
+    ASSERT_FALSE(damaged);
+    EXPECT_TRUE(damaged.error().is(Failure::unreadable));
+}
+
+// What the README tells plug-in authors: a key and a signature made with the openssl command.
+TEST(SignedArchive, AReleaseSignedWithTheOpensslCommandVerifies)
+{
+    QTemporaryDir folder;
+    const QString key = folder.filePath(QStringLiteral("release-key.pem"));
+    const QString archive = folder.filePath(QStringLiteral("Tool-2.0.zip"));
+    const QByteArray bytes = make(bundle(QStringLiteral("Tool"), QStringLiteral("org.example.tool"), QStringLiteral("2.0")));
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const auto run = [](const QStringList &arguments) {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), arguments);
+        EXPECT_TRUE(openssl.waitForFinished(-1));
+        EXPECT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+        return openssl.readAllStandardOutput();
+    };
+    run({QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("ed25519"), QStringLiteral("-out"), key});
+    const QByteArray publicKey = run({QStringLiteral("pkey"), QStringLiteral("-in"), key, QStringLiteral("-pubout"),
+                                         QStringLiteral("-outform"), QStringLiteral("DER")})
+                                     .right(32)
+                                     .toBase64();
+    const QByteArray signature = run({QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-inkey"), key,
+                                         QStringLiteral("-rawin"), QStringLiteral("-in"), archive})
+                                     .toBase64();
+    EXPECT_TRUE(platform::SignedArchive::verify(bytes, signature, publicKey));
+    EXPECT_FALSE(platform::SignedArchive::verify(bytes + "x", signature, publicKey));
+}
