@@ -15,6 +15,7 @@
 #include "app/resources/mimedata/DropConverters.h"
 #include "app/scripting/ScriptingService.h"
 #include "app/search/SearchServices.h"
+#include "app/settings/SettingsServices.h"
 #include "framework/foundation/DataPath.h"
 #include "platform/ApplicationService.h"
 #include "platform/Bundle.h"
@@ -194,6 +195,7 @@ int main(int argc, char **argv)
         services.integration = makeIntegrationService();
         // An update that a crash cut short is finished or undone before the plug-ins are read.
         PluginUpdater::recoverInterruptedUpdates(PluginUpdater::defaultStagingFolder());
+        services.windows = makeWindowsService(WorkspaceStore::shared());
         App &app = App::makeShared(WorkspaceStore::shared(), std::move(services));
         if (busActivated)
             app.setShouldOpenSearchWindowOnStart(false);

@@ -241,8 +241,20 @@ void App::editPluginAction(const WorkspaceElementPointer &element)
     const std::optional<Application> plugin = kind ? kind->application() : std::nullopt;
     if (!plugin || !plugin->canEditQuillaryConfiguration())
         return;
+    runPlugin(*plugin, WorkspaceActionMode::edit(action->id()));
+}
+
+void App::configurePlugin(const Application &plugin)
+{
+    if (!plugin.canEditGlobalConfiguration())
+        return;
+    runPlugin(plugin, WorkspaceActionMode::configure());
+}
+
+void App::runPlugin(const Application &plugin, const WorkspaceActionMode &mode)
+{
     QPointer<App> self(this);
-    auto runner = std::make_unique<PluginAppRunner>(*plugin, WorkspaceActionMode::edit(action->id()),
+    auto runner = std::make_unique<PluginAppRunner>(plugin, mode,
         [self](PluginAppRunner &finished, const std::optional<Error> &error) {
             const PluginAppRunner *identity = &finished;
             platform::dispatchMain([self, identity, error] {

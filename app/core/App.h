@@ -153,6 +153,8 @@ public:
     // Lets the plug-in of a plug-in resource edit the resource's configuration, when the
     // plug-in says it can; anything else is left alone.
     void editPluginAction(const WorkspaceElementPointer &element);
+    // Lets the plug-in show its own settings, when it says it has some.
+    void configurePlugin(const Application &plugin);
     // A plug-in runner reported its end: an error is shown ("Couldn't run plugin"). Either way
     // the runner is let go, from the main queue (it may report from inside its own run).
     void pluginRunnerDidFinish(const PluginAppRunner *runner, const std::optional<Error> &error);
@@ -172,6 +174,7 @@ Q_SIGNALS:
     void startedWorkspaceChanged();
 
 private:
+    void runPlugin(const Application &plugin, const WorkspaceActionMode &mode);
     WorkspaceStore *m_store;
     AppServices m_services;
     std::unique_ptr<ClickOutsideAppEventObserver> m_outsideAppEventObserver;

@@ -159,6 +159,16 @@ bool AppDelegate::activateAction(const QString &name)
     return false;
 }
 
+std::pair<QString, QStringList> AppDelegate::loginItemProgram()
+{
+    // The login helper next to the program starts it at login without its search window;
+    // where the helper is missing, the program is given the helper's URL itself.
+    const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/quillary-helper");
+    if (QFileInfo(helper).isExecutable())
+        return {helper, {}};
+    return {QCoreApplication::applicationFilePath(), {QStringLiteral("quillary://run-from-helper")}};
+}
+
 void AppDelegate::migrateLaunchAtLogin()
 {
     step(QStringLiteral("migrateLaunchAtLogin"));
@@ -167,13 +177,8 @@ void AppDelegate::migrateLaunchAtLogin()
         return;
     if (QuillaryDefaults::boolValue(K::launchOnStartup)
         && platform::LoginItem::status() != platform::LoginItem::Status::enabled) {
-        // The login helper next to the program starts it at login without its search
-        // window; where the helper is missing, the program is given the helper's URL itself.
-        const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/quillary-helper");
-        const auto registered = QFileInfo(helper).isExecutable()
-            ? platform::LoginItem::registerItem(helper)
-            : platform::LoginItem::registerItem(
-                  QCoreApplication::applicationFilePath(), {QStringLiteral("quillary://run-from-helper")});
+        const auto [program, arguments] = loginItemProgram();
+        const auto registered = platform::LoginItem::registerItem(program, arguments);
         if (!registered)
             qCWarning(lcCore).noquote() << "Error during launch-on-startup migration:" << registered.error().localizedDescription();
     }

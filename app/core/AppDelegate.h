@@ -7,10 +7,12 @@
 #include <QPointer>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class App;
 
@@ -59,6 +61,9 @@ public:
     static QString finishWorkspaceActionName() { return QStringLiteral("finish-workspace"); }
     static QString searchActionName() { return QStringLiteral("search"); }
     static QString editWorkspacesActionName() { return QStringLiteral("edit-workspaces"); }
+    // What the login item starts: the login helper beside the program, else the program with
+    // the helper's URL.
+    static std::pair<QString, QStringList> loginItemProgram();
     void applicationDidResignActive();
     void volumeDidMountOrUnmount();
     // Quit: gives back access to the user's files and writes every pending save.

@@ -11,41 +11,54 @@ namespace platform {
 class UserDefaults;
 }
 
-// The settings that start-up, the application object, starting workspaces and the
-// default-application menus read and write, under the names the settings file keeps.
-// The settings subsystem completes the list with its own keys and registers the defaults
-// of all of them.
+// Every setting of the program that is not a document, under the name the settings file
+// keeps it by (the names are read as literal text elsewhere too, so they never change).
 enum class QuillaryDefaultsKey {
-    openStartUpWindow,
-    startupWorkspace,
-    currentWorkspaceID,
-    showWorkspaceRunError,
-    hideOtherApplications,
-    enableSounds,
-    defaultTerminalAppPath,
-    defaultFileManagerAppBundle,
-    hidePopoverAfterLaunchingAnyAction,
-    hideSearchAfterOpeningEditor,
-    // The order of the search window's workspace list (an integer): 0 store order, 1 name,
-    // 2 number of runs, 3 last opened. Absent counts as 0.
-    sorting,
-    openPopoverShortcut,
-    openEditorShortcut,
-    launchOnStartup,
-    didConvertLaunchOnStartupToNewMechanism,
-    // The compact style of the workspace browser; the search results hide their buttons in it.
-    showCompactBrowser,
-    // A click on a workspace of the search results starts it.
-    openWorkspaceWithClick,
+    animateBrowserOpening,
+    appearance,
+    // Kept for the settings files of earlier versions; nothing reads or writes it.
+    appearanceMode,
+    // The look of the browsers' rows (text): "standard", or "compact" (also for any other text).
+    browserStyle,
     // Which form the browser of all workspaces shows (an integer): 0 the list, 1 the grid.
     // Absent or any other value counts as 0.
     browserViewStyle,
-    // The look of the browsers' rows (text): "standard", or "compact" (also for any other text).
-    browserStyle,
+    defaultTerminalAppPath,
+    didConvertLaunchOnStartupToNewMechanism,
     // The path of the application that opens web addresses by default (text).
     defaultBrowserAppPath,
+    defaultFileManagerAppBundle,
+    enableSounds,
+    editorWindowAlwaysOnTop,
+    enableAnimations,
+    hideOtherApplications,
+    hideSearchAfterOpeningEditor,
+    hidePopoverAfterLaunchingAnyAction,
+    launchOnStartup,
+    openStartUpWindow,
+    openPopoverShortcut,
+    openEditorShortcut,
+    // A click on a workspace of the search results starts it.
+    openWorkspaceWithClick,
     // A single click on a resource of the workspace page runs it.
     openActionWithClick,
+    resourcesAreAutomaticallyByDefault,
+    pluginsUpdatesLastRefreshDate,
+    showWorkspaceRunError,
+    startupWorkspace,
+    // The order of the search window's workspace list (an integer): 0 store order, 1 name,
+    // 2 number of runs, 3 last opened. Absent counts as 0.
+    sorting,
+    searchWindowScreenSize,
+    searchWindowFrame,
+    showDeleteAlert,
+    currentWorkspaceID,
+    defaultAddingActionFileOperation,
+    setWorkspaceIDAsShortcutInput,
+    showActionFileOverwritingAlert,
+    shouldOverwriteActionFile,
+    // The compact style of the workspace browser; the search results hide their buttons in it.
+    showCompactBrowser,
     // The plug-in installation guide is not shown again (absent counts as false).
     suppressPluginInstallationGuide,
 };
@@ -54,27 +67,41 @@ constexpr auto rawValueTable(QuillaryDefaultsKey)
 {
     using K = QuillaryDefaultsKey;
     return std::array {
-        std::pair {K::openStartUpWindow, "openStartUpWindow"},
-        std::pair {K::startupWorkspace, "startupWorkspace"},
-        std::pair {K::currentWorkspaceID, "currentWorkspaceID"},
-        std::pair {K::showWorkspaceRunError, "showWorkspaceRunError"},
-        std::pair {K::hideOtherApplications, "hideOtherApplications"},
-        std::pair {K::enableSounds, "enableSounds"},
+        std::pair {K::animateBrowserOpening, "animateBrowserOpening"},
+        std::pair {K::appearance, "appearance"},
+        std::pair {K::appearanceMode, "appearanceMode"},
+        std::pair {K::browserStyle, "browserStyle"},
+        std::pair {K::browserViewStyle, "browserViewStyle"},
         std::pair {K::defaultTerminalAppPath, "defaultTerminalAppPath"},
+        std::pair {K::didConvertLaunchOnStartupToNewMechanism, "didConvertLaunchOnStartupToNewMechanism"},
+        std::pair {K::defaultBrowserAppPath, "defaultBrowserAppPath"},
         std::pair {K::defaultFileManagerAppBundle, "defaultFileManagerAppBundle"},
-        std::pair {K::hidePopoverAfterLaunchingAnyAction, "hidePopoverAfterLaunchingAnyAction"},
+        std::pair {K::enableSounds, "enableSounds"},
+        std::pair {K::editorWindowAlwaysOnTop, "editorWindowAlwaysOnTop"},
+        std::pair {K::enableAnimations, "enableAnimations"},
+        std::pair {K::hideOtherApplications, "hideOtherApplications"},
         std::pair {K::hideSearchAfterOpeningEditor, "hideSearchAfterOpeningEditor"},
-        std::pair {K::sorting, "sorting"},
+        std::pair {K::hidePopoverAfterLaunchingAnyAction, "hidePopoverAfterLaunchingAnyAction"},
+        std::pair {K::launchOnStartup, "launchOnStartup"},
+        std::pair {K::openStartUpWindow, "openStartUpWindow"},
         std::pair {K::openPopoverShortcut, "openPopoverShortcut"},
         std::pair {K::openEditorShortcut, "openEditorShortcut"},
-        std::pair {K::launchOnStartup, "launchOnStartup"},
-        std::pair {K::didConvertLaunchOnStartupToNewMechanism, "didConvertLaunchOnStartupToNewMechanism"},
-        std::pair {K::showCompactBrowser, "showCompactBrowser"},
         std::pair {K::openWorkspaceWithClick, "openWorkspaceWithClick"},
-        std::pair {K::browserViewStyle, "browserViewStyle"},
-        std::pair {K::browserStyle, "browserStyle"},
-        std::pair {K::defaultBrowserAppPath, "defaultBrowserAppPath"},
         std::pair {K::openActionWithClick, "openActionWithClick"},
+        std::pair {K::resourcesAreAutomaticallyByDefault, "resourcesAreAutomaticallyByDefault"},
+        std::pair {K::pluginsUpdatesLastRefreshDate, "pluginsUpdatesLastRefreshDate"},
+        std::pair {K::showWorkspaceRunError, "showWorkspaceRunError"},
+        std::pair {K::startupWorkspace, "startupWorkspace"},
+        std::pair {K::sorting, "sorting"},
+        std::pair {K::searchWindowScreenSize, "searchWindowScreenSize"},
+        std::pair {K::searchWindowFrame, "searchWindowFrame"},
+        std::pair {K::showDeleteAlert, "showDeleteAlert"},
+        std::pair {K::currentWorkspaceID, "currentWorkspaceID"},
+        std::pair {K::defaultAddingActionFileOperation, "defaultAddingActionFileOperation"},
+        std::pair {K::setWorkspaceIDAsShortcutInput, "setWorkspaceIDAsShortcutInput"},
+        std::pair {K::showActionFileOverwritingAlert, "showActionFileOverwritingAlert"},
+        std::pair {K::shouldOverwriteActionFile, "shouldOverwriteActionFile"},
+        std::pair {K::showCompactBrowser, "showCompactBrowser"},
         std::pair {K::suppressPluginInstallationGuide, "suppressPluginInstallationGuide"},
     };
 }

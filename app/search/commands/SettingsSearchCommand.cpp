@@ -2,15 +2,29 @@
 
 #include "app/core/App.h"
 
+#include "app/core/SettingsTab.h"
+#include "framework/foundation/StringEnum.h"
+
 #include <QCoreApplication>
+
+namespace {
+
+QStringList tabNames()
+{
+    QStringList names;
+    for (const SettingsTab tab : allCases<SettingsTab>())
+        names.append(rawValue(tab));
+    return names;
+}
+
+} // namespace
 
 SettingsSearchCommand::SettingsSearchCommand(App &app)
     : BuiltInSearchCommand(QStringLiteral("settings"),
         QCoreApplication::translate("SearchCommand", "Opens Settings", "Description of settings command."),
         QStringLiteral("preferences"))
     // The settings window's tabs, by the names it opens them with, in its order.
-    , m_availableConstants {QStringLiteral("general"), QStringLiteral("editor"), QStringLiteral("search"),
-          QStringLiteral("plugins"), QStringLiteral("data")}
+    , m_availableConstants(tabNames())
     , m_app(&app)
 { }
 

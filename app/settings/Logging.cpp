@@ -1,0 +1,4 @@
+#include "app/settings/Logging.h"
+
+Q_LOGGING_CATEGORY(lcImport, "quillary.import")
+Q_LOGGING_CATEGORY(lcSettings, "quillary.settings")

@@ -1,0 +1,78 @@
+#include "app/settings/SettingsServices.h"
+
+#include "app/core/App.h"
+#include "app/settings/Logging.h"
+#include "app/settings/SettingsWindow.h"
+#include "app/settings/SettingsWindowController.h"
+#include "app/settings/import/ImporterWindow.h"
+#include "app/settings/import/Quillary15JsonDetector.h"
+#include "app/settings/pages/DataSettingsPage.h"
+#include "app/settings/pages/EditorSettingsPage.h"
+#include "app/settings/pages/GeneralSettingsPage.h"
+#include "app/settings/pages/PluginsSettingsModel.h"
+#include "app/settings/pages/PluginsSettingsPage.h"
+#include "app/settings/pages/SearchSettingsPage.h"
+
+#include <QPointer>
+
+QWidget *makeSettingsPage(SettingsTab tab, WorkspaceStore &store)
+{
+    switch (tab) {
+    case SettingsTab::general:
+        return new GeneralSettingsPage(store);
+    case SettingsTab::editor:
+        return new EditorSettingsPage;
+    case SettingsTab::search:
+        return new SearchSettingsPage;
+    case SettingsTab::plugins:
+        return new PluginsSettingsPage(new InstalledPluginsModel([](const Application &plugin) {
+            App::shared().configurePlugin(plugin);
+        }));
+    case SettingsTab::data:
+        return new DataSettingsPage([store = &store] { ImporterWindow::open(*store, false); });
+    }
+    return nullptr;
+}
+
+SettingsWindowsService::SettingsWindowsService(WorkspaceStore &store)
+    : m_store(&store)
+{ }
+
+SettingsWindowsService::~SettingsWindowsService() = default;
+
+SettingsWindowController &SettingsWindowsService::settingsController()
+{
+    if (!m_controller)
+        m_controller = std::make_unique<SettingsWindowController>();
+    return *m_controller;
+}
+
+SettingsWindow &SettingsWindowsService::settingsWindow()
+{
+    if (!m_window) {
+        m_window = std::make_unique<SettingsWindow>(
+            settingsController(), [store = m_store](SettingsTab tab) { return makeSettingsPage(tab, *store); });
+    }
+    return *m_window;
+}
+
+void SettingsWindowsService::openSettings(const std::optional<QString> &tab)
+{
+    // A word that names no tab opens the window on the tab it shows.
+    const std::optional<SettingsTab> named = tab ? SettingsWindowController::tabNamed(*tab) : std::nullopt;
+    settingsWindow();
+    settingsController().open(named);
+}
+
+void SettingsWindowsService::runImporterIfNeeded()
+{
+    if (Quillary15JsonDetector().detect().isEmpty())
+        return;
+    qCInfo(lcImport) << "Quillary 1.5 data found: opening the importer";
+    ImporterWindow::open(*m_store, true);
+}
+
+std::unique_ptr<WindowsService> makeWindowsService(WorkspaceStore &store)
+{
+    return std::make_unique<SettingsWindowsService>(store);
+}

@@ -1,0 +1,184 @@
+#include "app/settings/SettingsWindow.h"
+
+#include "app/settings/SettingsSidebarModel.h"
+#include "app/settings/SettingsWindowController.h"
+#include "app/settings/SettingsWindowState.h"
+#include "framework/foundation/StringEnum.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QSize contentSize {760, 620};
+constexpr QSize minimumContentSize {720, 560};
+constexpr int sidebarWidth = 190;
+
+// The scroll area that holds a page (a page sits in its viewport).
+QWidget *container(QWidget *page)
+{
+    QWidget *viewport = page ? page->parentWidget() : nullptr;
+    return viewport ? viewport->parentWidget() : nullptr;
+}
+
+} // namespace
+
+void SettingsSidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    const QVariant badge = index.data(SettingsSidebarModel::BadgeRole);
+    if (!badge.isValid())
+        return;
+    const QString text = QString::number(badge.toInt());
+    QFont font = option.font;
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int height = metrics.height() + 2;
+    const int width = qMax(height, metrics.horizontalAdvance(text) + 12);
+    const QRect pill(option.rect.right() - width - 8, option.rect.center().y() - height / 2, width, height);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(option.palette.color(QPalette::Highlight));
+    painter->drawRoundedRect(pill, height / 2.0, height / 2.0);
+    painter->setPen(option.palette.color(QPalette::HighlightedText));
+    painter->setFont(font);
+    painter->drawText(pill, Qt::AlignCenter, text);
+    painter->restore();
+}
+
+QSize SettingsSidebarDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(qMax(size.height(), 30));
+    return size;
+}
+
+SettingsWindow::SettingsWindow(SettingsWindowController &controller, PageFactory pages, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_controller(&controller)
+    , m_pages(std::move(pages))
+    , m_sidebar(new QListView(this))
+    , m_title(new QLabel(this))
+    , m_detail(new QStackedWidget(this))
+{
+    setObjectName(QStringLiteral("SettingsWindow"));
+    setWindowTitle(tr("Settings", "Settings window title"));
+    setAccessibleName(windowTitle());
+    resize(contentSize);
+    setMinimumSize(minimumContentSize);
+
+    m_sidebar->setObjectName(QStringLiteral("SettingsSidebarView"));
+    m_sidebar->setAccessibleName(tr("Settings sections"));
+    m_sidebar->setModel(&controller.sidebarModel());
+    m_sidebar->setItemDelegate(new SettingsSidebarDelegate(m_sidebar));
+    m_sidebar->setIconSize(QSize(20, 20));
+    m_sidebar->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_sidebar->setFixedWidth(sidebarWidth);
+
+    m_title->setObjectName(QStringLiteral("SettingsDetailTitle"));
+    QFont titleFont = m_title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    m_detail->setObjectName(QStringLiteral("SettingsDetailView"));
+
+    auto *detailColumn = new QVBoxLayout;
+    detailColumn->setContentsMargins(12, 12, 12, 12);
+    detailColumn->addWidget(m_title);
+    detailColumn->addWidget(m_detail, 1);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_sidebar);
+    layout->addLayout(detailColumn, 1);
+
+    SettingsWindowState &state = controller.state();
+    connect(m_sidebar->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex &current) {
+            if (current.isValid())
+                m_controller->state().setSelectedTab(SettingsSidebarModel::tab(current.row()));
+        });
+    connect(&state, &SettingsWindowState::selectedTabChanged, this, &SettingsWindow::showTab);
+    connect(&controller, &SettingsWindowController::windowRequested, this, &SettingsWindow::present);
+    connect(&controller, &SettingsWindowController::windowLevelChanged, this, &SettingsWindow::applyLevel);
+    showTab(state.selectedTab());
+    applyLevel(controller.isAlwaysOnTop());
+}
+
+SettingsWindow::~SettingsWindow() = default;
+
+QWidget *SettingsWindow::currentPage() const
+{
+    auto *scroll = qobject_cast<QScrollArea *>(m_detail->currentWidget());
+    return scroll ? scroll->widget() : nullptr;
+}
+
+QWidget *SettingsWindow::page(SettingsTab tab) const
+{
+    const auto found = m_made.find(tab);
+    return found == m_made.end() ? nullptr : found->second.data();
+}
+
+void SettingsWindow::showTab(SettingsTab tab)
+{
+    const QModelIndex row = m_controller->sidebarModel().index(SettingsSidebarModel::row(tab));
+    if (m_sidebar->currentIndex() != row)
+        m_sidebar->setCurrentIndex(row);
+    m_title->setText(localizedTitle(tab));
+    QPointer<QWidget> &made = m_made[tab];
+    // The Plugins page holds a model of its own, which is made afresh each time it is shown.
+    if (made && tab == SettingsTab::plugins && container(made) != m_detail->currentWidget()) {
+        QWidget *scroll = container(made);
+        m_detail->removeWidget(scroll);
+        delete scroll;
+    }
+    if (!made) {
+        auto *scroll = new QScrollArea(m_detail);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        // Rows wrap their texts to the width; only a page taller than the window scrolls.
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setAccessibleName(localizedTitle(tab));
+        made = m_pages ? m_pages(tab) : new QWidget;
+        if (made->objectName().isEmpty())
+            made->setObjectName(rawValue(tab));
+        made->setAccessibleName(localizedTitle(tab));
+        scroll->setWidget(made);
+        m_detail->addWidget(scroll);
+    }
+    m_detail->setCurrentWidget(container(made));
+}
+
+void SettingsWindow::applyLevel(bool alwaysOnTop)
+{
+    if (testAttribute(Qt::WA_WState_Created) && bool(windowFlags() & Qt::WindowStaysOnTopHint) == alwaysOnTop)
+        return;
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, alwaysOnTop);
+    // Changing a flag hides a shown window; it comes back where it was.
+    if (wasVisible)
+        show();
+}
+
+void SettingsWindow::present()
+{
+    applyLevel(m_controller->isAlwaysOnTop());
+    QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (shown) {
+        const QRect visible = shown->availableGeometry();
+        const QSize frame = frameGeometry().size().isValid() && isVisible() ? frameGeometry().size() : size();
+        move(visible.center().x() - frame.width() / 2, visible.center().y() - frame.height() / 2);
+    }
+    show();
+    raise();
+    activateWindow();
+}

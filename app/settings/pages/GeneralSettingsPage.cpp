@@ -1,0 +1,217 @@
+#include "app/settings/pages/GeneralSettingsPage.h"
+
+#include "app/core/AppDelegate.h"
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/settings/pages/GeneralWorkspaceSectionModel.h"
+#include "framework/foundation/StringEnum.h"
+#include "modules/KivApp/LaunchOnStartup.h"
+#include "platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+using K = QuillaryDefaultsKey;
+
+KivApp::LaunchOnStartup::Program loginProgram()
+{
+    const auto [program, arguments] = AppDelegate::loginItemProgram();
+    return {program, arguments};
+}
+
+// Fills the pop-up with the options and selects the one stored (none when nothing matches).
+void fillApplications(QComboBox *picker, const QList<SettingsApplicationOption> &options, const QString &stored)
+{
+    const QSignalBlocker blocker(picker);
+    picker->clear();
+    for (const SettingsApplicationOption &option : options)
+        picker->addItem(option.icon, option.name, option.identifier);
+    picker->setCurrentIndex(picker->findData(stored));
+}
+
+} // namespace
+
+GeneralSettingsPage::GeneralSettingsPage(WorkspaceStore &store, QWidget *parent)
+    : SettingsFormPage(parent)
+    , m_model(new GeneralWorkspaceSectionModel(store, this))
+    , m_launchOnStartup(new KivApp::LaunchOnStartup(loginProgram(), this))
+    , m_chooser(&GeneralSettingsPage::chooseWithFileDialog)
+{
+    setObjectName(QStringLiteral("GeneralSettingsTabView"));
+    const auto header = [](const char *text) {
+        return QCoreApplication::translate("GeneralSettings", text, "General settings section title.");
+    };
+
+    SettingsSection *application = addSection(header("Application"));
+    application->setObjectName(QStringLiteral("GeneralApplicationSectionView"));
+    application->addRow(makeLaunchAtLoginRow());
+    QComboBox *appearance = makeSettingPicker(rawValue(K::appearance),
+        {{tr("Automatic", "App appearance option."), QStringLiteral("system")},
+            {tr("Light", "App appearance option."), QStringLiteral("light")},
+            {tr("Dark", "App appearance option."), QStringLiteral("dark")}},
+        QStringLiteral("system"));
+    appearance->setObjectName(QStringLiteral("GeneralAppearancePickerView"));
+    application->addRow(makeTrailingRow(tr("Appearance"), std::nullopt, appearance));
+    application->addRow(makeStartupWorkspaceRow());
+
+    SettingsSection *workspaceStart = addSection(header("On Workspace Start"));
+    workspaceStart->setObjectName(QStringLiteral("GeneralWorkspaceStartSectionView"));
+    workspaceStart->addRow(makeToggleRow(tr("Play sound"), std::nullopt, rawValue(K::enableSounds), true,
+        QStringLiteral("GeneralPlaySoundToggleView")));
+    workspaceStart->addRow(makeToggleRow(tr("Hide other applications"), std::nullopt,
+        rawValue(K::hideOtherApplications), false, QStringLiteral("GeneralHideOtherApplicationsToggleView")));
+
+    SettingsSection *defaults = addSection(header("Default Applications"));
+    defaults->setObjectName(QStringLiteral("GeneralDefaultsSectionView"));
+    defaults->addRow(makeApplicationRow(tr("Default Terminal"), QStringLiteral("defaultTerminal"), true));
+    defaults->addRow(makeApplicationRow(tr("Default File Manager"), QStringLiteral("defaultFileManager"), false));
+    finish();
+}
+
+QWidget *GeneralSettingsPage::makeLaunchAtLoginRow()
+{
+    auto *toggle = new QCheckBox;
+    toggle->setObjectName(QStringLiteral("GeneralLaunchOnStartupToggleView"));
+    toggle->setChecked(m_launchOnStartup->isEnabled());
+    auto *failure = new QLabel;
+    failure->setObjectName(QStringLiteral("launchAtLoginError"));
+    failure->setTextFormat(Qt::PlainText);
+    failure->setWordWrap(true);
+    failure->setForegroundRole(QPalette::BrightText);
+    failure->hide();
+    connect(toggle, &QCheckBox::toggled, m_launchOnStartup, [this, failure](bool on) {
+        failure->hide();
+        m_launchOnStartup->setEnabled(on);
+    });
+    // The switch shows what the session will do, read back after every change.
+    connect(m_launchOnStartup, &KivApp::LaunchOnStartup::enabledChanged, toggle, [toggle](bool on) {
+        const QSignalBlocker blocker(toggle);
+        toggle->setChecked(on);
+    });
+    connect(m_launchOnStartup, &KivApp::LaunchOnStartup::changeFailed, failure, [failure](const QString &message) {
+        failure->setText(tr("Launch at login could not be changed: %1").arg(message));
+        failure->setAccessibleName(failure->text());
+        failure->show();
+    });
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(makeTrailingRow(tr("Launch at login"), std::nullopt, toggle));
+    layout->addWidget(failure);
+    return box;
+}
+
+QWidget *GeneralSettingsPage::makeStartupWorkspaceRow()
+{
+    auto *picker = new QComboBox;
+    picker->setObjectName(QStringLiteral("GeneralStartupWorkspacePickerView"));
+    const auto refill = [this, picker] {
+        const QSignalBlocker blocker(picker);
+        picker->clear();
+        picker->addItem(tr("None", "No startup workspace option."), QString());
+        for (const WorkspacePointer &workspace : m_model->startupWorkspaces())
+            picker->addItem(workspace->name(), workspace->id());
+        picker->setCurrentIndex(picker->findData(GeneralWorkspaceSectionModel::startupWorkspaceIdentifier()));
+    };
+    refill();
+    connect(m_model, &GeneralWorkspaceSectionModel::startupWorkspacesChanged, picker, refill);
+    connect(&platform::UserDefaults::standard(), &platform::UserDefaults::valueChanged, picker,
+        [refill](const QString &key) {
+            if (key == rawValue(K::startupWorkspace))
+                refill();
+        });
+    connect(picker, &QComboBox::activated, picker, [picker](int index) {
+        if (index >= 0)
+            GeneralWorkspaceSectionModel::setStartupWorkspaceIdentifier(picker->itemData(index).toString());
+    });
+    return makeTrailingRow(tr("Launch workspace on startup"),
+        tr("The selected workspace opens automatically when Quillary launches."), picker);
+}
+
+QWidget *GeneralSettingsPage::makeApplicationRow(const QString &title, const QString &objectName, bool terminal)
+{
+    auto *picker = new QComboBox;
+    picker->setObjectName(objectName + QStringLiteral("Picker"));
+    picker->setAccessibleName(title);
+    picker->setMinimumContentsLength(18);
+    picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto *choose = new QPushButton(tr("Choose…"));
+    choose->setObjectName(objectName + QStringLiteral("Choose"));
+    choose->setAccessibleName(tr("Choose %1").arg(title));
+
+    const auto refill = [this, picker, terminal] {
+        if (terminal)
+            fillApplications(picker, m_model->terminalApplications(), GeneralWorkspaceSectionModel::defaultTerminalPath());
+        else
+            fillApplications(picker, m_model->fileManagerApplications(),
+                GeneralWorkspaceSectionModel::defaultFileManagerBundleIdentifier());
+    };
+    refill();
+    connect(m_model,
+        terminal ? &GeneralWorkspaceSectionModel::terminalApplicationsChanged
+                 : &GeneralWorkspaceSectionModel::fileManagerApplicationsChanged,
+        picker, refill);
+    connect(&platform::UserDefaults::standard(), &platform::UserDefaults::valueChanged, picker,
+        [refill, terminal](const QString &key) {
+            if (key == rawValue(terminal ? K::defaultTerminalAppPath : K::defaultFileManagerAppBundle))
+                refill();
+        });
+    connect(picker, &QComboBox::activated, picker, [picker, terminal](int index) {
+        if (index < 0)
+            return;
+        const QString identifier = picker->itemData(index).toString();
+        if (terminal)
+            GeneralWorkspaceSectionModel::setDefaultTerminalPath(identifier);
+        else
+            GeneralWorkspaceSectionModel::setDefaultFileManagerBundleIdentifier(identifier);
+    });
+    connect(choose, &QPushButton::clicked, this, [this, terminal] {
+        QPointer<GeneralWorkspaceSectionModel> model(m_model);
+        m_chooser(window(), [model, terminal](const QString &path) {
+            if (!model)
+                return;
+            if (terminal)
+                model->chooseTerminal(path);
+            else
+                model->chooseFileManager(path);
+        });
+    });
+
+    auto *controls = new QWidget;
+    controls->setObjectName(QStringLiteral("GeneralApplicationPickerRowView"));
+    auto *layout = new QHBoxLayout(controls);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(picker);
+    layout->addWidget(choose);
+    auto *row = new QWidget;
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 2, 0, 2);
+    auto *label = new QLabel(title);
+    label->setBuddy(picker);
+    rowLayout->addWidget(label, 1);
+    rowLayout->addWidget(controls);
+    return row;
+}
+
+void GeneralSettingsPage::chooseWithFileDialog(QWidget *parent, std::function<void(const QString &)> chosen)
+{
+    auto *dialog = new QFileDialog(parent, tr("Choose Application"), GeneralWorkspaceSectionModel::applicationsFolder());
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters({tr("Applications (*.desktop *.app)"), tr("All files (*)")});
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, dialog, [chosen = std::move(chosen)](const QString &path) {
+        if (chosen && !path.isEmpty())
+            chosen(path);
+    });
+    dialog->open();
+}

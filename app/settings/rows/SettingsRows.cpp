@@ -1,0 +1,175 @@
+#include "app/settings/rows/SettingsRows.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+QVariant settingValue(const QString &key, const QVariant &fallback)
+{
+    const QVariant stored = platform::UserDefaults::standard().value(key);
+    return stored.isValid() ? stored : fallback;
+}
+
+void selectValue(QComboBox *picker, const QVariant &value)
+{
+    const QSignalBlocker blocker(picker);
+    for (int i = 0; i < picker->count(); ++i) {
+        if (sameSettingValue(picker->itemData(i), value)) {
+            picker->setCurrentIndex(i);
+            return;
+        }
+    }
+    picker->setCurrentIndex(-1);
+}
+
+} // namespace
+
+SettingsRowLabel::SettingsRowLabel(const QString &title, const std::optional<QString> &comment, QWidget *parent)
+    : QWidget(parent)
+    , m_title(new QLabel(title, this))
+{
+    m_title->setTextFormat(Qt::PlainText);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(m_title);
+    if (comment) {
+        m_comment = new QLabel(*comment, this);
+        m_comment->setTextFormat(Qt::PlainText);
+        m_comment->setWordWrap(true);
+        QFont small = m_comment->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        m_comment->setFont(small);
+        m_comment->setForegroundRole(QPalette::PlaceholderText);
+        layout->addWidget(m_comment);
+    }
+}
+
+QWidget *makeTrailingRow(const QString &title, const std::optional<QString> &comment, QWidget *control)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(12);
+    auto *label = new SettingsRowLabel(title, comment, row);
+    layout->addWidget(label, 1);
+    layout->addWidget(control, 0, Qt::AlignVCenter);
+    control->setAccessibleName(title);
+    if (comment)
+        control->setAccessibleDescription(*comment);
+    label->titleLabel()->setBuddy(control);
+    return row;
+}
+
+SettingsSection::SettingsSection(const QString &header, QWidget *parent)
+    : QGroupBox(header, parent)
+    , m_rows(new QVBoxLayout(this))
+{
+    setAccessibleName(header);
+    m_rows->setSpacing(8);
+}
+
+void SettingsSection::addRow(QWidget *row)
+{
+    m_rows->addWidget(row);
+}
+
+void SettingsSection::addFooter(const QString &text)
+{
+    auto *footer = new QLabel(text, this);
+    footer->setTextFormat(Qt::PlainText);
+    footer->setWordWrap(true);
+    footer->setForegroundRole(QPalette::PlaceholderText);
+    footer->setObjectName(QStringLiteral("footer"));
+    m_rows->addWidget(footer);
+}
+
+SettingsFormPage::SettingsFormPage(QWidget *parent)
+    : QWidget(parent)
+    , m_sections(new QVBoxLayout(this))
+{
+    m_sections->setContentsMargins(16, 12, 16, 12);
+    m_sections->setSpacing(14);
+}
+
+SettingsSection *SettingsFormPage::addSection(const QString &header)
+{
+    auto *section = new SettingsSection(header, this);
+    m_sections->addWidget(section);
+    return section;
+}
+
+void SettingsFormPage::addWidget(QWidget *widget)
+{
+    m_sections->addWidget(widget);
+}
+
+void SettingsFormPage::finish()
+{
+    m_sections->addStretch(1);
+}
+
+QCheckBox *makeSettingToggle(const QString &key, bool fallback, QWidget *parent)
+{
+    auto *toggle = new QCheckBox(parent);
+    toggle->setChecked(settingValue(key, fallback).toBool());
+    QObject::connect(toggle, &QCheckBox::toggled, toggle,
+        [key](bool on) { platform::UserDefaults::standard().setValue(key, on); });
+    QObject::connect(&platform::UserDefaults::standard(), &platform::UserDefaults::valueChanged, toggle,
+        [toggle, key, fallback](const QString &changed) {
+            if (changed != key)
+                return;
+            const QSignalBlocker blocker(toggle);
+            toggle->setChecked(settingValue(key, fallback).toBool());
+        });
+    return toggle;
+}
+
+QWidget *makeToggleRow(const QString &title, const std::optional<QString> &comment, const QString &key, bool fallback,
+    const QString &objectName)
+{
+    QCheckBox *toggle = makeSettingToggle(key, fallback);
+    toggle->setObjectName(objectName);
+    return makeTrailingRow(title, comment, toggle);
+}
+
+QComboBox *makeSettingPicker(const QString &key, const QList<PickerOption> &options, const QVariant &fallback,
+    QWidget *parent)
+{
+    auto *picker = new QComboBox(parent);
+    for (const PickerOption &option : options)
+        picker->addItem(option.text, option.value);
+    selectValue(picker, settingValue(key, fallback));
+    QObject::connect(picker, &QComboBox::activated, picker, [picker, key](int index) {
+        if (index >= 0)
+            platform::UserDefaults::standard().setValue(key, picker->itemData(index));
+    });
+    QObject::connect(&platform::UserDefaults::standard(), &platform::UserDefaults::valueChanged, picker,
+        [picker, key, fallback](const QString &changed) {
+            if (changed == key)
+                selectValue(picker, settingValue(key, fallback));
+        });
+    return picker;
+}
+
+bool sameSettingValue(const QVariant &a, const QVariant &b)
+{
+    if (!a.isValid() || !b.isValid())
+        return false;
+    const auto isText = [](const QVariant &v) { return v.typeId() == QMetaType::QString; };
+    const auto isBool = [](const QVariant &v) { return v.typeId() == QMetaType::Bool; };
+    if (isText(a) || isText(b))
+        return isText(a) && isText(b) && a.toString() == b.toString();
+    if (isBool(a) || isBool(b))
+        return isBool(a) && isBool(b) && a.toBool() == b.toBool();
+    const std::optional<qint64> x = platform::UserDefaults::storedInteger(a);
+    const std::optional<qint64> y = platform::UserDefaults::storedInteger(b);
+    return x && y && *x == *y;
+}

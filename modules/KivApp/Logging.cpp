@@ -1,0 +1,3 @@
+#include "modules/KivApp/Logging.h"
+
+Q_LOGGING_CATEGORY(lcKivApp, "quillary.kivapp")

@@ -1,0 +1,75 @@
+#include "app/settings/SettingsServices.h"
+#include "app/settings/SettingsWindow.h"
+#include "app/settings/import/ImporterWindow.h"
+#include "app/settings/import/Quillary15JsonDetector.h"
+
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/model/AppPaths.h"
+#include "app/model/WorkspaceStore.h"
+#include "app/resources/PluginApplicationsStore.h"
+#include "framework/foundation/StringEnum.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/PluginBundleFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Pictures of the settings window's pages and of the importer for people to look at:
+// written when QUILLARY_SCREENSHOT_DIR names a folder (under a real display server).
+void save(QWidget &widget, const QString &name)
+{
+    const QPixmap picture = widget.grab();
+    EXPECT_FALSE(picture.isNull());
+    const QString folder = qEnvironmentVariable("QUILLARY_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        ASSERT_TRUE(picture.save(QDir(folder).filePath(name)));
+    }
+}
+
+void placeVersion1Data()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/'
+        + Quillary15JsonDetector::unsandboxedEditionBundle();
+    QDir().mkpath(folder);
+    QFile::copy(testing_support::fixturePath(QStringLiteral("import/fixtures/three-workspaces.json")),
+        folder + QStringLiteral("/workspaces.json"));
+}
+
+TEST(Screenshots, EveryPageAndTheImporter)
+{
+    QuillaryDefaults::registerDefaults(platform::UserDefaults::standard());
+    WorkspaceStore store(testing_support::temporaryRoot() + QStringLiteral("/workspaces.json"));
+    store.load();
+    for (const char *name : {"Writing", "Design review", "Taxes 2026"})
+        store.add(Workspace::create(QString::fromUtf8(name)));
+    testing_support::writePluginBundle(appPath(AppPath::pluginsFolder), QStringLiteral("Close Apps"),
+        QStringLiteral("close"), QStringLiteral("<key>IsAction</key><true/><key>CanShowPreferences</key><true/>"), false);
+    testing_support::writePluginBundle(appPath(AppPath::pluginsFolder), QStringLiteral("Run Script"),
+        QStringLiteral("run"), QStringLiteral("<key>IsAction</key><true/><key>IsCommand</key><true/>"), false);
+    PluginApplicationsStore::shared().reload();
+    placeVersion1Data();
+
+    SettingsWindowsService service(store);
+    for (const SettingsTab tab : allCases<SettingsTab>()) {
+        service.openSettings(rawValue(tab));
+        SettingsWindow &window = service.settingsWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The pages lay their wrapped texts out once they are shown.
+        testing_support::spinEventLoop(std::chrono::milliseconds(200));
+        save(window, QStringLiteral("settings-%1.png").arg(rawValue(tab)));
+    }
+    ImporterWindow importer(store, false);
+    importer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&importer));
+    save(importer, QStringLiteral("importer.png"));
+}
+
+} // namespace

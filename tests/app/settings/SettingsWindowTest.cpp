@@ -1,0 +1,229 @@
+#include "app/settings/SettingsServices.h"
+#include "app/settings/SettingsSidebarModel.h"
+#include "app/settings/SettingsWindow.h"
+#include "app/settings/SettingsWindowController.h"
+#include "app/settings/SettingsWindowState.h"
+
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/model/WorkspaceStore.h"
+#include "framework/foundation/StringEnum.h"
+#include "modules/KivExternalViews/ShortcutRecorder.h"
+#include "modules/KivExternalViews/StoredShortcut.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/AccessibilityProbe.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAccessibleActionInterface>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using K = QuillaryDefaultsKey;
+
+class SettingsWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QuillaryDefaults::registerDefaults(platform::UserDefaults::standard()); }
+
+    // A fresh window service, as the program has one per run.
+    std::unique_ptr<SettingsWindowsService> makeService()
+    {
+        return std::make_unique<SettingsWindowsService>(store);
+    }
+
+    WorkspaceStore store {testing_support::temporaryRoot() + QStringLiteral("/workspaces.json")};
+};
+
+TEST_F(SettingsWindowTest, TabsAreNamedExactly)
+{
+    EXPECT_EQ(SettingsWindowController::tabNamed(QStringLiteral("plugins")), SettingsTab::plugins);
+    EXPECT_EQ(SettingsWindowController::tabNamed(QStringLiteral("Plugins")), std::nullopt);
+    EXPECT_EQ(allCases<SettingsTab>().size(), 5);
+}
+
+TEST_F(SettingsWindowTest, EveryOpenerSharesTheSelection)
+{
+    auto service = makeService();
+    service->openSettings(std::nullopt);
+    SettingsWindow &window = service->settingsWindow();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(service->settingsController().state().selectedTab(), SettingsTab::general);
+    EXPECT_EQ(window.titleLabel()->text(), QStringLiteral("General"));
+
+    service->openSettings(QStringLiteral("plugins"));
+    EXPECT_EQ(window.sidebar()->currentIndex().row(), SettingsSidebarModel::row(SettingsTab::plugins));
+    EXPECT_EQ(window.currentPage()->objectName(), QStringLiteral("PluginsSettingsTabView"));
+    // A word that names no tab keeps the tab shown, and so does opening without a tab.
+    service->openSettings(QStringLiteral("nonsense"));
+    EXPECT_EQ(service->settingsController().state().selectedTab(), SettingsTab::plugins);
+    window.close();
+    service->openSettings(std::nullopt);
+    EXPECT_EQ(service->settingsController().state().selectedTab(), SettingsTab::plugins);
+    // Choosing in the sidebar is the same selection.
+    window.sidebar()->setCurrentIndex(service->settingsController().sidebarModel().index(SettingsSidebarModel::row(SettingsTab::data)));
+    EXPECT_EQ(service->settingsController().state().selectedTab(), SettingsTab::data);
+    EXPECT_EQ(window.currentPage()->objectName(), QStringLiteral("DataSettingsTabView"));
+}
+
+TEST_F(SettingsWindowTest, EveryPageHasNamedControls)
+{
+    auto service = makeService();
+    service->openSettings(std::nullopt);
+    SettingsWindow &window = service->settingsWindow();
+    for (const SettingsTab tab : allCases<SettingsTab>()) {
+        service->openSettings(rawValue(tab));
+        EXPECT_TRUE(testing_support::unnamedControls(window).isEmpty())
+            << rawValue(tab).toStdString() << ": " << testing_support::unnamedControls(window).join(u',').toStdString();
+    }
+}
+
+struct ToggleCase
+{
+    SettingsTab tab;
+    const char *objectName;
+    K key;
+    bool fallback;
+};
+
+class SettingsToggles : public SettingsWindowTest, public ::testing::WithParamInterface<ToggleCase>
+{ };
+
+TEST_P(SettingsToggles, WritesItsKeyAndShowsItAgainWhenReopened)
+{
+    const ToggleCase &c = GetParam();
+    const QString name = QString::fromLatin1(c.objectName);
+    {
+        auto service = makeService();
+        service->openSettings(rawValue(c.tab));
+        auto *toggle = service->settingsWindow().page(c.tab)->findChild<QCheckBox *>(name);
+        ASSERT_TRUE(toggle) << c.objectName;
+        EXPECT_EQ(toggle->isChecked(), c.fallback);
+        // Through its accessible action, as a screen reader or keyboard user would.
+        ASSERT_TRUE(testing_support::doAccessibleAction(*toggle, QAccessibleActionInterface::toggleAction()));
+        EXPECT_EQ(QuillaryDefaults::value(c.key), QVariant(!c.fallback));
+    }
+    auto reopened = makeService();
+    reopened->openSettings(rawValue(c.tab));
+    auto *toggle = reopened->settingsWindow().page(c.tab)->findChild<QCheckBox *>(name);
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->isChecked(), !c.fallback);
+    // A change made elsewhere shows at once.
+    QuillaryDefaults::setValue(c.key, c.fallback);
+    EXPECT_EQ(toggle->isChecked(), c.fallback);
+}
+
+INSTANTIATE_TEST_SUITE_P(Toggles, SettingsToggles,
+    ::testing::Values(ToggleCase {SettingsTab::general, "GeneralPlaySoundToggleView", K::enableSounds, true},
+        ToggleCase {SettingsTab::general, "GeneralHideOtherApplicationsToggleView", K::hideOtherApplications, false},
+        ToggleCase {SettingsTab::editor, "EditorKeepOnTopToggleView", K::editorWindowAlwaysOnTop, true},
+        ToggleCase {SettingsTab::editor, "EditorLaunchResourcesAutomaticallyToggleView",
+            K::resourcesAreAutomaticallyByDefault, true},
+        ToggleCase {SettingsTab::search, "SearchCloseAfterLaunchingToggleView", K::hidePopoverAfterLaunchingAnyAction, false},
+        ToggleCase {SettingsTab::search, "SearchCloseAfterOpeningEditorToggleView", K::hideSearchAfterOpeningEditor, false},
+        ToggleCase {SettingsTab::search, "SearchOpenWorkspaceWithClickToggleView", K::openWorkspaceWithClick, false},
+        ToggleCase {SettingsTab::search, "SearchOpenResourceWithClickToggleView", K::openActionWithClick, false}),
+    [](const auto &param) { return std::string(param.param.objectName); });
+
+struct PickerCase
+{
+    SettingsTab tab;
+    const char *objectName;
+    K key;
+    QVariant initial;
+    int chosenRow;
+    QVariant stored;
+};
+
+class SettingsPickers : public SettingsWindowTest, public ::testing::WithParamInterface<PickerCase>
+{ };
+
+TEST_P(SettingsPickers, WritesItsKeyAndShowsItAgainWhenReopened)
+{
+    const PickerCase &c = GetParam();
+    const QString name = QString::fromLatin1(c.objectName);
+    {
+        auto service = makeService();
+        service->openSettings(rawValue(c.tab));
+        auto *picker = service->settingsWindow().page(c.tab)->findChild<QComboBox *>(name);
+        ASSERT_TRUE(picker) << c.objectName;
+        EXPECT_EQ(picker->currentData(), c.initial);
+        picker->setCurrentIndex(c.chosenRow);
+        Q_EMIT picker->activated(c.chosenRow);
+        EXPECT_EQ(QuillaryDefaults::value(c.key), c.stored);
+    }
+    auto reopened = makeService();
+    reopened->openSettings(rawValue(c.tab));
+    auto *picker = reopened->settingsWindow().page(c.tab)->findChild<QComboBox *>(name);
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->currentIndex(), c.chosenRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pickers, SettingsPickers,
+    ::testing::Values(
+        PickerCase {SettingsTab::general, "GeneralAppearancePickerView", K::appearance, QStringLiteral("system"), 2,
+            QStringLiteral("dark")},
+        PickerCase {SettingsTab::search, "SearchAppearancePickerView", K::showCompactBrowser, false, 1, true},
+        PickerCase {SettingsTab::search, "SearchSortingPickerView", K::sorting, qint64(0), 3, qint64(3)}),
+    [](const auto &param) { return std::string(param.param.objectName); });
+
+TEST_F(SettingsWindowTest, AStoredValueOutsideTheOptionsSelectsNone)
+{
+    QuillaryDefaults::setValue(K::sorting, qint64(7));
+    auto service = makeService();
+    service->openSettings(QStringLiteral("search"));
+    auto *picker = service->settingsWindow().page(SettingsTab::search)->findChild<QComboBox *>(QStringLiteral("SearchSortingPickerView"));
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->currentIndex(), -1);
+    EXPECT_EQ(QuillaryDefaults::value(K::sorting), QVariant(qint64(7)));
+}
+
+TEST_F(SettingsWindowTest, ShortcutRowsRecordIntoTheirKeys)
+{
+    auto service = makeService();
+    service->openSettings(QStringLiteral("editor"));
+    auto *editorRow = service->settingsWindow().page(SettingsTab::editor)->findChild<KivExternalViews::LabeledShortcutView *>(
+        QStringLiteral("openEditorShortcut"));
+    ASSERT_TRUE(editorRow);
+    EXPECT_EQ(editorRow->shortcutView()->recorder()->defaultsKey(), rawValue(K::openEditorShortcut));
+    // Option with a plain key is taken.
+    EXPECT_TRUE(editorRow->shortcutView()->recorder()->validator()->isValid(0, 0x80000));
+    service->openSettings(QStringLiteral("search"));
+    auto *searchRow = service->settingsWindow().page(SettingsTab::search)->findChild<KivExternalViews::LabeledShortcutView *>(
+        QStringLiteral("openPopoverShortcut"));
+    ASSERT_TRUE(searchRow);
+    // The registered default: Control-Option-Command-Down Arrow.
+    const auto shown = searchRow->shortcutView()->recorder()->shortcut();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->keyCode, 125);
+    EXPECT_EQ(shown->modifierFlags, 0x1C0000u);
+}
+
+TEST_F(SettingsWindowTest, ThePluginsRowShowsTheUpdateBadge)
+{
+    SettingsSidebarModel model;
+    const QModelIndex plugins = model.index(SettingsSidebarModel::row(SettingsTab::plugins));
+    EXPECT_FALSE(plugins.data(SettingsSidebarModel::BadgeRole).isValid());
+    model.setAvailablePluginUpdatesCount(3);
+    EXPECT_EQ(plugins.data(SettingsSidebarModel::BadgeRole), QVariant(3));
+    EXPECT_FALSE(model.index(0).data(SettingsSidebarModel::BadgeRole).isValid());
+    model.setAvailablePluginUpdatesCount(0);
+    EXPECT_FALSE(plugins.data(SettingsSidebarModel::BadgeRole).isValid());
+}
+
+TEST_F(SettingsWindowTest, TheWindowFloatsWhileTheEditorKeyIsOn)
+{
+    auto service = makeService();
+    service->openSettings(std::nullopt);
+    SettingsWindow &window = service->settingsWindow();
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    QuillaryDefaults::setValue(K::editorWindowAlwaysOnTop, false);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#include "app/settings/pages/GeneralSettingsPage.h"
+#include "app/settings/pages/GeneralWorkspaceSectionModel.h"
+
+#include "app/core/QuillaryDefaultsKey.h"
+#include "app/model/WorkspaceStore.h"
+#include "app/resources/QuillaryDefaultAppManager.h"
+#include "modules/KivApp/LaunchOnStartup.h"
+#include "platform/LoginItem.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/DesktopEntryFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using K = QuillaryDefaultsKey;
+namespace desktop = testing_support::desktop;
+
+class GeneralSettingsPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        desktop::isolate();
+        QuillaryDefaults::registerDefaults(platform::UserDefaults::standard());
+    }
+
+    WorkspacePointer addWorkspace(const QString &name, bool archived = false)
+    {
+        auto workspace = Workspace::create(name);
+        workspace->setIsArchived(archived);
+        store.add(workspace);
+        return workspace;
+    }
+
+    WorkspaceStore store {testing_support::temporaryRoot() + QStringLiteral("/workspaces.json")};
+};
+
+TEST_F(GeneralSettingsPageTest, LaunchAtLoginWritesAndRemovesTheAutostartEntry)
+{
+    GeneralSettingsPage page(store);
+    auto *toggle = page.findChild<QCheckBox *>(QStringLiteral("GeneralLaunchOnStartupToggleView"));
+    ASSERT_TRUE(toggle);
+    EXPECT_FALSE(toggle->isChecked());
+    toggle->setChecked(true);
+    EXPECT_TRUE(QFileInfo::exists(platform::LoginItem::autostartFilePath()));
+    EXPECT_TRUE(toggle->isChecked());
+    toggle->setChecked(false);
+    EXPECT_FALSE(QFileInfo::exists(platform::LoginItem::autostartFilePath()));
+    // A new page reads the state from the file system.
+    ASSERT_TRUE(platform::LoginItem::registerItem(QStringLiteral("/usr/bin/true")));
+    GeneralSettingsPage again(store);
+    EXPECT_TRUE(again.findChild<QCheckBox *>(QStringLiteral("GeneralLaunchOnStartupToggleView"))->isChecked());
+}
+
+TEST_F(GeneralSettingsPageTest, AFailedLaunchAtLoginChangeSaysSoAndShowsTheRealState)
+{
+    const QString folder = QFileInfo(platform::LoginItem::autostartFilePath()).absolutePath();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    GeneralSettingsPage page(store);
+    page.show();
+    auto *toggle = page.findChild<QCheckBox *>(QStringLiteral("GeneralLaunchOnStartupToggleView"));
+    auto *failure = page.findChild<QLabel *>(QStringLiteral("launchAtLoginError"));
+    ASSERT_TRUE(toggle && failure);
+    toggle->setChecked(true);
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_FALSE(failure->text().isEmpty());
+    QFile::remove(folder);
+}
+
+TEST_F(GeneralSettingsPageTest, TheStartupPickerFollowsTheActiveWorkspaces)
+{
+    const WorkspacePointer zeta = addWorkspace(QStringLiteral("zeta"));
+    addWorkspace(QStringLiteral("Alpha"));
+    addWorkspace(QStringLiteral("Old"), true);
+    GeneralSettingsPage page(store);
+    auto *picker = page.findChild<QComboBox *>(QStringLiteral("GeneralStartupWorkspacePickerView"));
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->count(), 3);
+    EXPECT_EQ(picker->itemText(0), QStringLiteral("None"));
+    EXPECT_EQ(picker->itemText(1), QStringLiteral("Alpha"));
+    EXPECT_EQ(picker->itemText(2), QStringLiteral("zeta"));
+    EXPECT_EQ(picker->currentIndex(), 0);
+
+    picker->setCurrentIndex(2);
+    Q_EMIT picker->activated(2);
+    EXPECT_EQ(QuillaryDefaults::value(K::startupWorkspace), QVariant(zeta->id()));
+
+    zeta->setName(QStringLiteral("Beta"));
+    addWorkspace(QStringLiteral("Gamma"));
+    ASSERT_EQ(picker->count(), 4);
+    EXPECT_EQ(picker->itemText(2), QStringLiteral("Beta"));
+    EXPECT_EQ(picker->currentData(), QVariant(zeta->id()));
+
+    Q_EMIT picker->activated(0);
+    EXPECT_EQ(QuillaryDefaults::value(K::startupWorkspace), QVariant(QString()));
+}
+
+TEST_F(GeneralSettingsPageTest, TerminalsComeFromTheDesktopAndChooseAddsAnother)
+{
+    desktop::writeRecordingEntry(QStringLiteral("zterm.desktop"), QStringLiteral("Zed Terminal"), QString(), {},
+        {QStringLiteral("System"), QStringLiteral("TerminalEmulator")});
+    desktop::writeRecordingEntry(QStringLiteral("aterm.desktop"), QStringLiteral("A Terminal"), QString(), {},
+        {QStringLiteral("System"), QStringLiteral("TerminalEmulator")});
+    const QString other = desktop::writeRecordingEntry(QStringLiteral("editor.desktop"), QStringLiteral("Editor"), QString());
+    desktop::waitUntilTheRegistryHasTheWrites();
+
+    GeneralSettingsPage page(store);
+    QString offered;
+    page.setFileChooser([&offered](QWidget *, std::function<void(const QString &)> chosen) { chosen(offered); });
+    auto *picker = page.findChild<QComboBox *>(QStringLiteral("defaultTerminalPicker"));
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->count(), 3);
+    // The stored default stands for the desktop's own terminal, listed first and chosen.
+    EXPECT_EQ(picker->currentIndex(), 0);
+    EXPECT_EQ(picker->itemText(1), QStringLiteral("A Terminal"));
+    EXPECT_EQ(picker->itemText(2), QStringLiteral("Zed Terminal"));
+
+    Q_EMIT picker->activated(2);
+    EXPECT_EQ(QuillaryDefaults::stringValue(K::defaultTerminalAppPath), picker->itemData(2).toString());
+
+    offered = other;
+    page.findChild<QPushButton *>(QStringLiteral("defaultTerminalChoose"))->click();
+    EXPECT_EQ(QuillaryDefaults::stringValue(K::defaultTerminalAppPath), other);
+    ASSERT_EQ(picker->count(), 4);
+    EXPECT_EQ(picker->itemText(3), QStringLiteral("Editor"));
+    EXPECT_EQ(picker->currentIndex(), 3);
+
+    // A file that is no application is stored as it is, and nothing shows as chosen.
+    offered = testing_support::temporaryRoot() + QStringLiteral("/not-an-app");
+    page.findChild<QPushButton *>(QStringLiteral("defaultTerminalChoose"))->click();
+    EXPECT_EQ(QuillaryDefaults::stringValue(K::defaultTerminalAppPath), offered);
+    EXPECT_EQ(picker->currentIndex(), -1);
+}
+
+TEST_F(GeneralSettingsPageTest, AChosenFileManagerIsStoredByItsIdentifier)
+{
+    const QString commander = desktop::writeRecordingEntry(QStringLiteral("commander.desktop"), QStringLiteral("Commander"),
+        QStringLiteral("%U"), {QStringLiteral("inode/directory")});
+    desktop::waitUntilTheRegistryHasTheWrites();
+    GeneralSettingsPage page(store);
+    QString offered = testing_support::temporaryRoot() + QStringLiteral("/nothing-here");
+    page.setFileChooser([&offered](QWidget *, std::function<void(const QString &)> chosen) { chosen(offered); });
+    auto *picker = page.findChild<QComboBox *>(QStringLiteral("defaultFileManagerPicker"));
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->count(), 1);
+    EXPECT_EQ(picker->currentData(), QVariant(QuillaryDefaultAppManager::originalFileManagerIdentifier()));
+
+    // Not an application: nothing changes.
+    page.findChild<QPushButton *>(QStringLiteral("defaultFileManagerChoose"))->click();
+    EXPECT_EQ(QuillaryDefaults::stringValue(K::defaultFileManagerAppBundle),
+        QuillaryDefaultAppManager::originalFileManagerIdentifier());
+
+    offered = commander;
+    page.findChild<QPushButton *>(QStringLiteral("defaultFileManagerChoose"))->click();
+    EXPECT_EQ(QuillaryDefaults::stringValue(K::defaultFileManagerAppBundle), QStringLiteral("commander.desktop"));
+    ASSERT_EQ(picker->count(), 2);
+    EXPECT_EQ(picker->currentText(), QStringLiteral("Commander"));
+}
+
+} // namespace
