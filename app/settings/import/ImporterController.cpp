@@ -7,20 +7,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
-
-// Shows the alert and continues with the answer once it is given.
-void ask(const Alert &alert, std::function<void(int response)> answered)
-{
-    const int response = AlertPresenter::shared().runModal(alert);
-    if (answered)
-        answered(response);
-}
 
 Alert outcomeAlert(const DataMigrator1To2::Outcome &outcome)
 {
@@ -100,11 +90,8 @@ void ImporterController::importFile(const QString &path)
             tr("Failed to import data from \u201C%1\u201D. Nothing was imported from it.").arg(QFileInfo(path).filePath()),
             {}, Alert::Style::warning};
     }
-    QPointer<ImporterController> self(this);
-    ask(alert, [self](int) {
-        if (self)
-            Q_EMIT self->finished();
-    });
+    // The answer is dropped when the controller is gone before it comes.
+    AlertPresenter::shared().ask(alert, this, [this](int) { Q_EMIT finished(); });
 }
 
 void ImporterController::cancelImport()
@@ -117,9 +104,8 @@ void ImporterController::cancelImport()
         tr("Are you sure you want to cancel this operation?\nYou can always import your data in Settings."),
         {tr("Yes"), tr("No")}, Alert::Style::warning};
     alert.cancelButton = 1;
-    QPointer<ImporterController> self(this);
-    ask(alert, [self](int response) {
-        if (self && response == alertFirstButtonReturn)
-            Q_EMIT self->finished();
+    AlertPresenter::shared().ask(alert, this, [this](int response) {
+        if (response == alertFirstButtonReturn)
+            Q_EMIT finished();
     });
 }

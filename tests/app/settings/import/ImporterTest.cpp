@@ -28,10 +28,12 @@ public:
         : m_alerts(&alerts)
         , m_answer(answer)
     { }
-    int runModal(const Alert &alert) override
+
+protected:
+    void present(const Alert &alert, AlertAnswer answer) override
     {
         m_alerts->append(alert);
-        return m_answer;
+        answer({m_answer, false});
     }
 
 private:
