@@ -1,7 +1,9 @@
 #include "app/settings/SettingsServices.h"
 
 #include "app/core/App.h"
+#include "app/resources/PluginUpdatesStore.h"
 #include "app/settings/Logging.h"
+#include "app/settings/SettingsSidebarModel.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/settings/SettingsWindowController.h"
 #include "app/settings/import/ImporterWindow.h"
@@ -25,7 +27,7 @@ QWidget *makeSettingsPage(SettingsTab tab, WorkspaceStore &store)
     case SettingsTab::search:
         return new SearchSettingsPage;
     case SettingsTab::plugins:
-        return new PluginsSettingsPage(new InstalledPluginsModel([](const Application &plugin) {
+        return new PluginsSettingsPage(new ManagedPluginsModel([](const Application &plugin) {
             App::shared().configurePlugin(plugin);
         }));
     case SettingsTab::data:
@@ -42,8 +44,15 @@ SettingsWindowsService::~SettingsWindowsService() = default;
 
 SettingsWindowController &SettingsWindowsService::settingsController()
 {
-    if (!m_controller)
+    if (!m_controller) {
         m_controller = std::make_unique<SettingsWindowController>();
+        // The Plugins row counts the updates the checks found.
+        PluginUpdatesStore &updates = PluginUpdatesStore::shared();
+        SettingsSidebarModel &sidebar = m_controller->sidebarModel();
+        sidebar.setAvailablePluginUpdatesCount(updates.availableUpdateCount());
+        QObject::connect(&updates, &PluginUpdatesStore::availableUpdateVersionsChanged, &sidebar,
+            [&sidebar, &updates] { sidebar.setAvailablePluginUpdatesCount(updates.availableUpdateCount()); });
+    }
     return *m_controller;
 }
 

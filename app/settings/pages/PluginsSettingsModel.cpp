@@ -1,9 +1,16 @@
 #include "app/settings/pages/PluginsSettingsModel.h"
 
+#include "app/plugins/PluginUpdater.h"
+#include "app/plugins/PluginsManagementModel.h"
 #include "app/resources/PluginApplicationsStore.h"
+#include "app/resources/PluginUpdatesStore.h"
 #include "app/settings/Logging.h"
 #include "platform/FileManagerReveal.h"
 #include "platform/UrlOpener.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 
 void PluginsSettingsModel::setSelectedApplicationPath(const std::optional<QString> &path)
 {
@@ -61,6 +68,118 @@ void InstalledPluginsModel::openPluginSettings(const Application &plugin)
     if (!plugin.canEditGlobalConfiguration())
         return;
     setSelectedApplicationPath(plugin.path());
+    if (m_openSettings)
+        m_openSettings(plugin);
+}
+
+ManagedPluginsModel::ManagedPluginsModel(SettingsOpener openSettings, QObject *parent)
+    : PluginsSettingsModel(parent)
+    , m_updater(std::make_unique<PluginUpdater>(PluginUpdater::defaultStagingFolder()))
+    , m_ownModel(std::make_unique<PluginsManagementModel>(
+          PluginApplicationsStore::shared(), PluginUpdatesStore::shared(), *m_updater))
+    , m_model(m_ownModel.get())
+    , m_openSettings(std::move(openSettings))
+{
+    follow();
+}
+
+ManagedPluginsModel::ManagedPluginsModel(PluginsManagementModel &model, SettingsOpener openSettings, QObject *parent)
+    : PluginsSettingsModel(parent)
+    , m_model(&model)
+    , m_openSettings(std::move(openSettings))
+{
+    follow();
+}
+
+// The management model goes before the updater it uses.
+ManagedPluginsModel::~ManagedPluginsModel()
+{
+    m_ownModel.reset();
+}
+
+void ManagedPluginsModel::follow()
+{
+    for (auto signal : {&PluginsManagementModel::applicationsChanged, &PluginsManagementModel::availableUpdateVersionsChanged,
+             &PluginsManagementModel::updatingApplicationPathsChanged})
+        connect(m_model, signal, this, &PluginsSettingsModel::changed);
+    // The two selections stay one: the page sets this one, the management model selects a
+    // plug-in it updates.
+    connect(this, &PluginsSettingsModel::changed, m_model, [this] {
+        if (m_model->selectedApplicationPath() != selectedApplicationPath())
+            m_model->setSelectedApplicationPath(selectedApplicationPath());
+    });
+    connect(m_model, &PluginsManagementModel::selectionChanged, this,
+        [this] { setSelectedApplicationPath(m_model->selectedApplicationPath()); });
+}
+
+QList<Application> ManagedPluginsModel::applications() const
+{
+    return m_model->applications();
+}
+
+QHash<QString, QString> ManagedPluginsModel::availableUpdateVersions() const
+{
+    QHash<QString, QString> versions;
+    const QMap<QString, QString> &known = m_model->availableUpdateVersions();
+    for (auto it = known.cbegin(); it != known.cend(); ++it)
+        versions.insert(it.key(), it.value());
+    return versions;
+}
+
+QSet<QString> ManagedPluginsModel::updatingApplicationPaths() const
+{
+    return m_model->updatingApplicationPaths();
+}
+
+std::optional<QString> ManagedPluginsModel::currentVersion(const Application &plugin) const
+{
+    return m_model->currentVersion(plugin);
+}
+
+void ManagedPluginsModel::addPluginFromOpenPanel()
+{
+    // A bundle is a folder: the chooser picks folders, starting in the home folder.
+    auto *dialog = new QFileDialog(QApplication::activeWindow(), tr("Choose a Plugin"), QDir::homePath());
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this,
+        [this](const QString &path) { m_model->addPluginFromChosenFile(path); });
+    dialog->open();
+}
+
+void ManagedPluginsModel::remove(const Application &plugin)
+{
+    m_model->remove(plugin);
+}
+
+void ManagedPluginsModel::updateAll()
+{
+    m_model->updateAll();
+}
+
+void ManagedPluginsModel::update(const Application &plugin)
+{
+    m_model->update(plugin);
+}
+
+bool ManagedPluginsModel::handleDrop(const QList<QUrl> &urls)
+{
+    return m_model->handleDrop(urls);
+}
+
+void ManagedPluginsModel::showInFileManager(const Application &plugin)
+{
+    m_model->showInFinder(plugin);
+}
+
+void ManagedPluginsModel::openWebsite(const Application &plugin)
+{
+    m_model->openWebsite(plugin);
+}
+
+void ManagedPluginsModel::openPluginSettings(const Application &plugin)
+{
     if (m_openSettings)
         m_openSettings(plugin);
 }

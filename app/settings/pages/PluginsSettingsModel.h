@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // What the Plugins tab shows and starts: the installed plug-ins, the selection, the versions
@@ -60,6 +61,50 @@ Q_SIGNALS:
 
 private:
     std::optional<QString> m_selectedApplicationPath;
+};
+
+class PluginsManagementModel;
+class PluginUpdater;
+
+// The Plugins tab over the plug-ins management model: installing, removing and updating
+// with its questions and alerts, and the updates the update checks found.
+class ManagedPluginsModel : public PluginsSettingsModel
+{
+    Q_OBJECT
+
+public:
+    using SettingsOpener = std::function<void(const Application &plugin)>;
+    // Over the program's plug-in list and update checks, updating through a staging folder.
+    explicit ManagedPluginsModel(SettingsOpener openSettings, QObject *parent = nullptr);
+    // Over a given model (tests); it stays the caller's and must outlive this one.
+    ManagedPluginsModel(PluginsManagementModel &model, SettingsOpener openSettings, QObject *parent = nullptr);
+    ~ManagedPluginsModel() override;
+
+    PluginsManagementModel &managementModel() const { return *m_model; }
+
+    QList<Application> applications() const override;
+    QHash<QString, QString> availableUpdateVersions() const override;
+    QSet<QString> updatingApplicationPaths() const override;
+    std::optional<QString> currentVersion(const Application &plugin) const override;
+
+    bool canManagePlugins() const override { return true; }
+    // A folder chooser (without a loop of its own) whose chosen bundle is installed.
+    void addPluginFromOpenPanel() override;
+    void remove(const Application &plugin) override;
+    void updateAll() override;
+    void update(const Application &plugin) override;
+    bool handleDrop(const QList<QUrl> &urls) override;
+    void showInFileManager(const Application &plugin) override;
+    void openWebsite(const Application &plugin) override;
+    void openPluginSettings(const Application &plugin) override;
+
+private:
+    void follow();
+
+    std::unique_ptr<PluginUpdater> m_updater;
+    std::unique_ptr<PluginsManagementModel> m_ownModel;
+    PluginsManagementModel *m_model;
+    SettingsOpener m_openSettings;
 };
 
 // The plug-ins the program reads from its plug-ins folder (PluginApplicationsStore).
