@@ -245,22 +245,30 @@ void WorkspaceStore::flush()
 
 void WorkspaceStore::workspaceDidChange(Workspace &workspace, QObject *changed, const QString &key)
 {
-    requestSave();
+    // A workspace that left the list may still name the store as its owner (a deleted one that a
+    // window or a late download still holds): the file does not hold it, so its change writes
+    // nothing, where it would otherwise rewrite the file with whatever the list holds by then.
+    const qsizetype row = rowOf(workspace);
+    if (row >= 0)
+        requestSave();
     m_dataChangeDelegates.call([this, changed, &key](WorkspaceStoreDataChangeDelegate &delegate) {
         delegate.workspaceStoreDidChange(*this, changed, key);
     });
-    if (changed != &workspace)
-        return;
-    // A workspace that left the list may still name the store as its owner.
-    const auto found = std::find_if(m_workspaces.cbegin(), m_workspaces.cend(),
-        [&workspace](const WorkspacePointer &candidate) { return candidate.get() == &workspace; });
-    if (found != m_workspaces.cend())
-        Q_EMIT workspaceChanged(int(found - m_workspaces.cbegin()), key);
+    if (changed == &workspace && row >= 0)
+        Q_EMIT workspaceChanged(int(row), key);
 }
 
-void WorkspaceStore::workspaceNeedsSave(Workspace &)
+void WorkspaceStore::workspaceNeedsSave(Workspace &workspace)
 {
-    requestSave();
+    if (rowOf(workspace) >= 0)
+        requestSave();
+}
+
+qsizetype WorkspaceStore::rowOf(const Workspace &workspace) const
+{
+    const auto found = std::find_if(m_workspaces.cbegin(), m_workspaces.cend(),
+        [&workspace](const WorkspacePointer &candidate) { return candidate.get() == &workspace; });
+    return found == m_workspaces.cend() ? -1 : found - m_workspaces.cbegin();
 }
 
 QJsonArray WorkspaceStore::snapshot() const

@@ -147,6 +147,8 @@ Q_SIGNALS:
     void didSave(bool succeeded);
 
 private:
+    // The workspace's row in the list, or -1 when the list does not hold it.
+    qsizetype rowOf(const Workspace &workspace) const;
     // One workspace of a save: its kept text, or its JSON form to encode.
     struct SavePiece
     {

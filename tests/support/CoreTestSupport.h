@@ -8,6 +8,7 @@
 #include "framework/foundation/DataPath.h"
 #include "tests/support/ModelTestSupport.h"
 #include "tests/support/TestActionType.h"
+#include "tests/support/TestSupport.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 #include "tests/support/QtPrinters.h"
 
@@ -358,8 +359,16 @@ inline WorkspaceStore &fixtureStore()
     registerTestActionType();
     ActionTypeStore::registerActionType(std::make_shared<const ActionTypeClass>(websiteTestKindDescriptor()));
     writeFile(DataPath::directory() + QStringLiteral("/workspaces.json"), QJsonDocument(fixtureWorkspaces()).toJson());
-    WorkspaceStore &store = WorkspaceStore::shared();
-    return store;
+    // The shared store outlives the test. Before the next one, it reads the emptied folder
+    // and writes at once what it still owed, so that neither its throttled save nor a late
+    // change (a favicon that arrives after the test) rewrites a later test's file.
+    static const bool resets = testing_support::resetBetweenTests([] {
+        WorkspaceStore &shared = WorkspaceStore::shared();
+        shared.load();
+        shared.flush();
+    });
+    Q_UNUSED(resets);
+    return WorkspaceStore::shared();
 }
 
 // An application object over the fixture store with recording services: its alerts are

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,41 @@ TEST(WorkspaceStore, ListChangesAndWorkspaceChangesReachTheDelegates)
     store.remove(twin);
     EXPECT_TRUE(store.workspaces().isEmpty());
     EXPECT_EQ(delegate.notices.size(), 3);
+}
+
+// A deleted workspace that something still holds (a window, a late favicon) keeps naming the
+// store as its owner: its changes must not rewrite the file, which no longer holds it.
+TEST(WorkspaceStore, AWorkspaceThatLeftTheListWritesNothingWhenItChanges)
+{
+    const QString path = dataPath();
+    writeFile(path, QByteArray("[]"));
+    WorkspaceStore store(path);
+    store.load();
+    auto kept = Workspace::create(QStringLiteral("Kept"));
+    auto action = std::make_shared<Action>(QStringLiteral("a-1"), QStringLiteral("Resource"),
+        Action::Launch::manually, false, true, std::make_shared<TestActionType>(), 0, std::nullopt);
+    auto gone = workspaceWith(QStringLiteral("Gone"), false, false, {action});
+    store.add(kept);
+    store.add(gone);
+    store.remove(*gone);
+    store.flush();
+    const int writes = store.writeCount();
+    QSignalSpy rowChanges(&store, &WorkspaceStore::workspaceChanged);
+
+    gone->setName(QStringLiteral("Late"));
+    action->setName(QStringLiteral("Late resource"));
+    store.flush();
+    EXPECT_EQ(store.writeCount(), writes);
+    EXPECT_TRUE(rowChanges.isEmpty());
+
+    kept->setName(QStringLiteral("Renamed"));
+    store.flush();
+    EXPECT_EQ(store.writeCount(), writes + 1);
+    ASSERT_EQ(rowChanges.size(), 1);
+    EXPECT_EQ(rowChanges.at(0).at(0).toInt(), 0);
+    const QJsonArray written = QJsonDocument::fromJson(readFile(path)).array();
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(written.at(0).toObject().value(QLatin1String("name")).toString(), QStringLiteral("Renamed"));
 }
 
 TEST(WorkspaceStore, AddedWorkspacesAreIndexedOnceTheApplicationServesTheStore)
