@@ -1,5 +1,6 @@
 #include "modules/KivWhatsNew/WhatsNewView.h"
 
+#include "modules/KivApp/AppInfo.h"
 #include "modules/KivUtilities/URLExtensions.h"
 #include "modules/KivWhatsNew/ReleaseStore.h"
 #include "modules/KivWhatsNew/WhatsNewSettingsStore.h"
@@ -152,6 +153,7 @@ WhatsNewView::Config WhatsNewView::Config::defaults()
     const QPalette palette;
     config.accentColor = palette.color(QPalette::Highlight);
     config.buttonBackgroundColor = palette.color(QPalette::Highlight);
+    config.newsletterURL = QUrl(KivApp::rawValue(KivApp::KivoraURLs::newsletter));
     return config;
 }
 
@@ -363,6 +365,26 @@ void WhatsNewView::open(const QUrl &url) const
         m_config.openURL(tracked);
     else
         platform::UrlOpener::open(tracked);
+}
+
+LatestWhatsNewView::LatestWhatsNewView(WhatsNewSettingsStore &settingsStore, WhatsNewView::Config viewConfig,
+    const ReleaseStore &releaseStore, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("latestWhatsNewView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (const auto latest = releaseStore.latestRelease()) {
+        m_view = new WhatsNewView(*latest, std::move(viewConfig), &releaseStore, settingsStore, this);
+        layout->addWidget(m_view);
+        return;
+    }
+    // The application's own text, as the release texts are.
+    QLabel *empty = plainLabel(QCoreApplication::translate("ReleaseNotes", "No Previous Releases Found"), this);
+    empty->setObjectName(QStringLiteral("noReleases"));
+    empty->setAlignment(Qt::AlignCenter);
+    setSecondary(empty);
+    layout->addWidget(empty);
 }
 
 } // namespace KivWhatsNew
