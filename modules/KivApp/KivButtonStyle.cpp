@@ -151,7 +151,8 @@ QColor KivStyledButton::currentTextColor() const
 QSize KivStyledButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    int width = metrics.horizontalAdvance(text());
+    // A pixel either side for the rounding of fractional advances, so nothing is cut.
+    int width = metrics.horizontalAdvance(text()) + 2;
     int height = metrics.height();
     if (!icon().isNull()) {
         width += iconSize().width() + (text().isEmpty() ? 0 : iconSpacing);

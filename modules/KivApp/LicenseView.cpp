@@ -108,17 +108,24 @@ void LicenseAgreementController::applicationDidFinishLaunching()
     m_window = std::make_unique<WidgetWindowController>(
         view, QCoreApplication::translate("KivApp", "License", "title of the license agreement window"));
     m_window->window()->setObjectName(QStringLiteral("licenseAgreementWindow"));
+    // Closing the window without an answer is no acceptance: it counts as Reject.
+    connect(m_window.get(), &WidgetWindowController::modalEnded, this, [this, view] {
+        if (m_answered)
+            return;
+        view->rejectButton()->click();
+    });
+    m_answered = false;
     m_window->showModal();
 }
 
 void LicenseAgreementController::handle(LicenseView::Result result)
 {
     const bool accepted = result == LicenseView::Result::accepted;
+    m_answered = true;
     if (m_window) {
-        // Released once the window has closed, not inside its button's click.
-        connect(m_window.get(), &WidgetWindowController::modalEnded, this, [this] { m_window.reset(); },
-            Qt::SingleShotConnection);
         m_window->stopModal();
+        // Released after the window has told it closed, not inside its button's click.
+        QMetaObject::invokeMethod(this, [this] { m_window.reset(); }, Qt::QueuedConnection);
     }
     Q_EMIT answered(accepted);
     if (!accepted)

@@ -46,7 +46,8 @@ private:
 // Asks once for the agreement: when the application's event loop first runs (launching has
 // finished) and the user has not accepted it before, shows a LicenseView modal for the whole
 // application in a window titled "License". Accept lets the application go on; Reject quits
-// it, so the next start asks again. The acceptance holds for every later version.
+// it, so the next start asks again; closing the window counts as Reject. The acceptance holds
+// for every later version.
 class LicenseAgreementController : public QObject
 {
     Q_OBJECT
@@ -72,6 +73,7 @@ private:
 
     QUrl m_licenseDocument;
     std::unique_ptr<WidgetWindowController> m_window;
+    bool m_answered = false;
 };
 
 } // namespace KivApp

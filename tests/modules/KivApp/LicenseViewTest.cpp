@@ -98,4 +98,18 @@ TEST(LicenseAgreementController, RejectRecordsTheAnswerAndQuits)
     EXPECT_FALSE(LicenseAgreementController::didAcceptLicense());
 }
 
+TEST(LicenseAgreementController, ClosingTheWindowWithoutAnAnswerCountsAsReject)
+{
+    QuitCatcher quits;
+    LicenseAgreementController controller(writeDocument());
+    controller.applicationDidFinishLaunching();
+    ASSERT_TRUE(controller.windowController());
+    QSignalSpy answered(&controller, &LicenseAgreementController::answered);
+    controller.windowController()->window()->close();
+    ASSERT_TRUE(answered.wait());
+    EXPECT_FALSE(answered.first().first().toBool());
+    EXPECT_EQ(storedAnswer(), QVariant(false));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return quits.quits > 0 && !controller.windowController(); }));
+}
+
 } // namespace
