@@ -62,8 +62,8 @@ QList<KivWhatsNew::Release> releases()
 KivWhatsNew::WhatsNewController &controller()
 {
     static KivWhatsNew::WhatsNewController *controller = [] {
-        KivWhatsNew::WhatsNewView::Config config = KivWhatsNew::WhatsNewView::Config::defaults();
-        config.newsletterURL = QUrl(site(QStringLiteral("/newsletter")));
+        // The defaults: accent colours, 500 wide, the maker's newsletter bar.
+        const KivWhatsNew::WhatsNewView::Config config = KivWhatsNew::WhatsNewView::Config::defaults();
         // Kept by the application object's tree: it goes before the application does.
         return new KivWhatsNew::WhatsNewController(KivUtilities::UpdateDetector::shared(),
             KivWhatsNew::ReleaseStore(releases()), std::make_unique<KivWhatsNew::UserDefaultsSettingsStore>(), config,

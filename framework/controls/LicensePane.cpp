@@ -50,6 +50,12 @@ LicensePane::LicensePane(Buttons buttons, QWidget *parent)
                                            << opened.error().localizedDescription();
     });
 
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, buttons == Buttons::none ? 0 : 12);
+    layout->addWidget(m_textView, 1);
+    if (buttons == Buttons::none)
+        return;
+
     auto *box = new QDialogButtonBox(this);
     if (buttons == Buttons::acceptDecline) {
         QPushButton *acceptButton = box->addButton(tr("Accept", "the licence agreement's button"), QDialogButtonBox::AcceptRole);
@@ -66,9 +72,6 @@ LicensePane::LicensePane(Buttons buttons, QWidget *parent)
         connect(doneButton, &QPushButton::clicked, this, &LicensePane::done);
     }
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 12);
-    layout->addWidget(m_textView, 1);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(12, 0, 12, 0);
     buttonRow->addWidget(box);

@@ -16,7 +16,7 @@ class LicensePane : public QWidget
     Q_OBJECT
 
 public:
-    enum class Buttons { acceptDecline, done };
+    enum class Buttons { acceptDecline, done, none };
 
     explicit LicensePane(Buttons buttons, QWidget *parent = nullptr);
 

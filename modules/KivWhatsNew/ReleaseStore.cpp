@@ -1,5 +1,8 @@
 #include "modules/KivWhatsNew/ReleaseStore.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <algorithm>
@@ -11,6 +14,29 @@ ReleaseStore::ReleaseStore(QList<Release> releases)
 {
     std::stable_sort(m_releases.begin(), m_releases.end());
     checkChangeIDsAreUnique();
+}
+
+ReleaseStore::ReleaseStore(QList<Release> releases, Unchecked)
+    : m_releases(std::move(releases))
+{
+}
+
+Result<ReleaseStore> ReleaseStore::fromJson(const QByteArray &document)
+{
+    QJsonParseError parseError;
+    const QJsonDocument json = QJsonDocument::fromJson(document, &parseError);
+    const QJsonValue list = json.object().value(QStringLiteral("releases"));
+    if (parseError.error != QJsonParseError::NoError || !json.isObject() || !list.isArray())
+        return std::unexpected(Error(QStringLiteral("KivWhatsNew.Decoding"), 1,
+            QStringLiteral("the release store is not an object with a \"releases\" array")));
+    QList<Release> releases;
+    for (const QJsonValue &value : list.toArray()) {
+        auto release = Release::fromJson(value);
+        if (!release)
+            return std::unexpected(release.error());
+        releases.append(std::move(*release));
+    }
+    return ReleaseStore(std::move(releases), Unchecked {});
 }
 
 std::optional<Release> ReleaseStore::latestRelease() const

@@ -13,6 +13,9 @@ public:
     // Sorts the releases and stops the program when two changes share an identifier: the
     // lists are the application's own data, so a duplicate is a fault of the build.
     explicit ReleaseStore(QList<Release> releases);
+    // The stored form, an object whose "releases" array is kept in its own order, neither
+    // sorted nor checked: its last release need not be the highest version.
+    static Result<ReleaseStore> fromJson(const QByteArray &document);
 
     const QList<Release> &releases() const { return m_releases; }
     std::optional<Release> latestRelease() const;
@@ -26,6 +29,11 @@ public:
     void checkChangeIDsAreUnique() const;
 
 private:
+    struct Unchecked
+    {
+    };
+    ReleaseStore(QList<Release> releases, Unchecked);
+
     QList<Release> m_releases;
 };
 

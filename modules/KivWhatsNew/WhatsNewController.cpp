@@ -3,7 +3,12 @@
 #include "modules/KivUtilities/UpdateDetector.h"
 #include "modules/KivWhatsNew/WhatsNewSettingsStore.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QFile>
+#include <QStandardPaths>
+
+#include "platform/Bundle.h"
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
@@ -47,6 +52,12 @@ void WhatsNewWindow::showCentred()
     activateWindow();
 }
 
+void WhatsNewWindow::showCentredModal()
+{
+    setWindowModality(Qt::ApplicationModal);
+    showCentred();
+}
+
 WhatsNewController::WhatsNewController(KivUtilities::UpdateDetector &updateDetector, ReleaseStore releaseStore,
     std::unique_ptr<WhatsNewSettingsStore> settingsStore, WhatsNewView::Config viewConfig, QObject *parent)
     : QObject(parent)
@@ -62,6 +73,29 @@ WhatsNewController::~WhatsNewController()
 {
     // The window refers to the store and the settings store this controller owns.
     delete m_window;
+}
+
+std::unique_ptr<WhatsNewController> WhatsNewController::fromReleasesFile(KivUtilities::UpdateDetector &updateDetector,
+    const QString &releasesFileName, std::unique_ptr<WhatsNewSettingsStore> settingsStore,
+    WhatsNewView::Config viewConfig, QObject *parent)
+{
+    const QString fileName = releasesFileName + QStringLiteral(".json");
+    QString path = QStringLiteral(":/") + fileName;
+    if (!QFile::exists(path)) {
+        path = QStandardPaths::locate(
+            QStandardPaths::GenericDataLocation, platform::Bundle::main().identifier + QLatin1Char('/') + fileName);
+    }
+    if (path.isEmpty())
+        qFatal("File %s could not be found!", qPrintable(fileName));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("File %s could not be read", qPrintable(fileName));
+    auto releases = Release::listFromJson(file.readAll());
+    if (!releases)
+        qFatal("File %s could not be decoded. Error: %s", qPrintable(fileName),
+            qPrintable(releases.error().localizedDescription()));
+    return std::make_unique<WhatsNewController>(updateDetector, ReleaseStore(std::move(*releases)),
+        std::move(settingsStore), std::move(viewConfig), parent);
 }
 
 void WhatsNewController::showIfNeeded()
@@ -84,6 +118,41 @@ void WhatsNewController::showLatest()
 {
     if (const auto latest = m_releaseStore.latestRelease())
         show(*latest);
+}
+
+WhatsNewMenuItem::WhatsNewMenuItem(QObject *parent)
+    : QAction(QCoreApplication::translate("KivWhatsNew", "What's New"), parent)
+{
+    setObjectName(QStringLiteral("whatsNewMenuItem"));
+    setVisible(false);
+    connect(this, &QAction::triggered, this, [this] {
+        if (auto *controller = qobject_cast<WhatsNewController *>(m_controller.data()))
+            controller->showLatest();
+    });
+}
+
+void WhatsNewMenuItem::setController(QObject *controller)
+{
+    if (m_controller)
+        disconnect(m_controller, &QObject::destroyed, this, nullptr);
+    m_controller = controller;
+    setVisible(qobject_cast<WhatsNewController *>(controller) != nullptr);
+    // A command that would do nothing is not offered.
+    if (controller)
+        connect(controller, &QObject::destroyed, this, [this] { setVisible(false); });
+}
+
+WhatsNewButton::WhatsNewButton(WhatsNewController *controller, bool includeImage, QWidget *parent)
+    : QPushButton(QCoreApplication::translate("KivWhatsNew", "What's New?"), parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("whatsNewButton"));
+    if (includeImage)
+        setIcon(QIcon::fromTheme(QStringLiteral("newspaper"), QIcon::fromTheme(QStringLiteral("help-contents"))));
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->showLatest();
+    });
 }
 
 } // namespace KivWhatsNew

@@ -4,7 +4,9 @@
 #include "modules/KivWhatsNew/ReleaseStore.h"
 #include "modules/KivWhatsNew/WhatsNewView.h"
 
+#include <QAction>
 #include <QObject>
+#include <QPushButton>
 #include <QPointer>
 
 #include <memory>
@@ -29,6 +31,8 @@ public:
     WhatsNewView *view() const { return m_view; }
     // Centres the window on the screen under the pointer and brings it to the front.
     void showCentred();
+    // The same, modal for the whole application; returns at once (Continue or Escape ends it).
+    void showCentredModal();
 
 private:
     WhatsNewView *m_view;
@@ -44,6 +48,13 @@ public:
         std::unique_ptr<WhatsNewSettingsStore> settingsStore, WhatsNewView::Config viewConfig,
         QObject *parent = nullptr);
     ~WhatsNewController() override;
+
+    // A controller over the release list the application ships as "<name>.json": a compiled-in
+    // resource (":/<name>.json"), else a file of the application's data folders. A list that
+    // is missing, unreadable or undecodable stops the program: it is the application's own.
+    static std::unique_ptr<WhatsNewController> fromReleasesFile(KivUtilities::UpdateDetector &updateDetector,
+        const QString &releasesFileName, std::unique_ptr<WhatsNewSettingsStore> settingsStore,
+        WhatsNewView::Config viewConfig, QObject *parent = nullptr);
 
     const ReleaseStore &releaseStore() const { return m_releaseStore; }
     // The window of the last display; null before one or once it was closed.
@@ -63,6 +74,34 @@ private:
     WhatsNewView::Config m_viewConfig;
     ReleaseFinder m_releaseFinder;
     QPointer<WhatsNewWindow> m_window;
+};
+
+// A menu command "What's New" that shows the latest notes of its controller; hidden while it
+// has none (or the object given is not a WhatsNewController).
+class WhatsNewMenuItem : public QAction
+{
+    Q_OBJECT
+
+public:
+    explicit WhatsNewMenuItem(QObject *parent = nullptr);
+    QObject *controller() const { return m_controller; }
+    void setController(QObject *controller);
+
+private:
+    QPointer<QObject> m_controller;
+};
+
+// A button "What's New?" (with a newspaper symbol unless includeImage is false) that shows
+// the latest notes of its controller while that still exists.
+class WhatsNewButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    WhatsNewButton(WhatsNewController *controller, bool includeImage = true, QWidget *parent = nullptr);
+
+private:
+    QPointer<WhatsNewController> m_controller;
 };
 
 } // namespace KivWhatsNew

@@ -1,5 +1,6 @@
 #include "modules/KivWhatsNew/WhatsNewView.h"
 
+#include "modules/KivApp/AppInfo.h"
 #include "modules/KivUtilities/URLExtensions.h"
 #include "modules/KivWhatsNew/ReleaseStore.h"
 #include "modules/KivWhatsNew/WhatsNewSettingsStore.h"
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -53,6 +55,22 @@ void setSecondary(QWidget *widget)
     widget->setPalette(palette);
 }
 
+// A symbol of the icon theme drawn in one colour, as the row's tint: the name as given, else
+// its symbolic form (themes such as Adwaita carry only that). Null when the theme has neither.
+QPixmap tintedSymbol(const QString &name, const QColor &tint, int size, qreal scale)
+{
+    QIcon icon = QIcon::fromTheme(name);
+    if (icon.isNull())
+        icon = QIcon::fromTheme(name + QStringLiteral("-symbolic"));
+    if (icon.isNull())
+        return {};
+    QPixmap picture = icon.pixmap(QSize(size, size), scale);
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(picture.rect(), tint);
+    return picture;
+}
+
 QPushButton *linkButton(const QString &text, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -85,12 +103,9 @@ ChangeView::ChangeView(const Change &change, const QColor &accentColor, QWidget 
     if (change.symbol) {
         auto *symbol = new QLabel(this);
         symbol->setFixedSize(48, 48);
-        const QIcon icon = QIcon::fromTheme(*change.symbol);
-        if (!icon.isNull())
-            symbol->setPixmap(icon.pixmap(48, 48));
-        QPalette palette = symbol->palette();
-        palette.setColor(QPalette::WindowText, accentColor);
-        symbol->setPalette(palette);
+        symbol->setObjectName(QStringLiteral("changeSymbol"));
+        if (const QPixmap picture = tintedSymbol(*change.symbol, accentColor, 48, devicePixelRatioF()); !picture.isNull())
+            symbol->setPixmap(picture);
         row->addWidget(symbol);
     }
     auto *texts = new QVBoxLayout;
@@ -152,6 +167,7 @@ WhatsNewView::Config WhatsNewView::Config::defaults()
     const QPalette palette;
     config.accentColor = palette.color(QPalette::Highlight);
     config.buttonBackgroundColor = palette.color(QPalette::Highlight);
+    config.newsletterURL = QUrl(KivApp::rawValue(KivApp::KivoraURLs::newsletter));
     return config;
 }
 
@@ -180,9 +196,13 @@ WhatsNewView::WhatsNewView(
     outer->setSpacing(0);
 
     // Previous and next release, only where there is somewhere to go.
-    m_previousAction = new QAction(QIcon::fromTheme(QStringLiteral("go-previous")), tr("Previous Release"), this);
+    // The style's arrows where the theme has none: a button that kept the action's text
+    // instead would grow and shrink with it.
+    m_previousAction = new QAction(
+        QIcon::fromTheme(QStringLiteral("go-previous"), style()->standardIcon(QStyle::SP_ArrowLeft)), tr("Previous Release"), this);
     m_previousAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
-    m_nextAction = new QAction(QIcon::fromTheme(QStringLiteral("go-next")), tr("Next Release"), this);
+    m_nextAction = new QAction(
+        QIcon::fromTheme(QStringLiteral("go-next"), style()->standardIcon(QStyle::SP_ArrowRight)), tr("Next Release"), this);
     m_nextAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
     for (QAction *action : {m_previousAction, m_nextAction})
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -207,9 +227,6 @@ WhatsNewView::WhatsNewView(
             auto *button = new QToolButton(this);
             button->setDefaultAction(action);
             button->setAutoRaise(true);
-            // Without an icon theme the arrows still read as arrows.
-            if (action->icon().isNull())
-                button->setText(action == m_previousAction ? QStringLiteral("‹") : QStringLiteral("›"));
             button->setToolTip(action->text());
             button->setAccessibleName(action->text());
             toolbar->addWidget(button);
@@ -363,6 +380,26 @@ void WhatsNewView::open(const QUrl &url) const
         m_config.openURL(tracked);
     else
         platform::UrlOpener::open(tracked);
+}
+
+LatestWhatsNewView::LatestWhatsNewView(WhatsNewSettingsStore &settingsStore, WhatsNewView::Config viewConfig,
+    const ReleaseStore &releaseStore, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("latestWhatsNewView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (const auto latest = releaseStore.latestRelease()) {
+        m_view = new WhatsNewView(*latest, std::move(viewConfig), &releaseStore, settingsStore, this);
+        layout->addWidget(m_view);
+        return;
+    }
+    // The application's own text, as the release texts are.
+    QLabel *empty = plainLabel(QCoreApplication::translate("ReleaseNotes", "No Previous Releases Found"), this);
+    empty->setObjectName(QStringLiteral("noReleases"));
+    empty->setAlignment(Qt::AlignCenter);
+    setSecondary(empty);
+    layout->addWidget(empty);
 }
 
 } // namespace KivWhatsNew

@@ -53,7 +53,7 @@ public:
         QColor buttonTextColor = Qt::white;
         int windowWidth = 500;
         bool isNewsletterInfoEnabled = true;
-        // The maker's newsletter page; the bar's link is left out without one.
+        // The maker's newsletter page (the defaults name it); the bar is left out without one.
         QUrl newsletterURL;
         // Opens a link (with the campaign items added); the desktop's handler unless given.
         std::function<void(const QUrl &)> openURL;
@@ -105,6 +105,22 @@ private:
     QPushButton *m_continueButton = nullptr;
     QAction *m_previousAction = nullptr;
     QAction *m_nextAction = nullptr;
+};
+
+// The latest release of a store in a WhatsNewView, or "No Previous Releases Found" when the
+// store is empty. The store and the settings store outlive the view.
+class LatestWhatsNewView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    LatestWhatsNewView(WhatsNewSettingsStore &settingsStore, WhatsNewView::Config viewConfig,
+        const ReleaseStore &releaseStore, QWidget *parent = nullptr);
+    // Null for an empty store.
+    WhatsNewView *view() const { return m_view; }
+
+private:
+    WhatsNewView *m_view = nullptr;
 };
 
 } // namespace KivWhatsNew

@@ -159,6 +159,8 @@ public:
         m_log->add(QStringLiteral("settings %1").arg(tab.value_or(QStringLiteral("-"))));
     }
     void showWhatsNewIfNeeded() override { m_log->add(QStringLiteral("whatsNewIfNeeded")); }
+    void showWhatsNewWindow() override { m_log->add(QStringLiteral("whatsNew")); }
+    void showAbout() override { m_log->add(QStringLiteral("about")); }
     void showLicenseIfNeeded(std::function<void(bool)> answered) override
     {
         m_log->add(QStringLiteral("license"));

@@ -282,6 +282,8 @@ TEST_F(StatusItemMenuTest, EditAndTheFixedRowsReachTheirWindows)
         {u"Open Search"_s, {u"search:front"_s, u"highlight"_s}},
         {u"Edit Workspaces"_s, {u"editor:front"_s}},
         {u"Settings"_s, {u"settings -"_s}},
+        {u"What's New"_s, {u"whatsNew"_s}},
+        {u"About"_s, {u"about"_s}},
         {u"Edit"_s, {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace w-1"_s}},
     };
     for (const Case &testCase : cases) {

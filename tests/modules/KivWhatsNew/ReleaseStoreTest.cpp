@@ -87,4 +87,17 @@ TEST(ReleaseJson, DecodesTheReleaseListAndRefusesMissingOrMistypedKeys)
     }
 }
 
+TEST(ReleaseStore, TheStoredFormKeepsItsOrderAndIsNotChecked)
+{
+    const auto store = ReleaseStore::fromJson(R"({"releases": [
+        {"version": "2.3", "changes": [{"id": "same", "title": "A"}]},
+        {"version": "2.2", "changes": [{"id": "same", "title": "B"}]}]})");
+    ASSERT_TRUE(store);
+    // Its last release need not be the highest version.
+    EXPECT_EQ(store->latestRelease()->version.string(), QStringLiteral("2.2"));
+    EXPECT_FALSE(ReleaseStore::changeIDsAreUnique(store->releases()));
+    for (const char *broken : {"[]", R"({"releases": 1})", R"({"releases": [{"changes": []}]})", "{"})
+        EXPECT_FALSE(ReleaseStore::fromJson(QByteArray(broken))) << broken;
+}
+
 } // namespace

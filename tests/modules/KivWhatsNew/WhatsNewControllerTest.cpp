@@ -2,12 +2,14 @@
 
 #include "modules/KivUtilities/UpdateDetector.h"
 #include "modules/KivWhatsNew/WhatsNewSettingsStore.h"
+#include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -196,6 +198,97 @@ TEST(WhatsNewView, TheTitleUsesANoBreakSpaceAndTheVersionShrinksToFit)
     auto *version = view.findChild<QLabel *>(QStringLiteral("whatsNewVersion"));
     EXPECT_LT(version->font().pixelSize(), 36);
     EXPECT_GE(version->font().pixelSize(), 7);
+}
+
+TEST_F(WhatsNew, TheMenuItemAndButtonShowTheLatestNotesOfALiveController)
+{
+    auto controller = start(QStringLiteral("2.3"));
+    WhatsNewMenuItem item;
+    EXPECT_FALSE(item.isVisible());
+    item.trigger();
+    EXPECT_FALSE(controller->window());
+    // Any other object leaves it hidden and doing nothing.
+    QObject other;
+    item.setController(&other);
+    EXPECT_FALSE(item.isVisible());
+    item.setController(controller.get());
+    EXPECT_TRUE(item.isVisible());
+    item.trigger();
+    ASSERT_TRUE(controller->window());
+    EXPECT_EQ(controller->window()->view()->release().version.string(), QStringLiteral("2.3"));
+
+    auto button = std::make_unique<WhatsNewButton>(controller.get(), false);
+    EXPECT_EQ(button->text(), QStringLiteral("What's New?"));
+    EXPECT_TRUE(button->icon().isNull());
+    QPointer<WhatsNewWindow> first = controller->window();
+    button->click();
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(controller->window());
+    // The controller gone, both do nothing.
+    controller.reset();
+    button->click();
+    item.trigger();
+    EXPECT_FALSE(item.isVisible());
+}
+
+TEST(LatestWhatsNewView, ShowsTheLatestReleaseOrSaysThereIsNone)
+{
+    UserDefaultsSettingsStore marks(QStringLiteral("Test"));
+    const ReleaseStore store(twoReleases());
+    LatestWhatsNewView latest(marks, WhatsNewView::Config::defaults(), store);
+    ASSERT_TRUE(latest.view());
+    EXPECT_EQ(latest.view()->release().version.string(), QStringLiteral("2.3"));
+
+    const ReleaseStore empty({});
+    LatestWhatsNewView none(marks, WhatsNewView::Config::defaults(), empty);
+    EXPECT_FALSE(none.view());
+    auto *text = none.findChild<QLabel *>(QStringLiteral("noReleases"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), QStringLiteral("No Previous Releases Found"));
+}
+
+TEST(WhatsNewController, AReleaseListTheApplicationDoesNotShipStopsTheProgram)
+{
+    platform::UserDefaults settings(QDir(testing_support::temporaryRoot()).filePath(QStringLiteral("s.json")));
+    KivUtilities::UpdateDetector detector(
+        QStringLiteral("FirstInstalledVersion"), &settings, [] { return std::optional<QString>(QStringLiteral("1.0")); });
+    EXPECT_DEATH(WhatsNewController::fromReleasesFile(detector, QStringLiteral("NoSuchReleases"),
+                     std::make_unique<UserDefaultsSettingsStore>(), WhatsNewView::Config::defaults()),
+        "File NoSuchReleases.json could not be found!");
+
+    // A list in the application's data folder is read, sorted and checked as one in code.
+    const QString folder = QDir(testing_support::temporaryRoot()).filePath(QStringLiteral("data/") + platform::Bundle::main().identifier);
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/Releases.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"version": "2.3", "changes": [{"id": "b", "title": "B"}]},
+                   {"version": "2.2", "changes": [{"id": "a", "title": "A"}]}])");
+    file.close();
+    auto controller = WhatsNewController::fromReleasesFile(detector, QStringLiteral("Releases"),
+        std::make_unique<UserDefaultsSettingsStore>(), WhatsNewView::Config::defaults());
+    ASSERT_EQ(controller->releaseStore().releases().size(), 2);
+    EXPECT_EQ(controller->releaseStore().latestRelease()->version.string(), QStringLiteral("2.3"));
+
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(R"([{"version": "2.3"}])");
+    file.close();
+    EXPECT_DEATH(WhatsNewController::fromReleasesFile(detector, QStringLiteral("Releases"),
+                     std::make_unique<UserDefaultsSettingsStore>(), WhatsNewView::Config::defaults()),
+        "File Releases.json could not be decoded. Error: ");
+}
+
+TEST(WhatsNewView, TheNewsletterBarOfTheDefaultsLeadsToTheMakersPage)
+{
+    UserDefaultsSettingsStore marks(QStringLiteral("Test"));
+    QList<QUrl> opened;
+    WhatsNewView::Config config = WhatsNewView::Config::defaults();
+    config.openURL = [&](const QUrl &url) { opened.append(url); };
+    WhatsNewView view(Release(QStringLiteral("1.0"), {}, {}, {}), config, nullptr, marks);
+    auto *join = view.findChild<QPushButton *>(QStringLiteral("newsletterButton"));
+    ASSERT_TRUE(join);
+    join->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().adjusted(QUrl::RemoveQuery), QUrl(QStringLiteral("https://www.kivora.com/newsletter")));
 }
 
 } // namespace
