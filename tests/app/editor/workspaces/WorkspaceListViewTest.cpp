@@ -4,18 +4,22 @@
 #include "app/editor/workspaces/WorkspaceListTableView.h"
 #include "app/editor/workspaces/WorkspaceListView.h"
 #include "app/models/WorkspaceListModel.h"
+#include "framework/controls/ActionCollection.h"
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverController.h"
 #include "framework/controls/PopoverPane.h"
 #include "framework/foundation/PopoverMenuController.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -263,6 +267,76 @@ TEST_F(WorkspaceListViewTest, KeysOfTheTable)
     EXPECT_EQ(rows().size(), 3);
     EXPECT_EQ(view->popoverAlert(), nullptr);
     EXPECT_FALSE(table()->isEditing());
+}
+
+// Each command of the table through its key and through its action, on a table of its own:
+// the signal of the command, and no other.
+TEST(WorkspaceListTableCommands, RunThroughTheirKeysAndTheirActions)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *table = new WorkspaceListTableView(&window);
+    QStringListModel rows(QStringList {u"one"_s, u"two"_s});
+    table->setModel(&rows);
+    layout->addWidget(table);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    table->setCurrentIndex(rows.index(0, 0));
+    table->setFocus();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QApplication::focusWidget() == table; }));
+
+    QSignalSpy duplicate(table, &WorkspaceListTableView::duplicateRequested);
+    QSignalSpy rename(table, &WorkspaceListTableView::renameRequested);
+    QSignalSpy moveRight(table, &WorkspaceListTableView::moveRightRequested);
+    QSignalSpy remove(table, &WorkspaceListTableView::deleteRequested);
+    struct Case
+    {
+        const char *name;
+        QKeyCombination key;
+        QString action; // none: the key is no command of the table
+        QSignalSpy *expected;
+    };
+    const Case cases[] = {
+        {"Ctrl+D", Qt::CTRL | Qt::Key_D, u"duplicate"_s, &duplicate},
+        {"Return", QKeyCombination(Qt::Key_Return), u"rename"_s, &rename},
+        {"Enter", Qt::KeypadModifier | Qt::Key_Enter, u"rename"_s, &rename},
+        {"Shift+Return", Qt::SHIFT | Qt::Key_Return, u"rename"_s, &rename},
+        {"Right", QKeyCombination(Qt::Key_Right), u"moveRight"_s, &moveRight},
+        {"Delete", QKeyCombination(Qt::Key_Delete), u"delete"_s, &remove},
+        {"Backspace", QKeyCombination(Qt::Key_Backspace), u"delete"_s, &remove},
+        {"Ctrl+Backspace", Qt::CTRL | Qt::Key_Backspace, u"delete"_s, &remove},
+        {"D alone", QKeyCombination(Qt::Key_D), {}, nullptr},
+        {"Alt+D", Qt::ALT | Qt::Key_D, {}, nullptr},
+    };
+    QSignalSpy *const spies[] = {&duplicate, &rename, &moveRight, &remove};
+    const auto counts = [&] {
+        QList<int> all;
+        for (QSignalSpy *spy : spies)
+            all.append(int(spy->count()));
+        return all;
+    };
+    const auto expectedCounts = [&](const QList<int> &before, QSignalSpy *expected) {
+        QList<int> after = before;
+        for (int i = 0; i < 4; ++i) {
+            if (spies[i] == expected)
+                ++after[i];
+        }
+        return after;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<int> before = counts();
+        QTest::keyClick(table, c.key.key(), c.key.keyboardModifiers());
+        EXPECT_EQ(counts(), expectedCounts(before, c.expected)) << "by key";
+        if (c.action.isEmpty())
+            continue;
+        QAction *action = table->actions()->action(c.action);
+        ASSERT_TRUE(action);
+        before = counts();
+        action->trigger();
+        EXPECT_EQ(counts(), expectedCounts(before, c.expected)) << "by action";
+    }
 }
 
 TEST_F(WorkspaceListViewTest, TheContextMenuActsOnItsRow)
