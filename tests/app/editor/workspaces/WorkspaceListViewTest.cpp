@@ -56,6 +56,8 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
+        // Keys reach the window the user works in.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
     WorkspaceListTableView *table() const { return view->tableView(); }
@@ -99,6 +101,26 @@ TEST_F(WorkspaceListViewTest, CtrlDigitsSwitchModesAnywhereInTheWindow)
     QTest::keyClick(otherField, Qt::Key_2);
     EXPECT_EQ(controller->mode(), WorkspaceListMode::workspaces);
     EXPECT_EQ(otherField->text(), u"2"_s);
+
+    // The same commands as the view's actions, each with its key.
+    const struct
+    {
+        QString action;
+        QKeySequence key;
+        WorkspaceListMode mode;
+    } commands[] = {
+        {u"archivedMode"_s, QKeySequence(Qt::CTRL | Qt::Key_2), WorkspaceListMode::archived},
+        {u"templatesMode"_s, QKeySequence(Qt::CTRL | Qt::Key_3), WorkspaceListMode::templates},
+        {u"workspacesMode"_s, QKeySequence(Qt::CTRL | Qt::Key_1), WorkspaceListMode::workspaces},
+    };
+    for (const auto &command : commands) {
+        SCOPED_TRACE(command.action.toStdString());
+        QAction *action = view->actions()->action(command.action);
+        ASSERT_TRUE(action);
+        EXPECT_TRUE(action->shortcuts().contains(command.key));
+        action->trigger();
+        EXPECT_EQ(controller->mode(), command.mode);
+    }
 }
 
 TEST_F(WorkspaceListViewTest, TheModeChooserOffersTheThreeModesAndSwitches)
@@ -126,9 +148,10 @@ TEST_F(WorkspaceListViewTest, TheModeChooserOffersTheThreeModesAndSwitches)
     EXPECT_EQ(view->listModeMenu()->selectedRow(), std::optional<int>(2));
     view->toggleListModeMenu();
     EXPECT_FALSE(view->listModePopover()->isVisible());
-    // A mode switched by key closes an open chooser.
+    // A mode switched by its command (Ctrl+1) closes an open chooser.
     view->toggleListModeMenu();
-    QTest::keyClick(table(), Qt::Key_1, Qt::ControlModifier);
+    view->actions()->action(u"workspacesMode"_s)->trigger();
+    EXPECT_EQ(controller->mode(), WorkspaceListMode::workspaces);
     EXPECT_FALSE(view->listModePopover()->isVisible());
 }
 
