@@ -7,7 +7,6 @@
 #include "app/model/Sortable.h"
 #include "app/model/WorkspaceIconStore.h"
 #include "app/model/WorkspaceStore.h"
-#include "platform/Dispatch.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -215,11 +214,8 @@ void StatusItemMenuController::perform(const StatusMenuEntry &entry)
         break;
     case C::whatsNew: {
         // After the menu has closed and the application came forward.
-        const QPointer<App> app = m_app;
-        platform::dispatchMain([app] {
-            if (app)
-                app->showWhatsNewWindow();
-        });
+        if (App *app = m_app)
+            QMetaObject::invokeMethod(app, [app] { app->showWhatsNewWindow(); }, Qt::QueuedConnection);
         break;
     }
     case C::checkForUpdates:

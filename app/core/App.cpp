@@ -11,7 +11,6 @@
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
-#include "platform/Dispatch.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -253,14 +252,13 @@ void App::configurePlugin(const Application &plugin)
 
 void App::runPlugin(const Application &plugin, const WorkspaceActionMode &mode)
 {
-    QPointer<App> self(this);
+    // The runner reports while this object keeps it, possibly inside run(): the report is
+    // taken after that call has returned.
     auto runner = std::make_unique<PluginAppRunner>(plugin, mode,
-        [self](PluginAppRunner &finished, const std::optional<Error> &error) {
+        [this](PluginAppRunner &finished, const std::optional<Error> &error) {
             const PluginAppRunner *identity = &finished;
-            platform::dispatchMain([self, identity, error] {
-                if (self)
-                    self->pluginRunnerDidFinish(identity, error);
-            });
+            QMetaObject::invokeMethod(
+                this, [this, identity, error] { pluginRunnerDidFinish(identity, error); }, Qt::QueuedConnection);
         });
     if (m_pluginRunnerTimeout)
         runner->setTimeout(*m_pluginRunnerTimeout);
@@ -323,11 +321,7 @@ void App::showElementInEditor(const WorkspaceElementPointer &element)
 
 void App::focusEditorListAsync()
 {
-    QPointer<App> self(this);
-    platform::dispatchMain([self] {
-        if (self)
-            self->focusEditorList();
-    });
+    QMetaObject::invokeMethod(this, &App::focusEditorList, Qt::QueuedConnection);
 }
 
 void App::focusEditorList()

@@ -13,7 +13,6 @@
 #include "framework/foundation/StringEnum.h"
 #include "framework/foundation/URLStore.h"
 #include "platform/ApplicationService.h"
-#include "platform/Dispatch.h"
 #include "platform/LoginItem.h"
 #include "platform/UserDefaults.h"
 #include "platform/VolumeMonitor.h"
@@ -22,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
 
 namespace {
 std::function<void(const QString &)> &stepObserver()
@@ -327,11 +327,7 @@ void AppDelegate::observeVolumeMounts()
 void AppDelegate::volumeDidMountOrUnmount()
 {
     // A moment for the new volume's files to show, then the pane shows its resource's state.
-    QPointer<AppDelegate> self(this);
-    platform::dispatchMainAfter(std::chrono::milliseconds(100), [self] {
-        if (self)
-            self->m_app->services().editor->reloadElementEditor();
-    });
+    QTimer::singleShot(std::chrono::milliseconds(100), this, [this] { m_app->services().editor->reloadElementEditor(); });
 }
 
 void AppDelegate::handleGetURLEvent(const std::optional<QString> &urlText)
@@ -379,10 +375,9 @@ void AppDelegate::applicationDidResignActive()
         m_app->services().searchWindow->close();
     } else {
         // The search window stays usable after a resource opened in front of it.
-        QPointer<AppDelegate> self(this);
-        platform::dispatchMainAfter(std::chrono::milliseconds(100), [self] {
-            if (self && self->m_app->services().searchWindow->isVisible())
-                self->m_app->services().searchWindow->show();
+        QTimer::singleShot(std::chrono::milliseconds(100), this, [this] {
+            if (m_app->services().searchWindow->isVisible())
+                m_app->services().searchWindow->show();
         });
     }
     m_app->launchedFromSearchWindow = false;

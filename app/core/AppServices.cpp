@@ -18,7 +18,7 @@
 #include "modules/KivUtilities/UpdateDetector.h"
 #include "modules/KivWhatsNew/WhatsNewController.h"
 #include "platform/Bundle.h"
-#include "platform/Dispatch.h"
+#include "platform/Async.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
@@ -200,7 +200,7 @@ void StartupService::loadShortcutsList()
     Q_UNUSED(failures);
     // The tool runs once per folder; the interface does not wait for it. Until the list is
     // there, shortcut resources count as missing, as they do without the tool.
-    platform::dispatchGlobal([] { ShortcutsManager::loadShortcutFolders(); });
+    platform::runAsync([] { ShortcutsManager::loadShortcutFolders(); });
 }
 
 void StartupService::loadPlugins()

@@ -389,6 +389,6 @@ std::function<void()> Action::scheduleLaunchingStateReset()
                 weak->setIsLaunching(false);
         });
     };
-    platform::dispatchMainAfter(m_launchingStateTimeout, reset);
+    QTimer::singleShot(m_launchingStateTimeout, this, reset);
     return reset;
 }

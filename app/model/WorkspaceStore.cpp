@@ -6,7 +6,7 @@
 #include "app/model/Logging.h"
 #include "framework/foundation/LimitActionController.h"
 #include "platform/Bundle.h"
-#include "platform/Dispatch.h"
+#include "platform/Async.h"
 #include "platform/FreedMemory.h"
 
 #include <QFile>
@@ -304,30 +304,28 @@ void WorkspaceStore::runSave()
         return;
     if (!m_writeQueue)
         m_writeQueue = std::make_unique<platform::SerialQueue>(QStringLiteral("WorkspaceStore"));
-    QPointer<WorkspaceStore> weak(this);
     // One write at a time, in the order of the snapshots. The store outlives the writes: it
     // waits for its queue before it goes. The writer never waits for this thread: the texts it
-    // made come back with a queued call, and one that finds the workspace changed meanwhile
-    // is dropped there.
-    m_writeQueue->async([this, weak, path = m_path, pieces = savePieces(), damaged = m_damagedFile]() mutable {
-        bool succeeded = false;
-        EncodedTexts fresh;
+    // made come back with the future, and one that finds the workspace changed meanwhile is
+    // dropped here.
+    auto write = [this, path = m_path, pieces = savePieces(), damaged = m_damagedFile]() mutable {
+        std::pair<bool, EncodedTexts> written;
         {
-            const QList<QByteArray> parts = encode(pieces, fresh);
+            const QList<QByteArray> parts = encode(pieces, written.second);
             pieces.clear();
-            succeeded = JsonFile::writeAtomically(path, parts, damaged.get()).has_value();
+            written.first = JsonFile::writeAtomically(path, parts, damaged.get()).has_value();
         }
         // The texts encoded here can be as large as the file: their pages go back instead of
         // staying in this thread's arena (platform/FreedMemory.h).
         platform::releaseFreedMemory();
         ++m_writeCount;
-        platform::dispatchMain([weak, succeeded, fresh = std::move(fresh)] {
-            if (!weak)
-                return;
-            weak->keepEncoded(fresh);
-            Q_EMIT weak->didSave(succeeded);
+        return written;
+    };
+    platform::onFinished(platform::runAsync(*m_writeQueue, std::move(write)), this,
+        [this](const std::pair<bool, EncodedTexts> &written) {
+            keepEncoded(written.second);
+            Q_EMIT didSave(written.first);
         });
-    });
 }
 
 QList<WorkspaceStore::SavePiece> WorkspaceStore::savePieces() const

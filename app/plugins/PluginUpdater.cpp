@@ -4,6 +4,7 @@
 #include "app/plugins/Logging.h"
 #include "app/resources/PluginApplicationsStore.h"
 #include "app/resources/PluginUpdateFeedReader.h"
+#include "platform/Async.h"
 #include "platform/DataFile.h"
 #include "platform/PropertyList.h"
 #include "platform/RunningApplications.h"
@@ -18,7 +19,6 @@
 #include <QPointer>
 #include <QTemporaryFile>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -317,8 +317,9 @@ void PluginUpdater::downloaded(const Request &request, const PluginRelease &rele
     const QString staging = m_stagingFolder;
     const StepHook hook = m_stepHook;
     const platform::SignedArchive::Limits limits = configuration().limits;
-    QtConcurrent::run([=] { return installArchive(request, signature, archive, staging, hook, limits); })
-        .then(this, [handler](const Result<void> &result) {
+    platform::onFinished(
+        platform::runAsync([=] { return installArchive(request, signature, archive, staging, hook, limits); }), this,
+        [handler](const Result<void> &result) {
             if (!result && result.error().domain() == stoppedDomain)
                 return;
             handler(result);

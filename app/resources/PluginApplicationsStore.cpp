@@ -1,7 +1,7 @@
 #include "app/resources/PluginApplicationsStore.h"
 
 #include "app/model/AppPaths.h"
-#include "platform/Dispatch.h"
+#include "platform/Async.h"
 #include "platform/FileMonitor.h"
 #include "platform/PropertyList.h"
 
@@ -184,21 +184,16 @@ void PluginApplicationsStore::reload()
 
 void PluginApplicationsStore::reloadInBackground()
 {
-    QPointer<PluginApplicationsStore> store(this);
     const quint64 generation = ++m_startedGeneration;
-    const QString folder = m_pluginsFolder;
-    const QString systemFolder = m_systemFolder;
     // Only the folders are read off the main thread: references carry icons, which are made
     // on the main thread.
-    platform::dispatchGlobal([store, folder, systemFolder, generation] {
-        const QStringList paths = scan(folder, systemFolder);
-        platform::dispatchMain([store, paths, generation] {
-            if (!store)
-                return;
-            store->publish(applicationsAt(paths), generation);
-            store->scanFinished();
+    platform::onFinished(platform::runAsync([folder = m_pluginsFolder, systemFolder = m_systemFolder] {
+        return scan(folder, systemFolder);
+    }),
+        this, [this, generation](const QStringList &paths) {
+            publish(applicationsAt(paths), generation);
+            scanFinished();
         });
-    });
 }
 
 void PluginApplicationsStore::publish(QList<Application> applications, quint64 generation)

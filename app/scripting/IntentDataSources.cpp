@@ -11,7 +11,7 @@
 #include "app/resources/kinds/MultiActionTypeBuilder.h"
 #include "app/resources/kinds/ShortcutsManager.h"
 #include "app/scripting/ScriptingError.h"
-#include "platform/Dispatch.h"
+#include "platform/Async.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -260,10 +260,12 @@ void IntentDataSources::shortcutNames(std::function<void(const QStringList &)> t
     // Made here: the manager reads the tool's path from the settings, which belong to the
     // main thread.
     const ShortcutsManager manager;
-    platform::dispatchGlobal([manager, then = std::move(then)] {
-        const QStringList names = manager.isShortcutsAppInstalled() ? manager.listShortcuts() : QStringList();
-        platform::dispatchMain([then, names] { then(names); });
-    });
+    // The request it answers is the application's, not this object's: it is answered while
+    // the application runs.
+    platform::onFinished(platform::runAsync([manager] {
+        return manager.isShortcutsAppInstalled() ? manager.listShortcuts() : QStringList();
+    }),
+        QCoreApplication::instance(), std::move(then));
 }
 
 void IntentDataSources::startWorkspace(const SimpleWorkspace &view, bool finishCurrent, Done done)

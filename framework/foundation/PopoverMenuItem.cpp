@@ -1,6 +1,6 @@
 #include "framework/foundation/PopoverMenuItem.h"
 
-#include "platform/Dispatch.h"
+#include "platform/Async.h"
 
 #include <QAction>
 #include <QIcon>
@@ -97,21 +97,16 @@ void TextPopoverMenuItem::updateImage(std::function<QImage()> generate)
 {
     setIsLoading(true);
     setImage({});
-    std::weak_ptr<TextPopoverMenuItem> weakItem = weak_from_this();
-    if (weakItem.expired()) {
+    if (weak_from_this().expired()) {
         // Not held by a shared pointer: nobody could be told about the image.
         setIsLoading(false);
         return;
     }
-    platform::dispatchGlobal([weakItem = std::move(weakItem), generate = std::move(generate)]() mutable {
-        QImage image = generate ? generate() : QImage();
-        platform::dispatchMain([weakItem = std::move(weakItem), image = std::move(image)] {
-            if (auto item = weakItem.lock()) {
-                item->setImage(image);
-                item->setIsLoading(false);
-            }
+    platform::onFinished(platform::runAsync([generate = std::move(generate)] { return generate ? generate() : QImage(); }),
+        this, [this](const QImage &image) {
+            setImage(image);
+            setIsLoading(false);
         });
-    });
 }
 
 SubMenuMenuItem::SubMenuMenuItem(const QString &title, std::function<void()> onClick)

@@ -16,7 +16,7 @@
 #include "app/resources/kinds/ShortcutActionType.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "app/resources/previews/PreviewController.h"
-#include "platform/Dispatch.h"
+#include "platform/Async.h"
 #include "platform/UserDefaults.h"
 
 #include <QClipboard>
@@ -290,21 +290,15 @@ QList<PopoverMenuItemPointer> AddWorkspaceElementMenuController::shortcutItems(c
 QList<PopoverMenuItemPointer> AddWorkspaceElementMenuController::shortcutItems(
     std::function<void(QList<PopoverMenuItemPointer>)> onUpdate)
 {
-    QPointer<AddWorkspaceElementMenuController> weakSelf(this);
     // The tool runs on a worker; the rows (objects of the main thread) are made back here.
-    platform::dispatchGlobal([weakSelf, onUpdate = std::move(onUpdate)]() mutable {
+    platform::onFinished(platform::runAsync([] {
         ShortcutsManager manager;
-        QList<ShortcutFolder> folders;
-        if (manager.isShortcutsAppInstalled())
-            folders = ShortcutsManager::loadShortcutFolders();
-        // Handed on whole: the controller is looked at on the main thread only.
-        platform::dispatchMain([weakSelf = std::move(weakSelf), onUpdate = std::move(onUpdate),
-                                   folders = std::move(folders)] {
-            if (!weakSelf || !onUpdate)
-                return;
-            onUpdate(weakSelf->shortcutItems(folders));
+        return manager.isShortcutsAppInstalled() ? ShortcutsManager::loadShortcutFolders() : QList<ShortcutFolder>();
+    }),
+        this, [this, onUpdate = std::move(onUpdate)](const QList<ShortcutFolder> &folders) {
+            if (onUpdate)
+                onUpdate(shortcutItems(folders));
         });
-    });
     const QList<ShortcutFolder> loaded = ShortcutsManager::shortcutFolders();
     if (loaded.isEmpty())
         return {std::make_shared<LabelMenuItem>(tr("We are loading your shortcuts, please wait."))};
@@ -339,9 +333,11 @@ void AddWorkspaceElementMenuController::runAddResourceCommand(
         return;
     if (onWillRunAddResourceCommand)
         onWillRunAddResourceCommand();
-    QPointer<AddWorkspaceElementMenuController> weakSelf(this);
-    platform::dispatchMain([weakSelf, path = plugin.path(), url = *url] {
-        if (weakSelf && weakSelf->m_services.runPlugin)
-            weakSelf->m_services.runPlugin(path, url);
-    });
+    QMetaObject::invokeMethod(
+        this,
+        [this, path = plugin.path(), url = *url] {
+            if (m_services.runPlugin)
+                m_services.runPlugin(path, url);
+        },
+        Qt::QueuedConnection);
 }

@@ -21,23 +21,25 @@ QSize NoteTextView::sizeHint() const
         qCeil(used.width()) + frame.left() + frame.right(), qCeil(used.height()) + frame.top() + frame.bottom());
 }
 
+void NoteTextView::setFormatMenu(QMenu *menu)
+{
+    if (m_formatMenu) {
+        for (QAction *action : m_formatMenu->actions())
+            removeAction(action);
+    }
+    m_formatMenu = menu;
+    // The menu's actions carry their keys with a widget context: added here, they act while
+    // this view has the focus, and a disabled one leaves its key to the text.
+    if (m_formatMenu)
+        addActions(m_formatMenu->actions());
+}
+
 void NoteTextView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !m_hasMarkedText) {
         event->accept();
         Q_EMIT escapePressed();
         return;
-    }
-    if (m_formatMenu && !isReadOnly()) {
-        const QKeySequence pressed(event->keyCombination());
-        for (QAction *action : m_formatMenu->actions()) {
-            if (action->isEnabled() && !action->shortcut().isEmpty()
-                && action->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
-                event->accept();
-                action->trigger();
-                return;
-            }
-        }
     }
     KivTextView::keyPressEvent(event);
 }

@@ -6,8 +6,8 @@
 #include <QPointer>
 
 // The note's text view. It grows and shrinks with its text (sizeHint is the laid-out text),
-// serves the key equivalents of its format menu, and hands Escape to its owner unless an
-// input method is composing text.
+// takes the actions of its format menu, whose keys then work while it has the focus, and hands
+// Escape to its owner unless an input method is composing text.
 class NoteTextView : public KivTextView
 {
     Q_OBJECT
@@ -17,7 +17,7 @@ public:
 
     // The menu whose actions' shortcuts the view serves while it has the focus.
     QMenu *formatMenu() const { return m_formatMenu; }
-    void setFormatMenu(QMenu *menu) { m_formatMenu = menu; }
+    void setFormatMenu(QMenu *menu);
     // Whether an input method is composing text (its preedit is shown).
     bool hasMarkedText() const { return m_hasMarkedText; }
 

@@ -15,7 +15,7 @@
 #include "app/resources/kinds/MimeData.h"
 #include "app/resources/kinds/ShortcutActionType.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
-#include "platform/Dispatch.h"
+#include "platform/Async.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -667,24 +667,20 @@ void ShortcutPane::reloadShortcut()
     if (!isInstalled || !list)
         return;
     ++m_runningChecks;
-    QPointer<ShortcutPane> self(this);
     // The tool may take its time: the check runs away from the main thread, every result is
     // shown when it arrives.
-    platform::dispatchGlobal([self, name, isInstalled, list] {
-        std::optional<QString> message;
-        if (!isInstalled()) {
-            message = tr("The shortcuts tool is not installed.");
-        } else if (!name.isEmpty() && !list().contains(name)) {
-            message = QStringLiteral("\"%1\" shortcut could not be found").arg(name);
-        }
-        platform::dispatchMain([self, message] {
-            if (!self)
-                return;
-            --self->m_runningChecks;
+    platform::onFinished(platform::runAsync([name, isInstalled, list]() -> std::optional<QString> {
+        if (!isInstalled())
+            return tr("The shortcuts tool is not installed.");
+        if (!name.isEmpty() && !list().contains(name))
+            return QStringLiteral("\"%1\" shortcut could not be found").arg(name);
+        return std::nullopt;
+    }),
+        this, [this](const std::optional<QString> &message) {
+            --m_runningChecks;
             if (message)
-                self->showMessage(*message);
+                showMessage(*message);
         });
-    });
 }
 
 void ShortcutPane::showMessage(const QString &message)

@@ -6,6 +6,7 @@
 #include "app/models/RowDrag.h"
 #include "app/resources/mimedata/DraggedResource.h"
 #include "app/search/page/QuickLook.h"
+#include "framework/controls/ActionCollection.h"
 #include "framework/controls/DeletePopoverController.h"
 #include "framework/controls/DeletePopoverPane.h"
 #include "framework/controls/PopoverController.h"
@@ -50,55 +51,45 @@ ResourceListTableView::ResourceListTableView(ResourceListController &controller,
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::CopyAction);
+    addCommands();
+}
+
+void ResourceListTableView::addCommands()
+{
+    m_actions = new ActionCollection(this);
+    const auto onSelection = [this](void (ResourceListController::*command)()) {
+        return [this, command] {
+            if (m_controller)
+                (m_controller.data()->*command)();
+        };
+    };
+    m_actions->addAction(QStringLiteral("duplicate"), tr("Duplicate"), {QKeySequence(Qt::CTRL | Qt::Key_D)}, this,
+        onSelection(&ResourceListController::duplicateSelected));
+    m_actions->addAction(QStringLiteral("editPluginConfiguration"), tr("Edit Plug-in Configuration"),
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E), QKeySequence(Qt::CTRL | Qt::META | Qt::Key_E)}, this,
+        onSelection(&ResourceListController::editSelectedPluginConfiguration));
+    m_actions->addAction(QStringLiteral("quickLook"), tr("Quick Look"), {QKeySequence(Qt::Key_Space)}, this,
+        &ResourceListTableView::quickLookToggleRequested);
+    // Delete acts whatever else is held. In a name editor the keys are the editor's: the
+    // list's shortcuts act only while the list itself has the keyboard.
+    QList<QKeySequence> deleteKeys = ActionCollection::withAnyModifiers(Qt::Key_Delete);
+    deleteKeys.append(ActionCollection::withAnyModifiers(Qt::Key_Backspace));
+    m_actions->addAction(QStringLiteral("delete"), tr("Delete"), deleteKeys, this,
+        onSelection(&ResourceListController::deleteSelected));
+    m_actions->addAction(QStringLiteral("focusWorkspaceList"), tr("Workspace List"), {QKeySequence(Qt::Key_Left)},
+        this, &ResourceListTableView::focusWorkspaceListRequested);
+    // A delete question is open: no command acts.
+    m_actions->setEnabled(m_controller->keysEnabled());
+    connect(m_controller, &ResourceListController::keysEnabledChanged, m_actions, &ActionCollection::setEnabled);
 }
 
 void ResourceListTableView::keyPressEvent(QKeyEvent *event)
 {
-    // A delete question is open: no key acts, none reaches the list.
+    // A delete question is open: the commands are off, and no other key reaches the list
+    // either (no arrow moves the selection away from the row asked about).
     if (!m_controller->keysEnabled()) {
         event->accept();
         return;
-    }
-    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
-    switch (event->key()) {
-    case Qt::Key_D:
-        if (held == Qt::ControlModifier) {
-            m_controller->duplicateSelected();
-            event->accept();
-            return;
-        }
-        break;
-    case Qt::Key_E:
-        if (held == (Qt::ControlModifier | Qt::AltModifier) || held == (Qt::ControlModifier | Qt::MetaModifier)) {
-            m_controller->editSelectedPluginConfiguration();
-            event->accept();
-            return;
-        }
-        break;
-    case Qt::Key_Space:
-        if (held == Qt::NoModifier) {
-            Q_EMIT quickLookToggleRequested();
-            event->accept();
-            return;
-        }
-        break;
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        if (state() != QAbstractItemView::EditingState) {
-            m_controller->deleteSelected();
-            event->accept();
-            return;
-        }
-        break;
-    case Qt::Key_Left:
-        if (held == Qt::NoModifier) {
-            Q_EMIT focusWorkspaceListRequested();
-            event->accept();
-            return;
-        }
-        break;
-    default:
-        break;
     }
     QListView::keyPressEvent(event);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class ActionCollection;
 class PopoverController;
 class QMenu;
 class QToolButton;
@@ -21,11 +22,11 @@ class ResourceListController;
 // The table of the resource list: a list of painted rows whose keys, context menu and drags go
 // to the list's controller.
 //
-// Keys act on the selected row: Ctrl+D duplicates, Space shows or hides Quick Look, Delete
-// (or Backspace) deletes after a question, Ctrl+Alt+E or Ctrl+Meta+E edits a plug-in
-// resource's configuration, Left moves the focus to the workspace list; the rest (arrows,
-// type-select) is the list's own. While the controller's keys are off (a delete question is
-// open) every key is ignored.
+// Its commands (actions()) act on the selected row: Ctrl+D duplicates, Space shows or hides
+// Quick Look, Delete (or Backspace) deletes after a question, Ctrl+Alt+E or Ctrl+Meta+E edits a
+// plug-in resource's configuration, Left moves the focus to the workspace list; the rest of
+// the keys (arrows, type-select) is the list's own. While the controller's keys are off (a
+// delete question is open) the commands are off and every key is ignored.
 //
 // A right click opens the clicked row's menu without changing the selection.
 //
@@ -48,6 +49,10 @@ public:
 
     void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
 
+    // The list's commands with their keys: duplicate, editPluginConfiguration, quickLook,
+    // delete, focusWorkspaceList.
+    ActionCollection *actions() const { return m_actions; }
+
 Q_SIGNALS:
     // Left: the workspace list takes the focus.
     void focusWorkspaceListRequested();
@@ -69,10 +74,12 @@ private:
     bool mayTake(const QMimeData *data) const;
     // The row before which a drop at the point inserts (the row count: at the end).
     int dropRow(const QPoint &at) const;
+    void addCommands();
 
     // Held weakly: the column that owns both may let the controller go first.
     QPointer<ResourceListController> m_controller;
     DragRunner m_dragRunner;
+    ActionCollection *m_actions = nullptr;
 };
 
 // The editor's middle column: the selected workspace's resources and separators in their

@@ -6,11 +6,11 @@
 #include "app/editor/window/EditorSelection.h"
 #include "app/editor/window/EditorSplitView.h"
 #include "app/editor/window/EditorWindowController.h"
+#include "framework/controls/ActionCollection.h"
 #include "framework/foundation/StringEnum.h"
 #include "framework/foundation/UserDefaultsValue.h"
 #include "platform/UserDefaults.h"
 
-#include <QKeyEvent>
 #include <QSizePolicy>
 #include <QToolBar>
 #include <QToolButton>
@@ -57,6 +57,7 @@ EditorWindow::EditorWindow(App &app, const EditorColumnFactories &factories, QWi
     connect(m_controller, &EditorWindowController::runItemChanged, this,
         &EditorWindow::updateRunWorkspaceToolbarItem);
     updateRunWorkspaceToolbarItem();
+    addCommands();
     resize(762, 485);
     restoreFrame();
     updateWindowLevel();
@@ -96,44 +97,32 @@ void EditorWindow::updateRunWorkspaceToolbarItem()
         run->setAccessibleName(m_runItem->accessibleName());
 }
 
-void EditorWindow::keyPressEvent(QKeyEvent *event)
+void EditorWindow::addCommands()
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const bool ctrlOnly = modifiers == Qt::ControlModifier;
-    const bool ctrlAlt = modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier);
-    EditorSplitView &split = *m_splitView;
-    switch (event->key()) {
-    case Qt::Key_R:
-        if (ctrlOnly) {
-            m_controller->runSelectedWorkspace();
-            event->accept();
-            return;
-        }
-        break;
-    case Qt::Key_V:
-        if (ctrlAlt || ctrlOnly) {
-            if (ResourceColumn *resources = split.resourceListColumn())
-                resources->pasteProposedResource(ctrlAlt ? 1 : 0);
-            event->accept();
-            return;
-        }
-        break;
-    case Qt::Key_N:
-        if (ctrlAlt || ctrlOnly) {
-            if (WorkspaceColumn *workspaces = split.workspaceListColumn()) {
-                if (ctrlAlt)
-                    workspaces->toggleAddWorkspaceMenu();
-                else
-                    workspaces->addWorkspace(false);
-            }
-            event->accept();
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    QMainWindow::keyPressEvent(event);
+    // Anywhere in the window; a field that takes the key for itself (Ctrl+V in a text) keeps it.
+    m_actions = new ActionCollection(this, Qt::WindowShortcut);
+    m_actions->addAction(QStringLiteral("runWorkspace"), tr("Start or Finish Workspace"),
+        {QKeySequence(Qt::CTRL | Qt::Key_R)}, m_controller, &EditorWindowController::runSelectedWorkspace);
+    const auto paste = [this](int index) {
+        return [this, index] {
+            if (ResourceColumn *resources = m_splitView->resourceListColumn())
+                resources->pasteProposedResource(index);
+        };
+    };
+    m_actions->addAction(QStringLiteral("pasteResource"), tr("Paste Resource"), {QKeySequence(Qt::CTRL | Qt::Key_V)},
+        this, paste(0));
+    m_actions->addAction(QStringLiteral("pasteSecondResource"), tr("Paste Second Resource"),
+        ActionCollection::withAnyModifiers(Qt::Key_V, Qt::ControlModifier | Qt::AltModifier), this, paste(1));
+    m_actions->addAction(QStringLiteral("addWorkspace"), tr("New Workspace"), {QKeySequence(Qt::CTRL | Qt::Key_N)},
+        this, [this] {
+            if (WorkspaceColumn *workspaces = m_splitView->workspaceListColumn())
+                workspaces->addWorkspace(false);
+        });
+    m_actions->addAction(QStringLiteral("addWorkspaceMenu"), tr("Add Workspace Menu"),
+        ActionCollection::withAnyModifiers(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier), this, [this] {
+            if (WorkspaceColumn *workspaces = m_splitView->workspaceListColumn())
+                workspaces->toggleAddWorkspaceMenu();
+        });
 }
 
 void EditorWindow::restoreFrame()

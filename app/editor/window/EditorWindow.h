@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+class ActionCollection;
 class EditorSplitView;
 class EditorWindowController;
 class QToolBar;
@@ -14,7 +15,8 @@ class SettingsToolbarItem;
 // with the run item and the settings item (EditorWindowController).
 // It floats above other windows while the setting "editorWindowAlwaysOnTop" is on, follows
 // changes of that setting at once, and remembers its frame ("editorWindowFrame") for the next
-// run. Keys that work anywhere in it:
+// run. Its commands (actions(): runWorkspace, pasteResource, pasteSecondResource, addWorkspace,
+// addWorkspaceMenu) have keys that work anywhere in it:
 //
 //   Ctrl+R          starts the selected workspace, or finishes it when it is the started one
 //   Ctrl+V          the resource list adds the first resource the clipboard offers
@@ -38,9 +40,9 @@ public:
     SettingsToolbarItem *settingsToolbarItem() const { return m_settingsItem; }
 
     bool isAlwaysOnTop() const;
+    ActionCollection *actions() const { return m_actions; }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -49,6 +51,7 @@ private:
     void updateRunWorkspaceToolbarItem();
     void restoreFrame();
     void saveFrame();
+    void addCommands();
 
     App *m_app;
     EditorSplitView *m_splitView;
@@ -56,4 +59,5 @@ private:
     QToolBar *m_toolbar = nullptr;
     RunWorkspaceToolbarItem *m_runItem = nullptr;
     SettingsToolbarItem *m_settingsItem = nullptr;
+    ActionCollection *m_actions = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "app/editor/add/ResourceDrops.h"
 #include "app/models/RowDrag.h"
+#include "framework/controls/ActionCollection.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -24,6 +25,7 @@ WorkspaceListTableView::WorkspaceListTableView(QWidget *parent)
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
+    addCommands();
 }
 
 void WorkspaceListTableView::startDrag(Qt::DropActions)
@@ -107,42 +109,35 @@ void WorkspaceListTableView::dropEvent(QDropEvent *event)
     viewport()->update();
 }
 
+void WorkspaceListTableView::addCommands()
+{
+    // The list's shortcuts act only while the list itself has the keyboard: an open name
+    // editor has its own keys. Return, Right and Delete act whatever else is held.
+    m_actions = new ActionCollection(this);
+    m_actions->addAction(QStringLiteral("duplicate"), tr("Duplicate"), {QKeySequence(Qt::CTRL | Qt::Key_D)}, this,
+        &WorkspaceListTableView::duplicateRequested);
+    QList<QKeySequence> renameKeys = ActionCollection::withAnyModifiers(Qt::Key_Return);
+    renameKeys.append(ActionCollection::withAnyModifiers(Qt::Key_Enter));
+    m_actions->addAction(QStringLiteral("rename"), tr("Rename"), renameKeys, this, &WorkspaceListTableView::renameRequested);
+    m_actions->addAction(QStringLiteral("moveRight"), tr("Resource List"), ActionCollection::withAnyModifiers(Qt::Key_Right),
+        this, &WorkspaceListTableView::moveRightRequested);
+    QList<QKeySequence> deleteKeys = ActionCollection::withAnyModifiers(Qt::Key_Delete);
+    deleteKeys.append(ActionCollection::withAnyModifiers(Qt::Key_Backspace));
+    m_actions->addAction(QStringLiteral("delete"), tr("Delete"), deleteKeys, this, &WorkspaceListTableView::deleteRequested);
+}
+
+void WorkspaceListTableView::setReceiveKeyCodes(bool receive)
+{
+    m_receiveKeyCodes = receive;
+    m_actions->setEnabled(receive);
+}
+
 void WorkspaceListTableView::keyPressEvent(QKeyEvent *event)
 {
+    // Keys are off for a moment: the commands are off, and no other key reaches the list.
     if (!m_receiveKeyCodes) {
         event->accept();
         return;
-    }
-    // An open name editor has its own keys.
-    if (state() == QAbstractItemView::EditingState) {
-        QListView::keyPressEvent(event);
-        return;
-    }
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    switch (event->key()) {
-    case Qt::Key_D:
-        if (modifiers == Qt::ControlModifier) {
-            Q_EMIT duplicateRequested();
-            event->accept();
-            return;
-        }
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Q_EMIT renameRequested();
-        event->accept();
-        return;
-    case Qt::Key_Right:
-        Q_EMIT moveRightRequested();
-        event->accept();
-        return;
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        Q_EMIT deleteRequested();
-        event->accept();
-        return;
-    default:
-        break;
     }
     QListView::keyPressEvent(event);
 }

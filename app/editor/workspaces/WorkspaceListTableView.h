@@ -4,10 +4,13 @@
 
 #include <functional>
 
-// The table of the editor's workspace list. Its keys: Return renames the selected workspace,
-// Ctrl+D duplicates it, Delete asks before deleting it, Right moves to the resource list; a
-// context click on a row asks for that row's menu. While receiveKeyCodes is false it ignores
-// keys entirely (the editor clears it for a moment while moving the focus).
+class ActionCollection;
+
+// The table of the editor's workspace list. Its commands (actions()): Return renames the
+// selected workspace, Ctrl+D duplicates it, Delete asks before deleting it, Right moves to the
+// resource list; a context click on a row asks for that row's menu. While receiveKeyCodes is
+// false the commands are off and it ignores keys entirely (the editor clears it for a moment
+// while moving the focus).
 class WorkspaceListTableView : public QListView
 {
     Q_OBJECT
@@ -16,7 +19,9 @@ public:
     explicit WorkspaceListTableView(QWidget *parent = nullptr);
 
     bool receiveKeyCodes() const { return m_receiveKeyCodes; }
-    void setReceiveKeyCodes(bool receive) { m_receiveKeyCodes = receive; }
+    void setReceiveKeyCodes(bool receive);
+    // The list's commands with their keys: duplicate, rename, moveRight, delete.
+    ActionCollection *actions() const { return m_actions; }
     // A name editor is open.
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
@@ -54,6 +59,9 @@ private:
     };
     DropTarget dropTarget(const QMimeData *data, const QPoint &at, Qt::KeyboardModifiers modifiers) const;
 
+    void addCommands();
+
     bool m_receiveKeyCodes = true;
+    ActionCollection *m_actions = nullptr;
     ExternalDropHandler m_externalDropHandler;
 };

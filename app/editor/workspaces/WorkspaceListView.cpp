@@ -9,6 +9,7 @@
 #include "app/editor/workspaces/WorkspaceListTableView.h"
 #include "app/models/WorkspaceListModel.h"
 #include "framework/controls/DelayedMenuPress.h"
+#include "framework/controls/ActionCollection.h"
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverMenuView.h"
 #include "framework/foundation/PopoverMenuController.h"
@@ -137,12 +138,29 @@ WorkspaceListView::WorkspaceListView(WorkspaceListController &controller, QWidge
     updateMode();
     updateInfoLabel();
 
-    qApp->installEventFilter(this);
+    addModeCommands();
+}
+
+void WorkspaceListView::addModeCommands()
+{
+    // Anywhere in the list's window, also in a text field of another column (which takes no
+    // Ctrl+digit for itself).
+    m_actions = new ActionCollection(this, Qt::WindowShortcut);
+    const QString names[] = {QStringLiteral("workspacesMode"), QStringLiteral("archivedMode"), QStringLiteral("templatesMode")};
+    int index = 0;
+    for (const WorkspaceListMode mode : WorkspaceListModes::all) {
+        const auto digit = Qt::Key(Qt::Key_1 + index);
+        m_actions->addAction(names[index], WorkspaceListModes::menuTitle(mode),
+            ActionCollection::withAnyModifiers(digit, Qt::ControlModifier), this, [this, mode] {
+                if (m_controller)
+                    m_controller->setMode(mode);
+            });
+        ++index;
+    }
 }
 
 WorkspaceListView::~WorkspaceListView()
 {
-    qApp->removeEventFilter(this);
     if (m_controller)
         m_controller->setPresenter(nullptr);
 }
@@ -287,22 +305,3 @@ void WorkspaceListView::startEditingName(const std::weak_ptr<Workspace> &weak, i
     QTimer::singleShot(0, this, [this, weak, attempts] { startEditingName(weak, attempts - 1); });
 }
 
-bool WorkspaceListView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
-        return QWidget::eventFilter(watched, event);
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != window() || !m_controller)
-        return QWidget::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    const std::optional<WorkspaceListMode> mode = WorkspaceListModes::modeForShortcut(key->key(), key->modifiers());
-    if (!mode)
-        return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Ours, not a shortcut's: the key press follows.
-        event->accept();
-        return true;
-    }
-    m_controller->setMode(*mode);
-    return true;
-}

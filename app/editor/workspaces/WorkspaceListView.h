@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class ActionCollection;
 class Popover;
 class PopoverAlert;
 class PopoverMenuController;
@@ -22,7 +23,7 @@ class WorkspaceListTableView;
 // question beside the row, renaming in place, the icon chooser).
 //
 // Ctrl+1, Ctrl+2 and Ctrl+3 switch the modes anywhere in the list's window, also while a text
-// field of another column has the focus.
+// field of another column has the focus (actions(): workspacesMode, archivedMode, templatesMode).
 class WorkspaceListView : public QWidget, public WorkspaceListPresenter
 {
     Q_OBJECT
@@ -66,15 +67,14 @@ public:
         const WorkspacePointer &workspace, const QString &message, std::function<void(bool remove)> answer) override;
     void showIconChooser(const WorkspacePointer &workspace) override;
     void beginRenaming(const WorkspacePointer &workspace) override;
+    ActionCollection *actions() const { return m_actions; }
 
 Q_SIGNALS:
     // Right arrow on a selected workspace that has elements.
     void focusResourceListRequested();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    void addModeCommands();
     void updateMode();
     void updateInfoLabel();
     // Makes a popover menu without search on first use.
@@ -85,6 +85,7 @@ private:
     void startEditingName(const std::weak_ptr<Workspace> &workspace, int attempts);
 
     QPointer<WorkspaceListController> m_controller;
+    ActionCollection *m_actions = nullptr;
     WorkspaceListTableView *m_table = nullptr;
     QToolButton *m_modeButton = nullptr;
     QToolButton *m_addButton = nullptr;

@@ -7,7 +7,7 @@
 #include "app/resources/ApplicationController.h"
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/ShortcutsManager.h"
-#include "platform/Dispatch.h"
+#include "platform/Async.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <QUuid>
 
 namespace {
@@ -264,30 +265,31 @@ Result<void> ShortcutActionType::runAsHidden(bool, std::function<void()> onActio
     const QString resourceId = action() ? action()->id() : QString();
     const QString shortcutName = *m_shortcutName;
     auto ended = std::move(onActionEndedLaunching);
-    shortcutsQueue().async([manager, arguments, inputFile, resourceId, shortcutName, ended] {
-        Result<void> outcome;
-        if (manager.isShortcutsAppInstalled()) {
-            const auto output = manager.run(arguments);
-            if (!output)
-                outcome = failure(output.error());
-        }
-        if (inputFile) {
-            platform::dispatchMainAfter(manager.inputFileLifetime(),
-                [file = *inputFile] { platform::dispatchGlobal([file] { QFile::remove(file); }); });
-        }
-        if (outcome) {
-            platform::dispatchMainAfter(manager.launchEndDelay(), [ended] {
-                if (ended)
-                    ended();
-            });
-            return;
-        }
-        platform::dispatchMain([ended, resourceId, shortcutName, error = outcome.error()] {
+    auto runTool = [manager, arguments]() -> Result<void> {
+        if (!manager.isShortcutsAppInstalled())
+            return {};
+        const auto output = manager.run(arguments);
+        return output ? Result<void>() : Result<void>(failure(output.error()));
+    };
+    // The end is the application's to report, whatever became of this resource meanwhile.
+    platform::onFinished(platform::runAsync(shortcutsQueue(), std::move(runTool)), QCoreApplication::instance(),
+        [inputFile, ended, resourceId, shortcutName, lifetime = manager.inputFileLifetime(),
+            endDelay = manager.launchEndDelay()](const Result<void> &outcome) {
+            if (inputFile) {
+                QTimer::singleShot(lifetime, QCoreApplication::instance(),
+                    [file = *inputFile] { platform::runAsync([file] { QFile::remove(file); }); });
+            }
+            if (outcome) {
+                QTimer::singleShot(endDelay, QCoreApplication::instance(), [ended] {
+                    if (ended)
+                        ended();
+                });
+                return;
+            }
             if (ended)
                 ended();
-            Q_EMIT ShortcutRunReporter::shared().shortcutRunFailed(resourceId, shortcutName, error);
+            Q_EMIT ShortcutRunReporter::shared().shortcutRunFailed(resourceId, shortcutName, outcome.error());
         });
-    });
     return {};
 }
 

@@ -10,11 +10,11 @@
 #include "app/resources/kinds/LocalItems.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
 #include "app/resources/kinds/MimeData.h"
-#include "platform/Dispatch.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -196,12 +196,13 @@ Result<void> WorkspaceActionActionType::runAsHidden(bool hidden, std::function<v
 
     // The resource's launching ends launchingStateTime() from now at the latest, whatever
     // happens below.
-    const std::weak_ptr<bool> alive = m_alive;
-    const QPointer<Action> owner = action();
-    platform::dispatchMainAfter(m_launchingStateTime, [alive, owner] {
-        if (!alive.expired() && owner)
-            owner->setIsLaunching(false);
-    });
+    if (Action *owner = action()) {
+        const std::weak_ptr<bool> alive = m_alive;
+        QTimer::singleShot(m_launchingStateTime, owner, [alive, owner] {
+            if (!alive.expired())
+                owner->setIsLaunching(false);
+        });
+    }
 
     const QString path = application->path();
     if (m_appRunner->run(path, *url, hidden, options, onActionEndedLaunching))

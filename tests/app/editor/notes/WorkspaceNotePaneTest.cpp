@@ -6,6 +6,7 @@
 #include "tests/app/editor/notes/NotesTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -213,6 +214,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoteFormatCommandsTest,
 
 TEST_F(WorkspaceNotePaneTest, TheFormatMenuShortcutsWorkInTheView)
 {
+    // The keys are the view's while it has the focus in the active window.
+    pane->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+    view().setFocus();
+    ASSERT_TRUE(testing_support::waitUntil([this] { return QApplication::focusWidget() == &view(); }));
     desk->setNote(u"alpha beta"_s);
     select(0, 5);
     QTest::keyClick(&view(), Qt::Key_B, Qt::ControlModifier);
@@ -229,6 +235,11 @@ TEST_F(WorkspaceNotePaneTest, TheFormatMenuShortcutsWorkInTheView)
         EXPECT_FALSE(action->shortcut().isEmpty()) << action->text().toStdString();
         EXPECT_FALSE(shortcuts.contains(action->shortcut())) << action->text().toStdString();
         shortcuts.append(action->shortcut());
+        // Its key in the view is that entry's action.
+        QSignalSpy triggered(action, &QAction::triggered);
+        const QKeyCombination key = action->shortcut()[0];
+        QTest::keyClick(&view(), key.key(), key.keyboardModifiers());
+        EXPECT_EQ(triggered.size(), 1) << action->text().toStdString();
     }
     EXPECT_EQ(shortcuts.size(), NoteFormatting::allCommands().size());
 

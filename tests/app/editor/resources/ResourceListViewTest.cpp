@@ -5,6 +5,7 @@
 #include "app/models/RowDrag.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 #include "app/search/page/QuickLook.h"
+#include "framework/controls/ActionCollection.h"
 #include "framework/controls/DeletePopoverPane.h"
 #include "framework/controls/PopoverController.h"
 #include "tests/app/editor/resources/ResourceListTestSupport.h"
@@ -226,6 +227,94 @@ TEST_F(ResourceListViewTest, DeletingTheLastRowWithTheKeyboardHandsTheFocusOn)
     EXPECT_EQ(controller->rowCount(), 0);
     ASSERT_EQ(focus.count(), 1);
     EXPECT_TRUE(focus.first().value(0).toBool());
+}
+
+// Each command of the list, run on the row "two" through its key and through its action: the
+// key triggers the action, and both do what the command does.
+struct ListCommand
+{
+    const char *name;
+    QString action;
+    QKeyCombination key;
+    // Whether the command did its work; none where nothing here can see it (the plug-in
+    // configuration opens through the application), and then only the key's route is checked.
+    std::function<bool(const ResourceListViewTest &, const QSignalSpy &quickLook, const QSignalSpy &focus)> did;
+};
+
+class ResourceListCommandTest : public ResourceListViewTest,
+                                public ::testing::WithParamInterface<std::tuple<ListCommand, bool>>
+{
+public:
+    bool asksToDelete() const
+    {
+        return view->deletePopover() && view->deletePopover()->isShown() && !controller->keysEnabled();
+    }
+};
+
+TEST_P(ResourceListCommandTest, RunsThroughItsKeyAndItsAction)
+{
+    const auto &[command, throughKey] = GetParam();
+    QAction *action = table()->actions()->action(command.action);
+    ASSERT_TRUE(action);
+    EXPECT_TRUE(action->shortcuts().contains(QKeySequence(command.key)));
+    QSignalSpy triggered(action, &QAction::triggered);
+    QSignalSpy quickLook(table(), &ResourceListTableView::quickLookToggleRequested);
+    QSignalSpy focus(table(), &ResourceListTableView::focusWorkspaceListRequested);
+    controller->selectRow(1);
+    if (throughKey)
+        press(command.key.key(), command.key.keyboardModifiers());
+    else
+        action->trigger();
+    EXPECT_EQ(triggered.count(), 1);
+    if (command.did) {
+        EXPECT_TRUE(command.did(*this, quickLook, focus));
+    }
+}
+
+const ListCommand listCommands[] = {
+    {"Duplicate", u"duplicate"_s, Qt::CTRL | Qt::Key_D,
+        [](const ResourceListViewTest &test, const QSignalSpy &, const QSignalSpy &) {
+            return test.rowNames().last() == u"two (Copy)"_s;
+        }},
+    {"QuickLook", u"quickLook"_s, QKeyCombination(Qt::Key_Space),
+        [](const ResourceListViewTest &, const QSignalSpy &quickLook, const QSignalSpy &) { return quickLook.count() == 1; }},
+    {"Delete", u"delete"_s, QKeyCombination(Qt::Key_Delete),
+        [](const ResourceListViewTest &test, const QSignalSpy &, const QSignalSpy &) {
+            return static_cast<const ResourceListCommandTest &>(test).asksToDelete();
+        }},
+    {"Backspace", u"delete"_s, QKeyCombination(Qt::Key_Backspace),
+        [](const ResourceListViewTest &test, const QSignalSpy &, const QSignalSpy &) {
+            return static_cast<const ResourceListCommandTest &>(test).asksToDelete();
+        }},
+    {"ShiftDelete", u"delete"_s, Qt::SHIFT | Qt::Key_Delete,
+        [](const ResourceListViewTest &test, const QSignalSpy &, const QSignalSpy &) {
+            return static_cast<const ResourceListCommandTest &>(test).asksToDelete();
+        }},
+    {"FocusWorkspaceList", u"focusWorkspaceList"_s, QKeyCombination(Qt::Key_Left),
+        [](const ResourceListViewTest &, const QSignalSpy &, const QSignalSpy &focus) { return focus.count() == 1; }},
+    {"EditPluginConfigurationAlt", u"editPluginConfiguration"_s, Qt::CTRL | Qt::ALT | Qt::Key_E, nullptr},
+    {"EditPluginConfigurationMeta", u"editPluginConfiguration"_s, Qt::CTRL | Qt::META | Qt::Key_E, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, ResourceListCommandTest, ::testing::Combine(::testing::ValuesIn(listCommands), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<ListCommand, bool>> &param) {
+        return std::string(std::get<0>(param.param).name) + (std::get<1>(param.param) ? "ByKey" : "ByAction");
+    });
+
+TEST_F(ResourceListViewTest, TheCommandsAreOffWhileADeleteQuestionIsOpen)
+{
+    controller->selectRow(1);
+    QAction *duplicate = table()->actions()->action(u"duplicate"_s);
+    ASSERT_TRUE(duplicate);
+    table()->actions()->action(u"delete"_s)->trigger();
+    ASSERT_TRUE(deleteContent());
+    for (QAction *action : table()->actions()->actions())
+        EXPECT_FALSE(action->isEnabled()) << qPrintable(action->objectName());
+    duplicate->trigger();
+    EXPECT_EQ(controller->rowCount(), 4);
+    deleteContent()->cancel();
+    for (QAction *action : table()->actions()->actions())
+        EXPECT_TRUE(action->isEnabled()) << qPrintable(action->objectName());
 }
 
 TEST_F(ResourceListViewTest, ARightClickOpensTheRowsMenuWithoutSelectingIt)

@@ -44,6 +44,9 @@ protected:
     {
         EditorFixture::SetUp();
         owner->show();
+        // Ctrl+R reaches the window the user works in.
+        window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     }
 
     RunWorkspaceToolbarItem &runItem() const { return *window().runWorkspaceToolbarItem(); }

@@ -5,6 +5,7 @@
 #include "app/core/GlobalShortcutBinder.h"
 #include "app/models/search/SearchResultItem.h"
 #include "app/models/search/SearchResultsModel.h"
+#include "framework/controls/ActionCollection.h"
 #include "app/search/results/SearchResultController.h"
 #include "framework/foundation/UserDefaultsValue.h"
 #include "platform/GlobalShortcutsPortal.h"
@@ -151,30 +152,45 @@ TEST_F(EditorWindowTest, TheFrameIsRememberedForTheNextWindow)
     EXPECT_TRUE(window().geometry().intersects(screen));
 }
 
-// Keys that work anywhere in the window reach the column that does the work.
+// Keys that work anywhere in the window reach the column that does the work, and so does the
+// window's action of the same command.
 TEST_F(EditorWindowTest, WindowKeysReachTheirColumns)
 {
     serve(recordingColumns(log));
     owner->show();
+    // Keys reach the window the user works in.
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     struct Case
     {
         int key;
         Qt::KeyboardModifiers modifiers;
+        QString action;
         QStringList expected;
     };
     const std::vector<Case> cases {
-        {Qt::Key_N, Qt::ControlModifier, {u"column:addWorkspace"_s}},
-        {Qt::Key_N, Qt::ControlModifier | Qt::AltModifier, {u"column:addMenu"_s}},
-        {Qt::Key_V, Qt::ControlModifier, {u"column:paste 0"_s}},
-        {Qt::Key_V, Qt::ControlModifier | Qt::AltModifier, {u"column:paste 1"_s}},
-        {Qt::Key_N, Qt::NoModifier, {}},
-        {Qt::Key_V, Qt::ShiftModifier, {}},
-        {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, {}},
+        {Qt::Key_N, Qt::ControlModifier, u"addWorkspace"_s, {u"column:addWorkspace"_s}},
+        {Qt::Key_N, Qt::ControlModifier | Qt::AltModifier, u"addWorkspaceMenu"_s, {u"column:addMenu"_s}},
+        {Qt::Key_V, Qt::ControlModifier, u"pasteResource"_s, {u"column:paste 0"_s}},
+        {Qt::Key_V, Qt::ControlModifier | Qt::AltModifier, u"pasteSecondResource"_s, {u"column:paste 1"_s}},
+        {Qt::Key_V, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, u"pasteSecondResource"_s,
+            {u"column:paste 1"_s}},
+        {Qt::Key_N, Qt::NoModifier, {}, {}},
+        {Qt::Key_V, Qt::ShiftModifier, {}, {}},
+        {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
         log.entries.clear();
         QTest::keyClick(&window(), Qt::Key(c.key), c.modifiers);
+        EXPECT_EQ(log.entries, c.expected);
+        if (c.action.isEmpty())
+            continue;
+        QAction *action = window().actions()->action(c.action);
+        ASSERT_TRUE(action);
+        EXPECT_TRUE(action->shortcuts().contains(QKeySequence(c.key | c.modifiers)));
+        log.entries.clear();
+        action->trigger();
         EXPECT_EQ(log.entries, c.expected);
     }
 }

@@ -4,18 +4,22 @@
 #include "app/editor/workspaces/WorkspaceListTableView.h"
 #include "app/editor/workspaces/WorkspaceListView.h"
 #include "app/models/WorkspaceListModel.h"
+#include "framework/controls/ActionCollection.h"
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverController.h"
 #include "framework/controls/PopoverPane.h"
 #include "framework/foundation/PopoverMenuController.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,6 +56,8 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
+        // Keys reach the window the user works in.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
     WorkspaceListTableView *table() const { return view->tableView(); }
@@ -95,6 +101,26 @@ TEST_F(WorkspaceListViewTest, CtrlDigitsSwitchModesAnywhereInTheWindow)
     QTest::keyClick(otherField, Qt::Key_2);
     EXPECT_EQ(controller->mode(), WorkspaceListMode::workspaces);
     EXPECT_EQ(otherField->text(), u"2"_s);
+
+    // The same commands as the view's actions, each with its key.
+    const struct
+    {
+        QString action;
+        QKeySequence key;
+        WorkspaceListMode mode;
+    } commands[] = {
+        {u"archivedMode"_s, QKeySequence(Qt::CTRL | Qt::Key_2), WorkspaceListMode::archived},
+        {u"templatesMode"_s, QKeySequence(Qt::CTRL | Qt::Key_3), WorkspaceListMode::templates},
+        {u"workspacesMode"_s, QKeySequence(Qt::CTRL | Qt::Key_1), WorkspaceListMode::workspaces},
+    };
+    for (const auto &command : commands) {
+        SCOPED_TRACE(command.action.toStdString());
+        QAction *action = view->actions()->action(command.action);
+        ASSERT_TRUE(action);
+        EXPECT_TRUE(action->shortcuts().contains(command.key));
+        action->trigger();
+        EXPECT_EQ(controller->mode(), command.mode);
+    }
 }
 
 TEST_F(WorkspaceListViewTest, TheModeChooserOffersTheThreeModesAndSwitches)
@@ -122,9 +148,10 @@ TEST_F(WorkspaceListViewTest, TheModeChooserOffersTheThreeModesAndSwitches)
     EXPECT_EQ(view->listModeMenu()->selectedRow(), std::optional<int>(2));
     view->toggleListModeMenu();
     EXPECT_FALSE(view->listModePopover()->isVisible());
-    // A mode switched by key closes an open chooser.
+    // A mode switched by its command (Ctrl+1) closes an open chooser.
     view->toggleListModeMenu();
-    QTest::keyClick(table(), Qt::Key_1, Qt::ControlModifier);
+    view->actions()->action(u"workspacesMode"_s)->trigger();
+    EXPECT_EQ(controller->mode(), WorkspaceListMode::workspaces);
     EXPECT_FALSE(view->listModePopover()->isVisible());
 }
 
@@ -263,6 +290,76 @@ TEST_F(WorkspaceListViewTest, KeysOfTheTable)
     EXPECT_EQ(rows().size(), 3);
     EXPECT_EQ(view->popoverAlert(), nullptr);
     EXPECT_FALSE(table()->isEditing());
+}
+
+// Each command of the table through its key and through its action, on a table of its own:
+// the signal of the command, and no other.
+TEST(WorkspaceListTableCommands, RunThroughTheirKeysAndTheirActions)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *table = new WorkspaceListTableView(&window);
+    QStringListModel rows(QStringList {u"one"_s, u"two"_s});
+    table->setModel(&rows);
+    layout->addWidget(table);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    table->setCurrentIndex(rows.index(0, 0));
+    table->setFocus();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QApplication::focusWidget() == table; }));
+
+    QSignalSpy duplicate(table, &WorkspaceListTableView::duplicateRequested);
+    QSignalSpy rename(table, &WorkspaceListTableView::renameRequested);
+    QSignalSpy moveRight(table, &WorkspaceListTableView::moveRightRequested);
+    QSignalSpy remove(table, &WorkspaceListTableView::deleteRequested);
+    struct Case
+    {
+        const char *name;
+        QKeyCombination key;
+        QString action; // none: the key is no command of the table
+        QSignalSpy *expected;
+    };
+    const Case cases[] = {
+        {"Ctrl+D", Qt::CTRL | Qt::Key_D, u"duplicate"_s, &duplicate},
+        {"Return", QKeyCombination(Qt::Key_Return), u"rename"_s, &rename},
+        {"Enter", Qt::KeypadModifier | Qt::Key_Enter, u"rename"_s, &rename},
+        {"Shift+Return", Qt::SHIFT | Qt::Key_Return, u"rename"_s, &rename},
+        {"Right", QKeyCombination(Qt::Key_Right), u"moveRight"_s, &moveRight},
+        {"Delete", QKeyCombination(Qt::Key_Delete), u"delete"_s, &remove},
+        {"Backspace", QKeyCombination(Qt::Key_Backspace), u"delete"_s, &remove},
+        {"Ctrl+Backspace", Qt::CTRL | Qt::Key_Backspace, u"delete"_s, &remove},
+        {"D alone", QKeyCombination(Qt::Key_D), {}, nullptr},
+        {"Alt+D", Qt::ALT | Qt::Key_D, {}, nullptr},
+    };
+    QSignalSpy *const spies[] = {&duplicate, &rename, &moveRight, &remove};
+    const auto counts = [&] {
+        QList<int> all;
+        for (QSignalSpy *spy : spies)
+            all.append(int(spy->count()));
+        return all;
+    };
+    const auto expectedCounts = [&](const QList<int> &before, QSignalSpy *expected) {
+        QList<int> after = before;
+        for (int i = 0; i < 4; ++i) {
+            if (spies[i] == expected)
+                ++after[i];
+        }
+        return after;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<int> before = counts();
+        QTest::keyClick(table, c.key.key(), c.key.keyboardModifiers());
+        EXPECT_EQ(counts(), expectedCounts(before, c.expected)) << "by key";
+        if (c.action.isEmpty())
+            continue;
+        QAction *action = table->actions()->action(c.action);
+        ASSERT_TRUE(action);
+        before = counts();
+        action->trigger();
+        EXPECT_EQ(counts(), expectedCounts(before, c.expected)) << "by action";
+    }
 }
 
 TEST_F(WorkspaceListViewTest, TheContextMenuActsOnItsRow)

@@ -1,0 +1,67 @@
+#include "framework/controls/ActionCollection.h"
+
+#include <QWidget>
+
+ActionCollection::ActionCollection(QWidget *widget, Qt::ShortcutContext context)
+    : QObject(widget)
+    , m_widget(widget)
+    , m_context(context)
+{
+    Q_ASSERT(widget);
+    setObjectName(QStringLiteral("actions"));
+}
+
+QWidget *ActionCollection::widget() const
+{
+    return m_widget;
+}
+
+QAction *ActionCollection::addAction(const QString &name, const QString &text, const QList<QKeySequence> &shortcuts)
+{
+    Q_ASSERT_X(!action(name), "ActionCollection::addAction", "an action of that name exists");
+    auto *added = new QAction(text, this);
+    added->setObjectName(name);
+    added->setShortcuts(shortcuts);
+    added->setShortcutContext(m_context);
+    m_actions.append(added);
+    if (m_widget)
+        m_widget->addAction(added);
+    return added;
+}
+
+QList<QKeySequence> ActionCollection::withAnyModifiers(Qt::Key key, Qt::KeyboardModifiers required)
+{
+    const Qt::KeyboardModifier modifiers[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier};
+    QList<QKeySequence> sequences;
+    for (unsigned held = 0; held < 16; ++held) {
+        Qt::KeyboardModifiers combination = required;
+        for (unsigned bit = 0; bit < 4; ++bit) {
+            if (held & (1u << bit))
+                combination |= modifiers[bit];
+        }
+        const QKeySequence sequence(QKeyCombination(combination, key));
+        if (!sequences.contains(sequence))
+            sequences.append(sequence);
+    }
+    return sequences;
+}
+
+QAction *ActionCollection::action(const QString &name) const
+{
+    for (QAction *candidate : m_actions) {
+        if (candidate->objectName() == name)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QList<QAction *> ActionCollection::actions() const
+{
+    return m_actions;
+}
+
+void ActionCollection::setEnabled(bool enabled)
+{
+    for (QAction *each : std::as_const(m_actions))
+        each->setEnabled(enabled);
+}
