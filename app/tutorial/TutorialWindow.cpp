@@ -4,10 +4,10 @@
 #include "modules/KivIntroduction/IntroductionViews.h"
 #include "modules/KivIntroduction/StepGuide.h"
 
-#include <QAudioOutput>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMediaFormat>
 #include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -54,6 +54,7 @@ TutorialViewController::TutorialViewController(QUrl video, QWidget *parent)
     videoLayout->setSpacing(24);
     auto *stepList = new KivIntroduction::GroupContainer(20, videoArea);
     stepList->setObjectName(QStringLiteral("tutorialSteps"));
+    stepList->setMinimumWidth(300);
     stepList->setMaximumWidth(340);
     auto *stepLayout = new QVBoxLayout(stepList);
     stepLayout->setContentsMargins(0, 0, 0, 0);
@@ -84,6 +85,12 @@ TutorialViewController::TutorialViewController(QUrl video, QWidget *parent)
     connect(m_confirmButton, &QPushButton::clicked, this, &TutorialViewController::iGotIt);
     layout->addWidget(m_confirmButton, 0, Qt::AlignHCenter);
 
+    // Asked before a player is made: a media framework without its decoders may fail in
+    // making one.
+    if (!canDecodeVideo()) {
+        showStepsInstead(QStringLiteral("no media backend here decodes WebM video (VP9)"));
+        return;
+    }
     m_player = new QMediaPlayer(this);
     if (!m_player->isAvailable()) {
         showStepsInstead(QStringLiteral("no media backend is available"));
@@ -103,6 +110,13 @@ TutorialViewController::TutorialViewController(QUrl video, QWidget *parent)
 }
 
 TutorialViewController::~TutorialViewController() = default;
+
+bool TutorialViewController::canDecodeVideo()
+{
+    QMediaFormat format(QMediaFormat::WebM);
+    format.setVideoCodec(QMediaFormat::VideoCodec::VP9);
+    return format.isSupported(QMediaFormat::Decode);
+}
 
 QUrl TutorialViewController::defaultVideo()
 {
@@ -139,8 +153,8 @@ void TutorialViewController::showStepsInstead(const QString &reason)
     if (m_fellBack)
         return;
     m_fellBack = true;
-    qCWarning(lcTutorial).noquote() << "The tutorial video cannot be played (" << reason
-                                    << "); the steps are shown with their pictures instead";
+    qCWarning(lcTutorial).noquote() << "The tutorial video cannot be played:" << reason
+                                    << "- the steps are shown with their pictures instead";
     if (m_player)
         m_player->stop();
     m_media->setCurrentIndex(stepsPage);

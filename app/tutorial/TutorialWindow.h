@@ -35,6 +35,8 @@ public:
     static QUrl defaultVideo();
     static QString posterPath();
     static QList<KivIntroduction::Step> steps();
+    // Whether a media backend of this system decodes the video's format.
+    static bool canDecodeVideo();
 
     // Whether the video plays (false: the steps with their pictures stand in).
     bool isShowingVideo() const;

@@ -203,8 +203,12 @@ void IntroductionView::showCurrentPage()
     if (!old || duration <= 0 || !isVisible()) {
         next->setGeometry(area);
         next->show();
-        if (old)
+        if (old) {
+            // Out of sight at once: it may be the page whose button is being clicked, so it
+            // goes when the event loop next runs.
+            old->hide();
             old->deleteLater();
+        }
         return;
     }
     // Forward: the new page comes in from the trailing edge, the old one leaves at the

@@ -35,9 +35,9 @@ QString moduleText(const char *text)
 void styleLargeButton(QAbstractButton *button, bool prominent)
 {
     QFont font = button->font();
-    font.setPointSizeF(font.pointSizeF() * 1.25);
+    font.setPointSizeF(font.pointSizeF() * 1.4);
     button->setFont(font);
-    button->setMinimumSize(120, 36);
+    button->setMinimumSize(140, 40);
     if (prominent) {
         // A disabled button keeps the plain look, so that it reads as disabled.
         QPalette palette = button->palette();

@@ -83,9 +83,13 @@ TEST(IntroductionView, NavigatesForwardBackOverSkippedPagesAndFinishes)
     EXPECT_TRUE(view.continueButton()->isVisible());
     EXPECT_FALSE(view.finishButton()->isVisible());
 
+    QPointer<QWidget> first = shown.page();
     ASSERT_TRUE(press(view.continueButton()));
     EXPECT_EQ(shown.currentId(), QStringLiteral("b"));
     EXPECT_EQ(shown.page()->objectName(), QStringLiteral("page-b"));
+    // The page that went is out of sight at once, and gone soon after.
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return first.isNull(); }));
     EXPECT_DOUBLE_EQ(view.progressCircle()->value(), 0.75);
     EXPECT_TRUE(view.goBackButton()->isEnabled());
 
