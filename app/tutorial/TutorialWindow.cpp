@@ -88,7 +88,7 @@ TutorialViewController::TutorialViewController(QUrl video, QWidget *parent)
     // Asked before a player is made: a media framework without its decoders may fail in
     // making one.
     if (!canDecodeVideo()) {
-        showStepsInstead(QStringLiteral("no media backend here decodes WebM video (VP9)"));
+        showStepsInstead(QStringLiteral("the media framework has no decoders"));
         return;
     }
     m_player = new QMediaPlayer(this);
@@ -113,9 +113,9 @@ TutorialViewController::~TutorialViewController() = default;
 
 bool TutorialViewController::canDecodeVideo()
 {
-    QMediaFormat format(QMediaFormat::WebM);
-    format.setVideoCodec(QMediaFormat::VideoCodec::VP9);
-    return format.isSupported(QMediaFormat::Decode);
+    // The backends list only some of what they decode (the video's own format may be missing
+    // from the list where it plays), but a list without anything means no decoders at all.
+    return !QMediaFormat().supportedFileFormats(QMediaFormat::Decode).isEmpty();
 }
 
 QUrl TutorialViewController::defaultVideo()

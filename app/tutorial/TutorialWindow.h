@@ -35,7 +35,7 @@ public:
     static QUrl defaultVideo();
     static QString posterPath();
     static QList<KivIntroduction::Step> steps();
-    // Whether a media backend of this system decodes the video's format.
+    // Whether a media backend of this system decodes anything at all.
     static bool canDecodeVideo();
 
     // Whether the video plays (false: the steps with their pictures stand in).
