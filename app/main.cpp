@@ -16,6 +16,7 @@
 #include "app/scripting/ScriptingService.h"
 #include "app/search/SearchServices.h"
 #include "app/settings/SettingsServices.h"
+#include "app/tutorial/TutorialWindow.h"
 #include "framework/foundation/DataPath.h"
 #include "platform/ApplicationService.h"
 #include "platform/Bundle.h"
@@ -196,6 +197,7 @@ int main(int argc, char **argv)
         // An update that a crash cut short is finished or undone before the plug-ins are read.
         PluginUpdater::recoverInterruptedUpdates(PluginUpdater::defaultStagingFolder());
         services.windows = makeWindowsService(WorkspaceStore::shared());
+        services.windows->setTutorialPresenter(makeTutorialPresenter());
         App &app = App::makeShared(WorkspaceStore::shared(), std::move(services));
         if (busActivated)
             app.setShouldOpenSearchWindowOnStart(false);

@@ -138,9 +138,19 @@ void WindowsService::showLicenseIfNeeded(std::function<void(bool)> answered)
 
 void WindowsService::showTutorial(std::function<void()> finished)
 {
-    // No tutorial pages yet: it is finished as soon as it is shown.
+    if (m_tutorial) {
+        qCDebug(lcCore) << "Showing the tutorial";
+        m_tutorial->show(std::move(finished));
+        return;
+    }
+    qCInfo(lcCore) << "No tutorial window in this build; the tutorial counts as seen";
     if (finished)
         finished();
+}
+
+void WindowsService::setTutorialPresenter(std::unique_ptr<TutorialPresenter> presenter)
+{
+    m_tutorial = std::move(presenter);
 }
 
 void WindowsService::runImporterIfNeeded() { }

@@ -104,6 +104,16 @@ public:
     virtual void showWorkspacesListMode() { }
 };
 
+// The first-run tutorial window of its own library (app/tutorial/).
+class TutorialPresenter
+{
+public:
+    virtual ~TutorialPresenter() = default;
+    // Shows the tutorial and returns; once the user confirms it, the window closes and then
+    // finished() runs. Closing it otherwise confirms nothing.
+    virtual void show(std::function<void()> finished) = 0;
+};
+
 // Windows of their own subsystems that start-up and the application object open. The
 // licence agreement and the About window are the framework's, made on first use and kept.
 class WindowsService
@@ -122,8 +132,11 @@ public:
     // answered() is told whether the agreement is accepted (at once when it was before). After
     // Decline the application is quitting and start-up opens nothing more.
     virtual void showLicenseIfNeeded(std::function<void(bool accepted)> answered);
-    // The tutorial; finished() runs when the user confirms it.
+    // The tutorial; finished() runs when the user confirms it. Without a presenter the
+    // tutorial counts as confirmed at once.
     virtual void showTutorial(std::function<void()> finished);
+    void setTutorialPresenter(std::unique_ptr<TutorialPresenter> presenter);
+    TutorialPresenter *tutorialPresenter() const { return m_tutorial.get(); }
     // The importer of the earlier editions' data, modal, when such data is found.
     virtual void runImporterIfNeeded();
     // Shows the About window and brings it to the front.
@@ -138,6 +151,7 @@ public:
 private:
     std::unique_ptr<LicenseWindowController> m_licenseWindowController;
     std::unique_ptr<AboutWindowController> m_aboutWindowController;
+    std::unique_ptr<TutorialPresenter> m_tutorial;
 };
 
 // Scripting and the desktop search index.

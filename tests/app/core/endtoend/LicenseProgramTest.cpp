@@ -69,4 +69,25 @@ TEST_F(LicenseProgramTest, ATerminationWhileTheAgreementIsUpEndsTheProgramWithIt
     EXPECT_FALSE(written.value(QStringLiteral("didAcceptLicense")).toBool());
 }
 
+// A first run past the agreement: the tutorial is up when the signal comes.
+TEST_F(LicenseProgramTest, ATerminationWhileTheTutorialIsUpEndsTheProgramAndTheTutorialComesAgain)
+{
+    platform::UserDefaults::standard().setValue(QStringLiteral("didAcceptLicense"), true);
+    platform::UserDefaults::standard().removeValue(QStringLiteral("openStartUpWindow"));
+    ASSERT_TRUE(platform::UserDefaults::standard().synchronize());
+    start();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return errorOutput.contains(QLatin1String("Showing the tutorial")); }, 30s))
+        << errorOutput.toStdString();
+    EXPECT_FALSE(errorOutput.contains(QLatin1String("Showing the licence agreement")));
+
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(60000)) << errorOutput.toStdString();
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    // Not confirmed: the next start shows it again.
+    const platform::UserDefaults written(platform::UserDefaults::standardFilePath());
+    EXPECT_FALSE(written.value(QStringLiteral("openStartUpWindow")).isValid());
+}
+
 } // namespace

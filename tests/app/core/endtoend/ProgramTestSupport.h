@@ -88,12 +88,13 @@ inline int runLater(const QStringList &arguments)
 }
 
 // A private desktop on which the morning workspace's link scheme has a recording handler, and
-// the data folder made. The licence agreement counts as accepted on an earlier run, so that
-// start-up goes on without asking.
+// the data folder made. The licence agreement counts as accepted, and the tutorial as seen, on
+// an earlier run, so that start-up goes on without asking.
 inline void prepareDesktop()
 {
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
     defaults.setValue(QStringLiteral("didAcceptLicense"), true);
+    defaults.setValue(QStringLiteral("openStartUpWindow"), false);
     defaults.synchronize();
     testing_support::desktop::isolate();
     testing_support::desktop::writeRecordingEntry(QStringLiteral("quillary-test-morning.desktop"),

@@ -1,0 +1,3 @@
+#include "app/tutorial/Logging.h"
+
+Q_LOGGING_CATEGORY(lcTutorial, "quillary.tutorial")
