@@ -19,11 +19,14 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QHash>
 
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -190,16 +193,25 @@ public:
     void fail(const QString &name, const QString &text) { finish(m_message.createErrorReply(name, text)); }
     void fail(const Error &error) { fail(dbusErrorName(error), error.localizedDescription()); }
 
+    // Its caller left the bus: nobody waits for the answer any more, so the queue goes on now,
+    // and what the command answers later (after its alert) is dropped.
+    void abandon() { finish(std::nullopt); }
+
+    // Runs once, when the request is answered or abandoned.
+    std::function<void()> onFinished;
+
 private:
-    void finish(const QDBusMessage &answer)
+    void finish(const std::optional<QDBusMessage> &answer)
     {
         if (!m_done)
             return;
         // A caller that asked for no reply gets none.
-        if (m_message.isReplyRequired())
-            m_connection.send(answer);
+        if (answer && m_message.isReplyRequired())
+            m_connection.send(*answer);
         const CommandQueue::Done done = std::move(m_done);
         m_done = nullptr;
+        if (onFinished)
+            std::exchange(onFinished, nullptr)();
         done();
     }
 
@@ -305,8 +317,13 @@ public:
         , m_sources(app)
         , m_commands(app, m_sources)
         , m_queue(new CommandQueue(this))
+        , m_callerWatcher(new QDBusServiceWatcher(this))
     {
         registerTypes();
+        m_callerWatcher->setConnection(m_connection);
+        m_callerWatcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(m_callerWatcher, &QDBusServiceWatcher::serviceUnregistered, this,
+            [this](const QString &caller) { callerLeft(caller); });
     }
 
     ~Private() override
@@ -327,6 +344,16 @@ public:
     ScriptingCommands m_commands;
     CommandQueue *m_queue;
     bool m_registered = false;
+    // The calls that wait for an answer, queued or running, by arrival; their callers are watched,
+    // so that a caller that leaves the bus neither holds the queue nor has its calls run.
+    struct AwaitedCall
+    {
+        QString caller;
+        std::weak_ptr<Request> running;
+    };
+    std::map<quint64, AwaitedCall> m_awaited;
+    quint64 m_nextCall = 0;
+    QDBusServiceWatcher *m_callerWatcher;
     // The scripting views' own launch arguments, by element identifier (never stored).
     QHash<QString, StringMap> m_launchArguments;
     std::vector<std::unique_ptr<WorkspaceMirror>> m_mirrors;
@@ -336,6 +363,9 @@ private:
     WorkspaceStore &store() const { return m_app->workspaceStore(); }
 
     void dispatch(const RequestPointer &request);
+    void watchCaller(const QString &caller);
+    void callerLeft(const QString &caller);
+    void forgetCall(quint64 key);
     QString introspectionXml(const QString &path) const;
     void callerProgram(const RequestPointer &request, std::function<void(std::optional<QString>)> then);
 
@@ -462,15 +492,87 @@ bool ScriptingService::Private::handleMessage(const QDBusMessage &message, const
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
+    const quint64 key = ++m_nextCall;
+    // A call sent without waiting for its answer runs even when its caller is gone by then.
+    const bool awaited = message.isReplyRequired() && !message.service().isEmpty();
+    if (awaited) {
+        m_awaited.emplace(key, AwaitedCall {message.service(), {}});
+        watchCaller(message.service());
+    }
     QPointer<Private> self(this);
-    m_queue->enqueue([self, message, connection](CommandQueue::Done done) {
+    m_queue->enqueue([self, key, awaited, message, connection](CommandQueue::Done done) {
         if (!self) {
             done();
             return;
         }
-        self->dispatch(std::make_shared<Request>(message, connection, std::move(done)));
+        const auto call = self->m_awaited.find(key);
+        if (awaited && call == self->m_awaited.end()) {
+            // Its caller left while it waited: nobody is there to take the answer.
+            done();
+            return;
+        }
+        auto request = std::make_shared<Request>(message, connection, std::move(done));
+        if (awaited) {
+            call->second.running = request;
+            request->onFinished = [self, key] {
+                if (self)
+                    self->forgetCall(key);
+            };
+        }
+        self->dispatch(request);
     });
     return true;
+}
+
+void ScriptingService::Private::watchCaller(const QString &caller)
+{
+    if (m_callerWatcher->watchedServices().contains(caller))
+        return;
+    m_callerWatcher->addWatchedService(caller);
+    // A caller that left before the watch was in place is found by asking, after it.
+    QDBusMessage query = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    query << caller;
+    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(query), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, caller] {
+        const QDBusPendingReply<bool> reply = *watcher;
+        watcher->deleteLater();
+        if (!reply.isError() && !reply.value())
+            callerLeft(caller);
+    });
+}
+
+void ScriptingService::Private::callerLeft(const QString &caller)
+{
+    m_callerWatcher->removeWatchedService(caller);
+    std::vector<RequestPointer> running;
+    for (auto call = m_awaited.begin(); call != m_awaited.end();) {
+        if (call->second.caller != caller) {
+            ++call;
+            continue;
+        }
+        if (RequestPointer request = call->second.running.lock())
+            running.push_back(std::move(request));
+        call = m_awaited.erase(call);
+    }
+    if (!running.empty())
+        qCInfo(lcScripting) << "A caller left before its answer:" << caller;
+    for (const RequestPointer &request : running)
+        request->abandon();
+}
+
+void ScriptingService::Private::forgetCall(quint64 key)
+{
+    const auto call = m_awaited.find(key);
+    if (call == m_awaited.end())
+        return;
+    const QString caller = call->second.caller;
+    m_awaited.erase(call);
+    for (const auto &[other, awaited] : m_awaited) {
+        if (awaited.caller == caller)
+            return;
+    }
+    m_callerWatcher->removeWatchedService(caller);
 }
 
 void ScriptingService::Private::dispatch(const RequestPointer &request)

@@ -1,5 +1,6 @@
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/models/search/SearchIndex.h"
+#include "app/scripting/CommandQueue.h"
 #include "app/scripting/IntentDataSources.h"
 #include "app/scripting/ScriptingCommands.h"
 #include "tests/support/PluginBundleFixture.h"
@@ -574,6 +575,49 @@ TEST_F(ScriptingFixture, RequestsWaitWhileAnAlertIsOpen)
     // "Finish immediately" started it.
     EXPECT_EQ(start.reply().arguments().value(0), QVariant(true));
     EXPECT_EQ(ping->reply().type(), QDBusMessage::ReplyMessage);
+}
+
+TEST_F(ScriptingFixture, ACallerThatLeavesDuringAnAlertIsDroppedAndTheQueueGoesOn)
+{
+    ASSERT_EQ(command(QStringLiteral("StartWorkspace"), {QStringLiteral("w-1"), false}).arguments().value(0), QVariant(true));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return app->startedWorkspace() != nullptr; }, 30s));
+
+    // A caller asks for a start that waits on the finish-first question, queues one more call,
+    // and leaves the bus while the question is open.
+    presenter().responses = {alertThirdButtonReturn};
+    presenter().answerLater = true;
+    const QString leavingName = QStringLiteral("scripting-test-leaving");
+    QDBusConnection leaving = QDBusConnection::connectToBus(QDBusConnection::SessionBus, leavingName);
+    ASSERT_TRUE(leaving.isConnected());
+    auto leavingCall = [&](const QString &method, const QVariantList &arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(ScriptingService::serviceName(), root, scripting, method);
+        message.setArguments(arguments);
+        return leaving.asyncCall(message, 120000);
+    };
+    leavingCall(QStringLiteral("StartWorkspace"), {QStringLiteral("w-2"), false});
+    ASSERT_TRUE(testing_support::waitUntil([&] { return presenter().openCount() == 1; }, 30s));
+    leavingCall(QStringLiteral("CreateWorkspace"), {QStringLiteral("Left behind")});
+    QDBusPendingCall ping = send(root, scripting, QStringLiteral("Ping"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return service->pendingRequestCount() == 2; }, 30s));
+    leaving = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(leavingName);
+
+    // The next caller is answered while the question is still open; the gone caller's queued
+    // call never ran, and nothing waits for it.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return ping.isFinished(); }, 30s));
+    EXPECT_EQ(ping.reply().type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(presenter().openCount(), 1);
+    EXPECT_EQ(service->pendingRequestCount(), 0);
+    EXPECT_FALSE(service->queue().isBusy());
+    for (const WorkspacePointer &workspace : store->workspaces())
+        EXPECT_NE(workspace->name(), QStringLiteral("Left behind"));
+
+    // The user's answer still acts, without an answer to anyone, and later calls go on.
+    presenter().answerOpen();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return app->startedWorkspace() && app->startedWorkspace()->id() == QStringLiteral("w-2"); }, 30s));
+    EXPECT_EQ(command(QStringLiteral("Ping")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_FALSE(service->queue().isBusy());
 }
 
 TEST_F(ScriptingFixture, RequestsWaitWhileAModalWindowIsUp)
