@@ -24,6 +24,7 @@
 #include <QDBusVirtualObject>
 #include <QHash>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <utility>
@@ -302,6 +303,8 @@ struct WorkspaceMirror
     QPointer<Workspace> workspace;
     QString id;
     QStringList elementIds;
+    // How many of its elements are resources (not separators), counted when first asked.
+    std::optional<uint> resourceCount;
     std::vector<QMetaObject::Connection> connections;
 };
 
@@ -358,6 +361,9 @@ public:
     QHash<QString, StringMap> m_launchArguments;
     std::vector<std::unique_ptr<WorkspaceMirror>> m_mirrors;
     QHash<const Workspace *, WorkspaceMirror *> m_mirrorOf;
+    // ListWorkspaces' answers (the active workspaces, all of them), made when first asked
+    // after a change of the store.
+    std::array<std::optional<VariantMapList>, 2> m_workspaceLists;
 
 private:
     WorkspaceStore &store() const { return m_app->workspaceStore(); }
@@ -398,7 +404,9 @@ private:
     void resourceAdded(const WorkspaceElementPointer &element);
     void resourceRemoved(const QString &identifier);
     void visibleWorkspacesChanged();
-    void resourcesChanged(const WorkspaceMirror &mirror);
+    void resourcesChanged(WorkspaceMirror &mirror);
+    const VariantMapList &workspaceList(bool all);
+    uint resourceCount(const Workspace &workspace);
 
     std::unique_ptr<WorkspaceMirror> makeMirror(const WorkspacePointer &workspace);
     void disconnectMirror(WorkspaceMirror &mirror);
@@ -1138,27 +1146,7 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
     } else if (member == QLatin1String("ListWorkspaces")) {
         if (!expect("b"))
             return;
-        const bool all = arguments.at(0).toBool();
-        VariantMapList list;
-        list.reserve(store().workspaces().size());
-        for (const WorkspacePointer &workspace : store().workspaces()) {
-            if (!all && (workspace->isTemplate() || workspace->isArchived()))
-                continue;
-            // Counted in place: a list of the resources for each workspace is 50,000 shared
-            // pointers made and dropped for a large store.
-            uint resourceCount = 0;
-            for (const WorkspaceElementPointer &element : workspace->elements())
-                resourceCount += dynamic_cast<const Action *>(element.get()) ? 1 : 0;
-            list.append(QVariantMap {{QStringLiteral("Id"), workspace->id()},
-                {QStringLiteral("Name"), workspace->name()},
-                {QStringLiteral("IconName"), workspace->iconName().value_or(QString())},
-                {QStringLiteral("IsTemplate"), workspace->isTemplate()},
-                {QStringLiteral("IsArchived"), workspace->isArchived()},
-                {QStringLiteral("ResourceCount"), resourceCount},
-                {QStringLiteral("Path"),
-                    QVariant::fromValue(QDBusObjectPath(ScriptingService::workspacePath(workspace->id())))}});
-        }
-        request->reply(QVariant::fromValue(list));
+        request->reply(QVariant::fromValue(workspaceList(arguments.at(0).toBool())));
     } else if (member == QLatin1String("SearchForWorkspaces")) {
         if (expect("s"))
             request->reply(records(m_commands.searchForWorkspaces(text(0))));
@@ -1227,6 +1215,43 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
     }
 }
 
+const VariantMapList &ScriptingService::Private::workspaceList(bool all)
+{
+    std::optional<VariantMapList> &cached = m_workspaceLists[all ? 1 : 0];
+    if (cached)
+        return *cached;
+    static const QString id = QStringLiteral("Id"), name = QStringLiteral("Name"), icon = QStringLiteral("IconName"),
+                         isTemplate = QStringLiteral("IsTemplate"), isArchived = QStringLiteral("IsArchived"),
+                         count = QStringLiteral("ResourceCount"), path = QStringLiteral("Path");
+    VariantMapList list;
+    list.reserve(store().workspaces().size());
+    for (const WorkspacePointer &workspace : store().workspaces()) {
+        if (!all && (workspace->isTemplate() || workspace->isArchived()))
+            continue;
+        list.append(QVariantMap {{id, workspace->id()}, {name, workspace->name()},
+            {icon, workspace->iconName().value_or(QString())}, {isTemplate, workspace->isTemplate()},
+            {isArchived, workspace->isArchived()}, {count, resourceCount(*workspace)},
+            {path, QVariant::fromValue(QDBusObjectPath(ScriptingService::workspacePath(workspace->id())))}});
+    }
+    cached = std::move(list);
+    return *cached;
+}
+
+uint ScriptingService::Private::resourceCount(const Workspace &workspace)
+{
+    WorkspaceMirror *mirror = m_mirrorOf.value(&workspace);
+    if (mirror && mirror->resourceCount)
+        return *mirror->resourceCount;
+    // Counted in place: a list of the resources for each workspace is 50,000 shared pointers
+    // made and dropped for a large store.
+    uint count = 0;
+    for (const WorkspaceElementPointer &element : workspace.elements())
+        count += dynamic_cast<const Action *>(element.get()) ? 1 : 0;
+    if (mirror)
+        mirror->resourceCount = count;
+    return count;
+}
+
 // Signals.
 
 void ScriptingService::Private::sendSignal(
@@ -1285,12 +1310,15 @@ void ScriptingService::Private::workspaceRemoved(const WorkspaceMirror &mirror)
 
 void ScriptingService::Private::visibleWorkspacesChanged()
 {
+    m_workspaceLists = {};
     // Invalidated rather than sent: the list of a large store is long.
     propertiesChanged(ScriptingService::rootPath(), scriptingInterface, {}, {QStringLiteral("Workspaces")});
 }
 
-void ScriptingService::Private::resourcesChanged(const WorkspaceMirror &mirror)
+void ScriptingService::Private::resourcesChanged(WorkspaceMirror &mirror)
 {
+    mirror.resourceCount.reset();
+    m_workspaceLists = {};
     if (!mirror.workspace)
         return;
     propertiesChanged(ScriptingService::workspacePath(mirror.id), workspaceInterface,
@@ -1474,6 +1502,8 @@ void ScriptingService::Private::follow(WorkspaceStore &store)
             return;
         const Workspace &workspace = *store.workspaces().at(index);
         const QString path = ScriptingService::workspacePath(workspace.id());
+        if (key != QLatin1String("note"))
+            m_workspaceLists = {};
         if (key == QLatin1String("note")) {
             // A note may be long and changes with every keystroke: only said to have changed.
             propertiesChanged(path, workspaceInterface, {}, {QStringLiteral("Note")});

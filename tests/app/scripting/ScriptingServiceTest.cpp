@@ -319,6 +319,66 @@ TEST_F(ScriptingFixture, SignalsFollowTheStore)
     EXPECT_EQ(heard, expected);
 }
 
+// ListWorkspaces' answer as "Id Name IconName template archived count", one line a workspace.
+QStringList listedWorkspaces(const QDBusMessage &reply)
+{
+    QStringList lines;
+    for (const QVariantMap &entry : qdbus_cast<QList<QVariantMap>>(reply.arguments().value(0).value<QDBusArgument>())) {
+        lines.append(QStringList {entry.value(QStringLiteral("Id")).toString(), entry.value(QStringLiteral("Name")).toString(),
+            entry.value(QStringLiteral("IconName")).toString(), entry.value(QStringLiteral("IsTemplate")).toString(),
+            entry.value(QStringLiteral("IsArchived")).toString(), entry.value(QStringLiteral("ResourceCount")).toString()}
+                         .join(QLatin1Char(' ')));
+    }
+    return lines;
+}
+
+TEST_F(ScriptingFixture, TheListOfWorkspacesFollowsTheStoreBetweenCalls)
+{
+    auto list = [&](bool all) { return listedWorkspaces(command(QStringLiteral("ListWorkspaces"), {all})); };
+    EXPECT_EQ(list(false),
+        (QStringList {QStringLiteral("w-1 Writing  false false 5"), QStringLiteral("w-2 Reading  false false 2"),
+            QStringLiteral("w 5/x Spaced  false false 0")}));
+    EXPECT_EQ(list(true).size(), 5);
+
+    // Each kind of change after the lists were answered once: a name, an icon, a flag, a
+    // resource and a separator removed, a resource added, a workspace added, moved and removed.
+    store->workspaces().at(1)->setName(QStringLiteral("Reading list"));
+    store->workspaces().at(1)->setIconName(QStringLiteral("book"));
+    store->workspaces().at(2)->setIsTemplate(false);
+    store->workspaces().at(0)->removeAction(QStringLiteral("a-2"));
+    store->workspaces().at(0)->removeElement(*store->workspaces().at(0)->elements().at(1));
+    ASSERT_EQ(command(QStringLiteral("CreateResource"), {QStringLiteral("https://example.org/more"), QStringLiteral("w 5/x")})
+                  .type(),
+        QDBusMessage::ReplyMessage);
+    ASSERT_EQ(command(QStringLiteral("CreateWorkspace"), {QStringLiteral("Fresh")}).type(), QDBusMessage::ReplyMessage);
+    ASSERT_EQ(list(false).filter(QStringLiteral(" Fresh ")).size(), 1);
+    const WorkspacePointer moved = store->workspaces().at(0);
+    store->remove(*moved);
+    store->insert(moved, 2);
+    for (const WorkspacePointer &workspace : store->workspaces()) {
+        if (workspace->name() == QLatin1String("Fresh")) {
+            store->remove(*workspace);
+            break;
+        }
+    }
+
+    QStringList expected;
+    for (const WorkspacePointer &workspace : store->workspaces()) {
+        if (workspace->isArchived())
+            continue;
+        expected.append(QStringList {workspace->id(), workspace->name(), workspace->iconName().value_or(QString()),
+            QStringLiteral("false"), QStringLiteral("false"), QString::number(workspace->actions().size())}
+                            .join(QLatin1Char(' ')));
+    }
+    EXPECT_EQ(list(false), expected);
+    EXPECT_TRUE(list(false).contains(QStringLiteral("w-2 Reading list book false false 2")));
+    EXPECT_TRUE(list(false).contains(QStringLiteral("w-1 Writing  false false 4")));
+    EXPECT_TRUE(list(false).contains(QStringLiteral("w 5/x Spaced  false false 1")));
+    EXPECT_TRUE(list(false).contains(QStringLiteral("w-3 Template  false false 0")));
+    EXPECT_TRUE(list(true).filter(QStringLiteral(" Fresh ")).isEmpty());
+    EXPECT_EQ(list(true).size(), 5);
+}
+
 TEST_F(ScriptingFixture, ShowAndEditFindTheirTargetOrAnswerNotFound)
 {
     EXPECT_EQ(command(QStringLiteral("Show"), {QStringLiteral("w-1")}).type(), QDBusMessage::ReplyMessage);
