@@ -27,12 +27,14 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -54,14 +56,19 @@ struct Served
 Served *served = nullptr;
 double floorSeconds = 0;
 
+// Serves events until the predicate holds, sleeping between them: the overload of
+// processEvents with a time limit never sleeps, and a loop that spins on it takes a core and
+// the event dispatcher's lock from the bus thread, which slows what is being timed.
 bool waitFor(const std::function<bool()> &predicate, int timeoutMs = 120000)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake;
+    wake.start(50);
     while (!predicate()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -141,6 +148,8 @@ void timedCalls(benchmark::State &state, const QString &interface, const QString
         QElapsedTimer timer;
         timer.start();
         QDBusPendingCall pending = client.asyncCall(message, 120000);
+        // Its notice wakes the loop when the answer is in.
+        const QDBusPendingCallWatcher watcher(pending);
         if (!waitFor([&pending] { return pending.isFinished(); })) {
             state.SkipWithError("no answer");
             break;
