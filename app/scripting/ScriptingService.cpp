@@ -46,9 +46,28 @@ struct ManagedObjects
     std::function<void(QDBusArgument &)> write;
 };
 
+// One workspace as ListWorkspaceRows answers it, (sssbbu): identifier, name, icon name,
+// template, archived, resource count. A row of fixed fields costs a fraction of a dictionary of
+// variants to write and to read, which is what a command-line client's start is made of.
+struct WorkspaceRow
+{
+    QString id;
+    QString name;
+    QString iconName;
+    bool isTemplate = false;
+    bool isArchived = false;
+    uint resourceCount = 0;
+};
+using WorkspaceRows = QList<WorkspaceRow>;
+
+// Search results as SearchRows answers them, (ssss): identifier, kind, title, details.
+using SearchRows = QList<ScriptingSearchRecord>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(ManagedObjects)
+Q_DECLARE_METATYPE(WorkspaceRow)
+Q_DECLARE_METATYPE(ScriptingSearchRecord)
 
 namespace {
 
@@ -66,6 +85,42 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, ManagedObjects &)
     // Only ever sent.
     return argument;
 }
+
+QDBusArgument &operator<<(QDBusArgument &argument, const WorkspaceRow &row)
+{
+    argument.beginStructure();
+    argument << row.id << row.name << row.iconName << row.isTemplate << row.isArchived << row.resourceCount;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, WorkspaceRow &row)
+{
+    argument.beginStructure();
+    argument >> row.id >> row.name >> row.iconName >> row.isTemplate >> row.isArchived >> row.resourceCount;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+QDBusArgument &operator<<(QDBusArgument &argument, const ScriptingSearchRecord &record)
+{
+    argument.beginStructure();
+    argument << record.identifier << record.kind << record.title << record.details;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, ScriptingSearchRecord &record)
+{
+    argument.beginStructure();
+    argument >> record.identifier >> record.kind >> record.title >> record.details;
+    argument.endStructure();
+    return argument;
+}
+
+namespace {
 
 const QString workspaceInterface = QStringLiteral("com.kivora.Quillary.Workspace1");
 const QString resourceInterface = QStringLiteral("com.kivora.Quillary.Resource1");
@@ -105,7 +160,7 @@ const char *const standardInterfacesXml = R"(  <interface name="org.freedesktop.
   </interface>
 )";
 
-const char *const rootInterfacesXml = R"(  <interface name="org.freedesktop.DBus.ObjectManager">
+const char *const rootInterfacesXml = R"xml(  <interface name="org.freedesktop.DBus.ObjectManager">
     <method name="GetManagedObjects"><arg name="objects" type="a{oa{sa{sv}}}" direction="out"/></method>
     <signal name="InterfacesAdded"><arg name="object" type="o"/><arg name="interfaces" type="a{sa{sv}}"/></signal>
     <signal name="InterfacesRemoved"><arg name="object" type="o"/><arg name="interfaces" type="as"/></signal>
@@ -121,8 +176,10 @@ const char *const rootInterfacesXml = R"(  <interface name="org.freedesktop.DBus
     <method name="CreateWorkspace"><arg name="name" type="s" direction="in"/><arg name="workspace" type="o" direction="out"/></method>
     <method name="DeleteWorkspace"><arg name="id" type="s" direction="in"/></method>
     <method name="ListWorkspaces"><arg name="all" type="b" direction="in"/><arg name="workspaces" type="aa{sv}" direction="out"/></method>
+    <method name="ListWorkspaceRows"><arg name="all" type="b" direction="in"/><arg name="workspaces" type="a(sssbbu)" direction="out"/></method>
     <method name="SearchForWorkspaces"><arg name="query" type="s" direction="in"/><arg name="results" type="aa{ss}" direction="out"/></method>
     <method name="Search"><arg name="query" type="s" direction="in"/><arg name="results" type="aa{ss}" direction="out"/></method>
+    <method name="SearchRows"><arg name="query" type="s" direction="in"/><arg name="workspacesOnly" type="b" direction="in"/><arg name="results" type="a(ssss)" direction="out"/></method>
     <method name="GetConfiguration"><arg name="resourceId" type="s" direction="in"/><arg name="configuration" type="s" direction="out"/></method>
     <method name="SetConfiguration"><arg name="resourceId" type="s" direction="in"/><arg name="configuration" type="s" direction="in"/><arg name="stored" type="b" direction="out"/></method>
     <method name="GetGlobalConfiguration"><arg name="bundleId" type="s" direction="in"/><arg name="configuration" type="s" direction="out"/></method>
@@ -133,7 +190,7 @@ const char *const rootInterfacesXml = R"(  <interface name="org.freedesktop.DBus
     <method name="InstallPlugin"><arg name="shown" type="b" direction="out"/></method>
     <property name="Workspaces" type="ao" access="readwrite"/>
   </interface>
-)";
+)xml";
 
 const char *const workspaceInterfaceXml = R"(  <interface name="com.kivora.Quillary.Workspace1">
     <property name="Id" type="s" access="read"/>
@@ -170,6 +227,10 @@ void registerTypes()
         qDBusRegisterMetaType<ObjectPathList>();
         qDBusRegisterMetaType<InterfaceProperties>();
         qDBusRegisterMetaType<ManagedObjects>();
+        qDBusRegisterMetaType<WorkspaceRow>();
+        qDBusRegisterMetaType<WorkspaceRows>();
+        qDBusRegisterMetaType<ScriptingSearchRecord>();
+        qDBusRegisterMetaType<SearchRows>();
         return true;
     }();
     Q_UNUSED(registered);
@@ -364,6 +425,7 @@ public:
     // ListWorkspaces' answers (the active workspaces, all of them), made when first asked
     // after a change of the store.
     std::array<std::optional<VariantMapList>, 2> m_workspaceLists;
+    std::array<std::optional<WorkspaceRows>, 2> m_workspaceRows;
 
 private:
     WorkspaceStore &store() const { return m_app->workspaceStore(); }
@@ -406,6 +468,8 @@ private:
     void visibleWorkspacesChanged();
     void resourcesChanged(WorkspaceMirror &mirror);
     const VariantMapList &workspaceList(bool all);
+    const WorkspaceRows &workspaceRows(bool all);
+    void forgetWorkspaceLists();
     uint resourceCount(const Workspace &workspace);
 
     std::unique_ptr<WorkspaceMirror> makeMirror(const WorkspacePointer &workspace);
@@ -1147,12 +1211,19 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
         if (!expect("b"))
             return;
         request->reply(QVariant::fromValue(workspaceList(arguments.at(0).toBool())));
+    } else if (member == QLatin1String("ListWorkspaceRows")) {
+        if (expect("b"))
+            request->reply(QVariant::fromValue(workspaceRows(arguments.at(0).toBool())));
     } else if (member == QLatin1String("SearchForWorkspaces")) {
         if (expect("s"))
             request->reply(records(m_commands.searchForWorkspaces(text(0))));
     } else if (member == QLatin1String("Search")) {
         if (expect("s"))
             request->reply(records(m_commands.search(text(0))));
+    } else if (member == QLatin1String("SearchRows")) {
+        if (expect("sb"))
+            request->reply(QVariant::fromValue(SearchRows(arguments.at(1).toBool() ? m_commands.searchForWorkspaces(text(0))
+                                                                                   : m_commands.search(text(0)))));
     } else if (member == QLatin1String("GetConfiguration")) {
         if (!expect("s"))
             return;
@@ -1237,6 +1308,29 @@ const VariantMapList &ScriptingService::Private::workspaceList(bool all)
     return *cached;
 }
 
+const WorkspaceRows &ScriptingService::Private::workspaceRows(bool all)
+{
+    std::optional<WorkspaceRows> &cached = m_workspaceRows[all ? 1 : 0];
+    if (cached)
+        return *cached;
+    WorkspaceRows rows;
+    rows.reserve(store().workspaces().size());
+    for (const WorkspacePointer &workspace : store().workspaces()) {
+        if (!all && (workspace->isTemplate() || workspace->isArchived()))
+            continue;
+        rows.append(WorkspaceRow {workspace->id(), workspace->name(), workspace->iconName().value_or(QString()),
+            workspace->isTemplate(), workspace->isArchived(), resourceCount(*workspace)});
+    }
+    cached = std::move(rows);
+    return *cached;
+}
+
+void ScriptingService::Private::forgetWorkspaceLists()
+{
+    m_workspaceLists = {};
+    m_workspaceRows = {};
+}
+
 uint ScriptingService::Private::resourceCount(const Workspace &workspace)
 {
     WorkspaceMirror *mirror = m_mirrorOf.value(&workspace);
@@ -1310,7 +1404,7 @@ void ScriptingService::Private::workspaceRemoved(const WorkspaceMirror &mirror)
 
 void ScriptingService::Private::visibleWorkspacesChanged()
 {
-    m_workspaceLists = {};
+    forgetWorkspaceLists();
     // Invalidated rather than sent: the list of a large store is long.
     propertiesChanged(ScriptingService::rootPath(), scriptingInterface, {}, {QStringLiteral("Workspaces")});
 }
@@ -1318,7 +1412,7 @@ void ScriptingService::Private::visibleWorkspacesChanged()
 void ScriptingService::Private::resourcesChanged(WorkspaceMirror &mirror)
 {
     mirror.resourceCount.reset();
-    m_workspaceLists = {};
+    forgetWorkspaceLists();
     if (!mirror.workspace)
         return;
     propertiesChanged(ScriptingService::workspacePath(mirror.id), workspaceInterface,
@@ -1503,7 +1597,7 @@ void ScriptingService::Private::follow(WorkspaceStore &store)
         const Workspace &workspace = *store.workspaces().at(index);
         const QString path = ScriptingService::workspacePath(workspace.id());
         if (key != QLatin1String("note"))
-            m_workspaceLists = {};
+            forgetWorkspaceLists();
         if (key == QLatin1String("note")) {
             // A note may be long and changes with every keystroke: only said to have changed.
             propertiesChanged(path, workspaceInterface, {}, {QStringLiteral("Note")});
