@@ -334,7 +334,29 @@ QStringList listedWorkspaces(const QDBusMessage &reply)
 
 TEST_F(ScriptingFixture, TheListOfWorkspacesFollowsTheStoreBetweenCalls)
 {
-    auto list = [&](bool all) { return listedWorkspaces(command(QStringLiteral("ListWorkspaces"), {all})); };
+    // Both forms of the list, which must agree.
+    auto list = [&](bool all) {
+        const QStringList dictionaries = listedWorkspaces(command(QStringLiteral("ListWorkspaces"), {all}));
+        QStringList rows;
+        const QDBusMessage reply = command(QStringLiteral("ListWorkspaceRows"), {all});
+        EXPECT_EQ(reply.signature(), QStringLiteral("a(sssbbu)"));
+        const QDBusArgument argument = reply.arguments().value(0).value<QDBusArgument>();
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            QString id, name, icon;
+            bool isTemplate = false, isArchived = false;
+            uint count = 0;
+            argument.beginStructure();
+            argument >> id >> name >> icon >> isTemplate >> isArchived >> count;
+            argument.endStructure();
+            rows.append(QStringList {id, name, icon, QVariant(isTemplate).toString(), QVariant(isArchived).toString(),
+                QString::number(count)}
+                            .join(QLatin1Char(' ')));
+        }
+        argument.endArray();
+        EXPECT_EQ(rows, dictionaries);
+        return dictionaries;
+    };
     EXPECT_EQ(list(false),
         (QStringList {QStringLiteral("w-1 Writing  false false 5"), QStringLiteral("w-2 Reading  false false 2"),
             QStringLiteral("w 5/x Spaced  false false 0")}));
@@ -521,6 +543,38 @@ TEST_F(ScriptingFixture, SearchesAnswerInTheMatchersOrder)
     EXPECT_TRUE(records(command(QStringLiteral("Search"), {QString()})).isEmpty());
     EXPECT_TRUE(records(command(QStringLiteral("Search"), {QStringLiteral("Four")})).isEmpty());
     EXPECT_TRUE(records(command(QStringLiteral("SearchForWorkspaces"), {QStringLiteral("Template")})).isEmpty());
+}
+
+TEST_F(ScriptingFixture, SearchRowsAgreeWithTheSearchCommands)
+{
+    for (const QString &query : {QStringLiteral("read"), QStringLiteral("o"), QStringLiteral(" "), QStringLiteral("nothing like it")}) {
+        for (const bool workspacesOnly : {false, true}) {
+            const QDBusMessage dictionaries = command(
+                workspacesOnly ? QStringLiteral("SearchForWorkspaces") : QStringLiteral("Search"), {query});
+            QStringList expected;
+            for (const StringMap &record : records(dictionaries)) {
+                expected.append(QStringList {record.value(QStringLiteral("identifier")), record.value(QStringLiteral("kind")),
+                    record.value(QStringLiteral("title")), record.value(QStringLiteral("details"))}
+                                    .join(QLatin1Char('|')));
+            }
+            const QDBusMessage reply = command(QStringLiteral("SearchRows"), {query, workspacesOnly});
+            ASSERT_EQ(reply.signature(), QStringLiteral("a(ssss)")) << reply.errorMessage().toStdString();
+            QStringList rows;
+            const QDBusArgument argument = reply.arguments().value(0).value<QDBusArgument>();
+            argument.beginArray();
+            while (!argument.atEnd()) {
+                QString identifier, kind, title, details;
+                argument.beginStructure();
+                argument >> identifier >> kind >> title >> details;
+                argument.endStructure();
+                rows.append(QStringList {identifier, kind, title, details}.join(QLatin1Char('|')));
+            }
+            argument.endArray();
+            EXPECT_EQ(rows, expected) << query.toStdString() << (workspacesOnly ? " (workspaces)" : "");
+        }
+    }
+    EXPECT_FALSE(records(command(QStringLiteral("Search"), {QStringLiteral("o")})).isEmpty());
+    EXPECT_EQ(command(QStringLiteral("SearchRows"), {QStringLiteral("o")}).errorName(), invalidArgs);
 }
 
 TEST_F(ScriptingFixture, PluginConfigurationIsOnlyForThePluginsOwnProgram)
