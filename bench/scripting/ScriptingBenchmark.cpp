@@ -8,8 +8,9 @@
 //     nothing of the store).
 //   CliListJson: `quillary-cli list --json`.
 //   CliSearchJson: `quillary-cli search --json QUERY`, workspaces and resources.
-//   ListWorkspacesCall, SearchCall: the calls behind the two commands, asked from another
+//   ListWorkspaceRowsCall, SearchRowsCall: the calls behind the two commands, asked from another
 //     connection of this process: the service's part and the bus, without a program's start.
+//   ListWorkspacesCall, SearchCall: the same answers as lists of dictionaries (aa{sv}, aa{ss}).
 //   GetManagedObjects: the whole tree (51,000 objects with their properties) asked of the
 //     service from another connection, until the answer is in.
 //
@@ -173,6 +174,17 @@ void GetManagedObjects(benchmark::State &state)
 }
 
 // The calls behind `quillary-cli list --json` and `quillary-cli search --json`.
+void ListWorkspaceRowsCall(benchmark::State &state)
+{
+    timedCalls(state, QStringLiteral("com.kivora.Quillary.Scripting1"), QStringLiteral("ListWorkspaceRows"), {false});
+}
+
+void SearchRowsCall(benchmark::State &state)
+{
+    timedCalls(state, QStringLiteral("com.kivora.Quillary.Scripting1"), QStringLiteral("SearchRows"),
+        {QStringLiteral("client 421"), false});
+}
+
 void ListWorkspacesCall(benchmark::State &state)
 {
     timedCalls(state, QStringLiteral("com.kivora.Quillary.Scripting1"), QStringLiteral("ListWorkspaces"), {false});
@@ -188,6 +200,8 @@ BENCHMARK(GdbusPing)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.
 BENCHMARK(CliPluginFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(CliListJson)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(CliSearchJson)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ListWorkspaceRowsCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SearchRowsCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ListWorkspacesCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SearchCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(GetManagedObjects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
