@@ -603,7 +603,8 @@ void ScriptingService::Private::watchCaller(const QString &caller)
     m_callerWatcher->addWatchedService(caller);
     // A caller that left before the watch was in place is found by asking, after it.
     QDBusMessage query = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("NameHasOwner"));
     query << caller;
     auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(query), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, caller] {
@@ -1222,8 +1223,8 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
             request->reply(records(m_commands.search(text(0))));
     } else if (member == QLatin1String("SearchRows")) {
         if (expect("sb"))
-            request->reply(QVariant::fromValue(SearchRows(arguments.at(1).toBool() ? m_commands.searchForWorkspaces(text(0))
-                                                                                   : m_commands.search(text(0)))));
+            request->reply(QVariant::fromValue(SearchRows(
+                arguments.at(1).toBool() ? m_commands.searchForWorkspaces(text(0)) : m_commands.search(text(0)))));
     } else if (member == QLatin1String("GetConfiguration")) {
         if (!expect("s"))
             return;

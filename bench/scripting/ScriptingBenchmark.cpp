@@ -16,13 +16,13 @@
 //
 // Each iteration time is the wall time; x_floor is the ratio to GdbusPing of the same run.
 
-#include "bench/common/PrivateBus.h"
 #include "app/core/App.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/kinds/ActionTypes.h"
 #include "app/scripting/ScriptingCommands.h"
 #include "app/scripting/ScriptingService.h"
 #include "bench/common/GeneratedWorkspaces.h"
+#include "bench/common/PrivateBus.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -452,8 +452,9 @@ QList<WorkspaceRow> workspaceRowsFromDictionaries(const QDBusMessage &reply)
 {
     QList<WorkspaceRow> rows;
     for (const QVariantMap &workspace : replyValue<VariantMapList>(reply)) {
-        rows.append({workspace.value(QStringLiteral("Id")).toString(), workspace.value(QStringLiteral("Name")).toString(),
-            workspace.value(QStringLiteral("IconName")).toString(), workspace.value(QStringLiteral("IsTemplate")).toBool(),
+        rows.append({workspace.value(QStringLiteral("Id")).toString(),
+            workspace.value(QStringLiteral("Name")).toString(), workspace.value(QStringLiteral("IconName")).toString(),
+            workspace.value(QStringLiteral("IsTemplate")).toBool(),
             workspace.value(QStringLiteral("IsArchived")).toBool(),
             qint64(workspace.value(QStringLiteral("ResourceCount")).toUInt())});
     }

@@ -3,9 +3,9 @@
 #include "app/scripting/CommandQueue.h"
 #include "app/scripting/IntentDataSources.h"
 #include "app/scripting/ScriptingCommands.h"
+#include "tests/app/scripting/ScriptingTestSupport.h"
 #include "tests/support/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
-#include "tests/app/scripting/ScriptingTestSupport.h"
 
 #include <QDBusArgument>
 #include <QWidget>
@@ -324,9 +324,10 @@ QStringList listedWorkspaces(const QDBusMessage &reply)
 {
     QStringList lines;
     for (const QVariantMap &entry : qdbus_cast<QList<QVariantMap>>(reply.arguments().value(0).value<QDBusArgument>())) {
-        lines.append(QStringList {entry.value(QStringLiteral("Id")).toString(), entry.value(QStringLiteral("Name")).toString(),
-            entry.value(QStringLiteral("IconName")).toString(), entry.value(QStringLiteral("IsTemplate")).toString(),
-            entry.value(QStringLiteral("IsArchived")).toString(), entry.value(QStringLiteral("ResourceCount")).toString()}
+        lines.append(QStringList {entry.value(QStringLiteral("Id")).toString(),
+            entry.value(QStringLiteral("Name")).toString(), entry.value(QStringLiteral("IconName")).toString(),
+            entry.value(QStringLiteral("IsTemplate")).toString(), entry.value(QStringLiteral("IsArchived")).toString(),
+            entry.value(QStringLiteral("ResourceCount")).toString()}
                          .join(QLatin1Char(' ')));
     }
     return lines;
@@ -369,8 +370,9 @@ TEST_F(ScriptingFixture, TheListOfWorkspacesFollowsTheStoreBetweenCalls)
     store->workspaces().at(2)->setIsTemplate(false);
     store->workspaces().at(0)->removeAction(QStringLiteral("a-2"));
     store->workspaces().at(0)->removeElement(*store->workspaces().at(0)->elements().at(1));
-    ASSERT_EQ(command(QStringLiteral("CreateResource"), {QStringLiteral("https://example.org/more"), QStringLiteral("w 5/x")})
-                  .type(),
+    ASSERT_EQ(
+        command(QStringLiteral("CreateResource"), {QStringLiteral("https://example.org/more"), QStringLiteral("w 5/x")})
+            .type(),
         QDBusMessage::ReplyMessage);
     ASSERT_EQ(command(QStringLiteral("CreateWorkspace"), {QStringLiteral("Fresh")}).type(), QDBusMessage::ReplyMessage);
     ASSERT_EQ(list(false).filter(QStringLiteral(" Fresh ")).size(), 1);
@@ -547,15 +549,17 @@ TEST_F(ScriptingFixture, SearchesAnswerInTheMatchersOrder)
 
 TEST_F(ScriptingFixture, SearchRowsAgreeWithTheSearchCommands)
 {
-    for (const QString &query : {QStringLiteral("read"), QStringLiteral("o"), QStringLiteral(" "), QStringLiteral("nothing like it")}) {
+    for (const QString &query :
+        {QStringLiteral("read"), QStringLiteral("o"), QStringLiteral(" "), QStringLiteral("nothing like it")}) {
         for (const bool workspacesOnly : {false, true}) {
-            const QDBusMessage dictionaries = command(
-                workspacesOnly ? QStringLiteral("SearchForWorkspaces") : QStringLiteral("Search"), {query});
+            const QDBusMessage dictionaries
+                = command(workspacesOnly ? QStringLiteral("SearchForWorkspaces") : QStringLiteral("Search"), {query});
             QStringList expected;
             for (const StringMap &record : records(dictionaries)) {
-                expected.append(QStringList {record.value(QStringLiteral("identifier")), record.value(QStringLiteral("kind")),
-                    record.value(QStringLiteral("title")), record.value(QStringLiteral("details"))}
-                                    .join(QLatin1Char('|')));
+                expected.append(
+                    QStringList {record.value(QStringLiteral("identifier")), record.value(QStringLiteral("kind")),
+                        record.value(QStringLiteral("title")), record.value(QStringLiteral("details"))}
+                        .join(QLatin1Char('|')));
             }
             const QDBusMessage reply = command(QStringLiteral("SearchRows"), {query, workspacesOnly});
             ASSERT_EQ(reply.signature(), QStringLiteral("a(ssss)")) << reply.errorMessage().toStdString();
@@ -693,7 +697,8 @@ TEST_F(ScriptingFixture, RequestsWaitWhileAnAlertIsOpen)
 
 TEST_F(ScriptingFixture, ACallerThatLeavesDuringAnAlertIsDroppedAndTheQueueGoesOn)
 {
-    ASSERT_EQ(command(QStringLiteral("StartWorkspace"), {QStringLiteral("w-1"), false}).arguments().value(0), QVariant(true));
+    ASSERT_EQ(
+        command(QStringLiteral("StartWorkspace"), {QStringLiteral("w-1"), false}).arguments().value(0), QVariant(true));
     ASSERT_TRUE(testing_support::waitUntil([&] { return app->startedWorkspace() != nullptr; }, 30s));
 
     // A caller asks for a start that waits on the finish-first question, queues one more call,
