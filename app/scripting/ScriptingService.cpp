@@ -19,11 +19,15 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QHash>
 
+#include <array>
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,9 +46,28 @@ struct ManagedObjects
     std::function<void(QDBusArgument &)> write;
 };
 
+// One workspace as ListWorkspaceRows answers it, (sssbbu): identifier, name, icon name,
+// template, archived, resource count. A row of fixed fields costs a fraction of a dictionary of
+// variants to write and to read, which is what a command-line client's start is made of.
+struct WorkspaceRow
+{
+    QString id;
+    QString name;
+    QString iconName;
+    bool isTemplate = false;
+    bool isArchived = false;
+    uint resourceCount = 0;
+};
+using WorkspaceRows = QList<WorkspaceRow>;
+
+// Search results as SearchRows answers them, (ssss): identifier, kind, title, details.
+using SearchRows = QList<ScriptingSearchRecord>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(ManagedObjects)
+Q_DECLARE_METATYPE(WorkspaceRow)
+Q_DECLARE_METATYPE(ScriptingSearchRecord)
 
 namespace {
 
@@ -62,6 +85,42 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, ManagedObjects &)
     // Only ever sent.
     return argument;
 }
+
+QDBusArgument &operator<<(QDBusArgument &argument, const WorkspaceRow &row)
+{
+    argument.beginStructure();
+    argument << row.id << row.name << row.iconName << row.isTemplate << row.isArchived << row.resourceCount;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, WorkspaceRow &row)
+{
+    argument.beginStructure();
+    argument >> row.id >> row.name >> row.iconName >> row.isTemplate >> row.isArchived >> row.resourceCount;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+QDBusArgument &operator<<(QDBusArgument &argument, const ScriptingSearchRecord &record)
+{
+    argument.beginStructure();
+    argument << record.identifier << record.kind << record.title << record.details;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, ScriptingSearchRecord &record)
+{
+    argument.beginStructure();
+    argument >> record.identifier >> record.kind >> record.title >> record.details;
+    argument.endStructure();
+    return argument;
+}
+
+namespace {
 
 const QString workspaceInterface = QStringLiteral("com.kivora.Quillary.Workspace1");
 const QString resourceInterface = QStringLiteral("com.kivora.Quillary.Resource1");
@@ -101,7 +160,7 @@ const char *const standardInterfacesXml = R"(  <interface name="org.freedesktop.
   </interface>
 )";
 
-const char *const rootInterfacesXml = R"(  <interface name="org.freedesktop.DBus.ObjectManager">
+const char *const rootInterfacesXml = R"xml(  <interface name="org.freedesktop.DBus.ObjectManager">
     <method name="GetManagedObjects"><arg name="objects" type="a{oa{sa{sv}}}" direction="out"/></method>
     <signal name="InterfacesAdded"><arg name="object" type="o"/><arg name="interfaces" type="a{sa{sv}}"/></signal>
     <signal name="InterfacesRemoved"><arg name="object" type="o"/><arg name="interfaces" type="as"/></signal>
@@ -117,8 +176,10 @@ const char *const rootInterfacesXml = R"(  <interface name="org.freedesktop.DBus
     <method name="CreateWorkspace"><arg name="name" type="s" direction="in"/><arg name="workspace" type="o" direction="out"/></method>
     <method name="DeleteWorkspace"><arg name="id" type="s" direction="in"/></method>
     <method name="ListWorkspaces"><arg name="all" type="b" direction="in"/><arg name="workspaces" type="aa{sv}" direction="out"/></method>
+    <method name="ListWorkspaceRows"><arg name="all" type="b" direction="in"/><arg name="workspaces" type="a(sssbbu)" direction="out"/></method>
     <method name="SearchForWorkspaces"><arg name="query" type="s" direction="in"/><arg name="results" type="aa{ss}" direction="out"/></method>
     <method name="Search"><arg name="query" type="s" direction="in"/><arg name="results" type="aa{ss}" direction="out"/></method>
+    <method name="SearchRows"><arg name="query" type="s" direction="in"/><arg name="workspacesOnly" type="b" direction="in"/><arg name="results" type="a(ssss)" direction="out"/></method>
     <method name="GetConfiguration"><arg name="resourceId" type="s" direction="in"/><arg name="configuration" type="s" direction="out"/></method>
     <method name="SetConfiguration"><arg name="resourceId" type="s" direction="in"/><arg name="configuration" type="s" direction="in"/><arg name="stored" type="b" direction="out"/></method>
     <method name="GetGlobalConfiguration"><arg name="bundleId" type="s" direction="in"/><arg name="configuration" type="s" direction="out"/></method>
@@ -129,7 +190,7 @@ const char *const rootInterfacesXml = R"(  <interface name="org.freedesktop.DBus
     <method name="InstallPlugin"><arg name="shown" type="b" direction="out"/></method>
     <property name="Workspaces" type="ao" access="readwrite"/>
   </interface>
-)";
+)xml";
 
 const char *const workspaceInterfaceXml = R"(  <interface name="com.kivora.Quillary.Workspace1">
     <property name="Id" type="s" access="read"/>
@@ -166,6 +227,10 @@ void registerTypes()
         qDBusRegisterMetaType<ObjectPathList>();
         qDBusRegisterMetaType<InterfaceProperties>();
         qDBusRegisterMetaType<ManagedObjects>();
+        qDBusRegisterMetaType<WorkspaceRow>();
+        qDBusRegisterMetaType<WorkspaceRows>();
+        qDBusRegisterMetaType<ScriptingSearchRecord>();
+        qDBusRegisterMetaType<SearchRows>();
         return true;
     }();
     Q_UNUSED(registered);
@@ -190,16 +255,25 @@ public:
     void fail(const QString &name, const QString &text) { finish(m_message.createErrorReply(name, text)); }
     void fail(const Error &error) { fail(dbusErrorName(error), error.localizedDescription()); }
 
+    // Its caller left the bus: nobody waits for the answer any more, so the queue goes on now,
+    // and what the command answers later (after its alert) is dropped.
+    void abandon() { finish(std::nullopt); }
+
+    // Runs once, when the request is answered or abandoned.
+    std::function<void()> onFinished;
+
 private:
-    void finish(const QDBusMessage &answer)
+    void finish(const std::optional<QDBusMessage> &answer)
     {
         if (!m_done)
             return;
         // A caller that asked for no reply gets none.
-        if (m_message.isReplyRequired())
-            m_connection.send(answer);
+        if (answer && m_message.isReplyRequired())
+            m_connection.send(*answer);
         const CommandQueue::Done done = std::move(m_done);
         m_done = nullptr;
+        if (onFinished)
+            std::exchange(onFinished, nullptr)();
         done();
     }
 
@@ -290,6 +364,8 @@ struct WorkspaceMirror
     QPointer<Workspace> workspace;
     QString id;
     QStringList elementIds;
+    // How many of its elements are resources (not separators), counted when first asked.
+    std::optional<uint> resourceCount;
     std::vector<QMetaObject::Connection> connections;
 };
 
@@ -305,8 +381,13 @@ public:
         , m_sources(app)
         , m_commands(app, m_sources)
         , m_queue(new CommandQueue(this))
+        , m_callerWatcher(new QDBusServiceWatcher(this))
     {
         registerTypes();
+        m_callerWatcher->setConnection(m_connection);
+        m_callerWatcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(m_callerWatcher, &QDBusServiceWatcher::serviceUnregistered, this,
+            [this](const QString &caller) { callerLeft(caller); });
     }
 
     ~Private() override
@@ -327,15 +408,32 @@ public:
     ScriptingCommands m_commands;
     CommandQueue *m_queue;
     bool m_registered = false;
+    // The calls that wait for an answer, queued or running, by arrival; their callers are watched,
+    // so that a caller that leaves the bus neither holds the queue nor has its calls run.
+    struct AwaitedCall
+    {
+        QString caller;
+        std::weak_ptr<Request> running;
+    };
+    std::map<quint64, AwaitedCall> m_awaited;
+    quint64 m_nextCall = 0;
+    QDBusServiceWatcher *m_callerWatcher;
     // The scripting views' own launch arguments, by element identifier (never stored).
     QHash<QString, StringMap> m_launchArguments;
     std::vector<std::unique_ptr<WorkspaceMirror>> m_mirrors;
     QHash<const Workspace *, WorkspaceMirror *> m_mirrorOf;
+    // ListWorkspaces' answers (the active workspaces, all of them), made when first asked
+    // after a change of the store.
+    std::array<std::optional<VariantMapList>, 2> m_workspaceLists;
+    std::array<std::optional<WorkspaceRows>, 2> m_workspaceRows;
 
 private:
     WorkspaceStore &store() const { return m_app->workspaceStore(); }
 
     void dispatch(const RequestPointer &request);
+    void watchCaller(const QString &caller);
+    void callerLeft(const QString &caller);
+    void forgetCall(quint64 key);
     QString introspectionXml(const QString &path) const;
     void callerProgram(const RequestPointer &request, std::function<void(std::optional<QString>)> then);
 
@@ -368,7 +466,11 @@ private:
     void resourceAdded(const WorkspaceElementPointer &element);
     void resourceRemoved(const QString &identifier);
     void visibleWorkspacesChanged();
-    void resourcesChanged(const WorkspaceMirror &mirror);
+    void resourcesChanged(WorkspaceMirror &mirror);
+    const VariantMapList &workspaceList(bool all);
+    const WorkspaceRows &workspaceRows(bool all);
+    void forgetWorkspaceLists();
+    uint resourceCount(const Workspace &workspace);
 
     std::unique_ptr<WorkspaceMirror> makeMirror(const WorkspacePointer &workspace);
     void disconnectMirror(WorkspaceMirror &mirror);
@@ -462,15 +564,88 @@ bool ScriptingService::Private::handleMessage(const QDBusMessage &message, const
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
+    const quint64 key = ++m_nextCall;
+    // A call sent without waiting for its answer runs even when its caller is gone by then.
+    const bool awaited = message.isReplyRequired() && !message.service().isEmpty();
+    if (awaited) {
+        m_awaited.emplace(key, AwaitedCall {message.service(), {}});
+        watchCaller(message.service());
+    }
     QPointer<Private> self(this);
-    m_queue->enqueue([self, message, connection](CommandQueue::Done done) {
+    m_queue->enqueue([self, key, awaited, message, connection](CommandQueue::Done done) {
         if (!self) {
             done();
             return;
         }
-        self->dispatch(std::make_shared<Request>(message, connection, std::move(done)));
+        const auto call = self->m_awaited.find(key);
+        if (awaited && call == self->m_awaited.end()) {
+            // Its caller left while it waited: nobody is there to take the answer.
+            done();
+            return;
+        }
+        auto request = std::make_shared<Request>(message, connection, std::move(done));
+        if (awaited) {
+            call->second.running = request;
+            request->onFinished = [self, key] {
+                if (self)
+                    self->forgetCall(key);
+            };
+        }
+        self->dispatch(request);
     });
     return true;
+}
+
+void ScriptingService::Private::watchCaller(const QString &caller)
+{
+    if (m_callerWatcher->watchedServices().contains(caller))
+        return;
+    m_callerWatcher->addWatchedService(caller);
+    // A caller that left before the watch was in place is found by asking, after it.
+    QDBusMessage query = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("NameHasOwner"));
+    query << caller;
+    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(query), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, caller] {
+        const QDBusPendingReply<bool> reply = *watcher;
+        watcher->deleteLater();
+        if (!reply.isError() && !reply.value())
+            callerLeft(caller);
+    });
+}
+
+void ScriptingService::Private::callerLeft(const QString &caller)
+{
+    m_callerWatcher->removeWatchedService(caller);
+    std::vector<RequestPointer> running;
+    for (auto call = m_awaited.begin(); call != m_awaited.end();) {
+        if (call->second.caller != caller) {
+            ++call;
+            continue;
+        }
+        if (RequestPointer request = call->second.running.lock())
+            running.push_back(std::move(request));
+        call = m_awaited.erase(call);
+    }
+    if (!running.empty())
+        qCInfo(lcScripting) << "A caller left before its answer:" << caller;
+    for (const RequestPointer &request : running)
+        request->abandon();
+}
+
+void ScriptingService::Private::forgetCall(quint64 key)
+{
+    const auto call = m_awaited.find(key);
+    if (call == m_awaited.end())
+        return;
+    const QString caller = call->second.caller;
+    m_awaited.erase(call);
+    for (const auto &[other, awaited] : m_awaited) {
+        if (awaited.caller == caller)
+            return;
+    }
+    m_callerWatcher->removeWatchedService(caller);
 }
 
 void ScriptingService::Private::dispatch(const RequestPointer &request)
@@ -1036,33 +1211,20 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
     } else if (member == QLatin1String("ListWorkspaces")) {
         if (!expect("b"))
             return;
-        const bool all = arguments.at(0).toBool();
-        VariantMapList list;
-        list.reserve(store().workspaces().size());
-        for (const WorkspacePointer &workspace : store().workspaces()) {
-            if (!all && (workspace->isTemplate() || workspace->isArchived()))
-                continue;
-            // Counted in place: a list of the resources for each workspace is 50,000 shared
-            // pointers made and dropped for a large store.
-            uint resourceCount = 0;
-            for (const WorkspaceElementPointer &element : workspace->elements())
-                resourceCount += dynamic_cast<const Action *>(element.get()) ? 1 : 0;
-            list.append(QVariantMap {{QStringLiteral("Id"), workspace->id()},
-                {QStringLiteral("Name"), workspace->name()},
-                {QStringLiteral("IconName"), workspace->iconName().value_or(QString())},
-                {QStringLiteral("IsTemplate"), workspace->isTemplate()},
-                {QStringLiteral("IsArchived"), workspace->isArchived()},
-                {QStringLiteral("ResourceCount"), resourceCount},
-                {QStringLiteral("Path"),
-                    QVariant::fromValue(QDBusObjectPath(ScriptingService::workspacePath(workspace->id())))}});
-        }
-        request->reply(QVariant::fromValue(list));
+        request->reply(QVariant::fromValue(workspaceList(arguments.at(0).toBool())));
+    } else if (member == QLatin1String("ListWorkspaceRows")) {
+        if (expect("b"))
+            request->reply(QVariant::fromValue(workspaceRows(arguments.at(0).toBool())));
     } else if (member == QLatin1String("SearchForWorkspaces")) {
         if (expect("s"))
             request->reply(records(m_commands.searchForWorkspaces(text(0))));
     } else if (member == QLatin1String("Search")) {
         if (expect("s"))
             request->reply(records(m_commands.search(text(0))));
+    } else if (member == QLatin1String("SearchRows")) {
+        if (expect("sb"))
+            request->reply(QVariant::fromValue(SearchRows(
+                arguments.at(1).toBool() ? m_commands.searchForWorkspaces(text(0)) : m_commands.search(text(0)))));
     } else if (member == QLatin1String("GetConfiguration")) {
         if (!expect("s"))
             return;
@@ -1125,6 +1287,66 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
     }
 }
 
+const VariantMapList &ScriptingService::Private::workspaceList(bool all)
+{
+    std::optional<VariantMapList> &cached = m_workspaceLists[all ? 1 : 0];
+    if (cached)
+        return *cached;
+    static const QString id = QStringLiteral("Id"), name = QStringLiteral("Name"), icon = QStringLiteral("IconName"),
+                         isTemplate = QStringLiteral("IsTemplate"), isArchived = QStringLiteral("IsArchived"),
+                         count = QStringLiteral("ResourceCount"), path = QStringLiteral("Path");
+    VariantMapList list;
+    list.reserve(store().workspaces().size());
+    for (const WorkspacePointer &workspace : store().workspaces()) {
+        if (!all && (workspace->isTemplate() || workspace->isArchived()))
+            continue;
+        list.append(QVariantMap {{id, workspace->id()}, {name, workspace->name()},
+            {icon, workspace->iconName().value_or(QString())}, {isTemplate, workspace->isTemplate()},
+            {isArchived, workspace->isArchived()}, {count, resourceCount(*workspace)},
+            {path, QVariant::fromValue(QDBusObjectPath(ScriptingService::workspacePath(workspace->id())))}});
+    }
+    cached = std::move(list);
+    return *cached;
+}
+
+const WorkspaceRows &ScriptingService::Private::workspaceRows(bool all)
+{
+    std::optional<WorkspaceRows> &cached = m_workspaceRows[all ? 1 : 0];
+    if (cached)
+        return *cached;
+    WorkspaceRows rows;
+    rows.reserve(store().workspaces().size());
+    for (const WorkspacePointer &workspace : store().workspaces()) {
+        if (!all && (workspace->isTemplate() || workspace->isArchived()))
+            continue;
+        rows.append(WorkspaceRow {workspace->id(), workspace->name(), workspace->iconName().value_or(QString()),
+            workspace->isTemplate(), workspace->isArchived(), resourceCount(*workspace)});
+    }
+    cached = std::move(rows);
+    return *cached;
+}
+
+void ScriptingService::Private::forgetWorkspaceLists()
+{
+    m_workspaceLists = {};
+    m_workspaceRows = {};
+}
+
+uint ScriptingService::Private::resourceCount(const Workspace &workspace)
+{
+    WorkspaceMirror *mirror = m_mirrorOf.value(&workspace);
+    if (mirror && mirror->resourceCount)
+        return *mirror->resourceCount;
+    // Counted in place: a list of the resources for each workspace is 50,000 shared pointers
+    // made and dropped for a large store.
+    uint count = 0;
+    for (const WorkspaceElementPointer &element : workspace.elements())
+        count += dynamic_cast<const Action *>(element.get()) ? 1 : 0;
+    if (mirror)
+        mirror->resourceCount = count;
+    return count;
+}
+
 // Signals.
 
 void ScriptingService::Private::sendSignal(
@@ -1183,12 +1405,15 @@ void ScriptingService::Private::workspaceRemoved(const WorkspaceMirror &mirror)
 
 void ScriptingService::Private::visibleWorkspacesChanged()
 {
+    forgetWorkspaceLists();
     // Invalidated rather than sent: the list of a large store is long.
     propertiesChanged(ScriptingService::rootPath(), scriptingInterface, {}, {QStringLiteral("Workspaces")});
 }
 
-void ScriptingService::Private::resourcesChanged(const WorkspaceMirror &mirror)
+void ScriptingService::Private::resourcesChanged(WorkspaceMirror &mirror)
 {
+    mirror.resourceCount.reset();
+    forgetWorkspaceLists();
     if (!mirror.workspace)
         return;
     propertiesChanged(ScriptingService::workspacePath(mirror.id), workspaceInterface,
@@ -1372,6 +1597,8 @@ void ScriptingService::Private::follow(WorkspaceStore &store)
             return;
         const Workspace &workspace = *store.workspaces().at(index);
         const QString path = ScriptingService::workspacePath(workspace.id());
+        if (key != QLatin1String("note"))
+            forgetWorkspaceLists();
         if (key == QLatin1String("note")) {
             // A note may be long and changes with every keystroke: only said to have changed.
             propertiesChanged(path, workspaceInterface, {}, {QStringLiteral("Note")});

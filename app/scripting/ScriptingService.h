@@ -21,7 +21,9 @@ class ScriptingCommands;
 // InterfacesRemoved follow the store's row-level signals.
 //
 // Every request waits its turn in one queue (CommandQueue) and is answered when it is done: a
-// command that shows an alert answers once the alert was answered. Main thread only.
+// command that shows an alert answers once the alert was answered. A caller that leaves the bus
+// before its answer takes its calls along: those still waiting never run, and the one running
+// (its alert still open) lets the queue go on and answers nobody. Main thread only.
 class ScriptingService : public QObject
 {
     Q_OBJECT

@@ -8,31 +8,34 @@
 //     nothing of the store).
 //   CliListJson: `quillary-cli list --json`.
 //   CliSearchJson: `quillary-cli search --json QUERY`, workspaces and resources.
-//   ListWorkspacesCall, SearchCall: the calls behind the two commands, asked from another
+//   ListWorkspaceRowsCall, SearchRowsCall: the calls behind the two commands, asked from another
 //     connection of this process: the service's part and the bus, without a program's start.
+//   ListWorkspacesCall, SearchCall: the same answers as lists of dictionaries (aa{sv}, aa{ss}).
 //   GetManagedObjects: the whole tree (51,000 objects with their properties) asked of the
 //     service from another connection, until the answer is in.
 //
 // Each iteration time is the wall time; x_floor is the ratio to GdbusPing of the same run.
 
-#include "bench/common/PrivateBus.h"
 #include "app/core/App.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/kinds/ActionTypes.h"
 #include "app/scripting/ScriptingCommands.h"
 #include "app/scripting/ScriptingService.h"
 #include "bench/common/GeneratedWorkspaces.h"
+#include "bench/common/PrivateBus.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -54,14 +57,19 @@ struct Served
 Served *served = nullptr;
 double floorSeconds = 0;
 
+// Serves events until the predicate holds, sleeping between them: the overload of
+// processEvents with a time limit never sleeps, and a loop that spins on it takes a core and
+// the event dispatcher's lock from the bus thread, which slows what is being timed.
 bool waitFor(const std::function<bool()> &predicate, int timeoutMs = 120000)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake;
+    wake.start(50);
     while (!predicate()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -141,6 +149,8 @@ void timedCalls(benchmark::State &state, const QString &interface, const QString
         QElapsedTimer timer;
         timer.start();
         QDBusPendingCall pending = client.asyncCall(message, 120000);
+        // Its notice wakes the loop when the answer is in.
+        const QDBusPendingCallWatcher watcher(pending);
         if (!waitFor([&pending] { return pending.isFinished(); })) {
             state.SkipWithError("no answer");
             break;
@@ -164,6 +174,17 @@ void GetManagedObjects(benchmark::State &state)
 }
 
 // The calls behind `quillary-cli list --json` and `quillary-cli search --json`.
+void ListWorkspaceRowsCall(benchmark::State &state)
+{
+    timedCalls(state, QStringLiteral("com.kivora.Quillary.Scripting1"), QStringLiteral("ListWorkspaceRows"), {false});
+}
+
+void SearchRowsCall(benchmark::State &state)
+{
+    timedCalls(state, QStringLiteral("com.kivora.Quillary.Scripting1"), QStringLiteral("SearchRows"),
+        {QStringLiteral("client 421"), false});
+}
+
 void ListWorkspacesCall(benchmark::State &state)
 {
     timedCalls(state, QStringLiteral("com.kivora.Quillary.Scripting1"), QStringLiteral("ListWorkspaces"), {false});
@@ -179,6 +200,8 @@ BENCHMARK(GdbusPing)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.
 BENCHMARK(CliPluginFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(CliListJson)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(CliSearchJson)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ListWorkspaceRowsCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SearchRowsCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ListWorkspacesCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SearchCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(GetManagedObjects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -415,145 +415,166 @@ int answerBool(const QDBusMessage &reply, const QString &whenFalse)
     return notDone;
 }
 
+struct WorkspaceRow
+{
+    QString id;
+    QString name;
+    QString iconName;
+    bool isTemplate = false;
+    bool isArchived = false;
+    qint64 resourceCount = 0;
+};
+
+// The rows of ListWorkspaceRows, a(sssbbu), read as they stand in the message.
+QList<WorkspaceRow> workspaceRows(const QDBusMessage &reply)
+{
+    QList<WorkspaceRow> rows;
+    const QVariant value = reply.arguments().value(0);
+    if (value.metaType() != QMetaType::fromType<QDBusArgument>())
+        return rows;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        WorkspaceRow row;
+        uint count = 0;
+        argument.beginStructure();
+        argument >> row.id >> row.name >> row.iconName >> row.isTemplate >> row.isArchived >> count;
+        argument.endStructure();
+        row.resourceCount = count;
+        rows.append(std::move(row));
+    }
+    argument.endArray();
+    return rows;
+}
+
+// The same from ListWorkspaces, aa{sv}, the answer of a Quillary older than this client.
+QList<WorkspaceRow> workspaceRowsFromDictionaries(const QDBusMessage &reply)
+{
+    QList<WorkspaceRow> rows;
+    for (const QVariantMap &workspace : replyValue<VariantMapList>(reply)) {
+        rows.append({workspace.value(QStringLiteral("Id")).toString(),
+            workspace.value(QStringLiteral("Name")).toString(), workspace.value(QStringLiteral("IconName")).toString(),
+            workspace.value(QStringLiteral("IsTemplate")).toBool(),
+            workspace.value(QStringLiteral("IsArchived")).toBool(),
+            qint64(workspace.value(QStringLiteral("ResourceCount")).toUInt())});
+    }
+    return rows;
+}
+
+bool isUnknownMethod(const QDBusMessage &reply)
+{
+    return reply.type() == QDBusMessage::ErrorMessage
+        && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod");
+}
+
 int list(const Client &client, const Parsed &parsed)
 {
     const bool json = parsed.flags.contains(QStringLiteral("--json"));
-    return run(client, QStringLiteral("ListWorkspaces"), {parsed.flags.contains(QStringLiteral("--all"))},
-        [json](const QDBusMessage &reply) {
-            if (json) {
-                // Keys in the order a JSON document sorts them.
-                JsonListWriter writer;
-                const QVariant value = reply.arguments().value(0);
-                if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
-                    // Read entry by entry, without a map for each workspace.
-                    const QDBusArgument argument = value.value<QDBusArgument>();
-                    argument.beginArray();
-                    while (!argument.atEnd()) {
-                        QString iconName, id, name;
-                        bool isArchived = false, isTemplate = false;
-                        qint64 resourceCount = 0;
-                        argument.beginMap();
-                        while (!argument.atEnd()) {
-                            QString key;
-                            QDBusVariant entry;
-                            argument.beginMapEntry();
-                            argument >> key >> entry;
-                            argument.endMapEntry();
-                            const QVariant field = entry.variant();
-                            if (key == QLatin1String("IconName"))
-                                iconName = field.toString();
-                            else if (key == QLatin1String("Id"))
-                                id = field.toString();
-                            else if (key == QLatin1String("Name"))
-                                name = field.toString();
-                            else if (key == QLatin1String("IsArchived"))
-                                isArchived = field.toBool();
-                            else if (key == QLatin1String("IsTemplate"))
-                                isTemplate = field.toBool();
-                            else if (key == QLatin1String("ResourceCount"))
-                                resourceCount = qint64(field.toUInt());
-                        }
-                        argument.endMap();
-                        writer.beginObject();
-                        writer.add("iconName", iconName);
-                        writer.add("id", id);
-                        writer.add("isArchived", isArchived);
-                        writer.add("isTemplate", isTemplate);
-                        writer.add("name", name);
-                        writer.add("resourceCount", resourceCount);
-                        writer.endObject();
-                    }
-                    argument.endArray();
-                    writer.print();
-                    return int(ok);
-                }
-                for (const QVariantMap &workspace : replyValue<VariantMapList>(reply)) {
-                    writer.beginObject();
-                    writer.add("iconName", workspace.value(QStringLiteral("IconName")).toString());
-                    writer.add("id", workspace.value(QStringLiteral("Id")).toString());
-                    writer.add("isArchived", workspace.value(QStringLiteral("IsArchived")).toBool());
-                    writer.add("isTemplate", workspace.value(QStringLiteral("IsTemplate")).toBool());
-                    writer.add("name", workspace.value(QStringLiteral("Name")).toString());
-                    writer.add("resourceCount", qint64(workspace.value(QStringLiteral("ResourceCount")).toUInt()));
-                    writer.endObject();
-                }
-                writer.print();
-                return int(ok);
-            }
-            for (const QVariantMap &workspace : replyValue<VariantMapList>(reply)) {
-                QString line = workspace.value(QStringLiteral("Id")).toString() + QLatin1Char('\t')
-                    + workspace.value(QStringLiteral("Name")).toString();
-                if (workspace.value(QStringLiteral("IsTemplate")).toBool())
-                    line += QStringLiteral("\t(template)");
-                if (workspace.value(QStringLiteral("IsArchived")).toBool())
-                    line += QStringLiteral("\t(archived)");
-                out() << line << "\n";
-            }
-            return int(ok);
-        });
+    const QVariantList arguments {parsed.flags.contains(QStringLiteral("--all"))};
+    QDBusMessage reply = client.call(root, scripting, QStringLiteral("ListWorkspaceRows"), arguments);
+    const bool dictionaries = isUnknownMethod(reply);
+    if (dictionaries)
+        reply = client.call(root, scripting, QStringLiteral("ListWorkspaces"), arguments);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return reportError(reply);
+    const QList<WorkspaceRow> rows = dictionaries ? workspaceRowsFromDictionaries(reply) : workspaceRows(reply);
+    if (json) {
+        // Keys in the order a JSON document sorts them.
+        JsonListWriter writer;
+        for (const WorkspaceRow &row : rows) {
+            writer.beginObject();
+            writer.add("iconName", row.iconName);
+            writer.add("id", row.id);
+            writer.add("isArchived", row.isArchived);
+            writer.add("isTemplate", row.isTemplate);
+            writer.add("name", row.name);
+            writer.add("resourceCount", row.resourceCount);
+            writer.endObject();
+        }
+        writer.print();
+        return ok;
+    }
+    for (const WorkspaceRow &row : rows) {
+        QString line = row.id + QLatin1Char('\t') + row.name;
+        if (row.isTemplate)
+            line += QStringLiteral("\t(template)");
+        if (row.isArchived)
+            line += QStringLiteral("\t(archived)");
+        out() << line << "\n";
+    }
+    return ok;
+}
+
+struct SearchRow
+{
+    QString identifier;
+    QString kind;
+    QString title;
+    QString details;
+};
+
+// The rows of SearchRows, a(ssss), read as they stand in the message.
+QList<SearchRow> searchRows(const QDBusMessage &reply)
+{
+    QList<SearchRow> rows;
+    const QVariant value = reply.arguments().value(0);
+    if (value.metaType() != QMetaType::fromType<QDBusArgument>())
+        return rows;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        SearchRow row;
+        argument.beginStructure();
+        argument >> row.identifier >> row.kind >> row.title >> row.details;
+        argument.endStructure();
+        rows.append(std::move(row));
+    }
+    argument.endArray();
+    return rows;
+}
+
+// The same from Search or SearchForWorkspaces, aa{ss}, the answer of an older Quillary.
+QList<SearchRow> searchRowsFromDictionaries(const QDBusMessage &reply)
+{
+    QList<SearchRow> rows;
+    for (const StringMap &result : replyValue<StringMapList>(reply)) {
+        rows.append({result.value(QStringLiteral("identifier")), result.value(QStringLiteral("kind")),
+            result.value(QStringLiteral("title")), result.value(QStringLiteral("details"))});
+    }
+    return rows;
 }
 
 int search(const Client &client, const Parsed &parsed)
 {
     const bool json = parsed.flags.contains(QStringLiteral("--json"));
-    const QString method = parsed.flags.contains(QStringLiteral("--workspaces")) ? QStringLiteral("SearchForWorkspaces")
-                                                                                  : QStringLiteral("Search");
-    return run(client, method, {parsed.arguments.first()}, [json](const QDBusMessage &reply) {
-        if (json) {
-            // Keys in the order a JSON document sorts them.
-            JsonListWriter writer;
-            const QVariant value = reply.arguments().value(0);
-            if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
-                // Read entry by entry, without a map for each result.
-                const QDBusArgument argument = value.value<QDBusArgument>();
-                argument.beginArray();
-                while (!argument.atEnd()) {
-                    std::array<QString, 4> fields; // details, identifier, kind, title
-                    argument.beginMap();
-                    while (!argument.atEnd()) {
-                        QString key;
-                        QString field;
-                        argument.beginMapEntry();
-                        argument >> key >> field;
-                        argument.endMapEntry();
-                        const qsizetype at = key == QLatin1String("details") ? 0
-                            : key == QLatin1String("identifier")             ? 1
-                            : key == QLatin1String("kind")                   ? 2
-                            : key == QLatin1String("title")                  ? 3
-                                                                             : -1;
-                        if (at >= 0)
-                            fields[std::size_t(at)] = std::move(field);
-                    }
-                    argument.endMap();
-                    writer.beginObject();
-                    writer.add("details", fields[0]);
-                    writer.add("identifier", fields[1]);
-                    writer.add("kind", fields[2]);
-                    writer.add("title", fields[3]);
-                    writer.endObject();
-                }
-                argument.endArray();
-                writer.print();
-                return int(ok);
-            }
-            for (const StringMap &result : replyValue<StringMapList>(reply)) {
-                writer.beginObject();
-                for (const char *key : {"details", "identifier", "kind", "title"})
-                    writer.add(key, result.value(QLatin1String(key)));
-                writer.endObject();
-            }
-            writer.print();
-            return int(ok);
+    const bool workspacesOnly = parsed.flags.contains(QStringLiteral("--workspaces"));
+    const QString query = parsed.arguments.first();
+    QDBusMessage reply = client.call(root, scripting, QStringLiteral("SearchRows"), {query, workspacesOnly});
+    const bool dictionaries = isUnknownMethod(reply);
+    if (dictionaries) {
+        reply = client.call(root, scripting,
+            workspacesOnly ? QStringLiteral("SearchForWorkspaces") : QStringLiteral("Search"), {query});
+    }
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return reportError(reply);
+    const QList<SearchRow> rows = dictionaries ? searchRowsFromDictionaries(reply) : searchRows(reply);
+    if (json) {
+        // Keys in the order a JSON document sorts them.
+        JsonListWriter writer;
+        for (const SearchRow &row : rows) {
+            writer.beginObject();
+            writer.add("details", row.details);
+            writer.add("identifier", row.identifier);
+            writer.add("kind", row.kind);
+            writer.add("title", row.title);
+            writer.endObject();
         }
-        for (const StringMap &result : replyValue<StringMapList>(reply)) {
-            QStringList fields;
-            for (const QString &key : {QStringLiteral("kind"), QStringLiteral("identifier"), QStringLiteral("title"),
-                     QStringLiteral("details")})
-                fields.append(result.value(key));
-            out() << fields.join(QLatin1Char('\t')) << "\n";
-        }
-        return int(ok);
-    });
+        writer.print();
+        return ok;
+    }
+    for (const SearchRow &row : rows)
+        out() << row.kind << '\t' << row.identifier << '\t' << row.title << '\t' << row.details << "\n";
+    return ok;
 }
 
 // The object of the identifier: a workspace when there is one, else a resource.

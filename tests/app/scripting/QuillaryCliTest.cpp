@@ -73,6 +73,11 @@ TEST_F(ScriptingFixture, CliCommandsAnswerWithTheirExitStatus)
         {{QStringLiteral("set"), QStringLiteral("w-1"), QStringLiteral("IsTemplate"), QStringLiteral("true")}, 0},
         {{QStringLiteral("delete-workspace"), QStringLiteral("w-4")}, 0},
         {{QStringLiteral("is-plugin-installed"), QStringLiteral("/")}, 1},
+        {{QStringLiteral("plugin-folder")}, 0},
+        {{QStringLiteral("plugin-path"), QStringLiteral("Plug.app")}, 0},
+        {{QStringLiteral("plugin-path"), QStringLiteral("Missing.app")}, 2},
+        {{QStringLiteral("plugin-path"), QStringLiteral("..")}, 1},
+        {{QStringLiteral("install-plugin")}, 0},
         {{}, 64},
         {{QStringLiteral("frobnicate")}, 64},
         {{QStringLiteral("start")}, 64},
@@ -94,6 +99,9 @@ TEST_F(ScriptingFixture, CliCommandsAnswerWithTheirExitStatus)
         }
     }
     EXPECT_EQ(std::dynamic_pointer_cast<Action>(element(QStringLiteral("a-1")))->launchDelay(), std::optional<double>(3.0));
+    EXPECT_EQ(cli({QStringLiteral("plugin-folder")}).out, pluginsFolder + QLatin1Char('\n'));
+    EXPECT_EQ(cli({QStringLiteral("plugin-path"), QStringLiteral("Plug.app")}).out, pluginBundle + QLatin1Char('\n'));
+    EXPECT_TRUE(log.entries.contains(QStringLiteral("settings plugins")));
     const QJsonArray file = saved();
     EXPECT_TRUE(savedWorkspace(file, QStringLiteral("w-1")).value(QLatin1String("isTemplate")).toBool());
     EXPECT_EQ(savedWorkspace(file, QStringLiteral("w-4")), QJsonObject());

@@ -1,10 +1,11 @@
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/models/search/SearchIndex.h"
+#include "app/scripting/CommandQueue.h"
 #include "app/scripting/IntentDataSources.h"
 #include "app/scripting/ScriptingCommands.h"
+#include "tests/app/scripting/ScriptingTestSupport.h"
 #include "tests/support/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
-#include "tests/app/scripting/ScriptingTestSupport.h"
 
 #include <QDBusArgument>
 #include <QWidget>
@@ -318,6 +319,90 @@ TEST_F(ScriptingFixture, SignalsFollowTheStore)
     EXPECT_EQ(heard, expected);
 }
 
+// ListWorkspaces' answer as "Id Name IconName template archived count", one line a workspace.
+QStringList listedWorkspaces(const QDBusMessage &reply)
+{
+    QStringList lines;
+    for (const QVariantMap &entry : qdbus_cast<QList<QVariantMap>>(reply.arguments().value(0).value<QDBusArgument>())) {
+        lines.append(QStringList {entry.value(QStringLiteral("Id")).toString(),
+            entry.value(QStringLiteral("Name")).toString(), entry.value(QStringLiteral("IconName")).toString(),
+            entry.value(QStringLiteral("IsTemplate")).toString(), entry.value(QStringLiteral("IsArchived")).toString(),
+            entry.value(QStringLiteral("ResourceCount")).toString()}
+                         .join(QLatin1Char(' ')));
+    }
+    return lines;
+}
+
+TEST_F(ScriptingFixture, TheListOfWorkspacesFollowsTheStoreBetweenCalls)
+{
+    // Both forms of the list, which must agree.
+    auto list = [&](bool all) {
+        const QStringList dictionaries = listedWorkspaces(command(QStringLiteral("ListWorkspaces"), {all}));
+        QStringList rows;
+        const QDBusMessage reply = command(QStringLiteral("ListWorkspaceRows"), {all});
+        EXPECT_EQ(reply.signature(), QStringLiteral("a(sssbbu)"));
+        const QDBusArgument argument = reply.arguments().value(0).value<QDBusArgument>();
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            QString id, name, icon;
+            bool isTemplate = false, isArchived = false;
+            uint count = 0;
+            argument.beginStructure();
+            argument >> id >> name >> icon >> isTemplate >> isArchived >> count;
+            argument.endStructure();
+            rows.append(QStringList {id, name, icon, QVariant(isTemplate).toString(), QVariant(isArchived).toString(),
+                QString::number(count)}
+                            .join(QLatin1Char(' ')));
+        }
+        argument.endArray();
+        EXPECT_EQ(rows, dictionaries);
+        return dictionaries;
+    };
+    EXPECT_EQ(list(false),
+        (QStringList {QStringLiteral("w-1 Writing  false false 5"), QStringLiteral("w-2 Reading  false false 2"),
+            QStringLiteral("w 5/x Spaced  false false 0")}));
+    EXPECT_EQ(list(true).size(), 5);
+
+    // Each kind of change after the lists were answered once: a name, an icon, a flag, a
+    // resource and a separator removed, a resource added, a workspace added, moved and removed.
+    store->workspaces().at(1)->setName(QStringLiteral("Reading list"));
+    store->workspaces().at(1)->setIconName(QStringLiteral("book"));
+    store->workspaces().at(2)->setIsTemplate(false);
+    store->workspaces().at(0)->removeAction(QStringLiteral("a-2"));
+    store->workspaces().at(0)->removeElement(*store->workspaces().at(0)->elements().at(1));
+    ASSERT_EQ(
+        command(QStringLiteral("CreateResource"), {QStringLiteral("https://example.org/more"), QStringLiteral("w 5/x")})
+            .type(),
+        QDBusMessage::ReplyMessage);
+    ASSERT_EQ(command(QStringLiteral("CreateWorkspace"), {QStringLiteral("Fresh")}).type(), QDBusMessage::ReplyMessage);
+    ASSERT_EQ(list(false).filter(QStringLiteral(" Fresh ")).size(), 1);
+    const WorkspacePointer moved = store->workspaces().at(0);
+    store->remove(*moved);
+    store->insert(moved, 2);
+    for (const WorkspacePointer &workspace : store->workspaces()) {
+        if (workspace->name() == QLatin1String("Fresh")) {
+            store->remove(*workspace);
+            break;
+        }
+    }
+
+    QStringList expected;
+    for (const WorkspacePointer &workspace : store->workspaces()) {
+        if (workspace->isArchived())
+            continue;
+        expected.append(QStringList {workspace->id(), workspace->name(), workspace->iconName().value_or(QString()),
+            QStringLiteral("false"), QStringLiteral("false"), QString::number(workspace->actions().size())}
+                            .join(QLatin1Char(' ')));
+    }
+    EXPECT_EQ(list(false), expected);
+    EXPECT_TRUE(list(false).contains(QStringLiteral("w-2 Reading list book false false 2")));
+    EXPECT_TRUE(list(false).contains(QStringLiteral("w-1 Writing  false false 4")));
+    EXPECT_TRUE(list(false).contains(QStringLiteral("w 5/x Spaced  false false 1")));
+    EXPECT_TRUE(list(false).contains(QStringLiteral("w-3 Template  false false 0")));
+    EXPECT_TRUE(list(true).filter(QStringLiteral(" Fresh ")).isEmpty());
+    EXPECT_EQ(list(true).size(), 5);
+}
+
 TEST_F(ScriptingFixture, ShowAndEditFindTheirTargetOrAnswerNotFound)
 {
     EXPECT_EQ(command(QStringLiteral("Show"), {QStringLiteral("w-1")}).type(), QDBusMessage::ReplyMessage);
@@ -462,6 +547,40 @@ TEST_F(ScriptingFixture, SearchesAnswerInTheMatchersOrder)
     EXPECT_TRUE(records(command(QStringLiteral("SearchForWorkspaces"), {QStringLiteral("Template")})).isEmpty());
 }
 
+TEST_F(ScriptingFixture, SearchRowsAgreeWithTheSearchCommands)
+{
+    for (const QString &query :
+        {QStringLiteral("read"), QStringLiteral("o"), QStringLiteral(" "), QStringLiteral("nothing like it")}) {
+        for (const bool workspacesOnly : {false, true}) {
+            const QDBusMessage dictionaries
+                = command(workspacesOnly ? QStringLiteral("SearchForWorkspaces") : QStringLiteral("Search"), {query});
+            QStringList expected;
+            for (const StringMap &record : records(dictionaries)) {
+                expected.append(
+                    QStringList {record.value(QStringLiteral("identifier")), record.value(QStringLiteral("kind")),
+                        record.value(QStringLiteral("title")), record.value(QStringLiteral("details"))}
+                        .join(QLatin1Char('|')));
+            }
+            const QDBusMessage reply = command(QStringLiteral("SearchRows"), {query, workspacesOnly});
+            ASSERT_EQ(reply.signature(), QStringLiteral("a(ssss)")) << reply.errorMessage().toStdString();
+            QStringList rows;
+            const QDBusArgument argument = reply.arguments().value(0).value<QDBusArgument>();
+            argument.beginArray();
+            while (!argument.atEnd()) {
+                QString identifier, kind, title, details;
+                argument.beginStructure();
+                argument >> identifier >> kind >> title >> details;
+                argument.endStructure();
+                rows.append(QStringList {identifier, kind, title, details}.join(QLatin1Char('|')));
+            }
+            argument.endArray();
+            EXPECT_EQ(rows, expected) << query.toStdString() << (workspacesOnly ? " (workspaces)" : "");
+        }
+    }
+    EXPECT_FALSE(records(command(QStringLiteral("Search"), {QStringLiteral("o")})).isEmpty());
+    EXPECT_EQ(command(QStringLiteral("SearchRows"), {QStringLiteral("o")}).errorName(), invalidArgs);
+}
+
 TEST_F(ScriptingFixture, PluginConfigurationIsOnlyForThePluginsOwnProgram)
 {
     // This test program is not the plug-in.
@@ -574,6 +693,50 @@ TEST_F(ScriptingFixture, RequestsWaitWhileAnAlertIsOpen)
     // "Finish immediately" started it.
     EXPECT_EQ(start.reply().arguments().value(0), QVariant(true));
     EXPECT_EQ(ping->reply().type(), QDBusMessage::ReplyMessage);
+}
+
+TEST_F(ScriptingFixture, ACallerThatLeavesDuringAnAlertIsDroppedAndTheQueueGoesOn)
+{
+    ASSERT_EQ(
+        command(QStringLiteral("StartWorkspace"), {QStringLiteral("w-1"), false}).arguments().value(0), QVariant(true));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return app->startedWorkspace() != nullptr; }, 30s));
+
+    // A caller asks for a start that waits on the finish-first question, queues one more call,
+    // and leaves the bus while the question is open.
+    presenter().responses = {alertThirdButtonReturn};
+    presenter().answerLater = true;
+    const QString leavingName = QStringLiteral("scripting-test-leaving");
+    QDBusConnection leaving = QDBusConnection::connectToBus(QDBusConnection::SessionBus, leavingName);
+    ASSERT_TRUE(leaving.isConnected());
+    auto leavingCall = [&](const QString &method, const QVariantList &arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(ScriptingService::serviceName(), root, scripting, method);
+        message.setArguments(arguments);
+        return leaving.asyncCall(message, 120000);
+    };
+    leavingCall(QStringLiteral("StartWorkspace"), {QStringLiteral("w-2"), false});
+    ASSERT_TRUE(testing_support::waitUntil([&] { return presenter().openCount() == 1; }, 30s));
+    leavingCall(QStringLiteral("CreateWorkspace"), {QStringLiteral("Left behind")});
+    QDBusPendingCall ping = send(root, scripting, QStringLiteral("Ping"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return service->pendingRequestCount() == 2; }, 30s));
+    leaving = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(leavingName);
+
+    // The next caller is answered while the question is still open; the gone caller's queued
+    // call never ran, and nothing waits for it.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return ping.isFinished(); }, 30s));
+    EXPECT_EQ(ping.reply().type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(presenter().openCount(), 1);
+    EXPECT_EQ(service->pendingRequestCount(), 0);
+    EXPECT_FALSE(service->queue().isBusy());
+    for (const WorkspacePointer &workspace : store->workspaces())
+        EXPECT_NE(workspace->name(), QStringLiteral("Left behind"));
+
+    // The user's answer still acts, without an answer to anyone, and later calls go on.
+    presenter().answerOpen();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return app->startedWorkspace() && app->startedWorkspace()->id() == QStringLiteral("w-2"); }, 30s));
+    EXPECT_EQ(command(QStringLiteral("Ping")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_FALSE(service->queue().isBusy());
 }
 
 TEST_F(ScriptingFixture, RequestsWaitWhileAModalWindowIsUp)
