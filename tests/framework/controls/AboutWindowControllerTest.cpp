@@ -74,9 +74,13 @@ TEST(AboutWindowController, LinksTheMakersSiteAndProfile)
     EXPECT_TRUE(site.contains(maker.website.toString(QUrl::FullyEncoded))) << site.toStdString();
     EXPECT_TRUE(about->urlLabel()->textInteractionFlags().testFlag(Qt::LinksAccessibleByMouse));
     EXPECT_FALSE(about->urlLabel()->openExternalLinks());
+    // The profile line shows only where the build names a profile (none is published yet).
     const QString social = about->socialLabel()->text();
-    EXPECT_TRUE(social.contains(maker.socialProfile.toString(QUrl::FullyEncoded))) << social.toStdString();
-    EXPECT_TRUE(social.contains(maker.socialHandle.toHtmlEscaped()));
+    EXPECT_EQ(about->socialLabel()->isHidden(), maker.socialHandle.isEmpty());
+    if (!maker.socialHandle.isEmpty()) {
+        EXPECT_TRUE(social.contains(maker.socialProfile.toString(QUrl::FullyEncoded))) << social.toStdString();
+        EXPECT_TRUE(social.contains(maker.socialHandle.toHtmlEscaped()));
+    }
 }
 
 struct MoreAppsCase
