@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cstring>
+
 namespace JsonFile {
 
 ReadResult read(const QString &path)
@@ -97,18 +99,21 @@ qsizetype objectEnd(const QByteArray &bytes, qsizetype from)
     if (from >= size || data[from] != '{')
         return -1;
     int depth = 0;
-    bool inString = false;
     for (qsizetype at = from; at < size; ++at) {
         const char c = data[at];
-        if (inString) {
-            if (c == '\\')
-                ++at;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
         if (c == '"') {
-            inString = true;
+            // To the quote that ends the string: one not escaped by an odd run of backslashes.
+            while (true) {
+                const auto *quote = static_cast<const char *>(std::memchr(data + at + 1, '"', std::size_t(size - at - 1)));
+                if (!quote)
+                    return -1;
+                at = quote - data;
+                qsizetype backslashes = 0;
+                while (data[at - 1 - backslashes] == '\\')
+                    ++backslashes;
+                if (backslashes % 2 == 0)
+                    break;
+            }
         } else if (c == '{' || c == '[') {
             ++depth;
         } else if (c == '}' || c == ']') {

@@ -376,8 +376,10 @@ QList<QByteArray> WorkspaceStore::encode(QList<SavePiece> &pieces, EncodedTexts 
             // The file's text of a workspace unchanged since it was read: the dictionary it
             // holds is what the workspace was read from. Written as it is when it is the saves'
             // own encoding of that dictionary (a file this program wrote), else re-encoded.
-            const QByteArray canonical
-                = JsonFile::encodedArrayElement(QJsonDocument::fromJson(piece.encoded).object());
+            const QJsonDocument read = QJsonDocument::fromJson(piece.encoded);
+            // The text is an element of a file that parsed whole; should it not read as an object
+            // on its own, it is written as it is rather than as anything less.
+            const QByteArray canonical = read.isObject() ? JsonFile::encodedArrayElement(read.object()) : piece.encoded;
             if (canonical != piece.encoded) {
                 piece.encoded = canonical;
                 ++m_encodedWorkspaceCount;
