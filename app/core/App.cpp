@@ -8,6 +8,7 @@
 #include "app/core/WorkspaceController.h"
 #include "app/model/Sortable.h"
 #include "app/model/WorkspaceStore.h"
+#include "app/models/search/SearchIndex.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
@@ -68,6 +69,13 @@ App::App(WorkspaceStore &store, AppServices services, QObject *parent)
 }
 
 App::~App() = default;
+
+SearchIndex &App::searchIndex()
+{
+    if (!m_searchIndex)
+        m_searchIndex = std::make_unique<SearchIndex>(*m_store, m_fuzzyMatcherOptions);
+    return *m_searchIndex;
+}
 
 const std::shared_ptr<FaviconCacheController> &App::faviconCacheController()
 {

@@ -21,6 +21,7 @@
 class ActionController;
 class ClickOutsideAppEventObserver;
 class FaviconCacheController;
+class SearchIndex;
 class WorkspaceController;
 class WorkspaceStore;
 
@@ -85,6 +86,11 @@ public:
     // The data folder's paths; the same controller the stores use.
     PathController<Path> &pathController() const;
     const FuzzyMatcherOptions &fuzzyMatcherOptions() const { return m_fuzzyMatcherOptions; }
+    // The fuzzy search's index of the store, with fuzzyMatcherOptions(): one for the program
+    // (the search window, the desktop's search and scripting read it), made on first use.
+    SearchIndex &searchIndex();
+    // Whether searchIndex() was made yet.
+    bool hasSearchIndex() const { return m_searchIndex != nullptr; }
 
     // The workspace that counts as running (set and cleared by starting and finishing).
     WorkspacePointer startedWorkspace() const { return m_startedWorkspace.lock(); }
@@ -181,6 +187,7 @@ private:
     EditorFocusController m_editorFocusController;
     std::shared_ptr<FaviconCacheController> m_faviconCacheController;
     FuzzyMatcherOptions m_fuzzyMatcherOptions;
+    std::unique_ptr<SearchIndex> m_searchIndex;
     std::weak_ptr<Workspace> m_startedWorkspace;
     std::shared_ptr<WorkspaceController> m_workspaceController;
     std::shared_ptr<ActionController> m_actionController;

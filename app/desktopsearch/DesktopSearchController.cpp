@@ -24,11 +24,15 @@ QString iconName()
 
 DesktopSearchController::DesktopSearchController(App &app)
     : m_app(&app)
-    , m_index(std::make_unique<SearchIndex>(app.workspaceStore(), app.fuzzyMatcherOptions()))
 {
 }
 
 DesktopSearchController::~DesktopSearchController() = default;
+
+SearchIndex &DesktopSearchController::index() const
+{
+    return m_app->searchIndex();
+}
 
 QList<platform::DesktopSearchMatch> DesktopSearchController::search(const QString &text, qsizetype limit)
 {
@@ -37,12 +41,12 @@ QList<platform::DesktopSearchMatch> DesktopSearchController::search(const QStrin
     if (text.trimmed().isEmpty() || limit <= 0)
         return matches;
     // Searched as the search window searches a typed text: workspaces, then resources.
-    const FuzzyPattern pattern(text, m_index->options());
-    const std::vector<FuzzyMatch> workspaceMatches = FuzzyMatcher::search(pattern, m_index->workspaceProperties());
-    const std::vector<FuzzyMatch> resourceMatches = FuzzyMatcher::search(pattern, m_index->actionProperties());
-    const QList<WorkspacePointer> &workspaces = m_index->searchableWorkspaces();
-    const QList<ActionPointer> &resources = m_index->allSearchableActions();
-    const QList<WorkspacePointer> &owners = m_index->actionWorkspaces();
+    const FuzzyPattern pattern(text, index().options());
+    const std::vector<FuzzyMatch> workspaceMatches = FuzzyMatcher::search(pattern, index().workspaceProperties());
+    const std::vector<FuzzyMatch> resourceMatches = FuzzyMatcher::search(pattern, index().actionProperties());
+    const QList<WorkspacePointer> &workspaces = index().searchableWorkspaces();
+    const QList<ActionPointer> &resources = index().allSearchableActions();
+    const QList<WorkspacePointer> &owners = index().actionWorkspaces();
     const auto relevance = [](double score) { return std::clamp(1.0 - score, 0.0, 1.0); };
     for (const FuzzyMatch &match : workspaceMatches) {
         if (matches.size() >= limit)
@@ -80,12 +84,12 @@ QHash<QString, DesktopSearchController::Hit> DesktopSearchController::findAll(co
         return found;
     // One pass over the index for all the others: workspaces first, as a lookup by
     // identifier finds them.
-    for (const WorkspacePointer &workspace : m_index->searchableWorkspaces()) {
+    for (const WorkspacePointer &workspace : index().searchableWorkspaces()) {
         if (missing.remove(workspace->id()))
             found.insert(workspace->id(), Hit {workspace, nullptr});
     }
-    const QList<ActionPointer> &resources = m_index->allSearchableActions();
-    const QList<WorkspacePointer> &owners = m_index->actionWorkspaces();
+    const QList<ActionPointer> &resources = index().allSearchableActions();
+    const QList<WorkspacePointer> &owners = index().actionWorkspaces();
     for (qsizetype i = 0; i < resources.size() && !missing.isEmpty(); ++i) {
         if (missing.remove(resources.at(i)->id()))
             found.insert(resources.at(i)->id(), Hit {owners.at(i), resources.at(i)});

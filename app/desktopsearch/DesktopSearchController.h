@@ -14,9 +14,9 @@ class SearchIndex;
 
 // The program's answers to the desktop's search (GNOME Shell's overview, KRunner): the
 // active workspaces and their resources, matched as the search window matches them
-// (workspaces first, then resources, each in the matcher's order). It reads a SearchIndex of
-// its own, built on the main thread from the store's active workspaces and kept in step with
-// the store's row-level signals.
+// (workspaces first, then resources, each in the matcher's order). It reads the program's
+// SearchIndex (App::searchIndex(), shared with the search window and scripting), made when the
+// desktop first asks.
 //
 // A hit is shown on the workspace's page of the search window (a resource's row selected),
 // never started by showing; "start" starts the workspace or runs the resource; "edit" opens
@@ -30,7 +30,7 @@ public:
     explicit DesktopSearchController(App &app);
     ~DesktopSearchController() override;
 
-    SearchIndex &index() const { return *m_index; }
+    SearchIndex &index() const;
 
     QList<platform::DesktopSearchMatch> search(const QString &text, qsizetype limit) override;
     QList<platform::DesktopSearchResult> describe(const QStringList &identifiers) override;
@@ -53,7 +53,6 @@ private:
     QHash<QString, Hit> findAll(const QStringList &identifiers);
 
     QPointer<App> m_app;
-    std::unique_ptr<SearchIndex> m_index;
     // The hits of the last search, which the shells describe next.
     QHash<QString, Hit> m_lastHits;
 };

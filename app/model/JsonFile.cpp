@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cstring>
+
 namespace JsonFile {
 
 ReadResult read(const QString &path)
@@ -24,6 +26,7 @@ ReadResult read(const QString &path)
         return result;
     }
     result.status = ReadStatus::read;
+    result.bytes = *bytes;
     result.document = value->isArray() ? QJsonDocument(value->toArray()) : QJsonDocument(value->toObject());
     return result;
 }
@@ -83,6 +86,76 @@ QList<QByteArray> arrayFileParts(const QList<QByteArray> &elements)
     }
     parts.append(closing);
     return parts;
+}
+
+namespace {
+
+// The end (one past the closing brace) of the object that starts at `from`, or -1. Only the
+// structure is followed (strings, escapes, nesting); the parser already checked the rest.
+qsizetype objectEnd(const QByteArray &bytes, qsizetype from)
+{
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    if (from >= size || data[from] != '{')
+        return -1;
+    int depth = 0;
+    for (qsizetype at = from; at < size; ++at) {
+        const char c = data[at];
+        if (c == '"') {
+            // To the quote that ends the string: one not escaped by an odd run of backslashes.
+            while (true) {
+                const auto *quote = static_cast<const char *>(std::memchr(data + at + 1, '"', std::size_t(size - at - 1)));
+                if (!quote)
+                    return -1;
+                at = quote - data;
+                qsizetype backslashes = 0;
+                while (data[at - 1 - backslashes] == '\\')
+                    ++backslashes;
+                if (backslashes % 2 == 0)
+                    break;
+            }
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (--depth == 0)
+                return at + 1;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+QList<QByteArray> arrayElementTexts(const QByteArray &bytes)
+{
+    static const QByteArray opening = QByteArrayLiteral("[\n");
+    static const QByteArray separator = QByteArrayLiteral(",\n");
+    static const QByteArray closing = QByteArrayLiteral("\n]\n");
+    static const QByteArray indent = QByteArrayLiteral("    ");
+    QList<QByteArray> elements;
+    if (bytes == QByteArrayLiteral("[\n]\n") || !bytes.startsWith(opening))
+        return elements;
+    qsizetype at = opening.size();
+    while (true) {
+        // Each element is indented one level and is an object whose inner lines are indented
+        // further, as encodedArrayElement() writes it.
+        if (QByteArrayView(bytes).sliced(at).startsWith(indent) == false)
+            return {};
+        const qsizetype end = objectEnd(bytes, at + indent.size());
+        if (end < 0)
+            return {};
+        const QByteArrayView text = QByteArrayView(bytes).sliced(at, end - at);
+        if (!text.endsWith("}") || (text.size() > 6 && !text.sliced(5).startsWith("\n        ")
+                && !text.sliced(5).startsWith("\n    }")))
+            return {};
+        elements.append(QByteArray::fromRawData(text.data(), text.size()));
+        at = end;
+        if (QByteArrayView(bytes).sliced(at) == QByteArrayView(closing))
+            return elements;
+        if (!QByteArrayView(bytes).sliced(at).startsWith(separator))
+            return {};
+        at += separator.size();
+    }
 }
 
 QString keptPlace(const platform::DamagedFile &damaged)

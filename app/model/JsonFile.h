@@ -25,6 +25,7 @@ struct ReadResult
 {
     ReadStatus status = ReadStatus::missing;
     QJsonDocument document; // when read
+    QByteArray bytes; // when read: the file as it is on disk
     QString errorText; // when failed: why
 };
 
@@ -49,6 +50,11 @@ QByteArray encodedArrayElement(const QJsonObject &object);
 // The whole file from its encoded elements, in order, as parts to be written one after the
 // other (writeAtomically()).
 QList<QByteArray> arrayFileParts(const QList<QByteArray> &elements);
+// The encoded elements of a file that arrayFileParts() laid out (the inverse of it), each a
+// view into the bytes (QByteArray::fromRawData: valid while the bytes are); none when the bytes
+// are laid out in any other way (another indentation, no line breaks, something around the
+// array), and then the file is not one of ours as written.
+QList<QByteArray> arrayElementTexts(const QByteArray &bytes);
 
 // Where a file that could not be read is kept (platform::DamagedFile), for the log line.
 QString keptPlace(const platform::DamagedFile &damaged);

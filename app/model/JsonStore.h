@@ -52,7 +52,12 @@ public:
 
     const QString &path() const { return m_path; }
     const Items &items() const { return m_items; }
-    void setItems(Items items) { m_items = std::move(items); }
+    void setItems(Items items)
+    {
+        m_items = std::move(items);
+        m_itemTexts.clear();
+        m_fileBytes.reset();
+    }
 
     ReadStatus readStatus() const { return m_readStatus; }
     // Why the file failed; empty unless readStatus() is failed.
@@ -60,6 +65,18 @@ public:
     // The error of the first item that could not be built, when that is why reading failed.
     const std::optional<Error> &itemError() const { return m_itemError; }
     int droppedItemCount() const { return m_droppedItemCount; }
+    // The file's text of each item, index for index with items(): a view into fileBytes(),
+    // or a null array where it is not known. Known only for a file laid out as this program
+    // writes it (JsonFile::arrayElementTexts()); an item's text is what its dictionary was
+    // read from, which is not always what the item writes (a form of an earlier version).
+    const QList<QByteArray> &itemTexts() const { return m_itemTexts; }
+    // The bytes that itemTexts() view, shared; none when no text is known.
+    const std::shared_ptr<const QByteArray> &fileBytes() const { return m_fileBytes; }
+    // Hands the texts and their bytes over (the store keeps them no longer).
+    std::pair<QList<QByteArray>, std::shared_ptr<const QByteArray>> takeItemTexts()
+    {
+        return {std::exchange(m_itemTexts, {}), std::exchange(m_fileBytes, {})};
+    }
 
     // Writes the items, pretty-printed and atomically.
     Result<void> save() const { return write(m_path, jsonArray(m_items)); }
@@ -101,6 +118,15 @@ private:
         // dictionary can go once the item is built: the items grow while the parsed file
         // shrinks, instead of both being whole at once.
         QJsonArray array = std::exchange(file.document, QJsonDocument()).array();
+        QList<QByteArray> texts;
+        {
+            auto bytes = std::make_shared<const QByteArray>(std::exchange(file.bytes, QByteArray()));
+            texts = JsonFile::arrayElementTexts(*bytes);
+            if (!texts.isEmpty() && texts.size() == array.size())
+                m_fileBytes = std::move(bytes);
+            else
+                texts.clear();
+        }
         for (const QJsonValue &value : std::as_const(array)) {
             if (!value.isObject()) {
                 fail(QStringLiteral("the array holds a value that is not an object"));
@@ -113,6 +139,8 @@ private:
             array[i] = QJsonValue();
             if (item) {
                 m_items.append(std::move(*item));
+                if (m_fileBytes)
+                    m_itemTexts.append(texts.at(i));
                 continue;
             }
             qCWarning(lcStore).noquote() << "Error while reading the file:" << item.error().localizedDescription();
@@ -129,6 +157,8 @@ private:
         m_readStatus = ReadStatus::failed;
         m_readError = why;
         m_items.clear();
+        m_itemTexts.clear();
+        m_fileBytes.reset();
     }
 
     QString m_path;
@@ -137,4 +167,6 @@ private:
     QString m_readError;
     std::optional<Error> m_itemError;
     int m_droppedItemCount = 0;
+    QList<QByteArray> m_itemTexts;
+    std::shared_ptr<const QByteArray> m_fileBytes;
 };

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
+
 WorkspaceStore &WorkspaceStore::shared()
 {
     static WorkspaceStore *store = new WorkspaceStore(appPath(AppPath::workspacesJSON));
@@ -76,11 +78,29 @@ void WorkspaceStore::load()
         break;
     }
     }
-    installWorkspaces(m_jsonStore->items(), Install::whole);
-    scheduleSave();
+    // A file laid out as the saves write it gives each workspace its text as it was read:
+    // until a workspace changes, a save writes that text back instead of encoding its form,
+    // and a file that holds every workspace this way is not written again after loading.
+    auto [texts, bytes] = m_jsonStore->takeItemTexts();
+    const QList<WorkspacePointer> &items = m_jsonStore->items();
+    m_encoded.clear();
+    m_textsAsRead.clear();
+    m_fileText.reset();
+    const bool fileIsCurrent = m_jsonStore->readStatus() == JsonFile::ReadStatus::read && bytes
+        && texts.size() == items.size();
+    if (fileIsCurrent) {
+        m_encoded.reserve(items.size());
+        m_textsAsRead.reserve(items.size());
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            m_encoded.insert(items.at(i)->jsonRevision(), texts.at(i));
+            m_textsAsRead.insert(items.at(i)->jsonRevision());
+        }
+        m_fileText = std::move(bytes);
+    }
+    installWorkspaces(items, Install::whole, fileIsCurrent ? Save::ifChanged : Save::always);
 }
 
-void WorkspaceStore::installWorkspaces(QList<WorkspacePointer> workspaces, Install how)
+void WorkspaceStore::installWorkspaces(QList<WorkspacePointer> workspaces, Install how, Save save)
 {
     for (const WorkspacePointer &workspace : std::as_const(workspaces))
         workspace->setDelegate(this);
@@ -101,7 +121,8 @@ void WorkspaceStore::installWorkspaces(QList<WorkspacePointer> workspaces, Insta
         delegate.workspaceStoreDidChange(*this, this, QStringLiteral("workspaces"));
     });
     Q_EMIT workspacesChanged();
-    scheduleSave();
+    if (save == Save::always)
+        scheduleSave();
 }
 
 void WorkspaceStore::setWorkspaces(QList<WorkspacePointer> workspaces)
@@ -308,7 +329,9 @@ void WorkspaceStore::runSave()
     // waits for its queue before it goes. The writer never waits for this thread: the texts it
     // made come back with the future, and one that finds the workspace changed meanwhile is
     // dropped here.
-    auto write = [this, path = m_path, pieces = savePieces(), damaged = m_damagedFile]() mutable {
+    // The kept texts of the file read last are views of its bytes, which the writer holds too.
+    auto write = [this, path = m_path, pieces = savePieces(), damaged = m_damagedFile,
+                     fileText = m_fileText]() mutable {
         std::pair<bool, EncodedTexts> written;
         {
             const QList<QByteArray> parts = encode(pieces, written.second);
@@ -337,6 +360,7 @@ QList<WorkspaceStore::SavePiece> WorkspaceStore::savePieces() const
         const auto kept = m_encoded.constFind(piece.revision);
         if (kept != m_encoded.cend()) {
             piece.encoded = *kept;
+            piece.asRead = m_textsAsRead.contains(piece.revision);
         } else {
             // The piece holds the only copy of the form, and the writer lets each go once
             // encoded: a first save of a thousand workspaces never holds all their forms and
@@ -354,7 +378,20 @@ QList<QByteArray> WorkspaceStore::encode(QList<SavePiece> &pieces, EncodedTexts 
     QList<QByteArray> elements;
     elements.reserve(pieces.size());
     for (SavePiece &piece : pieces) {
-        if (piece.encoded.isNull()) {
+        if (piece.asRead) {
+            // The file's text of a workspace unchanged since it was read: the dictionary it
+            // holds is what the workspace was read from. Written as it is when it is the saves'
+            // own encoding of that dictionary (a file this program wrote), else re-encoded.
+            const QJsonDocument read = QJsonDocument::fromJson(piece.encoded);
+            // The text is an element of a file that parsed whole; should it not read as an object
+            // on its own, it is written as it is rather than as anything less.
+            const QByteArray canonical = read.isObject() ? JsonFile::encodedArrayElement(read.object()) : piece.encoded;
+            if (canonical != piece.encoded) {
+                piece.encoded = canonical;
+                ++m_encodedWorkspaceCount;
+            }
+            fresh.insert(piece.revision, piece.encoded);
+        } else if (piece.encoded.isNull()) {
             piece.encoded = JsonFile::encodedArrayElement(std::exchange(piece.object, QJsonObject()));
             fresh.insert(piece.revision, piece.encoded);
             ++m_encodedWorkspaceCount;
@@ -370,6 +407,7 @@ void WorkspaceStore::keepEncoded(const EncodedTexts &fresh)
     // workspace's old text goes.
     EncodedTexts kept;
     kept.reserve(m_workspaces.size());
+    QSet<quint64> asRead;
     for (const WorkspacePointer &workspace : std::as_const(m_workspaces)) {
         const quint64 revision = workspace->jsonRevision();
         auto found = fresh.constFind(revision);
@@ -379,8 +417,20 @@ void WorkspaceStore::keepEncoded(const EncodedTexts &fresh)
                 continue;
         }
         kept.insert(revision, *found);
+        if (!fresh.contains(revision) && m_textsAsRead.contains(revision))
+            asRead.insert(revision);
         // The text stands for the form now; the form is built again only when asked for.
         workspace->dropKeptJsonObject();
     }
     m_encoded = std::move(kept);
+    m_textsAsRead = std::move(asRead);
+    // The bytes of the file read last go once no kept text is a view of them.
+    if (m_fileText) {
+        const char *begin = m_fileText->constData();
+        const char *end = begin + m_fileText->size();
+        const bool viewed = std::any_of(m_encoded.cbegin(), m_encoded.cend(),
+            [begin, end](const QByteArray &text) { return text.constData() >= begin && text.constData() < end; });
+        if (!viewed)
+            m_fileText.reset();
+    }
 }

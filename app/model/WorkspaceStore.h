@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QJsonArray>
 #include <QList>
 #include <QObject>
@@ -42,7 +43,9 @@ public:
 // under the workspace's revision, the main thread hands the writer those texts and, for the
 // workspaces changed since, their JSON forms; the writer (a background thread, one write at
 // a time) encodes only those, joins the file (pretty, atomically written, the same bytes as
-// the whole array encoded at once) and hands the new texts back. Failures are logged.
+// the whole array encoded at once) and hands the new texts back. Failures are logged. A file
+// laid out that way gives each workspace it loads its text as read, so the first save after
+// a load encodes only what changed since, and a load alone writes nothing.
 //
 // A workspaces.json that exists but cannot be read whole is copied aside under a
 // timestamped name when it is loaded, and the file itself is not overwritten until the user
@@ -155,11 +158,15 @@ private:
         quint64 revision = 0;
         QByteArray encoded;
         QJsonObject object;
+        // The text is the file's as read, not yet checked to be in the saves' own form.
+        bool asRead = false;
     };
     using EncodedTexts = QHash<quint64, QByteArray>;
 
     enum class Install { whole, stepByStep };
-    void installWorkspaces(QList<WorkspacePointer> workspaces, Install how);
+    // always: the list is saved; ifChanged: only a change made while it is installed saves.
+    enum class Save { always, ifChanged };
+    void installWorkspaces(QList<WorkspacePointer> workspaces, Install how, Save save = Save::always);
     LimitActionController &writeAction();
     // Marks the data as changed since the last snapshot and asks the throttle for a save.
     void scheduleSave();
@@ -187,6 +194,10 @@ private:
     std::atomic<int> m_encodedWorkspaceCount {0};
     // Each workspace's text as the file holds it, by the workspace's revision.
     EncodedTexts m_encoded;
+    // The bytes of the file read last, while texts of m_encoded are views of them.
+    std::shared_ptr<const QByteArray> m_fileText;
+    // The revisions whose text in m_encoded is still the file's as read.
+    QSet<quint64> m_textsAsRead;
     std::unique_ptr<LimitActionController> m_writeAction;
     // Changed since the last snapshot.
     bool m_savePending = false;

@@ -35,7 +35,8 @@ struct AppRunner::State
     quint64 generation = 0;
     quint64 hidingGeneration = 0;
     // How long a hidden run's application is kept in the background.
-    std::chrono::milliseconds hidingTime = 2000ms;
+    static constexpr std::chrono::milliseconds defaultHidingTime = 2000ms;
+    std::chrono::milliseconds hidingTime = defaultHidingTime;
     std::optional<RunningApplication> launchedApplication;
     std::optional<RunningApplication> appForHiding;
     std::function<void()> onStarted;
@@ -110,15 +111,22 @@ Result<RunningApplication> launchBundle(const Application &bundle, const std::op
 
 } // namespace
 
-AppRunner::AppRunner()
-    : m_state(std::make_shared<State>())
-{ }
+// A resource kind holds a runner from the start and most never run: the state is made by the
+// first run, the reads before it answer what a fresh state holds.
+AppRunner::AppRunner() = default;
 
 AppRunner::~AppRunner() = default;
 
+AppRunner::State &AppRunner::state()
+{
+    if (!m_state)
+        m_state = std::make_shared<State>();
+    return *m_state;
+}
+
 void AppRunner::followWindows()
 {
-    if (!m_state->connections.isEmpty())
+    if (!state().connections.isEmpty())
         return;
     auto &tracker = platform::WindowTracker::shared();
     const std::weak_ptr<State> weakState = m_state;
@@ -178,7 +186,7 @@ Result<RunningApplication> AppRunner::open(
 Result<void> AppRunner::run(const std::optional<QString> &applicationPath, const std::optional<QUrl> &url, bool hidden,
     LaunchOptions options, std::function<void()> onStarted)
 {
-    State &state = *m_state;
+    State &state = this->state();
     const quint64 generation = ++state.generation;
     ++state.hidingGeneration;
     state.appForHiding.reset();
@@ -212,7 +220,7 @@ Result<void> AppRunner::run(const std::optional<QString> &applicationPath, const
 
 void AppRunner::keepHidden(const RunningApplication &application)
 {
-    State &state = *m_state;
+    State &state = this->state();
     const quint64 hiding = ++state.hidingGeneration;
     // Where the display server lets one program minimise another's windows (X11 with a
     // window manager) the application is kept in the background; elsewhere the runner only
@@ -232,20 +240,20 @@ void AppRunner::keepHidden(const RunningApplication &application)
 
 std::optional<RunningApplication> AppRunner::launchedApplication() const
 {
-    return m_state->launchedApplication;
+    return m_state ? m_state->launchedApplication : std::nullopt;
 }
 
 std::optional<RunningApplication> AppRunner::appForHiding() const
 {
-    return m_state->appForHiding;
+    return m_state ? m_state->appForHiding : std::nullopt;
 }
 
 std::chrono::milliseconds AppRunner::hidingTime() const
 {
-    return m_state->hidingTime;
+    return m_state ? m_state->hidingTime : State::defaultHidingTime;
 }
 
 void AppRunner::setHidingTime(std::chrono::milliseconds time)
 {
-    m_state->hidingTime = time;
+    state().hidingTime = time;
 }

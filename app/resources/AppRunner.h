@@ -96,5 +96,6 @@ private:
     void followWindows();
 
     struct State;
+    State &state();
     std::shared_ptr<State> m_state;
 };

@@ -70,7 +70,6 @@ bool isInside(const QString &path, const QString &folder)
 ScriptingCommands::ScriptingCommands(App &app, IntentDataSources &sources)
     : m_app(&app)
     , m_sources(&sources)
-    , m_index(std::make_unique<SearchIndex>(app.workspaceStore(), app.fuzzyMatcherOptions()))
 { }
 
 ScriptingCommands::~ScriptingCommands() = default;
@@ -154,15 +153,18 @@ Result<void> ScriptingCommands::deleteWorkspace(const QString &identifier)
 QList<ScriptingSearchRecord> ScriptingCommands::searchForWorkspaces(const QString &query) const
 {
     QList<ScriptingSearchRecord> records;
-    const QList<WorkspacePointer> &workspaces = m_index->searchableWorkspaces();
+    if (!m_app)
+        return records;
+    const SearchIndex &index = m_app->searchIndex();
+    const QList<WorkspacePointer> &workspaces = index.searchableWorkspaces();
     if (trimmedBlanks(query).isEmpty()) {
         records.reserve(workspaces.size());
         for (const WorkspacePointer &workspace : workspaces)
             records.append(workspaceRecord(*workspace));
         return records;
     }
-    const FuzzyPattern pattern(query, m_index->options());
-    for (const FuzzyMatch &match : FuzzyMatcher::search(pattern, m_index->workspaceProperties()))
+    const FuzzyPattern pattern(query, index.options());
+    for (const FuzzyMatch &match : FuzzyMatcher::search(pattern, index.workspaceProperties()))
         records.append(workspaceRecord(*workspaces.at(match.index)));
     return records;
 }
@@ -170,15 +172,18 @@ QList<ScriptingSearchRecord> ScriptingCommands::searchForWorkspaces(const QStrin
 QList<ScriptingSearchRecord> ScriptingCommands::search(const QString &query) const
 {
     QList<ScriptingSearchRecord> records;
-    const FuzzyPattern pattern(query, m_index->options());
-    const std::vector<FuzzyMatch> workspaceMatches = FuzzyMatcher::search(pattern, m_index->workspaceProperties());
-    const std::vector<FuzzyMatch> resourceMatches = FuzzyMatcher::search(pattern, m_index->actionProperties());
+    if (!m_app)
+        return records;
+    const SearchIndex &index = m_app->searchIndex();
+    const FuzzyPattern pattern(query, index.options());
+    const std::vector<FuzzyMatch> workspaceMatches = FuzzyMatcher::search(pattern, index.workspaceProperties());
+    const std::vector<FuzzyMatch> resourceMatches = FuzzyMatcher::search(pattern, index.actionProperties());
     records.reserve(qsizetype(workspaceMatches.size() + resourceMatches.size()));
-    const QList<WorkspacePointer> &workspaces = m_index->searchableWorkspaces();
+    const QList<WorkspacePointer> &workspaces = index.searchableWorkspaces();
     for (const FuzzyMatch &match : workspaceMatches)
         records.append(workspaceRecord(*workspaces.at(match.index)));
-    const QList<ActionPointer> &resources = m_index->allSearchableActions();
-    const QList<WorkspacePointer> &owners = m_index->actionWorkspaces();
+    const QList<ActionPointer> &resources = index.allSearchableActions();
+    const QList<WorkspacePointer> &owners = index.actionWorkspaces();
     for (const FuzzyMatch &match : resourceMatches) {
         const ActionPointer &resource = resources.at(match.index);
         const WorkspacePointer &owner = owners.at(match.index);

@@ -13,7 +13,6 @@
 #include <optional>
 
 class App;
-class SearchIndex;
 
 // One result of the search commands.
 struct ScriptingSearchRecord
@@ -103,6 +102,5 @@ private:
 
     QPointer<App> m_app;
     IntentDataSources *m_sources;
-    std::unique_ptr<SearchIndex> m_index;
     std::optional<QStringList> m_applicationsFolders;
 };

@@ -44,6 +44,13 @@ FuzzyMatcherOptions matcherOptions(const App *app)
     return app ? app->fuzzyMatcherOptions() : FuzzyMatcherOptions();
 }
 
+// The program's index serves a controller of the program's store; another store (a tool, a
+// test) has an index of its own, owned by the controller.
+bool sharedIndex(App *app, const WorkspaceStore &store)
+{
+    return app && &app->workspaceStore() == &store;
+}
+
 const WorkspaceActionActionType *pluginKind(const ActionPointer &resource)
 {
     return resource ? dynamic_cast<const WorkspaceActionActionType *>(resource->type().get()) : nullptr;
@@ -64,7 +71,7 @@ SearchResultController::SearchResultController(WorkspaceStore &store, std::weak_
     , m_app(app)
     , m_settings(&settings)
     , m_alerts(&alerts)
-    , m_index(new SearchIndex(store, matcherOptions(app), this))
+    , m_index(sharedIndex(app, store) ? &app->searchIndex() : new SearchIndex(store, matcherOptions(app), this))
     , m_model(new SearchResultsModel(m_index, this))
     , m_selection(new QItemSelectionModel(m_model, this))
     , m_reveal([](const QUrl &url) { platform::FileManagerReveal::showItems({url}); })

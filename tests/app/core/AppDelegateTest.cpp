@@ -277,7 +277,9 @@ TEST_F(AppDelegateTest, WithoutTheOldSettingNoLoginEntryIsMade)
 TEST_F(AppDelegateTest, QuittingWritesTheLastChangeAtOnce)
 {
     initialise();
-    // The load's save went out at once; a change now waits for the throttle's pause.
+    // A first change's save goes out at once; a change right after it waits for the throttle's
+    // pause.
+    store->workspace(QStringLiteral("w-1"))->setNote(QStringLiteral("First"));
     ASSERT_TRUE(testing_support::waitUntil([&] { return store->writeCount() >= 1; }));
     store->workspace(QStringLiteral("w-1"))->setName(QStringLiteral("Renamed"));
     delegate->applicationWillTerminate();

@@ -200,4 +200,15 @@ TEST_F(DesktopSearchTest, TheIndexFollowsRenamesArchivingAndRemovals)
     EXPECT_EQ(gnome(QStringLiteral("GetInitialResultSet"), {QStringLiteral("['gardening']")}), QStringLiteral("(@as [],)"));
 }
 
+// The program keeps one search index, made when something first searches: publishing the
+// desktop's search makes none, and the desktop's search reads the program's.
+TEST_F(DesktopSearchTest, TheDesktopsSearchReadsTheProgramsOneIndexMadeOnFirstUse)
+{
+    EXPECT_FALSE(app->hasSearchIndex());
+    DesktopSearchController &controller = search->controller();
+    EXPECT_EQ(controller.search(QStringLiteral("gardening"), 10).size(), 0);
+    ASSERT_TRUE(app->hasSearchIndex());
+    EXPECT_EQ(&controller.index(), &app->searchIndex());
+}
+
 } // namespace

@@ -133,3 +133,52 @@ TEST(JsonStore, SavingWhereAFolderIsInTheWayFails)
     EXPECT_EQ(log.count(QStringLiteral("Error while writing the file:")), 1);
     EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
 }
+
+// The texts a load keeps for each item: exactly the element's bytes in a file laid out as the
+// saves write it (strings holding braces, quotes and escapes included), none in any other layout.
+TEST(JsonStore, ItemTextsAreKnownOnlyInTheSavesOwnLayout)
+{
+    auto tricky = Workspace::create(QStringLiteral("Braces } { ] [ and \"quotes\" \\ }"));
+    tricky->setNote(QStringLiteral("\"}\n    }\n,\n{"));
+    const QList<std::shared_ptr<Workspace>> items {Workspace::create(QStringLiteral("One")), tricky};
+    QList<QByteArray> elements;
+    for (const auto &item : items)
+        elements.append(JsonFile::encodedArrayElement(item->jsonObject()));
+    const QByteArray ours = JsonFile::arrayFileParts(elements).join();
+    ASSERT_EQ(ours, QJsonDocument(JsonStore<Workspace>::jsonArray(items)).toJson(QJsonDocument::Indented));
+
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool known;
+    };
+    QByteArray trailing = ours;
+    trailing.append('\n');
+    QByteArray tabs = ours;
+    tabs.replace("\n    {", "\n\t{");
+    const QList<Case> cases {
+        {"the saves' layout", ours, true},
+        {"compact", QJsonDocument(JsonStore<Workspace>::jsonArray(items)).toJson(QJsonDocument::Compact), false},
+        {"a line more at the end", trailing, false},
+        {"indented with tabs", tabs, false},
+    };
+    for (const Case &c : cases) {
+        const QString path = scratch(QStringLiteral("texts.json"));
+        writeFile(path, c.bytes);
+        JsonStore<Workspace> store(path);
+        ASSERT_EQ(store.items().size(), 2) << c.name;
+        EXPECT_EQ(store.items().at(1)->note(), tricky->note()) << c.name;
+        if (!c.known) {
+            EXPECT_TRUE(store.itemTexts().isEmpty()) << c.name;
+            EXPECT_FALSE(store.fileBytes()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(store.itemTexts(), elements) << c.name;
+        // Views into the bytes read, not copies.
+        ASSERT_TRUE(store.fileBytes()) << c.name;
+        EXPECT_EQ(store.itemTexts().at(1).constData(),
+            store.fileBytes()->constData() + ours.indexOf(elements.at(1)))
+            << c.name;
+    }
+}

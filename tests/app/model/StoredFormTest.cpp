@@ -225,6 +225,7 @@ TEST(StoredForm, TheSavedFileIsTheSameByteForByteAsOneBuiltAfresh)
     WorkspaceStore store(path);
     store.load();
     ASSERT_EQ(store.workspaces().size(), 3);
+    store.requestSave();
     store.flush();
     ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 1; }));
 

@@ -206,8 +206,9 @@ TEST(WorkspaceStore, TenChangesWithinTheSaveIntervalGiveAtMostTwoWrites)
     EXPECT_EQ(store.saveInterval(), 1s);
     store.setSaveInterval(300ms);
     store.load();
-    ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 1; }));
     const WorkspacePointer workspace = store.workspaces().at(0);
+    workspace->setNote(QStringLiteral("note 0"));
+    ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 1; }));
     for (int i = 1; i <= 10; ++i)
         workspace->setNote(QStringLiteral("note %1").arg(i));
     ASSERT_TRUE(waitUntil([&] { return store.writeCount() >= 2; }));
@@ -392,6 +393,71 @@ TEST(WorkspaceStore, ASaveEncodesOnlyTheWorkspacesChangedSinceTheLast)
         store.flush();
         ASSERT_TRUE(waitUntil([&] { return store.writeCount() > writes; })) << c.name;
         EXPECT_EQ(store.encodedWorkspaceCount() - encoded, c.encoded) << c.name;
+        EXPECT_EQ(readFile(path), wholeList()) << c.name;
+    }
+}
+
+// A file this program wrote is not written again by loading it, and a save after a change
+// encodes only what changed; a file in another layout or form ends up as the saves write it.
+TEST(WorkspaceStore, ALoadKeepsTheFilesTextsOfTheWorkspacesUntilTheyChange)
+{
+    const QString path = dataPath();
+    {
+        WorkspaceStore writer(path);
+        writer.load();
+        QList<WorkspacePointer> list;
+        for (int i = 0; i < 4; ++i) {
+            auto action = std::make_shared<Action>(QStringLiteral("R-%1").arg(i), QStringLiteral("Resource %1").arg(i),
+                Action::Launch::onStart, false, true, std::make_shared<TestActionType>(), i, std::nullopt);
+            list.append(workspaceWith(QStringLiteral("Workspace %1").arg(i), false, i == 3, {action}));
+        }
+        writer.setWorkspaces(list);
+        writer.flush();
+    }
+    const QByteArray ours = readFile(path);
+    ASSERT_TRUE(ours.contains("Workspace 3"));
+    const QByteArray fixture = readFile(fixturePath(u"fixtures/workspaces-current.json"_s));
+
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        int encodedByTheLoad; // -1: the load writes nothing
+        int encodedByTheChange;
+    };
+    const QList<Case> cases {
+        {"a file the saves wrote", ours, -1, 1},
+        // Keys in another order: texts kept, but each is written as the saves encode it.
+        {"the saves' layout, keys in another order", fixture, -1, 2},
+        {"compact", QJsonDocument::fromJson(ours).toJson(QJsonDocument::Compact), 4, 1},
+    };
+    for (const Case &c : cases) {
+        writeFile(path, c.file);
+        WorkspaceStore store(path);
+        store.setSaveInterval(20ms);
+        store.load();
+        const auto wholeList = [&store] { return QJsonDocument(store.snapshot()).toJson(QJsonDocument::Indented); };
+        store.flush();
+        if (c.encodedByTheLoad < 0) {
+            EXPECT_EQ(store.writeCount(), 0) << c.name;
+            EXPECT_EQ(readFile(path), c.file) << c.name;
+        } else {
+            EXPECT_EQ(store.encodedWorkspaceCount(), c.encodedByTheLoad) << c.name;
+            EXPECT_EQ(readFile(path), wholeList()) << c.name;
+        }
+        const int encoded = store.encodedWorkspaceCount();
+        const int writes = store.writeCount();
+        store.workspaces().at(0)->setNote(QStringLiteral("changed"));
+        store.flush();
+        ASSERT_TRUE(waitUntil([&] { return store.writeCount() > writes; })) << c.name;
+        EXPECT_EQ(store.encodedWorkspaceCount() - encoded, c.encodedByTheChange) << c.name;
+        EXPECT_EQ(readFile(path), wholeList()) << c.name;
+        // A second change encodes only its own workspace: the texts checked by the first stay.
+        store.workspaces().at(1)->setNote(QStringLiteral("changed too"));
+        store.flush();
+        ASSERT_TRUE(waitUntil([&] { return store.encodedWorkspaceCount() > encoded + c.encodedByTheChange; }))
+            << c.name;
+        EXPECT_EQ(store.encodedWorkspaceCount() - encoded, c.encodedByTheChange + 1) << c.name;
         EXPECT_EQ(readFile(path), wholeList()) << c.name;
     }
 }

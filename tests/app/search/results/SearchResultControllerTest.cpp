@@ -2,6 +2,7 @@
 
 #include "SearchResultsTestSupport.h"
 #include "app/core/WorkspaceController.h"
+#include "app/models/search/SearchIndex.h"
 #include "app/models/search/SearchResultsModel.h"
 #include "app/resources/kinds/ShortcutActionType.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
@@ -25,6 +26,22 @@ namespace {
 using namespace platform::ModifierFlag;
 using Key = KeyHandler::Key;
 using TextInput = SearchResultController::TextInput;
+
+// The window's results read the program's one index; a controller of another store (a tool's)
+// has its own, which follows that store.
+TEST_F(SearchResultsTest, TheResultsReadTheProgramsIndexAndAnotherStoreHasItsOwn)
+{
+    SearchResultController &shown = make();
+    ASSERT_EQ(&app->workspaceStore(), store);
+    EXPECT_EQ(&shown.index(), &app->searchIndex());
+
+    WorkspaceStore other(testing_support::temporaryRoot() + QStringLiteral("/other/workspaces.json"));
+    other.setWorkspaces({Workspace::create(QStringLiteral("Elsewhere"))});
+    SearchResultController tool(other, {}, app.get(), settings(), alertPresenter);
+    EXPECT_NE(&tool.index(), &app->searchIndex());
+    ASSERT_EQ(tool.index().searchableWorkspaces().size(), 1);
+    EXPECT_EQ(tool.index().searchableWorkspaces().at(0)->name(), QStringLiteral("Elsewhere"));
+}
 
 TEST_F(SearchResultsTest, AnEmptyTextListsTheActiveWorkspacesInTheChosenOrder)
 {
