@@ -50,6 +50,9 @@ void GrantAccessController::show(QWidget *originWindow, Completion completion)
         layout->addWidget(buttons);
         m_window = window;
     }
+    // Over its window like a sheet; without one it holds the whole program until answered.
+    if (!m_window->isVisible())
+        m_window->setWindowModality(originWindow ? Qt::WindowModal : Qt::ApplicationModal);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

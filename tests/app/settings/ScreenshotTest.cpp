@@ -3,6 +3,7 @@
 #include "app/settings/import/ImporterWindow.h"
 #include "app/settings/import/Quillary15JsonDetector.h"
 
+#include "app/core/GrantAccessController.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/model/AppPaths.h"
 #include "app/model/WorkspaceStore.h"
@@ -70,6 +71,12 @@ TEST(Screenshots, EveryPageAndTheImporter)
     importer.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&importer));
     save(importer, QStringLiteral("importer.png"));
+
+    GrantAccessController access(std::make_shared<GrantAccessRequest>(
+        QDir::homePath() + QStringLiteral("/Documents/Quarterly report.odt"), QStringLiteral("run resource")));
+    access.show(nullptr, {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(access.window()));
+    save(*access.window(), QStringLiteral("grant-access.png"));
 }
 
 } // namespace
