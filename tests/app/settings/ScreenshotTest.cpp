@@ -13,7 +13,9 @@
 #include "tests/support/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QPixmap>
 #include <QStandardPaths>
@@ -63,8 +65,10 @@ TEST(Screenshots, EveryPageAndTheImporter)
         service.openSettings(rawValue(tab));
         SettingsWindow &window = service.settingsWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        // The pages lay their wrapped texts out once they are shown.
-        testing_support::spinEventLoop(std::chrono::milliseconds(200));
+        // The pages lay their wrapped texts out once they are shown: the layout requests that
+        // showing posted are handled before the picture is taken.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents();
         save(window, QStringLiteral("settings-%1.png").arg(rawValue(tab)));
     }
     ImporterWindow importer(store, false);
