@@ -3,13 +3,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <openssl/evp.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace platform::SignedArchive {
 
@@ -52,6 +56,30 @@ struct ArchiveDeleter
     void operator()(archive *a) const { archive_read_free(a); }
 };
 
+struct KeyDeleter
+{
+    void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
+};
+
+struct DigestDeleter
+{
+    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
+};
+
+// Whether the 32 little-endian bytes are below the order of the group, L = 2^252 +
+// 27742317777372353535851937790883648493: the only form of s that a signer makes.
+bool isCanonicalScalar(const unsigned char *s)
+{
+    static constexpr unsigned char order[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7, 0xa2,
+        0xde, 0xf9, 0xde, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x10};
+    for (int i = 31; i >= 0; --i) {
+        if (s[i] != order[i])
+            return s[i] < order[i];
+    }
+    return false;
+}
+
 // The parts of an entry's name below the target; none when the name is absolute, empty, or
 // climbs with "..".
 std::optional<QStringList> relativeParts(const char *name)
@@ -86,10 +114,25 @@ Result<void> verify(const QByteArray &data, const QByteArray &signatureBase64, c
     const auto signature = strictBase64(signatureBase64, crypto_sign_BYTES);
     if (!signature)
         return failure(Failure::badSignature);
-    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature->constData()),
-            reinterpret_cast<const unsigned char *>(data.constData()), static_cast<unsigned long long>(data.size()),
-            reinterpret_cast<const unsigned char *>(key->constData()))
-        != 0)
+    const auto *keyBytes = reinterpret_cast<const unsigned char *>(key->constData());
+    const auto *signatureBytes = reinterpret_cast<const unsigned char *>(signature->constData());
+    // Plain Ed25519 (RFC 8032, the message itself signed, as `openssl pkeyutl -sign -rawin`
+    // makes it). libsodium's rules come first: a key and an R that are canonical points of the
+    // prime-order group (no small-order key under which a forged signature holds for any
+    // message) and a canonical s; libsodium checks those itself, and they reject no signature a
+    // signer makes. The equation is then checked by OpenSSL, whose SHA-512 of the whole archive
+    // (the cost of a large update) is the faster one on this hardware.
+    if (!crypto_core_ed25519_is_valid_point(keyBytes) || !crypto_core_ed25519_is_valid_point(signatureBytes)
+        || !isCanonicalScalar(signatureBytes + 32))
+        return failure(Failure::badSignature);
+    const std::unique_ptr<EVP_PKEY, KeyDeleter> publicKey(
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, keyBytes, crypto_sign_PUBLICKEYBYTES));
+    const std::unique_ptr<EVP_MD_CTX, DigestDeleter> context(EVP_MD_CTX_new());
+    if (!publicKey || !context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, publicKey.get()) != 1)
+        return failure(Failure::badSignature);
+    if (EVP_DigestVerify(context.get(), signatureBytes, crypto_sign_BYTES,
+            reinterpret_cast<const unsigned char *>(data.constData()), static_cast<size_t>(data.size()))
+        != 1)
         return failure(Failure::badSignature);
     return {};
 }
@@ -111,8 +154,18 @@ Result<void> extract(const QByteArray &bytes, const QString &targetFolder, const
     const QDir target(targetFolder);
     qint64 entries = 0;
     qint64 written = 0;
+    // Folders made so far: each is made once, not looked up again for every file in it.
+    QSet<QString> folders;
+    const auto makeFolder = [&folders](const QString &path) {
+        if (folders.contains(path))
+            return true;
+        if (!QDir().mkpath(path))
+            return false;
+        folders.insert(path);
+        return true;
+    };
+    const QByteArray zeros(64 * 1024, '\0');
     archive_entry *entry = nullptr;
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (;;) {
         const int header = archive_read_next_header(reader.get(), &entry);
         if (header == ARCHIVE_EOF)
@@ -128,34 +181,48 @@ Result<void> extract(const QByteArray &bytes, const QString &targetFolder, const
         const QString path = target.filePath(parts->join(QLatin1Char('/')));
         const mode_t type = archive_entry_filetype(entry);
         if (type == AE_IFDIR) {
-            if (!QDir().mkpath(path))
+            if (!makeFolder(path))
                 return failure(Failure::writeFailed);
             continue;
         }
         if (type != AE_IFREG)
             return failure(Failure::unsafeEntry);
-        if (parts->size() > 1 && !QDir().mkpath(target.filePath(parts->mid(0, parts->size() - 1).join(QLatin1Char('/')))))
+        if (parts->size() > 1 && !makeFolder(target.filePath(parts->mid(0, parts->size() - 1).join(QLatin1Char('/')))))
             return failure(Failure::writeFailed);
         QFile file(path);
         const bool executable = (archive_entry_perm(entry) & 0111) != 0;
         const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther
             | (executable ? QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther : QFile::Permissions());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, permissions))
             return failure(Failure::writeFailed);
-        for (;;) {
-            const la_ssize_t read = archive_read_data(reader.get(), buffer.data(), static_cast<size_t>(buffer.size()));
-            if (read < 0)
-                return failure(Failure::unreadable);
-            if (read == 0)
-                break;
-            written += read;
+        // The blocks as libarchive holds them (no copy); a gap between two is a hole of a sparse
+        // entry, written as the zeros it reads as.
+        qint64 position = 0;
+        const auto put = [&](const char *chunk, qint64 size) -> std::optional<Failure> {
+            written += size;
             if (written > limits.maximumUnpackedBytes)
-                return failure(Failure::tooLarge);
-            if (file.write(buffer.constData(), read) != read)
-                return failure(Failure::writeFailed);
+                return Failure::tooLarge;
+            if (file.write(chunk, size) != size)
+                return Failure::writeFailed;
+            position += size;
+            return std::nullopt;
+        };
+        for (;;) {
+            const void *block = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            const int read = archive_read_data_block(reader.get(), &block, &size, &offset);
+            if (read == ARCHIVE_EOF)
+                break;
+            if (read != ARCHIVE_OK || offset < position)
+                return failure(Failure::unreadable);
+            while (position < offset) {
+                if (const auto failed = put(zeros.constData(), std::min<qint64>(offset - position, zeros.size())))
+                    return failure(*failed);
+            }
+            if (const auto failed = put(static_cast<const char *>(block), static_cast<qint64>(size)))
+                return failure(*failed);
         }
-        if (!file.flush())
-            return failure(Failure::writeFailed);
     }
     return {};
 }

@@ -7,9 +7,9 @@
 
 namespace platform {
 
-// Downloaded archives that must not become a way in: an Ed25519 signature check (libsodium)
-// and an unpacker (libarchive) that writes nothing but regular files and folders below one
-// folder. Both work on bytes in memory, so the bytes that are checked are the bytes that are
+// Downloaded archives that must not become a way in: an Ed25519 signature check (libsodium's
+// rules on keys and signatures, the equation by OpenSSL) and an unpacker (libarchive) that
+// writes nothing but regular files and folders below one folder. Both work on bytes in memory, so the bytes that are checked are the bytes that are
 // unpacked: nothing opens a path again between the check and the unpacking.
 namespace SignedArchive {
 
@@ -30,7 +30,9 @@ struct Limits
     qint64 maximumUnpackedBytes = qint64(1) << 30;
 };
 
-// Whether `signature` (base64) is the Ed25519 signature of `data` by `publicKey` (base64).
+// Whether `signature` (base64) is the plain Ed25519 signature (RFC 8032; what `openssl pkeyutl
+// -sign -rawin` makes) of `data` by `publicKey` (base64). Keys and signature points of small
+// order, or outside the prime-order group, and an s that is not reduced are refused.
 Result<void> verify(const QByteArray &data, const QByteArray &signatureBase64, const QByteArray &publicKeyBase64);
 
 // Unpacks a zip or tar archive (plain, gzip, bzip2 or xz) into `targetFolder`, which must

@@ -3,6 +3,7 @@
 #include "app/core/ActionController.h"
 #include "app/core/AlertPresenter.h"
 #include "app/core/ClickOutsideAppEventObserver.h"
+#include "app/core/GrantAccessController.h"
 #include "app/core/Logging.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/WorkspaceController.h"
@@ -11,6 +12,7 @@
 #include "app/models/search/SearchIndex.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
+#include "app/resources/kinds/ActionTypeProtocols.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 
 #include <QAbstractItemView>
@@ -378,6 +380,24 @@ WorkspacePointer App::lastOpenedWorkspace() const
     QList<WorkspacePointer> active = m_store->activeWorkspaces();
     Sortable::sortStable(active, Sortable::lastOpenSortDescriptor());
     return active.isEmpty() ? nullptr : active.first();
+}
+
+void App::requestAccessIfNeeded(const WorkspaceElementPointer &element)
+{
+    const auto action = std::dynamic_pointer_cast<Action>(element);
+    const auto *withURL = action ? dynamic_cast<const URLContainingActionType *>(action->type().get()) : nullptr;
+    const std::optional<QUrl> url = withURL ? withURL->url() : std::nullopt;
+    if (!url || !url->isLocalFile())
+        return;
+    const QString path = url->toLocalFile();
+    const bool readable = m_isReadable ? m_isReadable(path) : QFileInfo(path).isReadable();
+    if (readable)
+        return;
+    auto request = std::make_shared<GrantAccessRequest>(
+        path, tr("run resource", "Reason for requesting access to path"));
+    // A new request replaces the one shown before, and its window with it.
+    m_grantAccessController = std::make_unique<GrantAccessController>(std::move(request));
+    m_grantAccessController->show(nullptr, {});
 }
 
 QString rawValue(App::URLs page)

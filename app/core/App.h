@@ -12,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -20,6 +21,7 @@
 
 class ActionController;
 class ClickOutsideAppEventObserver;
+class GrantAccessController;
 class FaviconCacheController;
 class SearchIndex;
 class WorkspaceController;
@@ -176,6 +178,17 @@ public:
     // equals); none when there are no active workspaces.
     WorkspacePointer lastOpenedWorkspace() const;
 
+    // A resource made by a script whose target is a local file the program cannot read: the
+    // grant-access window comes up for that path (application-modal, no nested loop; the
+    // scripting queue waits for it like for any modal window). The window stores the grant
+    // itself, so its answer is not needed here. Anything else is left alone.
+    void requestAccessIfNeeded(const WorkspaceElementPointer &element);
+    // The controller of the access request shown last; none before the first.
+    GrantAccessController *grantAccessController() const { return m_grantAccessController.get(); }
+    // Whether the program can read the file at the path (tests replace it: a test run as
+    // root reads everything).
+    void setReadableTest(std::function<bool(const QString &path)> isReadable) { m_isReadable = std::move(isReadable); }
+
 Q_SIGNALS:
     void startedWorkspaceChanged();
 
@@ -193,6 +206,8 @@ private:
     std::shared_ptr<ActionController> m_actionController;
     std::vector<std::unique_ptr<PluginAppRunner>> m_pluginRunners;
     std::optional<std::chrono::milliseconds> m_pluginRunnerTimeout;
+    std::unique_ptr<GrantAccessController> m_grantAccessController;
+    std::function<bool(const QString &path)> m_isReadable;
     bool m_shouldOpenSearchWindowOnStart = true;
     bool m_started = false;
 };

@@ -29,10 +29,12 @@ void GrantAccessController::show(QWidget *originWindow, Completion completion)
         window->setObjectName(QStringLiteral("PermissionAccessWindow"));
         window->setWindowTitle(tr("Grant Access"));
         window->setAccessibleName(window->windowTitle());
+        window->setMinimumWidth(560);
         auto *text = new QLabel(window);
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
-        text->setText(tr("Quillary needs access to \u201C%1\u201D to %2. Choose the item, or a folder that holds it.")
+        text->setText(tr("Quillary needs access to \u201C%1\u201D (reason: %2).\n\nChoose the item, or a folder that "
+                         "holds it.")
                           .arg(m_request->path(), m_request->reason()));
         auto *buttons = new QDialogButtonBox(window);
         QPushButton *grant = buttons->addButton(tr("Grant Access"), QDialogButtonBox::AcceptRole);
@@ -50,6 +52,9 @@ void GrantAccessController::show(QWidget *originWindow, Completion completion)
         layout->addWidget(buttons);
         m_window = window;
     }
+    // Over its window like a sheet; without one it holds the whole program until answered.
+    if (!m_window->isVisible())
+        m_window->setWindowModality(originWindow ? Qt::WindowModal : Qt::ApplicationModal);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

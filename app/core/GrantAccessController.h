@@ -35,7 +35,8 @@ public:
 
     static QString diskPath() { return QStringLiteral("/"); }
 
-    // Shows the window in front (transient for the origin window when one is given).
+    // Shows the window in front: modal over the origin window when one is given, else
+    // application-modal. Returns at once; the answer comes through the completion.
     void show(QWidget *originWindow, Completion completion);
     QWidget *window() const { return m_window; }
     void setPathChooser(PathChooser chooser) { m_chooser = std::move(chooser); }

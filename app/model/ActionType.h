@@ -167,6 +167,21 @@ struct ActionTypeDescriptor
     std::optional<DroppedFiles> droppedFiles {};
     // Only for a kind made from an identifier of its target (a shortcut's name).
     std::function<ActionTypePointer(const QString &)> fromResourceIdentifier {};
+
+    // Where a kind described at run time goes in the registry's orders that are fixed for the
+    // built-in kinds (ActionTypeStore): right after the kind named, as a built-in kind keeps its
+    // place after its neighbour. Kinds that name the same neighbour follow it in the order of
+    // their identifiers, so the order never depends on which was registered first. A neighbour
+    // that is not in the order puts the kind at its end. No hint: the kind stays out of that
+    // order (it can still be made from MIME data, URLs and JSON). Ignored for the built-in kinds.
+    struct OrderHint
+    {
+        // The add menu's kinds (ActionTypeStore::menuActionTypes()).
+        std::optional<QString> menuAfter {};
+        // The kinds tried for files dropped several at a time; only with droppedFiles rules.
+        std::optional<QString> droppedFilesAfter {};
+    };
+    OrderHint orderHint {};
 };
 
 // A kind class: the class-level members that registries, builders and menus call without a
@@ -202,6 +217,8 @@ public:
     bool acceptsDroppedFile(const QUrl &url) const;
     // The kind for a dropped file URL, without any test; none for a kind that takes none.
     ActionTypePointer fromDroppedFile(const QUrl &url) const;
+
+    const ActionTypeDescriptor::OrderHint &orderHint() const { return m_descriptor.orderHint; }
 
     // Whether the kind is made from an identifier of its target.
     bool takesResourceIdentifiers() const { return bool(m_descriptor.fromResourceIdentifier); }

@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QMutex>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 struct Lists
@@ -88,6 +91,64 @@ ActionTypeStore::ClassPointer registeredClass(const QList<ActionTypeStore::Class
     return nullptr;
 }
 
+using Hint = std::optional<QString> ActionTypeDescriptor::OrderHint::*;
+
+// A fixed order: the built-in kinds of `identifiers` that are registered, then the kinds
+// described at run time placed by their hints (see ActionTypeDescriptor::OrderHint).
+QList<ActionTypeStore::ClassPointer> ordered(const QList<ActionTypeStore::ClassPointer> &registered,
+    const QStringList &identifiers, Hint hint, const std::function<bool(const ActionTypeStore::ClassPointer &)> &admits)
+{
+    QList<ActionTypeStore::ClassPointer> list;
+    for (const QString &id : identifiers) {
+        auto actionTypeClass = registeredClass(registered, id);
+        if (actionTypeClass && admits(actionTypeClass))
+            list.append(actionTypeClass);
+    }
+    QList<ActionTypeStore::ClassPointer> hinted;
+    for (const auto &actionTypeClass : registered) {
+        if (!ActionTypeStore::actionTypeIdentifiers().contains(actionTypeClass->identifier())
+            && (actionTypeClass->orderHint().*hint).has_value() && admits(actionTypeClass))
+            hinted.append(actionTypeClass);
+    }
+    std::sort(hinted.begin(), hinted.end(),
+        [](const auto &a, const auto &b) { return a->identifier() < b->identifier(); });
+    const auto indexOf = [&list](const QString &id) {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (list.at(i)->identifier() == id)
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    // A neighbour may itself be placed by a hint: rounds go on while one places something.
+    for (bool placedOne = true; placedOne && !hinted.isEmpty();) {
+        placedOne = false;
+        for (auto it = hinted.begin(); it != hinted.end();) {
+            const QString &after = *((*it)->orderHint().*hint);
+            qsizetype at = indexOf(after);
+            if (at < 0) {
+                ++it;
+                continue;
+            }
+            // Past the kinds placed after the same neighbour before (a smaller identifier), and
+            // those placed after them in turn.
+            QStringList group {after};
+            for (++at; at < list.size(); ++at) {
+                const auto &next = list.at(at);
+                const std::optional<QString> &nextAfter = next->orderHint().*hint;
+                if (ActionTypeStore::actionTypeIdentifiers().contains(next->identifier()) || !nextAfter
+                    || !group.contains(*nextAfter))
+                    break;
+                group.append(next->identifier());
+            }
+            list.insert(at, *it);
+            it = hinted.erase(it);
+            placedOne = true;
+        }
+    }
+    list.append(hinted);
+    return list;
+}
+
 Lists listsOf(const QList<ActionTypeStore::ClassPointer> &registered)
 {
     Lists lists;
@@ -99,15 +160,11 @@ Lists listsOf(const QList<ActionTypeStore::ClassPointer> &registered)
         if (!ActionTypeStore::actionTypeIdentifiers().contains(actionTypeClass->identifier()))
             lists.actionTypes.append(actionTypeClass);
     }
-    for (const QString &id : ActionTypeStore::menuActionTypeIdentifiers()) {
-        if (auto actionTypeClass = registeredClass(registered, id))
-            lists.menuActionTypes.append(actionTypeClass);
-    }
-    for (const QString &id : ActionTypeStore::multipleDraggableActionTypeIdentifiers()) {
-        auto actionTypeClass = registeredClass(registered, id);
-        if (actionTypeClass && actionTypeClass->takesDroppedFiles())
-            lists.multipleDraggableActionTypes.append(actionTypeClass);
-    }
+    lists.menuActionTypes = ordered(registered, ActionTypeStore::menuActionTypeIdentifiers(),
+        &ActionTypeDescriptor::OrderHint::menuAfter, [](const auto &) { return true; });
+    lists.multipleDraggableActionTypes = ordered(registered, ActionTypeStore::multipleDraggableActionTypeIdentifiers(),
+        &ActionTypeDescriptor::OrderHint::droppedFilesAfter,
+        [](const auto &actionTypeClass) { return actionTypeClass->takesDroppedFiles(); });
     return lists;
 }
 

@@ -36,8 +36,9 @@ inline constexpr QLatin1String workspaceAction("action_resource");
 // The orders are fixed by identifier; a kind class takes its place in them when it is
 // registered (the resource kinds register theirs at start-up, before the first registry is
 // made), so a kind not registered yet is simply absent. A class whose identifier is none of
-// the nine (a kind of the model's own tests) comes after them in actionTypes(), in the order
-// registered. Every registry made after registration has the same lists, so a reader may make
+// the nine (a kind described at run time) comes after them in actionTypes(), in the order
+// registered, and enters the menu and dropped-file orders only where its descriptor's order
+// hint places it (ActionTypeDescriptor::OrderHint). Every registry made after registration has the same lists, so a reader may make
 // a new one for each look-up.
 class ActionTypeStore
 {

@@ -135,6 +135,8 @@ Result<QString> ScriptingCommands::createResource(const QString &urlText, const 
     const std::optional<SimpleResource> made = m_sources->createResource(url, SimpleWorkspace(workspace));
     if (!made)
         return failure(Scripting::error(ScriptingError::failed, tr("No resource can be made from \"%1\"").arg(urlText)));
+    // A file the program cannot read: the user is asked for access before it is run.
+    m_app->requestAccessIfNeeded(made->action());
     return made->id();
 }
 

@@ -58,7 +58,8 @@ public:
     void startWorkspace(const QString &identifier, bool finishActive, Reply<bool> reply);
     bool finishWorkspace();
     void launchResource(const QString &identifier, Reply<bool> reply);
-    // The new resource's identifier. The URL text is parsed as it stands.
+    // The new resource's identifier. The URL text is parsed as it stands. A new resource whose
+    // file the program cannot read brings up the grant-access window (App::requestAccessIfNeeded).
     Result<QString> createResource(const QString &urlText, const QString &workspaceIdentifier);
     // The new workspace's identifier.
     QString createWorkspace(const QString &name);

@@ -3,7 +3,10 @@
 #include "app/settings/SettingsSidebarModel.h"
 #include "app/settings/SettingsWindowController.h"
 #include "app/settings/SettingsWindowState.h"
+#include "app/core/WindowFrameManager.h"
 #include "framework/foundation/StringEnum.h"
+#include "framework/foundation/UserDefaultsValue.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -74,6 +77,7 @@ SettingsWindow::SettingsWindow(SettingsWindowController &controller, PageFactory
     setAccessibleName(windowTitle());
     resize(contentSize);
     setMinimumSize(minimumContentSize);
+    restoreFrame();
 
     m_sidebar->setObjectName(QStringLiteral("SettingsSidebarView"));
     m_sidebar->setAccessibleName(tr("Settings sections"));
@@ -181,4 +185,39 @@ void SettingsWindow::present()
     show();
     raise();
     activateWindow();
+}
+
+void SettingsWindow::restoreFrame()
+{
+    const std::optional<QRectF> stored
+        = UserDefaultsConversion::rectFromDictionary(platform::UserDefaults::standard().value(frameKey()));
+    if (!stored || stored->width() < 1 || stored->height() < 1)
+        return;
+    // A frame left on a screen that is gone keeps the default size on the screen there is.
+    QScreen *onScreen = WindowFrameManager::screenContaining(*stored);
+    if (!onScreen)
+        return;
+    const QRect visible = onScreen->availableGeometry();
+    const QSize size = stored->size().toSize().expandedTo(minimumSize()).boundedTo(visible.size().expandedTo(minimumSize()));
+    // The place puts the window on that screen; opening centres it there.
+    setGeometry(QRect(stored->topLeft().toPoint(), size));
+}
+
+void SettingsWindow::saveFrame()
+{
+    if (!isVisible())
+        return;
+    platform::UserDefaults::standard().setValue(frameKey(), UserDefaultsConversion::dictionaryRepresentation(QRectF(geometry())));
+}
+
+void SettingsWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    saveFrame();
+}
+
+void SettingsWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    saveFrame();
 }

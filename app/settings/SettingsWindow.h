@@ -27,8 +27,10 @@ public:
 };
 
 // The settings window: the sidebar of the five tabs and, beside it, the selected tab's title
-// over its page. Closing only hides it; it keeps its tab and size for the run and comes back
-// centred on its screen at every opening. The pages are made when their tab is first shown;
+// over its page. Closing only hides it; it keeps its tab for the run and comes back centred on
+// its screen at every opening. Its frame is kept across runs under "settingsWindowFrame"
+// (screen coordinates): the next run opens it at that size on that screen, while the screen
+// is still there and the size fits it. The pages are made when their tab is first shown;
 // the Plugins page is made anew each time its tab is shown (it holds a model of its own).
 class SettingsWindow : public QWidget
 {
@@ -49,7 +51,16 @@ public:
     // Brings the window up in front, centred on the visible area of its screen.
     void present();
 
+    // The settings key that keeps the window's last frame.
+    static QString frameKey() { return QStringLiteral("settingsWindowFrame"); }
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void restoreFrame();
+    void saveFrame();
     void showTab(SettingsTab tab);
     void applyLevel(bool alwaysOnTop);
 

@@ -6,6 +6,8 @@
 //   UnpackFloor: `bsdtar -x` of a 50 MB zip archive into a fresh folder.
 //   VerifyAndUnpack: the updater's work on the same archive: the Ed25519 check of all its
 //     bytes, then the safe unpacking into a fresh folder.
+//   Verify, Unpack: the two halves alone; VerifyOneCallFloor: libsodium's one-call check of
+//     the same signature (crypto_sign_verify_detached), the way it was checked before.
 //
 // Compare the figures as ratios within one run (aims: Discovery <= 1.5 x DiscoveryFloor,
 // VerifyAndUnpack <= 1.5 x UnpackFloor).
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sodium.h>
 
 using namespace testing_support::archives;
 
@@ -144,6 +147,45 @@ void BM_VerifyAndUnpack(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * archive.bytes.size());
 }
 BENCHMARK(BM_VerifyAndUnpack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Verify(benchmark::State &state)
+{
+    const SignedUpdate &archive = update();
+    for (auto _ : state) {
+        if (!platform::SignedArchive::verify(archive.bytes, archive.signature, archive.keys.publicKeyBase64))
+            state.SkipWithError("the signature was refused");
+    }
+    state.SetBytesProcessed(state.iterations() * archive.bytes.size());
+}
+BENCHMARK(BM_Verify)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VerifyOneCallFloor(benchmark::State &state)
+{
+    const SignedUpdate &archive = update();
+    const QByteArray signature = QByteArray::fromBase64(archive.signature);
+    const QByteArray key = QByteArray::fromBase64(archive.keys.publicKeyBase64);
+    for (auto _ : state) {
+        if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()),
+                reinterpret_cast<const unsigned char *>(archive.bytes.constData()),
+                static_cast<unsigned long long>(archive.bytes.size()), reinterpret_cast<const unsigned char *>(key.constData()))
+            != 0)
+            state.SkipWithError("the signature was refused");
+    }
+    state.SetBytesProcessed(state.iterations() * archive.bytes.size());
+}
+BENCHMARK(BM_VerifyOneCallFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Unpack(benchmark::State &state)
+{
+    const SignedUpdate &archive = update();
+    for (auto _ : state) {
+        QTemporaryDir target;
+        if (!platform::SignedArchive::extract(archive.bytes, target.path()))
+            state.SkipWithError("the archive was refused");
+    }
+    state.SetBytesProcessed(state.iterations() * archive.bytes.size());
+}
+BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

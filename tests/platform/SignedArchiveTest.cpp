@@ -60,6 +60,86 @@ TEST(SignedArchive, OnlyTheKeysOwnSignatureOverTheseBytesVerifies)
     }
 }
 
+namespace {
+
+// s + L, little-endian: the same signature in a form no signer makes.
+QByteArray withUnreducedScalar(const QByteArray &signatureBase64)
+{
+    static constexpr unsigned char order[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7, 0xa2,
+        0xde, 0xf9, 0xde, 0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10};
+    QByteArray bytes = QByteArray::fromBase64(signatureBase64);
+    unsigned carry = 0;
+    for (int i = 0; i < 32; ++i) {
+        const unsigned sum = static_cast<unsigned char>(bytes[32 + i]) + order[i] + carry;
+        bytes[32 + i] = static_cast<char>(sum & 0xff);
+        carry = sum >> 8;
+    }
+    return bytes.toBase64();
+}
+
+QByteArray run(const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), arguments);
+    openssl.write(input);
+    openssl.closeWriteChannel();
+    if (!openssl.waitForFinished(-1) || openssl.exitCode() != 0)
+        ADD_FAILURE() << "openssl " << arguments.join(u' ').toStdString() << ": " << openssl.readAllStandardError().toStdString();
+    return openssl.readAllStandardOutput();
+}
+
+} // namespace
+
+TEST(SignedArchive, ASignatureOfTheDocumentedOpensslCommandVerifies)
+{
+    // The commands the README gives plug-in authors.
+    QTemporaryDir folder;
+    const QString secret = folder.filePath(QStringLiteral("release-key.pem"));
+    const QString archive = folder.filePath(QStringLiteral("Tool-2.0.zip"));
+    run({QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("ed25519"), QStringLiteral("-out"), secret});
+    const QByteArray der = run({QStringLiteral("pkey"), QStringLiteral("-in"), secret, QStringLiteral("-pubout"),
+        QStringLiteral("-outform"), QStringLiteral("DER")});
+    ASSERT_GE(der.size(), 32);
+    const QByteArray publicKey = der.right(32).toBase64();
+    const QByteArray data = make(bundle(QStringLiteral("Tool"), QStringLiteral("org.example.tool"), QStringLiteral("2.0")));
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    const QByteArray signature = run({QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-inkey"), secret,
+                                         QStringLiteral("-rawin"), QStringLiteral("-in"), archive})
+                                     .toBase64();
+    EXPECT_TRUE(platform::SignedArchive::verify(data, signature, publicKey));
+    EXPECT_FALSE(platform::SignedArchive::verify(data + "x", signature, publicKey));
+}
+
+TEST(SignedArchive, RefusesTheFormsOfKeysAndSignaturesThatNoSignerMakes)
+{
+    const KeyPair keys = makeKeyPair();
+    const QByteArray data = "the archive";
+    // The neutral point as key and as R with s = 0: the equation holds for every message.
+    QByteArray neutral(32, '\0');
+    neutral[0] = 1;
+    const QByteArray forged = QByteArray(neutral + QByteArray(32, '\0')).toBase64();
+    // A key of small order (order 4: y = 0).
+    const QByteArray smallOrderKey = QByteArray(32, '\0').toBase64();
+    const struct
+    {
+        const char *name;
+        QByteArray signature, key;
+    } cases[] = {
+        {"the neutral point as key and R", forged, neutral.toBase64()},
+        {"a key of small order", forged, smallOrderKey},
+        {"an s that is not reduced", withUnreducedScalar(sign(data, keys)), keys.publicKeyBase64},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = platform::SignedArchive::verify(data, c.signature, c.key);
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.error().is(Failure::badSignature));
+    }
+}
+
 TEST(SignedArchive, UnpacksFilesAndFoldersWithTheirExecutableBit)
 {
     for (const Format format : {Format::zip, Format::tarGzip}) {

@@ -36,6 +36,8 @@ ImporterWindow::ImporterWindow(WorkspaceStore &store, bool shouldShowCancelAlert
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setIconSize(QSize(24, 24));
+    // A long location keeps its end (the edition's folder and file name) in view.
+    m_table->setTextElideMode(Qt::ElideMiddle);
 
     auto *buttons = new QDialogButtonBox(this);
     m_import = buttons->addButton(tr("Import"), QDialogButtonBox::AcceptRole);

@@ -1,15 +1,22 @@
 #include "app/core/App.h"
 
 #include "tests/support/CoreTestSupport.h"
+#include "app/core/GrantAccessController.h"
 #include "app/core/WorkspaceController.h"
 #include "app/model/AbsoluteTime.h"
+#include "app/resources/kinds/ActionBuilder.h"
+#include "app/resources/kinds/FileActionType.h"
+#include "app/resources/kinds/WebsiteAddressActionType.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "framework/foundation/StringEnum.h"
 #include "tests/support/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -237,3 +244,53 @@ TEST_F(AppTest, APluginEditsItsResourceThroughARunnerKeptUntilItReports)
 }
 
 } // namespace
+
+namespace {
+
+ActionPointer resourceOf(ActionTypePointer kind)
+{
+    return ActionBuilder::build(QStringLiteral("r-1"), QStringLiteral("Report"), false, true, false, std::move(kind), 0, std::nullopt);
+}
+
+} // namespace
+
+TEST_F(AppTest, AScriptedResourceWhoseFileCannotBeReadAsksForAccessToIt)
+{
+    const QString file = testing_support::temporaryRoot() + QStringLiteral("/report.txt");
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.close();
+    QStringList unreadable;
+    app->setReadableTest([&unreadable](const QString &path) { return !unreadable.contains(path); });
+
+    auto fileKind = std::make_shared<FileActionType>();
+    fileKind->setUrl(QUrl::fromLocalFile(file));
+    auto website = std::make_shared<WebsiteAddressActionType>();
+    website->setUrl(QUrl(QStringLiteral("https://example.org/report.txt")));
+
+    // A readable file and a web address ask for nothing.
+    app->requestAccessIfNeeded(resourceOf(fileKind));
+    app->requestAccessIfNeeded(resourceOf(website));
+    EXPECT_EQ(app->grantAccessController(), nullptr);
+
+    unreadable << file;
+    app->requestAccessIfNeeded(resourceOf(fileKind));
+    GrantAccessController *controller = app->grantAccessController();
+    ASSERT_TRUE(controller);
+    QWidget *window = controller->window();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    // No window of its own to stand over: it holds the program, without a loop of its own.
+    EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+    const QLabel *text = window->findChild<QLabel *>();
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->text().contains(file)) << text->text().toStdString();
+    EXPECT_TRUE(text->text().contains(QStringLiteral("run resource"))) << text->text().toStdString();
+
+    // A second request replaces the first and its window.
+    const QPointer<QWidget> first(window);
+    app->requestAccessIfNeeded(resourceOf(fileKind));
+    EXPECT_NE(app->grantAccessController(), controller);
+    EXPECT_TRUE(first.isNull());
+    app->grantAccessController()->cancel();
+}

@@ -211,6 +211,73 @@ TEST(ActionTypeStore, AKindDescribedAtRunTimeIsFoundByIdentifierAndTakesItsPlace
     EXPECT_EQ(kind->identifier(), QStringLiteral("org.example.clip"));
 }
 
+// A kind described at run time with an order hint, as a plug-in's.
+std::shared_ptr<const ActionTypeClass> hintedKindClass(const QString &id, std::optional<QString> menuAfter,
+    std::optional<QString> droppedFilesAfter = std::nullopt)
+{
+    const bool draggable = droppedFilesAfter.has_value();
+    const auto plain = stubKindClass(id, draggable);
+    ActionTypeDescriptor descriptor {
+        .identifier = id,
+        .name = [id] { return id; },
+        .image = [] { return QImage(); },
+        .make = [id] { return std::make_shared<StubKind>(id); },
+        .fromJson = [id](const QJsonObject &) -> Result<ActionTypePointer> { return std::make_shared<StubKind>(id); },
+    };
+    if (draggable) {
+        descriptor.droppedFiles = ActionTypeDescriptor::DroppedFiles {
+            .accepts = [](const QUrl &) { return true; },
+            .make = [id](const QUrl &) { return std::make_shared<StubKind>(id); },
+        };
+    }
+    descriptor.orderHint = {.menuAfter = std::move(menuAfter), .droppedFilesAfter = std::move(droppedFilesAfter)};
+    return std::make_shared<const ActionTypeClass>(std::move(descriptor));
+}
+
+TEST(ActionTypeStore, KindsDescribedAtRunTimeTakeThePlacesTheirHintsGiveWhateverTheOrderOfRegistration)
+{
+    struct Registration
+    {
+        const char *id;
+        std::optional<QString> menuAfter;
+        std::optional<QString> droppedFilesAfter;
+    };
+    // Registered in an order that differs from the one shown, as scans find plug-ins.
+    const Registration registrations[] = {
+        {"org.example.zeta", u"folder"_s, std::nullopt},
+        {"org.example.notes", u"org.example.alpha"_s, std::nullopt}, // after another run-time kind
+        {"org.example.alpha", u"folder"_s, u"application"_s},
+        {"org.example.tail", u"no-such-kind"_s, u"file"_s},
+        {"org.example.hidden", std::nullopt, std::nullopt},
+    };
+    const QStringList menu {u"file"_s, u"folder"_s, u"org.example.alpha"_s, u"org.example.notes"_s,
+        u"org.example.zeta"_s, u"website_address"_s, u"email"_s, u"application"_s, u"terminal-directory"_s,
+        u"custom_url"_s, u"org.example.tail"_s};
+    const QStringList dropped {u"application"_s, u"org.example.alpha"_s, u"folder"_s, u"file"_s, u"org.example.tail"_s};
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "as listed");
+        ActionTypeStore::unregisterAllForTesting();
+        registerNineKinds();
+        QList<Registration> order(std::begin(registrations), std::end(registrations));
+        if (reversed)
+            std::reverse(order.begin(), order.end());
+        for (const Registration &r : order)
+            ASSERT_TRUE(ActionTypeStore::registerActionType(
+                hintedKindClass(QString::fromLatin1(r.id), r.menuAfter, r.droppedFilesAfter)));
+        const ActionTypeStore store;
+        EXPECT_EQ(identifiersOf(store.menuActionTypes()), menu);
+        EXPECT_EQ(identifiersOf(store.multipleDraggableActionTypes()), dropped);
+        // Every kind is still chosen by identifier and from MIME data.
+        EXPECT_TRUE(store.actionTypeClass(u"org.example.hidden"_s));
+        EXPECT_EQ(store.actionTypes().size(), 9 + 5);
+    }
+    // A hint is the place of a kind described at run time only: a built-in kind keeps its own.
+    ActionTypeStore::unregisterAllForTesting();
+    registerNineKinds();
+    ActionTypeStore::registerActionType(hintedKindClass(u"email"_s, u"file"_s));
+    EXPECT_EQ(identifiersOf(ActionTypeStore().menuActionTypes()).indexOf(u"email"_s), 3);
+}
+
 TEST(ActionTypeStore, AClassAnswersForWhatItsDescriptorLeftEmpty)
 {
     // Only what a kind needs: no MIME data, URL, dropped-file or resource-identifier rules.

@@ -1,3 +1,4 @@
+#include "app/core/GrantAccessController.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/models/search/SearchIndex.h"
 #include "app/scripting/CommandQueue.h"
@@ -8,6 +9,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDBusArgument>
+#include <QDir>
+#include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 using namespace scripting_test;
@@ -485,6 +489,39 @@ TEST_F(ScriptingFixture, LaunchAnswersWhetherTheResourceOpened)
     EXPECT_EQ(alerts.size(), 2);
     EXPECT_EQ(launch(store->workspaces().first()->elements().at(2)->id()), QStringLiteral("false"));
     EXPECT_EQ(launch(QStringLiteral("nothing")), notFound);
+}
+
+TEST_F(ScriptingFixture, AResourceOfAnUnreadableFolderAsksForAccessAndHoldsLaterCommands)
+{
+    const QString folder = testing_support::temporaryRoot() + QStringLiteral("/Locked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Run as root every file reads: the test decides what cannot be read.
+    app->setReadableTest([folder](const QString &path) { return QDir(path) != QDir(folder); });
+
+    const QDBusMessage readable = command(QStringLiteral("CreateResource"),
+        {QUrl::fromLocalFile(testing_support::temporaryRoot()).toString(), QStringLiteral("w-2")});
+    ASSERT_EQ(readable.type(), QDBusMessage::ReplyMessage) << readable.errorMessage().toStdString();
+    EXPECT_EQ(app->grantAccessController(), nullptr);
+
+    const QDBusMessage created
+        = command(QStringLiteral("CreateResource"), {QUrl::fromLocalFile(folder).toString(), QStringLiteral("w-2")});
+    ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
+    GrantAccessController *controller = app->grantAccessController();
+    ASSERT_TRUE(controller);
+    QPointer<QWidget> window = controller->window();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+    // The resource is there already; the next command waits until the window is answered.
+    EXPECT_EQ(store->workspaces().at(1)->elements().size(), 4);
+    QDBusPendingCall ping = send(root, scripting, QStringLiteral("Ping"));
+    QDBusPendingCallWatcher watcher(ping);
+    QSignalSpy answered(&watcher, &QDBusPendingCallWatcher::finished);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return service->pendingRequestCount() > 0; }));
+    EXPECT_FALSE(watcher.isFinished());
+    controller->cancel();
+    ASSERT_TRUE(watcher.isFinished() || answered.wait(60000));
+    EXPECT_FALSE(ping.isError()) << ping.error().message().toStdString();
 }
 
 TEST_F(ScriptingFixture, CreatingAndDeletingReachTheSavedFile)

@@ -3,6 +3,7 @@
 #include "app/settings/import/ImporterWindow.h"
 #include "app/settings/import/Quillary15JsonDetector.h"
 
+#include "app/core/GrantAccessController.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/model/AppPaths.h"
 #include "app/model/WorkspaceStore.h"
@@ -12,7 +13,9 @@
 #include "tests/support/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QPixmap>
 #include <QStandardPaths>
@@ -62,14 +65,22 @@ TEST(Screenshots, EveryPageAndTheImporter)
         service.openSettings(rawValue(tab));
         SettingsWindow &window = service.settingsWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        // The pages lay their wrapped texts out once they are shown.
-        testing_support::spinEventLoop(std::chrono::milliseconds(200));
+        // The pages lay their wrapped texts out once they are shown: the layout requests that
+        // showing posted are handled before the picture is taken.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents();
         save(window, QStringLiteral("settings-%1.png").arg(rawValue(tab)));
     }
     ImporterWindow importer(store, false);
     importer.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&importer));
     save(importer, QStringLiteral("importer.png"));
+
+    GrantAccessController access(std::make_shared<GrantAccessRequest>(
+        QDir::homePath() + QStringLiteral("/Documents/Quarterly report.odt"), QStringLiteral("run resource")));
+    access.show(nullptr, {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(access.window()));
+    save(*access.window(), QStringLiteral("grant-access.png"));
 }
 
 } // namespace

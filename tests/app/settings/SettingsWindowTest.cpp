@@ -6,6 +6,7 @@
 
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/model/WorkspaceStore.h"
+#include "framework/foundation/UserDefaultsValue.h"
 #include "framework/foundation/StringEnum.h"
 #include "modules/KivExternalViews/ShortcutRecorder.h"
 #include "modules/KivExternalViews/StoredShortcut.h"
@@ -16,8 +17,10 @@
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,19 @@ protected:
     }
 
     WorkspaceStore store {testing_support::temporaryRoot() + QStringLiteral("/workspaces.json")};
+
+    // The size of a window opened without a stored frame.
+    static QSize defaultSize()
+    {
+        platform::UserDefaults::standard().removeValue(SettingsWindow::frameKey());
+        WorkspaceStore scratch {testing_support::temporaryRoot() + QStringLiteral("/scratch.json")};
+        SettingsWindowsService service(scratch);
+        service.openSettings(std::nullopt);
+        const QSize size = service.settingsWindow().size();
+        service.settingsWindow().close();
+        platform::UserDefaults::standard().removeValue(SettingsWindow::frameKey());
+        return size;
+    }
 };
 
 TEST_F(SettingsWindowTest, TabsAreNamedExactly)
@@ -171,6 +187,21 @@ INSTANTIATE_TEST_SUITE_P(Pickers, SettingsPickers,
         PickerCase {SettingsTab::search, "SearchSortingPickerView", K::sorting, qint64(0), 3, qint64(3)}),
     [](const auto &param) { return std::string(param.param.objectName); });
 
+TEST_F(SettingsWindowTest, TheAppearancePickerWritesTheCompactSwitchAndLeavesTheRowStyle)
+{
+    QuillaryDefaults::setValue(K::browserStyle, QStringLiteral("standard"));
+    QuillaryDefaults::setValue(K::showCompactBrowser, true);
+    auto service = makeService();
+    service->openSettings(QStringLiteral("search"));
+    auto *picker = service->settingsWindow().page(SettingsTab::search)->findChild<QComboBox *>(QStringLiteral("SearchAppearancePickerView"));
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->currentData(), QVariant(true));
+    picker->setCurrentIndex(0);
+    Q_EMIT picker->activated(0);
+    EXPECT_EQ(QuillaryDefaults::value(K::showCompactBrowser), QVariant(false));
+    EXPECT_EQ(QuillaryDefaults::value(K::browserStyle), QVariant(QStringLiteral("standard")));
+}
+
 TEST_F(SettingsWindowTest, AStoredValueOutsideTheOptionsSelectsNone)
 {
     QuillaryDefaults::setValue(K::sorting, qint64(7));
@@ -224,6 +255,49 @@ TEST_F(SettingsWindowTest, TheWindowFloatsWhileTheEditorKeyIsOn)
     QuillaryDefaults::setValue(K::editorWindowAlwaysOnTop, false);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(SettingsWindowTest, ItsFrameComesBackInTheNextRunCentredOnItsScreen)
+{
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize chosen = QSize(730, 570).boundedTo(visible.size());
+    {
+        auto service = makeService();
+        service->openSettings(std::nullopt);
+        SettingsWindow &window = service->settingsWindow();
+        window.resize(chosen);
+        window.move(visible.topLeft());
+        // The window system reports the change; the frame is saved as it arrives.
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            const std::optional<QRectF> saved = UserDefaultsConversion::rectFromDictionary(
+                platform::UserDefaults::standard().value(SettingsWindow::frameKey()));
+            return saved && saved->size().toSize() == chosen && saved->toRect() == window.geometry();
+        }));
+    }
+    struct Case
+    {
+        const char *name;
+        QRect stored;
+        QSize shown;
+    };
+    const QSize fallback = SettingsWindowTest::defaultSize();
+    const Case cases[] = {
+        {"the size left last", QRect(visible.topLeft(), chosen), chosen},
+        {"on a screen that is gone", QRect(visible.right() + 5000, 0, 730, 570), fallback},
+        {"larger than its screen", QRect(visible.topLeft(), visible.size() * 3),
+            visible.size().expandedTo(QSize(720, 560))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::UserDefaults::standard().setValue(
+            SettingsWindow::frameKey(), UserDefaultsConversion::dictionaryRepresentation(QRectF(c.stored)));
+        auto service = makeService();
+        service->openSettings(std::nullopt);
+        const SettingsWindow &window = service->settingsWindow();
+        EXPECT_EQ(window.size(), c.shown);
+        // Opened again, it is in the middle of its screen, wherever it was left.
+        EXPECT_LE(std::abs(window.frameGeometry().center().x() - visible.center().x()), 1);
+    }
 }
 
 } // namespace

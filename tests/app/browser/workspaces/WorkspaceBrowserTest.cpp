@@ -10,6 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QItemSelectionModel>
@@ -207,6 +208,47 @@ INSTANTIATE_TEST_SUITE_P(Styles, BrowserStyleTest,
     ::testing::Values(StyleCase {std::nullopt, u"compact"_s, 25}, StyleCase {QVariant(u"standard"_s), u"standard"_s, 32},
         StyleCase {QVariant(u"compact"_s), u"compact"_s, 25}, StyleCase {QVariant(u"Standard"_s), u"compact"_s, 25},
         StyleCase {QVariant(u"large"_s), u"compact"_s, 25}, StyleCase {QVariant(false), u"compact"_s, 25}));
+
+// Settings files stored before: the row style comes from "browserStyle" alone, and the search
+// pages' minimalistic switch "showCompactBrowser" stays what it was, whichever of the two the
+// file holds.
+TEST_F(WorkspaceBrowserTest, AStoredSettingsFileKeepsTheRowStyleAndTheCompactSwitchApart)
+{
+    struct Case
+    {
+        const char *name;
+        const char *values;
+        const char *style;
+        std::optional<bool> compactSwitch;
+    };
+    const Case cases[] = {
+        {"both", R"("browserStyle":{"string":"standard"},"showCompactBrowser":{"bool":true})", "standard", true},
+        {"the switch only, off", R"("showCompactBrowser":{"bool":false})", "compact", false},
+        {"the switch only, on", R"("showCompactBrowser":{"bool":true})", "compact", true},
+        {"the style only", R"("browserStyle":{"string":"standard"})", "standard", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = testing_support::temporaryRoot() + u"/stored-settings.json"_s;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(R"({"format":1,"values":{)") + c.values + "}}");
+        file.close();
+        {
+            platform::UserDefaults stored(path);
+            QuillaryDefaults::registerDefaults(stored);
+            WorkspaceBrowserController browser(*store, stored);
+            EXPECT_EQ(browser.style().identifier, QString::fromLatin1(c.style));
+            const QVariant compactSwitch = stored.value(rawValue(QuillaryDefaultsKey::showCompactBrowser));
+            EXPECT_EQ(compactSwitch, QVariant(c.compactSwitch.value_or(false)));
+            EXPECT_EQ(stored.hasUserValue(rawValue(QuillaryDefaultsKey::showCompactBrowser)), c.compactSwitch.has_value());
+            // Reading makes no value of the other key.
+            EXPECT_EQ(stored.hasUserValue(rawValue(QuillaryDefaultsKey::browserStyle)),
+                QByteArray(c.values).contains("browserStyle"));
+        }
+        QFile::remove(path);
+    }
+}
 
 TEST(BrowserStyle, IdentifiersGiveTheirStyleAndNothingElse)
 {

@@ -286,6 +286,44 @@ TEST(AddWorkspaceElementMenu, PluginRowsOfferTheirKindsAndCommands)
             QStringLiteral("Import Everything"), QStringLiteral("--"), QStringLiteral("Separator")}));
 }
 
+TEST(AddWorkspaceElementMenu, PluginKindsFoundWhileRunningTakeTheirPlaceInTheStoreOrder)
+{
+    Fixture fixture;
+    writeActionPlugin(fixture.pluginsFolder, QStringLiteral("Beta"), QString());
+    writeActionPlugin(fixture.pluginsFolder, QStringLiteral("Delta"), QString());
+    fixture.plugins.setThrottleInterval(std::chrono::milliseconds(10));
+    fixture.plugins.startWatching();
+    AddWorkspaceElementMenuController menu(fixture.services());
+    EXPECT_EQ(titles(asItems(menu.pluginActionItems())), (QStringList {QStringLiteral("Beta"), QStringLiteral("Delta")}));
+
+    // Found by the watch after the menu was first listed: a kind between the two, a
+    // command-only plug-in before them, and a kind after them.
+    writeActionPlugin(fixture.pluginsFolder, QStringLiteral("Echo"), QString());
+    writeActionPlugin(fixture.pluginsFolder, QStringLiteral("Charlie"), QString());
+    testing_support::writePluginBundle(fixture.pluginsFolder, QStringLiteral("Alpha"), QStringLiteral("alpha"),
+        commandsXml({{QStringLiteral("Import"), QStringLiteral("import"), QString()}}));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return fixture.plugins.applications().size() == 5; }));
+
+    const QStringList kinds {
+        QStringLiteral("Beta"), QStringLiteral("Charlie"), QStringLiteral("Delta"), QStringLiteral("Echo")};
+    EXPECT_EQ(titles(asItems(menu.pluginActionItems())), kinds);
+    // The search list shows them in the same order, after the built-in kinds.
+    QStringList searched;
+    for (const auto &item : menu.searchItems()) {
+        if (kinds.contains(item->title()))
+            searched.append(item->title());
+    }
+    EXPECT_EQ(searched, kinds);
+    const QStringList all = titles(asItems(menu.searchItems()));
+    EXPECT_LT(all.indexOf(kindTitles.last()), all.indexOf(QStringLiteral("Beta")));
+
+    // One that goes leaves its row.
+    QDir(fixture.pluginsFolder + QStringLiteral("/Charlie.app")).removeRecursively();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return fixture.plugins.applications().size() == 4; }));
+    EXPECT_EQ(titles(asItems(menu.pluginActionItems())),
+        (QStringList {QStringLiteral("Beta"), QStringLiteral("Delta"), QStringLiteral("Echo")}));
+}
+
 TEST(AddWorkspaceElementMenu, ACommandRowOpensThePluginWithTheCommandsAddressAfterTellingTheOwner)
 {
     Fixture fixture;
