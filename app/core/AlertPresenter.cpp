@@ -84,7 +84,9 @@ struct PendingAlert
 // The message boxes' alerts: the one shown (if any) and those waiting their turn, in order.
 struct AlertQueue
 {
-    QPointer<AlertBox> shown;
+    // The box shown, as an object: it is compared while it is being destroyed, when it is no
+    // longer an AlertBox.
+    QPointer<QObject> shown;
     std::deque<PendingAlert> waiting;
 };
 
@@ -189,8 +191,8 @@ void showNextAlert()
             finish({alertFirstButtonReturn + int(index), checked});
     });
     // The window it stands over went (its owner quit) and took the box with it.
-    QObject::connect(box, &QObject::destroyed, qApp, [box, cancelResponse, finish] {
-        if (alertQueue().shown == box)
+    QObject::connect(box, &QObject::destroyed, qApp, [object = static_cast<QObject *>(box), cancelResponse, finish] {
+        if (alertQueue().shown == object)
             alertQueue().shown = nullptr;
         finish({cancelResponse, false});
     });
@@ -238,7 +240,7 @@ void AlertPresenter::endAlertsForQuit()
     std::deque<PendingAlert> waiting;
     waiting.swap(queue.waiting);
     if (queue.shown)
-        queue.shown->cancel();
+        static_cast<AlertBox *>(queue.shown.data())->cancel();
     for (PendingAlert &pending : waiting)
         pending.answer({pending.alert.cancelResponse(), false});
 }

@@ -15,6 +15,7 @@ int holdIntervalOverride = -1;
 DelayedMenuPress::DelayedMenuPress(QAbstractButton *button, MenuSource menu, Placement placement)
     : QObject(button)
     , m_button(button)
+    , m_watched(button)
     , m_menu(std::move(menu))
     , m_placement(placement)
 {
@@ -26,6 +27,7 @@ DelayedMenuPress::DelayedMenuPress(QAbstractButton *button, MenuSource menu, Pla
 DelayedMenuPress::DelayedMenuPress(QAbstractButton *button, HoldAction action)
     : QObject(button)
     , m_button(button)
+    , m_watched(button)
     , m_action(std::move(action))
 {
     m_timer.setSingleShot(true);
@@ -80,7 +82,7 @@ bool DelayedMenuPress::showMenu()
 
 bool DelayedMenuPress::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_button)
+    if (watched != m_watched || !m_button)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:

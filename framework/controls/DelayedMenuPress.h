@@ -59,6 +59,9 @@ private:
     void takePress();
 
     QPointer<QAbstractButton> m_button;
+    // The button as the filter sees it. A widget being destroyed still sends events (its focus
+    // goes) while it is only a QWidget: comparing through the typed pointer would cast it.
+    QObject *m_watched = nullptr;
     MenuSource m_menu;
     HoldAction m_action;
     Placement m_placement = Placement::BelowButton;

@@ -56,6 +56,7 @@ QRect kindIconRect(const QRect &row, int side)
 WorkspacePageRowDelegate::WorkspacePageRowDelegate(QAbstractItemView &view, PreviewLoader loader, StartedQuery started)
     : QStyledItemDelegate(&view)
     , m_view(&view)
+    , m_watched(&view)
     , m_started(std::move(started))
 {
     view.installEventFilter(this);
@@ -154,7 +155,7 @@ void WorkspacePageRowDelegate::setModifiers(Qt::KeyboardModifiers modifiers)
 
 bool WorkspacePageRowDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view) {
+    if (watched == m_watched && m_view) {
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
