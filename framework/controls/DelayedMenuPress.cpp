@@ -82,13 +82,16 @@ bool DelayedMenuPress::showMenu()
 
 bool DelayedMenuPress::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_watched || !m_button)
+    // A button being destroyed still sends events (its focus goes) when it is no longer a
+    // button: the cast tells, where the typed pointer would cast it.
+    auto *button = watched == m_watched ? qobject_cast<QAbstractButton *>(watched) : nullptr;
+    if (!button)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton || !m_button->isEnabled())
+        if (mouse->button() != Qt::LeftButton || !button->isEnabled())
             break;
         m_menuWasShown = false;
         m_pointer = mouse->globalPosition().toPoint();
@@ -112,7 +115,7 @@ bool DelayedMenuPress::eventFilter(QObject *watched, QEvent *event)
         if (m_menuWasShown) {
             m_menuWasShown = false;
             // Up before the button sees the release: it then ends the press without a click.
-            m_button->setDown(false);
+            button->setDown(false);
         }
         break;
     }

@@ -59,8 +59,7 @@ private:
     void takePress();
 
     QPointer<QAbstractButton> m_button;
-    // The button as the filter sees it. A widget being destroyed still sends events (its focus
-    // goes) while it is only a QWidget: comparing through the typed pointer would cast it.
+    // The button as the filter sees it (compared, never used through this pointer).
     QObject *m_watched = nullptr;
     MenuSource m_menu;
     HoldAction m_action;

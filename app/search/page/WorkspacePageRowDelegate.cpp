@@ -155,7 +155,10 @@ void WorkspacePageRowDelegate::setModifiers(Qt::KeyboardModifiers modifiers)
 
 bool WorkspacePageRowDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_watched && m_view) {
+    // A view being destroyed still sends events (its focus goes) when it is no longer a view:
+    // the cast tells, where the typed pointer would cast it.
+    auto *view = watched == m_watched ? qobject_cast<QAbstractItemView *>(watched) : nullptr;
+    if (view) {
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
@@ -165,10 +168,10 @@ bool WorkspacePageRowDelegate::eventFilter(QObject *watched, QEvent *event)
         case QEvent::FocusOut:
             // Keys released elsewhere are never heard here.
             setModifiers(Qt::NoModifier);
-            m_view->viewport()->update();
+            view->viewport()->update();
             break;
         case QEvent::FocusIn:
-            m_view->viewport()->update();
+            view->viewport()->update();
             break;
         default:
             break;

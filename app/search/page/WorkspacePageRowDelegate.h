@@ -84,8 +84,7 @@ private:
     void setModifiers(Qt::KeyboardModifiers modifiers);
 
     QPointer<QAbstractItemView> m_view;
-    // The view as the filter sees it: a view being destroyed still sends events while it is
-    // only a QWidget, and comparing through the typed pointer would cast it.
+    // The view as the filter sees it (compared, never used through this pointer).
     QObject *m_watched = nullptr;
     StartedQuery m_started;
     Qt::KeyboardModifiers m_modifiers;
