@@ -96,6 +96,14 @@ void get(const QUrl &url, const Options &options, QObject *context, Handler hand
     request.setMaximumRedirectsAllowed(5);
     request.setTransferTimeout(static_cast<int>(options.timeout.count()));
     QNetworkReply *reply = manager().get(request);
+    // A request nobody waits for any more ends with its asker: a server that never answers
+    // would otherwise keep the connection and the reply for as long as the program runs.
+    QObject::connect(context, &QObject::destroyed, &manager(), [pending = QPointer<QNetworkReply>(reply)] {
+        if (!pending)
+            return;
+        pending->abort();
+        delete pending.data();
+    });
 
     QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, transfer](const QUrl &target) {
         if (isHttps(target)) {

@@ -97,17 +97,19 @@ void PluginUpdatesStore::refresh(bool force)
 
     // A new generation: answers of the check before are dropped when they come.
     const quint64 generation = ++m_generation;
+    delete m_checkRequests;
     if (candidates.isEmpty()) {
         m_running.reset();
         setAvailableUpdateVersions({});
         return;
     }
     m_running = generation;
+    m_checkRequests = new QObject(this);
     auto check = std::make_shared<Check>();
     check->generation = generation;
     check->pending = static_cast<int>(candidates.size());
     for (const Candidate &candidate : candidates) {
-        PluginUpdateFeedReader::availableUpdateVersion(candidate.feed, candidate.version, candidate.build, this,
+        PluginUpdateFeedReader::availableUpdateVersion(candidate.feed, candidate.version, candidate.build, m_checkRequests,
             [this, check, path = candidate.path](const std::optional<QString> &version) {
                 if (version)
                     check->found.insert(path, *version);

@@ -66,4 +66,7 @@ private:
     bool m_hasStarted = false;
     quint64 m_generation = 0;
     std::optional<quint64> m_running;
+    // The running check's requests live as long as this object: a check that is dropped ends
+    // them with it.
+    QPointer<QObject> m_checkRequests;
 };
