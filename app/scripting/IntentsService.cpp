@@ -1,5 +1,7 @@
 #include "app/scripting/IntentsService.h"
 
+#include "app/scripting/CallerWatch.h"
+
 #include "app/scripting/CommandQueue.h"
 #include "app/scripting/IntentHandlers.h"
 #include "app/scripting/Logging.h"
@@ -12,7 +14,6 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QHash>
 
@@ -75,17 +76,14 @@ public:
         , m_connection(scripting.connectionName())
         , m_queue(&scripting.queue())
         , m_handlers(scripting.sources())
-        , m_watcher(new QDBusServiceWatcher(this))
+        , m_callers(new CallerWatch(m_connection, this))
     {
         static const bool registered = [] {
             qDBusRegisterMetaType<VariantMapList>();
             return true;
         }();
         Q_UNUSED(registered);
-        m_watcher->setConnection(m_connection);
-        m_watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-        connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
-            [this](const QString &name) { callerLeft(name); });
+        connect(m_callers, &CallerWatch::left, this, [this](const QString &name) { callerLeft(name); });
     }
 
     ~Private() override
@@ -98,7 +96,6 @@ public:
     QString introspect(const QString &) const override { return {}; }
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
-    void watchCaller(const QString &sender);
     void callerLeft(const QString &sender);
     void run(quint64 key);
     // Answers the request, if it still waits for its answer; its queue turn ends.
@@ -109,7 +106,7 @@ public:
     QDBusConnection m_connection;
     QPointer<CommandQueue> m_queue;
     Intents::Handlers m_handlers;
-    QDBusServiceWatcher *m_watcher;
+    CallerWatch *m_callers;
     bool m_registered = false;
     quint64 m_nextKey = 0;
     std::map<quint64, Pending> m_pending;
@@ -162,7 +159,7 @@ bool IntentsService::Private::handleMessage(const QDBusMessage &message, const Q
         return false;
     const quint64 key = ++m_nextKey;
     m_pending.emplace(key, Pending {message, {}});
-    watchCaller(message.service());
+    m_callers->watch(message.service());
     if (!m_queue) {
         fail(key, QStringLiteral("The application is quitting"));
         return true;
@@ -185,28 +182,8 @@ bool IntentsService::Private::handleMessage(const QDBusMessage &message, const Q
     return true;
 }
 
-void IntentsService::Private::watchCaller(const QString &sender)
-{
-    if (sender.isEmpty() || m_watcher->watchedServices().contains(sender))
-        return;
-    m_watcher->addWatchedService(sender);
-    // A caller that left before the watch was in place is found by asking.
-    QDBusMessage query = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("NameHasOwner"));
-    query << sender;
-    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(query), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, sender] {
-        const QDBusPendingReply<bool> reply = *watcher;
-        watcher->deleteLater();
-        if (!reply.isError() && !reply.value())
-            callerLeft(sender);
-    });
-}
-
 void IntentsService::Private::callerLeft(const QString &sender)
 {
-    m_watcher->removeWatchedService(sender);
     QList<quint64> keys;
     for (const auto &[key, pending] : m_pending) {
         if (pending.message.service() == sender)
@@ -230,7 +207,7 @@ void IntentsService::Private::answer(quint64 key, const QDBusMessage &reply, boo
     for (const auto &entry : m_pending)
         stillAsked = stillAsked || entry.second.message.service() == pending.message.service();
     if (!stillAsked)
-        m_watcher->removeWatchedService(pending.message.service());
+        m_callers->forget(pending.message.service());
     if (pending.done)
         pending.done();
 }

@@ -1,5 +1,7 @@
 #include "app/scripting/ScriptingService.h"
 
+#include "app/scripting/CallerWatch.h"
+
 #include "app/core/App.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/scripting/CommandQueue.h"
@@ -19,7 +21,6 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QHash>
@@ -381,13 +382,10 @@ public:
         , m_sources(app)
         , m_commands(app, m_sources)
         , m_queue(new CommandQueue(this))
-        , m_callerWatcher(new QDBusServiceWatcher(this))
+        , m_callers(new CallerWatch(m_connection, this))
     {
         registerTypes();
-        m_callerWatcher->setConnection(m_connection);
-        m_callerWatcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-        connect(m_callerWatcher, &QDBusServiceWatcher::serviceUnregistered, this,
-            [this](const QString &caller) { callerLeft(caller); });
+        connect(m_callers, &CallerWatch::left, this, [this](const QString &caller) { callerLeft(caller); });
     }
 
     ~Private() override
@@ -417,7 +415,7 @@ public:
     };
     std::map<quint64, AwaitedCall> m_awaited;
     quint64 m_nextCall = 0;
-    QDBusServiceWatcher *m_callerWatcher;
+    CallerWatch *m_callers;
     // The scripting views' own launch arguments, by element identifier (never stored).
     QHash<QString, StringMap> m_launchArguments;
     std::vector<std::unique_ptr<WorkspaceMirror>> m_mirrors;
@@ -431,7 +429,6 @@ private:
     WorkspaceStore &store() const { return m_app->workspaceStore(); }
 
     void dispatch(const RequestPointer &request);
-    void watchCaller(const QString &caller);
     void callerLeft(const QString &caller);
     void forgetCall(quint64 key);
     QString introspectionXml(const QString &path) const;
@@ -569,7 +566,7 @@ bool ScriptingService::Private::handleMessage(const QDBusMessage &message, const
     const bool awaited = message.isReplyRequired() && !message.service().isEmpty();
     if (awaited) {
         m_awaited.emplace(key, AwaitedCall {message.service(), {}});
-        watchCaller(message.service());
+        m_callers->watch(message.service());
     }
     QPointer<Private> self(this);
     m_queue->enqueue([self, key, awaited, message, connection](CommandQueue::Done done) {
@@ -596,28 +593,8 @@ bool ScriptingService::Private::handleMessage(const QDBusMessage &message, const
     return true;
 }
 
-void ScriptingService::Private::watchCaller(const QString &caller)
-{
-    if (m_callerWatcher->watchedServices().contains(caller))
-        return;
-    m_callerWatcher->addWatchedService(caller);
-    // A caller that left before the watch was in place is found by asking, after it.
-    QDBusMessage query = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("NameHasOwner"));
-    query << caller;
-    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(query), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, caller] {
-        const QDBusPendingReply<bool> reply = *watcher;
-        watcher->deleteLater();
-        if (!reply.isError() && !reply.value())
-            callerLeft(caller);
-    });
-}
-
 void ScriptingService::Private::callerLeft(const QString &caller)
 {
-    m_callerWatcher->removeWatchedService(caller);
     std::vector<RequestPointer> running;
     for (auto call = m_awaited.begin(); call != m_awaited.end();) {
         if (call->second.caller != caller) {
@@ -645,7 +622,7 @@ void ScriptingService::Private::forgetCall(quint64 key)
         if (awaited.caller == caller)
             return;
     }
-    m_callerWatcher->removeWatchedService(caller);
+    m_callers->forget(caller);
 }
 
 void ScriptingService::Private::dispatch(const RequestPointer &request)
