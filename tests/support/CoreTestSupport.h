@@ -25,18 +25,20 @@
 class RecordingAlertPresenter : public AlertPresenter
 {
 public:
-    explicit RecordingAlertPresenter(QList<Alert> &alerts)
+    explicit RecordingAlertPresenter(QList<Alert> &alerts, int answer = alertFirstButtonReturn)
         : m_alerts(&alerts)
+        , m_answer(answer)
     { }
 protected:
     void present(const Alert &alert, AlertAnswer answer) override
     {
         m_alerts->append(alert);
-        answer({alertFirstButtonReturn, false});
+        answer({m_answer, false});
     }
 
 private:
     QList<Alert> *m_alerts;
+    int m_answer;
 };
 
 // Services that write what they are asked to do into one log, in order.

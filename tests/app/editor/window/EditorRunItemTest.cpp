@@ -17,26 +17,6 @@ using testing_support::waitUntil;
 
 namespace {
 
-// Answers every alert with one button and keeps what it was asked to show.
-class AnsweringAlertPresenter : public AlertPresenter
-{
-public:
-    AnsweringAlertPresenter(QList<Alert> &alerts, int answer)
-        : m_alerts(&alerts)
-        , m_answer(answer)
-    { }
-protected:
-    void present(const Alert &alert, AlertAnswer answer) override
-    {
-        m_alerts->append(alert);
-        answer({m_answer, false});
-    }
-
-private:
-    QList<Alert> *m_alerts;
-    int m_answer;
-};
-
 class EditorRunItemTest : public EditorFixture
 {
 protected:
@@ -175,7 +155,7 @@ TEST_F(EditorRunItemTest, StartingWhileAnotherRunsAsksFirst)
         served->setStartedWorkspace(writing);
         FinishListener finishes;
         QList<Alert> asked;
-        AlertPresenter::setShared(std::make_unique<AnsweringAlertPresenter>(asked, c.button));
+        AlertPresenter::setShared(std::make_unique<RecordingAlertPresenter>(asked, c.button));
         selectWorkspace(u"Spaced"_s);
         log.entries.clear();
 

@@ -6,6 +6,7 @@
 #include "app/core/AlertPresenter.h"
 #include "app/model/WorkspaceStore.h"
 #include "tests/support/AccessibilityProbe.h"
+#include "tests/support/CoreTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCryptographicHash>
@@ -20,26 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class AnsweringAlertPresenter : public AlertPresenter
-{
-public:
-    AnsweringAlertPresenter(QList<Alert> &alerts, int answer)
-        : m_alerts(&alerts)
-        , m_answer(answer)
-    { }
-
-protected:
-    void present(const Alert &alert, AlertAnswer answer) override
-    {
-        m_alerts->append(alert);
-        answer({m_answer, false});
-    }
-
-private:
-    QList<Alert> *m_alerts;
-    int m_answer;
-};
 
 // Puts a fixture where an edition of version 1 kept its workspaces, dated `age` seconds ago.
 QString placeEdition(const QString &bundle, const char *fixture, int age = 0)
@@ -66,7 +47,7 @@ QByteArray digest(const QString &path)
 class ImporterTest : public ::testing::Test
 {
 protected:
-    void answerAlerts(int answer) { AlertPresenter::setShared(std::make_unique<AnsweringAlertPresenter>(alerts, answer)); }
+    void answerAlerts(int answer) { AlertPresenter::setShared(std::make_unique<RecordingAlertPresenter>(alerts, answer)); }
     void SetUp() override { store.load(); }
     void TearDown() override { AlertPresenter::setShared(nullptr); }
 
