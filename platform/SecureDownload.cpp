@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThread>
 #include <QThreadStorage>
 
 #include <memory>
@@ -47,8 +48,28 @@ bool isHttps(const QUrl &url)
     return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !url.host().isEmpty();
 }
 
+// The application thread's manager, ended while the application still is.
+QPointer<QNetworkAccessManager> applicationManager;
+
+void endApplicationManager()
+{
+    delete applicationManager.data();
+}
+
 QNetworkAccessManager &manager()
 {
+    // A manager left to the end of the process would close its open connections after the
+    // application is gone, when the TLS backend can no longer be found, and their objects would
+    // never be freed. The application thread's one is ended as the application ends; the other
+    // threads' ones end with their thread.
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application && QThread::currentThread() == application->thread()) {
+        if (!applicationManager) {
+            applicationManager = new QNetworkAccessManager;
+            qAddPostRoutine(endApplicationManager);
+        }
+        return *applicationManager;
+    }
     static QThreadStorage<QNetworkAccessManager *> managers;
     if (!managers.hasLocalData())
         managers.setLocalData(new QNetworkAccessManager);
