@@ -506,8 +506,17 @@ void writeTree(QDBusArgument &argument, const TreeSnapshot &tree)
         if (!seenWorkspaces.contains(item.workspace.id)) {
             seenWorkspaces.insert(item.workspace.id);
             begin(ScriptingService::workspacePath(item.workspace.id), workspaceInterface);
-            for (const QString &name : workspacePropertyNames())
-                entry(name, *workspaceValue(item.workspace, name));
+            for (const QString &name : workspacePropertyNames()) {
+                if (name != QLatin1String("Resources")) {
+                    entry(name, *workspaceValue(item.workspace, name));
+                    continue;
+                }
+                ObjectPathList paths;
+                paths.reserve(qsizetype(item.resources.size()));
+                for (const ResourceValues &resource : item.resources)
+                    paths.append(QDBusObjectPath(ScriptingService::resourcePath(resource.values.id)));
+                entry(name, QVariant::fromValue(paths));
+            }
             end();
         }
         for (const ResourceValues &resource : item.resources) {
@@ -1193,15 +1202,21 @@ void ScriptingService::Private::handleProperties(const RequestPointer &request, 
 
 TreeSnapshot ScriptingService::Private::treeSnapshot() const
 {
+    // On the main thread, while everything waits: only copies of shared texts here. The
+    // workspaces' lists of resources are written from their resources' values on the worker.
     TreeSnapshot tree;
     tree.entries.reserve(std::size_t(store().workspaces().size()));
+    const bool withArguments = !m_launchArguments.isEmpty();
     for (const WorkspacePointer &workspace : store().workspaces()) {
         TreeSnapshot::Entry &entry = tree.entries.emplace_back();
-        entry.workspace = WorkspaceValues::of(*workspace);
+        entry.workspace = {workspace->id(), workspace->name(), workspace->note(),
+            workspace->iconName().value_or(QString()), workspace->isTemplate(), workspace->isArchived(), {}};
         entry.resources.reserve(std::size_t(workspace->elements().size()));
         for (const WorkspaceElementPointer &element : workspace->elements()) {
-            entry.resources.push_back(
-                {SimpleResource(element).values(), m_launchArguments.value(element->id())});
+            ResourceValues &resource = entry.resources.emplace_back();
+            resource.values = SimpleResource::valuesOf(*element);
+            if (withArguments)
+                resource.launchArguments = m_launchArguments.value(resource.values.id);
         }
     }
     return tree;

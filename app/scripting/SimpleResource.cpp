@@ -121,12 +121,15 @@ Result<ActionPointer> SimpleResource::writableAction() const
 
 SimpleResource::Values SimpleResource::values() const
 {
-    Values values;
     const WorkspaceElementPointer element = m_element.lock();
-    if (!element)
-        return values;
-    values.id = element->id();
-    if (const auto *action = dynamic_cast<const Action *>(element.get())) {
+    return element ? valuesOf(*element) : Values();
+}
+
+SimpleResource::Values SimpleResource::valuesOf(const WorkspaceElement &element)
+{
+    Values values;
+    values.id = element.id();
+    if (const auto *action = dynamic_cast<const Action *>(&element)) {
         values.kind = action->type() ? action->type()->identifier() : QString();
         values.name = action->name();
         values.launchDelay = action->launchDelay().value_or(0.0);
@@ -138,7 +141,7 @@ SimpleResource::Values SimpleResource::values() const
         return values;
     }
     values.kind = Separator::elementTypeIdentifier();
-    if (const auto *separator = dynamic_cast<const Separator *>(element.get()))
+    if (const auto *separator = dynamic_cast<const Separator *>(&element))
         values.name = separator->title();
     return values;
 }

@@ -60,6 +60,8 @@ public:
         std::optional<QUrl> url;
     };
     Values values() const;
+    // The same of an element at hand, without a view (the whole tree at once).
+    static Values valuesOf(const WorkspaceElement &element);
 
     QString id() const;
     // The kind's identifier ("file", "website_address", ...); "separator" for a separator.
