@@ -11,6 +11,8 @@
 #include "app/scripting/ObjectPathLabel.h"
 #include "app/scripting/ScriptingCommands.h"
 #include "app/scripting/ScriptingError.h"
+#include "app/scripting/SimpleResource.h"
+#include "platform/Async.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -24,6 +26,8 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QHash>
+#include <QSet>
+#include <QThreadPool>
 
 #include <array>
 #include <functional>
@@ -39,9 +43,8 @@ using StringMapList = QList<StringMap>;
 using VariantMapList = QList<QVariantMap>;
 using ObjectPathList = QList<QDBusObjectPath>;
 
-// GetManagedObjects' answer (a{oa{sa{sv}}}), written straight from the store into the message
-// rather than built as nested maps first: the answer for a large store is tens of thousands of
-// objects.
+// GetManagedObjects' answer (a{oa{sa{sv}}}), written straight into the message rather than
+// built as nested maps first: the answer for a large store is tens of thousands of objects.
 struct ManagedObjects
 {
     std::function<void(QDBusArgument &)> write;
@@ -260,6 +263,9 @@ public:
     // and what the command answers later (after its alert) is dropped.
     void abandon() { finish(std::nullopt); }
 
+    // The answer is made and sent elsewhere (on a worker): the queue goes on now.
+    void passOn() { finish(std::nullopt); }
+
     // Runs once, when the request is answered or abandoned.
     std::function<void()> onFinished;
 
@@ -370,6 +376,161 @@ struct WorkspaceMirror
     std::vector<QMetaObject::Connection> connections;
 };
 
+// A workspace's properties as they are at one moment, in plain values that may leave the main
+// thread.
+struct WorkspaceValues
+{
+    QString id;
+    QString name;
+    QString note;
+    QString iconName;
+    bool isTemplate = false;
+    bool isArchived = false;
+    QStringList elementIds;
+
+    static WorkspaceValues of(const Workspace &workspace)
+    {
+        QStringList elementIds;
+        elementIds.reserve(workspace.elements().size());
+        for (const WorkspaceElementPointer &element : workspace.elements())
+            elementIds.append(element->id());
+        return {workspace.id(), workspace.name(), workspace.note(), workspace.iconName().value_or(QString()),
+            workspace.isTemplate(), workspace.isArchived(), std::move(elementIds)};
+    }
+};
+
+const std::array<QString, 7> &workspacePropertyNames()
+{
+    // In the order of a QVariantMap, as GetAll answers them.
+    static const std::array<QString, 7> names {QStringLiteral("IconName"), QStringLiteral("Id"),
+        QStringLiteral("IsArchived"), QStringLiteral("IsTemplate"), QStringLiteral("Name"), QStringLiteral("Note"),
+        QStringLiteral("Resources")};
+    return names;
+}
+
+std::optional<QVariant> workspaceValue(const WorkspaceValues &workspace, const QString &name)
+{
+    if (name == QLatin1String("Id"))
+        return workspace.id;
+    if (name == QLatin1String("Name"))
+        return workspace.name;
+    if (name == QLatin1String("Note"))
+        return workspace.note;
+    if (name == QLatin1String("IconName"))
+        return workspace.iconName;
+    if (name == QLatin1String("IsTemplate"))
+        return workspace.isTemplate;
+    if (name == QLatin1String("IsArchived"))
+        return workspace.isArchived;
+    if (name == QLatin1String("Resources")) {
+        ObjectPathList paths;
+        paths.reserve(workspace.elementIds.size());
+        for (const QString &identifier : workspace.elementIds)
+            paths.append(QDBusObjectPath(ScriptingService::resourcePath(identifier)));
+        return QVariant::fromValue(paths);
+    }
+    return std::nullopt;
+}
+
+// A resource's properties as they are at one moment, in plain values.
+struct ResourceValues
+{
+    SimpleResource::Values values;
+    StringMap launchArguments;
+};
+
+// The properties every reader of many resources at once gets. The configuration of a plug-in
+// resource is only for its plug-in (Get or GetConfiguration), so it is not among them. The
+// application that opens a resource is asked of the desktop (its default application for the
+// target's type), which costs too much for every resource of the store at once: the whole tree
+// and the added objects leave it out, and Get and GetAll of the one resource answer it.
+template <typename Visit>
+void visitResourceValues(const ResourceValues &resource, const Visit &visit)
+{
+    static const QString id = QStringLiteral("Id"), kind = QStringLiteral("Kind"), name = QStringLiteral("Name"),
+                         delay = QStringLiteral("LaunchDelay"), launch = QStringLiteral("Launch"),
+                         enabled = QStringLiteral("IsEnabled"), hide = QStringLiteral("HideAfterLaunch"),
+                         url = QStringLiteral("Url"), arguments = QStringLiteral("LaunchArguments");
+    const SimpleResource::Values &values = resource.values;
+    visit(id, values.id);
+    visit(kind, values.kind);
+    visit(name, values.name);
+    visit(delay, values.launchDelay);
+    visit(launch, SimpleResource::launchText(values.launch));
+    visit(enabled, values.isEnabled);
+    visit(hide, values.hideAfterLaunch);
+    visit(url, values.url ? values.url->toString(QUrl::FullyEncoded) : QString());
+    visit(arguments, QVariant::fromValue(resource.launchArguments));
+}
+
+// The whole tree as it stood when it was asked for: copied on the main thread (cheap: shared
+// texts), written into the answer on a worker.
+struct TreeSnapshot
+{
+    struct Entry
+    {
+        WorkspaceValues workspace;
+        std::vector<ResourceValues> resources;
+    };
+    std::vector<Entry> entries;
+};
+
+void writeTree(QDBusArgument &argument, const TreeSnapshot &tree)
+{
+    // Each object's properties go straight into the message, one entry at a time.
+    auto entry = [&argument](const QString &name, const QVariant &value) {
+        argument.beginMapEntry();
+        argument << name << QDBusVariant(value);
+        argument.endMapEntry();
+    };
+    auto begin = [&argument](const QString &path, const QString &interface) {
+        argument.beginMapEntry();
+        argument << QDBusObjectPath(path);
+        argument.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QVariantMap>());
+        argument.beginMapEntry();
+        argument << interface;
+        argument.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QDBusVariant>());
+    };
+    auto end = [&argument] {
+        argument.endMap();
+        argument.endMapEntry();
+        argument.endMap();
+        argument.endMapEntry();
+    };
+    static const QString workspaceInterface = QStringLiteral("com.kivora.Quillary.Workspace1");
+    static const QString resourceInterface = QStringLiteral("com.kivora.Quillary.Resource1");
+    // A map answers each object once, though a broken store may hold an identifier twice.
+    QSet<QString> seenWorkspaces;
+    QSet<QString> seenElements;
+    for (const TreeSnapshot::Entry &item : tree.entries) {
+        if (!seenWorkspaces.contains(item.workspace.id)) {
+            seenWorkspaces.insert(item.workspace.id);
+            begin(ScriptingService::workspacePath(item.workspace.id), workspaceInterface);
+            for (const QString &name : workspacePropertyNames()) {
+                if (name != QLatin1String("Resources")) {
+                    entry(name, *workspaceValue(item.workspace, name));
+                    continue;
+                }
+                ObjectPathList paths;
+                paths.reserve(qsizetype(item.resources.size()));
+                for (const ResourceValues &resource : item.resources)
+                    paths.append(QDBusObjectPath(ScriptingService::resourcePath(resource.values.id)));
+                entry(name, QVariant::fromValue(paths));
+            }
+            end();
+        }
+        for (const ResourceValues &resource : item.resources) {
+            const QString &identifier = resource.values.id;
+            if (seenElements.contains(identifier))
+                continue;
+            seenElements.insert(identifier);
+            begin(ScriptingService::resourcePath(identifier), resourceInterface);
+            visitResourceValues(resource, entry);
+            end();
+        }
+    }
+}
+
 } // namespace
 
 class ScriptingService::Private : public QDBusVirtualObject
@@ -385,6 +546,8 @@ public:
         , m_callers(new CallerWatch(m_connection, this))
     {
         registerTypes();
+        // One at a time: each answer is a message of tens of megabytes for a large store.
+        m_treeWriter.setMaxThreadCount(1);
         connect(m_callers, &CallerWatch::left, this, [this](const QString &caller) { callerLeft(caller); });
     }
 
@@ -424,6 +587,13 @@ public:
     // after a change of the store.
     std::array<std::optional<VariantMapList>, 2> m_workspaceLists;
     std::array<std::optional<WorkspaceRows>, 2> m_workspaceRows;
+    // Answers of the whole tree being written and sent off the main thread, and the signals
+    // held back meanwhile: a client that reads the tree and then follows the signals must get
+    // the changes made after its answer was taken after that answer, never before it.
+    int m_treeAnswers = 0;
+    QList<QDBusMessage> m_heldSignals;
+    // Last, so that it goes first: its destruction waits for an answer being written.
+    QThreadPool m_treeWriter;
 
 private:
     WorkspaceStore &store() const { return m_app->workspaceStore(); }
@@ -452,6 +622,7 @@ private:
 
     void handleProperties(const RequestPointer &request, const QString &path);
     void handleRoot(const RequestPointer &request);
+    TreeSnapshot treeSnapshot() const;
     void managedObjects(const RequestPointer &request);
 
     // Signals.
@@ -547,6 +718,11 @@ CommandQueue &ScriptingService::queue()
 qsizetype ScriptingService::pendingRequestCount() const
 {
     return d->m_queue->pendingCount();
+}
+
+QThreadPool &ScriptingService::treeWriter()
+{
+    return d->m_treeWriter;
 }
 
 QString ScriptingService::Private::introspect(const QString &path) const
@@ -747,33 +923,15 @@ WorkspaceElementPointer ScriptingService::Private::elementAt(const QString &path
 std::optional<QVariant> ScriptingService::Private::workspaceProperty(
     const Workspace &workspace, const QString &name) const
 {
-    if (name == QLatin1String("Id"))
-        return workspace.id();
-    if (name == QLatin1String("Name"))
-        return workspace.name();
-    if (name == QLatin1String("Note"))
-        return workspace.note();
-    if (name == QLatin1String("IconName"))
-        return workspace.iconName().value_or(QString());
-    if (name == QLatin1String("IsTemplate"))
-        return workspace.isTemplate();
-    if (name == QLatin1String("IsArchived"))
-        return workspace.isArchived();
-    if (name == QLatin1String("Resources")) {
-        ObjectPathList paths;
-        paths.reserve(workspace.elements().size());
-        for (const WorkspaceElementPointer &element : workspace.elements())
-            paths.append(QDBusObjectPath(ScriptingService::resourcePath(element->id())));
-        return QVariant::fromValue(paths);
-    }
-    return std::nullopt;
+    return workspaceValue(WorkspaceValues::of(workspace), name);
 }
 
 QVariantMap ScriptingService::Private::workspaceProperties(const Workspace &workspace) const
 {
+    const WorkspaceValues values = WorkspaceValues::of(workspace);
     QVariantMap properties;
-    for (const char *name : {"Id", "Name", "Note", "IconName", "IsTemplate", "IsArchived", "Resources"})
-        properties.insert(QLatin1String(name), *workspaceProperty(workspace, QLatin1String(name)));
+    for (const QString &name : workspacePropertyNames())
+        properties.insert(name, *workspaceValue(values, name));
     return properties;
 }
 
@@ -811,29 +969,10 @@ std::optional<QVariant> ScriptingService::Private::resourceProperty(
 void ScriptingService::Private::visitResourceProperties(const WorkspaceElementPointer &element, Scope scope,
     const std::function<void(const QString &, const QVariant &)> &visit) const
 {
-    // The configuration of a plug-in resource is only for its plug-in (Get or GetConfiguration),
-    // so it is not among the properties everyone reads at once. The application that opens a
-    // resource is asked of the desktop (its default application for the target's type), which
-    // costs too much for every resource of the store at once: the whole tree and the added
-    // objects leave it out, and Get and GetAll of the one resource answer it.
-    static const QString id = QStringLiteral("Id"), kind = QStringLiteral("Kind"), name = QStringLiteral("Name"),
-                         delay = QStringLiteral("LaunchDelay"), launch = QStringLiteral("Launch"),
-                         enabled = QStringLiteral("IsEnabled"), hide = QStringLiteral("HideAfterLaunch"),
-                         url = QStringLiteral("Url"), arguments = QStringLiteral("LaunchArguments"),
-                         application = QStringLiteral("ApplicationPath");
     const SimpleResource view(element);
-    visit(id, view.id());
-    visit(kind, view.kind());
-    visit(name, view.name());
-    visit(delay, view.launchDelay());
-    visit(launch, view.launch());
-    visit(enabled, view.isEnabled());
-    visit(hide, view.hideAfterLaunch());
-    const std::optional<QUrl> target = view.url();
-    visit(url, target ? target->toString(QUrl::FullyEncoded) : QString());
-    visit(arguments, QVariant::fromValue(m_launchArguments.value(element->id())));
+    visitResourceValues(ResourceValues {view.values(), m_launchArguments.value(element->id())}, visit);
     if (scope == Scope::one)
-        visit(application, view.applicationPath().value_or(QString()));
+        visit(QStringLiteral("ApplicationPath"), view.applicationPath().value_or(QString()));
 }
 
 QVariantMap ScriptingService::Private::resourceProperties(const WorkspaceElementPointer &element, Scope scope) const
@@ -1061,56 +1200,50 @@ void ScriptingService::Private::handleProperties(const RequestPointer &request, 
     request->fail(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), member);
 }
 
+TreeSnapshot ScriptingService::Private::treeSnapshot() const
+{
+    // On the main thread, while everything waits: only copies of shared texts here. The
+    // workspaces' lists of resources are written from their resources' values on the worker.
+    TreeSnapshot tree;
+    tree.entries.reserve(std::size_t(store().workspaces().size()));
+    const bool withArguments = !m_launchArguments.isEmpty();
+    for (const WorkspacePointer &workspace : store().workspaces()) {
+        TreeSnapshot::Entry &entry = tree.entries.emplace_back();
+        entry.workspace = {workspace->id(), workspace->name(), workspace->note(),
+            workspace->iconName().value_or(QString()), workspace->isTemplate(), workspace->isArchived(), {}};
+        entry.resources.reserve(std::size_t(workspace->elements().size()));
+        for (const WorkspaceElementPointer &element : workspace->elements()) {
+            ResourceValues &resource = entry.resources.emplace_back();
+            resource.values = SimpleResource::valuesOf(*element);
+            if (withArguments)
+                resource.launchArguments = m_launchArguments.value(resource.values.id);
+        }
+    }
+    return tree;
+}
+
 void ScriptingService::Private::managedObjects(const RequestPointer &request)
 {
-    QPointer<Private> self(this);
-    ManagedObjects objects;
-    objects.write = [self](QDBusArgument &argument) {
-        if (!self)
-            return;
-        // Each object's properties go straight into the message, one entry at a time.
-        auto entry = [&argument](const QString &name, const QVariant &value) {
-            argument.beginMapEntry();
-            argument << name << QDBusVariant(value);
-            argument.endMapEntry();
-        };
-        auto begin = [&argument](const QString &path, const QString &interface) {
-            argument.beginMapEntry();
-            argument << QDBusObjectPath(path);
-            argument.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QVariantMap>());
-            argument.beginMapEntry();
-            argument << interface;
-            argument.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QDBusVariant>());
-        };
-        auto end = [&argument] {
-            argument.endMap();
-            argument.endMapEntry();
-            argument.endMap();
-            argument.endMapEntry();
-        };
-        QSet<QString> seenWorkspaces;
-        QSet<QString> seenElements;
-        for (const WorkspacePointer &workspace : self->store().workspaces()) {
-            if (!seenWorkspaces.contains(workspace->id())) {
-                seenWorkspaces.insert(workspace->id());
-                begin(ScriptingService::workspacePath(workspace->id()), workspaceInterface);
-                const QVariantMap properties = self->workspaceProperties(*workspace);
-                for (auto it = properties.begin(); it != properties.end(); ++it)
-                    entry(it.key(), it.value());
-                end();
-            }
-            for (const WorkspaceElementPointer &element : workspace->elements()) {
-                const QString identifier = element->id();
-                if (seenElements.contains(identifier))
-                    continue;
-                seenElements.insert(identifier);
-                begin(ScriptingService::resourcePath(identifier), resourceInterface);
-                self->visitResourceProperties(element, Scope::many, entry);
-                end();
-            }
-        }
-    };
-    request->reply(QVariant::fromValue(objects));
+    if (!request->message().isReplyRequired())
+        return request->reply();
+    // For a large store the answer takes most of a second to write into the message, which
+    // the windows, the tray and other callers must not wait for: the store is copied here, as
+    // it stands at the call, and a worker writes and sends the answer while the queue goes on.
+    auto tree = std::make_shared<const TreeSnapshot>(treeSnapshot());
+    const QDBusMessage reply = request->message().createReply(
+        QVariant::fromValue(ManagedObjects {[tree](QDBusArgument &argument) { writeTree(argument, *tree); }}));
+    ++m_treeAnswers;
+    platform::onFinished(platform::runAsync(m_treeWriter, [reply, connection = request->connection()]() mutable {
+        connection.send(reply);
+    }),
+        this, [this] {
+            if (--m_treeAnswers > 0)
+                return;
+            // Sent after the answer: the connection sends in the order it was handed messages.
+            for (const QDBusMessage &signal : std::exchange(m_heldSignals, {}))
+                m_connection.send(signal);
+        });
+    request->passOn();
 }
 
 void ScriptingService::Private::handleRoot(const RequestPointer &request)
@@ -1333,7 +1466,10 @@ void ScriptingService::Private::sendSignal(
         return;
     QDBusMessage signal = QDBusMessage::createSignal(path, interface, name);
     signal.setArguments(arguments);
-    m_connection.send(signal);
+    if (m_treeAnswers > 0)
+        m_heldSignals.append(signal);
+    else
+        m_connection.send(signal);
 }
 
 void ScriptingService::Private::propertiesChanged(

@@ -11,6 +11,7 @@ class App;
 class CommandQueue;
 class IntentDataSources;
 class ScriptingCommands;
+class QThreadPool;
 
 // Scripting over D-Bus: on the application's bus name, the object /com/kivora/Quillary/Scripting
 // serves org.freedesktop.DBus.ObjectManager and com.kivora.Quillary.Scripting1 (the commands),
@@ -23,7 +24,9 @@ class ScriptingCommands;
 // Every request waits its turn in one queue (CommandQueue) and is answered when it is done: a
 // command that shows an alert answers once the alert was answered. A caller that leaves the bus
 // before its answer takes its calls along: those still waiting never run, and the one running
-// (its alert still open) lets the queue go on and answers nobody. Main thread only.
+// (its alert still open) lets the queue go on and answers nobody. GetManagedObjects answers the
+// store as it stood at the call; the answer is written on a worker while later calls go on.
+// Main thread only.
 class ScriptingService : public QObject
 {
     Q_OBJECT
@@ -50,6 +53,10 @@ public:
     CommandQueue &queue();
     // Requests waiting for their turn, the one running not counted.
     qsizetype pendingRequestCount() const;
+    // The thread that writes and sends the answers of GetManagedObjects, one at a time, while
+    // the main thread goes on (tests hold it to catch an answer between its call and its
+    // sending). Signals wait until those answers are sent.
+    QThreadPool &treeWriter();
 
 private:
     class Private;

@@ -119,6 +119,33 @@ Result<ActionPointer> SimpleResource::writableAction() const
     return action;
 }
 
+SimpleResource::Values SimpleResource::values() const
+{
+    const WorkspaceElementPointer element = m_element.lock();
+    return element ? valuesOf(*element) : Values();
+}
+
+SimpleResource::Values SimpleResource::valuesOf(const WorkspaceElement &element)
+{
+    Values values;
+    values.id = element.id();
+    if (const auto *action = dynamic_cast<const Action *>(&element)) {
+        values.kind = action->type() ? action->type()->identifier() : QString();
+        values.name = action->name();
+        values.launchDelay = action->launchDelay().value_or(0.0);
+        values.launch = action->launch();
+        values.isEnabled = action->isEnabled();
+        values.hideAfterLaunch = action->isHidden();
+        if (const auto *withURL = dynamic_cast<const URLContainingActionType *>(action->type().get()))
+            values.url = withURL->url();
+        return values;
+    }
+    values.kind = Separator::elementTypeIdentifier();
+    if (const auto *separator = dynamic_cast<const Separator *>(&element))
+        values.name = separator->title();
+    return values;
+}
+
 QString SimpleResource::id() const
 {
     const WorkspaceElementPointer element = m_element.lock();

@@ -45,6 +45,24 @@ public:
     static QString launchText(Action::Launch launch);
     static std::optional<Action::Launch> launchFromText(const QString &text);
 
+    // The properties every reader of the whole tree gets, read at once: the same values as the
+    // getters below, with one look at the element. Plain values, so a copy may leave the main
+    // thread (the URL as it is, written out by whoever sends it).
+    struct Values
+    {
+        QString id;
+        QString kind;
+        QString name;
+        double launchDelay = 0;
+        Action::Launch launch = Action::Launch::manually;
+        bool isEnabled = true;
+        bool hideAfterLaunch = false;
+        std::optional<QUrl> url;
+    };
+    Values values() const;
+    // The same of an element at hand, without a view (the whole tree at once).
+    static Values valuesOf(const WorkspaceElement &element);
+
     QString id() const;
     // The kind's identifier ("file", "website_address", ...); "separator" for a separator.
     QString kind() const;

@@ -13,6 +13,8 @@
 //   ListWorkspacesCall, SearchCall: the same answers as lists of dictionaries (aa{sv}, aa{ss}).
 //   GetManagedObjects: the whole tree (51,000 objects with their properties) asked of the
 //     service from another connection, until the answer is in.
+//   PingBehindGetManagedObjects: a Ping sent right behind GetManagedObjects, until its answer is
+//     in: how long the main thread (windows, tray, other callers) is held by a whole tree.
 //
 // Each iteration time is the wall time; x_floor is the ratio to GdbusPing of the same run.
 
@@ -173,6 +175,41 @@ void GetManagedObjects(benchmark::State &state)
     timedCalls(state, QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"), {});
 }
 
+void PingBehindGetManagedObjects(benchmark::State &state)
+{
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("bench-client"));
+    auto message = [](const QString &interface, const QString &method) {
+        return QDBusMessage::createMethodCall(
+            ScriptingService::serviceName(), ScriptingService::rootPath(), interface, method);
+    };
+    double total = 0;
+    for (auto _ : state) {
+        QDBusPendingCall tree = client.asyncCall(
+            message(QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects")), 120000);
+        QElapsedTimer timer;
+        timer.start();
+        QDBusPendingCall ping
+            = client.asyncCall(message(QStringLiteral("com.kivora.Quillary.Scripting1"), QStringLiteral("Ping")), 120000);
+        const QDBusPendingCallWatcher pingWatcher(ping);
+        if (!waitFor([&ping] { return ping.isFinished(); })) {
+            state.SkipWithError("no answer");
+            break;
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        // The tree's answer is waited for untimed, so that the next round starts afresh.
+        const QDBusPendingCallWatcher treeWatcher(tree);
+        if (!waitFor([&tree] { return tree.isFinished(); }) || tree.isError() || ping.isError()) {
+            state.SkipWithError("no answer");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    if (state.iterations() && floorSeconds > 0)
+        state.counters["x_floor"] = total / double(state.iterations()) / floorSeconds;
+    QDBusConnection::disconnectFromBus(QStringLiteral("bench-client"));
+}
+
 // The calls behind `quillary-cli list --json` and `quillary-cli search --json`.
 void ListWorkspaceRowsCall(benchmark::State &state)
 {
@@ -205,6 +242,7 @@ BENCHMARK(SearchRowsCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTi
 BENCHMARK(ListWorkspacesCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SearchCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(GetManagedObjects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(PingBehindGetManagedObjects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -174,3 +174,61 @@ TEST_F(ScriptingFixture, CliJsonIsWhatAJsonDocumentWrites)
     EXPECT_EQ(reading.value(QLatin1String("resourceCount")).toInteger(), 2);
     EXPECT_FALSE(reading.value(QLatin1String("isTemplate")).toBool());
 }
+
+TEST_F(ScriptingFixture, CliWritesValuesInTheirTypesAndReadsThemBack)
+{
+    struct Case
+    {
+        QString id;
+        QString property;
+        QString value;
+        int status;
+        // What `get` prints afterwards, when the value was taken.
+        QString printed;
+    };
+    const QList<Case> cases {
+        {QStringLiteral("a-1"), QStringLiteral("LaunchDelay"), QStringLiteral(" 2.5 "), 0, QStringLiteral("2.5")},
+        {QStringLiteral("a-1"), QStringLiteral("LaunchDelay"), QStringLiteral("3"), 0, QStringLiteral("3")},
+        {QStringLiteral("a-1"), QStringLiteral("LaunchDelay"), QStringLiteral("0x10"), 64, {}},
+        {QStringLiteral("a-1"), QStringLiteral("LaunchDelay"), QStringLiteral("soon"), 64, {}},
+        {QStringLiteral("a-1"), QStringLiteral("LaunchDelay"), QString(), 64, {}},
+        {QStringLiteral("a-1"), QStringLiteral("LaunchDelay"), QStringLiteral("-1"), 1, {}},
+        {QStringLiteral("a-1"), QStringLiteral("IsEnabled"), QStringLiteral("no"), 0, QStringLiteral("false")},
+        {QStringLiteral("a-1"), QStringLiteral("IsEnabled"), QStringLiteral("1"), 0, QStringLiteral("true")},
+        {QStringLiteral("a-1"), QStringLiteral("Launch"), QStringLiteral("onFinish"), 0, QStringLiteral("onFinish")},
+        {QStringLiteral("a-1"), QStringLiteral("LaunchArguments"),
+            QStringLiteral(R"( {"b": "two", "a": "\u00e9\ud83d\ude00 \"q\"", "b": "last"} )"), 0,
+            QStringLiteral(R"({"a":"é😀 \"q\"","b":"last"})")},
+        {QStringLiteral("a-1"), QStringLiteral("LaunchArguments"), QStringLiteral("{}"), 0, QStringLiteral("{}")},
+        {QStringLiteral("a-1"), QStringLiteral("LaunchArguments"), QStringLiteral(R"({"a": 1})"), 64, {}},
+        {QStringLiteral("a-1"), QStringLiteral("LaunchArguments"), QStringLiteral(R"(["a"])"), 64, {}},
+        {QStringLiteral("a-1"), QStringLiteral("LaunchArguments"), QStringLiteral(R"({"a": "x"} more)"), 64, {}},
+        {QStringLiteral("a-1"), QStringLiteral("LaunchArguments"), QStringLiteral(R"({"a": "x)"), 64, {}},
+        {QStringLiteral("w-1"), QStringLiteral("Name"), QStringLiteral("Über \"all\"\t"), 0, QStringLiteral("Über \"all\"\t")},
+        {QStringLiteral("w-2"), QStringLiteral("Resources"), QStringLiteral(" fin-2 , r-1,,"), 0, QStringLiteral("fin-2,r-1")},
+        {QStringLiteral("w-2"), QStringLiteral("Resources"), QStringLiteral("nothing"), 1, {}},
+        {QStringLiteral("w-1"), QStringLiteral("Unknown"), QStringLiteral("x"), 1, {}},
+    };
+    for (const Case &c : cases) {
+        const QString name = c.id + QLatin1Char(' ') + c.property + QStringLiteral(" [") + c.value + QLatin1Char(']');
+        const CliRun run = cli({QStringLiteral("set"), c.id, c.property, c.value});
+        EXPECT_EQ(run.status, c.status) << name.toStdString() << ": " << run.err.toStdString();
+        if (c.status != 0)
+            continue;
+        const CliRun read = cli({QStringLiteral("get"), c.id, c.property});
+        EXPECT_EQ(read.status, 0) << name.toStdString() << ": " << read.err.toStdString();
+        EXPECT_EQ(read.out, c.printed + QLatin1Char('\n')) << name.toStdString();
+    }
+    const ActionPointer resource = std::dynamic_pointer_cast<Action>(element(QStringLiteral("a-1")));
+    ASSERT_TRUE(resource);
+    EXPECT_EQ(resource->launchDelay(), std::optional<double>(3.0));
+    EXPECT_EQ(store->workspace(QStringLiteral("w-1"))->name(), QStringLiteral("Über \"all\"\t"));
+    // Every property at once, one line each, in the order of their names.
+    const QStringList lines = cli({QStringLiteral("get"), QStringLiteral("a-1")}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains(QStringLiteral("LaunchDelay: 3")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(R"(LaunchArguments: {})")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("IsEnabled: true")));
+    QStringList sorted = lines;
+    sorted.sort();
+    EXPECT_EQ(lines, sorted);
+}

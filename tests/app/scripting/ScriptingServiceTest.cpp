@@ -11,6 +11,8 @@
 #include <QDBusArgument>
 #include <QDir>
 #include <QPointer>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QUrl>
 #include <QWidget>
 
@@ -49,6 +51,46 @@ public:
 
 public Q_SLOTS:
     void record(const QDBusMessage &message) { messages.append(message); }
+};
+
+// Signals heard, each with whether a pending call had its answer by then.
+class OrderRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit OrderRecorder(QDBusPendingCall call)
+        : m_call(std::move(call))
+    { }
+
+    QStringList heard;
+
+public Q_SLOTS:
+    void record(const QDBusMessage &message)
+    {
+        heard.append(message.member() + (m_call.isFinished() ? QStringLiteral(" after") : QStringLiteral(" before")));
+    }
+
+private:
+    QDBusPendingCall m_call;
+};
+
+// Holds a thread pool's threads until released, also when a test ends early.
+class PoolHold
+{
+public:
+    explicit PoolHold(QThreadPool &pool)
+    {
+        for (int i = 0; i < pool.maxThreadCount(); ++i)
+            pool.start([this] { m_gate.acquire(); });
+        m_threads = pool.maxThreadCount();
+    }
+    ~PoolHold() { release(); }
+    void release() { m_gate.release(std::exchange(m_threads, 0)); }
+
+private:
+    QSemaphore m_gate;
+    int m_threads = 0;
 };
 
 QStringList paths(const QVariant &value)
@@ -112,6 +154,61 @@ TEST_F(ScriptingFixture, TheTreeHoldsEveryWorkspaceAndResourceWithItsProperties)
     const QVariantMap separator = objects.value(QDBusObjectPath(resourcePath(separatorId))).value(resourceInterface);
     EXPECT_EQ(separator.value(QStringLiteral("Kind")).toString(), QStringLiteral("separator"));
     EXPECT_EQ(separator.value(QStringLiteral("Name")).toString(), QStringLiteral("Later"));
+}
+
+TEST_F(ScriptingFixture, TheTreeIsTheStoreAtItsCallWhileLaterCallsAreAnsweredFirst)
+{
+    // The writer of big answers is held: the tree's call is taken, its answer not yet written.
+    PoolHold hold(service->treeWriter());
+    QDBusPendingCall tree
+        = send(root, QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"));
+    OrderRecorder recorder(tree);
+    ASSERT_TRUE(client->connect(ScriptingService::serviceName(), QString(),
+        QStringLiteral("org.freedesktop.DBus.ObjectManager"), QString(), &recorder, SLOT(record(QDBusMessage))));
+    ASSERT_TRUE(client->connect(ScriptingService::serviceName(), QString(), QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("PropertiesChanged"), &recorder, SLOT(record(QDBusMessage))));
+
+    // Changes from the same caller arrive after the call and are answered while it waits.
+    const QDBusMessage renamed = setProperty(
+        workspacePath(QStringLiteral("w-1")), workspaceInterface, QStringLiteral("Name"), QStringLiteral("Renamed"));
+    ASSERT_EQ(renamed.type(), QDBusMessage::ReplyMessage) << renamed.errorMessage().toStdString();
+    const QDBusMessage disabled = setProperty(
+        resourcePath(QStringLiteral("site")), resourceInterface, QStringLiteral("IsEnabled"), false);
+    ASSERT_EQ(disabled.type(), QDBusMessage::ReplyMessage) << disabled.errorMessage().toStdString();
+    ASSERT_EQ(command(QStringLiteral("DeleteWorkspace"), {QStringLiteral("w-2")}).type(), QDBusMessage::ReplyMessage);
+    ASSERT_EQ(command(QStringLiteral("Ping")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_FALSE(tree.isFinished());
+    EXPECT_EQ(store->workspaces().first()->name(), QStringLiteral("Renamed"));
+
+    hold.release();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return tree.isFinished(); }, 60s));
+    const QDBusMessage reply = tree.reply();
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const ManagedObjects objects = qdbus_cast<ManagedObjects>(reply.arguments().value(0).value<QDBusArgument>());
+    // The store as it was at the call: nothing of the later changes, nothing torn.
+    EXPECT_EQ(objects.size(), 14);
+    EXPECT_EQ(objects.value(QDBusObjectPath(workspacePath(QStringLiteral("w-1"))))
+                  .value(workspaceInterface)
+                  .value(QStringLiteral("Name"))
+                  .toString(),
+        QStringLiteral("Writing"));
+    EXPECT_TRUE(objects.value(QDBusObjectPath(resourcePath(QStringLiteral("site"))))
+                    .value(resourceInterface)
+                    .value(QStringLiteral("IsEnabled"))
+                    .toBool());
+    const QVariantMap reading = objects.value(QDBusObjectPath(workspacePath(QStringLiteral("w-2")))).value(workspaceInterface);
+    EXPECT_EQ(reading.value(QStringLiteral("Name")).toString(), QStringLiteral("Reading"));
+    EXPECT_EQ(paths(reading.value(QStringLiteral("Resources"))),
+        (QStringList {resourcePath(QStringLiteral("r-1")), resourcePath(QStringLiteral("fin-2"))}));
+    EXPECT_TRUE(objects.contains(QDBusObjectPath(resourcePath(QStringLiteral("fin-2")))));
+
+    // The changes' signals come after the answer they follow, so a client that applies them to
+    // the tree it read ends with the store as it is.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return recorder.heard.size() >= 6; }, 30s));
+    EXPECT_EQ(recorder.heard,
+        (QStringList {QStringLiteral("PropertiesChanged after"), QStringLiteral("PropertiesChanged after"),
+            QStringLiteral("InterfacesRemoved after"), QStringLiteral("InterfacesRemoved after"),
+            QStringLiteral("InterfacesRemoved after"), QStringLiteral("PropertiesChanged after")}));
 }
 
 TEST_F(ScriptingFixture, IntrospectionNamesArgumentsAndListsTheObjects)

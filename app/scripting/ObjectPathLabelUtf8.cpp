@@ -1,0 +1,118 @@
+#include "app/scripting/ObjectPathLabelUtf8.h"
+
+namespace {
+
+bool isPlain(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+namespace ObjectPathLabel {
+
+std::string escapeUtf8(std::string_view identifier)
+{
+    if (identifier.empty())
+        return "_";
+    static const char digits[] = "0123456789abcdef";
+    std::string label;
+    label.reserve(identifier.size() * 3);
+    for (const char c : identifier) {
+        if (isPlain(c)) {
+            label += c;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        label += '_';
+        label += digits[byte >> 4];
+        label += digits[byte & 0xf];
+    }
+    return label;
+}
+
+std::optional<std::string> unescapeUtf8(std::string_view label)
+{
+    if (label == "_")
+        return std::string();
+    if (label.empty())
+        return std::nullopt;
+    std::string bytes;
+    bytes.reserve(label.size());
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        const char c = label[i];
+        if (c == '_') {
+            if (i + 2 >= label.size())
+                return std::nullopt;
+            const int high = hexValue(label[i + 1]);
+            const int low = hexValue(label[i + 2]);
+            if (high < 0 || low < 0)
+                return std::nullopt;
+            const auto byte = static_cast<char>((high << 4) | low);
+            // A plain byte is never escaped: such a label is not escapeUtf8()'s.
+            if (isPlain(byte))
+                return std::nullopt;
+            bytes += byte;
+            i += 2;
+            continue;
+        }
+        if (!isPlain(c))
+            return std::nullopt;
+        bytes += c;
+    }
+    if (!isUtf8(bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+bool isUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+            code = lead & 0x1f;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            code = lead & 0x0f;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + std::size_t(length) > text.size())
+            return false;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + std::size_t(k)]);
+            if ((next & 0xc0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3f);
+        }
+        const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+        if (overlong || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
+            return false;
+        i += std::size_t(length);
+    }
+    return true;
+}
+
+} // namespace ObjectPathLabel
