@@ -120,8 +120,9 @@ Result<QByteArray> readDataFile(const QString &path)
     }
 
     // The file may grow while it is read: never more than the cap plus one byte, which tells.
-    QByteArray bytes;
-    bytes.resize(qsizetype(status.st_size) + 1);
+    // Allocated at its exact size: resize() would round a large file's buffer up to the next
+    // power of two, and a file the program keeps after reading would keep that slack too.
+    QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size()) {

@@ -75,7 +75,10 @@ App::~App() = default;
 SearchIndex &App::searchIndex()
 {
     if (!m_searchIndex)
-        m_searchIndex = std::make_unique<SearchIndex>(*m_store, m_fuzzyMatcherOptions);
+        // The program's index prepares the store's texts in the background: the window that
+        // asked first shows its rows when they are ready.
+        m_searchIndex = std::make_unique<SearchIndex>(
+            *m_store, m_fuzzyMatcherOptions, nullptr, SearchIndex::Build::inBackground);
     return *m_searchIndex;
 }
 

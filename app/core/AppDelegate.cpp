@@ -232,6 +232,23 @@ void AppDelegate::licenseAnswered(bool accepted)
         return;
     }
 
+    if (m_handledURLBeforeLaunch) {
+        // The request that started the program goes first: its resources' launches wait for
+        // the next turn of the event loop, and making the first window (the tutorial's video,
+        // the search window's rows) takes long enough to hold every one of them back. The
+        // window is made after them, queued the way a resource queues its launch (a zero
+        // precise timer), so that it comes after those queued before it.
+        QTimer::singleShot(0, Qt::PreciseTimer, this, [this] {
+            if (!quitHasBegun())
+                openFirstWindow();
+        });
+        return;
+    }
+    openFirstWindow();
+}
+
+void AppDelegate::openFirstWindow()
+{
     step(QStringLiteral("firstWindow"));
     if (showTutorialIfNeeded())
         return;
@@ -343,6 +360,8 @@ void AppDelegate::processURLQueue()
     if (m_handlingURL || m_holdingURLs)
         return;
     m_handlingURL = true;
+    if (!m_finishedLaunching && !m_pendingURLs.isEmpty())
+        m_handledURLBeforeLaunch = true;
     while (!m_pendingURLs.isEmpty())
         URLCommandController::handle(m_pendingURLs.dequeue(), *m_app);
     m_handlingURL = false;

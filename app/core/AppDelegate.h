@@ -96,6 +96,7 @@ private:
     // A quit was asked for (a signal, the Quit event) or is under way.
     bool quitHasBegun() const;
     void licenseAnswered(bool accepted);
+    void openFirstWindow();
     void moveOldPluginsFolder();
     void loadWorkspaces();
     void installURLHandler();
@@ -110,5 +111,7 @@ private:
     // While the start-up alert about the workspaces file is up.
     bool m_holdingURLs = false;
     bool m_finishedLaunching = false;
+    // A URL was handled before launching finished (the request that started the program).
+    bool m_handledURLBeforeLaunch = false;
     bool m_terminated = false;
 };

@@ -3,12 +3,14 @@
 #include "app/model/JsonStoreError.h"
 #include "app/model/Logging.h"
 #include "framework/foundation/data/JsonCoding.h"
+#include "platform/Async.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <atomic>
 #include <cstring>
 
 namespace JsonFile {
@@ -156,6 +158,35 @@ QList<QByteArray> arrayElementTexts(const QByteArray &bytes)
             return {};
         at += separator.size();
     }
+}
+
+struct ElementTextSearch::Private
+{
+    std::shared_ptr<const QByteArray> bytes;
+    // Whoever takes the flag first finds the texts: the worker, or texts() when it comes first.
+    std::shared_ptr<std::atomic<bool>> taken = std::make_shared<std::atomic<bool>>(false);
+    QFuture<QList<QByteArray>> found;
+};
+
+ElementTextSearch::ElementTextSearch(std::shared_ptr<const QByteArray> bytes)
+    : d(std::make_unique<Private>())
+{
+    d->bytes = std::move(bytes);
+    d->found = platform::runAsync([bytes = d->bytes, taken = d->taken]() -> QList<QByteArray> {
+        if (taken->exchange(true))
+            return {};
+        return arrayElementTexts(*bytes);
+    });
+}
+
+// The worker holds its own references: nothing waits for it here.
+ElementTextSearch::~ElementTextSearch() = default;
+
+QList<QByteArray> ElementTextSearch::texts()
+{
+    if (!d->taken->exchange(true))
+        return arrayElementTexts(*d->bytes);
+    return d->found.result();
 }
 
 QString keptPlace(const platform::DamagedFile &damaged)

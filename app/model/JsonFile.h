@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class QJsonObject;
 
 
@@ -55,6 +57,25 @@ QList<QByteArray> arrayFileParts(const QList<QByteArray> &elements);
 // are laid out in any other way (another indentation, no line breaks, something around the
 // array), and then the file is not one of ours as written.
 QList<QByteArray> arrayElementTexts(const QByteArray &bytes);
+
+// arrayElementTexts() of the bytes, found on a worker while the caller does other work with
+// the file (builds its items). texts() answers them, waiting for the worker when it is at it,
+// or finding them itself when no worker has begun yet (a busy pool never holds it up).
+class ElementTextSearch
+{
+public:
+    explicit ElementTextSearch(std::shared_ptr<const QByteArray> bytes);
+    ~ElementTextSearch();
+    ElementTextSearch(const ElementTextSearch &) = delete;
+    ElementTextSearch &operator=(const ElementTextSearch &) = delete;
+
+    // Once only.
+    QList<QByteArray> texts();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 // Where a file that could not be read is kept (platform::DamagedFile), for the log line.
 QString keptPlace(const platform::DamagedFile &damaged);

@@ -118,29 +118,25 @@ private:
         // dictionary can go once the item is built: the items grow while the parsed file
         // shrinks, instead of both being whole at once.
         QJsonArray array = std::exchange(file.document, QJsonDocument()).array();
-        QList<QByteArray> texts;
-        {
-            auto bytes = std::make_shared<const QByteArray>(std::exchange(file.bytes, QByteArray()));
-            texts = JsonFile::arrayElementTexts(*bytes);
-            if (!texts.isEmpty() && texts.size() == array.size())
-                m_fileBytes = std::move(bytes);
-            else
-                texts.clear();
-        }
         for (const QJsonValue &value : std::as_const(array)) {
             if (!value.isObject()) {
                 fail(QStringLiteral("the array holds a value that is not an object"));
                 return;
             }
         }
+        // Each item's text is found in the bytes while the items are built.
+        auto bytes = std::make_shared<const QByteArray>(std::exchange(file.bytes, QByteArray()));
+        JsonFile::ElementTextSearch textSearch(bytes);
+        // The index in the array of each item built.
+        QList<qsizetype> built;
+        built.reserve(array.size());
         m_items.reserve(array.size());
         for (qsizetype i = 0; i < array.size(); ++i) {
             auto item = T::fromJson(std::as_const(array).at(i).toObject());
             array[i] = QJsonValue();
             if (item) {
                 m_items.append(std::move(*item));
-                if (m_fileBytes)
-                    m_itemTexts.append(texts.at(i));
+                built.append(i);
                 continue;
             }
             qCWarning(lcStore).noquote() << "Error while reading the file:" << item.error().localizedDescription();
@@ -150,6 +146,13 @@ private:
             }
             m_readStatus = ReadStatus::failed;
         }
+        const QList<QByteArray> texts = textSearch.texts();
+        if (texts.isEmpty() || texts.size() != array.size())
+            return;
+        m_fileBytes = std::move(bytes);
+        m_itemTexts.reserve(built.size());
+        for (const qsizetype i : std::as_const(built))
+            m_itemTexts.append(texts.at(i));
     }
 
     void fail(const QString &why)

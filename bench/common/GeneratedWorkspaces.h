@@ -7,7 +7,8 @@
 #include <QString>
 
 // The large data file of the benchmarks: 1,000 workspaces of 50 elements each (45 resources of
-// the file kind, a third of them run on start, a quarter with a delay, and 5 separators),
+// the file kind, in the form the program writes, a third of them run on start, a quarter with
+// a delay, and 5 separators),
 // every twentieth workspace archived; about 20 MB of indented JSON.
 inline QByteArray generatedWorkspacesFile()
 {
@@ -34,9 +35,13 @@ inline QByteArray generatedWorkspacesFile()
                 {QStringLiteral("launchDelay"), r % 4 == 0 ? QJsonValue(1.5) : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("launch"), QString::fromLatin1(r % 3 == 0 ? "onStart" : "manually")},
                 {QStringLiteral("isAutomatic"), r % 3 == 0},
+                // The file kind's stored form as the program writes it: no bookmark can be made
+                // of a path that does not exist, so only the last path at which it was found.
                 {QStringLiteral("type"),
-                    QJsonObject {
-                        {QStringLiteral("identifier"), QStringLiteral("file")}, {QStringLiteral("path"), path}}},
+                    QJsonObject {{QStringLiteral("identifier"), QStringLiteral("file")},
+                        {QStringLiteral("application"), QJsonValue(QJsonValue::Null)},
+                        {QStringLiteral("pathBookmark"), QJsonValue(QJsonValue::Null)},
+                        {QStringLiteral("lastAvailablePath"), path}}},
             });
         }
         workspaces.append(QJsonObject {

@@ -6,6 +6,7 @@
 // workspace's form built afresh (what each save cost before the forms were kept).
 
 #include "app/model/ActionTypeStore.h"
+#include "app/model/JsonFile.h"
 #include "app/model/JsonStore.h"
 #include "app/model/Workspace.h"
 #include "bench/common/GeneratedWorkspaces.h"
@@ -120,6 +121,18 @@ void BM_Load(benchmark::State &state)
     state.counters["peak_MB"] = peakMegabytes();
 }
 
+// The part of loading that finds each workspace's text in the file (kept to be written back).
+void BM_ElementTexts(benchmark::State &state)
+{
+    const QByteArray &bytes = data().bytes;
+    for (auto _ : state) {
+        const QList<QByteArray> texts = JsonFile::arrayElementTexts(bytes);
+        if (texts.size() != 1000)
+            state.SkipWithError("the texts were not found");
+        benchmark::DoNotOptimize(texts);
+    }
+}
+
 void BM_SaveSnapshot(benchmark::State &state)
 {
     JsonStore<Workspace> store(data().path);
@@ -165,6 +178,7 @@ void BM_SaveWrite(benchmark::State &state)
 // bytes, the parsed document and the objects); later peaks include the other steps.
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElementTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSnapshotBuiltAfresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveWrite)->Unit(benchmark::kMillisecond);

@@ -108,6 +108,19 @@ TEST(DataFile, AFileAboveTheCapIsRefusedUnread)
     EXPECT_TRUE(read.error().is(DataFileError::tooLarge));
 }
 
+// The workspaces' file is kept in memory after reading (each workspace's text is written back
+// from it): a buffer rounded up to a power of two would keep up to half as much again.
+TEST(DataFile, ALargeFileIsReadIntoABufferOfItsOwnSize)
+{
+    const QString path = folder() + QStringLiteral("/large.json");
+    const QByteArray content(5'000'000, 'x');
+    writeFile(path, content);
+    const Result<QByteArray> read = platform::readDataFile(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, content);
+    EXPECT_LE(read->capacity(), content.size() + 64);
+}
+
 TEST(DataFile, ADamagedFileIsCopiedOnceAndThenWrittenOver)
 {
     const QString path = folder() + QStringLiteral("/store.json");

@@ -1,7 +1,9 @@
 #include "app/models/search/SearchIndex.h"
 
 #include "app/model/WorkspaceStore.h"
+#include "platform/Async.h"
 
+#include <atomic>
 #include <unordered_map>
 
 namespace {
@@ -11,9 +13,58 @@ bool isSearchable(const Workspace &workspace)
     return !workspace.isArchived() && !workspace.isTemplate();
 }
 
+// Copies of the texts of the store, taken on the main thread for the worker.
+struct SnapshotElement
+{
+    const void *action = nullptr;
+    QString name;
+};
+struct SnapshotWorkspace
+{
+    const void *workspace = nullptr;
+    QString name;
+    QString note;
+    QList<SearchableText> texts;
+    std::vector<SnapshotElement> elements;
+};
+using Snapshot = std::vector<SnapshotWorkspace>;
+
 } // namespace
 
-SearchIndex::SearchIndex(WorkspaceStore &store, FuzzyMatcherOptions options, QObject *parent)
+struct SearchIndex::Background
+{
+    quint64 generation = 0;
+    std::shared_ptr<const Snapshot> snapshot;
+    // Whoever takes the flag first prepares the texts: the worker, or a read that comes first.
+    std::shared_ptr<std::atomic<bool>> taken = std::make_shared<std::atomic<bool>>(false);
+    QFuture<std::shared_ptr<const Prepared>> found;
+
+    static Prepared prepare(const Snapshot &snapshot, const FuzzyMatcherOptions &options)
+    {
+        Prepared prepared;
+        prepared.reserve(snapshot.size());
+        for (const SnapshotWorkspace &workspace : snapshot) {
+            PreparedWorkspace &entry = prepared.emplace_back();
+            entry.workspace = workspace.workspace;
+            entry.name = workspace.name;
+            entry.note = workspace.note;
+            for (const SearchableText &text : workspace.texts)
+                entry.properties.append(FuzzyProperty {FuzzyText(text.text, options), text.weight});
+            entry.elements.reserve(workspace.elements.size());
+            for (const SnapshotElement &element : workspace.elements) {
+                PreparedElement &name = entry.elements.emplace_back();
+                name.action = element.action;
+                if (!element.action)
+                    continue;
+                name.name = element.name;
+                name.properties = {FuzzyProperty {FuzzyText(element.name, options), 1.0}};
+            }
+        }
+        return prepared;
+    }
+};
+
+SearchIndex::SearchIndex(WorkspaceStore &store, FuzzyMatcherOptions options, QObject *parent, Build build)
     : QObject(parent)
     , m_store(&store)
     , m_options(options)
@@ -25,7 +76,123 @@ SearchIndex::SearchIndex(WorkspaceStore &store, FuzzyMatcherOptions options, QOb
     connect(&store, &WorkspaceStore::workspacesReset, this, &SearchIndex::rebuildAll);
     connect(&store, &WorkspaceStore::workspaceChanged, this, &SearchIndex::storeChanged);
     connect(&store, &QObject::destroyed, this, &SearchIndex::rebuildAll);
+    if (build == Build::inBackground) {
+        startBuild();
+        return;
+    }
+    m_ready = true;
     rebuildAll();
+}
+
+void SearchIndex::startBuild()
+{
+    auto snapshot = std::make_shared<Snapshot>();
+    if (m_store) {
+        snapshot->reserve(std::size_t(m_store->workspaces().size()));
+        for (const WorkspacePointer &workspace : m_store->workspaces()) {
+            SnapshotWorkspace &copy = snapshot->emplace_back();
+            copy.workspace = workspace.get();
+            copy.name = workspace->name();
+            copy.note = workspace->note();
+            copy.texts = workspace->searchableTexts();
+            copy.elements.reserve(std::size_t(workspace->elements().size()));
+            for (const WorkspaceElementPointer &element : workspace->elements()) {
+                SnapshotElement &elementCopy = copy.elements.emplace_back();
+                if (const auto *action = dynamic_cast<const Action *>(element.get())) {
+                    elementCopy.action = action;
+                    elementCopy.name = action->name();
+                }
+            }
+        }
+    }
+    auto background = std::make_shared<Background>();
+    background->generation = m_background ? m_background->generation + 1 : 1;
+    background->snapshot = std::move(snapshot);
+    background->found = platform::runAsync(
+        [snapshot = background->snapshot, taken = background->taken, options = m_options]()
+            -> std::shared_ptr<const Prepared> {
+            if (taken->exchange(true))
+                return nullptr;
+            return std::make_shared<const Prepared>(Background::prepare(*snapshot, options));
+        });
+    const quint64 generation = background->generation;
+    m_background = background;
+    platform::onFinished(background->found, this, [this, generation](const std::shared_ptr<const Prepared> &prepared) {
+        // A read took the texts first, or a reset started the build again.
+        if (m_ready || !prepared || !m_background || m_background->generation != generation)
+            return;
+        m_background.reset();
+        install(*prepared);
+        Q_EMIT ready();
+    });
+}
+
+void SearchIndex::finishBuild() const
+{
+    if (m_ready)
+        return;
+    // A read of an index that is not ready yet: it answers what is in the store now.
+    auto *self = const_cast<SearchIndex *>(this);
+    const std::shared_ptr<Background> background = std::exchange(self->m_background, nullptr);
+    std::shared_ptr<const Prepared> prepared;
+    if (background && !background->taken->exchange(true))
+        prepared = std::make_shared<const Prepared>(Background::prepare(*background->snapshot, m_options));
+    else if (background)
+        prepared = background->found.result();
+    self->install(prepared ? *prepared : Prepared());
+    // Told from the event loop: a reader that listens is in the middle of its read.
+    QMetaObject::invokeMethod(self, &SearchIndex::ready, Qt::QueuedConnection);
+}
+
+void SearchIndex::install(const Prepared &prepared)
+{
+    std::unordered_map<const void *, const PreparedWorkspace *> byWorkspace;
+    byWorkspace.reserve(prepared.size());
+    for (const PreparedWorkspace &workspace : prepared)
+        byWorkspace.emplace(workspace.workspace, &workspace);
+    m_ready = true;
+    m_entries.clear();
+    m_entryOf.clear();
+    if (m_store) {
+        m_entries.reserve(std::size_t(m_store->workspaces().size()));
+        for (const WorkspacePointer &workspace : m_store->workspaces()) {
+            auto entry = std::make_unique<WorkspaceEntry>();
+            entry->workspace = workspace;
+            const auto found = byWorkspace.find(workspace.get());
+            const PreparedWorkspace *texts = found == byWorkspace.end() ? nullptr : found->second;
+            // What changed since the copies were taken is prepared here.
+            if (texts && !texts->properties.isEmpty() && texts->name == workspace->name()
+                && texts->note == workspace->note()) {
+                entry->preparedName = texts->name;
+                entry->preparedNote = texts->note;
+                entry->properties = texts->properties;
+                m_preparedTextCount += texts->properties.size();
+            } else {
+                prepareWorkspaceTexts(*entry);
+            }
+            const QList<WorkspaceElementPointer> &elements = workspace->elements();
+            entry->elements.reserve(std::size_t(elements.size()));
+            for (qsizetype i = 0; i < elements.size(); ++i) {
+                ElementEntry element;
+                element.action = std::dynamic_pointer_cast<Action>(elements.at(i));
+                const PreparedElement *name = texts && std::size_t(i) < texts->elements.size()
+                    ? &texts->elements.at(std::size_t(i))
+                    : nullptr;
+                if (element.action && name && name->action == element.action.get() && !name->properties.isEmpty()
+                    && name->name == element.action->name()) {
+                    element.preparedName = name->name;
+                    element.properties = name->properties;
+                    ++m_preparedTextCount;
+                } else {
+                    prepareActionName(element);
+                }
+                entry->elements.push_back(std::move(element));
+            }
+            connectEntry(*entry);
+            m_entries.push_back(std::move(entry));
+        }
+    }
+    markDirty();
 }
 
 SearchIndex::~SearchIndex()
@@ -66,6 +233,7 @@ const std::vector<QList<FuzzyProperty>> &SearchIndex::actionProperties() const
 
 void SearchIndex::flatten() const
 {
+    finishBuild();
     if (!m_dirty)
         return;
     m_dirty = false;
@@ -192,6 +360,11 @@ SearchIndex::WorkspaceEntry *SearchIndex::entry(const Workspace *workspace) cons
 
 void SearchIndex::rebuildAll()
 {
+    // A reset (a load) while the texts are being prepared: prepared again from the new list.
+    if (!m_ready) {
+        startBuild();
+        return;
+    }
     // Texts already prepared for workspaces and resources that stay are kept.
     std::unordered_map<const Workspace *, std::unique_ptr<WorkspaceEntry>> kept;
     for (auto &entry : m_entries) {
@@ -220,6 +393,9 @@ void SearchIndex::rebuildAll()
 
 void SearchIndex::storeInserted(int first, int last)
 {
+    // Before the index is ready, the list is read whole when the texts come.
+    if (!m_ready)
+        return;
     for (int i = first; i <= last; ++i)
         m_entries.insert(m_entries.begin() + i, makeEntry(m_store->workspaces().at(i)));
     markDirty();
@@ -227,6 +403,8 @@ void SearchIndex::storeInserted(int first, int last)
 
 void SearchIndex::storeRemoved(int first, int last)
 {
+    if (!m_ready)
+        return;
     for (int i = first; i <= last && first < int(m_entries.size()); ++i) {
         disconnect(*m_entries.at(std::size_t(first)));
         m_entries.erase(m_entries.begin() + first);
@@ -236,6 +414,8 @@ void SearchIndex::storeRemoved(int first, int last)
 
 void SearchIndex::storeMoved(int from, int to)
 {
+    if (!m_ready)
+        return;
     if (from < 0 || to < 0 || from >= int(m_entries.size()) || to >= int(m_entries.size()))
         return rebuildAll();
     std::unique_ptr<WorkspaceEntry> moved = std::move(m_entries.at(std::size_t(from)));
@@ -246,6 +426,8 @@ void SearchIndex::storeMoved(int from, int to)
 
 void SearchIndex::storeReordered()
 {
+    if (!m_ready)
+        return;
     // The same workspaces in another order: put the entries in the store's order.
     std::vector<std::unique_ptr<WorkspaceEntry>> reordered;
     reordered.reserve(m_entries.size());

@@ -28,16 +28,29 @@ class WorkspaceStore;
 // the row-level signal; a delegate that searches at once calls noteChange() first, so that
 // the index already holds the new text (the later signal then finds nothing to do).
 //
+// Made in the background (the program's shared index), the texts of the whole store are
+// prepared on a worker from copies taken on the main thread; the index is ready once they
+// are in place, and changes made meanwhile are taken then (a text that changed is prepared
+// again). A read before that takes the worker's texts at once, waiting for the worker when it
+// is at them or preparing them itself when it has not begun. Made at once, it is ready when
+// made.
+//
 // Main-thread object, like the store.
 class SearchIndex : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit SearchIndex(WorkspaceStore &store, FuzzyMatcherOptions options = {}, QObject *parent = nullptr);
+    enum class Build { atOnce, inBackground };
+
+    explicit SearchIndex(WorkspaceStore &store, FuzzyMatcherOptions options = {}, QObject *parent = nullptr,
+        Build build = Build::atOnce);
     ~SearchIndex() override;
 
     const FuzzyMatcherOptions &options() const { return m_options; }
+
+    // Whether the texts are prepared; the readers below make it so when it is not.
+    bool isReady() const { return m_ready; }
 
     const QList<WorkspacePointer> &searchableWorkspaces() const;
     // The properties of searchableWorkspaces(), index for index: name (1.0), note (0.5).
@@ -59,8 +72,32 @@ Q_SIGNALS:
     // A workspace of the store, or a resource of one, changed a property (key as the store
     // names it); sent after the index took the change.
     void itemChanged(QObject *item, const QString &key);
+    // The index became ready (from the event loop, never inside a read).
+    void ready();
 
 private:
+    // The texts of one workspace as the worker prepared them, found again by the objects'
+    // addresses (compared only, never followed off the main thread).
+    struct PreparedElement
+    {
+        const void *action = nullptr; // none for a separator
+        QString name;
+        QList<FuzzyProperty> properties;
+    };
+    struct PreparedWorkspace
+    {
+        const void *workspace = nullptr;
+        QString name;
+        QString note;
+        QList<FuzzyProperty> properties;
+        std::vector<PreparedElement> elements;
+    };
+    using Prepared = std::vector<PreparedWorkspace>;
+    struct Background;
+    void startBuild();
+    void finishBuild() const;
+    void install(const Prepared &prepared);
+
     struct ElementEntry
     {
         ActionPointer action; // none for a separator
@@ -110,6 +147,8 @@ private:
     QHash<const Workspace *, WorkspaceEntry *> m_entryOf;
     qint64 m_preparedTextCount = 0;
 
+    bool m_ready = false;
+    std::shared_ptr<Background> m_background;
     mutable bool m_dirty = true;
     mutable QList<WorkspacePointer> m_workspaces;
     mutable std::vector<QList<FuzzyProperty>> m_workspaceProperties;

@@ -84,7 +84,22 @@ SearchResultController::SearchResultController(WorkspaceStore &store, std::weak_
         }
     });
     store.dataChangeDelegates().add(this);
+    connect(m_index, &SearchIndex::ready, this, &SearchResultController::indexBecameReady);
     updateResults();
+}
+
+void SearchResultController::indexBecameReady()
+{
+    switch (std::exchange(m_waiting, Waiting::nothing)) {
+    case Waiting::nothing:
+        return;
+    case Waiting::results:
+        updateResults();
+        return;
+    case Waiting::debouncedUpdate:
+        debouncedUpdate();
+        return;
+    }
 }
 
 SearchResultController::~SearchResultController() = default;
@@ -121,6 +136,10 @@ void SearchResultController::setSearchTextFromHere(const std::optional<QString> 
 
 void SearchResultController::debouncedUpdate()
 {
+    if (!m_index->isReady()) {
+        m_waiting = Waiting::debouncedUpdate;
+        return;
+    }
     updateSortDescriptors();
     updateResults();
     if (m_model->rowCount() > 0)
@@ -155,6 +174,13 @@ void SearchResultController::updateSortDescriptors()
 
 void SearchResultController::updateResults()
 {
+    // The program's index prepares its texts in the background: the rows (and a text typed
+    // meanwhile, in the matcher's order) follow once it is ready, and the message waits too.
+    if (!m_index->isReady()) {
+        if (m_waiting == Waiting::nothing)
+            m_waiting = Waiting::results;
+        return;
+    }
     const QString text = m_searchText.value_or(QString());
     QList<SearchResultItem> items;
     m_workspaceMatches.clear();

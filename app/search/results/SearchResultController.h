@@ -61,6 +61,8 @@ class SearchResultController : public QObject, public WorkspaceStoreDataChangeDe
 public:
     // What the search field's text input is doing when a key arrives.
     enum class TextInput { none, active, composing };
+    // An update asked for while the program's index was not ready, done when it is.
+    enum class Waiting { nothing, results, debouncedUpdate };
 
     // The state of one item of the context menu for the clicked row.
     struct MenuItemState
@@ -103,6 +105,10 @@ public:
     // then the debounced update follows as for typing.
     void typeSearchText(const QString &text) { setSearchTextFromHere(text); }
     bool isSearchTextEmpty() const { return !m_searchText || m_searchText->isEmpty(); }
+
+    // Whether an update waits for the program's index to prepare its texts (the rows and the
+    // message then come when it is ready).
+    bool isWaitingForIndex() const { return m_waiting != Waiting::nothing; }
 
     // The message over an empty list; empty when the list has rows.
     const QString &userMessage() const { return m_userMessage; }
@@ -184,6 +190,7 @@ Q_SIGNALS:
     void resultsUpdated();
 
 private:
+    void indexBecameReady();
     void debouncedUpdate();
     void setSearchTextFromHere(const std::optional<QString> &text);
     void readSorting();
@@ -212,6 +219,7 @@ private:
     int m_sortingIndex = 0;
     std::vector<FuzzyMatch> m_workspaceMatches;
     std::vector<FuzzyMatch> m_resourceMatches;
+    Waiting m_waiting = Waiting::nothing;
     QPointer<QObject> m_lastSelectedItem;
     int m_clickedRow = -1;
     std::shared_ptr<WorkspaceController> m_workspaceController;

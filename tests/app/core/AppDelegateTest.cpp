@@ -84,6 +84,8 @@ TEST_F(AppDelegateTest, StartsUpInTwoPhasesInOrder)
     // The URL that launched the program arrives between the two phases.
     delegate->handleGetURLEvent(QStringLiteral("quillary://start/w-1"));
     delegate->applicationDidFinishLaunching();
+    // The first window follows what the request queued.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return log.entries.contains(QStringLiteral("highlight")); }));
 
     EXPECT_EQ(log.entries,
         QStringList({
@@ -135,6 +137,7 @@ TEST_F(AppDelegateTest, TheLoginHelpersURLBeforeLaunchingFinishesKeepsTheSearchW
     delegate->handleGetURLEvent(QStringLiteral("quillary://run-from-helper"));
     log.entries.clear();
     delegate->applicationDidFinishLaunching();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return log.entries.contains(QStringLiteral("step firstWindow")); }));
     EXPECT_FALSE(log.entries.contains(QStringLiteral("search:front")));
     EXPECT_FALSE(search().visible);
 }
@@ -151,6 +154,42 @@ TEST_F(AppDelegateTest, TheFirstStartShowsTheTutorialAndItsEndTheSearchWindow)
     EXPECT_EQ(log.entries,
         QStringList({QStringLiteral("importer"), QStringLiteral("search:front"), QStringLiteral("highlight")}));
     EXPECT_EQ(QuillaryDefaults::value(K::openStartUpWindow), QVariant(false));
+}
+
+// The request that started the program is not held back by making the first window: the
+// launches it queued go out first, whichever window comes.
+TEST_F(AppDelegateTest, TheLaunchesOfTheRequestThatStartedTheProgramComeBeforeTheFirstWindow)
+{
+    struct Case
+    {
+        const char *name;
+        bool firstStart;
+        QString window;
+    };
+    const Case cases[] = {
+        {"tutorial", true, QStringLiteral("tutorial")},
+        {"search window", false, QStringLiteral("search:front")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        QuillaryDefaults::setValue(K::openStartUpWindow, c.firstStart);
+        initialise();
+        const ActionPointer resource = store->workspace(QStringLiteral("w-1"))->actions().constFirst();
+        resource->setLaunch(Action::Launch::onStart);
+        QObject::connect(resource.get(), &Action::isLaunchingChanged, resource.get(), [this](bool launching) {
+            if (launching)
+                log.add(QStringLiteral("launch"));
+        });
+        log.entries.clear();
+        delegate->handleGetURLEvent(QStringLiteral("quillary://start/w-1"));
+        delegate->applicationDidFinishLaunching();
+        EXPECT_FALSE(log.entries.contains(c.window));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return log.entries.contains(c.window); }));
+        EXPECT_TRUE(log.entries.contains(QStringLiteral("launch")));
+        EXPECT_LT(log.entries.indexOf(QStringLiteral("launch")), log.entries.indexOf(QStringLiteral("step firstWindow")));
+    }
 }
 
 TEST_F(AppDelegateTest, StartsTheStartUpWorkspaceInsteadOfShowingTheSearchWindow)

@@ -3,6 +3,7 @@
 #include "../ModelsTestSupport.h"
 #include "app/model/WorkspaceStore.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -152,6 +153,68 @@ TEST_F(SearchIndexTest, FollowsEveryChangeOfTheStoreAndPreparesOnlyWhatChanged)
         EXPECT_EQ(stateOf(index), stateOf(fresh)) << c.name;
         EXPECT_EQ(index.preparedTextCount() - before, c.prepared) << c.name;
     }
+}
+
+// The program's index prepares its texts on a worker: made, it has prepared nothing yet, and
+// changes made before the worker's texts arrive are in the index once they have.
+TEST_F(SearchIndexTest, AnIndexMadeInTheBackgroundTakesTheChangesMadeWhileItPrepared)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(SearchIndexTest &)> change;
+    } cases[] = {
+        {"nothing", [](SearchIndexTest &) {}},
+        {"rename a workspace", [](SearchIndexTest &t) { t.alpha->setName(QStringLiteral("Aleph")); }},
+        {"change a note", [](SearchIndexTest &t) { t.delta->setNote(QStringLiteral("Evening")); }},
+        {"archive a workspace", [](SearchIndexTest &t) { t.alpha->setIsArchived(true); }},
+        {"add a workspace first", [](SearchIndexTest &t) {
+             auto added = Workspace::create(QStringLiteral("Epsilon"));
+             added->setElements({testAction(QStringLiteral("Seven"))});
+             t.store.insert(added, 0);
+         }},
+        {"remove a workspace", [](SearchIndexTest &t) { t.store.remove(*t.alpha); }},
+        {"reverse the workspaces", [](SearchIndexTest &t) { t.store.setWorkspaces({t.delta, t.gamma, t.beta, t.alpha}); }},
+        {"rename a resource", [](SearchIndexTest &t) { t.action(t.alpha, 3)->setName(QStringLiteral("Trois")); }},
+        {"hide a resource", [](SearchIndexTest &t) { t.action(t.alpha, 0)->setIsHidden(true); }},
+        {"add a resource in the middle", [](SearchIndexTest &t) {
+             QList<WorkspaceElementPointer> elements = t.alpha->elements();
+             elements.insert(1, testAction(QStringLiteral("Nine")));
+             t.alpha->setElements(elements);
+         }},
+        {"replace the store's list whole", [](SearchIndexTest &t) {
+             t.store.setWorkspaces({t.delta, Workspace::create(QStringLiteral("Zeta"))});
+         }},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        SearchIndex index(store, {}, nullptr, SearchIndex::Build::inBackground);
+        EXPECT_FALSE(index.isReady()) << c.name;
+        EXPECT_EQ(index.preparedTextCount(), 0) << c.name << ": nothing is prepared on this thread";
+        QSignalSpy ready(&index, &SearchIndex::ready);
+        c.change(*this);
+        ASSERT_TRUE(ready.wait()) << c.name;
+        ASSERT_TRUE(index.isReady()) << c.name;
+        const SearchIndex fresh(store);
+        EXPECT_EQ(stateOf(index), stateOf(fresh)) << c.name;
+        // And it follows the store from there on.
+        delta->setName(QStringLiteral("Delta later"));
+        EXPECT_EQ(stateOf(index), stateOf(SearchIndex(store))) << c.name;
+    }
+}
+
+// A read before the worker's texts arrive answers at once (the worker's texts, or texts
+// prepared there when no worker has begun); the index tells it is ready from the event loop.
+TEST_F(SearchIndexTest, AReadBeforeTheBackgroundTextsArriveAnswersAtOnce)
+{
+    SearchIndex index(store, {}, nullptr, SearchIndex::Build::inBackground);
+    QSignalSpy ready(&index, &SearchIndex::ready);
+    alpha->setName(QStringLiteral("Aleph"));
+    EXPECT_EQ(stateOf(index), stateOf(SearchIndex(store)));
+    EXPECT_TRUE(index.isReady());
+    EXPECT_EQ(ready.count(), 0) << "not told inside the read";
+    ASSERT_TRUE(ready.wait());
+    EXPECT_EQ(ready.count(), 1);
 }
 
 // The store tells its delegates of a rename before its row-level signal: a delegate that

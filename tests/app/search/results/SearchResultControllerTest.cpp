@@ -108,6 +108,28 @@ TEST_F(SearchResultsTest, ASearchListsMatchingWorkspacesThenMatchingResourcesBes
     }
 }
 
+// The program's index prepares its texts in the background: the window's first rows, and a
+// text typed before they are ready, come when they are, in the matcher's order.
+TEST_F(SearchResultsTest, ATextTypedBeforeTheIndexIsReadyIsAnsweredWhenItIs)
+{
+    const WorkspacePointer notes = addWorkspace(QStringLiteral("Garden"), {QStringLiteral("Writing desk")});
+    notes->setNote(QStringLiteral("writing"));
+    ASSERT_FALSE(app->hasSearchIndex());
+    controller = std::make_unique<SearchResultController>(*store, commands, app.get(), settings(), alertPresenter);
+    controller->setUpdateDelay(std::chrono::milliseconds(1));
+    EXPECT_FALSE(controller->index().isReady());
+    EXPECT_TRUE(controller->isWaitingForIndex());
+    EXPECT_EQ(controller->model().rowCount(), 0);
+    EXPECT_EQ(controller->userMessage(), QString()) << "no message before there is an answer";
+
+    QSignalSpy updated(controller.get(), &SearchResultController::resultsUpdated);
+    controller->setSearchText(QStringLiteral("writing"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return updated.count() > 0 && !controller->isWaitingForIndex(); }));
+    EXPECT_TRUE(controller->index().isReady());
+    EXPECT_EQ(shownNames(), (QStringList {u"Writing"_s, u"Garden"_s, u"Writing desk"_s}));
+    EXPECT_EQ(controller->selectedRow(), 0);
+}
+
 TEST_F(SearchResultsTest, TheMessageSaysWhyTheListIsEmpty)
 {
     SearchResultController &controller = make();

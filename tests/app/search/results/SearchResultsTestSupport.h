@@ -61,6 +61,8 @@ protected:
         controller = std::make_unique<SearchResultController>(*store, commands, app.get(), settings(), alertPresenter);
         controller->setUpdateDelay(std::chrono::milliseconds(1));
         controller->setHost(&host);
+        // The program's index prepares its texts in the background; the rows follow.
+        EXPECT_TRUE(testing_support::waitUntil([&] { return !controller->isWaitingForIndex(); }));
         return *controller;
     }
     static platform::UserDefaults &settings() { return platform::UserDefaults::standard(); }
