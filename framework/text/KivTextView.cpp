@@ -229,6 +229,15 @@ struct KivTextView::Private
     bool backgroundScheduled = false;
     void scheduleBackgroundHighlighting();
     void highlightInBackground();
+    // Matches in a long text become attachments the same way: the first and the last
+    // paragraphs when the text is set, the rest a slice at a time (each slice one edit) between
+    // the two cursors, which move with the user's edits; a new text drops what is pending.
+    QTextCursor conversionFrom;
+    QTextCursor conversionTo;
+    bool conversionScheduled = false;
+    void scheduleConversion();
+    void convertInBackground();
+    void convertBlocks(int firstBlock, int lastBlock);
 
     void takeChange(int from, int removed, int added);
     void documentChanged();
@@ -334,7 +343,20 @@ void KivTextView::setText(const QString &text)
     d->source = d->text;
     d->dirtyStart = d->dirtyEnd = -1;
     d->convertWhole = false;
-    d->convertAttachments(TextRange {0, d->text.size()});
+    d->conversionFrom = d->conversionTo = QTextCursor();
+    const int blocks = document()->blockCount();
+    if (blocks <= Private::wholePassBlocks || d->textAttachmentPatterns.isEmpty()) {
+        d->convertAttachments(TextRange {0, d->text.size()});
+    } else {
+        // A long text is shown at once: its last paragraphs first (the caret waits there),
+        // then its first, the rest in slices while the event loop runs.
+        const int slice = Private::sliceBlocks;
+        d->convertBlocks(blocks - slice, blocks - 1);
+        d->convertBlocks(0, slice - 1);
+        d->conversionFrom = QTextCursor(document()->findBlockByNumber(slice));
+        d->conversionTo = QTextCursor(document()->findBlockByNumber(blocks - slice));
+        d->scheduleConversion();
+    }
     d->resynchronize();
     d->resetting = false;
     d->reportedFrom = d->reportedTo = -1;
@@ -650,6 +672,53 @@ QList<TextAttachmentPointer> KivTextView::Private::convertAttachments(TextRange 
     }
     converting = false;
     return made;
+}
+
+void KivTextView::Private::convertBlocks(int firstBlock, int lastBlock)
+{
+    QTextDocument *document = q->document();
+    const QTextBlock first = document->findBlockByNumber(firstBlock);
+    const QTextBlock last = document->findBlockByNumber(lastBlock);
+    if (!first.isValid() || !last.isValid())
+        return;
+    const qsizetype start = first.position();
+    const qsizetype end = qMin<qsizetype>(last.position() + last.length() - 1, text.size());
+    convertAttachments(TextRange {start, qMax<qsizetype>(0, end - start)});
+}
+
+void KivTextView::Private::scheduleConversion()
+{
+    if (conversionScheduled)
+        return;
+    conversionScheduled = true;
+    QTimer::singleShot(0, q, [this] { convertInBackground(); });
+}
+
+void KivTextView::Private::convertInBackground()
+{
+    conversionScheduled = false;
+    if (conversionFrom.isNull())
+        return;
+    if (converting || isUpdatingColors || stepDepth > 0) {
+        scheduleConversion();
+        return;
+    }
+    const int first = conversionFrom.block().blockNumber();
+    const int end = conversionTo.block().blockNumber();
+    if (first >= end || textAttachmentPatterns.isEmpty()) {
+        conversionFrom = conversionTo = QTextCursor();
+        return;
+    }
+    const int last = qMin(first + sliceBlocks * 4, end) - 1;
+    // Moved on before the edit: the cursor stays at the start of the next slice however the
+    // attachments shorten this one.
+    conversionFrom.setPosition(q->document()->findBlockByNumber(last + 1).position());
+    convertBlocks(first, last);
+    if (last + 1 >= end) {
+        conversionFrom = conversionTo = QTextCursor();
+        return;
+    }
+    scheduleConversion();
 }
 
 void KivTextView::Private::beginStep()
