@@ -238,6 +238,14 @@ struct KivTextView::Private
     void scheduleConversion();
     void convertInBackground();
     void convertBlocks(int firstBlock, int lastBlock);
+    // A long text is laid out a slice of paragraphs at a time before the view scrolls to its
+    // caret: asking where the caret is lays out everything before it at once. `layoutNext` is
+    // the next paragraph to lay out (none pending: -1).
+    int layoutNext = -1;
+    bool revealCaret = false;
+    bool layoutScheduled = false;
+    void scheduleLayout();
+    void layOutInBackground();
 
     void takeChange(int from, int removed, int added);
     void documentChanged();
@@ -345,6 +353,8 @@ void KivTextView::setText(const QString &text)
     d->convertWhole = false;
     d->conversionFrom = d->conversionTo = QTextCursor();
     const int blocks = document()->blockCount();
+    d->layoutNext = blocks > Private::wholePassBlocks ? 0 : -1;
+    d->revealCaret = false;
     if (blocks <= Private::wholePassBlocks || d->textAttachmentPatterns.isEmpty()) {
         d->convertAttachments(TextRange {0, d->text.size()});
     } else {
@@ -719,6 +729,59 @@ void KivTextView::Private::convertInBackground()
         return;
     }
     scheduleConversion();
+}
+
+void KivTextView::Private::scheduleLayout()
+{
+    if (layoutScheduled)
+        return;
+    layoutScheduled = true;
+    QTimer::singleShot(0, q, [this] { layOutInBackground(); });
+}
+
+void KivTextView::Private::layOutInBackground()
+{
+    layoutScheduled = false;
+    // Hidden, the view has no width to lay out for: showing it goes on from here.
+    if (layoutNext < 0 || !q->isVisible())
+        return;
+    QTextDocument *document = q->document();
+    const int last = document->blockCount() - 1;
+    const int through = qMin(layoutNext + sliceBlocks * 4, last);
+    // Asking for a paragraph's place lays out the text up to it, nothing after it.
+    document->documentLayout()->blockBoundingRect(document->findBlockByNumber(through));
+    if (through < last) {
+        layoutNext = through + 1;
+        scheduleLayout();
+        return;
+    }
+    layoutNext = -1;
+    if (std::exchange(revealCaret, false))
+        q->ensureCursorVisible();
+}
+
+void KivTextView::moveCaretToEnd()
+{
+    QTextCursor end = textCursor();
+    if (d->layoutNext < 0 || !end.atEnd() || end.hasSelection()) {
+        moveCursor(QTextCursor::End);
+        return;
+    }
+    // Already there (a text just set leaves it there): only the scroll waits for the layout.
+    d->revealCaret = true;
+    d->scheduleLayout();
+}
+
+void KivTextView::showEvent(QShowEvent *event)
+{
+    if (d->layoutNext >= 0) {
+        // Text edits scroll to the caret when first shown, which lays out all the text before
+        // it at once; a long text is laid out in slices first.
+        d->revealCaret = true;
+        d->scheduleLayout();
+        return;
+    }
+    QTextEdit::showEvent(event);
 }
 
 void KivTextView::Private::beginStep()

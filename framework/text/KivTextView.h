@@ -91,6 +91,9 @@ public:
     // Replaces the whole text, shows the attachment patterns' matches as attachments, forgets
     // the undo history and highlights everything.
     void setText(const QString &text);
+    // Puts the caret at the end of the text and scrolls to it. A long text just set is laid out
+    // a slice at a time while the event loop runs, and the view scrolls once that is done.
+    void moveCaretToEnd();
     // The text as laid out: each attachment is one object replacement character (U+FFFC).
     QString layoutText() const;
     // The attachment shown at a position of the laid-out text, or none.
@@ -294,6 +297,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QTextCursor cursorAtRange(qsizetype position, qsizetype length) const;
