@@ -243,6 +243,8 @@ struct KivTextView::Private
     // the next paragraph to lay out (none pending: -1).
     int layoutNext = -1;
     bool revealCaret = false;
+    // Where the last paint began.
+    QTextCursor paintTop;
     bool layoutScheduled = false;
     void scheduleLayout();
     void layOutInBackground();
@@ -709,7 +711,7 @@ void KivTextView::Private::convertInBackground()
     conversionScheduled = false;
     if (conversionFrom.isNull())
         return;
-    if (converting || isUpdatingColors || stepDepth > 0) {
+    if (converting || isUpdatingColors || stepDepth > 0 || (layoutNext >= 0 && q->isVisible())) {
         scheduleConversion();
         return;
     }
@@ -755,6 +757,9 @@ void KivTextView::Private::layOutInBackground()
         scheduleLayout();
         return;
     }
+    // Asked for its size, the layout finishes its own run over the text too; left pending, it
+    // would treat every later edit as part of a long run (and repaint everything for it).
+    document->documentLayout()->documentSize();
     layoutNext = -1;
     if (std::exchange(revealCaret, false))
         q->ensureCursorVisible();
@@ -1128,7 +1133,9 @@ void KivTextView::Private::highlightInBackground()
         backgroundFrom = QTextCursor();
         return;
     }
-    if (isUpdatingColors) {
+    // Formats changed while the layout is still on its way through the text would cut its
+    // run short and leave it to find its place from the start on every later keystroke.
+    if (isUpdatingColors || (layoutNext >= 0 && q->isVisible())) {
         scheduleBackgroundHighlighting();
         return;
     }
@@ -1174,6 +1181,11 @@ void KivTextView::Private::highlightingSettingChanged()
 KivTextView::HighlightingStatistics KivTextView::highlightingStatistics() const
 {
     return d->statistics;
+}
+
+bool KivTextView::hasPendingSlices() const
+{
+    return !d->backgroundFrom.isNull() || !d->conversionFrom.isNull() || (d->layoutNext >= 0 && isVisible());
 }
 
 TextAttributes KivTextView::attributesAt(qsizetype position) const
@@ -1811,7 +1823,25 @@ void KivTextView::paintEvent(QPaintEvent *event)
             return color && color->alpha() > 0;
         });
     };
-    QTextBlock start = cursorForPosition(event->rect().topLeft()).block();
+    // The first paragraph in sight: near where the last paint began (a keystroke repaints
+    // around the caret), else found through the layout's search.
+    QTextBlock start = d->paintTop.isNull() ? QTextBlock() : d->paintTop.block();
+    for (int steps = 0; start.isValid(); ++steps) {
+        const QRectF rect = layout->blockBoundingRect(start);
+        if (steps > 64) {
+            start = QTextBlock();
+        } else if (rect.top() > visible.top() && start.previous().isValid()) {
+            start = start.previous();
+            continue;
+        } else if (rect.bottom() < visible.top() && start.next().isValid()) {
+            start = start.next();
+            continue;
+        }
+        break;
+    }
+    if (!start.isValid())
+        start = cursorForPosition(event->rect().topLeft()).block();
+    d->paintTop = QTextCursor(start);
     // A box that begins above the visible part is drawn from its own top.
     for (int steps = 0; steps < 1000 && start.previous().isValid() && hasBox(start.previous()); ++steps)
         start = start.previous();

@@ -137,6 +137,9 @@ public:
     // Highlights the whole text (nothing while a run is under way or runs are off).
     virtual void updateColors();
     HighlightingStatistics highlightingStatistics() const;
+    // Whether a long text is still being highlighted, turned into attachments or laid out a
+    // slice at a time.
+    bool hasPendingSlices() const;
 
     // The attributes the highlighting gave the character at the position, and the paragraph
     // style of the paragraph holding it.
