@@ -232,6 +232,9 @@ struct KivTextView::Private
     // Matches in a long text become attachments the same way: the first and the last
     // paragraphs when the text is set, the rest a slice at a time (each slice one edit) between
     // the two cursors, which move with the user's edits; a new text drops what is pending.
+    // Searching and replacing costs less than highlighting: a text of this many paragraphs is
+    // still done at once.
+    static constexpr int wholeConversionBlocks = 8000;
     QTextCursor conversionFrom;
     QTextCursor conversionTo;
     bool conversionScheduled = false;
@@ -357,7 +360,7 @@ void KivTextView::setText(const QString &text)
     const int blocks = document()->blockCount();
     d->layoutNext = blocks > Private::wholePassBlocks ? 0 : -1;
     d->revealCaret = false;
-    if (blocks <= Private::wholePassBlocks || d->textAttachmentPatterns.isEmpty()) {
+    if (blocks <= Private::wholeConversionBlocks || d->textAttachmentPatterns.isEmpty()) {
         d->convertAttachments(TextRange {0, d->text.size()});
     } else {
         // A long text is shown at once: its last paragraphs first (the caret waits there),
