@@ -760,8 +760,7 @@ void KivTextView::Private::layOutInBackground()
         scheduleLayout();
         return;
     }
-    // Asked for its size, the layout finishes its own run over the text too; left pending, it
-    // would treat every later edit as part of a long run (and repaint everything for it).
+    // Asked for its size, the layout finishes its own run over the text too.
     document->documentLayout()->documentSize();
     layoutNext = -1;
     if (std::exchange(revealCaret, false))
@@ -1136,8 +1135,8 @@ void KivTextView::Private::highlightInBackground()
         backgroundFrom = QTextCursor();
         return;
     }
-    // Formats changed while the layout is still on its way through the text would cut its
-    // run short and leave it to find its place from the start on every later keystroke.
+    // Formats changed while the layout still makes its way through the text left every later
+    // keystroke four times slower (a 1 MB note): they wait until the layout is through.
     if (isUpdatingColors || (layoutNext >= 0 && q->isVisible())) {
         scheduleBackgroundHighlighting();
         return;

@@ -50,9 +50,12 @@ public:
 // Matches of the attachment patterns are shown as attachments: objects in place of one
 // character each, which keep the text they stand for. Matches never span a line break: after
 // an edit only the lines it touched are searched, and all attachments of one search are made
-// in one edit block. text() always gives the text with
-// every attachment turned back into that text; positions and ranges of the editing operations
-// count in the text as laid out (layoutText()), where an attachment is one character.
+// in one edit block. A long text set at once gets the attachments of its first and last lines
+// then, the rest a slice of lines (one edit) at a time while the event loop runs; its layout
+// is made in slices too before the view first scrolls to the caret. text() always gives the
+// text with every attachment turned back into that text; positions and ranges of the editing
+// operations count in the text as laid out (layoutText()), where an attachment is one
+// character.
 class KivTextView : public QTextEdit, public TextAttachmentPatternContainer
 {
     Q_OBJECT
