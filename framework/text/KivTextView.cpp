@@ -360,6 +360,10 @@ void KivTextView::setText(const QString &text)
     const int blocks = document()->blockCount();
     d->layoutNext = blocks > Private::wholePassBlocks ? 0 : -1;
     d->revealCaret = false;
+    // A view on screen lays a long text out from now on (slices wait for it); a hidden one
+    // once it shows.
+    if (d->layoutNext >= 0)
+        d->scheduleLayout();
     if (blocks <= Private::wholeConversionBlocks || d->textAttachmentPatterns.isEmpty()) {
         d->convertAttachments(TextRange {0, d->text.size()});
     } else {

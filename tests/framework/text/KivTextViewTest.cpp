@@ -316,8 +316,16 @@ TEST(KivTextViewTest, ALongTextShowsAtOnceAndScrollsToItsCaretOnceLaidOutInSlice
     EXPECT_EQ(view.document()->lastBlock().previous().layout()->lineCount(), 0);
     EXPECT_EQ(view.verticalScrollBar()->value(), 0);
     QTRY_VERIFY(view.verticalScrollBar()->value() > 0 && view.viewport()->rect().contains(view.cursorRect()));
+    EXPECT_GT(view.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(view.viewport()->rect().contains(view.cursorRect()));
     EXPECT_GT(view.document()->lastBlock().previous().layout()->lineCount(), 0);
     EXPECT_EQ(view.text(), text);
+
+    // A long text set into a view on screen is laid out and highlighted to its end too.
+    view.setText(text + text);
+    QTRY_VERIFY(!view.hasPendingSlices());
+    EXPECT_FALSE(view.hasPendingSlices());
+    EXPECT_GT(view.document()->lastBlock().previous().layout()->lineCount(), 0);
 
     // A short text scrolls at once, as a text edit does.
     KivTextView shortView;

@@ -274,6 +274,7 @@ TEST(TextAttachmentTest, ALongTextBecomesAttachmentsInSlicesWhileTypingGoesOn)
 
     edits = 0;
     QTRY_COMPARE(view.layoutText().count(object), 2 * lines + 1);
+    EXPECT_EQ(view.layoutText().count(object), 2 * lines + 1);
     EXPECT_EQ(view.text(), expected);
     EXPECT_FALSE(view.layoutText().contains(u"[ ]"_s));
     // A slice of lines is one edit, not one per attachment.
