@@ -75,13 +75,12 @@ struct NoteEditor
     }
     void open(const QString &text) { controller.resetText(text); }
     QTextEdit &edit() { return view; }
-    // A long note is highlighted in slices after it opened; keystrokes are timed after that.
+    // A long note is highlighted, turned into attachments and laid out in slices after it
+    // opened; keystrokes are timed after that.
     void settle()
     {
-        for (int runs = -1; runs != view.highlightingStatistics().runs;) {
-            runs = view.highlightingStatistics().runs;
+        while (view.hasPendingSlices())
             QCoreApplication::processEvents();
-        }
     }
 };
 

@@ -229,6 +229,28 @@ struct KivTextView::Private
     bool backgroundScheduled = false;
     void scheduleBackgroundHighlighting();
     void highlightInBackground();
+    // Matches in a long text become attachments the same way: the first and the last
+    // paragraphs when the text is set, the rest a slice at a time (each slice one edit) between
+    // the two cursors, which move with the user's edits; a new text drops what is pending.
+    // Searching and replacing costs less than highlighting: a text of this many paragraphs is
+    // still done at once.
+    static constexpr int wholeConversionBlocks = 8000;
+    QTextCursor conversionFrom;
+    QTextCursor conversionTo;
+    bool conversionScheduled = false;
+    void scheduleConversion();
+    void convertInBackground();
+    void convertBlocks(int firstBlock, int lastBlock);
+    // A long text is laid out a slice of paragraphs at a time before the view scrolls to its
+    // caret: asking where the caret is lays out everything before it at once. `layoutNext` is
+    // the next paragraph to lay out (none pending: -1).
+    int layoutNext = -1;
+    bool revealCaret = false;
+    // Where the last paint began.
+    QTextCursor paintTop;
+    bool layoutScheduled = false;
+    void scheduleLayout();
+    void layOutInBackground();
 
     void takeChange(int from, int removed, int added);
     void documentChanged();
@@ -334,7 +356,26 @@ void KivTextView::setText(const QString &text)
     d->source = d->text;
     d->dirtyStart = d->dirtyEnd = -1;
     d->convertWhole = false;
-    d->convertAttachments(TextRange {0, d->text.size()});
+    d->conversionFrom = d->conversionTo = QTextCursor();
+    const int blocks = document()->blockCount();
+    d->layoutNext = blocks > Private::wholePassBlocks ? 0 : -1;
+    d->revealCaret = false;
+    // A view on screen lays a long text out from now on (slices wait for it); a hidden one
+    // once it shows.
+    if (d->layoutNext >= 0)
+        d->scheduleLayout();
+    if (blocks <= Private::wholeConversionBlocks || d->textAttachmentPatterns.isEmpty()) {
+        d->convertAttachments(TextRange {0, d->text.size()});
+    } else {
+        // A long text is shown at once: its last paragraphs first (the caret waits there),
+        // then its first, the rest in slices while the event loop runs.
+        const int slice = Private::sliceBlocks;
+        d->convertBlocks(blocks - slice, blocks - 1);
+        d->convertBlocks(0, slice - 1);
+        d->conversionFrom = QTextCursor(document()->findBlockByNumber(slice));
+        d->conversionTo = QTextCursor(document()->findBlockByNumber(blocks - slice));
+        d->scheduleConversion();
+    }
     d->resynchronize();
     d->resetting = false;
     d->reportedFrom = d->reportedTo = -1;
@@ -650,6 +691,108 @@ QList<TextAttachmentPointer> KivTextView::Private::convertAttachments(TextRange 
     }
     converting = false;
     return made;
+}
+
+void KivTextView::Private::convertBlocks(int firstBlock, int lastBlock)
+{
+    QTextDocument *document = q->document();
+    const QTextBlock first = document->findBlockByNumber(firstBlock);
+    const QTextBlock last = document->findBlockByNumber(lastBlock);
+    if (!first.isValid() || !last.isValid())
+        return;
+    const qsizetype start = first.position();
+    const qsizetype end = qMin<qsizetype>(last.position() + last.length() - 1, text.size());
+    convertAttachments(TextRange {start, qMax<qsizetype>(0, end - start)});
+}
+
+void KivTextView::Private::scheduleConversion()
+{
+    if (conversionScheduled)
+        return;
+    conversionScheduled = true;
+    QTimer::singleShot(0, q, [this] { convertInBackground(); });
+}
+
+void KivTextView::Private::convertInBackground()
+{
+    conversionScheduled = false;
+    if (conversionFrom.isNull())
+        return;
+    if (converting || isUpdatingColors || stepDepth > 0 || (layoutNext >= 0 && q->isVisible())) {
+        scheduleConversion();
+        return;
+    }
+    const int first = conversionFrom.block().blockNumber();
+    const int end = conversionTo.block().blockNumber();
+    if (first >= end || textAttachmentPatterns.isEmpty()) {
+        conversionFrom = conversionTo = QTextCursor();
+        return;
+    }
+    const int last = qMin(first + sliceBlocks * 4, end) - 1;
+    // Moved on before the edit: the cursor stays at the start of the next slice however the
+    // attachments shorten this one.
+    conversionFrom.setPosition(q->document()->findBlockByNumber(last + 1).position());
+    convertBlocks(first, last);
+    if (last + 1 >= end) {
+        conversionFrom = conversionTo = QTextCursor();
+        return;
+    }
+    scheduleConversion();
+}
+
+void KivTextView::Private::scheduleLayout()
+{
+    if (layoutScheduled)
+        return;
+    layoutScheduled = true;
+    QTimer::singleShot(0, q, [this] { layOutInBackground(); });
+}
+
+void KivTextView::Private::layOutInBackground()
+{
+    layoutScheduled = false;
+    // Hidden, the view has no width to lay out for: showing it goes on from here.
+    if (layoutNext < 0 || !q->isVisible())
+        return;
+    QTextDocument *document = q->document();
+    const int last = document->blockCount() - 1;
+    const int through = qMin(layoutNext + sliceBlocks * 4, last);
+    // Asking for a paragraph's place lays out the text up to it, nothing after it.
+    document->documentLayout()->blockBoundingRect(document->findBlockByNumber(through));
+    if (through < last) {
+        layoutNext = through + 1;
+        scheduleLayout();
+        return;
+    }
+    // Asked for its size, the layout finishes its own run over the text too.
+    document->documentLayout()->documentSize();
+    layoutNext = -1;
+    if (std::exchange(revealCaret, false))
+        q->ensureCursorVisible();
+}
+
+void KivTextView::moveCaretToEnd()
+{
+    QTextCursor end = textCursor();
+    if (d->layoutNext < 0 || !end.atEnd() || end.hasSelection()) {
+        moveCursor(QTextCursor::End);
+        return;
+    }
+    // Already there (a text just set leaves it there): only the scroll waits for the layout.
+    d->revealCaret = true;
+    d->scheduleLayout();
+}
+
+void KivTextView::showEvent(QShowEvent *event)
+{
+    if (d->layoutNext >= 0) {
+        // Text edits scroll to the caret when first shown, which lays out all the text before
+        // it at once; a long text is laid out in slices first.
+        d->revealCaret = true;
+        d->scheduleLayout();
+        return;
+    }
+    QTextEdit::showEvent(event);
 }
 
 void KivTextView::Private::beginStep()
@@ -996,7 +1139,9 @@ void KivTextView::Private::highlightInBackground()
         backgroundFrom = QTextCursor();
         return;
     }
-    if (isUpdatingColors) {
+    // Formats changed while the layout still makes its way through the text left every later
+    // keystroke four times slower (a 1 MB note): they wait until the layout is through.
+    if (isUpdatingColors || (layoutNext >= 0 && q->isVisible())) {
         scheduleBackgroundHighlighting();
         return;
     }
@@ -1042,6 +1187,11 @@ void KivTextView::Private::highlightingSettingChanged()
 KivTextView::HighlightingStatistics KivTextView::highlightingStatistics() const
 {
     return d->statistics;
+}
+
+bool KivTextView::hasPendingSlices() const
+{
+    return !d->backgroundFrom.isNull() || !d->conversionFrom.isNull() || (d->layoutNext >= 0 && isVisible());
 }
 
 TextAttributes KivTextView::attributesAt(qsizetype position) const
@@ -1679,7 +1829,25 @@ void KivTextView::paintEvent(QPaintEvent *event)
             return color && color->alpha() > 0;
         });
     };
-    QTextBlock start = cursorForPosition(event->rect().topLeft()).block();
+    // The first paragraph in sight: near where the last paint began (a keystroke repaints
+    // around the caret), else found through the layout's search.
+    QTextBlock start = d->paintTop.isNull() ? QTextBlock() : d->paintTop.block();
+    for (int steps = 0; start.isValid(); ++steps) {
+        const QRectF rect = layout->blockBoundingRect(start);
+        if (steps > 64) {
+            start = QTextBlock();
+        } else if (rect.top() > visible.top() && start.previous().isValid()) {
+            start = start.previous();
+            continue;
+        } else if (rect.bottom() < visible.top() && start.next().isValid()) {
+            start = start.next();
+            continue;
+        }
+        break;
+    }
+    if (!start.isValid())
+        start = cursorForPosition(event->rect().topLeft()).block();
+    d->paintTop = QTextCursor(start);
     // A box that begins above the visible part is drawn from its own top.
     for (int steps = 0; steps < 1000 && start.previous().isValid() && hasBox(start.previous()); ++steps)
         start = start.previous();

@@ -50,9 +50,12 @@ public:
 // Matches of the attachment patterns are shown as attachments: objects in place of one
 // character each, which keep the text they stand for. Matches never span a line break: after
 // an edit only the lines it touched are searched, and all attachments of one search are made
-// in one edit block. text() always gives the text with
-// every attachment turned back into that text; positions and ranges of the editing operations
-// count in the text as laid out (layoutText()), where an attachment is one character.
+// in one edit block. A long text set at once gets the attachments of its first and last lines
+// then, the rest a slice of lines (one edit) at a time while the event loop runs; its layout
+// is made in slices too before the view first scrolls to the caret. text() always gives the
+// text with every attachment turned back into that text; positions and ranges of the editing
+// operations count in the text as laid out (layoutText()), where an attachment is one
+// character.
 class KivTextView : public QTextEdit, public TextAttachmentPatternContainer
 {
     Q_OBJECT
@@ -91,6 +94,9 @@ public:
     // Replaces the whole text, shows the attachment patterns' matches as attachments, forgets
     // the undo history and highlights everything.
     void setText(const QString &text);
+    // Puts the caret at the end of the text and scrolls to it. A long text just set is laid out
+    // a slice at a time while the event loop runs, and the view scrolls once that is done.
+    void moveCaretToEnd();
     // The text as laid out: each attachment is one object replacement character (U+FFFC).
     QString layoutText() const;
     // The attachment shown at a position of the laid-out text, or none.
@@ -134,6 +140,9 @@ public:
     // Highlights the whole text (nothing while a run is under way or runs are off).
     virtual void updateColors();
     HighlightingStatistics highlightingStatistics() const;
+    // Whether a long text is still being highlighted, turned into attachments or laid out a
+    // slice at a time.
+    bool hasPendingSlices() const;
 
     // The attributes the highlighting gave the character at the position, and the paragraph
     // style of the paragraph holding it.
@@ -294,6 +303,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QTextCursor cursorAtRange(qsizetype position, qsizetype length) const;

@@ -110,7 +110,7 @@ void NoteTextController::resetText(const QString &text)
     m_textView->setText(text);
     m_applying = false;
     // A note is usually added to: the caret waits at its end.
-    m_textView->moveCursor(QTextCursor::End);
+    m_textView->moveCaretToEnd();
 }
 
 void NoteTextController::setText(const QString &text)

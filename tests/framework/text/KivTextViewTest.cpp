@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -298,6 +299,45 @@ TEST(KivTextViewTest, ALongTextIsHighlightedInSlicesWhileTheEventLoopRuns)
     QTRY_VERIFY(isBold(2000));
     EXPECT_TRUE(isBold(1500));
     expectSameAsDetached(view);
+}
+
+TEST(KivTextViewTest, ALongTextShowsAtOnceAndScrollsToItsCaretOnceLaidOutInSlices)
+{
+    KivTextView view;
+    view.resize(400, 300);
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += u"line %1 of a long text\n"_s.arg(i);
+    view.setText(text);
+    view.moveCaretToEnd();
+    view.show();
+    // Showing lays out what shows, not everything up to the caret at the end.
+    EXPECT_TRUE(view.textCursor().atEnd());
+    EXPECT_EQ(view.document()->lastBlock().previous().layout()->lineCount(), 0);
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+    QTRY_VERIFY(view.verticalScrollBar()->value() > 0 && view.viewport()->rect().contains(view.cursorRect()));
+    EXPECT_GT(view.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(view.viewport()->rect().contains(view.cursorRect()));
+    EXPECT_GT(view.document()->lastBlock().previous().layout()->lineCount(), 0);
+    EXPECT_EQ(view.text(), text);
+
+    // A long text set into a view on screen is laid out and highlighted to its end too.
+    view.setText(text + text);
+    QTRY_VERIFY(!view.hasPendingSlices());
+    EXPECT_FALSE(view.hasPendingSlices());
+    EXPECT_GT(view.document()->lastBlock().previous().layout()->lineCount(), 0);
+
+    // A short text scrolls at once, as a text edit does.
+    KivTextView shortView;
+    shortView.resize(400, 100);
+    shortView.show();
+    QString lines;
+    for (int i = 0; i < 100; ++i)
+        lines += u"line %1\n"_s.arg(i);
+    shortView.setText(lines);
+    shortView.moveCaretToEnd();
+    EXPECT_GT(shortView.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(shortView.viewport()->rect().contains(shortView.cursorRect()));
 }
 
 TEST(KivTextViewTest, TypingAndDeletingAreUndoneWordByWord)

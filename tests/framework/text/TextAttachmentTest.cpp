@@ -238,6 +238,65 @@ TEST(TextAttachmentTest, MatchesBecomeAttachmentsInOneEditOfTheTouchedLinesOnly)
     EXPECT_EQ(view.layoutText().count(object), 501);
 }
 
+TEST(TextAttachmentTest, ALongTextBecomesAttachmentsInSlicesWhileTypingGoesOn)
+{
+    constexpr int lines = 12000;
+    QString text;
+    for (int i = 0; i < lines; ++i)
+        text += u"- [ ] task %1 #00ff%2\n"_s.arg(i, 5, 10, QLatin1Char('0')).arg(i % 100, 2, 10, QLatin1Char('0'));
+
+    EditingView view;
+    view.show();
+    int edits = 0;
+    QObject::connect(view.document(), &QTextDocument::contentsChange,
+        [&edits](int, int removed, int added) { edits += removed != added ? 1 : 0; });
+    view.setText(text);
+    // The text is whole at once; its first and last lines show their attachments, the middle
+    // ones follow while the event loop runs.
+    EXPECT_EQ(view.text(), text);
+    EXPECT_TRUE(view.layoutText().startsWith(u"- "_s + object + u" task 00000 "_s + object + u"\n"_s));
+    EXPECT_TRUE(view.layoutText().endsWith(u" task 11999 "_s + object + u"\n"_s));
+    EXPECT_TRUE(view.layoutText().contains(u"- [ ] task 06000 #00ff00\n"_s));
+    const qsizetype madeAtOnce = view.layoutText().count(object);
+    EXPECT_LT(madeAtOnce, 2 * lines);
+
+    // Typing goes on meanwhile: at the end, and in a line the conversion has not reached.
+    QString expected = text;
+    view.setTextCursor(cursorAt(view, view.layoutText().size()));
+    type(view, u"[x] done"_s);
+    expected += u"[x] done"_s;
+    const qsizetype middle = view.layoutText().indexOf(u"task 09000 "_s);
+    ASSERT_GE(middle, 0);
+    view.setTextCursor(cursorAt(view, middle));
+    type(view, u"new "_s);
+    expected.insert(expected.indexOf(u"task 09000 "_s), u"new "_s);
+    EXPECT_EQ(view.text(), expected);
+
+    edits = 0;
+    QTRY_COMPARE(view.layoutText().count(object), 2 * lines + 1);
+    EXPECT_EQ(view.layoutText().count(object), 2 * lines + 1);
+    EXPECT_EQ(view.text(), expected);
+    EXPECT_FALSE(view.layoutText().contains(u"[ ]"_s));
+    // A slice of lines is one edit, not one per attachment.
+    EXPECT_GT(edits, 0);
+    EXPECT_LT(edits * 100, 2 * lines - madeAtOnce);
+    // The conversion is no step of the history: undo takes back what was typed.
+    for (int steps = 0; steps < 20 && view.canUndo(); ++steps)
+        view.undo();
+    EXPECT_EQ(view.text(), text);
+
+    // A new text drops the conversion of the old one; a view that goes drops it too.
+    view.setText(text);
+    view.setText(u"- [ ] short\n"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.text(), u"- [ ] short\n"_s);
+    EXPECT_EQ(view.layoutText(), u"- "_s + object + u" short\n"_s);
+    auto *going = new EditingView;
+    going->setText(text);
+    delete going;
+    QCoreApplication::processEvents();
+}
+
 TEST(TextAttachmentTest, AttributesAroundAnAttachmentFollowItsPattern)
 {
     EditingView view;

@@ -84,6 +84,55 @@ TEST_F(QuillaryProgramTest, ARequestToQuitEndsAnAlertThatIsOpen)
     EXPECT_EQ(first.exitCode(), 0);
 }
 
+TEST_F(QuillaryProgramTest, ATerminationWhileABigNoteOpensEndsTheProgramAndKeepsTheNote)
+{
+    // A note of a few megabytes, most of its lines boxes and colour codes, which the editor
+    // shows as attachments a slice at a time.
+    QString note;
+    for (int i = 0; i < 60000; ++i) {
+        note += QStringLiteral("- [ ] task %1 #%2\n").arg(i).arg(i % 0xffffff, 6, 16, QLatin1Char('0'));
+        if (i % 10 == 0)
+            note += QStringLiteral("Some **bold words** and `code` in a paragraph of the note.\n\n");
+    }
+    QJsonArray workspaces = QJsonDocument::fromJson([] {
+        QFile fixture(testing_support::fixturePath(QStringLiteral("fixtures/workspaces.json")));
+        fixture.open(QIODevice::ReadOnly);
+        return fixture.readAll();
+    }()).array();
+    QJsonObject withNote = workspaces.at(0).toObject();
+    ASSERT_EQ(withNote.value(QLatin1String("id")).toString(), morning);
+    withNote.insert(QStringLiteral("note"), note);
+    workspaces.replace(0, withNote);
+    QFile file(dataFolder() + QStringLiteral("/workspaces.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(workspaces).toJson());
+    file.close();
+
+    startFirst();
+    // The editor opens on the workspace and answers once the note is set; the rest of its
+    // opening runs on while the event loop takes the termination.
+    QDBusMessage edit = QDBusMessage::createMethodCall(QStringLiteral("com.kivora.Quillary"),
+        QStringLiteral("/com/kivora/Quillary/Scripting"), QStringLiteral("com.kivora.Quillary.Scripting1"),
+        QStringLiteral("Edit"));
+    edit.setArguments({morning});
+    // The scripting objects are registered a little after the bus name is taken.
+    QDBusMessage reply;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            reply = QDBusConnection::sessionBus().call(edit, QDBus::Block, 60000);
+            return reply.type() == QDBusMessage::ReplyMessage;
+        },
+        std::chrono::seconds(20)))
+        << reply.errorMessage().toStdString();
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(storedWorkspace(morning).value(QLatin1String("note")).toString(), note);
+    EXPECT_EQ(storedWorkspace(QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0002")).value(QLatin1String("note")),
+        QJsonValue(QStringLiteral("Wind down")));
+}
+
 // What a later start printed on its error output and how it ended.
 struct LaterRun
 {
