@@ -244,7 +244,6 @@ void FuzzyCorpus::append(const QList<FuzzyProperty> &properties)
         Property packed;
         packed.offset = std::uint32_t(m_units.size());
         packed.reachable = std::uint32_t(reachable.size());
-        packed.whole = property.text.length() == reachable.size();
         packed.unitClasses = property.text.unitClasses();
         packed.weight = property.weight;
         const auto *units = reinterpret_cast<const char16_t *>(reachable.constData());
@@ -326,13 +325,12 @@ FuzzyPattern::FuzzyPattern(const QString &pattern, const FuzzyMatcherOptions &op
 FuzzyPattern::TextView FuzzyPattern::view(const FuzzyText &text)
 {
     const QString &reachable = text.reachable();
-    return TextView{reinterpret_cast<const char16_t *>(reachable.constData()), reachable.size(),
-        text.length() == reachable.size(), text.unitClasses()};
+    return TextView{reinterpret_cast<const char16_t *>(reachable.constData()), reachable.size(), text.unitClasses()};
 }
 
 bool FuzzyPattern::equals(const Part &part, const TextView &text)
 {
-    return text.whole && text.reachable == part.length
+    return text.reachable == part.length
         && std::equal(part.text.cbegin(), part.text.cend(), text.units,
                       [](QChar a, char16_t b) { return a.unicode() == b; });
 }
@@ -514,7 +512,7 @@ void FuzzyMatcher::searchRange(const FuzzyPattern &pattern, const FuzzyCorpus &i
         for (std::size_t p = from; p < to; ++p) {
             const FuzzyCorpus::Property &property = properties[p];
             const FuzzyPattern::TextView text{
-                items.m_units.data() + property.offset, property.reachable, property.whole, property.unitClasses};
+                items.m_units.data() + property.offset, property.reachable, property.unitClasses};
             pattern.plan(text, slot, searches);
             slot += partCount;
         }

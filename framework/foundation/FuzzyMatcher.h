@@ -43,8 +43,6 @@ public:
     std::uint64_t unitClasses() const { return m_unitClasses; }
     // Whether `part` stands exactly at `from`.
     bool hasAt(const QString &part, qsizetype from) const;
-    // The length of the whole prepared text.
-    qsizetype length() const { return m_length; }
 
 private:
     QString m_reachable;
@@ -90,8 +88,6 @@ private:
     {
         std::uint32_t offset = 0;
         std::uint32_t reachable = 0;
-        // Whether the reachable part is the whole text (an equal pattern is then a perfect match).
-        bool whole = false;
         std::uint64_t unitClasses = 0;
         double weight = 1.0;
     };
@@ -153,9 +149,9 @@ private:
     struct TextView
     {
         const char16_t *units = nullptr;
+        // A text is cut only past the longest part's reach, so one whose reachable part is
+        // as long as a part is whole.
         qsizetype reachable = 0;
-        // Whether the reachable units are the whole text.
-        bool whole = false;
         std::uint64_t unitClasses = 0;
     };
     static TextView view(const FuzzyText &text);

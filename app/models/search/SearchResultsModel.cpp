@@ -87,7 +87,8 @@ void SearchResultsModel::show(Rows found, QList<SearchResultItem> items, std::sh
     const std::size_t inserted = next.size() - prefix - suffix;
     if (removed == 0 && inserted == 0)
         return;
-    if (prefix == 0 && suffix == 0) {
+    // Nothing in common: the view starts afresh.
+    if (prefix == 0 && suffix == 0 && removed > 0 && inserted > 0) {
         beginResetModel();
         m_arranged = std::move(next);
         endResetModel();
