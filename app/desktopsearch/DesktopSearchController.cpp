@@ -42,8 +42,8 @@ QList<platform::DesktopSearchMatch> DesktopSearchController::search(const QStrin
         return matches;
     // Searched as the search window searches a typed text: workspaces, then resources.
     const FuzzyPattern pattern(text, index().options());
-    const std::vector<FuzzyMatch> workspaceMatches = FuzzyMatcher::search(pattern, index().workspaceProperties());
-    const std::vector<FuzzyMatch> resourceMatches = FuzzyMatcher::search(pattern, index().actionProperties());
+    const std::vector<FuzzyMatch> workspaceMatches = FuzzyMatcher::search(pattern, index().workspaceTexts());
+    const std::vector<FuzzyMatch> resourceMatches = FuzzyMatcher::search(pattern, index().actionTexts());
     const QList<WorkspacePointer> &workspaces = index().searchableWorkspaces();
     const QList<ActionPointer> &resources = index().allSearchableActions();
     const QList<WorkspacePointer> &owners = index().actionWorkspaces();

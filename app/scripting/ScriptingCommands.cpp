@@ -166,7 +166,7 @@ QList<ScriptingSearchRecord> ScriptingCommands::searchForWorkspaces(const QStrin
         return records;
     }
     const FuzzyPattern pattern(query, index.options());
-    for (const FuzzyMatch &match : FuzzyMatcher::search(pattern, index.workspaceProperties()))
+    for (const FuzzyMatch &match : FuzzyMatcher::search(pattern, index.workspaceTexts()))
         records.append(workspaceRecord(*workspaces.at(match.index)));
     return records;
 }
@@ -178,8 +178,8 @@ QList<ScriptingSearchRecord> ScriptingCommands::search(const QString &query) con
         return records;
     const SearchIndex &index = m_app->searchIndex();
     const FuzzyPattern pattern(query, index.options());
-    const std::vector<FuzzyMatch> workspaceMatches = FuzzyMatcher::search(pattern, index.workspaceProperties());
-    const std::vector<FuzzyMatch> resourceMatches = FuzzyMatcher::search(pattern, index.actionProperties());
+    const std::vector<FuzzyMatch> workspaceMatches = FuzzyMatcher::search(pattern, index.workspaceTexts());
+    const std::vector<FuzzyMatch> resourceMatches = FuzzyMatcher::search(pattern, index.actionTexts());
     records.reserve(qsizetype(workspaceMatches.size() + resourceMatches.size()));
     const QList<WorkspacePointer> &workspaces = index.searchableWorkspaces();
     for (const FuzzyMatch &match : workspaceMatches)

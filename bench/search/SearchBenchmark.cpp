@@ -2,7 +2,8 @@
 // note of up to 2,000 characters) and 50,000 resource names. Compare the figures as ratios
 // within one run: preparing the texts happens once per change of the store, a query on every
 // keystroke. The queries are those of queries.json beside this file (a query typed letter by
-// letter, typos, several words, misses).
+// letter, typos, several words, misses). BM_Query searches the texts packed as the program
+// keeps them (FuzzyCorpus); BM_QueryLists the same texts as lists of properties.
 //
 // `--search-threads=N` bounds the threads that help the caller (0: one thread).
 // `bench_search --write-data FILE` writes the generated data and the queries as JSON
@@ -72,6 +73,8 @@ struct Data
     FuzzyMatcher matcher;
     std::vector<QList<FuzzyProperty>> workspaces;
     std::vector<QList<FuzzyProperty>> resources;
+    FuzzyCorpus workspaceTexts;
+    FuzzyCorpus resourceTexts;
 };
 
 const Data &data()
@@ -82,6 +85,8 @@ const Data &data()
             d.workspaces.push_back({{d.matcher.prepare(workspace.name), 1.0}, {d.matcher.prepare(workspace.note), 0.5}});
         for (const QString &resource : texts().resources)
             d.resources.push_back({{d.matcher.prepare(resource), 1.0}});
+        d.workspaceTexts = FuzzyCorpus(d.workspaces);
+        d.resourceTexts = FuzzyCorpus(d.resources);
         return d;
     }();
     return prepared;
@@ -115,6 +120,17 @@ bool writeData(const char *path, const QStringList &queryList)
 
 // Both matcher calls of one keystroke.
 void query(benchmark::State &state, const QString &text)
+{
+    const Data &d = data();
+    for (auto _ : state) {
+        const FuzzyPattern pattern(text, d.matcher.options());
+        benchmark::DoNotOptimize(FuzzyMatcher::search(pattern, d.workspaceTexts));
+        benchmark::DoNotOptimize(FuzzyMatcher::search(pattern, d.resourceTexts));
+    }
+    state.SetLabel(text.toStdString());
+}
+
+void queryLists(benchmark::State &state, const QString &text)
 {
     const Data &d = data();
     for (auto _ : state) {
@@ -162,6 +178,13 @@ int main(int argc, char **argv)
         const std::string name = QStringLiteral("BM_Query/%1").arg(i).toStdString();
         benchmark::RegisterBenchmark(name.c_str(),
                                      [text](benchmark::State &state) { query(state, text); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    for (qsizetype i = 0; i < queryList.size(); ++i) {
+        const QString text = queryList.at(i);
+        const std::string name = QStringLiteral("BM_QueryLists/%1").arg(i).toStdString();
+        benchmark::RegisterBenchmark(name.c_str(), [text](benchmark::State &state) { queryLists(state, text); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <latch>
 #include <memory>
 #include <bit>
@@ -148,6 +147,49 @@ bool byScore(const FuzzyMatch &a, const FuzzyMatch &b)
     return a.score < b.score;
 }
 
+// The sorted pieces of a list as one sorted list, equal scores in list order: the same answer
+// as one stable sort of the whole list. Pieces already in order one after the other (as when
+// every match scores the same) are only joined; otherwise neighbours are merged pairwise,
+// the earlier one first, between two buffers made once.
+std::vector<FuzzyMatch> mergedInListOrder(std::vector<std::vector<FuzzyMatch>> &pieces)
+{
+    std::size_t total = 0;
+    bool inOrder = true;
+    const FuzzyMatch *previousLast = nullptr;
+    for (const std::vector<FuzzyMatch> &piece : pieces) {
+        total += piece.size();
+        if (piece.empty())
+            continue;
+        inOrder = inOrder && (!previousLast || !byScore(piece.front(), *previousLast));
+        previousLast = &piece.back();
+    }
+    std::vector<FuzzyMatch> joined;
+    joined.reserve(total);
+    std::vector<std::size_t> bounds {0};
+    for (const std::vector<FuzzyMatch> &piece : pieces) {
+        if (piece.empty())
+            continue;
+        joined.insert(joined.end(), piece.begin(), piece.end());
+        bounds.push_back(joined.size());
+    }
+    if (inOrder)
+        return joined;
+    std::vector<FuzzyMatch> other(total);
+    while (bounds.size() > 2) {
+        std::vector<std::size_t> merged {0};
+        for (std::size_t i = 0; i + 1 < bounds.size(); i += 2) {
+            const auto begin = joined.begin() + std::ptrdiff_t(bounds[i]);
+            const auto middle = joined.begin() + std::ptrdiff_t(bounds[i + 1]);
+            const auto end = i + 2 < bounds.size() ? joined.begin() + std::ptrdiff_t(bounds[i + 2]) : middle;
+            std::merge(begin, middle, middle, end, other.begin() + std::ptrdiff_t(bounds[i]), byScore);
+            merged.push_back(std::size_t(end - joined.begin()));
+        }
+        joined.swap(other);
+        bounds = std::move(merged);
+    }
+    return joined;
+}
+
 } // namespace
 
 int fuzzyUnitClass(char16_t unit)
@@ -180,6 +222,35 @@ bool FuzzyText::hasAt(const QString &part, qsizetype from) const
 bool FuzzyText::equals(const QString &pattern) const
 {
     return m_length == pattern.size() && m_reachable == pattern;
+}
+
+FuzzyCorpus::FuzzyCorpus(const std::vector<QList<FuzzyProperty>> &items)
+{
+    reserve(items.size(), items.empty() ? 0 : std::size_t(items.front().size()));
+    for (const QList<FuzzyProperty> &properties : items)
+        append(properties);
+}
+
+void FuzzyCorpus::reserve(std::size_t items, std::size_t propertiesPerItem)
+{
+    m_firstProperty.reserve(m_firstProperty.size() + items);
+    m_properties.reserve(m_properties.size() + items * propertiesPerItem);
+}
+
+void FuzzyCorpus::append(const QList<FuzzyProperty> &properties)
+{
+    for (const FuzzyProperty &property : properties) {
+        const QString &reachable = property.text.reachable();
+        Property packed;
+        packed.offset = std::uint32_t(m_units.size());
+        packed.reachable = std::uint32_t(reachable.size());
+        packed.unitClasses = property.text.unitClasses();
+        packed.weight = property.weight;
+        const auto *units = reinterpret_cast<const char16_t *>(reachable.constData());
+        m_units.insert(m_units.end(), units, units + reachable.size());
+        m_properties.push_back(packed);
+    }
+    m_firstProperty.push_back(std::uint32_t(m_properties.size()));
 }
 
 FuzzyPattern::Part FuzzyPattern::makePart(const QString &text) const
@@ -251,9 +322,22 @@ FuzzyPattern::FuzzyPattern(const QString &pattern, const FuzzyMatcherOptions &op
         add(word.left(maxLength));
 }
 
-bool FuzzyPattern::cannotMatch(const Part &part, const FuzzyText &text)
+FuzzyPattern::TextView FuzzyPattern::view(const FuzzyText &text)
 {
-    std::uint64_t missing = part.unitClasses & ~text.unitClasses();
+    const QString &reachable = text.reachable();
+    return TextView{reinterpret_cast<const char16_t *>(reachable.constData()), reachable.size(), text.unitClasses()};
+}
+
+bool FuzzyPattern::equals(const Part &part, const TextView &text)
+{
+    return text.reachable == part.length
+        && std::equal(part.text.cbegin(), part.text.cend(), text.units,
+                      [](QChar a, char16_t b) { return a.unicode() == b; });
+}
+
+bool FuzzyPattern::cannotMatch(const Part &part, const TextView &text)
+{
+    std::uint64_t missing = part.unitClasses & ~text.unitClasses;
     if (missing == 0)
         return part.mostAllowedErrors < 0;
     // Every unit of the part whose class the text lacks is substituted or deleted, wherever
@@ -266,18 +350,22 @@ bool FuzzyPattern::cannotMatch(const Part &part, const FuzzyText &text)
     return errors > part.mostAllowedErrors;
 }
 
-bool FuzzyPattern::startsAtLocation(const Part &part, const FuzzyText &text) const
+bool FuzzyPattern::startsAtLocation(const Part &part, const TextView &text) const
 {
     const qsizetype from = m_options.location;
-    return from >= 0 && from <= m_lastStart && part.allowedErrors[std::size_t(from)] >= 0 && text.hasAt(part.text, from);
+    if (from < 0 || from > m_lastStart || part.allowedErrors[std::size_t(from)] < 0
+        || from + part.length > text.reachable)
+        return false;
+    return std::equal(part.text.cbegin(), part.text.cend(), text.units + from,
+                      [](QChar a, char16_t b) { return a.unicode() == b; });
 }
 
 template<typename Searches>
-void FuzzyPattern::plan(const FuzzyText &text, double *scores, Searches &searches) const
+void FuzzyPattern::plan(const TextView &text, double *scores, Searches &searches) const
 {
     for (std::size_t i = 0; i < m_parts.size(); ++i) {
         const Part &part = m_parts[i];
-        if (text.equals(part.text)) {
+        if (equals(part, text)) {
             scores[i] = 0.0;
             continue;
         }
@@ -289,7 +377,7 @@ void FuzzyPattern::plan(const FuzzyText &text, double *scores, Searches &searche
         }
         scores[i] = 1.0;
         if (!cannotMatch(part, text))
-            searches.push_back(Search{&text, &part, &scores[i]});
+            searches.push_back(Search{text.units, text.reachable, &part, &scores[i]});
     }
 }
 
@@ -302,11 +390,9 @@ void FuzzyPattern::run(const Search *searches, qsizetype count) const
         for (int k = 0; k < size; ++k) {
             const Search &search = searches[first + k];
             const Part &part = *search.part;
-            const QString &reachable = search.text->reachable();
             // Nothing past what the part can reach needs reading.
-            qsizetype end = std::min(reachable.size(), part.needed);
-            const char16_t *units = reinterpret_cast<const char16_t *>(reachable.constData());
-            lane[std::size_t(k)] = Lane{units,
+            const qsizetype end = std::min(search.reachable, part.needed);
+            lane[std::size_t(k)] = Lane{search.units,
                 end, search.part->asciiMasks.data(),
                 &search.part->otherMasks, search.part->allowedErrors.data(), search.part->length, search.score};
         }
@@ -335,13 +421,14 @@ std::optional<double> FuzzyPattern::combine(const double *scores) const
 double FuzzyPattern::partScore(qsizetype partIndex, const FuzzyText &text) const
 {
     const Part &part = m_parts.at(std::size_t(partIndex));
-    if (text.equals(part.text))
+    const TextView prepared = view(text);
+    if (equals(part, prepared))
         return 0.0;
-    if (startsAtLocation(part, text))
+    if (startsAtLocation(part, prepared))
         return 0.0;
     double score = 1.0;
-    if (!cannotMatch(part, text)) {
-        const Search search{&text, &part, &score};
+    if (!cannotMatch(part, prepared)) {
+        const Search search{prepared.units, prepared.reachable, &part, &score};
         run(&search, 1);
     }
     return score;
@@ -353,7 +440,7 @@ std::optional<double> FuzzyPattern::score(const FuzzyText &text) const
         return std::nullopt;
     QVarLengthArray<double, 16> scores(qsizetype(m_parts.size()));
     QVarLengthArray<Search, 16> searches;
-    plan(text, scores.data(), searches);
+    plan(view(text), scores.data(), searches);
     run(searches.data(), searches.size());
     return combine(scores.data());
 }
@@ -383,7 +470,7 @@ void FuzzyMatcher::searchRange(const FuzzyPattern &pattern, const std::vector<QL
         double *slot = scores.data();
         for (std::size_t i = first; i < last; ++i) {
             for (const FuzzyProperty &property : items[i]) {
-                pattern.plan(property.text, slot, searches);
+                pattern.plan(FuzzyPattern::view(property.text), slot, searches);
                 slot += partCount;
             }
         }
@@ -406,14 +493,62 @@ std::vector<FuzzyMatch> FuzzyMatcher::search(const QString &pattern, const std::
     return search(FuzzyPattern(pattern, m_options), items);
 }
 
+void FuzzyMatcher::searchRange(const FuzzyPattern &pattern, const FuzzyCorpus &items, std::size_t begin,
+                               std::size_t end, std::vector<FuzzyMatch> &matches)
+{
+    const std::size_t partCount = pattern.m_parts.size();
+    const std::vector<FuzzyCorpus::Property> &properties = items.m_properties;
+    const std::vector<std::uint32_t> &firstProperty = items.m_firstProperty;
+    std::vector<double> scores;
+    std::vector<FuzzyPattern::Search> searches;
+    for (std::size_t first = begin; first < end; first += batchSize) {
+        const std::size_t last = std::min(end, first + batchSize);
+        const std::size_t from = firstProperty[first];
+        const std::size_t to = firstProperty[last];
+        // Sized before planning: the searches point into it.
+        scores.resize((to - from) * partCount);
+        searches.clear();
+        double *slot = scores.data();
+        for (std::size_t p = from; p < to; ++p) {
+            const FuzzyCorpus::Property &property = properties[p];
+            const FuzzyPattern::TextView text{
+                items.m_units.data() + property.offset, property.reachable, property.unitClasses};
+            pattern.plan(text, slot, searches);
+            slot += partCount;
+        }
+        pattern.run(searches.data(), qsizetype(searches.size()));
+        slot = scores.data();
+        for (std::size_t i = first; i < last; ++i) {
+            std::optional<double> best;
+            for (std::size_t p = firstProperty[i]; p < firstProperty[i + 1]; ++p) {
+                keepBest(best, pattern.combine(slot), properties[p].weight);
+                slot += partCount;
+            }
+            if (best)
+                matches.push_back({qsizetype(i), *best});
+        }
+    }
+}
+
 std::vector<FuzzyMatch> FuzzyMatcher::search(const FuzzyPattern &pattern, const std::vector<QList<FuzzyProperty>> &items)
+{
+    return searchPieces(pattern, items, items.size());
+}
+
+std::vector<FuzzyMatch> FuzzyMatcher::search(const FuzzyPattern &pattern, const FuzzyCorpus &items)
+{
+    return searchPieces(pattern, items, items.size());
+}
+
+template<typename Items>
+std::vector<FuzzyMatch> FuzzyMatcher::searchPieces(const FuzzyPattern &pattern, const Items &items, std::size_t count)
 {
     std::vector<FuzzyMatch> matches;
     if (pattern.isEmpty())
         return matches;
-    const std::size_t chunkCount = (items.size() + searchChunkSize - 1) / searchChunkSize;
+    const std::size_t chunkCount = (count + searchChunkSize - 1) / searchChunkSize;
     if (chunkCount <= 1) {
-        searchRange(pattern, items, 0, items.size(), matches);
+        searchRange(pattern, items, 0, count, matches);
         if (!std::is_sorted(matches.begin(), matches.end(), byScore))
             std::stable_sort(matches.begin(), matches.end(), byScore);
         return matches;
@@ -425,16 +560,18 @@ std::vector<FuzzyMatch> FuzzyMatcher::search(const FuzzyPattern &pattern, const 
     struct Shared
     {
         const FuzzyPattern *pattern;
-        const std::vector<QList<FuzzyProperty>> *items;
+        const Items *items;
+        std::size_t count;
         std::size_t chunkCount;
         std::atomic<std::size_t> next{0};
         std::vector<std::vector<FuzzyMatch>> found;
         std::latch done;
-        explicit Shared(std::size_t count) : chunkCount(count), found(count), done(std::ptrdiff_t(count)) {}
+        Shared(std::size_t itemCount, std::size_t chunks)
+            : count(itemCount), chunkCount(chunks), found(chunks), done(std::ptrdiff_t(chunks)) {}
         void work()
         {
             for (std::size_t chunk = next++; chunk < chunkCount; chunk = next++) {
-                const std::size_t end = std::min(items->size(), (chunk + 1) * searchChunkSize);
+                const std::size_t end = std::min(count, (chunk + 1) * searchChunkSize);
                 searchRange(*pattern, *items, chunk * searchChunkSize, end, found[chunk]);
                 if (!std::is_sorted(found[chunk].begin(), found[chunk].end(), byScore))
                     std::stable_sort(found[chunk].begin(), found[chunk].end(), byScore);
@@ -442,7 +579,7 @@ std::vector<FuzzyMatch> FuzzyMatcher::search(const FuzzyPattern &pattern, const 
             }
         }
     };
-    const auto shared = std::make_shared<Shared>(chunkCount);
+    const auto shared = std::make_shared<Shared>(count, chunkCount);
     shared->pattern = &pattern;
     shared->items = &items;
     QThreadPool &pool = searchThreads();
@@ -451,25 +588,7 @@ std::vector<FuzzyMatch> FuzzyMatcher::search(const FuzzyPattern &pattern, const 
         platform::startOnPool(pool, [shared] { shared->work(); });
     shared->work();
     shared->done.wait();
-
-    // The sorted pieces merged pairwise, neighbours only and the earlier one first, so that
-    // equal scores stay in list order: the same answer as one stable sort of the whole list.
-    std::vector<std::vector<FuzzyMatch>> runs = std::move(shared->found);
-    while (runs.size() > 1) {
-        std::vector<std::vector<FuzzyMatch>> merged;
-        merged.reserve((runs.size() + 1) / 2);
-        for (std::size_t i = 0; i + 1 < runs.size(); i += 2) {
-            std::vector<FuzzyMatch> both;
-            both.reserve(runs[i].size() + runs[i + 1].size());
-            std::merge(runs[i].begin(), runs[i].end(), runs[i + 1].begin(), runs[i + 1].end(),
-                       std::back_inserter(both), byScore);
-            merged.push_back(std::move(both));
-        }
-        if (runs.size() % 2 != 0)
-            merged.push_back(std::move(runs.back()));
-        runs = std::move(merged);
-    }
-    return std::move(runs.front());
+    return mergedInListOrder(shared->found);
 }
 
 QThreadPool &FuzzyMatcher::searchThreads()

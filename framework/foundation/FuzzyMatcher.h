@@ -61,6 +61,42 @@ struct FuzzyProperty
     double weight = 1.0;
 };
 
+// The prepared texts of a list of items, packed side by side: the units of every text in one
+// buffer and each property's place, length, unit classes and weight in one array. A search of
+// a long list then reads memory in order instead of following two pointers per item, which is
+// what a keystroke over 50,000 resources spent most of its time on. Made from the items'
+// properties when the list changes; it holds no reference to them.
+class FuzzyCorpus
+{
+public:
+    FuzzyCorpus() = default;
+    explicit FuzzyCorpus(const std::vector<QList<FuzzyProperty>> &items);
+
+    // Room for the items to come, each with `propertiesPerItem`.
+    void reserve(std::size_t items, std::size_t propertiesPerItem);
+    // Adds an item with its properties (an item without any never matches).
+    void append(const QList<FuzzyProperty> &properties);
+
+    std::size_t size() const { return m_firstProperty.size() - 1; }
+    bool isEmpty() const { return size() == 0; }
+
+private:
+    friend class FuzzyPattern;
+    friend class FuzzyMatcher;
+
+    struct Property
+    {
+        std::uint32_t offset = 0;
+        std::uint32_t reachable = 0;
+        std::uint64_t unitClasses = 0;
+        double weight = 1.0;
+    };
+    std::vector<char16_t> m_units;
+    std::vector<Property> m_properties;
+    // Item i has the properties [m_firstProperty[i], m_firstProperty[i + 1]).
+    std::vector<std::uint32_t> m_firstProperty {0};
+};
+
 // A pattern made ready once per query: cut, lower-cased, split into words, and each part
 // turned into the bit masks of the bit-parallel search. Searches (a part in a text) run a few
 // side by side, so that the processor overlaps them.
@@ -109,22 +145,35 @@ private:
         std::array<std::uint64_t, 128> asciiMasks{};
         std::vector<std::pair<char16_t, std::uint64_t>> otherMasks;
     };
+    // A prepared text as the search reads it, wherever it is kept (a FuzzyText, a corpus).
+    struct TextView
+    {
+        const char16_t *units = nullptr;
+        // A text is cut only past the longest part's reach, so one whose reachable part is
+        // as long as a part is whole.
+        qsizetype reachable = 0;
+        std::uint64_t unitClasses = 0;
+    };
+    static TextView view(const FuzzyText &text);
     // One search of a part in a text still to run; it lowers *score from 1.
     struct Search
     {
-        const FuzzyText *text = nullptr;
+        const char16_t *units = nullptr;
+        qsizetype reachable = 0;
         const Part *part = nullptr;
         double *score = nullptr;
     };
     Part makePart(const QString &text) const;
+    // Whether the text is exactly the part.
+    static bool equals(const Part &part, const TextView &text);
     // Whether the part stands exactly at the location in `text`.
-    bool startsAtLocation(const Part &part, const FuzzyText &text) const;
+    bool startsAtLocation(const Part &part, const TextView &text) const;
     // Whether the units of `text` prove that no start of the part is found.
-    static bool cannotMatch(const Part &part, const FuzzyText &text);
+    static bool cannotMatch(const Part &part, const TextView &text);
     // Sets scores[i] for each part i of `text` that is decided without a search, and appends
     // the searches the others need (their scores start at 1).
     template<typename Searches>
-    void plan(const FuzzyText &text, double *scores, Searches &searches) const;
+    void plan(const TextView &text, double *scores, Searches &searches) const;
     // Runs the searches, up to `lanes` side by side.
     void run(const Search *searches, qsizetype count) const;
     // The property score from the scores of the parts.
@@ -162,6 +211,8 @@ public:
     // `items[i]` are the properties of item i.
     std::vector<FuzzyMatch> search(const QString &pattern, const std::vector<QList<FuzzyProperty>> &items) const;
     static std::vector<FuzzyMatch> search(const FuzzyPattern &pattern, const std::vector<QList<FuzzyProperty>> &items);
+    // The same answer for the same items packed into a corpus, found faster.
+    static std::vector<FuzzyMatch> search(const FuzzyPattern &pattern, const FuzzyCorpus &items);
 
     // The best weighted score of one item's properties; none when no property matches.
     static std::optional<double> itemScore(const FuzzyPattern &pattern, const QList<FuzzyProperty> &properties);
@@ -177,6 +228,11 @@ private:
     // Appends the matches among items [begin, end) in list order.
     static void searchRange(const FuzzyPattern &pattern, const std::vector<QList<FuzzyProperty>> &items,
                             std::size_t begin, std::size_t end, std::vector<FuzzyMatch> &matches);
+    static void searchRange(const FuzzyPattern &pattern, const FuzzyCorpus &items, std::size_t begin,
+                            std::size_t end, std::vector<FuzzyMatch> &matches);
+    // Searches a list of `count` items in pieces, on the caller's and the matcher's threads.
+    template<typename Items>
+    static std::vector<FuzzyMatch> searchPieces(const FuzzyPattern &pattern, const Items &items, std::size_t count);
 
     FuzzyMatcherOptions m_options;
 };

@@ -204,55 +204,76 @@ SearchIndex::~SearchIndex()
 const QList<WorkspacePointer> &SearchIndex::searchableWorkspaces() const
 {
     flatten();
-    return m_workspaces;
+    return m_snapshot->workspaces;
 }
 
 const std::vector<QList<FuzzyProperty>> &SearchIndex::workspaceProperties() const
 {
     flatten();
-    return m_workspaceProperties;
+    return m_snapshot->workspaceProperties;
 }
 
 const QList<ActionPointer> &SearchIndex::allSearchableActions() const
 {
     flatten();
-    return m_actions;
+    return m_snapshot->actions;
 }
 
 const QList<WorkspacePointer> &SearchIndex::actionWorkspaces() const
 {
     flatten();
-    return m_actionWorkspaces;
+    return m_snapshot->actionWorkspaces;
 }
 
 const std::vector<QList<FuzzyProperty>> &SearchIndex::actionProperties() const
 {
     flatten();
-    return m_actionProperties;
+    return m_snapshot->actionProperties;
+}
+
+const FuzzyCorpus &SearchIndex::workspaceTexts() const
+{
+    flatten();
+    return m_snapshot->workspaceTexts;
+}
+
+const FuzzyCorpus &SearchIndex::actionTexts() const
+{
+    flatten();
+    return m_snapshot->actionTexts;
+}
+
+std::shared_ptr<const SearchSnapshot> SearchIndex::snapshot() const
+{
+    flatten();
+    return m_snapshot;
 }
 
 void SearchIndex::flatten() const
 {
     finishBuild();
-    if (!m_dirty)
+    if (!m_dirty && m_snapshot)
         return;
     m_dirty = false;
-    m_workspaces.clear();
-    m_workspaceProperties.clear();
-    m_actions.clear();
-    m_actionWorkspaces.clear();
-    m_actionProperties.clear();
+    // A snapshot someone else holds stays as it is: its rows are on show.
+    if (!m_snapshot || m_snapshot.use_count() > 1)
+        m_snapshot = std::make_shared<SearchSnapshot>();
+    else
+        *m_snapshot = SearchSnapshot();
+    SearchSnapshot &lists = *m_snapshot;
     for (const auto &entry : m_entries) {
         if (!isSearchable(*entry->workspace))
             continue;
-        m_workspaces.append(entry->workspace);
-        m_workspaceProperties.push_back(entry->properties);
+        lists.workspaces.append(entry->workspace);
+        lists.workspaceProperties.push_back(entry->properties);
+        lists.workspaceTexts.append(entry->properties);
         for (const ElementEntry &element : entry->elements) {
             if (!element.action || element.action->isHidden())
                 continue;
-            m_actions.append(element.action);
-            m_actionWorkspaces.append(entry->workspace);
-            m_actionProperties.push_back(element.properties);
+            lists.actions.append(element.action);
+            lists.actionWorkspaces.append(entry->workspace);
+            lists.actionProperties.push_back(element.properties);
+            lists.actionTexts.append(element.properties);
         }
     }
 }

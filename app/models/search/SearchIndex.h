@@ -2,6 +2,7 @@
 
 #include "app/model/Action.h"
 #include "app/model/Workspace.h"
+#include "app/models/search/SearchSnapshot.h"
 #include "framework/foundation/FuzzyMatcher.h"
 
 #include <QHash>
@@ -21,8 +22,9 @@ class WorkspaceStore;
 // Every text is lower-cased and prepared for the matcher when it first appears or changes, not
 // per keystroke: the index follows the row-level signals of the store and of every workspace
 // (inserted, removed, moved, reordered, reset, changed), re-preparing only the text that
-// changed. The flat lists the matcher reads are rebuilt from the prepared entries after a
-// change, on the next read (pointer copies only).
+// changed. The flat lists the matcher reads (a SearchSnapshot) are rebuilt from the prepared
+// entries after a change, on the next read (pointer copies, and the prepared units packed):
+// in place while nobody else holds them, else as a new snapshot.
 //
 // The store tells its data-change delegates of a renamed workspace or resource before it sends
 // the row-level signal; a delegate that searches at once calls noteChange() first, so that
@@ -60,6 +62,12 @@ public:
     const QList<WorkspacePointer> &actionWorkspaces() const;
     // The properties of allSearchableActions(), index for index: the name (1.0).
     const std::vector<QList<FuzzyProperty>> &actionProperties() const;
+    // The same properties packed for the matcher (FuzzyMatcher::search gives the same answer
+    // for both, faster for these).
+    const FuzzyCorpus &workspaceTexts() const;
+    const FuzzyCorpus &actionTexts() const;
+    // All of the above as they are now, kept as they are for whoever holds them.
+    std::shared_ptr<const SearchSnapshot> snapshot() const;
 
     // Brings the entry of the changed object (a workspace or a resource of one) up to date
     // with the key now, without waiting for the row-level signal.
@@ -150,9 +158,5 @@ private:
     bool m_ready = false;
     std::shared_ptr<Background> m_background;
     mutable bool m_dirty = true;
-    mutable QList<WorkspacePointer> m_workspaces;
-    mutable std::vector<QList<FuzzyProperty>> m_workspaceProperties;
-    mutable QList<ActionPointer> m_actions;
-    mutable QList<WorkspacePointer> m_actionWorkspaces;
-    mutable std::vector<QList<FuzzyProperty>> m_actionProperties;
+    mutable std::shared_ptr<SearchSnapshot> m_snapshot;
 };

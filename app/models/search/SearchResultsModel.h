@@ -8,16 +8,26 @@
 #include <QIcon>
 #include <QPointer>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class SearchIndex;
+struct FuzzyMatch;
+struct SearchSnapshot;
 
 // The rows of the search results: what the last update found (workspaces, resources, command
 // rows), shown
 // in the order of the sort descriptor when one is set, else in the order found.
 //
-// A new result list is one reset (a list of 50,000 rows costs the view nothing per row: it
-// asks for the rows it paints). The sort is applied when the items are set and when
+// Rows found in a snapshot of the search index are kept as positions in its lists (the
+// snapshot holds their objects), so that a keystroke that finds 50,000 resources does not take
+// 100,000 strong references. A new result list of the same snapshot is told to the view as
+// the rows it removed or inserted where it differs from the shown one only in one stretch
+// (typing narrows, Backspace widens); an equal list changes nothing; any other new list is one
+// reset (a list of 50,000 rows costs the view nothing per row: it asks for the rows it
+// paints). The sort is applied when the items are set and when
 // rearrange() is called, not when a shown workspace changes the value it is sorted by, so a
 // start does not move rows under the pointer. A shown workspace or resource that changes (its
 // name, its icon, its run count) is one changed row, through the search index's notices.
@@ -46,10 +56,17 @@ public:
 
     // The rows in the order found; the shown order follows the sort descriptor.
     void setItems(QList<SearchResultItem> items);
-    const QList<SearchResultItem> &items() const { return m_items; }
-    const QList<SearchResultItem> &arrangedItems() const { return m_arranged; }
+    // The rows of a search: the matched workspaces, then the matched resources, each match's
+    // index a position in the snapshot's workspaces or resources.
+    void setMatches(std::shared_ptr<const SearchSnapshot> snapshot, const std::vector<FuzzyMatch> &workspaces,
+        const std::vector<FuzzyMatch> &resources);
+    // A row for every workspace of the snapshot, in its order.
+    void setWorkspaces(std::shared_ptr<const SearchSnapshot> snapshot);
+    // The rows in the order found, and as shown.
+    QList<SearchResultItem> items() const;
+    QList<SearchResultItem> arrangedItems() const;
     // The item shown at the row; none outside the rows.
-    const SearchResultItem *item(int row) const;
+    std::optional<SearchResultItem> item(int row) const;
     // The first row that shows the object (a workspace, a resource, a command row's adapter);
     // -1 when none does.
     int row(const QObject *object) const;
@@ -67,7 +84,26 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    QList<SearchResultItem> arranged(const QList<SearchResultItem> &items) const;
+    // Where a row's item is: in m_items, or in the snapshot's workspaces or resources.
+    enum class Source : std::uint8_t { item, workspace, resource };
+    struct Row
+    {
+        std::uint32_t index = 0;
+        Source source = Source::item;
+        friend bool operator==(const Row &, const Row &) = default;
+    };
+    using Rows = std::vector<Row>;
+
+    // Shows the new rows (and their items and snapshot): as row changes where it can.
+    void show(Rows found, QList<SearchResultItem> items, std::shared_ptr<const SearchSnapshot> snapshot);
+    SearchResultItem::Kind kindOf(Row row) const;
+    const WorkspacePointer &workspaceOf(Row row) const;
+    const ActionPointer &resourceOf(Row row) const;
+    QObject *objectOf(Row row) const;
+    QString nameOf(Row row) const;
+    SearchResultItem itemOf(Row row) const;
+    QList<SearchResultItem> itemsOf(const Rows &rows) const;
+    Rows arranged(const Rows &rows) const;
     QVariant commandData(const SearchResultItem &item, int role) const;
     QIcon workspaceIcon(const Workspace &workspace) const;
     QIcon resourceIcon(const Action &resource) const;
@@ -75,7 +111,9 @@ private:
 
     QPointer<SearchIndex> m_index;
     QList<SearchResultItem> m_items;
-    QList<SearchResultItem> m_arranged;
+    std::shared_ptr<const SearchSnapshot> m_snapshot;
+    Rows m_found;
+    Rows m_arranged;
     std::optional<Sortable::SortDescriptor> m_sortDescriptor;
     mutable QHash<QString, QIcon> m_icons;
 };

@@ -182,39 +182,30 @@ void SearchResultController::updateResults()
         return;
     }
     const QString text = m_searchText.value_or(QString());
-    QList<SearchResultItem> items;
+    // The selected item stays selected when it is still listed.
+    const std::optional<SearchResultItem> selected = selectedItem();
+    const QPointer<QObject> keep = selected ? selected->object() : nullptr;
     m_workspaceMatches.clear();
     m_resourceMatches.clear();
     if (text.isEmpty()) {
-        const QList<WorkspacePointer> &workspaces = m_index->searchableWorkspaces();
-        items.reserve(workspaces.size());
-        for (const WorkspacePointer &workspace : workspaces)
-            items.append(SearchResultItem::workspaceRow(workspace));
+        m_model->setWorkspaces(m_index->snapshot());
     } else if (SearchCommandParser::trimmedSpacesAndTabs(text).startsWith(QLatin1Char(':'))) {
         // The parser reads the text as typed, leading spaces included.
         const SearchCommandParser parser(m_commands, FuzzyMatcher(m_index->options()));
+        QList<SearchResultItem> items;
         for (SearchCommandVariation &variation : parser.parse(text))
             items.append(SearchResultItem::commandRow(
                 std::make_shared<SearchCommandVariationAdapter>(std::move(variation))));
+        m_model->setItems(std::move(items));
     } else {
         // Searched as typed: white space counts.
         const FuzzyPattern pattern(text, m_index->options());
-        m_workspaceMatches = FuzzyMatcher::search(pattern, m_index->workspaceProperties());
-        m_resourceMatches = FuzzyMatcher::search(pattern, m_index->actionProperties());
-        const QList<WorkspacePointer> &workspaces = m_index->searchableWorkspaces();
-        const QList<ActionPointer> &resources = m_index->allSearchableActions();
-        const QList<WorkspacePointer> &owners = m_index->actionWorkspaces();
-        items.reserve(qsizetype(m_workspaceMatches.size() + m_resourceMatches.size()));
-        for (const FuzzyMatch &match : m_workspaceMatches)
-            items.append(SearchResultItem::workspaceRow(workspaces.at(match.index)));
-        for (const FuzzyMatch &match : m_resourceMatches)
-            items.append(SearchResultItem::resourceRow(resources.at(match.index), owners.at(match.index)));
+        const std::shared_ptr<const SearchSnapshot> snapshot = m_index->snapshot();
+        m_workspaceMatches = FuzzyMatcher::search(pattern, snapshot->workspaceTexts);
+        m_resourceMatches = FuzzyMatcher::search(pattern, snapshot->actionTexts);
+        m_model->setMatches(snapshot, m_workspaceMatches, m_resourceMatches);
     }
 
-    // The selected item stays selected when it is still listed.
-    const SearchResultItem *selected = selectedItem();
-    const QPointer<QObject> keep = selected ? selected->object() : nullptr;
-    m_model->setItems(std::move(items));
     if (keep) {
         const int row = m_model->row(keep);
         if (row >= 0)
@@ -290,7 +281,7 @@ int SearchResultController::selectedRow() const
     return first;
 }
 
-const SearchResultItem *SearchResultController::selectedItem() const
+std::optional<SearchResultItem> SearchResultController::selectedItem() const
 {
     return m_model->item(selectedRow());
 }
@@ -324,7 +315,7 @@ void SearchResultController::selectPreviousRow()
 bool SearchResultController::handleKeyDown(KeyHandler::Key key, quint64 flags, TextInput textInput)
 {
     using Key = KeyHandler::Key;
-    const SearchResultItem *selected = selectedItem();
+    const std::optional<SearchResultItem> selected = selectedItem();
     const bool commandAndOption = has(flags, Command) && has(flags, Option);
     switch (key) {
     case Key::Escape:
@@ -407,7 +398,7 @@ void SearchResultController::openSelectedItem()
 {
     if (!m_host || !m_host->isWindowActive())
         return;
-    const SearchResultItem *selected = selectedItem();
+    const std::optional<SearchResultItem> selected = selectedItem();
     if (!selected)
         return;
     if (selected->isWorkspace()) {
@@ -478,7 +469,7 @@ bool SearchResultController::completeCommand()
 {
     if (m_searchText.value_or(QString()).contains(QLatin1Char(' ')))
         return false;
-    const SearchResultItem *selected = selectedItem();
+    const std::optional<SearchResultItem> selected = selectedItem();
     if (!selected || !selected->isCommand() || !selected->command())
         return false;
     setSearchTextFromHere(
@@ -498,7 +489,7 @@ void SearchResultController::cancelSearchOrClose()
 
 void SearchResultController::didSelectRow(quint64 flags)
 {
-    const SearchResultItem *selected = selectedItem();
+    const std::optional<SearchResultItem> selected = selectedItem();
     if (!selected)
         return;
     if (selected->isResource()) {
@@ -528,7 +519,7 @@ void SearchResultController::openSelectedItemInEditor()
     openInEditor(selectedItem());
 }
 
-void SearchResultController::openInEditor(const SearchResultItem *item)
+void SearchResultController::openInEditor(const std::optional<SearchResultItem> &item)
 {
     if (!m_app)
         return;
@@ -569,7 +560,7 @@ void SearchResultController::editPlugin(const ActionPointer &resource)
 
 bool SearchResultController::editSelectedResource()
 {
-    const SearchResultItem *selected = selectedItem();
+    const std::optional<SearchResultItem> selected = selectedItem();
     if (!selected || !selected->isResource())
         return false;
     const ActionPointer resource = selected->resource();
@@ -588,11 +579,11 @@ bool SearchResultController::editSelectedResource()
 
 bool SearchResultController::hasMenu(int row) const
 {
-    const SearchResultItem *item = m_model->item(row);
+    const std::optional<SearchResultItem> item = m_model->item(row);
     return item && (item->isWorkspace() || item->isResource());
 }
 
-const SearchResultItem *SearchResultController::clickedItem() const
+std::optional<SearchResultItem> SearchResultController::clickedItem() const
 {
     return m_model->item(m_clickedRow);
 }
@@ -600,7 +591,7 @@ const SearchResultItem *SearchResultController::clickedItem() const
 SearchResultController::MenuState SearchResultController::menuState() const
 {
     MenuState state;
-    const SearchResultItem *item = clickedItem();
+    const std::optional<SearchResultItem> item = clickedItem();
     if (!item || !item->isResource() || !item->resource())
         return state;
     const ActionPointer &resource = item->resource();
@@ -621,21 +612,21 @@ SearchResultController::MenuState SearchResultController::menuState() const
 
 void SearchResultController::runClickedResource()
 {
-    const SearchResultItem *item = clickedItem();
+    const std::optional<SearchResultItem> item = clickedItem();
     if (item && item->isResource())
         runResource(item->resource(), false);
 }
 
 void SearchResultController::editClickedItem()
 {
-    const SearchResultItem *item = clickedItem();
+    const std::optional<SearchResultItem> item = clickedItem();
     if (item)
         openInEditor(item);
 }
 
 void SearchResultController::showClickedResourceInFileManager()
 {
-    const SearchResultItem *item = clickedItem();
+    const std::optional<SearchResultItem> item = clickedItem();
     if (!item || !item->isResource() || !item->resource()->type())
         return;
     const std::optional<QUrl> location = item->resource()->type()->fileManagerURL();
@@ -645,21 +636,21 @@ void SearchResultController::showClickedResourceInFileManager()
 
 void SearchResultController::copyClickedResourceURL()
 {
-    const SearchResultItem *item = clickedItem();
+    const std::optional<SearchResultItem> item = clickedItem();
     if (item && item->isResource())
         StartURLCommand::copyAddress(item->resource()->id());
 }
 
 void SearchResultController::editClickedShortcut()
 {
-    const SearchResultItem *item = clickedItem();
+    const std::optional<SearchResultItem> item = clickedItem();
     if (item && item->isResource())
         editShortcut(item->resource());
 }
 
 void SearchResultController::editClickedPluginResource()
 {
-    const SearchResultItem *item = clickedItem();
+    const std::optional<SearchResultItem> item = clickedItem();
     if (item && item->isResource())
         editPlugin(item->resource());
 }

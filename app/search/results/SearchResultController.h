@@ -132,7 +132,7 @@ public:
 
     // The selected row: the first selected one; -1 without one.
     int selectedRow() const;
-    const SearchResultItem *selectedItem() const;
+    std::optional<SearchResultItem> selectedItem() const;
     // Selects the row alone (and asks the view to show it); nothing outside the rows.
     void selectRow(int row);
     // Down and Up: the next or previous row, wrapping around; the first row without a
@@ -163,7 +163,7 @@ public:
     // The row the menu was opened on; -1 for none.
     int clickedRow() const { return m_clickedRow; }
     void setClickedRow(int row) { m_clickedRow = row; }
-    const SearchResultItem *clickedItem() const;
+    std::optional<SearchResultItem> clickedItem() const;
     MenuState menuState() const;
     void runClickedResource();
     void editClickedItem();
@@ -195,7 +195,7 @@ private:
     void setSearchTextFromHere(const std::optional<QString> &text);
     void readSorting();
     void setUserMessage(const QString &message);
-    void openInEditor(const SearchResultItem *item);
+    void openInEditor(const std::optional<SearchResultItem> &item);
     void runResource(ActionPointer resource, bool fromSelection);
     void editShortcut(const ActionPointer &resource);
     void editPlugin(const ActionPointer &resource);

@@ -62,6 +62,22 @@ std::optional<double> plainPropertyScore(const QString &pattern, const QString &
     return sum / double(parts.size());
 }
 
+// A list searched in both of its forms: as property lists, and packed into a corpus.
+struct SearchForms
+{
+    const char *name;
+    std::vector<FuzzyMatch> (*search)(const FuzzyPattern &, const std::vector<QList<FuzzyProperty>> &);
+};
+
+const SearchForms searchForms[] = {
+    {"property lists", [](const FuzzyPattern &pattern, const std::vector<QList<FuzzyProperty>> &items) {
+         return FuzzyMatcher::search(pattern, items);
+     }},
+    {"corpus", [](const FuzzyPattern &pattern, const std::vector<QList<FuzzyProperty>> &items) {
+         return FuzzyMatcher::search(pattern, FuzzyCorpus(items));
+     }},
+};
+
 } // namespace
 
 TEST(FuzzyMatcher, StringScoresFollowErrorsAndStartOffsets)
@@ -221,11 +237,14 @@ TEST(FuzzyMatcher, SearchesOfManyTextsAgreeWithThePlainRule)
         }
         std::stable_sort(expected.begin(), expected.end(),
                          [](const FuzzyMatch &a, const FuzzyMatch &b) { return a.score < b.score; });
-        const std::vector<FuzzyMatch> matches = matcher.search(pattern, items);
-        ASSERT_EQ(matches.size(), expected.size()) << pattern.toStdString();
-        for (std::size_t i = 0; i < matches.size(); ++i) {
-            EXPECT_EQ(matches[i].index, expected[i].index) << pattern.toStdString() << " #" << i;
-            EXPECT_DOUBLE_EQ(matches[i].score, expected[i].score) << pattern.toStdString() << " #" << i;
+        for (const SearchForms &form : searchForms) {
+            const std::string context = pattern.toStdString() + " in " + form.name;
+            const std::vector<FuzzyMatch> matches = form.search(FuzzyPattern(pattern), items);
+            ASSERT_EQ(matches.size(), expected.size()) << context;
+            for (std::size_t i = 0; i < matches.size(); ++i) {
+                EXPECT_EQ(matches[i].index, expected[i].index) << context << " #" << i;
+                EXPECT_DOUBLE_EQ(matches[i].score, expected[i].score) << context << " #" << i;
+            }
         }
     }
 }
@@ -269,18 +288,20 @@ TEST(FuzzyMatcher, SearchWeighsPropertiesAndKeepsListOrderOnTies)
         item(QStringLiteral("xreport"), QString()),                          // name, start 1: 0.01
         item(QStringLiteral("Report"), QStringLiteral("report")),            // tie with item 1
     };
-    const std::vector<FuzzyMatch> matches = matcher.search(QStringLiteral("report"), items);
-    ASSERT_EQ(matches.size(), 4u);
-    EXPECT_EQ(matches[0], (FuzzyMatch{1, 0.0}));
-    EXPECT_EQ(matches[1], (FuzzyMatch{4, 0.0}));
-    EXPECT_EQ(matches[2].index, 3);
-    EXPECT_DOUBLE_EQ(matches[2].score, 0.01);
-    EXPECT_EQ(matches[3].index, 0);
-    // "report" begins at 9 in the note: 0.09, weighed by one half.
-    EXPECT_DOUBLE_EQ(matches[3].score, 1.0 - 0.5 * (1.0 - 0.09));
+    for (const SearchForms &form : searchForms) {
+        const std::vector<FuzzyMatch> matches = form.search(FuzzyPattern(QStringLiteral("report")), items);
+        ASSERT_EQ(matches.size(), 4u) << form.name;
+        EXPECT_EQ(matches[0], (FuzzyMatch{1, 0.0})) << form.name;
+        EXPECT_EQ(matches[1], (FuzzyMatch{4, 0.0})) << form.name;
+        EXPECT_EQ(matches[2].index, 3) << form.name;
+        EXPECT_DOUBLE_EQ(matches[2].score, 0.01) << form.name;
+        EXPECT_EQ(matches[3].index, 0) << form.name;
+        // "report" begins at 9 in the note: 0.09, weighed by one half.
+        EXPECT_DOUBLE_EQ(matches[3].score, 1.0 - 0.5 * (1.0 - 0.09)) << form.name;
 
-    EXPECT_TRUE(matcher.search(QString(), items).empty());
-    EXPECT_TRUE(matcher.search(QStringLiteral("   "), items).empty());
+        EXPECT_TRUE(form.search(FuzzyPattern(QString()), items).empty()) << form.name;
+        EXPECT_TRUE(form.search(FuzzyPattern(QStringLiteral("   ")), items).empty()) << form.name;
+    }
 }
 
 TEST(FuzzyMatcher, LongListsKeepListOrderOnTiesWhateverTheThreads)
@@ -291,25 +312,41 @@ TEST(FuzzyMatcher, LongListsKeepListOrderOnTiesWhateverTheThreads)
         QStringLiteral("holiday"), QStringLiteral("rpeort"), QStringLiteral("notes on the report")};
     std::mt19937 random(5);
     std::uniform_int_distribution<int> pick(0, int(names.size()) - 1);
-    std::vector<QList<FuzzyProperty>> items;
+    std::vector<QList<FuzzyProperty>> mixed;
     for (int i = 0; i < 20000; ++i)
-        items.push_back({{matcher.prepare(names[pick(random)]), 1.0}, {matcher.prepare(names[pick(random)]), 0.5}});
-
-    const FuzzyPattern pattern(QStringLiteral("report"));
-    std::vector<FuzzyMatch> expected;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (const std::optional<double> score = FuzzyMatcher::itemScore(pattern, items[i]))
-            expected.push_back({qsizetype(i), *score});
+        mixed.push_back({{matcher.prepare(names[pick(random)]), 1.0}, {matcher.prepare(names[pick(random)]), 0.5}});
+    // Every match scores the same, and whole pieces find nothing: the pieces' answers are
+    // already in order one after the other.
+    std::vector<QList<FuzzyProperty>> tied;
+    for (int i = 0; i < 20000; ++i) {
+        const bool inGap = (i / 700) % 3 == 1;
+        tied.push_back({{matcher.prepare(!inGap && i % 3 == 0 ? names[0] : names[3]), 1.0}});
     }
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const FuzzyMatch &a, const FuzzyMatch &b) { return a.score < b.score; });
-    ASSERT_GT(expected.size(), 10000u);
 
+    const struct
+    {
+        const char *name;
+        const std::vector<QList<FuzzyProperty>> &items;
+    } lists[] = {{"mixed scores", mixed}, {"tied scores and empty pieces", tied}};
+    const FuzzyPattern pattern(QStringLiteral("report"));
     QThreadPool &threads = FuzzyMatcher::searchThreads();
     const int threadCount = threads.maxThreadCount();
-    for (const int helpers : {threadCount, 0, 3}) {
-        threads.setMaxThreadCount(helpers);
-        EXPECT_EQ(FuzzyMatcher::search(pattern, items), expected) << helpers << " helping threads";
+    for (const auto &list : lists) {
+        std::vector<FuzzyMatch> expected;
+        for (std::size_t i = 0; i < list.items.size(); ++i) {
+            if (const std::optional<double> score = FuzzyMatcher::itemScore(pattern, list.items[i]))
+                expected.push_back({qsizetype(i), *score});
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const FuzzyMatch &a, const FuzzyMatch &b) { return a.score < b.score; });
+        ASSERT_GT(expected.size(), 4000u) << list.name;
+        for (const int helpers : {threadCount, 0, 3}) {
+            threads.setMaxThreadCount(helpers);
+            for (const SearchForms &form : searchForms) {
+                EXPECT_EQ(form.search(pattern, list.items), expected)
+                    << list.name << ", " << helpers << " helping threads, " << form.name;
+            }
+        }
     }
     threads.setMaxThreadCount(threadCount);
 }

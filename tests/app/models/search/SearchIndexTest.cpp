@@ -15,15 +15,30 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // What the index offers the matcher, as text: "name|note" per workspace, "name@workspace"
-// per resource, and the prepared texts in the same order.
+// per resource, the prepared texts in the same order, and what a few queries find in the
+// packed texts and in the property lists ("query: workspace indices / resource indices").
 struct IndexState
 {
     QStringList workspaces;
     QStringList resources;
     QStringList preparedWorkspaceTexts;
     QStringList preparedResourceTexts;
+    QStringList foundInTexts;
+    QStringList foundInProperties;
     bool operator==(const IndexState &) const = default;
 };
+
+QString foundText(const QString &query, const std::vector<FuzzyMatch> &workspaces, const std::vector<FuzzyMatch> &resources)
+{
+    QStringList parts;
+    for (const std::vector<FuzzyMatch> *matches : {&workspaces, &resources}) {
+        QStringList indices;
+        for (const FuzzyMatch &match : *matches)
+            indices.append(QString::number(match.index));
+        parts.append(indices.join(QLatin1Char(',')));
+    }
+    return query + QStringLiteral(": ") + parts.join(QStringLiteral(" / "));
+}
 
 void PrintTo(const IndexState &state, std::ostream *out)
 {
@@ -49,6 +64,13 @@ IndexState stateOf(const SearchIndex &index)
     }
     for (const QList<FuzzyProperty> &properties : index.actionProperties())
         state.preparedResourceTexts.append(properties.value(0).text.reachable());
+    for (const QString &query : {u"e"_s, u"o"_s, u"th"_s, u"notes"_s}) {
+        const FuzzyPattern pattern(query, index.options());
+        state.foundInTexts.append(foundText(query, FuzzyMatcher::search(pattern, index.workspaceTexts()),
+            FuzzyMatcher::search(pattern, index.actionTexts())));
+        state.foundInProperties.append(foundText(query, FuzzyMatcher::search(pattern, index.workspaceProperties()),
+            FuzzyMatcher::search(pattern, index.actionProperties())));
+    }
     return state;
 }
 
@@ -150,7 +172,9 @@ TEST_F(SearchIndexTest, FollowsEveryChangeOfTheStoreAndPreparesOnlyWhatChanged)
         const qint64 before = index.preparedTextCount();
         c.change(*this);
         const SearchIndex fresh(store);
-        EXPECT_EQ(stateOf(index), stateOf(fresh)) << c.name;
+        const IndexState state = stateOf(index);
+        EXPECT_EQ(state, stateOf(fresh)) << c.name;
+        EXPECT_EQ(state.foundInTexts, state.foundInProperties) << c.name;
         EXPECT_EQ(index.preparedTextCount() - before, c.prepared) << c.name;
     }
 }
@@ -215,6 +239,26 @@ TEST_F(SearchIndexTest, AReadBeforeTheBackgroundTextsArriveAnswersAtOnce)
     EXPECT_EQ(ready.count(), 0) << "not told inside the read";
     ASSERT_TRUE(ready.wait());
     EXPECT_EQ(ready.count(), 1);
+}
+
+// A list that shows rows of a snapshot keeps it: the index changes without touching it.
+TEST_F(SearchIndexTest, AHeldSnapshotStaysAsItWasWhileTheIndexMovesOn)
+{
+    SearchIndex index(store);
+    const std::shared_ptr<const SearchSnapshot> held = index.snapshot();
+    EXPECT_EQ(index.snapshot(), held) << "no change, no new snapshot";
+    const FuzzyPattern pattern(u"three"_s, index.options());
+    const std::vector<FuzzyMatch> before = FuzzyMatcher::search(pattern, held->actionTexts);
+    ASSERT_EQ(before.size(), 1u);
+
+    action(alpha, 3)->setName(QStringLiteral("Trois"));
+    alpha->setIsArchived(true);
+
+    EXPECT_EQ(index.snapshot()->workspaces, (QList<WorkspacePointer> {delta}));
+    EXPECT_TRUE(FuzzyMatcher::search(pattern, index.actionTexts()).empty());
+    EXPECT_EQ(held->workspaces, (QList<WorkspacePointer> {alpha, delta}));
+    EXPECT_EQ(held->actions.size(), 3);
+    EXPECT_EQ(FuzzyMatcher::search(pattern, held->actionTexts), before);
 }
 
 // The store tells its delegates of a rename before its row-level signal: a delegate that

@@ -3,6 +3,7 @@
 #include "../ModelsTestSupport.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/models/search/SearchIndex.h"
+#include "app/models/search/SearchSnapshot.h"
 
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -120,6 +121,97 @@ TEST_F(SearchResultsModelTest, AChangedWorkspaceOrResourceIsOneChangedRow)
     b->setName(QStringLiteral("bee"));
     EXPECT_TRUE(seen.changedRows.isEmpty());
     EXPECT_EQ(seen.resets, 0);
+}
+
+// The rows' changes as the view hears them: "reset", "removed 3-4", "inserted 1-1".
+QStringList rowSignals(SearchResultsModel &model, const std::function<void()> &change)
+{
+    QStringList heard;
+    QObject context;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &context, [&heard] { heard.append(u"reset"_s); });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &context, [&heard](const QModelIndex &, int first, int last) {
+        heard.append(u"removed %1-%2"_s.arg(first).arg(last));
+    });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context, [&heard](const QModelIndex &, int first, int last) {
+        heard.append(u"inserted %1-%2"_s.arg(first).arg(last));
+    });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, &context, [&heard] { heard.append(u"changed"_s); });
+    QObject::connect(&model, &QAbstractItemModel::layoutChanged, &context, [&heard] { heard.append(u"layout"_s); });
+    change();
+    return heard;
+}
+
+// Matches as the search gives them: workspace indices, then resource indices, in the
+// snapshot's lists (b, a, C; one, two).
+std::vector<FuzzyMatch> matches(std::initializer_list<qsizetype> indices)
+{
+    std::vector<FuzzyMatch> list;
+    for (const qsizetype index : indices)
+        list.push_back({index, 0.0});
+    return list;
+}
+
+TEST_F(SearchResultsModelTest, ANewListOfTheSameSnapshotChangesOnlyTheStretchThatDiffers)
+{
+    using Matches = std::vector<FuzzyMatch>;
+    const struct
+    {
+        const char *name;
+        Matches workspacesBefore, resourcesBefore, workspaces, resources;
+        QStringList heard;
+        QStringList shown;
+    } cases[] = {
+        {"the same rows change nothing", matches({0, 1, 2}), matches({0, 1}), matches({0, 1, 2}), matches({0, 1}),
+            {}, {u"b"_s, u"a"_s, u"C"_s, u"one"_s, u"two"_s}},
+        {"fewer rows at the end are removed", matches({0, 1, 2}), matches({0, 1}), matches({0, 1, 2}), {},
+            {u"removed 3-4"_s}, {u"b"_s, u"a"_s, u"C"_s}},
+        {"more rows at the end are inserted", matches({2}), {}, matches({2}), matches({0, 1}),
+            {u"inserted 1-2"_s}, {u"C"_s, u"one"_s, u"two"_s}},
+        {"rows taken from the middle are removed", matches({0, 1, 2}), matches({1}), matches({0}), matches({1}),
+            {u"removed 1-2"_s}, {u"b"_s, u"two"_s}},
+        {"a row replaced in the middle is removed and inserted", matches({0, 1}), matches({1}), matches({0, 2}),
+            matches({1}), {u"removed 1-1"_s, u"inserted 1-1"_s}, {u"b"_s, u"C"_s, u"two"_s}},
+        {"rows new from the first to the last are a reset", matches({0, 1}), {}, matches({2}), matches({0}),
+            {u"reset"_s}, {u"C"_s, u"one"_s}},
+        {"rows in another order are a reset", matches({0, 1, 2}), {}, matches({2, 1, 0}), {},
+            {u"reset"_s}, {u"C"_s, u"a"_s, u"b"_s}},
+        {"no rows after some are removed", matches({0}), matches({0}), {}, {}, {u"removed 0-1"_s}, {}},
+    };
+    SearchIndex index(store);
+    for (const auto &c : cases) {
+        SearchResultsModel model(&index);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.setMatches(index.snapshot(), c.workspacesBefore, c.resourcesBefore);
+        EXPECT_EQ(rowSignals(model, [&] { model.setMatches(index.snapshot(), c.workspaces, c.resources); }), c.heard)
+            << c.name;
+        EXPECT_EQ(rowTexts(model), c.shown) << c.name;
+        EXPECT_EQ(model.items().size(), c.shown.size()) << c.name;
+    }
+}
+
+TEST_F(SearchResultsModelTest, RowsOfAnotherSnapshotOrOfOtherItemsAreAReset)
+{
+    SearchIndex index(store);
+    SearchResultsModel model(&index);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setMatches(index.snapshot(), matches({0, 1, 2}), {});
+    const std::shared_ptr<const SearchSnapshot> shown = index.snapshot();
+
+    // The index moves on; the shown rows keep their objects, the same positions in the new
+    // snapshot are other workspaces.
+    store.remove(*b);
+    EXPECT_EQ(rowTexts(model), (QStringList {u"b"_s, u"a"_s, u"C"_s}));
+    EXPECT_EQ(model.item(0)->workspace(), b);
+    EXPECT_EQ(rowSignals(model, [&] { model.setMatches(index.snapshot(), matches({0, 1}), {}); }),
+        (QStringList {u"reset"_s}));
+    EXPECT_EQ(rowTexts(model), (QStringList {u"a"_s, u"C"_s}));
+
+    EXPECT_EQ(rowSignals(model, [&] { model.setItems({SearchResultItem::workspaceRow(a)}); }),
+        (QStringList {u"reset"_s}));
+    EXPECT_EQ(rowSignals(model, [&] { model.setItems({SearchResultItem::workspaceRow(a)}); }),
+        (QStringList {u"reset"_s}));
+    EXPECT_EQ(rowSignals(model, [&] { model.setWorkspaces(index.snapshot()); }), (QStringList {u"reset"_s}));
+    EXPECT_EQ(rowTexts(model), (QStringList {u"a"_s, u"C"_s}));
 }
 
 TEST_F(SearchResultsModelTest, RowsTellTheirKindNameLineAndAccessibleText)

@@ -12,6 +12,7 @@
 #include "tests/support/MenuKinds.h"
 #include "tests/support/PluginBundleFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -128,6 +129,100 @@ TEST_F(SearchResultsTest, ATextTypedBeforeTheIndexIsReadyIsAnsweredWhenItIs)
     EXPECT_TRUE(controller->index().isReady());
     EXPECT_EQ(shownNames(), (QStringList {u"Writing"_s, u"Garden"_s, u"Writing desk"_s}));
     EXPECT_EQ(controller->selectedRow(), 0);
+}
+
+// The rows a plain search finds for the text, as identifiers: a new index over the store, the
+// matcher over its property lists, workspaces then resources; every active workspace for no text.
+QStringList plainSearch(WorkspaceStore &store, const QString &text)
+{
+    const SearchIndex fresh(store);
+    QStringList rows;
+    if (text.isEmpty()) {
+        for (const WorkspacePointer &workspace : fresh.searchableWorkspaces())
+            rows.append(workspace->id());
+        return rows;
+    }
+    const FuzzyPattern pattern(text, fresh.options());
+    for (const FuzzyMatch &match : FuzzyMatcher::search(pattern, fresh.workspaceProperties()))
+        rows.append(fresh.searchableWorkspaces().at(match.index)->id());
+    for (const FuzzyMatch &match : FuzzyMatcher::search(pattern, fresh.actionProperties()))
+        rows.append(fresh.allSearchableActions().at(match.index)->id());
+    return rows;
+}
+
+QStringList shownIdentifiers(const QAbstractItemModel &model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row)
+        rows.append(model.index(row, 0).data(SearchResultsModel::IdentifierRole).toString());
+    return rows;
+}
+
+// Each update shows what a plain search of the whole index finds for its text, in the same
+// order, whatever came before it: the update searches the index's packed texts and tells the
+// view only the rows that changed since the last text.
+TEST_F(SearchResultsTest, EveryUpdateShowsWhatAPlainSearchOfTheWholeIndexFinds)
+{
+    // Enough resources to be searched in several pieces, with names that tie, differ by a
+    // letter, and share words in other orders.
+    const QStringList words = {u"Report"_s, u"Tabs"_s, u"Budget review"_s, u"Client notes"_s, u"Invoice"_s,
+        u"review budget"_s, u"Draft"_s, u"reports"_s};
+    QList<WorkspacePointer> clients;
+    for (int w = 0; w < 36; ++w) {
+        QList<WorkspaceElementPointer> resources;
+        for (int r = 0; r < 10; ++r) {
+            const QString name = words.at((w * 3 + r) % words.size()) + u" "_s + QString::number((w + r) % 13);
+            auto kind = std::make_shared<TestActionType>();
+            kind->target = QStringLiteral("t");
+            resources.append(std::make_shared<Action>(u"client-%1-%2"_s.arg(w).arg(r), name,
+                Action::Launch::manually, false, true, std::move(kind), 0, std::nullopt));
+        }
+        const WorkspacePointer client = Workspace::create(u"Client %1"_s.arg(w));
+        client->setElements(resources);
+        client->setNote(w % 4 == 0 ? u"call the client about the report"_s : QString());
+        store->add(client);
+        clients.append(client);
+    }
+    const struct
+    {
+        const char *name;
+        QStringList texts;
+    } sequences[] = {
+        {"typing", {u"r"_s, u"re"_s, u"rep"_s, u"repo"_s, u"report"_s, u"report "_s, u"report 1"_s, u"report 12"_s}},
+        {"deleting", {u"budget review 7"_s, u"budget review "_s, u"budget review"_s, u"budget"_s, u"bu"_s, u"b"_s,
+                         QString()}},
+        {"pasting and clearing", {u"client notes 3"_s, QString(), u"invoice 9"_s, u"draft"_s, u"xqzv"_s, u"draft"_s}},
+        {"a typo and its correction", {u"c"_s, u"cl"_s, u"cle"_s, u"clei"_s, u"clein"_s, u"cleint"_s, u"clein"_s,
+                                          u"clie"_s, u"client"_s}},
+        {"spaces", {u"tabs "_s, u"tabs  4"_s, u" "_s, u"  tabs"_s}},
+        // A longer text can find what a shorter one did not: "tb" is nowhere, "tbs" is "tabs"
+        // with one letter missing. No update may keep only what the one before found.
+        {"a longer text that finds more", {u"t"_s, u"tb"_s, u"tbs"_s}},
+    };
+    SearchResultController &controller = make();
+    QAbstractItemModelTester tester(&controller.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (const auto &sequence : sequences) {
+        for (const QString &text : sequence.texts) {
+            type(text);
+            EXPECT_EQ(shownIdentifiers(controller.model()), plainSearch(*store, text))
+                << sequence.name << ": \"" << text.toStdString() << "\"";
+        }
+    }
+    const QStringList tb = plainSearch(*store, u"tb"_s);
+    const QStringList tbs = plainSearch(*store, u"tbs"_s);
+    EXPECT_TRUE(std::any_of(tbs.cbegin(), tbs.cend(), [&tb](const QString &row) { return !tb.contains(row); }))
+        << "the fixture no longer has a text that a longer one finds more for";
+
+    // Between two keys the store changes: the rows follow the changed index.
+    type(u"repo"_s);
+    clients.at(3)->actions().value(0)->setName(u"Repository"_s);
+    clients.at(5)->setIsArchived(true);
+    clients.at(7)->actions().value(1)->setIsHidden(true);
+    for (const QString &text : {u"repos"_s, u"repo"_s, u"report"_s}) {
+        type(text);
+        EXPECT_EQ(shownIdentifiers(controller.model()), plainSearch(*store, text)) << "after changes: "
+                                                                                     << text.toStdString();
+    }
 }
 
 TEST_F(SearchResultsTest, TheMessageSaysWhyTheListIsEmpty)
