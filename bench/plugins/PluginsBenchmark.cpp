@@ -51,6 +51,11 @@ const QTemporaryDir &pluginsFolder()
                                       "<key>CommandName</key><string>P %1</string></dict></dict></plist>\n")
                            .arg(i)
                            .toUtf8());
+            // A folder is a bundle only with the program its list names.
+            QFile program(bundle + QStringLiteral("/Contents/Linux/run"));
+            (void)program.open(QIODevice::WriteOnly);
+            program.write("#!/bin/sh\n");
+            program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
         }
         return true;
     }();
