@@ -1,5 +1,5 @@
 // bench_program [--workspaces N] [--starts N] [--program PATH] [--search-bench PATH]
-// [--memory-cap-mb N]: the whole program at a user's size, run as a
+// [--memory-cap-mb N] [--first-run]: the whole program at a user's size, run as a
 // person runs it, each figure printed as a ratio to its floor measured in the same run.
 //
 // The benchmark starts itself again under xvfb-run and dbus-run-session: a display of its own
@@ -251,6 +251,8 @@ private:
 // The programs measured: the built ones unless others are named (an earlier build, to compare).
 QString programPath = QStringLiteral(QUILLARY_PROGRAM);
 QString searchBenchPath = QStringLiteral(QUILLARY_SEARCH_BENCH);
+// --first-run: the home of a person who has not seen the tutorial yet.
+bool firstRun = false;
 
 // The recorder's lines: when each address arrived.
 QList<qint64> arrivals(const QString &records)
@@ -304,7 +306,7 @@ QByteArray workspacesFile(int workspaceCount)
     return QJsonDocument(workspaces).toJson(QJsonDocument::Indented);
 }
 
-// The private home: XDG folders, the accepted licence, the recorder as the scheme's handler.
+// The private home: XDG folders, the accepted licence, the seen tutorial, the recorder as the scheme's handler.
 class PrivateDesktop
 {
 public:
@@ -328,8 +330,12 @@ public:
         dataFolder = dataHome + QStringLiteral("/com.kivora.Quillary");
         records = root.path() + QStringLiteral("/records");
 
+        // A person with a thousand workspaces has used the program before: the licence is
+        // accepted and the first run's tutorial seen (--first-run keeps the tutorial).
         writeFile(configHome + QStringLiteral("/com.kivora.Quillary/settings.json"),
-            R"({"format": 1, "values": {"didAcceptLicense": {"bool": true}}})");
+            firstRun ? QByteArray(R"({"format": 1, "values": {"didAcceptLicense": {"bool": true}}})")
+                     : QByteArray(R"({"format": 1, "values": {"didAcceptLicense": {"bool": true}, )"
+                                  R"("openStartUpWindow": {"bool": false}}})"));
         writeFile(dataHome + QStringLiteral("/applications/qbench-recorder.desktop"),
             QStringLiteral("[Desktop Entry]\nType=Application\nName=Bench recorder\nExec=%1 %2 %u\n"
                            "MimeType=x-scheme-handler/qbench;\nNoDisplay=true\n")
@@ -534,6 +540,7 @@ int main(int argc, char **argv)
     programPath = text(QStringLiteral("--program"), programPath);
     memoryCapBytes = qint64(option(QStringLiteral("--memory-cap-mb"), 4096)) * 1000000;
     searchBenchPath = text(QStringLiteral("--search-bench"), searchBenchPath);
+    firstRun = options.contains(QStringLiteral("--first-run"));
     std::printf("program: %s\n", qPrintable(programPath));
     return run(std::clamp(option(QStringLiteral("--workspaces"), 1000), 2, 1000),
         std::max(1, option(QStringLiteral("--starts"), 20)));
