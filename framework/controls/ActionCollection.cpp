@@ -18,15 +18,19 @@ QWidget *ActionCollection::widget() const
 
 QAction *ActionCollection::addAction(const QString &name, const QString &text, const QList<QKeySequence> &shortcuts)
 {
-    Q_ASSERT_X(!action(name), "ActionCollection::addAction", "an action of that name exists");
-    auto *added = new QAction(text, this);
-    added->setObjectName(name);
-    added->setShortcuts(shortcuts);
-    added->setShortcutContext(m_context);
-    m_actions.append(added);
+    return addAction(name, new QAction(text, this), shortcuts);
+}
+
+QAction *ActionCollection::addAction(const QString &name, QAction *action, const QList<QKeySequence> &shortcuts)
+{
+    Q_ASSERT_X(!this->action(name), "ActionCollection::addAction", "an action of that name exists");
+    action->setObjectName(name);
+    action->setShortcuts(shortcuts);
+    action->setShortcutContext(m_context);
+    m_actions.append(action);
     if (m_widget)
-        m_widget->addAction(added);
-    return added;
+        m_widget->addAction(action);
+    return action;
 }
 
 QList<QKeySequence> ActionCollection::withAnyModifiers(Qt::Key key, Qt::KeyboardModifiers required)

@@ -43,6 +43,10 @@ public:
         return added;
     }
 
+    // An action made elsewhere (a toolbar item with a look of its own) joins the collection under
+    // `name` with these keys: its button and its keys stay one command with one enabled state.
+    QAction *addAction(const QString &name, QAction *action, const QList<QKeySequence> &shortcuts);
+
     // The key with the required modifiers and every combination of the other ones of Shift,
     // Ctrl, Alt and Meta: for a command whose key acts whatever else is held.
     static QList<QKeySequence> withAnyModifiers(Qt::Key key, Qt::KeyboardModifiers required = Qt::NoModifier);

@@ -101,8 +101,9 @@ void EditorWindow::addCommands()
 {
     // Anywhere in the window; a field that takes the key for itself (Ctrl+V in a text) keeps it.
     m_actions = new ActionCollection(this, Qt::WindowShortcut);
-    m_actions->addAction(QStringLiteral("runWorkspace"), tr("Start or Finish Workspace"),
-        {QKeySequence(Qt::CTRL | Qt::Key_R)}, m_controller, &EditorWindowController::runSelectedWorkspace);
+    // Ctrl+R is the toolbar's run item itself, so the key is off wherever the button is
+    // (an archived workspace or a template cannot start).
+    m_actions->addAction(m_runItem->objectName(), m_runItem, {QKeySequence(Qt::CTRL | Qt::Key_R)});
     const auto paste = [this](int index) {
         return [this, index] {
             if (ResourceColumn *resources = m_splitView->resourceListColumn())

@@ -84,10 +84,15 @@ TEST_F(EditorRunItemTest, TheRunItemFollowsTheSelectionAndTheStartedWorkspace)
     EXPECT_EQ(look(), u"start"_s);
 
     // The list shows active workspaces; the others are selected through the selection itself.
+    // The key is the item: while the item is off, Ctrl+R starts nothing either.
     selection().setWorkspace(store->workspace(u"w-2"_s));
     EXPECT_EQ(look(), u"start (off)"_s) << "archived";
+    QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(log.entries.isEmpty()) << "Ctrl+R on an archived workspace: " << log.entries.join(u", "_s).toStdString();
     selection().setWorkspace(store->workspace(u"w-3"_s));
     EXPECT_EQ(look(), u"start (off)"_s) << "a template";
+    QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(log.entries.isEmpty()) << "Ctrl+R on a template: " << log.entries.join(u", "_s).toStdString();
     selection().setWorkspace(nullptr);
     EXPECT_EQ(look(), u"start (off)"_s);
 }
