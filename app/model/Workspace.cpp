@@ -57,7 +57,11 @@ Workspace::Workspace(const QString &id, const QString &name, QList<WorkspaceElem
     , m_iconName(std::move(iconName))
     , m_numberOfRuns(numberOfRuns)
     , m_jsonRevision(nextJsonRevision())
-{ }
+{
+    // The elements belong to this workspace from the start, whoever made it (a load, a copy,
+    // the version-1 import): their changes reach it and through it the store that saves them.
+    linkElements();
+}
 
 Workspace::~Workspace() = default;
 
@@ -121,7 +125,6 @@ Result<std::shared_ptr<Workspace>> Workspace::fromJson(const QJsonObject &dictio
     workspace->m_lastOpen = lastOpen ? std::optional<AbsoluteTime>(AbsoluteTime(*lastOpen)) : std::nullopt;
     workspace->m_keptElements = std::move(kept);
     workspace->m_unknownJsonKeys = Dictionary::unknownKeys(dictionary, kKnownKeys);
-    workspace->linkElements();
     return workspace;
 }
 
@@ -419,8 +422,6 @@ std::shared_ptr<Workspace> Workspace::copy(bool keepName) const
         copied->m_keptElements.append(KeptElement {afterId, element.dictionary});
     }
     copied->m_unknownJsonKeys = m_unknownJsonKeys;
-    // The copies belong to the copy from the start, so their changes reach it.
-    copied->linkElements();
     copied->setDelegate(m_delegate.get());
     return copied;
 }

@@ -236,6 +236,26 @@ TEST(ChangePropagation, SeparatorTitleNotifiesWithoutTheAutomaticObservation)
     EXPECT_EQ(copy->workspace(), nullptr);
 }
 
+// A workspace made with its elements (as the version-1 import makes them) owns them at once:
+// a later change of one reaches the store, which saves it.
+TEST(ChangePropagation, ElementsGivenToTheConstructorReportToTheirWorkspace)
+{
+    RecordingWorkspaceDelegate store;
+    auto action = makeAction(QStringLiteral("A-1"));
+    auto separator = std::make_shared<Separator>(QStringLiteral("Tools"));
+    auto workspace = std::make_shared<Workspace>(QStringLiteral("W"), QStringLiteral("Work"),
+        QList<WorkspaceElementPointer> {action, separator}, false, false, std::nullopt, std::nullopt, 0, QString());
+    workspace->setDelegate(&store);
+    EXPECT_EQ(action->workspace(), workspace.get());
+    EXPECT_EQ(separator->workspace(), workspace.get());
+
+    action->setName(QStringLiteral("renamed"));
+    separator->setTitle(QStringLiteral("Apps"));
+    ASSERT_EQ(store.notices.size(), 2);
+    EXPECT_EQ(store.notices.at(0).changed, action.get());
+    EXPECT_EQ(store.notices.at(1).changed, separator.get());
+}
+
 TEST(ChangePropagation, WithoutADelegateOnlyTheLocalStepsRun)
 {
     Fixture f;
