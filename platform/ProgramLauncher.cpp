@@ -5,6 +5,7 @@
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMutex>
 #include <QGuiApplication>
 #include <QFile>
 #include <QStandardPaths>
@@ -25,34 +26,41 @@ namespace platform {
 namespace {
 
 // The X server's time now: the time stamp of the change of a property of a window of our own,
-// on a short connection of our own (Qt's connection delivers its events to Qt). 0 when there
-// is no X server to ask.
+// on a connection of our own (Qt's connection delivers its events to Qt). The connection and
+// its window are made on first use and kept for the run: a workspace's start asks once per
+// resource, and connecting anew each time cost more than the launch around it. 0 when there
+// is no X server to ask; a connection that broke is made again on the next call.
 quint32 xServerTime()
 {
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return 0;
+    static QMutex mutex;
+    static xcb_connection_t *connection = nullptr;
+    static xcb_window_t window = 0;
+    const QMutexLocker lock(&mutex);
+    if (!connection) {
+        connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            connection = nullptr;
+            return 0;
+        }
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        window = xcb_generate_id(connection);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, -1, -1, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_window_t window = xcb_generate_id(connection);
-    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-        XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(connection);
-    quint32 time = 0;
     // The server answers the change with its notice; a broken connection ends the wait.
     while (xcb_generic_event_t *event = xcb_wait_for_event(connection)) {
         const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
-        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-            time = reinterpret_cast<xcb_property_notify_event_t *>(event)->time;
-            break;
-        }
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
+            && reinterpret_cast<xcb_property_notify_event_t *>(event)->window == window)
+            return reinterpret_cast<xcb_property_notify_event_t *>(event)->time;
     }
-    xcb_destroy_window(connection, window);
     xcb_disconnect(connection);
-    return time;
+    connection = nullptr;
+    return 0;
 }
 
 // Letters, digits and a few marks: the id is one token in the desktop's messages.

@@ -200,6 +200,25 @@ void AppDelegate::applicationDidFinishLaunching()
         step(QStringLiteral("quitBeforeLaunch"));
         return;
     }
+    if (m_handledURLBeforeLaunch) {
+        // The request that started the program goes first: its resources' launches are queued
+        // for the next turns of the event loop (a zero precise timer each), and nothing of the
+        // rest of start-up (scripting, plug-ins, favicons, statistics, the search index, the
+        // shortcuts) is needed for them. It is queued the same way, so it comes after them.
+        QTimer::singleShot(0, Qt::PreciseTimer, this, [this] {
+            if (quitHasBegun()) {
+                step(QStringLiteral("quitBeforeLaunch"));
+                return;
+            }
+            finishLaunching();
+        });
+        return;
+    }
+    finishLaunching();
+}
+
+void AppDelegate::finishLaunching()
+{
     step(QStringLiteral("appStart"));
     m_app->start();
 

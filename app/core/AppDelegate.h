@@ -42,7 +42,8 @@ public:
     static AppDelegate *current();
 
     // Phase 2. Nothing of it runs once a quit has begun; the steps after the licence
-    // agreement follow its answer.
+    // agreement follow its answer. After a URL that started the program (handled before
+    // this), its steps are queued behind the launches of that request's resources.
     void applicationDidFinishLaunching();
     bool hasFinishedLaunching() const { return m_finishedLaunching; }
 
@@ -95,6 +96,9 @@ private:
     void step(const QString &name);
     // A quit was asked for (a signal, the Quit event) or is under way.
     bool quitHasBegun() const;
+    // Phase 2's steps: the application object's start, statistics, search index, shortcuts,
+    // volumes, then the licence.
+    void finishLaunching();
     void licenseAnswered(bool accepted);
     void openFirstWindow();
     void moveOldPluginsFolder();

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -160,33 +161,114 @@ QList<QByteArray> arrayElementTexts(const QByteArray &bytes)
     }
 }
 
-struct ElementTextSearch::Private
+namespace {
+
+// Elements per task: enough that a task outweighs its handing over, few enough that the
+// slices in flight stay small.
+constexpr qsizetype sliceSize = 16;
+
+using ParsedSlice = QList<Result<ElementParse::Element>>;
+
+ParsedSlice parseSlice(const QList<QByteArray> &texts, qsizetype from, qsizetype to)
 {
+    ParsedSlice parsed;
+    parsed.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i) {
+        const QByteArray &text = texts.at(i);
+        Result<QJsonValue> value = jsonValueFromDocumentBytes(text);
+        if (!value) {
+            parsed.append(failure(value.error()));
+            continue;
+        }
+        if (!value->isObject()) {
+            parsed.append(failure(jsonCodingError(
+                JsonCodingError::DataCorrupted, QStringLiteral("the array holds a value that is not an object"))));
+            continue;
+        }
+        parsed.append(ElementParse::Element {value->toObject()});
+    }
+    return parsed;
+}
+
+} // namespace
+
+struct ElementParse::Private
+{
+    struct Slice
+    {
+        // Whoever takes the flag first parses the slice: its worker, or take() when it comes first.
+        std::shared_ptr<std::atomic<bool>> taken = std::make_shared<std::atomic<bool>>(false);
+        QFuture<ParsedSlice> parsed;
+    };
+
     std::shared_ptr<const QByteArray> bytes;
-    // Whoever takes the flag first finds the texts: the worker, or texts() when it comes first.
-    std::shared_ptr<std::atomic<bool>> taken = std::make_shared<std::atomic<bool>>(false);
-    QFuture<QList<QByteArray>> found;
+    std::shared_ptr<const QList<QByteArray>> texts;
+    QList<Slice> slices;
+    // Slices handed to the worker so far, and how many may be ahead of the one taken.
+    qsizetype started = 0;
+    static constexpr qsizetype ahead = 4;
+    // One thread: what it parses and the caller frees goes back to that thread's arena and is
+    // used again there, where workers of a pool would each keep the freed pages of the slices
+    // they happened to parse (platform/FreedMemory.h).
+    platform::SerialQueue worker {QStringLiteral("JsonFile::ElementParse")};
+    // The slice being taken, and its first index.
+    ParsedSlice current;
+    qsizetype currentSlice = -1;
+
+    void startUpTo(qsizetype last)
+    {
+        for (; started <= last && started < slices.size(); ++started) {
+            Slice &slice = slices[started];
+            const qsizetype from = started * sliceSize;
+            const qsizetype to = std::min(from + sliceSize, texts->size());
+            slice.parsed = platform::runAsync(worker,
+                [bytes = bytes, texts = texts, taken = slice.taken, from, to]() -> ParsedSlice {
+                    if (taken->exchange(true))
+                        return {};
+                    return parseSlice(*texts, from, to);
+                });
+        }
+    }
 };
 
-ElementTextSearch::ElementTextSearch(std::shared_ptr<const QByteArray> bytes)
+ElementParse::ElementParse(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts)
     : d(std::make_unique<Private>())
 {
     d->bytes = std::move(bytes);
-    d->found = platform::runAsync([bytes = d->bytes, taken = d->taken]() -> QList<QByteArray> {
-        if (taken->exchange(true))
-            return {};
-        return arrayElementTexts(*bytes);
-    });
+    d->texts = std::make_shared<const QList<QByteArray>>(std::move(texts));
+    d->slices.resize((d->texts->size() + sliceSize - 1) / sliceSize);
+    d->startUpTo(Private::ahead - 1);
 }
 
-// The worker holds its own references: nothing waits for it here.
-ElementTextSearch::~ElementTextSearch() = default;
+// The worker holds its own references; going, the queue waits for the few slices it was given.
+ElementParse::~ElementParse() = default;
 
-QList<QByteArray> ElementTextSearch::texts()
+qsizetype ElementParse::size() const
 {
-    if (!d->taken->exchange(true))
-        return arrayElementTexts(*d->bytes);
-    return d->found.result();
+    return d->texts->size();
+}
+
+Result<ElementParse::Element> ElementParse::take(qsizetype index)
+{
+    const qsizetype slice = index / sliceSize;
+    if (slice != d->currentSlice) {
+        // The slice taken before goes on the worker, whose arena its memory came from: freed
+        // there, it is used again for the next slices instead of piling up (the caller's
+        // copies of its dictionaries are gone by now, so these are the last).
+        if (!d->current.isEmpty())
+            d->worker.async([done = std::move(d->current)] {});
+        d->current = {};
+        d->startUpTo(slice + d->ahead);
+        Private::Slice &wanted = d->slices[slice];
+        if (!wanted.taken->exchange(true)) {
+            d->current = parseSlice(*d->texts, slice * sliceSize, std::min((slice + 1) * sliceSize, d->texts->size()));
+        } else {
+            d->current = wanted.parsed.takeResult();
+        }
+        wanted.parsed = {};
+        d->currentSlice = slice;
+    }
+    return d->current.at(index - slice * sliceSize);
 }
 
 QString keptPlace(const platform::DamagedFile &damaged)

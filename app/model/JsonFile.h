@@ -5,12 +5,12 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
 #include <memory>
 
-class QJsonObject;
 
 
 // Reading and writing the model's JSON data files, and keeping a file that could not be
@@ -58,19 +58,31 @@ QList<QByteArray> arrayFileParts(const QList<QByteArray> &elements);
 // array), and then the file is not one of ours as written.
 QList<QByteArray> arrayElementTexts(const QByteArray &bytes);
 
-// arrayElementTexts() of the bytes, found on a worker while the caller does other work with
-// the file (builds its items). texts() answers them, waiting for the worker when it is at it,
-// or finding them itself when no worker has begun yet (a busy pool never holds it up).
-class ElementTextSearch
+// The dictionaries of the elements that arrayElementTexts() found in the bytes, parsed on a
+// worker thread a few slices ahead of the caller, who takes them in order while it builds its items:
+// the parse runs beside the building, and only the slices in flight are held parsed at once,
+// never the whole file. A slice that no worker has begun when it is wanted is parsed by the
+// caller itself (a busy pool never holds it up). Each element's text is parsed on its own: with
+// the layout arrayElementTexts() checked around them, the file is JSON exactly when every
+// element is an object.
+class ElementParse
 {
 public:
-    explicit ElementTextSearch(std::shared_ptr<const QByteArray> bytes);
-    ~ElementTextSearch();
-    ElementTextSearch(const ElementTextSearch &) = delete;
-    ElementTextSearch &operator=(const ElementTextSearch &) = delete;
+    struct Element
+    {
+        QJsonObject dictionary;
+    };
 
-    // Once only.
-    QList<QByteArray> texts();
+    ElementParse(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts);
+    ~ElementParse();
+    ElementParse(const ElementParse &) = delete;
+    ElementParse &operator=(const ElementParse &) = delete;
+
+    qsizetype size() const;
+    // The element at the index, taken once and in order (0, 1, ...), or why its text is not
+    // a JSON object (the file then does not read). The caller lets go of each one before it
+    // takes the next slice's first.
+    Result<Element> take(qsizetype index);
 
 private:
     struct Private;

@@ -3,6 +3,8 @@
 #include "app/model/JsonFile.h"
 #include "app/model/JsonStoreError.h"
 #include "app/model/Logging.h"
+#include "framework/foundation/data/JsonCoding.h"
+#include "platform/DataFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,7 +30,9 @@ concept JsonStorable = requires(const T &item, const QJsonObject &dictionary)
 
 // A list of model objects kept in one JSON file: an array of the objects' dictionaries,
 // in list order, nothing around it. The file is read whole when the store is made and
-// written whole by save().
+// written whole by save(). A file laid out as the saves write it (JsonFile::arrayElementTexts())
+// is parsed element by element on workers while the items are built, so that the parsed file
+// is never held whole beside the items; any other file is parsed whole first.
 //
 // Reading never fails as a whole; readStatus() tells the owner what happened, so that it
 // can keep a file that was not read whole from being overwritten:
@@ -102,57 +106,93 @@ public:
 private:
     void read()
     {
-        JsonFile::ReadResult file = JsonFile::read(m_path);
-        m_readStatus = file.status;
-        if (file.status == ReadStatus::missing)
+        Result<QByteArray> bytes = platform::readDataFile(m_path);
+        if (!bytes && bytes.error().is(platform::DataFileError::notFound))
             return;
-        if (file.status == ReadStatus::failed) {
-            m_readError = file.errorText;
+        m_readStatus = ReadStatus::read;
+        if (!bytes) {
+            fail(bytes.error().localizedDescription());
             return;
         }
-        if (!file.document.isArray()) {
+        auto shared = std::make_shared<const QByteArray>(std::move(*bytes));
+        // A file laid out as this program writes it is parsed element by element beside the
+        // building; any other is parsed whole first.
+        QList<QByteArray> texts = JsonFile::arrayElementTexts(*shared);
+        if (texts.isEmpty())
+            readWhole(*shared);
+        else
+            readElements(std::move(shared), std::move(texts));
+    }
+
+    void readWhole(const QByteArray &bytes)
+    {
+        const Result<QJsonValue> value = jsonValueFromDocumentBytes(bytes);
+        if (!value) {
+            fail(value.error().localizedDescription());
+            return;
+        }
+        if (!value->isArray()) {
             fail(QStringLiteral("the top level is not an array"));
             return;
         }
         // The array is the only holder of the parsed file from here on, so that each item's
         // dictionary can go once the item is built: the items grow while the parsed file
         // shrinks, instead of both being whole at once.
-        QJsonArray array = std::exchange(file.document, QJsonDocument()).array();
-        for (const QJsonValue &value : std::as_const(array)) {
-            if (!value.isObject()) {
+        QJsonArray array = value->toArray();
+        for (const QJsonValue &element : std::as_const(array)) {
+            if (!element.isObject()) {
                 fail(QStringLiteral("the array holds a value that is not an object"));
                 return;
             }
         }
-        // Each item's text is found in the bytes while the items are built.
-        auto bytes = std::make_shared<const QByteArray>(std::exchange(file.bytes, QByteArray()));
-        JsonFile::ElementTextSearch textSearch(bytes);
-        // The index in the array of each item built.
-        QList<qsizetype> built;
-        built.reserve(array.size());
         m_items.reserve(array.size());
         for (qsizetype i = 0; i < array.size(); ++i) {
-            auto item = T::fromJson(std::as_const(array).at(i).toObject());
+            const QJsonObject dictionary = std::as_const(array).at(i).toObject();
             array[i] = QJsonValue();
-            if (item) {
-                m_items.append(std::move(*item));
-                built.append(i);
-                continue;
-            }
-            qCWarning(lcStore).noquote() << "Error while reading the file:" << item.error().localizedDescription();
-            if (m_droppedItemCount++ == 0) {
-                m_readError = item.error().localizedDescription();
-                m_itemError = item.error();
-            }
-            m_readStatus = ReadStatus::failed;
+            build(dictionary);
         }
-        const QList<QByteArray> texts = textSearch.texts();
-        if (texts.isEmpty() || texts.size() != array.size())
-            return;
+    }
+
+    // Each element's dictionary is parsed from its text on a worker while the items before it
+    // are built, and goes once its item is: only the slices in flight are ever held parsed.
+    // An element that is not JSON makes the whole file unread, as a whole parse would.
+    void readElements(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts)
+    {
+        JsonFile::ElementParse parse(bytes, texts);
+        m_items.reserve(texts.size());
+        QList<QByteArray> builtTexts;
+        builtTexts.reserve(texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            Result<JsonFile::ElementParse::Element> element = parse.take(i);
+            if (!element) {
+                m_droppedItemCount = 0;
+                m_itemError.reset();
+                fail(element.error().localizedDescription());
+                return;
+            }
+            if (build(element->dictionary))
+                builtTexts.append(texts.at(i));
+        }
         m_fileBytes = std::move(bytes);
-        m_itemTexts.reserve(built.size());
-        for (const qsizetype i : std::as_const(built))
-            m_itemTexts.append(texts.at(i));
+        m_itemTexts = std::move(builtTexts);
+    }
+
+    // Builds the item of one dictionary; one that cannot be built is dropped and logged, and
+    // the file counts as not read whole.
+    bool build(const QJsonObject &dictionary)
+    {
+        auto item = T::fromJson(dictionary);
+        if (item) {
+            m_items.append(std::move(*item));
+            return true;
+        }
+        qCWarning(lcStore).noquote() << "Error while reading the file:" << item.error().localizedDescription();
+        if (m_droppedItemCount++ == 0) {
+            m_readError = item.error().localizedDescription();
+            m_itemError = item.error();
+        }
+        m_readStatus = ReadStatus::failed;
+        return false;
     }
 
     void fail(const QString &why)

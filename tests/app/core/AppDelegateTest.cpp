@@ -156,9 +156,10 @@ TEST_F(AppDelegateTest, TheFirstStartShowsTheTutorialAndItsEndTheSearchWindow)
     EXPECT_EQ(QuillaryDefaults::value(K::openStartUpWindow), QVariant(false));
 }
 
-// The request that started the program is not held back by making the first window: the
+// The request that started the program is not held back by the rest of start-up (scripting,
+// plug-ins, favicons, statistics, the search index) nor by making the first window: the
 // launches it queued go out first, whichever window comes.
-TEST_F(AppDelegateTest, TheLaunchesOfTheRequestThatStartedTheProgramComeBeforeTheFirstWindow)
+TEST_F(AppDelegateTest, TheLaunchesOfTheRequestThatStartedTheProgramComeBeforeTheRestOfStartUp)
 {
     struct Case
     {
@@ -186,8 +187,10 @@ TEST_F(AppDelegateTest, TheLaunchesOfTheRequestThatStartedTheProgramComeBeforeTh
         delegate->handleGetURLEvent(QStringLiteral("quillary://start/w-1"));
         delegate->applicationDidFinishLaunching();
         EXPECT_FALSE(log.entries.contains(c.window));
+        EXPECT_FALSE(log.entries.contains(QStringLiteral("step appStart")));
         ASSERT_TRUE(testing_support::waitUntil([&] { return log.entries.contains(c.window); }));
-        EXPECT_TRUE(log.entries.contains(QStringLiteral("launch")));
+        ASSERT_TRUE(log.entries.contains(QStringLiteral("launch")));
+        EXPECT_LT(log.entries.indexOf(QStringLiteral("launch")), log.entries.indexOf(QStringLiteral("step appStart")));
         EXPECT_LT(log.entries.indexOf(QStringLiteral("launch")), log.entries.indexOf(QStringLiteral("step firstWindow")));
     }
 }

@@ -182,3 +182,45 @@ TEST(JsonStore, ItemTextsAreKnownOnlyInTheSavesOwnLayout)
             << c.name;
     }
 }
+
+// A file in the saves' layout is parsed element by element beside the building, on a worker a
+// few slices ahead: every workspace is read in order across the slices, and one element that is
+// not JSON, wherever it is, makes the whole file unread, as a whole parse would, with no items
+// and no texts kept (so nothing of it is written back as read).
+TEST(JsonStore, AFileInTheSavesLayoutReadsElementByElementAndFailsWholeOnOneBadElement)
+{
+    QList<std::shared_ptr<Workspace>> items;
+    for (int i = 0; i < 100; ++i)
+        items.append(Workspace::create(QStringLiteral("Workspace %1").arg(i)));
+    const QByteArray ours = QJsonDocument(JsonStore<Workspace>::jsonArray(items)).toJson(QJsonDocument::Indented);
+    ASSERT_EQ(JsonFile::arrayElementTexts(ours).size(), items.size());
+
+    const QString path = scratch(QStringLiteral("slices.json"));
+    writeFile(path, ours);
+    {
+        JsonStore<Workspace> store(path);
+        EXPECT_EQ(store.readStatus(), JsonFile::ReadStatus::read);
+        ASSERT_EQ(store.items().size(), items.size());
+        for (qsizetype i = 0; i < items.size(); ++i)
+            ASSERT_EQ(store.items().at(i)->id(), items.at(i)->id()) << i;
+        EXPECT_EQ(store.itemTexts().size(), items.size());
+    }
+
+    for (const int broken : {0, 57, 99}) {
+        // Still laid out as ours (the element's braces and quotes are whole), but not JSON.
+        QByteArray bytes = ours;
+        const QByteArray name = QStringLiteral("\"Workspace %1\"").arg(broken).toUtf8();
+        const qsizetype at = bytes.indexOf(name);
+        ASSERT_GE(at, 0);
+        bytes.insert(at + name.size(), " true");
+        ASSERT_EQ(JsonFile::arrayElementTexts(bytes).size(), items.size()) << broken;
+        writeFile(path, bytes);
+        JsonStore<Workspace> store(path);
+        EXPECT_EQ(store.readStatus(), JsonFile::ReadStatus::failed) << broken;
+        EXPECT_FALSE(store.readError().isEmpty()) << broken;
+        EXPECT_TRUE(store.items().isEmpty()) << broken;
+        EXPECT_TRUE(store.itemTexts().isEmpty()) << broken;
+        EXPECT_FALSE(store.fileBytes()) << broken;
+        EXPECT_EQ(store.droppedItemCount(), 0) << broken;
+    }
+}
