@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <numeric>
+
 namespace {
 
 QString tr(const char *text)
@@ -44,11 +46,6 @@ QString trimmedBlanks(const QString &text)
     while (end > begin && isBlank(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
-}
-
-ScriptingSearchRecord workspaceRecord(const Workspace &workspace)
-{
-    return {workspace.id(), QStringLiteral("workspace"), workspace.name(), QString()};
 }
 
 QString canonical(const QString &path)
@@ -152,46 +149,80 @@ Result<void> ScriptingCommands::deleteWorkspace(const QString &identifier)
     return {};
 }
 
+void ScriptingSearchResults::forEach(
+    const std::function<void(const QString &, const QString &, const QString &, const QString &)> &visit) const
+{
+    if (!snapshot)
+        return;
+    static const QString workspaceKind = QStringLiteral("workspace");
+    static const QString resourceKind = QStringLiteral("resource");
+    for (const qsizetype index : workspaces) {
+        const Workspace &workspace = *snapshot->workspaces.at(index);
+        visit(workspace.id(), workspaceKind, workspace.name(), QString());
+    }
+    for (const qsizetype index : resources) {
+        const Action &resource = *snapshot->actions.at(index);
+        const WorkspacePointer &owner = snapshot->actionWorkspaces.at(index);
+        visit(resource.id(), resourceKind, resource.name(), owner ? owner->name() : QString());
+    }
+}
+
+QList<ScriptingSearchRecord> ScriptingSearchResults::records() const
+{
+    QList<ScriptingSearchRecord> list;
+    list.reserve(size());
+    forEach([&list](const QString &identifier, const QString &kind, const QString &title, const QString &details) {
+        list.append({identifier, kind, title, details});
+    });
+    return list;
+}
+
 QList<ScriptingSearchRecord> ScriptingCommands::searchForWorkspaces(const QString &query) const
 {
-    QList<ScriptingSearchRecord> records;
+    return findWorkspaces(query).records();
+}
+
+ScriptingSearchResults ScriptingCommands::findWorkspaces(const QString &query) const
+{
+    ScriptingSearchResults results;
     if (!m_app)
-        return records;
+        return results;
     const SearchIndex &index = m_app->searchIndex();
-    const QList<WorkspacePointer> &workspaces = index.searchableWorkspaces();
+    results.snapshot = index.snapshot();
     if (trimmedBlanks(query).isEmpty()) {
-        records.reserve(workspaces.size());
-        for (const WorkspacePointer &workspace : workspaces)
-            records.append(workspaceRecord(*workspace));
-        return records;
+        results.workspaces.resize(std::size_t(results.snapshot->workspaces.size()));
+        std::iota(results.workspaces.begin(), results.workspaces.end(), qsizetype(0));
+        return results;
     }
     const FuzzyPattern pattern(query, index.options());
-    for (const FuzzyMatch &match : FuzzyMatcher::search(pattern, index.workspaceTexts()))
-        records.append(workspaceRecord(*workspaces.at(match.index)));
-    return records;
+    for (const FuzzyMatch &match : FuzzyMatcher::search(pattern, results.snapshot->workspaceTexts))
+        results.workspaces.push_back(match.index);
+    return results;
 }
 
 QList<ScriptingSearchRecord> ScriptingCommands::search(const QString &query) const
 {
-    QList<ScriptingSearchRecord> records;
+    return find(query).records();
+}
+
+ScriptingSearchResults ScriptingCommands::find(const QString &query) const
+{
+    ScriptingSearchResults results;
     if (!m_app)
-        return records;
+        return results;
     const SearchIndex &index = m_app->searchIndex();
+    results.snapshot = index.snapshot();
+    // The search window's own matcher over the same packed texts, so that the order is its.
     const FuzzyPattern pattern(query, index.options());
-    const std::vector<FuzzyMatch> workspaceMatches = FuzzyMatcher::search(pattern, index.workspaceTexts());
-    const std::vector<FuzzyMatch> resourceMatches = FuzzyMatcher::search(pattern, index.actionTexts());
-    records.reserve(qsizetype(workspaceMatches.size() + resourceMatches.size()));
-    const QList<WorkspacePointer> &workspaces = index.searchableWorkspaces();
+    const std::vector<FuzzyMatch> workspaceMatches = FuzzyMatcher::search(pattern, results.snapshot->workspaceTexts);
+    const std::vector<FuzzyMatch> resourceMatches = FuzzyMatcher::search(pattern, results.snapshot->actionTexts);
+    results.workspaces.reserve(workspaceMatches.size());
     for (const FuzzyMatch &match : workspaceMatches)
-        records.append(workspaceRecord(*workspaces.at(match.index)));
-    const QList<ActionPointer> &resources = index.allSearchableActions();
-    const QList<WorkspacePointer> &owners = index.actionWorkspaces();
-    for (const FuzzyMatch &match : resourceMatches) {
-        const ActionPointer &resource = resources.at(match.index);
-        const WorkspacePointer &owner = owners.at(match.index);
-        records.append({resource->id(), QStringLiteral("resource"), resource->name(), owner ? owner->name() : QString()});
-    }
-    return records;
+        results.workspaces.push_back(match.index);
+    results.resources.reserve(resourceMatches.size());
+    for (const FuzzyMatch &match : resourceMatches)
+        results.resources.push_back(match.index);
+    return results;
 }
 
 std::optional<QString> ScriptingCommands::executableOfProcess(qint64 processIdentifier)

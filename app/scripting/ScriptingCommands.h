@@ -11,8 +11,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class App;
+struct SearchSnapshot;
 
 // One result of the search commands.
 struct ScriptingSearchRecord
@@ -24,6 +26,22 @@ struct ScriptingSearchRecord
     // The workspace that holds a resource; empty for a workspace.
     QString details;
     bool operator==(const ScriptingSearchRecord &) const = default;
+};
+
+// The results of a search, best first, as positions in the search index's snapshot of the
+// moment, which keeps their objects: an answer written row by row reads each result where it
+// is, rather than from a list of records made and dropped for every call.
+struct ScriptingSearchResults
+{
+    std::shared_ptr<const SearchSnapshot> snapshot;
+    // Positions in the snapshot's workspaces, then in its resources; the workspaces come first.
+    std::vector<qsizetype> workspaces;
+    std::vector<qsizetype> resources;
+
+    qsizetype size() const { return qsizetype(workspaces.size() + resources.size()); }
+    // Calls visit(identifier, kind, title, details) for each result, in order.
+    void forEach(const std::function<void(const QString &, const QString &, const QString &, const QString &)> &visit) const;
+    QList<ScriptingSearchRecord> records() const;
 };
 
 // The commands other programs give: show, edit, start, finish, launch, create, search, and the
@@ -68,9 +86,11 @@ public:
     // The active workspaces that match, best first (all of them in store order for a query
     // of blanks).
     QList<ScriptingSearchRecord> searchForWorkspaces(const QString &query) const;
+    ScriptingSearchResults findWorkspaces(const QString &query) const;
     // The matching active workspaces, then their matching resources (hidden ones left out),
     // each part best first, the query as given.
     QList<ScriptingSearchRecord> search(const QString &query) const;
+    ScriptingSearchResults find(const QString &query) const;
 
     Result<QString> configuration(const QString &resourceIdentifier, const std::optional<QString> &caller) const;
     Result<void> setConfiguration(

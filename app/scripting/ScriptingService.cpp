@@ -64,14 +64,19 @@ struct WorkspaceRow
 };
 using WorkspaceRows = QList<WorkspaceRow>;
 
-// Search results as SearchRows answers them, (ssss): identifier, kind, title, details.
-using SearchRows = QList<ScriptingSearchRecord>;
+// SearchRows' answer, a(ssss) of (identifier, kind, title, details), written straight from the search's results into
+// the message: a list of records made first cost as much again as writing them.
+struct SearchRowsAnswer
+{
+    std::shared_ptr<const ScriptingSearchResults> results;
+};
 
 } // namespace
 
 Q_DECLARE_METATYPE(ManagedObjects)
 Q_DECLARE_METATYPE(WorkspaceRow)
 Q_DECLARE_METATYPE(ScriptingSearchRecord)
+Q_DECLARE_METATYPE(SearchRowsAnswer)
 
 namespace {
 
@@ -123,6 +128,31 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, ScriptingSearchRe
     argument.endStructure();
     return argument;
 }
+
+namespace {
+
+QDBusArgument &operator<<(QDBusArgument &argument, const SearchRowsAnswer &answer)
+{
+    argument.beginArray(QMetaType::fromType<ScriptingSearchRecord>());
+    if (answer.results) {
+        answer.results->forEach([&argument](const QString &identifier, const QString &kind, const QString &title,
+                                    const QString &details) {
+            argument.beginStructure();
+            argument << identifier << kind << title << details;
+            argument.endStructure();
+        });
+    }
+    argument.endArray();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, SearchRowsAnswer &)
+{
+    // Only ever sent.
+    return argument;
+}
+
+} // namespace
 
 namespace {
 
@@ -234,7 +264,7 @@ void registerTypes()
         qDBusRegisterMetaType<WorkspaceRow>();
         qDBusRegisterMetaType<WorkspaceRows>();
         qDBusRegisterMetaType<ScriptingSearchRecord>();
-        qDBusRegisterMetaType<SearchRows>();
+        qDBusRegisterMetaType<SearchRowsAnswer>();
         return true;
     }();
     Q_UNUSED(registered);
@@ -483,9 +513,9 @@ void writeTree(QDBusArgument &argument, const TreeSnapshot &tree)
         argument << name << QDBusVariant(value);
         argument.endMapEntry();
     };
-    auto begin = [&argument](const QString &path, const QString &interface) {
+    auto begin = [&argument](const QDBusObjectPath &path, const QString &interface) {
         argument.beginMapEntry();
-        argument << QDBusObjectPath(path);
+        argument << path;
         argument.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QVariantMap>());
         argument.beginMapEntry();
         argument << interface;
@@ -499,32 +529,44 @@ void writeTree(QDBusArgument &argument, const TreeSnapshot &tree)
     };
     static const QString workspaceInterface = QStringLiteral("com.kivora.Quillary.Workspace1");
     static const QString resourceInterface = QStringLiteral("com.kivora.Quillary.Resource1");
+    static const QString resourcesName = QStringLiteral("Resources");
     // A map answers each object once, though a broken store may hold an identifier twice.
+    // Sized once: growing two sets of 50,000 texts cost more than filling them.
+    qsizetype resourceTotal = 0;
+    for (const TreeSnapshot::Entry &item : tree.entries)
+        resourceTotal += qsizetype(item.resources.size());
     QSet<QString> seenWorkspaces;
+    seenWorkspaces.reserve(qsizetype(tree.entries.size()));
     QSet<QString> seenElements;
+    seenElements.reserve(resourceTotal);
+    // Whether the text was not in the set yet, looked up once.
+    auto firstTime = [](QSet<QString> &seen, const QString &identifier) {
+        const qsizetype before = seen.size();
+        seen.insert(identifier);
+        return seen.size() != before;
+    };
     for (const TreeSnapshot::Entry &item : tree.entries) {
-        if (!seenWorkspaces.contains(item.workspace.id)) {
-            seenWorkspaces.insert(item.workspace.id);
-            begin(ScriptingService::workspacePath(item.workspace.id), workspaceInterface);
+        // Each resource's path is made (escaped and checked) once: the workspace lists it and
+        // the resource's own object is at it.
+        ObjectPathList paths;
+        paths.reserve(qsizetype(item.resources.size()));
+        for (const ResourceValues &resource : item.resources)
+            paths.append(QDBusObjectPath(ScriptingService::resourcePath(resource.values.id)));
+        if (firstTime(seenWorkspaces, item.workspace.id)) {
+            begin(QDBusObjectPath(ScriptingService::workspacePath(item.workspace.id)), workspaceInterface);
             for (const QString &name : workspacePropertyNames()) {
-                if (name != QLatin1String("Resources")) {
+                if (name == resourcesName)
+                    entry(name, QVariant::fromValue(paths));
+                else
                     entry(name, *workspaceValue(item.workspace, name));
-                    continue;
-                }
-                ObjectPathList paths;
-                paths.reserve(qsizetype(item.resources.size()));
-                for (const ResourceValues &resource : item.resources)
-                    paths.append(QDBusObjectPath(ScriptingService::resourcePath(resource.values.id)));
-                entry(name, QVariant::fromValue(paths));
             }
             end();
         }
-        for (const ResourceValues &resource : item.resources) {
-            const QString &identifier = resource.values.id;
-            if (seenElements.contains(identifier))
+        for (std::size_t i = 0; i < item.resources.size(); ++i) {
+            const ResourceValues &resource = item.resources[i];
+            if (!firstTime(seenElements, resource.values.id))
                 continue;
-            seenElements.insert(identifier);
-            begin(ScriptingService::resourcePath(identifier), resourceInterface);
+            begin(paths.at(qsizetype(i)), resourceInterface);
             visitResourceValues(resource, entry);
             end();
         }
@@ -1333,8 +1375,8 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
             request->reply(records(m_commands.search(text(0))));
     } else if (member == QLatin1String("SearchRows")) {
         if (expect("sb"))
-            request->reply(QVariant::fromValue(SearchRows(
-                arguments.at(1).toBool() ? m_commands.searchForWorkspaces(text(0)) : m_commands.search(text(0)))));
+            request->reply(QVariant::fromValue(SearchRowsAnswer {std::make_shared<const ScriptingSearchResults>(
+                arguments.at(1).toBool() ? m_commands.findWorkspaces(text(0)) : m_commands.find(text(0)))}));
     } else if (member == QLatin1String("GetConfiguration")) {
         if (!expect("s"))
             return;

@@ -15,8 +15,15 @@
 //     service from another connection, until the answer is in.
 //   PingBehindGetManagedObjects: a Ping sent right behind GetManagedObjects, until its answer is
 //     in: how long the main thread (windows, tray, other callers) is held by a whole tree.
+//   TreeMessageFloor: the floor of the whole tree: two bare libdbus peers on threads of this
+//     process, one asking and one answering with a copy of the very bytes of the service's answer
+//     (taken once before), through the same bus: what carrying a message of that size costs
+//     when nothing has to be written.
+//   GetManagedObjectsBare: the whole tree asked of the service by the same bare peer that asks
+//     the floor, so that the two differ only in who answers.
 //
-// Each iteration time is the wall time; x_floor is the ratio to GdbusPing of the same run.
+// Each iteration time is the wall time; x_floor is the ratio to GdbusPing of the same run,
+// x_tree_floor the ratio to TreeMessageFloor of the same run.
 
 #include "app/core/App.h"
 #include "app/model/WorkspaceStore.h"
@@ -40,10 +47,16 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+#include <dbus/dbus.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -58,6 +71,7 @@ struct Served
 
 Served *served = nullptr;
 double floorSeconds = 0;
+double treeFloorSeconds = 0;
 
 // Serves events until the predicate holds, sleeping between them: the overload of
 // processEvents with a time limit never sleeps, and a loop that spins on it takes a core and
@@ -140,7 +154,8 @@ void CliSearchJson(benchmark::State &state)
 
 // One call asked of the service from another connection of this process, until the answer is
 // in: the service's side of a command and the bus, without a client program's start.
-void timedCalls(benchmark::State &state, const QString &interface, const QString &method, const QVariantList &arguments)
+// Answers the mean time of a call.
+double timedCalls(benchmark::State &state, const QString &interface, const QString &method, const QVariantList &arguments)
 {
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("bench-client"));
     double total = 0;
@@ -165,14 +180,182 @@ void timedCalls(benchmark::State &state, const QString &interface, const QString
         state.SetIterationTime(seconds);
         total += seconds;
     }
-    if (state.iterations() && floorSeconds > 0)
-        state.counters["x_floor"] = total / double(state.iterations()) / floorSeconds;
+    const double mean = state.iterations() ? total / double(state.iterations()) : 0;
+    if (floorSeconds > 0)
+        state.counters["x_floor"] = mean / floorSeconds;
     QDBusConnection::disconnectFromBus(QStringLiteral("bench-client"));
+    return mean;
+}
+
+// A private libdbus connection to the session bus: a peer with nothing of Qt between it and the
+// bus.
+struct BareConnection
+{
+    DBusConnection *connection = nullptr;
+
+    BareConnection()
+    {
+        DBusError error;
+        dbus_error_init(&error);
+        connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+        if (!connection)
+            qFatal("no bare connection to the bus: %s", error.message);
+        dbus_connection_set_exit_on_disconnect(connection, false);
+    }
+    ~BareConnection()
+    {
+        dbus_connection_close(connection);
+        dbus_connection_unref(connection);
+    }
+    BareConnection(const BareConnection &) = delete;
+    BareConnection &operator=(const BareConnection &) = delete;
+
+    std::string uniqueName() const { return dbus_bus_get_unique_name(connection); }
+
+    // Calls the method and waits for its answer (on the calling thread); the wall time, or a
+    // negative number when the call failed. Keeps the answer when asked.
+    double call(const std::string &destination, const char *path, const char *interface, const char *member,
+        DBusMessage **answer = nullptr) const
+    {
+        DBusMessage *message = dbus_message_new_method_call(destination.c_str(), path, interface, member);
+        DBusError error;
+        dbus_error_init(&error);
+        const auto start = std::chrono::steady_clock::now();
+        DBusMessage *reply = dbus_connection_send_with_reply_and_block(connection, message, 120000, &error);
+        const auto end = std::chrono::steady_clock::now();
+        dbus_message_unref(message);
+        if (!reply) {
+            std::fprintf(stderr, "%s failed: %s\n", member, error.message);
+            dbus_error_free(&error);
+            return -1;
+        }
+        if (answer)
+            *answer = reply;
+        else
+            dbus_message_unref(reply);
+        return std::chrono::duration<double>(end - start).count();
+    }
+};
+
+// The answering peer of the floor: on a thread of its own it answers every call of Answer with a
+// copy of the message it holds (only the reply serial and the destination set anew).
+class TreeFloorPeer
+{
+public:
+    explicit TreeFloorPeer(DBusMessage *tree)
+        : m_tree(tree)
+    {
+        dbus_connection_add_filter(m_peer.connection, &TreeFloorPeer::filter, this, nullptr);
+        m_name = m_peer.uniqueName();
+        m_thread = std::thread([this] {
+            while (!m_stop.load() && dbus_connection_read_write_dispatch(m_peer.connection, 50)) { }
+        });
+    }
+    ~TreeFloorPeer()
+    {
+        m_stop = true;
+        m_thread.join();
+        dbus_message_unref(m_tree);
+    }
+    TreeFloorPeer(const TreeFloorPeer &) = delete;
+    TreeFloorPeer &operator=(const TreeFloorPeer &) = delete;
+
+    const std::string &name() const { return m_name; }
+
+private:
+    static DBusHandlerResult filter(DBusConnection *connection, DBusMessage *message, void *data)
+    {
+        auto *self = static_cast<TreeFloorPeer *>(data);
+        if (!dbus_message_is_method_call(message, "com.kivora.Quillary.Bench", "Answer"))
+            return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+        DBusMessage *reply = dbus_message_copy(self->m_tree);
+        dbus_message_set_reply_serial(reply, dbus_message_get_serial(message));
+        dbus_message_set_destination(reply, dbus_message_get_sender(message));
+        dbus_connection_send(connection, reply, nullptr);
+        dbus_message_unref(reply);
+        return DBUS_HANDLER_RESULT_HANDLED;
+    }
+
+    BareConnection m_peer;
+    DBusMessage *m_tree;
+    std::string m_name;
+    std::atomic<bool> m_stop {false};
+    std::thread m_thread;
+};
+
+// Runs the bare call on a thread of its own while this thread serves the bus; its wall time.
+double bareCall(const BareConnection &client, const std::string &destination, const char *path,
+    const char *interface, const char *member, DBusMessage **answer = nullptr)
+{
+    std::atomic<bool> done {false};
+    double seconds = -1;
+    std::thread caller([&] {
+        seconds = client.call(destination, path, interface, member, answer);
+        done = true;
+    });
+    waitFor([&done] { return done.load(); });
+    caller.join();
+    return seconds;
+}
+
+const char *const objectManager = "org.freedesktop.DBus.ObjectManager";
+
+void TreeMessageFloor(benchmark::State &state)
+{
+    const BareConnection client;
+    const std::string service = ScriptingService::serviceName().toStdString();
+    const std::string root = ScriptingService::rootPath().toStdString();
+    DBusMessage *tree = nullptr;
+    if (bareCall(client, service, root.c_str(), objectManager, "GetManagedObjects", &tree) < 0) {
+        state.SkipWithError("no tree to copy");
+        return;
+    }
+    char *bytes = nullptr;
+    int length = 0;
+    if (dbus_message_marshal(tree, &bytes, &length)) {
+        state.counters["message_MiB"] = double(length) / 1048576.0;
+        dbus_free(bytes);
+    }
+    const TreeFloorPeer peer(tree);
+    double total = 0;
+    for (auto _ : state) {
+        const double seconds = bareCall(client, peer.name(), "/floor", "com.kivora.Quillary.Bench", "Answer");
+        if (seconds < 0) {
+            state.SkipWithError("no answer");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    if (state.iterations())
+        treeFloorSeconds = total / double(state.iterations());
+}
+
+void GetManagedObjectsBare(benchmark::State &state)
+{
+    const BareConnection client;
+    const std::string service = ScriptingService::serviceName().toStdString();
+    const std::string root = ScriptingService::rootPath().toStdString();
+    double total = 0;
+    for (auto _ : state) {
+        const double seconds = bareCall(client, service, root.c_str(), objectManager, "GetManagedObjects");
+        if (seconds < 0) {
+            state.SkipWithError("no answer");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    if (state.iterations() && treeFloorSeconds > 0)
+        state.counters["x_tree_floor"] = total / double(state.iterations()) / treeFloorSeconds;
 }
 
 void GetManagedObjects(benchmark::State &state)
 {
-    timedCalls(state, QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"), {});
+    const double mean = timedCalls(
+        state, QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"), {});
+    if (treeFloorSeconds > 0)
+        state.counters["x_tree_floor"] = mean / treeFloorSeconds;
 }
 
 void PingBehindGetManagedObjects(benchmark::State &state)
@@ -241,6 +424,8 @@ BENCHMARK(ListWorkspaceRowsCall)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(SearchRowsCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ListWorkspacesCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SearchCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(TreeMessageFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(GetManagedObjectsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(GetManagedObjects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(PingBehindGetManagedObjects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
