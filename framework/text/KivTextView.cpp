@@ -61,7 +61,12 @@ constexpr double hiddenLetterSpacing = 1;
 // character, left to right without one.
 Qt::LayoutDirection paragraphDirection(QStringView paragraph)
 {
-    for (const char32_t codePoint : paragraph.toUcs4()) {
+    for (qsizetype i = 0; i < paragraph.size(); ++i) {
+        char32_t codePoint = paragraph.at(i).unicode();
+        if (QChar::isHighSurrogate(codePoint) && i + 1 < paragraph.size() && paragraph.at(i + 1).isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(paragraph.at(i), paragraph.at(i + 1));
+            ++i;
+        }
         switch (QChar::direction(codePoint)) {
         case QChar::DirL:
             return Qt::LeftToRight;

@@ -208,6 +208,7 @@ TEST(KivTextViewTest, EachParagraphIsLaidOutInTheDirectionOfItsText)
         {"latin", u"plain words"_s, Qt::LeftToRight},
         {"hebrew", u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"_s, Qt::RightToLeft},
         {"arabic after digits and markup", u"12 **\u0645\u0631\u062D\u0628\u0627** end"_s, Qt::RightToLeft},
+        {"a right-to-left letter beyond the basic plane", u"\U00010900 x"_s, Qt::RightToLeft},
         {"latin before hebrew", u"- item \u05E9\u05DC\u05D5\u05DD"_s, Qt::LeftToRight},
         {"only neutral characters", u"42 -- !?"_s, Qt::LeftToRight},
         {"empty", QString(), Qt::LeftToRight},
