@@ -1036,6 +1036,7 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
         QTextBlock block;
         QList<QTextLayout::FormatRange> ranges;
         bool newBlockFormat = false;
+        bool newRuns = false;
     };
     QList<Formats> formats;
     QList<std::pair<int, QTextBlockFormat>> blockFormats;
@@ -1091,6 +1092,14 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
             blockFormats.append({number, blockFormat});
             blockRanges.newBlockFormat = true;
         }
+        // What the layout does not draw can change too: the box under an empty line of a code
+        // block comes from its line feed's attributes.
+        const auto *before = dynamic_cast<const BlockHighlight *>(block.userData());
+        blockRanges.newRuns = !before
+            || !std::equal(before->runs.cbegin(), before->runs.cend(), highlight->runs.cbegin(), highlight->runs.cend(),
+                [](const AttributeRuns::Run &a, const AttributeRuns::Run &b) {
+                    return a.range == b.range && a.attributes == b.attributes;
+                });
         block.setUserData(highlight);
         formats.append(blockRanges);
     }
@@ -1113,8 +1122,8 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
         }
         cursor.endEditBlock();
     }
-    // Paragraphs whose formats stay as they are keep their layout: setting formats lays the
-    // paragraph out again, and an edit highlights more than it changes (the blank lines around
+    // Paragraphs whose look stays as it was keep their layout: setting formats or marking them
+    // lays them out again, and an edit highlights more than it changes (the blank lines around
     // it, the rest of a code block).
     qsizetype changedStart = -1;
     qsizetype changedEnd = -1;
@@ -1124,7 +1133,7 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
         const bool newRanges = layout->formats() != blockRanges.ranges;
         if (newRanges)
             layout->setFormats(blockRanges.ranges);
-        if (!newRanges && !blockRanges.newBlockFormat)
+        if (!newRanges && !blockRanges.newBlockFormat && !blockRanges.newRuns)
             continue;
         if (changedStart < 0)
             changedStart = blockRanges.block.position();

@@ -130,8 +130,9 @@ TEST(IncrementalHighlightingTest, OnlyParagraphsWhoseLookChangedAreLaidOutAgain)
     const QList<Case> cases {
         {"a line inside a code block", u"a\n```\nline a\nline b\n```\nb"_s, u"line b"_s, u"X"_s, 4, 1},
         {"a line after a blank line", u"para\n\n\nlast"_s, u"last"_s, u"x"_s, 3, 1},
-        // The fences and the line between become a code block; "two" is a new paragraph.
-        {"a fence that closes a block", u"a\n```\none\ntwo"_s, u"two"_s, u"```\n"_s, 4, 4},
+        // The fences and the lines between become a code block, "x" is a new paragraph, and
+        // the empty line changes only its line feed's attributes (the box under it).
+        {"a fence that closes a block", u"a\n```\none\n\ntwo\nx"_s, u"x"_s, u"```\n"_s, 6, 6},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
