@@ -5,6 +5,12 @@
 // setting the text with the caret at its end (as the note pane does) and one pass of the event
 // loop: a long note shows its first and last paragraphs highlighted then, the rest follows in
 // slices while the event loop runs.
+//
+// A key at the end of a long text costs both editors what Qt's document layout moves after the
+// edit: every paragraph from its last checkpoint (one each 2,000 pixels or so) to the end, from
+// a few to a hundred depending on where the checkpoints fall, which differs between the two
+// editors with their different line heights. `TypeAtEndOfLengths` pools keys at the end of notes
+// of four lengths a few paragraphs apart, so that its ratio is not that of one placement.
 #include "app/editor/notes/NoteTextController.h"
 #include "app/editor/notes/NoteTextView.h"
 
@@ -179,6 +185,23 @@ void TypeInNote(benchmark::State &state, qsizetype size, bool boxes, bool atEnd)
     report(state, ours, floor, note);
 }
 
+void TypeAtEndOfLengths(benchmark::State &state, qsizetype size, bool boxes)
+{
+    std::vector<double> ours;
+    std::vector<double> floor;
+    QString note;
+    for (auto _ : state) {
+        for (int step = 0; step < 4; ++step) {
+            note = noteText(size + step * 1500, boxes);
+            const std::vector<double> plain = typeInto<PlainEditor>(note, true, 40);
+            floor.insert(floor.end(), plain.begin(), plain.end());
+            const std::vector<double> mine = typeInto<NoteEditor>(note, true, 40);
+            ours.insert(ours.end(), mine.begin(), mine.end());
+        }
+    }
+    report(state, ours, floor, note);
+}
+
 constexpr qsizetype kb100 = 100 * 1024;
 constexpr qsizetype mb1 = 1024 * 1024;
 
@@ -194,5 +217,7 @@ BENCHMARK_CAPTURE(TypeInNote, 1MB_end, mb1, false, true)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(TypeInNote, 1MB_middle, mb1, false, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(TypeInNote, 1MB_boxes_end, mb1, true, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(TypeInNote, 1MB_boxes_middle, mb1, true, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(TypeAtEndOfLengths, 1MB, mb1, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(TypeAtEndOfLengths, 1MB_boxes, mb1, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -57,6 +57,29 @@ QString plainText(QString raw)
 constexpr double hiddenPointSize = 0.5;
 constexpr double hiddenLetterSpacing = 1;
 
+// A paragraph's direction as QTextBlock::textDirection() finds it: that of its first strong
+// character, left to right without one.
+Qt::LayoutDirection paragraphDirection(QStringView paragraph)
+{
+    for (qsizetype i = 0; i < paragraph.size(); ++i) {
+        char32_t codePoint = paragraph.at(i).unicode();
+        if (QChar::isHighSurrogate(codePoint) && i + 1 < paragraph.size() && paragraph.at(i + 1).isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(paragraph.at(i), paragraph.at(i + 1));
+            ++i;
+        }
+        switch (QChar::direction(codePoint)) {
+        case QChar::DirL:
+            return Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return Qt::RightToLeft;
+        default:
+            break;
+        }
+    }
+    return Qt::LeftToRight;
+}
+
 bool isBlank(const QTextBlock &block)
 {
     const QString text = block.text();
@@ -1012,10 +1035,14 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
     {
         QTextBlock block;
         QList<QTextLayout::FormatRange> ranges;
+        bool newBlockFormat = false;
+        bool newRuns = false;
     };
     QList<Formats> formats;
     QList<std::pair<int, QTextBlockFormat>> blockFormats;
     const QColor linkColor = q->palette().color(QPalette::Link);
+    // A document-wide direction is the layout's answer without any search.
+    const bool findsDirection = document->defaultTextOption().textDirection() == Qt::LayoutDirectionAuto;
     QTextBlock block = document->findBlockByNumber(firstBlock);
     for (int number = firstBlock; number <= lastBlock && block.isValid(); ++number, block = block.next()) {
         const qsizetype position = block.position();
@@ -1053,10 +1080,26 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
         highlight->paragraph = position < text.size() ? runs.at(position).paragraph : paragraphStyle;
         for (AttributeRuns::Run &run : highlight->runs)
             run.attributes.paragraph = highlight->paragraph;
-        const QTextBlockFormat blockFormat
-            = highlight->paragraph ? highlight->paragraph->blockFormat() : QTextBlockFormat();
-        if (block.blockFormat() != blockFormat)
+        QTextBlockFormat blockFormat = highlight->paragraph ? highlight->paragraph->blockFormat() : QTextBlockFormat();
+        // Left to the layout, the direction is searched for in the paragraph's text each time the
+        // layout lays it out or only moves it, and a keystroke moves every paragraph from the
+        // layout's last checkpoint above it (up to some 2,000 pixels of them).
+        if (findsDirection) {
+            const qsizetype own = qBound<qsizetype>(0, length, text.size() - position);
+            blockFormat.setLayoutDirection(paragraphDirection(QStringView(text).sliced(position, own)));
+        }
+        if (block.blockFormat() != blockFormat) {
             blockFormats.append({number, blockFormat});
+            blockRanges.newBlockFormat = true;
+        }
+        // What the layout does not draw can change too: the box under an empty line of a code
+        // block comes from its line feed's attributes.
+        const auto *before = dynamic_cast<const BlockHighlight *>(block.userData());
+        blockRanges.newRuns = !before
+            || !std::equal(before->runs.cbegin(), before->runs.cend(), highlight->runs.cbegin(), highlight->runs.cend(),
+                [](const AttributeRuns::Run &a, const AttributeRuns::Run &b) {
+                    return a.range == b.range && a.attributes == b.attributes;
+                });
         block.setUserData(highlight);
         formats.append(blockRanges);
     }
@@ -1079,11 +1122,26 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
         }
         cursor.endEditBlock();
     }
-    for (const Formats &blockRanges : std::as_const(formats))
-        blockRanges.block.layout()->setFormats(blockRanges.ranges);
-    const QTextBlock first = document->findBlockByNumber(firstBlock);
-    const QTextBlock last = document->findBlockByNumber(lastBlock);
-    document->markContentsDirty(first.position(), last.position() + last.length() - first.position());
+    // Paragraphs whose look stays as it was keep their layout: setting formats or marking them
+    // lays them out again, and an edit highlights more than it changes (the blank lines around
+    // it, the rest of a code block).
+    qsizetype changedStart = -1;
+    qsizetype changedEnd = -1;
+    int changedBlocks = 0;
+    for (const Formats &blockRanges : std::as_const(formats)) {
+        QTextLayout *layout = blockRanges.block.layout();
+        const bool newRanges = layout->formats() != blockRanges.ranges;
+        if (newRanges)
+            layout->setFormats(blockRanges.ranges);
+        if (!newRanges && !blockRanges.newBlockFormat && !blockRanges.newRuns)
+            continue;
+        if (changedStart < 0)
+            changedStart = blockRanges.block.position();
+        changedEnd = blockRanges.block.position() + blockRanges.block.length();
+        ++changedBlocks;
+    }
+    if (changedStart >= 0)
+        document->markContentsDirty(int(changedStart), int(changedEnd - changedStart));
     if (document->isModified() != wasModified)
         document->setModified(wasModified);
     applyingFormats = false;
@@ -1093,6 +1151,7 @@ void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool w
         ++statistics.wholeRuns;
     statistics.lastFirstBlock = firstBlock;
     statistics.lastBlockCount = lastBlock - firstBlock + 1;
+    statistics.lastChangedBlockCount = changedBlocks;
     // After an edit the layout repaints the paragraphs it laid out again; a whole pass may
     // change boxes drawn under the text anywhere.
     if (whole)

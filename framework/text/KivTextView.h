@@ -37,6 +37,11 @@ public:
 // the text. Highlighting never enters the undo history: the view keeps its own history of
 // text changes, so one edit is one undo step and undoing restores the text exactly.
 //
+// Each highlighted paragraph's format also carries its direction, found as the layout would
+// find it (its first strong character), so that the layout does not search the paragraph's text
+// for it whenever it lays the paragraph out or moves it. A paragraph whose look a run leaves as
+// it was is not laid out again.
+//
 // After an edit only what the edit can affect is highlighted again: the changed paragraphs,
 // widened to the whole of any multi-line stretch (a code block) that covers them, to the
 // stretches whose pairing the edit changed, and over blank lines that a stretch may span. A
@@ -76,14 +81,15 @@ public:
         bool operator==(const Indent &) const = default;
     };
 
-    // What the highlighting did so far: runs, whole passes among them, and the paragraphs the
-    // last run formatted.
+    // What the highlighting did so far: runs, whole passes among them, the paragraphs the last
+    // run formatted, and how many of them it gave a new look (only those are laid out again).
     struct HighlightingStatistics
     {
         int runs = 0;
         int wholeRuns = 0;
         int lastFirstBlock = -1;
         int lastBlockCount = 0;
+        int lastChangedBlockCount = 0;
     };
 
     explicit KivTextView(QWidget *parent = nullptr);

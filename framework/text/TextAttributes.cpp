@@ -111,13 +111,20 @@ QString textAttributeKeyName(TextAttributeKey key)
 
 QTextBlockFormat ParagraphStyle::blockFormat() const
 {
+    // Only what differs from the defaults: the layout looks properties up one by one, several
+    // times a line, for every paragraph it moves after an edit.
     QTextBlockFormat format;
-    format.setTopMargin(paragraphSpacingBefore);
-    format.setBottomMargin(paragraphSpacing);
-    format.setLeftMargin(headIndent);
+    if (paragraphSpacingBefore != 0)
+        format.setTopMargin(paragraphSpacingBefore);
+    if (paragraphSpacing != 0)
+        format.setBottomMargin(paragraphSpacing);
+    if (headIndent != 0)
+        format.setLeftMargin(headIndent);
     // The block format indents the first line relative to the other lines.
-    format.setTextIndent(firstLineHeadIndent - headIndent);
-    format.setRightMargin(tailIndent);
+    if (firstLineHeadIndent != headIndent)
+        format.setTextIndent(firstLineHeadIndent - headIndent);
+    if (tailIndent != 0)
+        format.setRightMargin(tailIndent);
     if (lineSpacing > 0)
         format.setLineHeight(lineSpacing, QTextBlockFormat::LineDistanceHeight);
     return format;

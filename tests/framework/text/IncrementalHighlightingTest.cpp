@@ -114,6 +114,39 @@ TEST(IncrementalHighlightingTest, AnEditInsideACodeBlockFormatsTheWholeBlock)
     expectSameAsWholePass(view);
 }
 
+// An edit is highlighted over all it may affect, but only the paragraphs whose look changed are
+// given their formats again: giving a paragraph formats lays it out again.
+TEST(IncrementalHighlightingTest, OnlyParagraphsWhoseLookChangedAreLaidOutAgain)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QString before; // the edit goes in front of the first match
+        QString inserted;
+        int highlighted;
+        int changed;
+    };
+    const QList<Case> cases {
+        {"a line inside a code block", u"a\n```\nline a\nline b\n```\nb"_s, u"line b"_s, u"X"_s, 4, 1},
+        {"a line after a blank line", u"para\n\n\nlast"_s, u"last"_s, u"x"_s, 3, 1},
+        // The fences and the lines between become a code block, "x" is a new paragraph, and
+        // the empty line changes only its line feed's attributes (the box under it).
+        {"a fence that closes a block", u"a\n```\none\n\ntwo\nx"_s, u"x"_s, u"```\n"_s, 6, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkdownTextView view;
+        view.setText(c.text);
+        const qsizetype at = c.text.indexOf(c.before);
+        ASSERT_GE(at, 0);
+        replace(view, at, 0, c.inserted);
+        EXPECT_EQ(view.highlightingStatistics().lastBlockCount, c.highlighted);
+        EXPECT_EQ(view.highlightingStatistics().lastChangedBlockCount, c.changed);
+        expectSameAsWholePass(view);
+    }
+}
+
 TEST(IncrementalHighlightingTest, AnEditThatChangesWhichFencesPairFormatsEverythingBetween)
 {
     MarkdownTextView view;

@@ -37,6 +37,14 @@ const QString sampleNote = u"# Title\n"
                            "After the block \u00e9\U0001F600 **unclosed\n"
                            "\\**escaped** end"_s;
 
+// The block format the highlighting gives a paragraph of left-to-right text in the style.
+QTextBlockFormat leftToRight(const std::optional<ParagraphStyle> &style)
+{
+    QTextBlockFormat format = style ? style->blockFormat() : QTextBlockFormat();
+    format.setLayoutDirection(Qt::LeftToRight);
+    return format;
+}
+
 // Types the text one character at a time, as a keyboard would (also characters that have no key).
 void type(QWidget &view, const QString &text)
 {
@@ -67,7 +75,7 @@ void expectSameAsDetached(const KivTextView &view)
         if (block.position() >= text.size())
             break;
         const std::optional<ParagraphStyle> style = detached.attributesAt(block.position()).paragraph;
-        EXPECT_EQ(block.blockFormat(), style ? style->blockFormat() : QTextBlockFormat()) << block.blockNumber();
+        EXPECT_EQ(block.blockFormat(), leftToRight(style)) << block.blockNumber();
     }
 }
 
@@ -185,6 +193,62 @@ TEST(KivTextViewTest, TheViewsFormatsEqualTheBuildersOnADetachedCopy)
     }
 }
 
+// Each paragraph's format carries the direction the layout would find in its text (left to
+// itself, the layout searches the text for it whenever it lays the paragraph out or moves it),
+// and an edit that changes the first strong character changes the direction laid out.
+TEST(KivTextViewTest, EachParagraphIsLaidOutInTheDirectionOfItsText)
+{
+    struct Case
+    {
+        const char *name;
+        QString paragraph;
+        Qt::LayoutDirection direction;
+    };
+    const QList<Case> cases {
+        {"latin", u"plain words"_s, Qt::LeftToRight},
+        {"hebrew", u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"_s, Qt::RightToLeft},
+        {"arabic after digits and markup", u"12 **\u0645\u0631\u062D\u0628\u0627** end"_s, Qt::RightToLeft},
+        {"a right-to-left letter beyond the basic plane", u"\U00010900 x"_s, Qt::RightToLeft},
+        {"latin before hebrew", u"- item \u05E9\u05DC\u05D5\u05DD"_s, Qt::LeftToRight},
+        {"only neutral characters", u"42 -- !?"_s, Qt::LeftToRight},
+        {"empty", QString(), Qt::LeftToRight},
+    };
+    QString note;
+    for (const Case &c : cases)
+        note += c.paragraph + u"\n"_s;
+    MarkdownTextView view;
+    view.resize(400, 300);
+    view.show();
+    view.setText(note);
+    QCoreApplication::processEvents();
+    QTextDocument plain;
+    plain.setPlainText(note);
+    QTextBlock block = view.document()->firstBlock();
+    QTextBlock plainBlock = plain.firstBlock();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(block.isValid());
+        EXPECT_EQ(plainBlock.textDirection(), c.direction) << "the layout's own finding";
+        EXPECT_EQ(block.blockFormat().layoutDirection(), c.direction);
+        EXPECT_EQ(block.layout()->textOption().textDirection(), c.direction);
+        block = block.next();
+        plainBlock = plainBlock.next();
+    }
+
+    // A Hebrew word typed in front of a Latin paragraph turns it right to left, and back.
+    view.setFocus();
+    QTextCursor cursor(view.document()->firstBlock());
+    view.setTextCursor(cursor);
+    type(view, u"\u05E9\u05DC\u05D5\u05DD "_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.document()->firstBlock().layout()->textOption().textDirection(), Qt::RightToLeft);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&view, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.text(), note);
+    EXPECT_EQ(view.document()->firstBlock().layout()->textOption().textDirection(), Qt::LeftToRight);
+}
+
 TEST(KivTextViewTest, HidingMarkupKeepsTheTextAndDrawsTheMarkupInvisibly)
 {
     MarkdownTextView view;
@@ -245,7 +309,7 @@ TEST(KivTextViewTest, OneEditIsOneUndoStepWhateverTheHighlightingDid)
     EXPECT_EQ(view.text(), u"start\n"_s);
     EXPECT_FALSE(view.canUndo());
     // The undone paragraph has the look of its text again.
-    EXPECT_EQ(view.document()->lastBlock().blockFormat(), QTextBlockFormat());
+    EXPECT_EQ(view.document()->lastBlock().blockFormat(), leftToRight(std::nullopt));
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(view.text(), u"start\n> quoted **bold**"_s);
