@@ -23,10 +23,6 @@ namespace platform {
 namespace {
 
 constexpr const char *applicationInterface = "org.freedesktop.Application";
-// The first instance answers from a thread of its own as soon as it has queued the request,
-// busy or not; past this time (the bus's own default) it is taken to be hung, and the
-// hand-over counts as failed.
-constexpr int handOverTimeoutMs = 25000;
 
 } // namespace
 
@@ -254,7 +250,7 @@ bool callPrimary(const QDBusMessage &call, QString *error)
             *error = bus.lastError().message();
         return false;
     }
-    const QDBusMessage reply = bus.call(call, QDBus::Block, handOverTimeoutMs);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, ApplicationService::handOverTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         qCInfo(lcPlatform).noquote() << "The running instance did not take the request:" << reply.errorMessage();
         if (error)
@@ -293,7 +289,7 @@ bool ApplicationService::deliverURLs(const QStringList &urls, const QString &pro
         QDBusMessage call = QDBusMessage::createMethodCall(
             defaultServiceName(), defaultObjectPath(), QLatin1String(applicationInterface), QStringLiteral("Open"));
         call << urls << QVariantMap();
-        const QDBusMessage reply = bus.call(call, QDBus::Block, handOverTimeoutMs);
+        const QDBusMessage reply = bus.call(call, QDBus::Block, ApplicationService::handOverTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage)
             return true;
         // Only "nobody owns the name and the bus cannot start anyone" lets the program be

@@ -4,6 +4,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,40 @@ TEST_F(URLCommandProgramTest, EachCommandFromASecondProcessActsInTheRunningInsta
         QStringList({QStringLiteral("URL command: show/"), QStringLiteral("URL command: run-from-helper"),
             QStringLiteral("URL command: start/"), QStringLiteral("URL command: start/"),
             QStringLiteral("URL command: (bare identifier)")}));
+    EXPECT_TRUE(lines(QStringLiteral("Showing an alert")).isEmpty()) << errorOutput.toStdString();
+}
+
+// A later start hands its request over before it makes anything of a window: it works where
+// no display can be used (a terminal of the same session), and an option of the toolkit's own
+// still reaches the toolkit instead of being taken for a URL.
+TEST_F(URLCommandProgramTest, ALaterStartHandsOverWithoutADisplayAndLeavesToolkitOptionsToTheToolkit)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList arguments;
+    };
+    const QString show = QStringLiteral("quillary://show/") + morning;
+    const std::vector<Case> cases {
+        {"no usable display", {show}},
+        {"the toolkit's -platform option", {QStringLiteral("-platform"), QStringLiteral("offscreen"), show}},
+    };
+    start();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    for (qsizetype i = 0; i < qsizetype(cases.size()); ++i) {
+        const Case &c = cases.at(std::size_t(i));
+        SCOPED_TRACE(c.name);
+        QProcess later;
+        later.setProcessEnvironment(environment);
+        later.setProcessChannelMode(QProcess::ForwardedChannels);
+        later.start(programPath(), c.arguments);
+        ASSERT_TRUE(later.waitForFinished(30000));
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later.exitCode(), 0);
+        EXPECT_TRUE(waitForLine(QStringLiteral("Showing the workspace ") + morning, i + 1)) << errorOutput.toStdString();
+    }
+    EXPECT_EQ(lines(QStringLiteral("URL command:")).size(), 2) << errorOutput.toStdString();
     EXPECT_TRUE(lines(QStringLiteral("Showing an alert")).isEmpty()) << errorOutput.toStdString();
 }
 

@@ -1,0 +1,167 @@
+#include "platform/EarlyHandOver.h"
+
+#include <QByteArray>
+
+#include <dbus/dbus.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+constexpr const char *applicationInterface = "org.freedesktop.Application";
+
+struct MessageUnref
+{
+    void operator()(DBusMessage *message) const { dbus_message_unref(message); }
+};
+using Message = std::unique_ptr<DBusMessage, MessageUnref>;
+
+// A private connection, closed when done: the program's own connection comes later, through
+// QtDBus, and must not find this one shared.
+class Bus
+{
+public:
+    Bus()
+    {
+        DBusError error;
+        dbus_error_init(&error);
+        m_connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+        dbus_error_free(&error);
+        if (m_connection)
+            dbus_connection_set_exit_on_disconnect(m_connection, FALSE);
+    }
+    ~Bus()
+    {
+        if (!m_connection)
+            return;
+        dbus_connection_close(m_connection);
+        dbus_connection_unref(m_connection);
+    }
+    Bus(const Bus &) = delete;
+    Bus &operator=(const Bus &) = delete;
+
+    DBusConnection *connection() const { return m_connection; }
+
+private:
+    DBusConnection *m_connection = nullptr;
+};
+
+void appendEmptyPlatformData(DBusMessageIter *arguments)
+{
+    DBusMessageIter dictionary;
+    dbus_message_iter_open_container(arguments, DBUS_TYPE_ARRAY, "{sv}", &dictionary);
+    dbus_message_iter_close_container(arguments, &dictionary);
+}
+
+void appendString(DBusMessageIter *iter, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const char *data = utf8.constData();
+    dbus_message_iter_append_basic(iter, DBUS_TYPE_STRING, &data);
+}
+
+bool ownerExists(DBusConnection *connection, const QByteArray &serviceName)
+{
+    DBusError error;
+    dbus_error_init(&error);
+    const dbus_bool_t has = dbus_bus_name_has_owner(connection, serviceName.constData(), &error);
+    const bool asked = !dbus_error_is_set(&error);
+    dbus_error_free(&error);
+    return asked && has;
+}
+
+// The call's answer: taken, refused with the bus's reason, or "nobody had the name" (nothing
+// was queued anywhere).
+EarlyHandOver call(DBusConnection *connection, const Message &message, int timeoutMs)
+{
+    EarlyHandOver result;
+    DBusError error;
+    dbus_error_init(&error);
+    DBusMessage *reply = dbus_connection_send_with_reply_and_block(connection, message.get(), timeoutMs, &error);
+    if (reply) {
+        dbus_message_unref(reply);
+        result.outcome = EarlyHandOver::Outcome::handedOver;
+    } else if (dbus_error_has_name(&error, DBUS_ERROR_SERVICE_UNKNOWN)
+        || dbus_error_has_name(&error, DBUS_ERROR_NAME_HAS_NO_OWNER)) {
+        result.outcome = EarlyHandOver::Outcome::notDone;
+    } else {
+        result.outcome = EarlyHandOver::Outcome::refused;
+        result.error = QString::fromUtf8(error.message ? error.message : "no answer");
+    }
+    dbus_error_free(&error);
+    return result;
+}
+
+} // namespace
+
+EarlyHandOver handOverEarly(const QString &serviceName, const QString &objectPath, bool open,
+    const QStringList &urls, const QString &action, int timeoutMs)
+{
+    // Without an address libdbus would try to start a bus of its own; the usual start decides
+    // what to do without one.
+    const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!address || !*address)
+        return {};
+    const Bus bus;
+    if (!bus.connection())
+        return {};
+    const QByteArray service = serviceName.toUtf8();
+    const QByteArray path = objectPath.toUtf8();
+    if (!dbus_validate_path(path.constData(), nullptr) || !ownerExists(bus.connection(), service))
+        return {};
+
+    bool first = true;
+    const auto send = [&](const Message &message) {
+        EarlyHandOver answer = call(bus.connection(), message, timeoutMs);
+        if (!first && answer.outcome == EarlyHandOver::Outcome::notDone) {
+            // The instance that took the first request is gone: the second cannot be retried
+            // by a start of our own without running the first twice.
+            answer.outcome = EarlyHandOver::Outcome::refused;
+            answer.error = QStringLiteral("the running instance ended");
+        }
+        first = false;
+        return answer;
+    };
+
+    EarlyHandOver result;
+    result.outcome = EarlyHandOver::Outcome::handedOver;
+    if (open) {
+        Message message(dbus_message_new_method_call(
+            service.constData(), path.constData(), applicationInterface, urls.isEmpty() ? "Activate" : "Open"));
+        if (!message)
+            return {};
+        DBusMessageIter arguments;
+        dbus_message_iter_init_append(message.get(), &arguments);
+        if (!urls.isEmpty()) {
+            DBusMessageIter list;
+            dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING_AS_STRING, &list);
+            for (const QString &url : urls)
+                appendString(&list, url);
+            dbus_message_iter_close_container(&arguments, &list);
+        }
+        appendEmptyPlatformData(&arguments);
+        result = send(message);
+        if (result.outcome != EarlyHandOver::Outcome::handedOver)
+            return result;
+    }
+    if (!action.isEmpty()) {
+        Message message(
+            dbus_message_new_method_call(service.constData(), path.constData(), applicationInterface, "ActivateAction"));
+        if (!message)
+            return first ? EarlyHandOver {} : EarlyHandOver {EarlyHandOver::Outcome::refused, QStringLiteral("out of memory")};
+        DBusMessageIter arguments;
+        dbus_message_iter_init_append(message.get(), &arguments);
+        appendString(&arguments, action);
+        DBusMessageIter parameters;
+        dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, DBUS_TYPE_VARIANT_AS_STRING, &parameters);
+        dbus_message_iter_close_container(&arguments, &parameters);
+        appendEmptyPlatformData(&arguments);
+        result = send(message);
+    }
+    return result;
+}
+
+} // namespace platform
