@@ -1892,7 +1892,7 @@ void KivTextView::paintEvent(QPaintEvent *event)
     QColor boxColor;
     double paddingX = 0;
     double paddingY = 0;
-    const auto drawBox = [&] {
+    const auto closeBox = [&] {
         if (box.isNull())
             return;
         boxes.append(Box {box.adjusted(-paddingX, -paddingY, paddingX, paddingY).translated(offset), boxColor});
@@ -1949,11 +1949,11 @@ void KivTextView::paintEvent(QPaintEvent *event)
             }
         }
         if (!color) {
-            drawBox();
+            closeBox();
             continue;
         }
         if (!box.isNull() && *color != boxColor)
-            drawBox();
+            closeBox();
         boxColor = *color;
         const QTextLayout *textLayout = block.layout();
         QRectF lines;
@@ -1964,7 +1964,7 @@ void KivTextView::paintEvent(QPaintEvent *event)
             lines = QRectF(blockRect.left(), blockRect.top(), 1, blockRect.height());
         box = box.isNull() ? lines : (box | lines);
     }
-    drawBox();
+    closeBox();
     if (!boxes.isEmpty()) {
         QPainter painter(viewport());
         painter.setRenderHint(QPainter::Antialiasing);
