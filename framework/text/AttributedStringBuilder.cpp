@@ -12,28 +12,37 @@ AttributedStringBuilder::AttributedStringBuilder(QColor textColor, QFont font, Q
     , m_highlightings(std::move(highlightings))
     , m_markupMode(markupMode)
     , m_textView(textView)
-{ }
-
-TextAttributes AttributedStringBuilder::initialAttributes() const
 {
-    TextAttributes attributes;
-    attributes.character.setForeground(m_textColor);
-    attributes.character.setBackground(QColor(Qt::transparent));
-    attributes.character.setProperty(TextAttributeProperty::RoundedBackgroundColor, QColor(Qt::transparent));
-    attributes.setFont(m_font);
-    attributes.character.setFontStrikeOut(false);
-    attributes.paragraph = m_paragraphStyle;
-    return attributes;
+    m_initial.character.setForeground(m_textColor);
+    m_initial.character.setBackground(QColor(Qt::transparent));
+    m_initial.character.setProperty(TextAttributeProperty::RoundedBackgroundColor, QColor(Qt::transparent));
+    m_initial.setFont(m_font);
+    m_initial.character.setFontStrikeOut(false);
+    m_initial.paragraph = m_paragraphStyle;
+    m_patterns.reserve(m_highlightings.size());
+    for (const std::shared_ptr<const Highlighting> &highlighting : std::as_const(m_highlightings))
+        m_patterns.append(dynamic_cast<const HighlightingPattern *>(highlighting.get()));
+}
+
+bool AttributedStringBuilder::hasSettings(const QColor &textColor, const QFont &font, const QFont &monospacedFont,
+    const std::optional<ParagraphStyle> &paragraphStyle, const HighlightingList &highlightings,
+    MarkupMode markupMode) const
+{
+    // The same highlighting objects (a list of shared pointers compares them by address).
+    return m_markupMode == markupMode && m_textColor == textColor && m_paragraphStyle == paragraphStyle
+        && m_highlightings == highlightings && m_font == font && m_monospacedFont == monospacedFont
+        && m_font.resolveMask() == font.resolveMask() && m_monospacedFont.resolveMask() == monospacedFont.resolveMask();
 }
 
 void AttributedStringBuilder::buildAttributes(
     const QString &text, const StretchFound &found, const RangesSource &source) const
 {
-    const TextAttributes initial = initialAttributes();
-    for (const std::shared_ptr<const Highlighting> &highlighting : m_highlightings) {
+    const TextAttributes &initial = m_initial;
+    for (qsizetype index = 0; index < m_highlightings.size(); ++index) {
+        const std::shared_ptr<const Highlighting> &highlighting = m_highlightings.at(index);
         if (!highlighting)
             continue;
-        const auto *pattern = dynamic_cast<const HighlightingPattern *>(highlighting.get());
+        const HighlightingPattern *pattern = m_patterns.at(index);
         const QList<HighlightingPatternRanges> all = source ? source(*highlighting) : highlighting->ranges(text);
         for (const HighlightingPatternRanges &ranges : all) {
             if (ranges.range.location < 0 || ranges.range.length < 0

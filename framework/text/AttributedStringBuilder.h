@@ -37,8 +37,14 @@ public:
     void setTextView(KivTextView *textView) { m_textView = textView; }
 
     // Every character starts from these: the text colour, no background, the font, no
-    // strikethrough, and the paragraph style when there is one.
-    TextAttributes initialAttributes() const;
+    // strikethrough, and the paragraph style when there is one. Made once, with the builder.
+    const TextAttributes &initialAttributes() const { return m_initial; }
+
+    // Whether a builder made with these settings would be this one: a view keeps its builder
+    // across highlighting passes while nothing it was made of changed.
+    bool hasSettings(const QColor &textColor, const QFont &font, const QFont &monospacedFont,
+        const std::optional<ParagraphStyle> &paragraphStyle, const HighlightingList &highlightings,
+        MarkupMode markupMode) const;
 
     // One call per stretch: its ranges, its content attributes, its markup attributes, and
     // the keys to remove from its whole range first.
@@ -77,4 +83,7 @@ private:
     HighlightingList m_highlightings;
     MarkupMode m_markupMode;
     QPointer<KivTextView> m_textView;
+    TextAttributes m_initial;
+    // Each highlighting as a pattern (null for the others), found once rather than on every pass.
+    QList<const HighlightingPattern *> m_patterns;
 };

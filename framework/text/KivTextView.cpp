@@ -30,6 +30,7 @@
 #include <QTextObjectInterface>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <utility>
@@ -286,6 +287,10 @@ struct KivTextView::Private
     void highlightAfterEdit(qsizetype position, qsizetype removedLength, qsizetype insertedLength, TextRange reported);
     using MultilineRanges = QHash<const Highlighting *, QList<HighlightingPatternRanges>>;
     void highlightBlocks(int firstBlock, int lastBlock, bool whole, const MultilineRanges &multiline);
+    // The builder of the current settings: kept from pass to pass (a keystroke highlights its
+    // line with it), made again once a setting it holds changed.
+    const AttributedStringBuilder &highlightingBuilder();
+    std::optional<AttributedStringBuilder> builder;
     QHash<const Highlighting *, QList<HighlightingPatternRanges>> multilineRanges() const;
     // The stretches of the multi-line highlightings for the text as it is: kept between edits
     // that cannot change them (moved along), searched again otherwise.
@@ -999,11 +1004,22 @@ void KivTextView::Private::highlightAfterEdit(
     isUpdatingColors = false;
 }
 
+const AttributedStringBuilder &KivTextView::Private::highlightingBuilder()
+{
+    const QColor textColor = q->basicTextColor();
+    if (!builder
+        || !builder->hasSettings(
+            textColor, basicFont, basicMonospacedFont, paragraphStyle, highlightingPatterns, markupMode)) {
+        builder.emplace(
+            textColor, basicFont, basicMonospacedFont, paragraphStyle, highlightingPatterns, markupMode, q);
+    }
+    return *builder;
+}
+
 void KivTextView::Private::highlightBlocks(int firstBlock, int lastBlock, bool whole, const MultilineRanges &multiline)
 {
     QTextDocument *document = q->document();
-    const AttributedStringBuilder builder(
-        q->basicTextColor(), basicFont, basicMonospacedFont, paragraphStyle, highlightingPatterns, markupMode, q);
+    const AttributedStringBuilder &builder = highlightingBuilder();
     const TextRange extent = blockSpan(firstBlock, lastBlock);
     const qsizetype extentEnd = extent.location + extent.length;
     AttributeRuns runs(extent, builder.initialAttributes());
@@ -1862,8 +1878,13 @@ void KivTextView::resizeEvent(QResizeEvent *event)
 void KivTextView::paintEvent(QPaintEvent *event)
 {
     // Rounded boxes (code blocks) go under the text: one box per stretch, as wide as its lines.
-    QPainter painter(viewport());
-    painter.setRenderHint(QPainter::Antialiasing);
+    // They are gathered first: a painter of its own is opened only when one is in sight.
+    struct Box
+    {
+        QRectF rect;
+        QColor color;
+    };
+    QVarLengthArray<Box, 4> boxes;
     const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     QAbstractTextDocumentLayout *layout = document()->documentLayout();
     const QRectF visible = QRectF(event->rect()).translated(-offset);
@@ -1871,12 +1892,10 @@ void KivTextView::paintEvent(QPaintEvent *event)
     QColor boxColor;
     double paddingX = 0;
     double paddingY = 0;
-    const auto drawBox = [&] {
+    const auto closeBox = [&] {
         if (box.isNull())
             return;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(boxColor);
-        painter.drawRoundedRect(box.adjusted(-paddingX, -paddingY, paddingX, paddingY).translated(offset), 4, 4);
+        boxes.append(Box {box.adjusted(-paddingX, -paddingY, paddingX, paddingY).translated(offset), boxColor});
         box = QRectF();
     };
     const auto hasBox = [](const QTextBlock &block) {
@@ -1930,11 +1949,11 @@ void KivTextView::paintEvent(QPaintEvent *event)
             }
         }
         if (!color) {
-            drawBox();
+            closeBox();
             continue;
         }
         if (!box.isNull() && *color != boxColor)
-            drawBox();
+            closeBox();
         boxColor = *color;
         const QTextLayout *textLayout = block.layout();
         QRectF lines;
@@ -1945,8 +1964,16 @@ void KivTextView::paintEvent(QPaintEvent *event)
             lines = QRectF(blockRect.left(), blockRect.top(), 1, blockRect.height());
         box = box.isNull() ? lines : (box | lines);
     }
-    drawBox();
-    painter.end();
+    closeBox();
+    if (!boxes.isEmpty()) {
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        for (const Box &each : std::as_const(boxes)) {
+            painter.setBrush(each.color);
+            painter.drawRoundedRect(each.rect, 4, 4);
+        }
+    }
     QTextEdit::paintEvent(event);
 }
 

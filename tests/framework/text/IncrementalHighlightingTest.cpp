@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -299,3 +300,57 @@ TEST(IncrementalHighlightingTest, AStretchThatBeginsOnBlankLinesIsFormattedAgain
 }
 
 } // namespace
+
+// A view keeps what it highlights with from one keystroke to the next, and makes it again once
+// a setting changed: also a setting whose change highlights nothing by itself (the base colour,
+// the markup mode) or waits for the end of a batch.
+TEST(IncrementalHighlightingTest, AnEditAfterASettingChangedIsFormattedWithTheNewSetting)
+{
+    struct Change
+    {
+        const char *name;
+        std::function<void(KivTextView &)> apply;
+    };
+    const Change changes[] = {
+        {"base colour", [](KivTextView &view) { view.setBasicTextColor(QColor(Qt::darkGreen)); }},
+        {"markup mode", [](KivTextView &view) { view.setMarkupMode(MarkupMode::GrayOut); }},
+        {"base font", [](KivTextView &view) { view.setBasicFont(QFont(u"DejaVu Serif"_s, 17)); }},
+        {"fixed-pitch font in a batch",
+            [](KivTextView &view) {
+                view.beginUpdatingFormatting();
+                view.setBasicMonospacedFont(QFont(u"DejaVu Sans Mono"_s, 19));
+            }},
+        {"paragraph style in a batch",
+            [](KivTextView &view) {
+                view.beginUpdatingFormatting();
+                view.setParagraphStyle(ParagraphStyle {0, 0, 0, 0, 0, 5});
+            }},
+        {"patterns in a batch",
+            [](KivTextView &view) {
+                view.beginUpdatingFormatting();
+                view.addHighlightingPattern(std::make_shared<StrikethroughMDHighlightingPattern>());
+            }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        MarkdownTextView view;
+        view.setText(u"first **bold** `code`\nsecond\nthird"_s);
+        replace(view, 0, 0, u"x"_s);
+        change.apply(view);
+        // The edited paragraph, typed into the middle of its markup.
+        const qsizetype edited = view.text().indexOf(u"bold"_s) + 2;
+        replace(view, edited, 0, u"y ~~z~~ `w`"_s);
+        // Against a builder of its own over a detached copy: a view made for the comparison
+        // would keep its builder the same way.
+        AttributedString detached(view.text());
+        AttributedStringBuilder(view.basicTextColor(), view.basicFont(), view.basicMonospacedFont(),
+            view.paragraphStyle(), view.highlightingPatterns(), view.markupMode())
+            .apply(detached);
+        ASSERT_EQ(detached.string(), view.text());
+        const QTextBlock block = view.document()->findBlock(int(edited));
+        for (qsizetype i = block.position(); i < block.position() + block.length() - 1; ++i) {
+            ASSERT_EQ(view.attributesAt(i), detached.attributesAt(i)) << "at " << i << " in\n" << view.text().toStdString();
+            ASSERT_EQ(view.paragraphStyleAt(i), detached.attributesAt(i).paragraph) << "at " << i;
+        }
+    }
+}
