@@ -53,8 +53,17 @@ void keepUnknownKeys(ActionType &kind, const QString &identifier, const QJsonObj
         const auto found = known.byClass.constFind(identifier);
         if (found != known.byClass.cend()) {
             // The keys the class writes are known: what else the dictionary holds is kept,
-            // still without building the kind's form.
+            // still without building the kind's form. Mostly there is nothing else, which
+            // counting the written keys found tells without making a text of each key.
+            qsizetype writtenFound = 0;
+            for (const QString &key : *found)
+                writtenFound += dictionary.contains(key) ? 1 : 0;
             QJsonObject unknown;
+            if (writtenFound == dictionary.size()) {
+                lock.unlock();
+                kind.setUnknownJsonKeys(std::move(unknown));
+                return;
+            }
             for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
                 if (!found->contains(it.key()))
                     unknown.insert(it.key(), it.value());

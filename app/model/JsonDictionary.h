@@ -72,7 +72,14 @@ QJsonObject unknownKeys(const QJsonObject &dictionary, const QJsonObject &writte
 template<size_t N>
 QJsonObject unknownKeys(const QJsonObject &dictionary, const QLatin1String (&knownKeys)[N])
 {
+    // Mostly every key is known: counting the known keys found (looked up in place) tells so
+    // without making a text of each key.
+    qsizetype known = 0;
+    for (const QLatin1String &key : knownKeys)
+        known += dictionary.contains(key) ? 1 : 0;
     QJsonObject unknown;
+    if (known == dictionary.size())
+        return unknown;
     for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
         if (std::find(std::begin(knownKeys), std::end(knownKeys), it.key()) == std::end(knownKeys))
             unknown.insert(it.key(), it.value());

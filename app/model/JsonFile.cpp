@@ -204,13 +204,19 @@ struct ElementParse::Private
     std::shared_ptr<const QByteArray> bytes;
     std::shared_ptr<const QList<QByteArray>> texts;
     QList<Slice> slices;
-    // Slices handed to the worker so far, and how many may be ahead of the one taken.
+    // Slices handed to the workers so far, and how many may be ahead of the one taken.
     qsizetype started = 0;
     static constexpr qsizetype ahead = 4;
-    // One thread: what it parses and the caller frees goes back to that thread's arena and is
-    // used again there, where workers of a pool would each keep the freed pages of the slices
-    // they happened to parse (platform/FreedMemory.h).
-    platform::SerialQueue worker {QStringLiteral("JsonFile::ElementParse")};
+    // Two threads, taking the slices in turn: parsing one slice costs about as much as building
+    // its items, so one thread alone held the caller up. Each slice is freed on the thread
+    // that parsed it: what it parses and the caller frees goes back to that thread's arena and
+    // is used again there, where workers of a pool would each keep the freed pages of the
+    // slices they happened to parse (platform/FreedMemory.h).
+    platform::SerialQueue workers[2] {
+        platform::SerialQueue {QStringLiteral("JsonFile::ElementParse")},
+        platform::SerialQueue {QStringLiteral("JsonFile::ElementParse")},
+    };
+    platform::SerialQueue &worker(qsizetype slice) { return workers[slice % 2]; }
     // The slice being taken, and its first index.
     ParsedSlice current;
     qsizetype currentSlice = -1;
@@ -221,7 +227,7 @@ struct ElementParse::Private
             Slice &slice = slices[started];
             const qsizetype from = started * sliceSize;
             const qsizetype to = std::min(from + sliceSize, texts->size());
-            slice.parsed = platform::runAsync(worker,
+            slice.parsed = platform::runAsync(worker(started),
                 [bytes = bytes, texts = texts, taken = slice.taken, from, to]() -> ParsedSlice {
                     if (taken->exchange(true))
                         return {};
@@ -252,11 +258,11 @@ Result<ElementParse::Element> ElementParse::take(qsizetype index)
 {
     const qsizetype slice = index / sliceSize;
     if (slice != d->currentSlice) {
-        // The slice taken before goes on the worker, whose arena its memory came from: freed
-        // there, it is used again for the next slices instead of piling up (the caller's
-        // copies of its dictionaries are gone by now, so these are the last).
+        // The slice taken before goes on the worker that parsed it, whose arena its memory
+        // came from: freed there, it is used again for the next slices instead of piling up
+        // (the caller's copies of its dictionaries are gone by now, so these are the last).
         if (!d->current.isEmpty())
-            d->worker.async([done = std::move(d->current)] {});
+            d->worker(d->currentSlice).async([done = std::move(d->current)] {});
         d->current = {};
         d->startUpTo(slice + d->ahead);
         Private::Slice &wanted = d->slices[slice];

@@ -58,8 +58,8 @@ QList<QByteArray> arrayFileParts(const QList<QByteArray> &elements);
 // array), and then the file is not one of ours as written.
 QList<QByteArray> arrayElementTexts(const QByteArray &bytes);
 
-// The dictionaries of the elements that arrayElementTexts() found in the bytes, parsed on a
-// worker thread a few slices ahead of the caller, who takes them in order while it builds its items:
+// The dictionaries of the elements that arrayElementTexts() found in the bytes, parsed on two
+// worker threads (slices in turn) a few slices ahead of the caller, who takes them in order while it builds its items:
 // the parse runs beside the building, and only the slices in flight are held parsed at once,
 // never the whole file. A slice that no worker has begun when it is wanted is parsed by the
 // caller itself (a busy pool never holds it up). Each element's text is parsed on its own: with

@@ -5,10 +5,11 @@
 // resource changed since the last save, every other workspace's form kept), and with every
 // workspace's form built afresh (what each save cost before the forms were kept).
 
-#include "app/model/ActionTypeStore.h"
 #include "app/model/JsonFile.h"
 #include "app/model/JsonStore.h"
 #include "app/model/Workspace.h"
+#include "app/model/WorkspaceStore.h"
+#include "app/resources/kinds/ActionTypes.h"
 #include "bench/common/GeneratedWorkspaces.h"
 
 #include <QCoreApplication>
@@ -25,41 +26,6 @@
 
 namespace {
 
-// A resource kind shaped like the file kind: its data is a path.
-class BenchKind : public ActionType
-{
-public:
-    QJsonObject data;
-    QString identifier() const override { return QStringLiteral("file"); }
-    QJsonObject jsonObject() const override { return data; }
-    std::shared_ptr<ActionType> copy() const override
-    {
-        auto copied = std::make_shared<BenchKind>();
-        copied->data = data;
-        return copied;
-    }
-    QImage image() const override { return {}; }
-    bool hasResource() const override { return true; }
-    std::optional<QUrl> fileManagerURL() const override { return std::nullopt; }
-    QString paneIdentifier() const override { return {}; }
-    Result<void> runAsHidden(bool, std::function<void()>) override { return {}; }
-};
-
-ActionTypeDescriptor benchKindDescriptor()
-{
-    return ActionTypeDescriptor {
-        .identifier = QStringLiteral("file"),
-        .name = [] { return QStringLiteral("File"); },
-        .image = [] { return QImage(); },
-        .make = [] { return std::make_shared<BenchKind>(); },
-        .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> {
-            auto kind = std::make_shared<BenchKind>();
-            kind->data = dictionary;
-            return kind;
-        },
-    };
-}
-
 struct Data
 {
     QTemporaryDir folder;
@@ -68,7 +34,8 @@ struct Data
 
     Data()
     {
-        ActionTypeStore::registerActionType(std::make_shared<const ActionTypeClass>(benchKindDescriptor()));
+        // The program's own kinds: the load builds the file kind objects the program builds.
+        registerActionTypes();
         path = folder.path() + QStringLiteral("/workspaces.json");
         // The file is made by a child process, so that the memory of making it does not
         // count in this process's peak.
@@ -119,6 +86,19 @@ void BM_Load(benchmark::State &state)
         benchmark::DoNotOptimize(store);
     }
     state.counters["peak_MB"] = peakMegabytes();
+}
+
+// The store's whole load as the program starts it: the items, each workspace's text kept and
+// the workspaces installed.
+void BM_StoreLoad(benchmark::State &state)
+{
+    for (auto _ : state) {
+        WorkspaceStore store(data().path);
+        store.load();
+        if (store.workspaces().size() != 1000)
+            state.SkipWithError("not every workspace was read");
+        benchmark::DoNotOptimize(store);
+    }
 }
 
 // The part of loading that finds each workspace's text in the file (kept to be written back).
@@ -177,6 +157,7 @@ void BM_SaveWrite(benchmark::State &state)
 // Load first: its peak_MB is the peak of the process up to the end of loading (the raw
 // bytes, the parsed document and the objects); later peaks include the other steps.
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ElementTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSnapshot)->Unit(benchmark::kMillisecond);

@@ -373,3 +373,35 @@ TEST(ActionTypeStore, AReplacedClassKeepsTheKeysOnlyItsPredecessorWrote)
     EXPECT_EQ(second->unknownJsonKeys(), QJsonObject({{QStringLiteral("a"), QStringLiteral("kept")}}));
     EXPECT_EQ(second->storedJsonObject().value(QStringLiteral("a")), QStringLiteral("kept"));
 }
+
+// Once the class's keys are learnt, later dictionaries are told apart by which keys they hold,
+// not by how many: a written key missing beside an unknown one still keeps the unknown one.
+TEST(ActionTypeStore, LaterReadsOfAClassKeepExactlyTheKeysItDoesNotWrite)
+{
+    const QString id = QStringLiteral("org.example.learnt");
+    ActionTypeStore::registerActionType(oneKeyKindClass(id, QStringLiteral("a")));
+    const QJsonValue identifier(id);
+    const QJsonValue text(QStringLiteral("x"));
+    ASSERT_TRUE(ActionTypeStore().actionType(QJsonObject {{QStringLiteral("identifier"), identifier}}));
+    struct Case
+    {
+        const char *name;
+        QJsonObject stored;
+        QJsonObject unknown;
+    };
+    const Case cases[] = {
+        {"every written key", {{QStringLiteral("identifier"), identifier}, {QStringLiteral("a"), text}}, {}},
+        {"a written key missing", {{QStringLiteral("identifier"), identifier}}, {}},
+        {"one key more", {{QStringLiteral("identifier"), identifier}, {QStringLiteral("a"), text}, {QStringLiteral("z"), text}},
+            {{QStringLiteral("z"), text}}},
+        {"a written key swapped for another", {{QStringLiteral("identifier"), identifier}, {QStringLiteral("z"), text}},
+            {{QStringLiteral("z"), text}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto kind = ActionTypeStore().actionType(c.stored);
+        ASSERT_TRUE(kind);
+        EXPECT_EQ(kind->unknownJsonKeys(), c.unknown);
+        EXPECT_EQ(kind->storedJsonObject().value(QStringLiteral("z")), c.unknown.value(QStringLiteral("z")));
+    }
+}

@@ -97,3 +97,24 @@ TEST(JsonDictionary, TheErrorNamesTheKeyAsPassed)
     EXPECT_NE(first.error(), second.error());
     EXPECT_EQ(dictionaryErrorKey(Error(QStringLiteral("Other"), 0, QStringLiteral("x"))), std::nullopt);
 }
+
+TEST(JsonDictionary, UnknownKeysAreExactlyTheKeysOutsideTheKnownOnes)
+{
+    static const QLatin1String known[] = {QLatin1String("id"), QLatin1String("name"), QLatin1String("note")};
+    const struct
+    {
+        const char *dictionary;
+        const char *unknown;
+    } cases[] = {
+        {R"({"id": "1", "name": "n", "note": ""})", "{}"},
+        {R"({"id": "1"})", "{}"},
+        {"{}", "{}"},
+        {R"({"id": "1", "name": "n", "note": "", "later": [1]})", R"({"later": [1]})"},
+        // As many keys as are known, one of them unknown.
+        {R"({"id": "1", "name": "n", "Note": 2})", R"({"Note": 2})"},
+        {R"({"a": 1, "b": null})", R"({"a": 1, "b": null})"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Dictionary::unknownKeys(object(c.dictionary), known), object(c.unknown)) << c.dictionary;
+    }
+}
