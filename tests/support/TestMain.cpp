@@ -5,6 +5,7 @@
 #else
 #include <QGuiApplication>
 #endif
+#include <QDBusConnection>
 #include <QDir>
 #include <QDirIterator>
 #include <QProcessEnvironment>
@@ -126,6 +127,12 @@ int main(int argc, char **argv)
 #else
     QGuiApplication app(argc, argv);
 #endif
+    // A program on a private session bus connects to it at its start, as the program does.
+    // Qt's connection manager ends a connection with the process; one first asked for just
+    // before a program ends could still be in the hands of the manager's thread then, and
+    // showed as a leak of Qt's own objects.
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        QDBusConnection::sessionBus();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStatePerTest);
     return RUN_ALL_TESTS();
