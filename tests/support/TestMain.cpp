@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 #endif
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
 #include <QDir>
 #include <QDirIterator>
 #include <QProcessEnvironment>
@@ -92,6 +95,34 @@ private:
     bool m_started = false;
 };
 
+// Connects to the private session bus and lets the connection deliver calls before the first
+// test. Qt holds back the calls that a connection made on the main thread receives until that
+// thread's event loop runs, and a call that arrives just as delivery resumes can overtake one
+// held back: two calls a test sends in a row could be handled in the wrong order. The program
+// runs its loop before any of its objects is on the bus; here the loop runs until a call from
+// another connection to this one is answered, as only delivered calls are.
+void connectToSessionBus()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    const QString probeName = QStringLiteral("test-main-delivery-probe");
+    {
+        QDBusConnection probe = QDBusConnection::connectToBus(QDBusConnection::SessionBus, probeName);
+        if (probe.isConnected()) {
+            // No object is at the root: the answer is an error, which comes once calls are delivered.
+            QDBusPendingCallWatcher answer(probe.asyncCall(QDBusMessage::createMethodCall(bus.baseService(),
+                QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                QStringLiteral("Introspect"))));
+            QEventLoop loop;
+            QObject::connect(&answer, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+            if (!answer.isFinished())
+                loop.exec();
+        }
+    }
+    QDBusConnection::disconnectFromBus(probeName);
+}
+
 } // namespace
 
 // Every test process runs with private XDG folders, so that no test reads or writes the
@@ -132,7 +163,7 @@ int main(int argc, char **argv)
     // before a program ends could still be in the hands of the manager's thread then, and
     // showed as a leak of Qt's own objects.
     if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
-        QDBusConnection::sessionBus();
+        connectToSessionBus();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStatePerTest);
     return RUN_ALL_TESTS();
