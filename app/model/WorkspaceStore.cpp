@@ -35,19 +35,30 @@ WorkspaceStore::~WorkspaceStore()
     m_writeQueue.reset();
 }
 
+platform::SerialQueue &WorkspaceStore::writeQueue()
+{
+    if (!m_writeQueue)
+        m_writeQueue = std::make_unique<platform::SerialQueue>(QStringLiteral("WorkspaceStore"));
+    return *m_writeQueue;
+}
+
 void WorkspaceStore::backup()
 {
     const QString version = platform::Bundle::main().shortVersion;
-    // Only a regular file is copied: copying a pipe would wait for a writer for ever.
-    if (version.isEmpty() || !QFileInfo(m_path).isFile())
+    if (version.isEmpty())
         return;
-    // The backup holds the file as it was before the first load under this version: an
-    // existing one is never replaced.
-    const QString backupPath = m_path + QStringLiteral(".backup-before-") + version;
-    if (QFileInfo::exists(backupPath))
-        return;
-    if (!QFile::copy(m_path, backupPath))
-        qCWarning(lcStore).noquote() << "Could not make the backup" << backupPath;
+    // Copying a file of tens of megabytes held up the start while the file was read. The copy
+    // reads the file as it is on disk, and every write goes through the same queue after it,
+    // so the backup is still the file from before this version wrote anything.
+    writeQueue().async([path = m_path, backupPath = QString(m_path + QStringLiteral(".backup-before-") + version)] {
+        // Only a regular file is copied: copying a pipe would wait for a writer for ever. The
+        // backup holds the file as it was before the first load under this version: an
+        // existing one is never replaced.
+        if (!QFileInfo(path).isFile() || QFileInfo::exists(backupPath))
+            return;
+        if (!QFile::copy(path, backupPath))
+            qCWarning(lcStore).noquote() << "Could not make the backup" << backupPath;
+    });
 }
 
 QString WorkspaceStore::unreadableFileCopyPath() const
@@ -323,8 +334,6 @@ void WorkspaceStore::runSave()
         return;
     if (!m_jsonStore || m_keepUnreadableFile)
         return;
-    if (!m_writeQueue)
-        m_writeQueue = std::make_unique<platform::SerialQueue>(QStringLiteral("WorkspaceStore"));
     // One write at a time, in the order of the snapshots. The store outlives the writes: it
     // waits for its queue before it goes. The writer never waits for this thread: the texts it
     // made come back with the future, and one that finds the workspace changed meanwhile is
@@ -344,7 +353,7 @@ void WorkspaceStore::runSave()
         ++m_writeCount;
         return written;
     };
-    platform::onFinished(platform::runAsync(*m_writeQueue, std::move(write)), this,
+    platform::onFinished(platform::runAsync(writeQueue(), std::move(write)), this,
         [this](const std::pair<bool, EncodedTexts> &written) {
             keepEncoded(written.second);
             Q_EMIT didSave(written.first);

@@ -77,7 +77,9 @@ public:
 
     // Makes the once-per-version backup, reads the file and installs its workspaces.
     void load();
-    // Copies the file to "<path>.backup-before-<short version>" unless that backup exists.
+    // Copies the file to "<path>.backup-before-<short version>" unless that backup exists. The
+    // copy is made on the writer, ahead of every write that follows; the store waits for it
+    // before it goes, as for its writes.
     void backup();
     // The store of the last load; none before.
     const JsonStore<Workspace> *jsonStore() const { return m_jsonStore.get(); }
@@ -174,6 +176,7 @@ private:
     void runSave();
     // The list's pieces as the next save writes them (main thread).
     QList<SavePiece> savePieces() const;
+    platform::SerialQueue &writeQueue();
     // Encodes the pieces that have no text yet (any thread), noting each new text in fresh,
     // and answers the file's parts (JsonFile::arrayFileParts()).
     QList<QByteArray> encode(QList<SavePiece> &pieces, EncodedTexts &fresh);

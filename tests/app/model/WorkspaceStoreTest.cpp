@@ -79,11 +79,15 @@ TEST(WorkspaceStore, BackupIsMadeOncePerVersionAndNeverReplaced)
     writeFile(path, original);
     platform::Bundle::setMainForTesting({QStringLiteral("com.kivora.Quillary"), QStringLiteral("2.4"), {}, {}, {}});
     {
+        // A change saved at once after the load is written after the backup is made.
         WorkspaceStore store(path);
         store.load();
+        store.add(workspaceWith(QStringLiteral("Added"), false, false));
+        store.flush();
     }
     const QString backup = path + QStringLiteral(".backup-before-2.4");
     EXPECT_EQ(readFile(backup), original);
+    EXPECT_NE(readFile(path), original);
 
     writeFile(path, QByteArray("[]"));
     {
