@@ -9,8 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
+
+#include <sys/stat.h>
 
 #include <atomic>
 
@@ -116,7 +121,51 @@ std::optional<QUrl> urlFromText(const QVariant &value)
     return url;
 }
 
+// Which file a path names, and that file's state: a replaced, rewritten or removed file has
+// another stamp.
+struct FileStamp
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+
+    static FileStamp of(const QString &path)
+    {
+        struct stat status {};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+            return {};
+        return {true, status.st_dev, status.st_ino, status.st_size, qint64(status.st_mtim.tv_sec),
+            status.st_mtim.tv_nsec};
+    }
+
+    bool operator==(const FileStamp &) const = default;
+};
+
+struct KeptLooks
+{
+    FileStamp stamp;
+    // The reading of many whose reference last looked at the file, if any.
+    quint64 lookedInReading = 0;
+    QString name;
+    QIcon icon;
+};
+
+std::atomic<quint64> lastReading {0};
+thread_local quint64 currentReading = 0;
+
 } // namespace
+
+Application::ReadingMany::ReadingMany()
+    : m_earlier(std::exchange(currentReading, ++lastReading))
+{ }
+
+Application::ReadingMany::~ReadingMany()
+{
+    currentReading = m_earlier;
+}
 
 quint64 Application::nextIdentity()
 {
@@ -154,25 +203,56 @@ Application Application::referenceTo(const QString &path)
 {
     Application application;
     application.m_path = path;
-    if (isBundlePath(path)) {
-        application.m_kind = Kind::Bundle;
-        application.m_name = QFileInfo(path).completeBaseName();
-        const QString iconFile = optionalText(application.infoPlist(), QStringLiteral("CFBundleIconFile"));
-        application.m_icon = bundleImage(path, iconFile);
-        if (application.m_icon.isNull())
-            application.m_icon = genericApplicationIcon();
-        return application;
+    application.m_kind = isBundlePath(path) ? Kind::Bundle : Kind::DesktopEntry;
+    // Resources name the same few programs thousands of times over: what a program's files say
+    // of its name and picture is read once and kept while the file that says it is unchanged.
+    static QMutex mutex;
+    static QHash<QString, KeptLooks> kept;
+    const quint64 reading = currentReading;
+    if (reading != 0) {
+        QMutexLocker lock(&mutex);
+        const auto found = kept.constFind(path);
+        if (found != kept.cend() && found->lookedInReading == reading) {
+            application.m_name = found->name;
+            application.m_icon = found->icon;
+            return application;
+        }
     }
-    application.m_kind = Kind::DesktopEntry;
-    if (const auto entry = platform::DesktopApplication::fromFile(path)) {
-        application.m_name = entry->name();
-        application.m_icon = desktopIcon(entry->iconName());
+    const FileStamp stamp = FileStamp::of(application.m_kind == Kind::Bundle ? infoPlistPath(path) : path);
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = kept.find(path);
+        if (found != kept.end() && found->stamp == stamp) {
+            found->lookedInReading = reading;
+            application.m_name = found->name;
+            application.m_icon = found->icon;
+            return application;
+        }
     }
-    if (application.m_name.isEmpty())
-        application.m_name = QFileInfo(path).completeBaseName();
-    if (application.m_icon.isNull())
-        application.m_icon = genericApplicationIcon();
+    application.readLooks();
+    QMutexLocker lock(&mutex);
+    kept.insert(path, KeptLooks {stamp, reading, application.m_name, application.m_icon});
     return application;
+}
+
+void Application::readLooks()
+{
+    if (m_kind == Kind::Bundle) {
+        m_name = QFileInfo(m_path).completeBaseName();
+        const QString iconFile = optionalText(infoPlist(), QStringLiteral("CFBundleIconFile"));
+        m_icon = bundleImage(m_path, iconFile);
+        if (m_icon.isNull())
+            m_icon = genericApplicationIcon();
+        return;
+    }
+    if (const auto entry = platform::DesktopApplication::fromFile(m_path)) {
+        m_name = entry->name();
+        m_icon = desktopIcon(entry->iconName());
+    }
+    if (m_name.isEmpty())
+        m_name = QFileInfo(m_path).completeBaseName();
+    if (m_icon.isNull())
+        m_icon = genericApplicationIcon();
 }
 
 std::optional<Application> Application::fromUrl(const QUrl &url)
@@ -209,6 +289,11 @@ Result<Application> Application::fromJson(const QJsonObject &dictionary)
     // new one. The identifier is used as the pattern as it stands: its dots match any
     // character, as they always have.
     const QString identifier = platform::Bundle::main().identifier;
+    // Making the expression costs far more than reading the reference, and a file names
+    // programs thousands of times: without an alternation in the identifier, only a path that
+    // holds "/Actions" can match.
+    if (!identifier.contains(QLatin1Char('|')) && !path->contains(QLatin1String("/Actions")))
+        return referenceTo(*path);
     const QString moved = StringExtensions::replace(
         *path, identifier + QStringLiteral("/Actions"), identifier + QStringLiteral("/Plugins"));
     return referenceTo(moved);

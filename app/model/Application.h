@@ -49,6 +49,21 @@ public:
     // it is run.
     static bool isBundle(const QString &path);
 
+    // While one lives on a thread, the references that thread makes look at each program's
+    // files once between them: a file's load names the same few programs thousands of times
+    // within a moment. Elsewhere each reference looks whether the program's files changed.
+    class ReadingMany
+    {
+    public:
+        ReadingMany();
+        ~ReadingMany();
+        ReadingMany(const ReadingMany &) = delete;
+        ReadingMany &operator=(const ReadingMany &) = delete;
+
+    private:
+        quint64 m_earlier;
+    };
+
     // A reference from its stored form, which needs the text member "path" (else the
     // dictionary error for "path"). A path into the data folder's old plug-ins folder
     // ("<bundle identifier>/Actions") is moved to the new one ("<bundle identifier>/Plugins").
@@ -121,6 +136,8 @@ private:
     // A reference to the path as it stands, without testing that it qualifies (the stored
     // forms keep references to applications that may come back).
     static Application referenceTo(const QString &path);
+    // The name and icon the program's own files give (reads them).
+    void readLooks();
     static bool qualifies(const QString &path);
     static quint64 nextIdentity();
 

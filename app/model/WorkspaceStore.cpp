@@ -1,5 +1,6 @@
 #include "app/model/WorkspaceStore.h"
 
+#include "app/model/Application.h"
 #include "app/model/AppPaths.h"
 #include "app/model/JsonFile.h"
 #include "app/model/ListChanges.h"
@@ -69,7 +70,10 @@ QString WorkspaceStore::unreadableFileCopyPath() const
 void WorkspaceStore::load()
 {
     backup();
-    m_jsonStore = std::make_unique<JsonStore<Workspace>>(m_path);
+    {
+        const Application::ReadingMany reading;
+        m_jsonStore = std::make_unique<JsonStore<Workspace>>(m_path);
+    }
     m_keepUnreadableFile = false;
     m_damagedFile.reset();
     switch (m_jsonStore->readStatus()) {

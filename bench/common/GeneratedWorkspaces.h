@@ -9,9 +9,12 @@
 // The large data file of the benchmarks: 1,000 workspaces of 50 elements each (45 resources of
 // the file kind, in the form the program writes, a third of them run on start, a quarter with
 // a delay, and 5 separators),
-// every twentieth workspace archived; about 20 MB of indented JSON.
-inline QByteArray generatedWorkspacesFile()
+// every twentieth workspace archived; about 20 MB of indented JSON. With a program (the path of
+// a desktop entry), every file resource names it as the program it opens with.
+inline QByteArray generatedWorkspacesFile(const QString &program = {})
 {
+    const QJsonValue application
+        = program.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonObject {{QStringLiteral("path"), program}};
     QJsonArray workspaces;
     for (int w = 0; w < 1000; ++w) {
         QJsonArray elements;
@@ -39,7 +42,7 @@ inline QByteArray generatedWorkspacesFile()
                 // of a path that does not exist, so only the last path at which it was found.
                 {QStringLiteral("type"),
                     QJsonObject {{QStringLiteral("identifier"), QStringLiteral("file")},
-                        {QStringLiteral("application"), QJsonValue(QJsonValue::Null)},
+                        {QStringLiteral("application"), application},
                         {QStringLiteral("pathBookmark"), QJsonValue(QJsonValue::Null)},
                         {QStringLiteral("lastAvailablePath"), path}}},
             });

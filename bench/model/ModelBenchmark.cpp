@@ -32,17 +32,27 @@ struct Data
     QString path;
     QByteArray bytes;
 
-    Data()
+    // With namingPrograms, every file resource names a desktop entry of the folder as the
+    // program it opens with, as resources a person chose a program for do.
+    explicit Data(bool namingPrograms = false)
     {
         // The program's own kinds: the load builds the file kind objects the program builds.
         registerActionTypes();
         path = folder.path() + QStringLiteral("/workspaces.json");
+        QString program;
+        if (namingPrograms) {
+            program = folder.path() + QStringLiteral("/org.example.Writer.desktop");
+            QFile entry(program);
+            if (!entry.open(QIODevice::WriteOnly)
+                || entry.write("[Desktop Entry]\nType=Application\nName=Writer\nIcon=x-office-document\nExec=true %F\n") < 0)
+                qFatal("Could not write the desktop entry");
+        }
         // The file is made by a child process, so that the memory of making it does not
         // count in this process's peak.
         const pid_t child = fork();
         if (child == 0) {
             QFile file(path);
-            const bool written = file.open(QIODevice::WriteOnly) && file.write(generatedWorkspacesFile()) > 0;
+            const bool written = file.open(QIODevice::WriteOnly) && file.write(generatedWorkspacesFile(program)) > 0;
             _exit(written ? 0 : 1);
         }
         int status = 0;
@@ -56,6 +66,12 @@ struct Data
 Data &data()
 {
     static Data instance;
+    return instance;
+}
+
+Data &dataNamingPrograms()
+{
+    static Data instance(true);
     return instance;
 }
 
@@ -94,6 +110,19 @@ void BM_StoreLoad(benchmark::State &state)
 {
     for (auto _ : state) {
         WorkspaceStore store(data().path);
+        store.load();
+        if (store.workspaces().size() != 1000)
+            state.SkipWithError("not every workspace was read");
+        benchmark::DoNotOptimize(store);
+    }
+}
+
+// The same where each file resource names the program it opens with, whose desktop entry
+// gives the reference its name and icon.
+void BM_StoreLoadNamingPrograms(benchmark::State &state)
+{
+    for (auto _ : state) {
+        WorkspaceStore store(dataNamingPrograms().path);
         store.load();
         if (store.workspaces().size() != 1000)
             state.SkipWithError("not every workspace was read");
@@ -158,6 +187,7 @@ void BM_SaveWrite(benchmark::State &state)
 // bytes, the parsed document and the objects); later peaks include the other steps.
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreLoadNamingPrograms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ElementTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSnapshot)->Unit(benchmark::kMillisecond);

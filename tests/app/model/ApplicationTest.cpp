@@ -79,6 +79,35 @@ TEST_F(ApplicationTest, ADesktopEntryIsAnApplication)
     }
 }
 
+TEST_F(ApplicationTest, AReferenceReadsTheEntryAgainOnceItsFileChangedAndALoadReadsItOnce)
+{
+    const QString path = makeEntry();
+    ASSERT_EQ(Application::fromPath(path)->name(), QStringLiteral("Text Editor"));
+    const QString icon = root() + QStringLiteral("/editor-icon.png");
+    ASSERT_EQ(writeEntry({QStringLiteral("org.example.Editor.desktop"), QStringLiteral("Notes"),
+                  writeRecorder(QStringLiteral("editor")) + QStringLiteral(" %F"), {QStringLiteral("text/plain")}, {},
+                  icon, {}}),
+        path);
+    EXPECT_EQ(Application::fromPath(path)->name(), QStringLiteral("Notes"));
+    const QJsonObject stored {{QStringLiteral("path"), path}};
+    // While many are read (a file's load), the program's files are looked at once between them.
+    {
+        const Application::ReadingMany reading;
+        EXPECT_EQ(Application::fromJson(stored)->name(), QStringLiteral("Notes"));
+        writeEntry({QStringLiteral("org.example.Editor.desktop"), QStringLiteral("Writer"),
+            writeRecorder(QStringLiteral("editor")) + QStringLiteral(" %F"), {QStringLiteral("text/plain")}, {}, icon,
+            {}});
+        EXPECT_EQ(Application::fromJson(stored)->name(), QStringLiteral("Notes"));
+    }
+    EXPECT_EQ(Application::fromJson(stored)->name(), QStringLiteral("Writer"));
+    // Gone, it is named after its file, with the programs' icon.
+    QFile::remove(path);
+    const auto gone = Application::fromJson({{QStringLiteral("path"), path}});
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->name(), QStringLiteral("org.example.Editor"));
+    EXPECT_FALSE(gone->icon().isNull());
+}
+
 TEST_F(ApplicationTest, ABundleWithAnXmlInformationListIsAPlugin)
 {
     const QString bundle = makeBundle(QStringLiteral("Clipper.app"), QStringLiteral("fixtures/Clipper.Info.plist"),
