@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -111,6 +112,9 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
+        // The stores' writers log from their own threads.
+        static QMutex mutex;
+        QMutexLocker lock(&mutex);
         if (s_current && context.category && QByteArray(context.category) == s_current->m_category
             && type != QtDebugMsg)
             s_current->lines.append(message);
