@@ -18,7 +18,9 @@
 //   later start: the same request handed to the running instance by a second
 //     `quillary quillary://start/<id>`, against the 50 GIO launches (median of the starts);
 //   peak resident memory (VmHWM) against the file's size, and its drift from the first to the
-//     last of the consecutive starts;
+//     last of the consecutive starts, each start asked for once the program is idle again
+//     after the one before (the rest of start-up done after the cold start, the save that a
+//     start makes after each);
 //   search: the slowest query of a typing session, as quillary-search-bench measures the
 //     results list's whole update, against one frame (16 ms);
 //   and, as a count, the menu changes the status item exported over D-Bus while the starts
@@ -112,6 +114,40 @@ qint64 statusBytes(qint64 pid, const QByteArray &field)
             return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return 0;
+}
+
+// The processor time of all of the process's threads so far, in clock ticks; -1 when unknown.
+qint64 processorTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's name, which may hold spaces and parentheses itself:
+    // state is the first, user and system time the 12th and 13th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return fields.at(11).toLongLong() + fields.at(12).toLongLong();
+}
+
+// Waits until the process has used no processor time for `quietMs`: the work it does after
+// it answered (the rest of its start-up, the save that follows a start) is done.
+bool waitUntilIdle(qint64 pid, int quietMs = 500, int timeoutMs = 60000)
+{
+    QElapsedTimer quiet;
+    quiet.start();
+    qint64 ticks = processorTicks(pid);
+    return waitFor(
+        [&] {
+            const qint64 now = processorTicks(pid);
+            if (now != ticks) {
+                ticks = now;
+                quiet.restart();
+            }
+            return now >= 0 && quiet.elapsed() >= quietMs;
+        },
+        timeoutMs);
 }
 
 double median(QList<double> values)
@@ -466,6 +502,17 @@ int run(int workspaceCount, int starts)
         coldMs / (parseMs + gioMs), coldMs, parseMs + gioMs, double(statusBytes(program.processId(), "VmHWM")) / 1e6);
     std::fflush(stdout);
     const bool registered = waitFor([&] { return !host.item.isEmpty(); }, 10000);
+    // The later starts are a person's, each after the one before has settled: the rest of
+    // start-up (deferred until the request's resources were open) and the save that a start
+    // makes are done before the next start is asked for, so that the drift shows what each
+    // start leaves behind, not start-up finishing beside the first ones.
+    QElapsedTimer settling;
+    settling.start();
+    const bool settled = waitUntilIdle(program.processId());
+    std::printf("start-up done (the program idle) %s%lld ms after the 50th address; peak memory then %.0f MB\n",
+        settled ? "" : "not within 60 s; waited ", static_cast<long long>(settling.elapsed()),
+        double(statusBytes(program.processId(), "VmHWM")) / 1e6);
+    std::fflush(stdout);
     QList<double> laterRuns;
     QList<qint64> peaks;
     QList<qint64> residents;
@@ -478,6 +525,7 @@ int run(int workspaceCount, int starts)
             break;
         }
         laterRuns.append(double(ns) / 1e6);
+        waitUntilIdle(program.processId());
         peaks.append(statusBytes(program.processId(), "VmHWM"));
         residents.append(statusBytes(program.processId(), "VmRSS"));
     }
