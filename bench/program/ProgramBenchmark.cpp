@@ -18,9 +18,8 @@
 //   later start: the same request handed to the running instance by a second
 //     `quillary quillary://start/<id>`, against the 50 GIO launches (median of the starts);
 //   peak resident memory (VmHWM) against the file's size, and its drift from the first to the
-//     last of the consecutive starts, each start asked for once the program is idle again
-//     after the one before (the rest of start-up done after the cold start, the save that a
-//     start makes after each);
+//     last of the consecutive starts, which begin once the program is idle after the cold
+//     start (the rest of its start-up done);
 //   search: the slowest query of a typing session, as quillary-search-bench measures the
 //     results list's whole update, against one frame (16 ms);
 //   and, as a count, the menu changes the status item exported over D-Bus while the starts
@@ -502,10 +501,9 @@ int run(int workspaceCount, int starts)
         coldMs / (parseMs + gioMs), coldMs, parseMs + gioMs, double(statusBytes(program.processId(), "VmHWM")) / 1e6);
     std::fflush(stdout);
     const bool registered = waitFor([&] { return !host.item.isEmpty(); }, 10000);
-    // The later starts are a person's, each after the one before has settled: the rest of
-    // start-up (deferred until the request's resources were open) and the save that a start
-    // makes are done before the next start is asked for, so that the drift shows what each
-    // start leaves behind, not start-up finishing beside the first ones.
+    // The rest of start-up, deferred until the request's resources were open, is done before
+    // the later starts are asked for: the drift shows what the starts leave behind, not
+    // start-up finishing beside the first of them.
     QElapsedTimer settling;
     settling.start();
     const bool settled = waitUntilIdle(program.processId());
@@ -525,7 +523,6 @@ int run(int workspaceCount, int starts)
             break;
         }
         laterRuns.append(double(ns) / 1e6);
-        waitUntilIdle(program.processId());
         peaks.append(statusBytes(program.processId(), "VmHWM"));
         residents.append(statusBytes(program.processId(), "VmRSS"));
     }
