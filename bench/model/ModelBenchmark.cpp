@@ -106,10 +106,10 @@ void BM_Load(benchmark::State &state)
 
 // The store's whole load as the program starts it: the items, each workspace's text kept and
 // the workspaces installed.
-void BM_StoreLoad(benchmark::State &state)
+void timeStoreLoad(benchmark::State &state, const Data &file)
 {
     for (auto _ : state) {
-        WorkspaceStore store(data().path);
+        WorkspaceStore store(file.path);
         store.load();
         if (store.workspaces().size() != 1000)
             state.SkipWithError("not every workspace was read");
@@ -117,17 +117,16 @@ void BM_StoreLoad(benchmark::State &state)
     }
 }
 
+void BM_StoreLoad(benchmark::State &state)
+{
+    timeStoreLoad(state, data());
+}
+
 // The same where each file resource names the program it opens with, whose desktop entry
 // gives the reference its name and icon.
 void BM_StoreLoadNamingPrograms(benchmark::State &state)
 {
-    for (auto _ : state) {
-        WorkspaceStore store(dataNamingPrograms().path);
-        store.load();
-        if (store.workspaces().size() != 1000)
-            state.SkipWithError("not every workspace was read");
-        benchmark::DoNotOptimize(store);
-    }
+    timeStoreLoad(state, dataNamingPrograms());
 }
 
 // The part of loading that finds each workspace's text in the file (kept to be written back).
