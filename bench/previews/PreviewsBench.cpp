@@ -7,8 +7,12 @@
 //         the kinds; the counters show that no generator ran (no file read, no download).
 // Both report the generator calls, downloads, the distinct threads that ran generators and the
 // controller's thread limit.
+//   KeepFaviconsInUse: at a user's size, what a start does with the favicons kept from earlier
+//         runs: 20,000 of them checked against the 45,000 website addresses of the workspaces
+//         (those no resource names any more are dropped), then 1,000 lookups by address.
 
 #include "app/model/ActionType.h"
+#include "app/model/AppPaths.h"
 #include "app/resources/favicons/FaviconCacheController.h"
 #include "app/resources/favicons/FaviconStore.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
@@ -21,7 +25,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QThread>
@@ -286,6 +294,41 @@ void Warm(benchmark::State &state)
     setup.store->waitForSaves();
 }
 BENCHMARK(Warm)->Unit(benchmark::kMillisecond);
+
+void KeepFaviconsInUse(benchmark::State &state)
+{
+    const auto address = [](int i) { return QUrl(QStringLiteral("https://site-%1.example.org/page").arg(i)); };
+    QJsonArray records;
+    for (int i = 0; i < 20000; ++i) {
+        records.append(QJsonObject {{QStringLiteral("url"), address(i).toString()},
+            {QStringLiteral("status"), QStringLiteral("notAvailable")}, {QStringLiteral("lastUpdateDate"), 1}});
+    }
+    QList<QUrl> inUse;
+    for (int i = 0; i < 45000; ++i)
+        inUse.append(address(i));
+    const QString folder = resources().dir.filePath(QStringLiteral("kept"));
+    const QString recordsPath = PathController<AppPath>(folder).path(AppPath::faviconsJSON);
+    const QByteArray bytes = QJsonDocument(records).toJson();
+    int answered = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir().mkpath(QFileInfo(recordsPath).absolutePath());
+        QFile file(recordsPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            state.SkipWithError("could not write the records");
+        file.close();
+        const std::shared_ptr<FaviconStore> store = FaviconStore::create(folder);
+        state.ResumeTiming();
+        store->removeCaches(inUse);
+        for (int i = 0; i < 1000; ++i)
+            store->favicon(address(i * 19), QImage(), [&answered](const QImage &) { ++answered; });
+        state.PauseTiming();
+        store->waitForSaves();
+        state.ResumeTiming();
+    }
+    state.counters["answered"] = answered;
+}
+BENCHMARK(KeepFaviconsInUse)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,15 +13,32 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QHash>
 #include <QMutex>
+#include <QSet>
 
 #include <atomic>
 
 class FaviconStore::Private
 {
 public:
-    // Guarded by FaviconCache::lock().
+    // Guarded by FaviconCache::lock(), as is the index by address: a list of thousands of
+    // addresses asks for each one's cache, and the start keeps those still in use.
     std::vector<std::shared_ptr<FaviconCache>> caches;
+    QHash<QUrl, std::shared_ptr<FaviconCache>> byUrl;
+
+    // The lock held. A file that holds an address twice answers with its first record, as a
+    // search from the front did.
+    void setCaches(std::vector<std::shared_ptr<FaviconCache>> list)
+    {
+        caches = std::move(list);
+        byUrl.clear();
+        byUrl.reserve(qsizetype(caches.size()));
+        for (const auto &cache : caches) {
+            if (!byUrl.contains(cache->url()))
+                byUrl.insert(cache->url(), cache);
+        }
+    }
     std::weak_ptr<FaviconCacheController> controller;
 
     std::atomic<bool> savePending = false;
@@ -77,7 +94,7 @@ void FaviconStore::load()
     if (!QFileInfo::exists(m_jsonPath)) {
         {
             QMutexLocker locker(&FaviconCache::lock());
-            d->caches.clear();
+            d->setCaches({});
         }
         save();
         return;
@@ -115,7 +132,7 @@ void FaviconStore::load()
         cache->setDelegate(weak_from_this());
     {
         QMutexLocker locker(&FaviconCache::lock());
-        d->caches = std::move(*caches);
+        d->setCaches(std::move(*caches));
     }
     save();
 }
@@ -149,13 +166,16 @@ void FaviconStore::waitForSaves()
 
 void FaviconStore::removeCaches(const QList<QUrl> &notIn)
 {
+    // Each cache against a set of the addresses, not against the list: tens of thousands of
+    // both made a start compare every pair.
+    const QSet<QUrl> inUse(notIn.cbegin(), notIn.cend());
     std::vector<std::shared_ptr<FaviconCache>> removed;
     {
         QMutexLocker locker(&FaviconCache::lock());
         std::vector<std::shared_ptr<FaviconCache>> kept;
         for (auto &cache : d->caches)
-            (notIn.contains(cache->url()) ? kept : removed).push_back(std::move(cache));
-        d->caches = std::move(kept);
+            (inUse.contains(cache->url()) ? kept : removed).push_back(std::move(cache));
+        d->setCaches(std::move(kept));
     }
     for (const auto &cache : removed)
         QFile::remove(imagePath(*cache));
@@ -173,9 +193,7 @@ void FaviconStore::favicon(const QUrl &url, const QImage &fallbackIcon, Completi
     std::shared_ptr<FaviconCache> cache;
     {
         QMutexLocker locker(&FaviconCache::lock());
-        auto it = std::find_if(d->caches.begin(), d->caches.end(), [&](const auto &c) { return c->url() == url; });
-        if (it != d->caches.end())
-            cache = *it;
+        cache = d->byUrl.value(url);
     }
     if (!cache) {
         cache = std::make_shared<FaviconCache>(url);
@@ -183,6 +201,8 @@ void FaviconStore::favicon(const QUrl &url, const QImage &fallbackIcon, Completi
         {
             QMutexLocker locker(&FaviconCache::lock());
             d->caches.push_back(cache);
+            if (!d->byUrl.contains(url))
+                d->byUrl.insert(url, cache);
         }
         save();
         download(cache, fallbackIcon, std::move(completion));
