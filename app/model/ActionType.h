@@ -145,6 +145,10 @@ struct ActionTypeDescriptor
     std::function<ActionTypePointer()> make {};
     // Required: a kind object from its whole JSON dictionary (the resource's "type").
     std::function<Result<ActionTypePointer>(const QJsonObject &)> fromJson {};
+    // Whether fromJson may run on any thread: it reads the dictionary and what is safe to
+    // share (an application reference says itself when it needs the main thread). A load builds
+    // such kinds on its workers; the others are read on the main thread.
+    bool readsOnAnyThread = false;
     // A kind object from what ActionType::archiveObject() wrote; none when the kind requires
     // something that is missing. Empty: what fromJson reads, none when it fails.
     std::function<ActionTypePointer(const QJsonObject &)> fromArchive {};
@@ -203,6 +207,7 @@ public:
 
     ActionTypePointer make() const;
     Result<ActionTypePointer> fromJson(const QJsonObject &dictionary) const;
+    bool readsOnAnyThread() const { return m_descriptor.readsOnAnyThread; }
     ActionTypePointer fromArchive(const QJsonObject &dictionary) const;
 
     bool isCompatibleWith(const QMimeData &mimeData) const;

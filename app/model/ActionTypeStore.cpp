@@ -1,10 +1,13 @@
 #include "app/model/ActionTypeStore.h"
 
+#include "app/model/WorkerBuild.h"
+
 #include <QHash>
 #include <QMutex>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -48,36 +51,36 @@ WrittenKeys &writtenKeys()
 void keepUnknownKeys(ActionType &kind, const QString &identifier, const QJsonObject &dictionary)
 {
     WrittenKeys &known = writtenKeys();
+    // A copy of the list, so that the loads' workers do not hold one another up counting.
+    std::optional<QStringList> written;
     {
         QMutexLocker lock(&known.mutex);
         const auto found = known.byClass.constFind(identifier);
-        if (found != known.byClass.cend()) {
-            // The keys the class writes are known: what else the dictionary holds is kept,
-            // still without building the kind's form. Mostly there is nothing else, which
-            // counting the written keys found tells without making a text of each key.
-            qsizetype writtenFound = 0;
-            for (const QString &key : *found)
-                writtenFound += dictionary.contains(key) ? 1 : 0;
-            QJsonObject unknown;
-            if (writtenFound == dictionary.size()) {
-                lock.unlock();
-                kind.setUnknownJsonKeys(std::move(unknown));
-                return;
-            }
+        if (found != known.byClass.cend())
+            written = *found;
+    }
+    if (written) {
+        // The keys the class writes are known: what else the dictionary holds is kept,
+        // still without building the kind's form. Mostly there is nothing else, which
+        // counting the written keys found tells without making a text of each key.
+        qsizetype writtenFound = 0;
+        for (const QString &key : std::as_const(*written))
+            writtenFound += dictionary.contains(key) ? 1 : 0;
+        QJsonObject unknown;
+        if (writtenFound != dictionary.size()) {
             for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
-                if (!found->contains(it.key()))
+                if (!written->contains(it.key()))
                     unknown.insert(it.key(), it.value());
             }
-            lock.unlock();
-            kind.setUnknownJsonKeys(std::move(unknown));
-            return;
         }
+        kind.setUnknownJsonKeys(std::move(unknown));
+        return;
     }
     kind.keepUnknownJsonKeys(dictionary);
-    const QStringList written = kind.jsonObject().keys();
+    const QStringList writes = kind.jsonObject().keys();
     QMutexLocker lock(&known.mutex);
     if (!known.byClass.contains(identifier))
-        known.byClass.insert(identifier, written);
+        known.byClass.insert(identifier, writes);
 }
 
 // Forgets the keys learnt for the identifier; for every identifier when it is empty.
@@ -224,6 +227,10 @@ ActionTypePointer ActionTypeStore::actionType(const QJsonObject &dictionary) con
     const ClassPointer actionTypeClass = this->actionTypeClass(identifier.toString());
     if (!actionTypeClass)
         return nullptr;
+    if (WorkerBuild::isActive() && !actionTypeClass->readsOnAnyThread()) {
+        WorkerBuild::needMainThread();
+        return nullptr;
+    }
     auto built = actionTypeClass->fromJson(dictionary);
     if (!built || !*built)
         return nullptr;

@@ -1,5 +1,6 @@
 #include "app/model/Application.h"
 
+#include "app/model/WorkerBuild.h"
 #include "app/model/WorkspaceIconStore.h"
 #include "framework/foundation/StringExtensions.h"
 #include "platform/Bundle.h"
@@ -162,6 +163,15 @@ Application::ReadingMany::ReadingMany()
     : m_earlier(std::exchange(currentReading, ++lastReading))
 { }
 
+Application::ReadingMany::ReadingMany(Joining, quint64 reading)
+    : m_earlier(std::exchange(currentReading, reading))
+{ }
+
+quint64 Application::ReadingMany::current()
+{
+    return currentReading;
+}
+
 Application::ReadingMany::~ReadingMany()
 {
     currentReading = m_earlier;
@@ -228,6 +238,12 @@ Application Application::referenceTo(const QString &path)
             application.m_icon = found->icon;
             return application;
         }
+    }
+    // The icon theme answers on the main thread only: a worker's build leaves this reference
+    // to the main thread, whose reading the references made after it then find.
+    if (WorkerBuild::isActive()) {
+        WorkerBuild::needMainThread();
+        return application;
     }
     application.readLooks();
     QMutexLocker lock(&mutex);

@@ -56,7 +56,13 @@ public:
     {
     public:
         ReadingMany();
+        // Joins a reading begun on another thread (the workers of a load): the references made
+        // here count as made in it.
+        enum class Joining { joining };
+        ReadingMany(Joining, quint64 reading);
         ~ReadingMany();
+        // The reading that lives on the calling thread; 0 for none.
+        static quint64 current();
         ReadingMany(const ReadingMany &) = delete;
         ReadingMany &operator=(const ReadingMany &) = delete;
 

@@ -9,10 +9,12 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace JsonFile {
 
@@ -169,7 +171,9 @@ constexpr qsizetype sliceSize = 16;
 
 using ParsedSlice = QList<Result<ElementParse::Element>>;
 
-ParsedSlice parseSlice(const QList<QByteArray> &texts, qsizetype from, qsizetype to)
+// Parses the slice's elements and, with a builder, builds each one, letting go of the
+// dictionary of every element it built: only what is still to be built is held parsed.
+ParsedSlice parseSlice(const QList<QByteArray> &texts, qsizetype from, qsizetype to, const ElementParse::Builder &builder)
 {
     ParsedSlice parsed;
     parsed.reserve(to - from);
@@ -185,9 +189,26 @@ ParsedSlice parseSlice(const QList<QByteArray> &texts, qsizetype from, qsizetype
                 JsonCodingError::DataCorrupted, QStringLiteral("the array holds a value that is not an object"))));
             continue;
         }
-        parsed.append(ElementParse::Element {value->toObject()});
+        ElementParse::Element element {value->toObject(), {}};
+        value = QJsonValue();
+        if (builder) {
+            element.built = builder(element.dictionary);
+            if (element.built.has_value())
+                element.dictionary = QJsonObject();
+        }
+        parsed.append(std::move(element));
     }
     return parsed;
+}
+
+// Parsing alone costs about as much as building what was parsed, so two threads keep up with
+// a caller that builds; a caller that only takes built items is kept busy by a few more (each
+// worker's memory stays in an arena of its own, so not more than that).
+qsizetype workerCount(bool building)
+{
+    if (!building)
+        return 2;
+    return std::clamp(qsizetype(QThread::idealThreadCount()) - 1, qsizetype(2), qsizetype(4));
 }
 
 } // namespace
@@ -203,20 +224,18 @@ struct ElementParse::Private
 
     std::shared_ptr<const QByteArray> bytes;
     std::shared_ptr<const QList<QByteArray>> texts;
+    std::shared_ptr<const Builder> builder;
     QList<Slice> slices;
-    // Slices handed to the workers so far, and how many may be ahead of the one taken.
+    // Slices handed to the workers so far, and how many may be ahead of the one taken: two
+    // for each worker, so that none waits for the caller.
     qsizetype started = 0;
-    static constexpr qsizetype ahead = 4;
-    // Two threads, taking the slices in turn: parsing one slice costs about as much as building
-    // its items, so one thread alone held the caller up. Each slice is freed on the thread
-    // that parsed it: what it parses and the caller frees goes back to that thread's arena and
-    // is used again there, where workers of a pool would each keep the freed pages of the
-    // slices they happened to parse (platform/FreedMemory.h).
-    platform::SerialQueue workers[2] {
-        platform::SerialQueue {QStringLiteral("JsonFile::ElementParse")},
-        platform::SerialQueue {QStringLiteral("JsonFile::ElementParse")},
-    };
-    platform::SerialQueue &worker(qsizetype slice) { return workers[slice % 2]; }
+    qsizetype ahead = 0;
+    // The workers take the slices in turn. Each slice is freed on the thread that parsed it:
+    // what it parses and the caller frees goes back to that thread's arena and is used again
+    // there, where workers of a pool would each keep the freed pages of the slices they
+    // happened to parse (platform/FreedMemory.h).
+    std::vector<std::unique_ptr<platform::SerialQueue>> workers;
+    platform::SerialQueue &worker(qsizetype slice) { return *workers.at(std::size_t(slice) % workers.size()); }
     // The slice being taken, and its first index.
     ParsedSlice current;
     qsizetype currentSlice = -1;
@@ -228,25 +247,30 @@ struct ElementParse::Private
             const qsizetype from = started * sliceSize;
             const qsizetype to = std::min(from + sliceSize, texts->size());
             slice.parsed = platform::runAsync(worker(started),
-                [bytes = bytes, texts = texts, taken = slice.taken, from, to]() -> ParsedSlice {
+                [bytes = bytes, texts = texts, builder = builder, taken = slice.taken, from, to]() -> ParsedSlice {
                     if (taken->exchange(true))
                         return {};
-                    return parseSlice(*texts, from, to);
+                    return parseSlice(*texts, from, to, *builder);
                 });
         }
     }
 };
 
-ElementParse::ElementParse(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts)
+ElementParse::ElementParse(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts, Builder builder)
     : d(std::make_unique<Private>())
 {
     d->bytes = std::move(bytes);
     d->texts = std::make_shared<const QList<QByteArray>>(std::move(texts));
+    const qsizetype workers = workerCount(bool(builder));
+    d->builder = std::make_shared<const Builder>(std::move(builder));
+    for (qsizetype i = 0; i < workers; ++i)
+        d->workers.push_back(std::make_unique<platform::SerialQueue>(QStringLiteral("JsonFile::ElementParse")));
+    d->ahead = 2 * workers;
     d->slices.resize((d->texts->size() + sliceSize - 1) / sliceSize);
-    d->startUpTo(Private::ahead - 1);
+    d->startUpTo(d->ahead - 1);
 }
 
-// The worker holds its own references; going, the queue waits for the few slices it was given.
+// The worker holds its own references; going, the queues wait for the few slices they were given.
 ElementParse::~ElementParse() = default;
 
 qsizetype ElementParse::size() const
@@ -267,14 +291,20 @@ Result<ElementParse::Element> ElementParse::take(qsizetype index)
         d->startUpTo(slice + d->ahead);
         Private::Slice &wanted = d->slices[slice];
         if (!wanted.taken->exchange(true)) {
-            d->current = parseSlice(*d->texts, slice * sliceSize, std::min((slice + 1) * sliceSize, d->texts->size()));
+            // The caller builds what it parses itself: the builder is for the workers.
+            d->current = parseSlice(*d->texts, slice * sliceSize, std::min((slice + 1) * sliceSize, d->texts->size()), {});
         } else {
             d->current = wanted.parsed.takeResult();
         }
         wanted.parsed = {};
         d->currentSlice = slice;
     }
-    return d->current.at(index - slice * sliceSize);
+    // A built item goes to the caller, who keeps it; a dictionary is shared, so that the slice
+    // still lets go of it last, on its worker.
+    Result<Element> &element = d->current[index - slice * sliceSize];
+    if (!element)
+        return failure(element.error());
+    return Element {element->dictionary, std::move(element->built)};
 }
 
 QString keptPlace(const platform::DamagedFile &damaged)

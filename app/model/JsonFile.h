@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <any>
+#include <functional>
 #include <memory>
 
 
@@ -58,22 +60,31 @@ QList<QByteArray> arrayFileParts(const QList<QByteArray> &elements);
 // array), and then the file is not one of ours as written.
 QList<QByteArray> arrayElementTexts(const QByteArray &bytes);
 
-// The dictionaries of the elements that arrayElementTexts() found in the bytes, parsed on two
-// worker threads (slices in turn) a few slices ahead of the caller, who takes them in order while it builds its items:
-// the parse runs beside the building, and only the slices in flight are held parsed at once,
-// never the whole file. A slice that no worker has begun when it is wanted is parsed by the
-// caller itself (a busy pool never holds it up). Each element's text is parsed on its own: with
-// the layout arrayElementTexts() checked around them, the file is JSON exactly when every
-// element is an object.
+// The dictionaries of the elements that arrayElementTexts() found in the bytes, parsed on
+// worker threads (slices in turn) a few slices ahead of the caller, who takes them in order:
+// the parse runs beside the caller, and only the slices in flight are held parsed at once,
+// never the whole file. With a builder, each worker also builds the items of the elements it
+// parsed, so that the caller only takes them. A slice that no worker has begun when it is
+// wanted is parsed (not built) by the caller itself (a busy pool never holds it up). Each
+// element's text is parsed on its own: with the layout arrayElementTexts() checked around
+// them, the file is JSON exactly when every element is an object.
 class ElementParse
 {
 public:
+    // Builds the item of a dictionary on a worker; an empty answer leaves the dictionary for
+    // the caller to build (a part of the item can only be made on the caller's thread, or it
+    // does not build). Runs on several threads at once.
+    using Builder = std::function<std::any(const QJsonObject &)>;
+
     struct Element
     {
+        // The element's dictionary; empty once a worker built it.
         QJsonObject dictionary;
+        // What the builder answered for it, if it built it.
+        std::any built;
     };
 
-    ElementParse(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts);
+    ElementParse(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts, Builder builder = {});
     ~ElementParse();
     ElementParse(const ElementParse &) = delete;
     ElementParse &operator=(const ElementParse &) = delete;

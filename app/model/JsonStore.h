@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <any>
 #include <concepts>
 #include <memory>
 #include <optional>
@@ -155,10 +156,15 @@ private:
 
     // Each element's dictionary is parsed from its text on a worker while the items before it
     // are built, and goes once its item is: only the slices in flight are ever held parsed.
+    // An item type with a worker builder (T::workerBuilder(), made on the reading thread) is
+    // built on the workers too, except the items it leaves to this thread.
     // An element that is not JSON makes the whole file unread, as a whole parse would.
     void readElements(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts)
     {
-        JsonFile::ElementParse parse(bytes, texts);
+        JsonFile::ElementParse::Builder builder;
+        if constexpr (requires { T::workerBuilder(); })
+            builder = T::workerBuilder();
+        JsonFile::ElementParse parse(bytes, texts, std::move(builder));
         m_items.reserve(texts.size());
         QList<QByteArray> builtTexts;
         builtTexts.reserve(texts.size());
@@ -170,8 +176,12 @@ private:
                 fail(element.error().localizedDescription());
                 return;
             }
-            if (build(element->dictionary))
+            if (element->built.has_value()) {
+                m_items.append(std::any_cast<std::shared_ptr<T>>(std::move(element->built)));
                 builtTexts.append(texts.at(i));
+            } else if (build(element->dictionary)) {
+                builtTexts.append(texts.at(i));
+            }
         }
         m_fileBytes = std::move(bytes);
         m_itemTexts = std::move(builtTexts);

@@ -1,11 +1,14 @@
 #include "app/model/Workspace.h"
 
+#include "app/model/Application.h"
 #include "app/model/ListChanges.h"
 #include "app/model/StatisticsStore.h"
+#include "app/model/WorkerBuild.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QJsonArray>
+#include <QThread>
 #include <QUuid>
 
 #include <atomic>
@@ -126,6 +129,26 @@ Result<std::shared_ptr<Workspace>> Workspace::fromJson(const QJsonObject &dictio
     workspace->m_keptElements = std::move(kept);
     workspace->m_unknownJsonKeys = Dictionary::unknownKeys(dictionary, kKnownKeys);
     return workspace;
+}
+
+std::function<std::any(const QJsonObject &)> Workspace::workerBuilder()
+{
+    QThread *owner = QThread::currentThread();
+    // The programs that resources name are looked at once in the whole load, whichever thread
+    // builds their resources.
+    const quint64 reading = Application::ReadingMany::current();
+    return [owner, reading](const QJsonObject &dictionary) -> std::any {
+        const Application::ReadingMany joined(Application::ReadingMany::Joining::joining, reading);
+        const WorkerBuild build;
+        auto workspace = fromJson(dictionary);
+        if (!workspace || build.neededMainThread())
+            return {};
+        // No object of it is known elsewhere yet, so nothing can post to them meanwhile.
+        for (const WorkspaceElementPointer &element : std::as_const((*workspace)->m_elements))
+            element->moveToThread(owner);
+        (*workspace)->moveToThread(owner);
+        return std::move(*workspace);
+    };
 }
 
 QJsonObject Workspace::jsonObject() const

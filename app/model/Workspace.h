@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,6 +53,11 @@ public:
     // A new workspace: a fresh id, no elements, no icon choice, run count 0, empty note.
     static std::shared_ptr<Workspace> create(const QString &name);
     static Result<std::shared_ptr<Workspace>> fromJson(const QJsonObject &dictionary);
+    // Builds workspaces as fromJson() does on other threads (a load's workers) for the calling
+    // thread: each one answered (a std::shared_ptr<Workspace>) and its elements live on the
+    // calling thread, as if it had built them. A workspace that cannot be read, or that has a
+    // part only the calling thread can make (WorkerBuild), is answered as none, to be built there.
+    static std::function<std::any(const QJsonObject &)> workerBuilder();
     // The stored form, as kept since the last change (built when there is none).
     QJsonObject jsonObject() const override;
     // The stored form built afresh from the workspace and its elements; what jsonObject()

@@ -115,6 +115,7 @@ std::shared_ptr<const ActionTypeClass> ApplicationActionType::actionTypeClass()
                 kind->m_pathBookmark.reset();
             return kind;
         },
+        .readsOnAnyThread = true,
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
         .isCompatibleWith =
             [](const QMimeData &mimeData) {

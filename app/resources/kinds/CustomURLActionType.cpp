@@ -72,6 +72,7 @@ std::shared_ptr<const ActionTypeClass> CustomURLActionType::actionTypeClass()
         .make = [] { return std::make_shared<CustomURLActionType>(); },
         .fromJson
         = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return withUrlText(urlTextOf(dictionary)); },
+        .readsOnAnyThread = true,
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer {
             auto text = urlTextOf(dictionary);
             return text && !text->isEmpty() ? withUrlText(std::move(text)) : nullptr;

@@ -107,6 +107,7 @@ std::shared_ptr<const ActionTypeClass> EmailActionType::actionTypeClass()
             kind->m_emailTitle = *title;
             return kind;
         },
+        .readsOnAnyThread = true,
         // None when "email_title" is not a text.
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer {
             const auto title = Dictionary::string(dictionary, emailTitleKey);

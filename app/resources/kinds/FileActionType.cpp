@@ -92,6 +92,7 @@ std::shared_ptr<const ActionTypeClass> FileActionType::actionTypeClass()
         .image = KindDescription::namedImage(QStringLiteral("resource-icon-file")),
         .make = [] { return std::make_shared<FileActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary, true); },
+        .readsOnAnyThread = true,
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary, false); },
         .isCompatibleWith = isCompatibleWith,
         .fromMimeData = [](const QMimeData &mimeData, MimeDataUse use) -> ActionTypePointer {

@@ -73,6 +73,7 @@ std::shared_ptr<const ActionTypeClass> FolderActionType::actionTypeClass()
         .image = KindDescription::namedImage(QStringLiteral("resource-icon-folder")),
         .make = [] { return std::make_shared<FolderActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary, true); },
+        .readsOnAnyThread = true,
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary, false); },
         .isCompatibleWith =
             [](const QMimeData &mimeData) {

@@ -124,6 +124,7 @@ std::shared_ptr<const ActionTypeClass> ShortcutActionType::actionTypeClass()
         .image = KindDescription::namedImage(QStringLiteral("resource-icon-shortcut")),
         .make = [] { return std::make_shared<ShortcutActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary); },
+        .readsOnAnyThread = true,
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
         .fromResourceIdentifier
         = [](const QString &shortcutName) -> ActionTypePointer { return fromResourceIdentifier(shortcutName); },

@@ -58,6 +58,7 @@ std::shared_ptr<const ActionTypeClass> TerminalDirectoryActionType::actionTypeCl
         .image = KindDescription::namedImage(QStringLiteral("resource-icon-terminal")),
         .make = [] { return std::make_shared<TerminalDirectoryActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary, true); },
+        .readsOnAnyThread = true,
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary, false); },
         .isCompatibleWith =
             [](const QMimeData &mimeData) {

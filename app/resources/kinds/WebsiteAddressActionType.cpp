@@ -68,6 +68,7 @@ std::shared_ptr<const ActionTypeClass> WebsiteAddressActionType::actionTypeClass
         .image = KindDescription::namedImage(QStringLiteral("resource-icon-website")),
         .make = [] { return std::make_shared<WebsiteAddressActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary); },
+        .readsOnAnyThread = true,
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
         .isCompatibleWith =
             [](const QMimeData &mimeData) {

@@ -73,6 +73,7 @@ std::shared_ptr<const ActionTypeClass> WorkspaceActionActionType::actionTypeClas
         .image = KindDescription::namedImage(QStringLiteral("resource-icon-action")),
         .make = [] { return std::make_shared<WorkspaceActionActionType>(); },
         .fromJson = [](const QJsonObject &dictionary) -> Result<ActionTypePointer> { return read(dictionary); },
+        .readsOnAnyThread = true,
         .fromArchive = [](const QJsonObject &dictionary) -> ActionTypePointer { return read(dictionary); },
         .isCompatibleWith =
             [](const QMimeData &mimeData) {

@@ -1,6 +1,7 @@
 #include "app/model/Application.h"
 
 #include "app/model/JsonDictionary.h"
+#include "app/model/WorkerBuild.h"
 #include "platform/KeyedArchiver.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
@@ -15,6 +16,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace testing_support::desktop;
 using testing_support::fixturePath;
@@ -106,6 +109,41 @@ TEST_F(ApplicationTest, AReferenceReadsTheEntryAgainOnceItsFileChangedAndALoadRe
     ASSERT_TRUE(gone);
     EXPECT_EQ(gone->name(), QStringLiteral("org.example.Editor"));
     EXPECT_FALSE(gone->icon().isNull());
+}
+
+// A load's worker cannot make a program's icon (the icon theme is the main thread's): a
+// reference it meets before the main thread read the program leaves its item to the main
+// thread; once that reading has looked at the program, the worker's references find it.
+TEST_F(ApplicationTest, AWorkersReferenceToAProgramNotYetReadIsLeftToTheMainThread)
+{
+    const QString path = makeEntry();
+    const QJsonObject stored {{QStringLiteral("path"), path}};
+    const Application::ReadingMany reading;
+    const quint64 load = Application::ReadingMany::current();
+    struct Seen
+    {
+        bool neededMainThread = false;
+        QString name;
+        bool hasIcon = false;
+    };
+    const auto onWorker = [&] {
+        Seen seen;
+        std::thread worker([&] {
+            const Application::ReadingMany joined(Application::ReadingMany::Joining::joining, load);
+            const WorkerBuild build;
+            const auto application = Application::fromJson(stored);
+            seen = {build.neededMainThread(), application ? application->name() : QString(),
+                application && !application->icon().isNull()};
+        });
+        worker.join();
+        return seen;
+    };
+    EXPECT_TRUE(onWorker().neededMainThread);
+    EXPECT_EQ(Application::fromJson(stored)->name(), QStringLiteral("Text Editor"));
+    const Seen after = onWorker();
+    EXPECT_FALSE(after.neededMainThread);
+    EXPECT_EQ(after.name, QStringLiteral("Text Editor"));
+    EXPECT_TRUE(after.hasIcon);
 }
 
 TEST_F(ApplicationTest, ABundleWithAnXmlInformationListIsAPlugin)

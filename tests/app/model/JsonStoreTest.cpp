@@ -8,9 +8,15 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <any>
 #include <optional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -222,5 +228,103 @@ TEST(JsonStore, AFileInTheSavesLayoutReadsElementByElementAndFailsWholeOnOneBadE
         EXPECT_TRUE(store.itemTexts().isEmpty()) << broken;
         EXPECT_FALSE(store.fileBytes()) << broken;
         EXPECT_EQ(store.droppedItemCount(), 0) << broken;
+    }
+}
+
+namespace {
+
+// The test kind, read on any thread or not, noting the threads that read it.
+struct ReadingThreads
+{
+    QMutex mutex;
+    QSet<QThread *> threads;
+};
+
+std::shared_ptr<ReadingThreads> registerTestKindReadingOn(bool anyThread)
+{
+    auto reading = std::make_shared<ReadingThreads>();
+    ActionTypeDescriptor descriptor = testActionTypeDescriptor();
+    descriptor.readsOnAnyThread = anyThread;
+    descriptor.fromJson = [reading, plain = descriptor.fromJson](const QJsonObject &dictionary) {
+        {
+            const QMutexLocker lock(&reading->mutex);
+            reading->threads.insert(QThread::currentThread());
+        }
+        return plain(dictionary);
+    };
+    ActionTypeStore::registerActionType(std::make_shared<const ActionTypeClass>(descriptor));
+    return reading;
+}
+
+QJsonObject workspaceOfTwo(int i)
+{
+    return workspaceJson(QStringLiteral("W-%1").arg(i), QStringLiteral("Workspace %1").arg(i),
+        QJsonArray {testActionJson(QStringLiteral("R-%1-a").arg(i), QStringLiteral("A"), QStringLiteral("a%1").arg(i)),
+            testActionJson(QStringLiteral("R-%1-b").arg(i), QStringLiteral("B"), QStringLiteral("b%1").arg(i))});
+}
+
+} // namespace
+
+// A worker builds a workspace for the thread that made the builder: the workspace and its
+// elements live there as if that thread had built them. A kind that does not say it reads on
+// any thread leaves the workspace to that thread.
+TEST(JsonStore, AWorkspaceBuiltOnAWorkerLivesOnTheLoadsThread)
+{
+    for (const bool anyThread : {true, false}) {
+        const auto reading = registerTestKindReadingOn(anyThread);
+        const auto builder = Workspace::workerBuilder();
+        std::any built;
+        std::thread worker([&] { built = builder(workspaceOfTwo(7)); });
+        worker.join();
+        if (!anyThread) {
+            EXPECT_FALSE(built.has_value());
+            EXPECT_TRUE(reading->threads.isEmpty()) << "the kind is not read at all off the main thread";
+            continue;
+        }
+        ASSERT_TRUE(built.has_value());
+        const auto workspace = std::any_cast<std::shared_ptr<Workspace>>(built);
+        EXPECT_EQ(workspace->thread(), QThread::currentThread());
+        ASSERT_EQ(workspace->elements().size(), 2);
+        for (const WorkspaceElementPointer &element : workspace->elements()) {
+            EXPECT_EQ(element->thread(), QThread::currentThread());
+            EXPECT_EQ(element->workspace(), workspace.get());
+        }
+        // Queued calls reach it through this thread's event loop.
+        bool delivered = false;
+        QMetaObject::invokeMethod(workspace->elements().at(1).get(), [&delivered] { delivered = true; }, Qt::QueuedConnection);
+        EXPECT_TRUE(testing_support::waitUntil([&delivered] { return delivered; }));
+        EXPECT_NE(reading->threads, QSet<QThread *> {QThread::currentThread()});
+    }
+}
+
+// A file in the saves' layout is built on the workers beside the load: every workspace comes in
+// the file's order and lives on the loading thread, whoever built it; kinds that do not say they
+// read on any thread are read on that thread only.
+TEST(JsonStore, ALoadBuildsBesideItselfInOrderAndLeavesKindsThatDoNotSaySoToItsThread)
+{
+    QJsonArray array;
+    for (int i = 0; i < 300; ++i)
+        array.append(workspaceOfTwo(i));
+    const QString path = scratch(QStringLiteral("workers.json"));
+    writeFile(path, QJsonDocument(array).toJson(QJsonDocument::Indented));
+    for (const bool anyThread : {true, false}) {
+        const auto reading = registerTestKindReadingOn(anyThread);
+        JsonStore<Workspace> store(path);
+        EXPECT_EQ(store.readStatus(), JsonFile::ReadStatus::read) << anyThread;
+        ASSERT_EQ(store.items().size(), array.size()) << anyThread;
+        EXPECT_EQ(store.itemTexts().size(), array.size()) << anyThread;
+        for (qsizetype i = 0; i < store.items().size(); ++i) {
+            const auto &workspace = store.items().at(i);
+            ASSERT_EQ(workspace->id(), QStringLiteral("W-%1").arg(i)) << anyThread;
+            ASSERT_EQ(workspace->thread(), QThread::currentThread()) << i;
+            ASSERT_EQ(workspace->elements().size(), 2) << i;
+            const auto *second = dynamic_cast<Action *>(workspace->elements().at(1).get());
+            ASSERT_TRUE(second) << i;
+            ASSERT_EQ(second->thread(), QThread::currentThread()) << i;
+            ASSERT_EQ(std::dynamic_pointer_cast<TestActionType>(second->type())->target, QStringLiteral("b%1").arg(i));
+        }
+        if (!anyThread) {
+            EXPECT_EQ(reading->threads, QSet<QThread *> {QThread::currentThread()});
+        }
     }
 }
