@@ -7,6 +7,7 @@
 #include "app/desktopsearch/DesktopSearchController.h"
 #include "app/editor/EditorServices.h"
 #include "app/editor/add/AddResourceWindows.h"
+#include "app/front/EarlyStart.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/plugins/PluginCommand.h"
 #include "app/plugins/PluginUpdater.h"
@@ -21,7 +22,6 @@
 #include "platform/ApplicationService.h"
 #include "platform/Bundle.h"
 #include "platform/DataFile.h"
-#include "platform/EarlyHandOver.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -31,12 +31,9 @@
 #include <QLockFile>
 #include <QTimer>
 
-#include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
-#include <langinfo.h>
 
 namespace {
 
@@ -66,14 +63,9 @@ public:
     }
 };
 
-// The exit statuses other programs may rely on. A later start ends with exitSuccess once the
-// running instance has queued its request, and with exitHandOverFailed when it did not take it
-// (it is gone or hung; nothing was queued, trying again is safe).
-constexpr int exitSuccess = 0;
-constexpr int exitHandOverFailed = 1;
-// Another copy of the program, which this one could not reach, is using the data folder;
-// this copy touched nothing of it.
-constexpr int exitDataInUse = 2;
+using early_start::exitDataInUse;
+using early_start::exitHandOverFailed;
+using early_start::exitSuccess;
 
 void printError(const QString &text)
 {
@@ -112,53 +104,6 @@ std::optional<QString> lockData(QLockFile &lock, std::chrono::milliseconds wait)
         .arg(host, DataPath::directory());
 }
 
-// The hand-over of a later start, before the application object is made (a display
-// connection, the theme and fonts are most of such a start's time): answers the exit status
-// when the running instance was asked, nothing when the program is to start as usual. It is
-// taken only where the arguments read as the application object would read them: UTF-8 in a
-// UTF-8 locale, and no option but the program's own (the application object takes its own
-// options, such as -platform, out of the arguments; a start in place of a quitting instance
-// waits for its name instead).
-std::optional<int> handOverBeforeStarting(int argc, char **argv)
-{
-    std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
-        return std::nullopt;
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        const QByteArray bytes(argv[i]);
-        QString argument = QString::fromUtf8(bytes);
-        if (argument.toUtf8() != bytes)
-            return std::nullopt;
-        arguments.append(std::move(argument));
-    }
-    const QStringList urls = urlArguments(arguments);
-    const QString editWorkspaces = QStringLiteral("--edit-workspaces");
-    const QString busActivated = QStringLiteral("--dbus-activated");
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument.startsWith(QLatin1Char('-')) && argument != editWorkspaces && argument != busActivated)
-            return std::nullopt;
-    }
-    // The same calls as the later start below.
-    const bool edit = arguments.contains(editWorkspaces);
-    const bool open = !urls.isEmpty() || !(edit || arguments.contains(busActivated));
-    const platform::EarlyHandOver handOver = platform::handOverEarly(platform::ApplicationService::defaultServiceName(),
-        platform::ApplicationService::defaultObjectPath(), open, urls,
-        edit ? AppDelegate::editWorkspacesActionName() : QString(), platform::ApplicationService::handOverTimeoutMs);
-    switch (handOver.outcome) {
-    case platform::EarlyHandOver::Outcome::handedOver:
-        return exitSuccess;
-    case platform::EarlyHandOver::Outcome::refused:
-        printError(QCoreApplication::translate("main", "The running Quillary did not take the request: %1")
-                       .arg(handOver.error));
-        return exitHandOverFailed;
-    case platform::EarlyHandOver::Outcome::notDone:
-        break;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -166,7 +111,10 @@ int main(int argc, char **argv)
     // Under a file-size limit, a save that is too large fails like any other (the old file
     // stays, one line in the log) instead of ending the program.
     platform::ignoreFileSizeLimitSignal();
-    if (const std::optional<int> handedOver = handOverBeforeStarting(argc, argv))
+    // Started directly rather than through the front (app/front/), which has done this already
+    // when it started this program: a later start hands its request over before the application
+    // object is made (a display connection, the theme and the fonts).
+    if (const std::optional<int> handedOver = early_start::handOver(argc, argv))
         return *handedOver;
     QApplication application(argc, argv);
     const platform::Bundle &bundle = platform::Bundle::main();
@@ -180,10 +128,10 @@ int main(int argc, char **argv)
     const QStringList arguments = QApplication::arguments();
     const QStringList urls = urlArguments(arguments);
     // The desktop entry's "Edit Workspaces" action; "Search" is the program run again.
-    const bool editWorkspaces = arguments.contains(QStringLiteral("--edit-workspaces"));
+    const bool editWorkspaces = arguments.contains(QLatin1String(early_start::editWorkspacesOption));
     // Started by the bus for a request (the desktop's search, the login helper, a share):
     // the request says what to show, so start-up opens no search window of its own.
-    const bool busActivated = arguments.contains(QStringLiteral("--dbus-activated"));
+    const bool busActivated = arguments.contains(QLatin1String(early_start::busActivatedOption));
 
     platform::ApplicationService service;
     // Started in place of an instance that is quitting: that one still holds the name for a

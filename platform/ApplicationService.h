@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/EarlyHandOver.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -47,11 +49,8 @@ public:
     static QString relaunchOption() { return QStringLiteral("--relaunched"); }
     // How long such a program waits for the name before it hands over after all.
     static constexpr std::chrono::milliseconds defaultReleaseWait = std::chrono::seconds(30);
-    // How long a later start waits for the running instance's answer. The first instance
-    // answers from a thread of its own as soon as it has queued the request, busy or not;
-    // past this time (the bus's own default) it is taken to be hung, and the hand-over counts
-    // as failed.
-    static constexpr int handOverTimeoutMs = 25000;
+    // How long a later start waits for the running instance's answer (EarlyHandOver.h).
+    static constexpr int handOverTimeoutMs = platform::handOverTimeoutMs;
 
     explicit ApplicationService(QString serviceName = defaultServiceName(), QString objectPath = defaultObjectPath(),
         QObject *parent = nullptr);

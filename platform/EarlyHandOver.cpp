@@ -1,11 +1,11 @@
 #include "platform/EarlyHandOver.h"
 
-#include <QByteArray>
-
 #include <dbus/dbus.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -56,18 +56,18 @@ void appendEmptyPlatformData(DBusMessageIter *arguments)
     dbus_message_iter_close_container(arguments, &dictionary);
 }
 
-void appendString(DBusMessageIter *iter, const QString &text)
+// The text is valid UTF-8 (handOverEarly() checks before it sends anything).
+void appendString(DBusMessageIter *iter, const std::string &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    const char *data = utf8.constData();
+    const char *data = text.c_str();
     dbus_message_iter_append_basic(iter, DBUS_TYPE_STRING, &data);
 }
 
-bool ownerExists(DBusConnection *connection, const QByteArray &serviceName)
+bool ownerExists(DBusConnection *connection, const std::string &serviceName)
 {
     DBusError error;
     dbus_error_init(&error);
-    const dbus_bool_t has = dbus_bus_name_has_owner(connection, serviceName.constData(), &error);
+    const dbus_bool_t has = dbus_bus_name_has_owner(connection, serviceName.c_str(), &error);
     const bool asked = !dbus_error_is_set(&error);
     dbus_error_free(&error);
     return asked && has;
@@ -89,7 +89,7 @@ EarlyHandOver call(DBusConnection *connection, const Message &message, int timeo
         result.outcome = EarlyHandOver::Outcome::notDone;
     } else {
         result.outcome = EarlyHandOver::Outcome::refused;
-        result.error = QString::fromUtf8(error.message ? error.message : "no answer");
+        result.error = error.message ? error.message : "no answer";
     }
     dbus_error_free(&error);
     return result;
@@ -97,20 +97,25 @@ EarlyHandOver call(DBusConnection *connection, const Message &message, int timeo
 
 } // namespace
 
-EarlyHandOver handOverEarly(const QString &serviceName, const QString &objectPath, bool open,
-    const QStringList &urls, const QString &action, int timeoutMs)
+EarlyHandOver handOverEarly(const std::string &service, const std::string &path, bool open,
+    const std::vector<std::string> &urls, const std::string &action, int timeoutMs)
 {
     // Without an address libdbus would try to start a bus of its own; the usual start decides
     // what to do without one.
     const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (!address || !*address)
         return {};
-    const Bus bus;
-    if (!bus.connection())
+    if (!dbus_validate_bus_name(service.c_str(), nullptr) || !dbus_validate_path(path.c_str(), nullptr))
         return {};
-    const QByteArray service = serviceName.toUtf8();
-    const QByteArray path = objectPath.toUtf8();
-    if (!dbus_validate_path(path.constData(), nullptr) || !ownerExists(bus.connection(), service))
+    // A text that is not UTF-8 would end the process inside libdbus: the usual start takes it.
+    for (const std::string &url : urls) {
+        if (!dbus_validate_utf8(url.c_str(), nullptr))
+            return {};
+    }
+    if (!dbus_validate_utf8(action.c_str(), nullptr))
+        return {};
+    const Bus bus;
+    if (!bus.connection() || !ownerExists(bus.connection(), service))
         return {};
 
     bool first = true;
@@ -120,25 +125,28 @@ EarlyHandOver handOverEarly(const QString &serviceName, const QString &objectPat
             // The instance that took the first request is gone: the second cannot be retried
             // by a start of our own without running the first twice.
             answer.outcome = EarlyHandOver::Outcome::refused;
-            answer.error = QStringLiteral("the running instance ended");
+            answer.error = "the running instance ended";
         }
         first = false;
         return answer;
+    };
+    const auto outOfMemory = [&first] {
+        return first ? EarlyHandOver {} : EarlyHandOver {EarlyHandOver::Outcome::refused, "out of memory"};
     };
 
     EarlyHandOver result;
     result.outcome = EarlyHandOver::Outcome::handedOver;
     if (open) {
         Message message(dbus_message_new_method_call(
-            service.constData(), path.constData(), applicationInterface, urls.isEmpty() ? "Activate" : "Open"));
+            service.c_str(), path.c_str(), applicationInterface, urls.empty() ? "Activate" : "Open"));
         if (!message)
-            return {};
+            return outOfMemory();
         DBusMessageIter arguments;
         dbus_message_iter_init_append(message.get(), &arguments);
-        if (!urls.isEmpty()) {
+        if (!urls.empty()) {
             DBusMessageIter list;
             dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING_AS_STRING, &list);
-            for (const QString &url : urls)
+            for (const std::string &url : urls)
                 appendString(&list, url);
             dbus_message_iter_close_container(&arguments, &list);
         }
@@ -147,11 +155,11 @@ EarlyHandOver handOverEarly(const QString &serviceName, const QString &objectPat
         if (result.outcome != EarlyHandOver::Outcome::handedOver)
             return result;
     }
-    if (!action.isEmpty()) {
+    if (!action.empty()) {
         Message message(
-            dbus_message_new_method_call(service.constData(), path.constData(), applicationInterface, "ActivateAction"));
+            dbus_message_new_method_call(service.c_str(), path.c_str(), applicationInterface, "ActivateAction"));
         if (!message)
-            return first ? EarlyHandOver {} : EarlyHandOver {EarlyHandOver::Outcome::refused, QStringLiteral("out of memory")};
+            return outOfMemory();
         DBusMessageIter arguments;
         dbus_message_iter_init_append(message.get(), &arguments);
         appendString(&arguments, action);

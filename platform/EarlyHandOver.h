@@ -1,16 +1,21 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 namespace platform {
 
-// A later start's hand-over to the running instance, made before the program makes its
-// application object: a start that only passes URLs on costs a bus call, not a display
-// connection, the theme and the fonts (most of a later start's time), and works where no
-// display can be reached. It makes the calls ApplicationService::handOver() and
-// handOverAction() make, on a connection of its own; the bus is asked first whether anyone
-// owns the name, and nothing is sent when nobody does.
+// How long a later start waits for the running instance's answer. The first instance answers
+// from a thread of its own as soon as it has queued the request, busy or not; past this time
+// (the bus's own default) it is taken to be hung, and the hand-over counts as failed.
+inline constexpr int handOverTimeoutMs = 25000;
+
+// A later start's hand-over to the running instance, made before the program loads anything
+// of Qt: a start that only passes URLs on costs a bus call, not a display connection, the
+// theme and the fonts, and works where no display can be reached. It makes the calls
+// ApplicationService::handOver() and handOverAction() make, on a connection of its own; the
+// bus is asked first whether anyone owns the name, and nothing is sent when nobody does. Plain
+// C++ and libdbus, so that the program's front (app/front/) links nothing else.
 struct EarlyHandOver
 {
     enum class Outcome {
@@ -24,13 +29,14 @@ struct EarlyHandOver
         notDone,
     };
     Outcome outcome = Outcome::notDone;
-    QString error;
+    std::string error;
 };
 
-// Open with the URLs when `open` is set (Activate when there are none), then, when `action` is
-// not empty, ActivateAction with it, each waiting up to timeoutMs for the answer. Only the
-// first call may answer notDone: once an instance took a request, a later failure is refused.
-EarlyHandOver handOverEarly(const QString &serviceName, const QString &objectPath, bool open,
-    const QStringList &urls, const QString &action, int timeoutMs);
+// Open with the URLs (UTF-8) when `open` is set (Activate when there are none), then, when
+// `action` is not empty, ActivateAction with it, each waiting up to timeoutMs for the answer.
+// Only the first call may answer notDone: once an instance took a request, a later failure is
+// refused.
+EarlyHandOver handOverEarly(const std::string &serviceName, const std::string &objectPath, bool open,
+    const std::vector<std::string> &urls, const std::string &action, int timeoutMs);
 
 } // namespace platform

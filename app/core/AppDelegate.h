@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/front/EarlyStart.h"
 #include "app/model/StatisticsStore.h"
 #include "app/model/WorkspaceStore.h"
 
@@ -61,7 +62,7 @@ public:
     bool activateAction(const QString &name);
     static QString finishWorkspaceActionName() { return QStringLiteral("finish-workspace"); }
     static QString searchActionName() { return QStringLiteral("search"); }
-    static QString editWorkspacesActionName() { return QStringLiteral("edit-workspaces"); }
+    static QString editWorkspacesActionName() { return QLatin1String(early_start::editWorkspacesAction); }
     // What the login item starts: the login helper beside the program, else the program with
     // the helper's URL.
     static std::pair<QString, QStringList> loginItemProgram();

@@ -140,11 +140,12 @@ struct LaterRun
     QString errorOutput;
 };
 
-LaterRun runLaterWith(const QStringList &arguments, const QProcessEnvironment &environment)
+LaterRun runLaterWith(
+    const QStringList &arguments, const QProcessEnvironment &environment, const QString &program = programPath())
 {
     QProcess later;
     later.setProcessEnvironment(environment);
-    later.start(programPath(), arguments);
+    later.start(program, arguments);
     if (!later.waitForFinished(60000)) {
         later.kill();
         later.waitForFinished();
@@ -211,6 +212,31 @@ TEST_F(QuillaryProgramTest, ALaterStartThatIsNotTakenSaysSoAndEndsWithStatusOne)
     EXPECT_TRUE(later.errorOutput.contains(QLatin1String("did not take the request"))) << later.errorOutput.toStdString();
     EXPECT_TRUE(owner.unregisterService(QStringLiteral("com.kivora.Quillary")));
     QDBusConnection::disconnectFromBus(QStringLiteral("owner"));
+}
+
+// A later start hands over from the front, which loads libdbus and nothing of Qt (the program's
+// libraries were most of such a start's time); the front becomes the program only when no
+// instance takes the request, and says so when the program is not beside it.
+TEST_F(QuillaryProgramTest, ALaterStartHandsOverWithoutLoadingQtAndTheFrontNeedsTheProgramBesideIt)
+{
+    startFirst();
+    QProcessEnvironment loading = QProcessEnvironment::systemEnvironment();
+    loading.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    const LaterRun later = runLaterWith({QStringLiteral("quillary://show/") + morning}, loading);
+    EXPECT_EQ(later.exitCode, 0);
+    ASSERT_TRUE(later.errorOutput.contains(QLatin1String("libdbus-1"))) << "the loader said what it loaded";
+    EXPECT_FALSE(later.errorOutput.contains(QLatin1String("libQt6"))) << later.errorOutput.toStdString();
+    stop(first);
+
+    const QString alone = testing_support::temporaryRoot() + QStringLiteral("/front-alone");
+    ASSERT_TRUE(QDir().mkpath(alone));
+    ASSERT_TRUE(QFile::copy(programPath(), alone + QStringLiteral("/quillary")));
+    QProcessEnvironment noBus = QProcessEnvironment::systemEnvironment();
+    noBus.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    const LaterRun missing = runLaterWith({}, noBus, alone + QStringLiteral("/quillary"));
+    EXPECT_EQ(missing.exitCode, 127);
+    EXPECT_TRUE(missing.errorOutput.contains(QLatin1String("cannot start ") + alone + QStringLiteral("/quillary-app")))
+        << missing.errorOutput.toStdString();
 }
 
 } // namespace
