@@ -1,5 +1,6 @@
 #include "app/front/EarlyStart.h"
 
+#include "framework/foundation/Utf8.h"
 #include "platform/EarlyHandOver.h"
 
 #include <clocale>
@@ -28,45 +29,6 @@ std::string objectPath()
     return path;
 }
 
-bool isUtf8(const std::string &bytes)
-{
-    const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *end = at + bytes.size();
-    while (at < end) {
-        const unsigned char lead = *at;
-        if (lead < 0x80) {
-            ++at;
-            continue;
-        }
-        int length = 0;
-        char32_t code = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (end - at < length)
-            return false;
-        for (int i = 1; i < length; ++i) {
-            if ((at[i] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (at[i] & 0x3F);
-        }
-        const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        at += length;
-    }
-    return true;
-}
-
 std::optional<int> handOver(int argc, char **argv)
 {
     std::setlocale(LC_ALL, "");
@@ -77,7 +39,7 @@ std::optional<int> handOver(int argc, char **argv)
     bool busActivated = false;
     for (int i = 0; i < argc; ++i) {
         const std::string argument(argv[i]);
-        if (!isUtf8(argument))
+        if (!Utf8::isValid(argument))
             return std::nullopt;
         if (i == 0)
             continue;

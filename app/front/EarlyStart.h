@@ -39,8 +39,4 @@ std::string objectPath();
 // that was refused is said on standard error.
 std::optional<int> handOver(int argc, char **argv);
 
-// Whether the bytes are UTF-8 that decodes and encodes back to the same bytes: no overlong
-// form, no surrogate, nothing past U+10FFFF, nothing cut short.
-bool isUtf8(const std::string &bytes);
-
 } // namespace early_start

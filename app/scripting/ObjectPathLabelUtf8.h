@@ -11,8 +11,5 @@ namespace ObjectPathLabel {
 std::string escapeUtf8(std::string_view identifier);
 // None for text that escapeUtf8() never gives, as unescape().
 std::optional<std::string> unescapeUtf8(std::string_view label);
-// Whether the bytes are UTF-8 as the bus takes it: no overlong forms, no surrogates, nothing
-// above U+10FFFF, no sequence cut short.
-bool isUtf8(std::string_view text);
 
 } // namespace ObjectPathLabel

@@ -10,6 +10,7 @@
 // client still twice what libdbus does.
 
 #include "app/scripting/ObjectPathLabelUtf8.h"
+#include "framework/foundation/Utf8.h"
 
 #include <dbus/dbus.h>
 
@@ -54,7 +55,7 @@ void err(std::string_view text)
 // U+FFFD, one for each byte of it.
 std::string validUtf8(std::string_view text)
 {
-    if (ObjectPathLabel::isUtf8(text))
+    if (Utf8::isValid(text))
         return std::string(text);
     std::string valid;
     std::size_t i = 0;
@@ -62,7 +63,7 @@ std::string validUtf8(std::string_view text)
         bool taken = false;
         for (std::size_t length = 1; length <= 4 && i + length <= text.size(); ++length) {
             const std::string_view piece = text.substr(i, length);
-            if (ObjectPathLabel::isUtf8(piece)) {
+            if (Utf8::isValid(piece)) {
                 valid += piece;
                 i += length;
                 taken = true;

@@ -1,5 +1,10 @@
 #include "framework/foundation/StringExtensions.h"
 
+#include "framework/foundation/Utf8.h"
+
+#include <QByteArray>
+#include <QList>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -264,4 +269,34 @@ TEST(StringExtensions, DigestAndFourCharacterCodes)
     for (const Case &c : cases)
         EXPECT_EQ(fromFourCharacterCodeNumber(c.number), c.expected) << c.number.toString().toStdString();
     EXPECT_EQ(fromFourCharacterCodeNumber(QVariant(osTypeNumber(QStringLiteral("TEXT")))), QStringLiteral("TEXT"));
+}
+
+// The parts without Qt (the front, the command-line client) decide alone whether bytes are
+// text; they may never take what Qt's decoding would not give back as the same bytes.
+TEST(StringExtensions, BytesAreUtf8ExactlyWhenQtsDecodingGivesThemBack)
+{
+    const QList<QByteArray> cases {
+        "quillary://start/5A1D0C3E",
+        "",
+        "caf\xc3\xa9",                 // two bytes
+        "\xe2\x82\xac",                // three bytes
+        "\xf0\x9f\x98\x80",            // four bytes
+        "\xef\xbf\xbf",                // a noncharacter
+        "\xf4\x8f\xbf\xbf",            // the last code point
+        "\xc0\xaf",                    // overlong
+        "\xe0\x80\xaf",                // overlong
+        "\xf0\x80\x80\xaf",            // overlong
+        "\xed\xa0\x80",                // a surrogate
+        "\xf4\x90\x80\x80",            // past U+10FFFF
+        "\xf8\x88\x80\x80\x80",        // five bytes
+        "\xc3",                        // cut short
+        "ab\xe2\x82",                  // cut short
+        "\x80",                        // a lone continuation
+        "\xc3\x28",                    // a lead without its continuation
+        "\xff",
+    };
+    for (const QByteArray &bytes : cases) {
+        const bool roundTrips = QString::fromUtf8(bytes).toUtf8() == bytes;
+        EXPECT_EQ(Utf8::isValid(bytes.toStdString()), roundTrips) << bytes.toHex().toStdString();
+    }
 }
