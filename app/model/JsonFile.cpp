@@ -202,13 +202,14 @@ ParsedSlice parseSlice(const QList<QByteArray> &texts, qsizetype from, qsizetype
 }
 
 // Parsing alone costs about as much as building what was parsed, so two threads keep up with
-// a caller that builds; a caller that only takes built items is kept busy by a few more (each
-// worker's memory stays in an arena of its own, so not more than that).
+// a caller that builds. Where the workers build, the caller only takes: one worker for each
+// processor but the caller's, up to eight (more gained nothing at a user's size; each keeps
+// its memory in an arena of its own).
 qsizetype workerCount(bool building)
 {
     if (!building)
         return 2;
-    return std::clamp(qsizetype(QThread::idealThreadCount()) - 1, qsizetype(2), qsizetype(4));
+    return std::clamp(qsizetype(QThread::idealThreadCount()) - 1, qsizetype(2), qsizetype(8));
 }
 
 } // namespace
