@@ -38,6 +38,7 @@ struct FileStatus
 {
     FileIdentity identity;
     FileStamp stamp;
+    bool operator==(const FileStatus &) const = default;
 };
 
 // The identity of the item at the path (links followed); none when nothing is there.

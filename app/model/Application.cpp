@@ -5,18 +5,16 @@
 #include "framework/foundation/StringExtensions.h"
 #include "platform/Bundle.h"
 #include "platform/DesktopApplication.h"
+#include "platform/FileIdentity.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QMutex>
-
-#include <sys/stat.h>
 
 #include <atomic>
 
@@ -122,32 +120,10 @@ std::optional<QUrl> urlFromText(const QVariant &value)
     return url;
 }
 
-// Which file a path names, and that file's state: a replaced, rewritten or removed file has
-// another stamp.
-struct FileStamp
-{
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    qint64 modifiedSeconds = 0;
-    long modifiedNanoseconds = 0;
-
-    static FileStamp of(const QString &path)
-    {
-        struct stat status {};
-        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-            return {};
-        return {true, status.st_dev, status.st_ino, status.st_size, qint64(status.st_mtim.tv_sec),
-            status.st_mtim.tv_nsec};
-    }
-
-    bool operator==(const FileStamp &) const = default;
-};
-
 struct KeptLooks
 {
-    FileStamp stamp;
+    // Which file the path named, and its state: a replaced, rewritten or removed file differs.
+    std::optional<platform::FileStatus> stamp;
     // The reading of many whose reference last looked at the file, if any.
     quint64 lookedInReading = 0;
     QString name;
@@ -228,7 +204,8 @@ Application Application::referenceTo(const QString &path)
             return application;
         }
     }
-    const FileStamp stamp = FileStamp::of(application.m_kind == Kind::Bundle ? infoPlistPath(path) : path);
+    const std::optional<platform::FileStatus> stamp
+        = platform::fileStatus(application.m_kind == Kind::Bundle ? infoPlistPath(path) : path);
     {
         QMutexLocker lock(&mutex);
         const auto found = kept.find(path);
