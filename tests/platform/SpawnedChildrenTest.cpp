@@ -32,7 +32,17 @@ TEST(SpawnedChildren, LaunchedProgramsAreOurChildrenWithoutOurDescriptorsAndAreR
     // A descriptor opened without close-on-exec, as some libraries still do.
     int leaky[2];
     ASSERT_EQ(::pipe(leaky), 0);
-    const QString script = QStringLiteral("echo $PPID > \"$1\"; pwd -P >> \"$1\"; ls /proc/$$/fd >> \"$1\"");
+    // Both ends of a pipe refer to the same "pipe:[inode]".
+    char target[256] = {};
+    const QByteArray link = QStringLiteral("/proc/self/fd/%1").arg(leaky[0]).toLatin1();
+    ASSERT_GT(::readlink(link.constData(), target, sizeof target - 1), 0);
+    const QString leakyTarget = QString::fromLatin1(target);
+    ASSERT_TRUE(leakyTarget.startsWith(QLatin1String("pipe:"))) << qPrintable(leakyTarget);
+    // The child records what each of its descriptors refers to, not their numbers: the shell
+    // that runs a script keeps the script open on a descriptor of its own, whose number can be
+    // one of ours, while what it refers to never is our pipe.
+    const QString script = QStringLiteral(
+        "echo $PPID > \"$1\"; pwd -P >> \"$1\"; for f in /proc/$$/fd/*; do readlink \"$f\"; done >> \"$1\"");
     const QString folder = root() + QStringLiteral("/a folder $with `quotes\" and 100%");
     ASSERT_TRUE(QDir().mkpath(folder));
 
@@ -102,9 +112,9 @@ TEST(SpawnedChildren, LaunchedProgramsAreOurChildrenWithoutOurDescriptorsAndAreR
         if (!c.workingDirectory.isEmpty()) {
             EXPECT_EQ(lines.at(1), QFileInfo(c.workingDirectory).canonicalFilePath());
         }
-        const QStringList descriptors = lines.mid(2);
-        EXPECT_FALSE(descriptors.contains(QString::number(leaky[0])));
-        EXPECT_FALSE(descriptors.contains(QString::number(leaky[1])));
+        const QStringList targets = lines.mid(2);
+        ASSERT_FALSE(targets.isEmpty());
+        EXPECT_FALSE(targets.contains(leakyTarget)) << qPrintable(targets.join(u' '));
     }
     EXPECT_TRUE(testing_support::waitUntil([] { return platform::SpawnedChildren::watchedCount() == 0; }));
     ::close(leaky[0]);
