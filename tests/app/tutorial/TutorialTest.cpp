@@ -100,12 +100,10 @@ TEST(TutorialView, TheProgramsOwnVideoPlaysWhereAMediaBackendIs)
     TutorialViewController view;
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    if (!TutorialViewController::canDecodeVideo() || !QMediaPlayer().isAvailable()) {
-        // No backend in this build: the steps stand in, said once.
-        EXPECT_FALSE(view.isShowingVideo());
-        EXPECT_EQ(TutorialLog::lines().size(), 1);
-        return;
-    }
+    // scripts/deps installs the media backend, so the video is what this program shows; the
+    // steps that stand in without one are the nomedia program's test.
+    ASSERT_TRUE(TutorialViewController::canDecodeVideo() && QMediaPlayer().isAvailable())
+        << "no media backend: run scripts/deps";
     ASSERT_NE(view.player(), nullptr);
     ASSERT_TRUE(testing_support::waitUntil([&] {
         const QMediaPlayer::MediaStatus status = view.player()->mediaStatus();
