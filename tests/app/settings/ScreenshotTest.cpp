@@ -10,6 +10,7 @@
 #include "app/resources/PluginApplicationsStore.h"
 #include "framework/foundation/StringEnum.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/PictureCheck.h"
 #include "tests/support/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -17,7 +18,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QPixmap>
+#include <QImage>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -26,11 +27,13 @@
 namespace {
 
 // Pictures of the settings window's pages and of the importer for people to look at:
-// written when QUILLARY_SCREENSHOT_DIR names a folder (under a real display server).
+// written when QUILLARY_SCREENSHOT_DIR names a folder (under a real display server). Each is
+// also checked to show more than its background, so a page that draws nothing fails.
 void save(QWidget &widget, const QString &name)
 {
-    const QPixmap picture = widget.grab();
-    EXPECT_FALSE(picture.isNull());
+    const QImage picture = widget.grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(testing_support::shareBesideBackground(picture), 0.005) << name.toStdString() << " shows nothing but its background";
     const QString folder = qEnvironmentVariable("QUILLARY_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
         ASSERT_TRUE(picture.save(QDir(folder).filePath(name)));

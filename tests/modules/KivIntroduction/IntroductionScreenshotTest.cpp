@@ -7,13 +7,13 @@
 #include "modules/KivIntroduction/OperationPage.h"
 #include "modules/KivIntroduction/StartIntroductionPage.h"
 #include "modules/KivIntroduction/StepGuide.h"
+#include "tests/support/PictureCheck.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QHash>
 #include <QPromise>
 #include <QTest>
 
@@ -25,30 +25,11 @@ namespace {
 // Pictures of every kind of page for people to look at: written when QUILLARY_SCREENSHOT_DIR
 // names a folder (under a real display server). Each picture is also checked to show
 // something of the page, so that the walk through the pages fails where a page is blank.
-// A page shows something when a fair share of its pixels is not its background (the most
-// common colour): text, a picture or a control. A blank page, or one only its background
-// paints, has none.
-double shareBesideBackground(const QImage &image)
-{
-    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
-    QHash<QRgb, qsizetype> counts;
-    for (int y = 0; y < pixels.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x)
-            ++counts[line[x]];
-    }
-    qsizetype background = 0;
-    for (const qsizetype count : std::as_const(counts))
-        background = std::max(background, count);
-    const qsizetype all = qsizetype(pixels.width()) * pixels.height();
-    return all == 0 ? 0.0 : double(all - background) / double(all);
-}
-
 void save(QWidget &widget, const QString &name)
 {
     const QImage picture = widget.grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    EXPECT_GT(shareBesideBackground(picture), 0.005) << name.toStdString() << " shows nothing but its background";
+    EXPECT_GT(testing_support::shareBesideBackground(picture), 0.005) << name.toStdString() << " shows nothing but its background";
     const QString folder = qEnvironmentVariable("QUILLARY_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
         ASSERT_TRUE(picture.save(QDir(folder).filePath(name)));
