@@ -201,6 +201,12 @@ int main(int argc, char **argv)
             return exitDataInUse;
         }
     }
+    // In place of a quitting instance: it lets go of the name on its way out. Waited for here,
+    // before anything of this program exists, so that asking for the name later waits for
+    // nothing.
+    if (releaseWait > std::chrono::milliseconds::zero()
+        && service.role() == platform::ApplicationService::Role::primary)
+        service.waitForRelease(releaseWait);
 
     // SIGTERM, SIGINT and SIGHUP quit through the event loop, so pending saves are written.
     // The alerts that are open end with Cancel. One that comes while start-up shows an alert,
@@ -257,7 +263,7 @@ int main(int argc, char **argv)
             desktopSearch->publish();
             // Another process took the name meanwhile (it runs on other data, or none): it
             // is the instance, and this one hands over to it and ends.
-            if (service.requestName(releaseWait) == platform::ApplicationService::Role::secondary) {
+            if (service.requestName() == platform::ApplicationService::Role::secondary) {
                 code = handOverToInstance().value_or(exitHandOverFailed);
                 quitRequested = true;
             }

@@ -237,6 +237,24 @@ ApplicationService::Role ApplicationService::requestName(std::chrono::millisecon
     return d->role;
 }
 
+bool ApplicationService::waitForRelease(std::chrono::milliseconds wait)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return true;
+    QDBusConnectionInterface *interface = bus.interface();
+    // Before the program has any object, timer or window of its own, as waitForName().
+    QEventLoop loop;
+    QDBusServiceWatcher watcher(d->serviceName, bus, QDBusServiceWatcher::WatchForUnregistration);
+    connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop, &QEventLoop::quit);
+    if (!interface->isServiceRegistered(d->serviceName).value())
+        return true;
+    qCInfo(lcPlatform).noquote() << "Waiting for the running instance to release" << d->serviceName;
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !interface->isServiceRegistered(d->serviceName).value();
+}
+
 bool ApplicationService::waitForInstance(std::chrono::milliseconds wait)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
