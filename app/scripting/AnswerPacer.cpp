@@ -9,7 +9,7 @@ namespace {
 
 // A caller that neither reads nor leaves still gets its next answer after this long: paced,
 // not stopped.
-constexpr int readTimeoutMs = 25000;
+constexpr int readTimeoutMs = 5000;
 
 } // namespace
 
@@ -36,8 +36,12 @@ void AnswerPacer::forget(const QString &caller)
 {
     m_waiting.remove(caller);
     std::erase(m_turns, caller);
-    if (m_out.remove(caller))
-        next();
+    const auto out = m_out.find(caller);
+    if (out == m_out.end())
+        return;
+    m_outTotal -= out->size();
+    m_out.erase(out);
+    next();
 }
 
 qsizetype AnswerPacer::waitingCount() const
@@ -50,17 +54,17 @@ qsizetype AnswerPacer::waitingCount() const
 
 void AnswerPacer::next()
 {
-    // The first caller in turn without an answer out, while fewer than maxOut are.
-    for (std::size_t tries = m_turns.size(); tries > 0 && m_out.size() < maxOut; --tries) {
+    // Each caller in turn whose unread answers leave room, while fewer than maxOut are out.
+    for (std::size_t tries = m_turns.size(); tries > 0 && m_outTotal < maxOut; --tries) {
         const QString caller = m_turns.front();
         m_turns.pop_front();
-        if (m_out.contains(caller)) {
-            m_turns.push_back(caller);
-            continue;
-        }
         const auto found = m_waiting.find(caller);
         if (found == m_waiting.end() || found->empty())
             continue;
+        if (m_out.value(caller).size() >= maxUnreadPerCaller) {
+            m_turns.push_back(caller);
+            continue;
+        }
         Work work = std::move(found->front());
         found->pop_front();
         if (found->empty())
@@ -68,7 +72,8 @@ void AnswerPacer::next()
         else
             m_turns.push_back(caller);
         const quint64 ticket = ++m_nextTicket;
-        m_out.insert(caller, ticket);
+        m_out[caller].append(ticket);
+        ++m_outTotal;
         QPointer<AnswerPacer> self(this);
         work([self, caller, ticket] {
             // From the next pass of the event loop: the work may call this before it returns.
@@ -85,7 +90,7 @@ void AnswerPacer::next()
 
 void AnswerPacer::sent(const QString &caller, quint64 ticket)
 {
-    if (m_out.value(caller) != ticket)
+    if (!m_out.value(caller).contains(ticket))
         return;
     if (caller.isEmpty()) {
         // No name to ask: counted as read.
@@ -105,8 +110,10 @@ void AnswerPacer::sent(const QString &caller, quint64 ticket)
 void AnswerPacer::read(const QString &caller, quint64 ticket)
 {
     const auto found = m_out.find(caller);
-    if (found == m_out.end() || found.value() != ticket)
+    if (found == m_out.end() || !found->removeOne(ticket))
         return;
-    m_out.erase(found);
+    --m_outTotal;
+    if (found->isEmpty())
+        m_out.erase(found);
     next();
 }

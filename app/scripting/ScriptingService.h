@@ -28,10 +28,11 @@ class QThreadPool;
 // (org.freedesktop.DBus.Error.LimitsExceeded past it). A caller that leaves the bus before its
 // answer takes its calls along: those still waiting never run, and the one running (its alert
 // still open) lets the queue go on and answers nobody. The large answers (the tree, the lists,
-// the searches) are paced (AnswerPacer): a caller gets the next once it has read the one before.
-// GetManagedObjects answers the store as it stands when its answer is made (at the call, unless
-// the caller's previous large answer is still unread), from one copy shared until the store
-// changes; the answer is written on a worker while later calls go on. Main thread only.
+// the searches) are paced (AnswerPacer): a caller with a few of them unread gets the next once
+// it reads one. GetManagedObjects answers the store as it stands when its answer is made (at
+// the call, unless the caller's earlier large answers are unread), from one copy shared until
+// the store changes; the answer is written on a worker while later calls go on. Main thread
+// only.
 class ScriptingService : public QObject
 {
     Q_OBJECT

@@ -938,12 +938,16 @@ TEST_F(ScriptingFixture, AFloodingCallerIsBoundedAndAnotherIsAnsweredMeanwhile)
     // Another connection's calls are answered while the flood waits.
     const QString otherName = QStringLiteral("scripting-test-other");
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, otherName);
-    QDBusMessage ping = QDBusMessage::createMethodCall(ScriptingService::serviceName(), root, scripting, QStringLiteral("Ping"));
-    EXPECT_EQ(other.call(ping, QDBus::Block, 30000).type(), QDBusMessage::ReplyMessage);
+    // (The service is in this process: the calls are waited for with the event loop running.)
     QDBusMessage list = QDBusMessage::createMethodCall(
         ScriptingService::serviceName(), root, scripting, QStringLiteral("ListWorkspaceRows"));
     list << false;
-    EXPECT_EQ(other.call(list, QDBus::Block, 30000).type(), QDBusMessage::ReplyMessage);
+    for (const QDBusMessage &message :
+        {QDBusMessage::createMethodCall(ScriptingService::serviceName(), root, scripting, QStringLiteral("Ping")), list}) {
+        QDBusPendingCall answer = other.asyncCall(message, 30000);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return answer.isFinished(); }, 30s));
+        EXPECT_EQ(answer.reply().type(), QDBusMessage::ReplyMessage) << answer.reply().errorMessage().toStdString();
+    }
     other = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(otherName);
 
