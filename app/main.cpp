@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 
@@ -55,12 +56,19 @@ QStringList urlArguments(const QStringList &arguments)
 class QuitEventFilter : public QObject
 {
 public:
+    explicit QuitEventFilter(std::function<void()> quitting)
+        : m_quitting(std::move(quitting))
+    { }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
-            AlertPresenter::endAlertsForQuit();
+            m_quitting();
         return false;
     }
+
+private:
+    std::function<void()> m_quitting;
 };
 
 using early_start::exitDataInUse;
@@ -136,35 +144,69 @@ int main(int argc, char **argv)
     platform::ApplicationService service;
     // Started in place of an instance that is quitting: that one still holds the name for a
     // moment, and handing over to it would leave no instance at all.
-    const std::chrono::milliseconds releaseWait = arguments.contains(platform::ApplicationService::relaunchOption())
+    std::chrono::milliseconds releaseWait = arguments.contains(platform::ApplicationService::relaunchOption())
         ? platform::ApplicationService::defaultReleaseWait
         : std::chrono::milliseconds::zero();
-    if (service.registerInstance(releaseWait) == platform::ApplicationService::Role::secondary) {
-        // The running instance takes the URLs (or, without any, shows itself) and this
-        // process ends. Its answer says the request is queued there: it runs exactly once,
-        // so a caller must not try again after success.
+    // The running instance takes the URLs (or, without any, shows itself) and this process
+    // ends. Its answer says the request is queued there: it runs exactly once, so a caller must
+    // not try again after success.
+    const auto handOverToInstance = [&service, &urls, editWorkspaces, busActivated]() -> std::optional<int> {
         QString error;
         bool handedOver = true;
         if (!urls.isEmpty() || !(editWorkspaces || busActivated))
             handedOver = service.handOver(urls, &error);
         if (editWorkspaces && handedOver)
             handedOver = service.handOverAction(AppDelegate::editWorkspacesActionName(), &error);
+        // One that has begun to quit took nothing: this process takes its place.
+        if (!handedOver && service.instanceWasQuitting())
+            return std::nullopt;
         if (!handedOver) {
             printError(QCoreApplication::translate("main", "The running Quillary did not take the request: %1")
                            .arg(error));
             return exitHandOverFailed;
         }
         return exitSuccess;
+    };
+    // The bus name is asked for only once every object of the program is exported (below): a
+    // caller that sees the name, the bus's activation among them, finds what it names.
+    if (service.prepareInstance(releaseWait > std::chrono::milliseconds::zero())
+        == platform::ApplicationService::Role::secondary) {
+        if (const std::optional<int> status = handOverToInstance())
+            return *status;
+        // The instance is quitting: this start waits for it to go, as one started in its place.
+        releaseWait = platform::ApplicationService::defaultReleaseWait;
+        service.prepareInstance(true);
     }
 
     // Two copies never write the same data: a second one that no bus led to the first (a
     // console or SSH login has no session bus, or a bus of its own) ends here. The lock goes
     // before the bus name does, so a copy started in place of this one finds it free.
     QLockFile dataLock(dataLockPath());
-    if (const std::optional<QString> holder = lockData(dataLock, releaseWait)) {
-        printError(*holder);
-        return exitDataInUse;
+    if (std::optional<QString> holder = lockData(dataLock, releaseWait)) {
+        // With a bus, the copy that holds the data is one that is still starting (it owns the
+        // name once it serves everything: the request goes to it) or one that is quitting (it
+        // frees the data in a moment: this copy becomes the instance).
+        if (service.role() == platform::ApplicationService::Role::primary) {
+            const auto deadline = std::chrono::steady_clock::now() + platform::ApplicationService::defaultStartWait;
+            while (holder && std::chrono::steady_clock::now() < deadline) {
+                if (service.waitForInstance(std::chrono::milliseconds(100))) {
+                    if (const std::optional<int> status = handOverToInstance())
+                        return *status;
+                }
+                holder = lockData(dataLock, std::chrono::milliseconds(100));
+            }
+        }
+        if (holder) {
+            printError(*holder);
+            return exitDataInUse;
+        }
     }
+    // In place of a quitting instance: it lets go of the name on its way out. Waited for here,
+    // before anything of this program exists, so that asking for the name later waits for
+    // nothing.
+    if (releaseWait > std::chrono::milliseconds::zero()
+        && service.role() == platform::ApplicationService::Role::primary)
+        service.waitForRelease(releaseWait);
 
     // SIGTERM, SIGINT and SIGHUP quit through the event loop, so pending saves are written.
     // The alerts that are open end with Cancel. One that comes while start-up shows an alert,
@@ -172,12 +214,16 @@ int main(int argc, char **argv)
     bool quitRequested = false;
     platform::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &platform::TerminationSignals::terminationRequested, &application,
-        [&quitRequested](int) {
+        [&quitRequested, &service](int) {
             quitRequested = true;
+            service.stopServing();
             AlertPresenter::endAlertsForQuit();
             QApplication::quit();
         });
-    QuitEventFilter quitEventFilter;
+    QuitEventFilter quitEventFilter([&service] {
+        service.stopServing();
+        AlertPresenter::endAlertsForQuit();
+    });
     application.installEventFilter(&quitEventFilter);
 
     // The resource kinds, before the workspaces are read.
@@ -207,12 +253,20 @@ int main(int argc, char **argv)
         installWorkspacePageNotes(app);
         installPluginCommands(app, [](const Application &plugin) { return PluginCommand::make(plugin); });
         AppDelegate delegate(app, &service);
-        // The workspaces in the desktop's search, once they are loaded; only the instance
-        // that owns the bus name can be asked.
+        // Every object the program serves is exported before the name is asked for: the
+        // scripting tree and the intents (their requests wait in their queue for the event
+        // loop) and the desktop's search, over the workspaces just loaded.
         std::optional<DesktopSearch> desktopSearch;
         if (service.role() == platform::ApplicationService::Role::primary) {
+            app.services().integration->bindScripting(app);
             desktopSearch.emplace(app);
             desktopSearch->publish();
+            // Another process took the name meanwhile (it runs on other data, or none): it
+            // is the instance, and this one hands over to it and ends.
+            if (service.requestName() == platform::ApplicationService::Role::secondary) {
+                code = handOverToInstance().value_or(exitHandOverFailed);
+                quitRequested = true;
+            }
         }
         // A URL that started the program is handled before launching finishes, as the
         // get-URL event that launches an application is; both from the running event loop, so
@@ -240,6 +294,7 @@ int main(int argc, char **argv)
 
         if (!quitRequested)
             code = QApplication::exec();
+        service.stopServing();
         delegate.applicationWillTerminate();
     }
     // The application object's windows go while the QApplication is still there.

@@ -4,10 +4,12 @@
 #include "platform/Logging.h"
 
 #include <QDBusAbstractAdaptor>
+#include <QDBusContext>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -18,6 +20,8 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <atomic>
+
 namespace platform {
 
 namespace {
@@ -25,6 +29,12 @@ namespace {
 constexpr const char *applicationInterface = "org.freedesktop.Application";
 
 } // namespace
+
+// The object the interface is served on; its context lets the adaptor refuse a call.
+class ApplicationEndpoint : public QObject, public QDBusContext
+{
+    Q_OBJECT
+};
 
 // The freedesktop interface. Its methods run on the service's own thread as D-Bus calls
 // arrive, so that a call is answered while the main thread is busy (a long piece of work, a
@@ -45,22 +55,33 @@ public Q_SLOTS:
     void Activate(const QVariantMap &platformData)
     {
         Q_UNUSED(platformData);
+        if (refusedForQuit())
+            return;
         queue([](ApplicationService *service) { Q_EMIT service->activateRequested(); });
     }
     void Open(const QStringList &uris, const QVariantMap &platformData)
     {
         Q_UNUSED(platformData);
+        if (refusedForQuit())
+            return;
         queue([uris](ApplicationService *service) { Q_EMIT service->openRequested(uris); });
     }
     void ActivateAction(const QString &actionName, const QVariantList &parameter, const QVariantMap &platformData)
     {
         Q_UNUSED(platformData);
+        if (refusedForQuit())
+            return;
         queue([actionName, parameter](ApplicationService *service) {
             Q_EMIT service->actionRequested(actionName, parameter);
         });
     }
 
 private:
+    // Once the program has begun to quit, a request queued for its main thread would never be
+    // carried out, yet its caller would be told it was taken: it is refused instead, and the
+    // caller starts the program, which takes the request once this instance has gone.
+    bool refusedForQuit();
+
     // Queued calls from one thread to one receiver keep their order; one that is still
     // queued when the service goes is dropped with it (the service stops this thread first).
     void queue(std::function<void(ApplicationService *)> request)
@@ -88,13 +109,26 @@ public:
     QString objectPath;
     Role role = Role::alone;
     bool registered = false;
+    // Set on the main thread when the program begins to quit, read by the bus thread.
+    std::atomic<bool> quitting = false;
+    // Whether the last hand-over found the instance quitting.
+    bool instanceWasQuitting = false;
     bool delivering = false;
     // The requests that came before delivering began, in order.
     QList<std::function<void()>> held;
     // The exported object and its adaptor live on this thread, which answers the calls.
     QThread busThread;
-    QObject *endpoint = nullptr;
+    ApplicationEndpoint *endpoint = nullptr;
 };
+
+bool ApplicationAdaptor::refusedForQuit()
+{
+    if (!m_service->d->quitting.load())
+        return false;
+    static_cast<ApplicationEndpoint *>(parent())
+        ->sendErrorReply(QString::fromLatin1(handOverQuittingError), QStringLiteral("Quillary is quitting"));
+    return true;
+}
 
 QString ApplicationService::defaultServiceName()
 {
@@ -116,7 +150,7 @@ ApplicationService::ApplicationService(QString serviceName, QString objectPath, 
 {
     d->serviceName = std::move(serviceName);
     d->objectPath = std::move(objectPath);
-    d->endpoint = new QObject;
+    d->endpoint = new ApplicationEndpoint;
     new ApplicationAdaptor(d->endpoint, this);
     d->busThread.setObjectName(QStringLiteral("ApplicationService"));
 }
@@ -142,6 +176,13 @@ ApplicationService::~ApplicationService()
 
 ApplicationService::Role ApplicationService::registerInstance(std::chrono::milliseconds waitForRelease)
 {
+    if (prepareInstance(waitForRelease > std::chrono::milliseconds::zero()) != Role::primary)
+        return d->role;
+    return requestName(waitForRelease);
+}
+
+ApplicationService::Role ApplicationService::prepareInstance(bool waitForRelease)
+{
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         qCInfo(lcPlatform).noquote()
@@ -156,12 +197,28 @@ ApplicationService::Role ApplicationService::registerInstance(std::chrono::milli
         d->endpoint->moveToThread(&d->busThread);
         d->busThread.start();
     }
-    if (!bus.registerObject(d->objectPath, d->endpoint, QDBusConnection::ExportAdaptors)) {
+    if (!d->registered && !bus.registerObject(d->objectPath, d->endpoint, QDBusConnection::ExportAdaptors)) {
         qCWarning(lcPlatform).noquote() << "Could not register the application object at" << d->objectPath;
         d->role = Role::alone;
         return d->role;
     }
     d->registered = true;
+    const QDBusReply<bool> owned = bus.interface()->isServiceRegistered(d->serviceName);
+    if (owned.isValid() && owned.value() && !waitForRelease) {
+        bus.unregisterObject(d->objectPath);
+        d->registered = false;
+        d->role = Role::secondary;
+        return d->role;
+    }
+    d->role = Role::primary;
+    return d->role;
+}
+
+ApplicationService::Role ApplicationService::requestName(std::chrono::milliseconds waitForRelease)
+{
+    if (d->role != Role::primary || !d->registered)
+        return d->role;
+    QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusConnectionInterface *interface = bus.interface();
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = interface->registerService(
         d->serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
@@ -178,6 +235,44 @@ ApplicationService::Role ApplicationService::registerInstance(std::chrono::milli
         d->role = Role::secondary;
     }
     return d->role;
+}
+
+bool ApplicationService::waitForRelease(std::chrono::milliseconds wait)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return true;
+    QDBusConnectionInterface *interface = bus.interface();
+    // Before the program has any object, timer or window of its own, as waitForName().
+    QEventLoop loop;
+    QDBusServiceWatcher watcher(d->serviceName, bus, QDBusServiceWatcher::WatchForUnregistration);
+    connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop, &QEventLoop::quit);
+    if (!interface->isServiceRegistered(d->serviceName).value())
+        return true;
+    qCInfo(lcPlatform).noquote() << "Waiting for the running instance to release" << d->serviceName;
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !interface->isServiceRegistered(d->serviceName).value();
+}
+
+bool ApplicationService::waitForInstance(std::chrono::milliseconds wait)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusConnectionInterface *interface = bus.interface();
+    // Runs where waitForName() may: before the program has any object, timer or window of its
+    // own, so nothing of ours runs inside this loop.
+    QEventLoop loop;
+    // Watched before asking, so that a name owned in between is not missed.
+    QDBusServiceWatcher watcher(d->serviceName, bus, QDBusServiceWatcher::WatchForRegistration);
+    connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
+    if (interface->isServiceRegistered(d->serviceName).value())
+        return true;
+    qCInfo(lcPlatform).noquote() << "Waiting for the starting instance to own" << d->serviceName;
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    loop.exec();
+    return interface->isServiceRegistered(d->serviceName).value();
 }
 
 bool ApplicationService::waitForName(std::chrono::milliseconds wait)
@@ -222,6 +317,24 @@ ApplicationService::Role ApplicationService::role() const
     return d->role;
 }
 
+void ApplicationService::stopServing()
+{
+    if (d->quitting.exchange(true))
+        return;
+    // The name goes at once, so that a start from now on becomes the next instance (it waits
+    // for this one to free the data) instead of handing its request to one that is going.
+    if (d->role == Role::primary && d->registered) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.interface()->unregisterService(d->serviceName);
+        qCInfo(lcPlatform).noquote() << "Quitting: released" << d->serviceName;
+    }
+}
+
+bool ApplicationService::instanceWasQuitting() const
+{
+    return d->instanceWasQuitting;
+}
+
 void ApplicationService::startDelivering()
 {
     if (d->delivering)
@@ -242,8 +355,9 @@ void ApplicationService::deliver(std::function<void()> request)
 
 namespace {
 
-bool callPrimary(const QDBusMessage &call, QString *error)
+bool callPrimary(const QDBusMessage &call, QString *error, bool *quitting)
 {
+    *quitting = false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         if (error)
@@ -252,6 +366,7 @@ bool callPrimary(const QDBusMessage &call, QString *error)
     }
     const QDBusMessage reply = bus.call(call, QDBus::Block, ApplicationService::handOverTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
+        *quitting = reply.errorName() == QLatin1String(handOverQuittingError);
         qCInfo(lcPlatform).noquote() << "The running instance did not take the request:" << reply.errorMessage();
         if (error)
             *error = reply.errorMessage();
@@ -274,7 +389,7 @@ bool ApplicationService::handOver(const QStringList &urls, QString *error) const
             d->serviceName, d->objectPath, QLatin1String(applicationInterface), QStringLiteral("Open"));
         call << urls << QVariantMap();
     }
-    return callPrimary(call, error);
+    return callPrimary(call, error, &d->instanceWasQuitting);
 }
 
 bool ApplicationService::deliverURLs(const QStringList &urls, const QString &programPath, QString *failure)
@@ -295,7 +410,8 @@ bool ApplicationService::deliverURLs(const QStringList &urls, const QString &pro
         // Only "nobody owns the name and the bus cannot start anyone" lets the program be
         // started here; any other failure may have reached an instance.
         if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
-            && reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+            && reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+            && reply.errorName() != QLatin1String(handOverQuittingError))
             return fail(reply.errorMessage());
     }
     if (!QFileInfo(programPath).isExecutable())
@@ -310,7 +426,7 @@ bool ApplicationService::handOverAction(const QString &name, QString *error) con
     QDBusMessage call = QDBusMessage::createMethodCall(
         d->serviceName, d->objectPath, QLatin1String(applicationInterface), QStringLiteral("ActivateAction"));
     call << name << QVariantList() << QVariantMap();
-    return callPrimary(call, error);
+    return callPrimary(call, error, &d->instanceWasQuitting);
 }
 
 } // namespace platform

@@ -49,6 +49,9 @@ public:
     static QString relaunchOption() { return QStringLiteral("--relaunched"); }
     // How long such a program waits for the name before it hands over after all.
     static constexpr std::chrono::milliseconds defaultReleaseWait = std::chrono::seconds(30);
+    // How long a start that finds the data in use by a starting copy waits for it to own the
+    // name (it reads its data and exports its objects first).
+    static constexpr std::chrono::milliseconds defaultStartWait = std::chrono::seconds(20);
     // How long a later start waits for the running instance's answer (EarlyHandOver.h).
     static constexpr int handOverTimeoutMs = platform::handOverTimeoutMs;
 
@@ -60,11 +63,38 @@ public:
     // first is the one instance. With a wait for release, a name that is taken is waited
     // for, up to that long (the instance that holds it is quitting); still taken then,
     // this process is a secondary after all. Call once, before the event loop runs.
+    // The same as prepareInstance() and requestName() at once, for a program that serves
+    // nothing else on the bus.
     Role registerInstance(std::chrono::milliseconds waitForRelease = std::chrono::milliseconds::zero());
+
+    // The first half of registerInstance(), for a program that serves more objects: registers
+    // the object and asks the bus whether another process owns the name. Secondary when one
+    // does (unless `waitForRelease` is set: the one that owns it is quitting), alone without a
+    // bus, else primary, which means "may become the instance": the program exports its other
+    // objects now, then calls requestName(), so that a caller that sees the name finds every
+    // object it names.
+    Role prepareInstance(bool waitForRelease = false);
+    // The second half: asks for the name as registerInstance() does; secondary when another
+    // process took it meanwhile. After prepareInstance() answered primary. With a wait for
+    // release it runs an event loop of its own while it waits: only for a program that has no
+    // object, timer or window yet (the program waits with waitForRelease() first, and asks
+    // without a wait).
+    Role requestName(std::chrono::milliseconds waitForRelease = std::chrono::milliseconds::zero());
+    // For a start in place of a quitting instance, before it makes anything of its own: waits
+    // until nobody owns the name, up to the wait; true when nobody does.
+    bool waitForRelease(std::chrono::milliseconds wait);
+    // For a start that finds another copy using the data while nobody owns the name: that copy
+    // is starting, and owns the name once it serves everything. Waits until some process owns
+    // the name, up to the wait; true when one does.
+    bool waitForInstance(std::chrono::milliseconds wait);
     Role role() const;
 
     // From now on the requests from other processes are signalled, those held first.
     void startDelivering();
+    // The program has begun to quit: the name is released, and a request that still reaches
+    // this instance is refused (as handOverQuittingError), since it would never be carried out;
+    // its caller starts the program instead. Main thread; once is enough.
+    void stopServing();
 
     // As a secondary: Open with the URLs, or Activate when there are none. Waits for the
     // first instance's answer, which says that the request is queued there (it is carried
@@ -82,6 +112,9 @@ public:
     // As a secondary: ActivateAction with the action's name (one of the desktop entry's
     // actions). Waits for the answer as handOver() does.
     bool handOverAction(const QString &name, QString *error = nullptr) const;
+    // Whether the last hand-over was refused by an instance that is quitting: nothing was
+    // queued, and this process may become the instance once that one has gone.
+    bool instanceWasQuitting() const;
 
 Q_SIGNALS:
     // From other processes, on the main thread.

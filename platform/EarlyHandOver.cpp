@@ -74,7 +74,7 @@ bool ownerExists(DBusConnection *connection, const std::string &serviceName)
 }
 
 // The call's answer: taken, refused with the bus's reason, or "nobody had the name" (nothing
-// was queued anywhere).
+// was queued anywhere; an instance that is quitting says so too).
 EarlyHandOver call(DBusConnection *connection, const Message &message, int timeoutMs)
 {
     EarlyHandOver result;
@@ -85,7 +85,8 @@ EarlyHandOver call(DBusConnection *connection, const Message &message, int timeo
         dbus_message_unref(reply);
         result.outcome = EarlyHandOver::Outcome::handedOver;
     } else if (dbus_error_has_name(&error, DBUS_ERROR_SERVICE_UNKNOWN)
-        || dbus_error_has_name(&error, DBUS_ERROR_NAME_HAS_NO_OWNER)) {
+        || dbus_error_has_name(&error, DBUS_ERROR_NAME_HAS_NO_OWNER)
+        || dbus_error_has_name(&error, handOverQuittingError)) {
         result.outcome = EarlyHandOver::Outcome::notDone;
     } else {
         result.outcome = EarlyHandOver::Outcome::refused;

@@ -9,6 +9,9 @@ namespace platform {
 // from a thread of its own as soon as it has queued the request, busy or not; past this time
 // (the bus's own default) it is taken to be hung, and the hand-over counts as failed.
 inline constexpr int handOverTimeoutMs = 25000;
+// The error an instance that has begun to quit answers a hand-over with: it took nothing, and a
+// start of the program (which waits for the quitting one to go) takes the request instead.
+inline constexpr char handOverQuittingError[] = "com.kivora.Quillary.Error.Quitting";
 
 // A later start's hand-over to the running instance, made before the program loads anything
 // of Qt: a start that only passes URLs on costs a bus call, not a display connection, the
@@ -24,8 +27,9 @@ struct EarlyHandOver
         // It was asked and did not take the request (error says why): end, as a later start
         // that was not taken does.
         refused,
-        // Nobody owns the name, no session bus is known, or nothing reached an instance:
-        // start as usual (which registers, and hands over itself to one that came meanwhile).
+        // Nobody owns the name, no session bus is known, nothing reached an instance, or the
+        // instance has begun to quit and took nothing: start as usual (which registers, and
+        // hands over itself to one that came meanwhile).
         notDone,
     };
     Outcome outcome = Outcome::notDone;

@@ -16,6 +16,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVirtualObject>
 #include <QHash>
+#include <QSet>
 
 #include <map>
 
@@ -50,6 +51,19 @@ const char *const introspectionXml = R"(<!DOCTYPE node PUBLIC "-//freedesktop//D
 QString dbusErrorName(const Error &error)
 {
     return error.is(ScriptingError::invalidValue) ? invalidArgsErrorName : failedErrorName;
+}
+
+// The intents that may need the user's answer (an alert of a start or launch, a request for
+// access to a folder) wait behind a modal window and for each other; the rest are answered at
+// once.
+CommandQueue::Kind kindOf(const QDBusMessage &message)
+{
+    static const QSet<QString> interactive {QStringLiteral("StartWorkspace"), QStringLiteral("FinishWorkspace"),
+        QStringLiteral("LaunchResource"), QStringLiteral("AddResource")};
+    if (message.member() != QLatin1String("Handle") || message.arguments().isEmpty())
+        return CommandQueue::Kind::immediate;
+    return interactive.contains(message.arguments().constFirst().toString()) ? CommandQueue::Kind::interactive
+                                                                              : CommandQueue::Kind::immediate;
 }
 
 QVariantMap mapArgument(const QVariant &value)
@@ -165,7 +179,7 @@ bool IntentsService::Private::handleMessage(const QDBusMessage &message, const Q
         return true;
     }
     QPointer<Private> self(this);
-    m_queue->enqueue([self, key](CommandQueue::Done done) {
+    const bool taken = m_queue->enqueue([self, key](CommandQueue::Done done) {
         if (!self) {
             done();
             return;
@@ -178,7 +192,10 @@ bool IntentsService::Private::handleMessage(const QDBusMessage &message, const Q
         }
         pending->second.done = std::move(done);
         self->run(key);
-    });
+    }, kindOf(message), message.service());
+    if (!taken)
+        answer(key, message.createErrorReply(CommandQueue::limitsExceededError(),
+            QStringLiteral("Too many requests waiting; answer the earlier ones first")), true);
     return true;
 }
 

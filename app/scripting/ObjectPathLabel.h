@@ -12,7 +12,7 @@ namespace ObjectPathLabel {
 
 QString escape(const QString &identifier);
 // None for text that escape() never gives (a character outside [A-Za-z0-9_], a "_" without two
-// hex digits, bytes that are not UTF-8).
+// lower-case hex digits, bytes that are not UTF-8): every identifier has exactly one label.
 std::optional<QString> unescape(const QString &label);
 
 } // namespace ObjectPathLabel

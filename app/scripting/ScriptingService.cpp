@@ -1,5 +1,6 @@
 #include "app/scripting/ScriptingService.h"
 
+#include "app/scripting/AnswerPacer.h"
 #include "app/scripting/CallerWatch.h"
 
 #include "app/core/App.h"
@@ -177,6 +178,30 @@ QString dbusErrorName(const Error &error)
     if (error.is(ScriptingError::accessDenied))
         return QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
     return failedErrorName;
+}
+
+// The commands that may need the user's answer, or put a window up: they wait behind a modal
+// window and for each other. Everything else is answered at once.
+CommandQueue::Kind kindOf(const QDBusMessage &message)
+{
+    static const QSet<QString> interactive {QStringLiteral("Show"), QStringLiteral("Edit"),
+        QStringLiteral("StartWorkspace"), QStringLiteral("FinishWorkspace"), QStringLiteral("LaunchResource"),
+        QStringLiteral("CreateResource"), QStringLiteral("InstallPlugin")};
+    const bool commands = message.interface() == scriptingInterface || message.interface().isEmpty();
+    return commands && message.path() == ScriptingService::rootPath() && interactive.contains(message.member())
+        ? CommandQueue::Kind::interactive
+        : CommandQueue::Kind::immediate;
+}
+
+// The answers whose size grows with the store: paced per caller (AnswerPacer).
+bool isLargeAnswer(const QDBusMessage &message)
+{
+    static const QSet<QString> large {QStringLiteral("GetManagedObjects"), QStringLiteral("ListWorkspaces"),
+        QStringLiteral("ListWorkspaceRows"), QStringLiteral("SearchForWorkspaces"), QStringLiteral("Search"),
+        QStringLiteral("SearchRows")};
+    if (message.member() == QLatin1String("Introspect"))
+        return message.path() != ScriptingService::rootPath();
+    return message.path() == ScriptingService::rootPath() && large.contains(message.member());
 }
 
 const char *const standardInterfacesXml = R"(  <interface name="org.freedesktop.DBus.Introspectable">
@@ -586,6 +611,7 @@ public:
         , m_commands(app, m_sources)
         , m_queue(new CommandQueue(this))
         , m_callers(new CallerWatch(m_connection, this))
+        , m_pacer(new AnswerPacer(m_connection, this))
     {
         registerTypes();
         // One at a time: each answer is a message of tens of megabytes for a large store.
@@ -621,6 +647,9 @@ public:
     std::map<quint64, AwaitedCall> m_awaited;
     quint64 m_nextCall = 0;
     CallerWatch *m_callers;
+    AnswerPacer *m_pacer;
+    // The whole tree as it stands, shared by the answers made until the store changes.
+    std::shared_ptr<const TreeSnapshot> m_tree;
     // The scripting views' own launch arguments, by element identifier (never stored).
     QHash<QString, StringMap> m_launchArguments;
     std::vector<std::unique_ptr<WorkspaceMirror>> m_mirrors;
@@ -664,7 +693,10 @@ private:
 
     void handleProperties(const RequestPointer &request, const QString &path);
     void handleRoot(const RequestPointer &request);
+    // Answers through the pacer: the work runs in the caller's turn for large answers.
+    void paced(const RequestPointer &request, std::function<void()> answer);
     TreeSnapshot treeSnapshot() const;
+    std::shared_ptr<const TreeSnapshot> sharedTree();
     void managedObjects(const RequestPointer &request);
 
     // Signals.
@@ -787,7 +819,7 @@ bool ScriptingService::Private::handleMessage(const QDBusMessage &message, const
         m_callers->watch(message.service());
     }
     QPointer<Private> self(this);
-    m_queue->enqueue([self, key, awaited, message, connection](CommandQueue::Done done) {
+    const bool taken = m_queue->enqueue([self, key, awaited, message, connection](CommandQueue::Done done) {
         if (!self) {
             done();
             return;
@@ -807,7 +839,14 @@ bool ScriptingService::Private::handleMessage(const QDBusMessage &message, const
             };
         }
         self->dispatch(request);
-    });
+    }, kindOf(message), message.service());
+    if (!taken) {
+        // The caller has as many requests waiting as it may (or everyone together has).
+        if (message.isReplyRequired())
+            connection.send(message.createErrorReply(CommandQueue::limitsExceededError(),
+                QStringLiteral("Too many requests waiting; answer the earlier ones first")));
+        forgetCall(key);
+    }
     return true;
 }
 
@@ -823,6 +862,7 @@ void ScriptingService::Private::callerLeft(const QString &caller)
             running.push_back(std::move(request));
         call = m_awaited.erase(call);
     }
+    m_pacer->forget(caller);
     if (!running.empty())
         qCInfo(lcScripting) << "A caller left before its answer:" << caller;
     for (const RequestPointer &request : running)
@@ -854,6 +894,8 @@ void ScriptingService::Private::dispatch(const RequestPointer &request)
         return;
     }
     if (interface == introspectableInterface && member == QLatin1String("Introspect")) {
+        if (isLargeAnswer(message))
+            return paced(request, [this, request, path] { request->reply(introspectionXml(path)); });
         request->reply(introspectionXml(path));
         return;
     }
@@ -1097,6 +1139,8 @@ Result<void> ScriptingService::Private::setResourceProperty(
         if (!arguments)
             return failure(wrongType(name, QStringLiteral("a{ss}")));
         m_launchArguments.insert(element->id(), *arguments);
+        // Not announced, yet part of the tree.
+        m_tree.reset();
         return {};
     }
     const std::optional<QString> text = stringValue(value);
@@ -1264,28 +1308,58 @@ TreeSnapshot ScriptingService::Private::treeSnapshot() const
     return tree;
 }
 
+std::shared_ptr<const TreeSnapshot> ScriptingService::Private::sharedTree()
+{
+    if (!m_tree)
+        m_tree = std::make_shared<const TreeSnapshot>(treeSnapshot());
+    return m_tree;
+}
+
+void ScriptingService::Private::paced(const RequestPointer &request, std::function<void()> answer)
+{
+    const bool taken = m_pacer->run(request->message().service(), [answer = std::move(answer)](AnswerPacer::Sent sent) {
+        answer();
+        sent();
+    });
+    if (!taken)
+        request->fail(CommandQueue::limitsExceededError(),
+            QStringLiteral("Too many large answers waiting; read the earlier ones first"));
+}
+
 void ScriptingService::Private::managedObjects(const RequestPointer &request)
 {
     if (!request->message().isReplyRequired())
         return request->reply();
     // For a large store the answer takes most of a second to write into the message, which
-    // the windows, the tray and other callers must not wait for: the store is copied here, as
-    // it stands at the call, and a worker writes and sends the answer while the queue goes on.
-    auto tree = std::make_shared<const TreeSnapshot>(treeSnapshot());
-    const QDBusMessage reply = request->message().createReply(
-        QVariant::fromValue(ManagedObjects {[tree](QDBusArgument &argument) { writeTree(argument, *tree); }}));
-    ++m_treeAnswers;
-    platform::onFinished(platform::runAsync(m_treeWriter, [reply, connection = request->connection()]() mutable {
-        connection.send(reply);
-    }),
-        this, [this] {
-            if (--m_treeAnswers > 0)
-                return;
-            // Sent after the answer: the connection sends in the order it was handed messages.
-            for (const QDBusMessage &signal : std::exchange(m_heldSignals, {}))
-                m_connection.send(signal);
-        });
-    request->passOn();
+    // the windows, the tray and other callers must not wait for: the store is copied here (one
+    // copy for every answer until it changes), and a worker writes and sends the answer while
+    // the queue goes on. One caller has one such answer out at a time (the pacer).
+    QPointer<Private> self(this);
+    const bool taken = m_pacer->run(request->message().service(), [self, request](AnswerPacer::Sent sent) {
+        if (!self) {
+            request->abandon();
+            sent();
+            return;
+        }
+        std::shared_ptr<const TreeSnapshot> tree = self->sharedTree();
+        const QDBusMessage reply = request->message().createReply(QVariant::fromValue(
+            ManagedObjects {[tree = std::move(tree)](QDBusArgument &argument) { writeTree(argument, *tree); }}));
+        ++self->m_treeAnswers;
+        platform::onFinished(platform::runAsync(self->m_treeWriter,
+                                 [reply, connection = request->connection()]() mutable { connection.send(reply); }),
+            self.data(), [self, sent] {
+                sent();
+                if (--self->m_treeAnswers > 0)
+                    return;
+                // Sent after the answer: the connection sends in the order it was handed messages.
+                for (const QDBusMessage &signal : std::exchange(self->m_heldSignals, {}))
+                    self->m_connection.send(signal);
+            });
+        request->passOn();
+    });
+    if (!taken)
+        request->fail(CommandQueue::limitsExceededError(),
+            QStringLiteral("Too many large answers waiting; read the earlier ones first"));
 }
 
 void ScriptingService::Private::handleRoot(const RequestPointer &request)
@@ -1363,20 +1437,32 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
     } else if (member == QLatin1String("ListWorkspaces")) {
         if (!expect("b"))
             return;
-        request->reply(QVariant::fromValue(workspaceList(arguments.at(0).toBool())));
+        const bool all = arguments.at(0).toBool();
+        paced(request, [this, request, all] { request->reply(QVariant::fromValue(workspaceList(all))); });
     } else if (member == QLatin1String("ListWorkspaceRows")) {
-        if (expect("b"))
-            request->reply(QVariant::fromValue(workspaceRows(arguments.at(0).toBool())));
+        if (!expect("b"))
+            return;
+        const bool all = arguments.at(0).toBool();
+        paced(request, [this, request, all] { request->reply(QVariant::fromValue(workspaceRows(all))); });
     } else if (member == QLatin1String("SearchForWorkspaces")) {
-        if (expect("s"))
-            request->reply(records(m_commands.searchForWorkspaces(text(0))));
+        if (!expect("s"))
+            return;
+        const QString query = text(0);
+        paced(request, [this, request, records, query] { request->reply(records(m_commands.searchForWorkspaces(query))); });
     } else if (member == QLatin1String("Search")) {
-        if (expect("s"))
-            request->reply(records(m_commands.search(text(0))));
+        if (!expect("s"))
+            return;
+        const QString query = text(0);
+        paced(request, [this, request, records, query] { request->reply(records(m_commands.search(query))); });
     } else if (member == QLatin1String("SearchRows")) {
-        if (expect("sb"))
+        if (!expect("sb"))
+            return;
+        const QString query = text(0);
+        const bool workspacesOnly = arguments.at(1).toBool();
+        paced(request, [this, request, query, workspacesOnly] {
             request->reply(QVariant::fromValue(SearchRowsAnswer {std::make_shared<const ScriptingSearchResults>(
-                arguments.at(1).toBool() ? m_commands.findWorkspaces(text(0)) : m_commands.find(text(0)))}));
+                workspacesOnly ? m_commands.findWorkspaces(query) : m_commands.find(query))}));
+        });
     } else if (member == QLatin1String("GetConfiguration")) {
         if (!expect("s"))
             return;
@@ -1480,6 +1566,7 @@ const WorkspaceRows &ScriptingService::Private::workspaceRows(bool all)
 
 void ScriptingService::Private::forgetWorkspaceLists()
 {
+    m_tree.reset();
     m_workspaceLists = {};
     m_workspaceRows = {};
 }
@@ -1504,6 +1591,8 @@ uint ScriptingService::Private::resourceCount(const Workspace &workspace)
 void ScriptingService::Private::sendSignal(
     const QString &path, const QString &interface, const QString &name, const QVariantList &arguments)
 {
+    // Every change of what the tree shows is announced: the shared copy is out of date.
+    m_tree.reset();
     if (!m_registered)
         return;
     QDBusMessage signal = QDBusMessage::createSignal(path, interface, name);
@@ -1618,6 +1707,7 @@ std::unique_ptr<WorkspaceMirror> ScriptingService::Private::makeMirror(const Wor
         connect(model, &Workspace::elementsReset, this, [this, entry] { elementsChanged(*entry); }));
     entry->connections.push_back(connect(model, &Workspace::elementChanged, this,
         [this, elementAt](int index, const QString &key) {
+            m_tree.reset();
             const WorkspaceElementPointer element = elementAt(index);
             if (!element)
                 return;

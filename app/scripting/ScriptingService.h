@@ -22,11 +22,17 @@ class QThreadPool;
 // InterfacesRemoved follow the store's row-level signals.
 //
 // Every request waits its turn in one queue (CommandQueue) and is answered when it is done: a
-// command that shows an alert answers once the alert was answered. A caller that leaves the bus
-// before its answer takes its calls along: those still waiting never run, and the one running
-// (its alert still open) lets the queue go on and answers nobody. GetManagedObjects answers the
-// store as it stood at the call; the answer is written on a worker while later calls go on.
-// Main thread only.
+// command that may ask the user (a start, a launch, the plug-in guide, a window to show) waits
+// behind a modal window and answers once its alert was answered; reads and writes that ask
+// nothing are answered at once, callers in turn, each caller with a bounded number waiting
+// (org.freedesktop.DBus.Error.LimitsExceeded past it). A caller that leaves the bus before its
+// answer takes its calls along: those still waiting never run, and the one running (its alert
+// still open) lets the queue go on and answers nobody. The large answers (the tree, the lists,
+// the searches) are paced (AnswerPacer): a caller with a few of them unread gets the next once
+// it reads one. GetManagedObjects answers the store as it stands when its answer is made (at
+// the call, unless the caller's earlier large answers are unread), from one copy shared until
+// the store changes; the answer is written on a worker while later calls go on. Main thread
+// only.
 class ScriptingService : public QObject
 {
     Q_OBJECT

@@ -3,7 +3,8 @@
 // Results go to standard output (JSON where asked), messages to standard error.
 //
 // Exit status: 0 done; 1 the command did not happen (a start that was declined, a value that was
-// refused); 2 the workspace or resource was not found; 3 Quillary is not running; 64 wrong usage.
+// refused); 2 the workspace or resource was not found; 3 Quillary is not running; 4 Quillary did
+// not answer in time (--timeout, 25 seconds unless given); 64 wrong usage.
 //
 // It links libdbus and the C++ library only. Scripts run it once per command, so its start is
 // most of its time: loading Qt cost more than the whole exchange with the bus, and GLib's bus
@@ -27,7 +28,13 @@
 
 namespace {
 
-enum Exit { ok = 0, notDone = 1, notFound = 2, notRunning = 3, usage = 64 };
+enum Exit { ok = 0, notDone = 1, notFound = 2, notRunning = 3, timedOut = 4, usage = 64 };
+
+// How long a call waits for its answer unless --timeout says otherwise: the bus's own default.
+constexpr int defaultTimeoutMs = 25000;
+// The errors the client makes of the bus's answers, for reportError().
+constexpr const char *notRunningError = "org.freedesktop.DBus.Error.ServiceUnknown";
+constexpr const char *timedOutError = "quillary-cli.TimedOut";
 
 constexpr const char *service = "com.kivora.Quillary";
 constexpr std::string_view root = "/com/kivora/Quillary/Scripting";
@@ -145,8 +152,12 @@ void printUsage(std::FILE *stream)
                        "Drives the running Quillary over the session bus.\n\nCommands:\n";
     for (const Command &command : commands())
         text += "  " + command.synopsis + "\n";
-    text += "\n\"quillary-cli COMMAND --help\" tells more about one command.\n"
-            "Exit status: 0 done, 1 not done, 2 not found, 3 Quillary is not running, 64 wrong usage.\n";
+    text += "\nOptions of every command:\n"
+            "  --timeout SECONDS  waits at most that long for Quillary's answer (25 unless given; 0 waits\n"
+            "                     as long as it takes, as for a start whose alert the user answers)\n"
+            "\n\"quillary-cli COMMAND --help\" tells more about one command.\n"
+            "Exit status: 0 done, 1 not done, 2 not found, 3 Quillary is not running, 4 no answer in time,\n"
+            "64 wrong usage.\n";
     write(stream, text);
 }
 
@@ -352,7 +363,9 @@ private:
 class Client
 {
 public:
-    Client()
+    // Waits timeoutMs for each answer; 0 waits for as long as it takes.
+    explicit Client(int timeoutMs)
+        : m_timeoutMs(timeoutMs)
     {
         DBusError error;
         dbus_error_init(&error);
@@ -396,17 +409,42 @@ public:
         }
         DBusError error;
         dbus_error_init(&error);
-        // Commands that show an alert answer when the user answered it: no time-out.
-        DBusMessage *answer
-            = dbus_connection_send_with_reply_and_block(m_bus, message, DBUS_TIMEOUT_INFINITE, &error);
+        DBusMessage *answer = dbus_connection_send_with_reply_and_block(
+            m_bus, message, m_timeoutMs > 0 ? m_timeoutMs : DBUS_TIMEOUT_INFINITE, &error);
         dbus_message_unref(message);
-        Reply reply(answer, error.name ? error.name : "", error.message ? error.message : "");
+        std::string name = error.name ? error.name : "";
+        std::string text = error.message ? error.message : "";
         dbus_error_free(&error);
-        return reply;
+        if (!answer) {
+            // No answer: Quillary ended before it answered, or it is there and did not answer in
+            // time. No such object: Quillary is not running when nothing owns the name; when
+            // it runs, the object is not one it serves (never a missing identifier).
+            const bool noReply = name == "org.freedesktop.DBus.Error.NoReply";
+            if ((noReply || name == "org.freedesktop.DBus.Error.UnknownObject") && !quillaryIsRunning()) {
+                name = notRunningError;
+            } else if (noReply) {
+                name = timedOutError;
+                text = "Quillary did not answer within " + std::to_string(m_timeoutMs / 1000)
+                    + (m_timeoutMs % 1000 ? "." + std::to_string(m_timeoutMs % 1000 / 100) : std::string())
+                    + " seconds (--timeout SECONDS waits longer)";
+            }
+        }
+        return Reply(answer, std::move(name), std::move(text));
     }
 
 private:
+    bool quillaryIsRunning() const
+    {
+        DBusError error;
+        dbus_error_init(&error);
+        const bool owned = dbus_bus_name_has_owner(m_bus, service, &error);
+        const bool asked = !dbus_error_is_set(&error);
+        dbus_error_free(&error);
+        return asked && owned;
+    }
+
     DBusConnection *m_bus = nullptr;
+    int m_timeoutMs = defaultTimeoutMs;
 };
 
 bool isNotRunning(const Reply &reply)
@@ -425,7 +463,9 @@ int reportError(const Reply &reply)
     }
     err("quillary-cli: " + (reply.errorMessage().empty() ? reply.errorName() : reply.errorMessage()) + "\n");
     const std::string &name = reply.errorName();
-    if (name == "com.kivora.Quillary.Error.NotFound" || name == "org.freedesktop.DBus.Error.UnknownObject")
+    if (name == timedOutError)
+        return timedOut;
+    if (name == "com.kivora.Quillary.Error.NotFound")
         return notFound;
     return notDone;
 }
@@ -942,6 +982,12 @@ std::optional<std::pair<std::string, const char *>> objectOf(
             return std::nullopt;
         }
     }
+    // Neither object: a missing identifier only when the program serves its objects at all.
+    const Reply served = client.call(std::string(root), scripting, "Ping");
+    if (served.isError()) {
+        status = reportError(served);
+        return std::nullopt;
+    }
     err("quillary-cli: nothing has the identifier \"" + identifier + "\"\n");
     status = notFound;
     return std::nullopt;
@@ -1252,6 +1298,20 @@ int printIdentifier(const Reply &reply)
     return ok;
 }
 
+// --timeout's seconds as milliseconds: a number from 0 (no limit) to a day, fractions allowed.
+std::optional<int> timeoutValue(std::string_view text)
+{
+    if (text.empty() || text.front() == '+' || text.front() == '-')
+        return std::nullopt;
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || !(seconds >= 0) || seconds > 86400)
+        return std::nullopt;
+    const int milliseconds = int(seconds * 1000);
+    // A fraction that rounds to nothing still waits, for a millisecond.
+    return seconds > 0 && milliseconds == 0 ? 1 : milliseconds;
+}
+
 int execute(const Client &client, const Parsed &parsed)
 {
     const std::string &name = parsed.command->name;
@@ -1319,8 +1379,33 @@ int execute(const Client &client, const Parsed &parsed)
 int main(int argc, char **argv)
 {
     std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(validUtf8(argv[i]));
+    int timeoutMs = defaultTimeoutMs;
+    bool onlyArguments = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = validUtf8(argv[i]);
+        onlyArguments = onlyArguments || argument == "--";
+        // An option of every command, taken out before the command's own are read.
+        if (!onlyArguments && (argument == "--timeout" || argument.starts_with("--timeout="))) {
+            std::string value;
+            if (argument == "--timeout") {
+                if (i + 1 >= argc) {
+                    err("quillary-cli: --timeout needs a value\n");
+                    return usage;
+                }
+                value = validUtf8(argv[++i]);
+            } else {
+                value = argument.substr(std::string_view("--timeout=").size());
+            }
+            const std::optional<int> parsed = timeoutValue(value);
+            if (!parsed) {
+                err("quillary-cli: \"" + value + "\" is not a number of seconds for --timeout\n");
+                return usage;
+            }
+            timeoutMs = *parsed;
+            continue;
+        }
+        arguments.push_back(std::move(argument));
+    }
     if (arguments.empty()) {
         printUsage(stderr);
         return usage;
@@ -1339,7 +1424,7 @@ int main(int argc, char **argv)
         out("Usage: quillary-cli " + parsed->command->synopsis + "\n" + parsed->command->help + "\n");
         return ok;
     }
-    const Client client;
+    const Client client(timeoutMs);
     if (!client.isConnected()) {
         err("quillary-cli: Quillary is not running (there is no session bus)\n");
         return notRunning;

@@ -315,6 +315,22 @@ TEST_F(IntentsFixture, WorkspaceIntentsAreHandled)
     EXPECT_EQ(testKind(element(QStringLiteral("fin-1"))).openCount, 2);
 }
 
+TEST_F(IntentsFixture, AddingAWorkspaceWithoutANameAddsNothing)
+{
+    const qsizetype before = store->workspaces().size();
+    // Blanks are space separators and the tab, as resolving the name counts them.
+    for (const QVariant &name : {QVariant(), QVariant(QString()), QVariant(QStringLiteral("   ")),
+             QVariant(QStringLiteral("\t")), QVariant(QStringLiteral("\u00a0\u3000 "))}) {
+        QVariantMap parameters;
+        if (name.isValid())
+            parameters.insert(QStringLiteral("name"), name);
+        const Handled added = handle(QStringLiteral("AddWorkspace"), parameters);
+        EXPECT_EQ(added.code, 5u) << name.toString().toStdString();
+        EXPECT_FALSE(added.response.contains(QStringLiteral("workspace"))) << name.toString().toStdString();
+    }
+    EXPECT_EQ(store->workspaces().size(), before);
+}
+
 TEST_F(IntentsFixture, AFinishWhoseFinishResourcesVanishedStillFinishes)
 {
     ASSERT_EQ(handle(QStringLiteral("StartWorkspace"), {{QStringLiteral("workspace"), QStringLiteral("w-2")}}).code, 4u);
@@ -627,11 +643,12 @@ TEST_F(AddResourceIntentFixture, AResourceAddedWithAShortcutRunsNoTool)
     EXPECT_EQ(store->workspace(QStringLiteral("w 5/x"))->elements().size(), 1);
 }
 
-TEST_F(IntentsFixture, ARequestDuringAnOpenAlertIsAnsweredAfterIt)
+TEST_F(IntentsFixture, DuringAnOpenAlertFindsAreAnsweredAndAFinishWaitsForTheStart)
 {
     ASSERT_EQ(handle(QStringLiteral("StartWorkspace"), {{QStringLiteral("workspace"), QStringLiteral("w-1")}}).code, 4u);
-    // The finish-first question stays open while the event loop goes on: a request that
-    // arrives meanwhile is held, and answered after the start once the question is answered.
+    // The finish-first question stays open while the event loop goes on: a find that arrives
+    // meanwhile is answered at once; a finish is held, and answered after the start once the
+    // question is answered.
     presenter().responses = {alertThirdButtonReturn};
     presenter().answerLater = true;
     const auto asyncHandle = [&](const QString &intent, const QVariantMap &parameters) {
@@ -643,15 +660,25 @@ TEST_F(IntentsFixture, ARequestDuringAnOpenAlertIsAnsweredAfterIt)
     QDBusPendingCall start = asyncHandle(QStringLiteral("StartWorkspace"), {{QStringLiteral("workspace"), QStringLiteral("w-2")}});
     ASSERT_TRUE(testing_support::waitUntil([&] { return presenter().openCount() == 1; }, 30s));
     QDBusPendingCall find = asyncHandle(QStringLiteral("FindWorkspaces"), QVariantMap());
+    QDBusPendingCall finish = asyncHandle(QStringLiteral("FinishWorkspace"), QVariantMap());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return find.isFinished(); }, 30s));
+    EXPECT_EQ(find.reply().arguments().value(0).toUInt(), 4u);
+    EXPECT_EQ(resolve(QStringLiteral("StartWorkspace"), QStringLiteral("workspace"),
+                  {{QStringLiteral("workspace"), QStringLiteral("w-2")}})
+                  .outcome,
+        QStringLiteral("success"));
     ASSERT_TRUE(testing_support::waitUntil([&] { return intents->pendingRequestCount() == 2; }, 30s));
     EXPECT_FALSE(start.isFinished());
-    EXPECT_FALSE(find.isFinished());
+    EXPECT_FALSE(finish.isFinished());
+    ASSERT_TRUE(app->startedWorkspace());
+    EXPECT_EQ(app->startedWorkspace()->id(), QStringLiteral("w-1"));
     presenter().answerOpen();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return start.isFinished() && find.isFinished(); }, 30s));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return start.isFinished() && finish.isFinished(); }, 30s));
     EXPECT_EQ(alerts.size(), 1);
-    // "Finish immediately" started it.
+    // "Finish immediately" started it, and the finish came after.
     EXPECT_EQ(start.reply().arguments().value(0).toUInt(), 4u);
-    EXPECT_EQ(find.reply().arguments().value(0).toUInt(), 4u);
+    EXPECT_EQ(finish.reply().arguments().value(0).toUInt(), 4u);
+    EXPECT_EQ(app->startedWorkspace(), nullptr);
 }
 
 TEST_F(IntentsFixture, EveryRequestIsAnsweredOnceAlsoWhenItsCallerLeaves)
@@ -694,6 +721,15 @@ TEST_F(IntentsFixture, EveryRequestIsAnsweredOnceAlsoWhenItsCallerLeaves)
 
 TEST_F(IntentsFixture, RequestsStillOpenWhenTheServiceGoesAreAnsweredWithAFailure)
 {
+    // A start waits on the finish-first question, which stays open.
+    ASSERT_EQ(handle(QStringLiteral("StartWorkspace"), {{QStringLiteral("workspace"), QStringLiteral("w-1")}}).code, 4u);
+    presenter().responses = {alertThirdButtonReturn};
+    presenter().answerLater = true;
+    QDBusMessage startMessage = QDBusMessage::createMethodCall(
+        ScriptingService::serviceName(), intentsPath, intentsInterface, QStringLiteral("Handle"));
+    startMessage.setArguments({QStringLiteral("StartWorkspace"), QVariantMap {{QStringLiteral("workspace"), QStringLiteral("w-2")}}});
+    QDBusPendingCall start = client->asyncCall(startMessage, 120000);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return presenter().openCount() == 1; }, 30s));
     FakeShortcutsTool tool;
     tool.hangOnce();
     QDBusMessage message = QDBusMessage::createMethodCall(
@@ -702,16 +738,19 @@ TEST_F(IntentsFixture, RequestsStillOpenWhenTheServiceGoesAreAnsweredWithAFailur
         QVariantMap {{QStringLiteral("shortcut"), QStringLiteral("Morning")}}});
     QDBusPendingCall pending = client->asyncCall(message, 120000);
     ASSERT_TRUE(testing_support::waitUntil([&] { return tool.sleeper() != 0; }, 30s));
-    // A second request waits behind it.
+    // A finish waits behind the start.
     QDBusMessage handleMessage = QDBusMessage::createMethodCall(
         ScriptingService::serviceName(), intentsPath, intentsInterface, QStringLiteral("Handle"));
     handleMessage.setArguments({QStringLiteral("FinishWorkspace"), QVariantMap()});
     QDBusPendingCall waiting = client->asyncCall(handleMessage, 120000);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return intents->pendingRequestCount() == 2; }, 30s));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return intents->pendingRequestCount() == 3; }, 30s));
 
     intents.reset();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return pending.isFinished() && waiting.isFinished(); }, 30s));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return start.isFinished() && pending.isFinished() && waiting.isFinished(); }, 30s));
+    EXPECT_EQ(start.reply().arguments().value(0).toUInt(), 5u);
     EXPECT_EQ(pending.reply().errorName(), QStringLiteral("com.kivora.Quillary.Error.Failed"));
     EXPECT_EQ(waiting.reply().arguments().value(0).toUInt(), 5u);
     ::kill(pid_t(tool.sleeper()), SIGTERM);
+    presenter().answerOpen();
 }

@@ -26,6 +26,8 @@ TEST(ObjectPathLabel, TextThatEscapeNeverGivesIsRefused)
 {
     // Among them bytes that are not UTF-8: an overlong form, a surrogate, a code point past
     // U+10FFFF, a sequence cut short.
-    for (const char *label : {"", "a-b", "_zz", "_4", "_61", "_ff", "a/b", "_c0_80", "_ed_a0_80", "_f4_90_80_80", "_e2_82"})
+    // Upper-case hex digits among them: "a_2Db" would be a second label of "a-b".
+    for (const char *label : {"", "a-b", "_zz", "_4", "_61", "_ff", "a/b", "_c0_80", "_ed_a0_80", "_f4_90_80_80",
+             "_e2_82", "a_2Db", "_2F", "_C3_9C"})
         EXPECT_EQ(ObjectPathLabel::unescape(QString::fromLatin1(label)), std::nullopt) << label;
 }

@@ -3,6 +3,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QGuiApplication>
+#include <QWidget>
 
 using namespace scripting_test;
 
@@ -146,6 +148,50 @@ TEST_F(ScriptingFixture, CliReportsQuillaryNotRunning)
     const CliRun run = cli({QStringLiteral("list")});
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.err.contains(QStringLiteral("not running")));
+}
+
+// Quillary owns its name but serves no scripting tree (it is starting, or another program
+// took the name): that is no missing identifier, and no "not running" either.
+TEST_F(ScriptingFixture, CliSaysNoSuchObjectIsNotAMissingIdentifierWhileQuillaryRuns)
+{
+    service.reset();
+    for (const QStringList &arguments : {QStringList {QStringLiteral("get"), QStringLiteral("w-1")},
+             QStringList {QStringLiteral("get"), QStringLiteral("w-1"), QStringLiteral("Name")},
+             QStringList {QStringLiteral("list")}, QStringList {QStringLiteral("show"), QStringLiteral("w-1")}}) {
+        const CliRun run = cli(arguments);
+        EXPECT_EQ(run.status, 1) << arguments.join(QLatin1Char(' ')).toStdString() << ": " << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("nothing has the identifier"))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("not running"))) << run.err.toStdString();
+    }
+    ASSERT_TRUE(QDBusConnection::sessionBus().unregisterService(ScriptingService::serviceName()));
+    EXPECT_EQ(cli({QStringLiteral("get"), QStringLiteral("w-1")}).status, 3);
+}
+
+TEST_F(ScriptingFixture, CliWaitsForItsTimeOutAndSaysSo)
+{
+    // A modal window holds the commands that may ask the user; reads are answered meanwhile.
+    QWidget modal;
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QGuiApplication::modalWindow() != nullptr; }, 30s));
+    const CliRun waited = cli({QStringLiteral("--timeout"), QStringLiteral("0.5"), QStringLiteral("start"), QStringLiteral("w-2")});
+    EXPECT_EQ(waited.status, 4) << waited.err.toStdString();
+    EXPECT_TRUE(waited.err.contains(QStringLiteral("did not answer within 0.5 seconds"))) << waited.err.toStdString();
+    EXPECT_EQ(cli({QStringLiteral("--timeout=1"), QStringLiteral("list")}).status, 0);
+    EXPECT_EQ(cli({QStringLiteral("get"), QStringLiteral("w-2"), QStringLiteral("Name"), QStringLiteral("--timeout"), QStringLiteral("3")}).out,
+        QStringLiteral("Reading\n"));
+    modal.close();
+    // The caller that gave up is gone: its start never runs.
+    EXPECT_EQ(cli({QStringLiteral("show"), QStringLiteral("w-2")}).status, 0);
+    EXPECT_EQ(app->startedWorkspace(), nullptr);
+
+    for (const char *bad : {"", "-1", "abc", "1e9", "nan", "2s"}) {
+        const CliRun refused = cli({QStringLiteral("--timeout"), QString::fromLatin1(bad), QStringLiteral("list")});
+        EXPECT_EQ(refused.status, 64) << bad;
+    }
+    EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("--timeout")}).status, 64);
+    // After "--" it is an argument, not the option.
+    EXPECT_EQ(cli({QStringLiteral("search"), QStringLiteral("--"), QStringLiteral("--timeout")}).status, 0);
 }
 
 TEST_F(ScriptingFixture, CliJsonIsWhatAJsonDocumentWrites)

@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
+
 using namespace scripting_test;
 
 namespace {
@@ -609,16 +611,20 @@ TEST_F(ScriptingFixture, AResourceOfAnUnreadableFolderAsksForAccessAndHoldsLater
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
-    // The resource is there already; the next command waits until the window is answered.
+    // The resource is there already; the next command that opens a window waits until the
+    // window is answered, while reads are answered meanwhile.
     EXPECT_EQ(store->workspaces().at(1)->elements().size(), 4);
-    QDBusPendingCall ping = send(root, scripting, QStringLiteral("Ping"));
-    QDBusPendingCallWatcher watcher(ping);
+    QDBusPendingCall show = send(root, scripting, QStringLiteral("Show"), {QStringLiteral("w-1")});
+    QDBusPendingCallWatcher watcher(show);
     QSignalSpy answered(&watcher, &QDBusPendingCallWatcher::finished);
     ASSERT_TRUE(testing_support::waitUntil([&] { return service->pendingRequestCount() > 0; }));
+    EXPECT_EQ(command(QStringLiteral("Ping")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(property(workspacePath(QStringLiteral("w-1")), workspaceInterface, QStringLiteral("Name")).toString(),
+        QStringLiteral("Writing"));
     EXPECT_FALSE(watcher.isFinished());
     controller->cancel();
     ASSERT_TRUE(watcher.isFinished() || answered.wait(60000));
-    EXPECT_FALSE(ping.isError()) << ping.error().message().toStdString();
+    EXPECT_FALSE(show.isError()) << show.error().message().toStdString();
 }
 
 TEST_F(ScriptingFixture, CreatingAndDeletingReachTheSavedFile)
@@ -800,13 +806,14 @@ TEST_F(ScriptingFixture, InstallPluginOpensTheSettingsAndShowsTheGuideUntilSuppr
     EXPECT_EQ(alerts.size(), 1);
 }
 
-TEST_F(ScriptingFixture, RequestsWaitWhileAnAlertIsOpen)
+TEST_F(ScriptingFixture, WhileAnAlertIsOpenReadsAndWritesAreAnsweredAndCommandsThatAskWait)
 {
     ASSERT_EQ(command(QStringLiteral("StartWorkspace"), {QStringLiteral("w-1"), false}).arguments().value(0), QVariant(true));
     ASSERT_TRUE(testing_support::waitUntil([&] { return app->startedWorkspace() != nullptr; }, 30s));
 
-    // While the finish-first question is open, the event loop goes on: a second request
-    // arrives and is held until the question is answered, and then answered after the first.
+    // While the finish-first question is open, the event loop goes on: a launch that arrives
+    // is held until the question is answered, and then answered after the start; reads, the
+    // tree and changes that ask nothing are answered meanwhile.
     QList<QString> answered;
     presenter().responses = {alertThirdButtonReturn};
     presenter().answerLater = true;
@@ -814,19 +821,35 @@ TEST_F(ScriptingFixture, RequestsWaitWhileAnAlertIsOpen)
     QDBusPendingCallWatcher startWatcher(start);
     QObject::connect(&startWatcher, &QDBusPendingCallWatcher::finished, &startWatcher, [&] { answered.append(QStringLiteral("start")); });
     ASSERT_TRUE(testing_support::waitUntil([&] { return presenter().openCount() == 1; }, 30s));
-    std::optional<QDBusPendingCall> ping = send(root, scripting, QStringLiteral("Ping"));
-    QDBusPendingCallWatcher pingWatcher(*ping);
-    QObject::connect(&pingWatcher, &QDBusPendingCallWatcher::finished, &pingWatcher, [&] { answered.append(QStringLiteral("ping")); });
+    QDBusPendingCall launch = send(root, scripting, QStringLiteral("LaunchResource"), {QStringLiteral("a-1")});
+    QDBusPendingCallWatcher launchWatcher(launch);
+    QObject::connect(&launchWatcher, &QDBusPendingCallWatcher::finished, &launchWatcher, [&] { answered.append(QStringLiteral("launch")); });
     ASSERT_TRUE(testing_support::waitUntil([&] { return service->pendingRequestCount() == 1; }, 30s));
+
+    EXPECT_EQ(command(QStringLiteral("Ping")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(call(root, QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")).type(),
+        QDBusMessage::ReplyMessage);
+    const QDBusMessage tree
+        = call(root, QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"));
+    EXPECT_EQ(tree.type(), QDBusMessage::ReplyMessage) << tree.errorMessage().toStdString();
+    EXPECT_EQ(command(QStringLiteral("ListWorkspaceRows"), {false}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(command(QStringLiteral("SearchRows"), {QStringLiteral("read"), false}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(setProperty(workspacePath(QStringLiteral("w-1")), workspaceInterface, QStringLiteral("Name"),
+                  QStringLiteral("Renamed"))
+                  .type(),
+        QDBusMessage::ReplyMessage);
+    EXPECT_EQ(store->workspaces().first()->name(), QStringLiteral("Renamed"));
+    EXPECT_EQ(command(QStringLiteral("CreateWorkspace"), {QStringLiteral("Meanwhile")}).type(), QDBusMessage::ReplyMessage);
     EXPECT_FALSE(start.isFinished());
-    EXPECT_FALSE(ping->isFinished());
+    EXPECT_FALSE(launch.isFinished());
+    EXPECT_EQ(presenter().openCount(), 1);
+
     presenter().answerOpen();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return start.isFinished() && ping->isFinished(); }, 30s));
     ASSERT_TRUE(testing_support::waitUntil([&] { return answered.size() == 2; }, 30s));
-    EXPECT_EQ(answered, (QStringList {QStringLiteral("start"), QStringLiteral("ping")}));
+    EXPECT_EQ(answered, (QStringList {QStringLiteral("start"), QStringLiteral("launch")}));
     // "Finish immediately" started it.
     EXPECT_EQ(start.reply().arguments().value(0), QVariant(true));
-    EXPECT_EQ(ping->reply().type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(launch.reply().type(), QDBusMessage::ReplyMessage) << launch.reply().errorMessage().toStdString();
 }
 
 TEST_F(ScriptingFixture, ACallerThatLeavesDuringAnAlertIsDroppedAndTheQueueGoesOn)
@@ -849,42 +872,114 @@ TEST_F(ScriptingFixture, ACallerThatLeavesDuringAnAlertIsDroppedAndTheQueueGoesO
     };
     leavingCall(QStringLiteral("StartWorkspace"), {QStringLiteral("w-2"), false});
     ASSERT_TRUE(testing_support::waitUntil([&] { return presenter().openCount() == 1; }, 30s));
-    leavingCall(QStringLiteral("CreateWorkspace"), {QStringLiteral("Left behind")});
-    QDBusPendingCall ping = send(root, scripting, QStringLiteral("Ping"));
+    leavingCall(QStringLiteral("FinishWorkspace"), {});
+    ASSERT_TRUE(testing_support::waitUntil([&] { return service->pendingRequestCount() == 1; }, 30s));
+    // Another caller's command waits behind them.
+    QDBusPendingCall show = send(root, scripting, QStringLiteral("Show"), {QStringLiteral("w-1")});
     ASSERT_TRUE(testing_support::waitUntil([&] { return service->pendingRequestCount() == 2; }, 30s));
     leaving = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(leavingName);
 
     // The next caller is answered while the question is still open; the gone caller's queued
     // call never ran, and nothing waits for it.
-    ASSERT_TRUE(testing_support::waitUntil([&] { return ping.isFinished(); }, 30s));
-    EXPECT_EQ(ping.reply().type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return show.isFinished(); }, 30s));
+    EXPECT_EQ(show.reply().type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(presenter().openCount(), 1);
     EXPECT_EQ(service->pendingRequestCount(), 0);
     EXPECT_FALSE(service->queue().isBusy());
-    for (const WorkspacePointer &workspace : store->workspaces())
-        EXPECT_NE(workspace->name(), QStringLiteral("Left behind"));
+    ASSERT_TRUE(app->startedWorkspace());
+    EXPECT_EQ(app->startedWorkspace()->id(), QStringLiteral("w-1"));
 
     // The user's answer still acts, without an answer to anyone, and later calls go on.
     presenter().answerOpen();
     ASSERT_TRUE(testing_support::waitUntil(
         [&] { return app->startedWorkspace() && app->startedWorkspace()->id() == QStringLiteral("w-2"); }, 30s));
-    EXPECT_EQ(command(QStringLiteral("Ping")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(command(QStringLiteral("Show"), {QStringLiteral("w-2")}).type(), QDBusMessage::ReplyMessage);
     EXPECT_FALSE(service->queue().isBusy());
+    ASSERT_TRUE(app->startedWorkspace());
+    EXPECT_EQ(app->startedWorkspace()->id(), QStringLiteral("w-2"));
 }
 
-TEST_F(ScriptingFixture, RequestsWaitWhileAModalWindowIsUp)
+TEST_F(ScriptingFixture, OnlyCommandsThatMayAskWaitWhileAModalWindowIsUp)
 {
     QWidget modal;
     modal.setWindowModality(Qt::ApplicationModal);
     modal.show();
     ASSERT_TRUE(testing_support::waitUntil([&] { return QGuiApplication::modalWindow() != nullptr; }, 30s));
-    QDBusPendingCall ping = send(root, scripting, QStringLiteral("Ping"));
+    QDBusPendingCall start = send(root, scripting, QStringLiteral("StartWorkspace"), {QStringLiteral("w-2"), false});
     ASSERT_TRUE(testing_support::waitUntil([&] { return service->pendingRequestCount() == 1; }, 30s));
-    EXPECT_FALSE(ping.isFinished());
+    EXPECT_EQ(command(QStringLiteral("Ping")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(property(workspacePath(QStringLiteral("w-2")), workspaceInterface, QStringLiteral("Name")).toString(),
+        QStringLiteral("Reading"));
+    EXPECT_FALSE(start.isFinished());
+    EXPECT_EQ(app->startedWorkspace(), nullptr);
     modal.close();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return ping.isFinished(); }, 30s));
-    EXPECT_EQ(ping.reply().type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return start.isFinished(); }, 30s));
+    EXPECT_EQ(start.reply().arguments().value(0), QVariant(true));
+}
+
+// One caller that floods the service with requests for the whole tree, without reading the
+// answers, holds a bounded number of them; the rest are refused, and another caller is answered
+// meanwhile.
+TEST_F(ScriptingFixture, AFloodingCallerIsBoundedAndAnotherIsAnsweredMeanwhile)
+{
+    // The writer of big answers is held, as a slow reader would hold it.
+    PoolHold hold(service->treeWriter());
+    std::vector<QDBusPendingCall> flood;
+    for (int i = 0; i < 400; ++i)
+        flood.push_back(send(root, QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects")));
+    const auto refused = [&] {
+        return std::count_if(flood.begin(), flood.end(), [](const QDBusPendingCall &call) {
+            return call.isFinished() && call.reply().errorName() == QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
+        });
+    };
+    ASSERT_TRUE(testing_support::waitUntil([&] { return refused() > 0; }, 60s));
+
+    // Another connection's calls are answered while the flood waits.
+    const QString otherName = QStringLiteral("scripting-test-other");
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, otherName);
+    // (The service is in this process: the calls are waited for with the event loop running.)
+    QDBusMessage list = QDBusMessage::createMethodCall(
+        ScriptingService::serviceName(), root, scripting, QStringLiteral("ListWorkspaceRows"));
+    list << false;
+    for (const QDBusMessage &message :
+        {QDBusMessage::createMethodCall(ScriptingService::serviceName(), root, scripting, QStringLiteral("Ping")), list}) {
+        QDBusPendingCall answer = other.asyncCall(message, 30000);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return answer.isFinished(); }, 30s));
+        EXPECT_EQ(answer.reply().type(), QDBusMessage::ReplyMessage) << answer.reply().errorMessage().toStdString();
+    }
+    other = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(otherName);
+
+    // What the flooding caller has waiting is bounded, whatever it sent.
+    EXPECT_LE(service->pendingRequestCount(), CommandQueue::maxPerCaller);
+    const qsizetype unanswered = std::count_if(flood.begin(), flood.end(), [](const QDBusPendingCall &call) { return !call.isFinished(); });
+    EXPECT_LE(unanswered, CommandQueue::maxPerCaller);
+
+    // Once the writer goes on, every call is answered: with the tree, or refused.
+    hold.release();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return std::all_of(flood.begin(), flood.end(), [](const QDBusPendingCall &call) { return call.isFinished(); }); },
+        120s));
+    const auto trees = std::count_if(flood.begin(), flood.end(), [](const QDBusPendingCall &call) { return !call.isError(); });
+    EXPECT_GT(trees, 0);
+    EXPECT_EQ(trees + refused(), qsizetype(flood.size()));
+}
+
+TEST_F(ScriptingFixture, AnUpperCaseEscapeIsNoSecondPathToAnObject)
+{
+    // "w 5/x" is at .../workspace/w_205_2fx; with upper-case hex digits the path names nothing.
+    const QString path = workspacePath(QStringLiteral("w 5/x"));
+    ASSERT_TRUE(path.endsWith(QStringLiteral("/w_205_2fx")));
+    QString upper = path;
+    upper.replace(QStringLiteral("_2fx"), QStringLiteral("_2Fx"));
+    EXPECT_EQ(call(upper, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                  {workspaceInterface, QStringLiteral("Name")})
+                  .errorName(),
+        QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+    EXPECT_EQ(setProperty(upper, workspaceInterface, QStringLiteral("Name"), QStringLiteral("Through a side door")).errorName(),
+        QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+    EXPECT_EQ(store->workspace(QStringLiteral("w 5/x"))->name(), QStringLiteral("Spaced"));
 }
 
 #include "ScriptingServiceTest.moc"

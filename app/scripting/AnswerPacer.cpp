@@ -1,0 +1,119 @@
+#include "app/scripting/AnswerPacer.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QMetaObject>
+#include <QPointer>
+
+namespace {
+
+// A caller that neither reads nor leaves still gets its next answer after this long: paced,
+// not stopped.
+constexpr int readTimeoutMs = 5000;
+
+} // namespace
+
+AnswerPacer::AnswerPacer(QDBusConnection connection, QObject *parent)
+    : QObject(parent)
+    , m_connection(std::move(connection))
+{ }
+
+AnswerPacer::~AnswerPacer() = default;
+
+bool AnswerPacer::run(const QString &caller, Work work)
+{
+    std::deque<Work> &waiting = m_waiting[caller];
+    if (qsizetype(waiting.size()) >= maxWaitingPerCaller)
+        return false;
+    if (waiting.empty())
+        m_turns.push_back(caller);
+    waiting.push_back(std::move(work));
+    next();
+    return true;
+}
+
+void AnswerPacer::forget(const QString &caller)
+{
+    m_waiting.remove(caller);
+    std::erase(m_turns, caller);
+    const auto out = m_out.find(caller);
+    if (out == m_out.end())
+        return;
+    m_outTotal -= out->size();
+    m_out.erase(out);
+    next();
+}
+
+qsizetype AnswerPacer::waitingCount() const
+{
+    qsizetype count = 0;
+    for (const std::deque<Work> &waiting : m_waiting)
+        count += qsizetype(waiting.size());
+    return count;
+}
+
+void AnswerPacer::next()
+{
+    // Each caller in turn whose unread answers leave room, while fewer than maxOut are out.
+    for (std::size_t tries = m_turns.size(); tries > 0 && m_outTotal < maxOut; --tries) {
+        const QString caller = m_turns.front();
+        m_turns.pop_front();
+        const auto found = m_waiting.find(caller);
+        if (found == m_waiting.end() || found->empty())
+            continue;
+        if (m_out.value(caller).size() >= maxUnreadPerCaller) {
+            m_turns.push_back(caller);
+            continue;
+        }
+        Work work = std::move(found->front());
+        found->pop_front();
+        if (found->empty())
+            m_waiting.erase(found);
+        else
+            m_turns.push_back(caller);
+        const quint64 ticket = ++m_nextTicket;
+        m_out[caller].append(ticket);
+        ++m_outTotal;
+        QPointer<AnswerPacer> self(this);
+        work([self, caller, ticket] {
+            // From the next pass of the event loop: the work may call this before it returns.
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, caller, ticket] {
+                    if (self)
+                        self->sent(caller, ticket);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void AnswerPacer::sent(const QString &caller, quint64 ticket)
+{
+    if (!m_out.value(caller).contains(ticket))
+        return;
+    if (caller.isEmpty()) {
+        // No name to ask: counted as read.
+        read(caller, ticket);
+        return;
+    }
+    QDBusMessage ping = QDBusMessage::createMethodCall(
+        caller, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(ping, readTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, caller, ticket] {
+        watcher->deleteLater();
+        // Answered, gone, or out of time: the caller may have its next answer.
+        read(caller, ticket);
+    });
+}
+
+void AnswerPacer::read(const QString &caller, quint64 ticket)
+{
+    const auto found = m_out.find(caller);
+    if (found == m_out.end() || !found->removeOne(ticket))
+        return;
+    --m_outTotal;
+    if (found->isEmpty())
+        m_out.erase(found);
+    next();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <functional>
+
+// Paces the large answers (the whole tree, the lists of every workspace, searches): a caller
+// that has maxUnreadPerCaller of them it has not read yet gets its next one only once it has
+// read one, which its answer to a Ping sent right after that answer shows (messages reach a
+// connection in order, and every bus library answers Ping as it reads), or once it left, or
+// after a while. A caller that asks faster than it reads, or never reads, so holds a few large
+// answers of the program's at a time, not one per call, while one that reads what it asked
+// for (a script's calls one after another) is never held up; and only maxOut are out at once
+// for everyone together, taken in turn by caller. A caller may have a few waiting; past that a
+// request is not taken (its caller is to be answered LimitsExceeded). Main thread only.
+class AnswerPacer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Called on the main thread once the answer was handed to the connection.
+    using Sent = std::function<void()>;
+    // Makes and sends one answer, then calls its Sent.
+    using Work = std::function<void(Sent sent)>;
+
+    static constexpr qsizetype maxUnreadPerCaller = 2;
+    static constexpr qsizetype maxWaitingPerCaller = 4;
+    static constexpr qsizetype maxOut = 16;
+
+    AnswerPacer(QDBusConnection connection, QObject *parent);
+    ~AnswerPacer() override;
+
+    // Runs the work now, or when the caller's turn comes; false when the caller has
+    // maxWaitingPerCaller waiting already (the work is dropped).
+    bool run(const QString &caller, Work work);
+    // The caller left: what it had waiting is dropped, and its answers out no longer count.
+    void forget(const QString &caller);
+
+    qsizetype waitingCount() const;
+    qsizetype outCount() const { return m_outTotal; }
+
+private:
+    void next();
+    void sent(const QString &caller, quint64 ticket);
+    void read(const QString &caller, quint64 ticket);
+
+    QDBusConnection m_connection;
+    QHash<QString, std::deque<Work>> m_waiting;
+    // Callers with work waiting, in turn.
+    std::deque<QString> m_turns;
+    // The answers out of each caller (made, sent or not yet read), by ticket.
+    QHash<QString, QList<quint64>> m_out;
+    qsizetype m_outTotal = 0;
+    quint64 m_nextTicket = 0;
+};
