@@ -23,6 +23,8 @@ QString localizedDescription(Failure failure)
     switch (failure) {
     case Failure::unsupported:
         return QCoreApplication::translate("FileSwap", "The file system can’t exchange items in one step.");
+    case Failure::crossDevice:
+        return QCoreApplication::translate("FileSwap", "The items are on different file systems.");
     case Failure::failed:
         return QCoreApplication::translate("FileSwap", "The item couldn’t be moved.");
     }
@@ -50,6 +52,8 @@ Result<void> exchange(const QString &first, const QString &second)
     const int error = errno;
     if (isUnsupported(error))
         return failure(Failure::unsupported);
+    if (error == EXDEV)
+        return failure(Failure::crossDevice);
     qCWarning(lcPlatform) << "Could not exchange" << first << "and" << second << ":" << std::strerror(error);
     return failure(Failure::failed);
 }
@@ -68,6 +72,8 @@ Result<void> moveNoReplace(const QString &from, const QString &to)
             return {};
         error = errno;
     }
+    if (error == EXDEV)
+        return failure(Failure::crossDevice);
     qCWarning(lcPlatform) << "Could not move" << from << "to" << to << ":" << std::strerror(error);
     return failure(Failure::failed);
 }

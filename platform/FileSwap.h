@@ -13,6 +13,7 @@ namespace FileSwap {
 
 enum class Failure {
     unsupported, // the file system (or the kernel) has no such rename: fall back
+    crossDevice, // the two paths lie on different file systems
     failed, // the rename itself failed (errno in the log)
 };
 QString errorDomain(Failure);
