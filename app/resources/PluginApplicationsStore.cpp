@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -45,6 +46,14 @@ void collectSystemBundles(const QString &folder, QStringList &bundles, int depth
     }
     for (const QString &subfolder : subfolders)
         collectSystemBundles(subfolder, bundles, depth + 1);
+}
+
+QSet<QString> pathsOf(const QList<Application> &applications)
+{
+    QSet<QString> paths;
+    for (const Application &application : applications)
+        paths.insert(application.path());
+    return paths;
 }
 
 QStringList scan(const QString &pluginsFolder, const QString &systemFolder)
@@ -179,7 +188,11 @@ QList<Application> PluginApplicationsStore::workspaceActionApplications()
 void PluginApplicationsStore::reload()
 {
     const quint64 generation = ++m_startedGeneration;
-    publish(applicationsAt(scan(m_pluginsFolder, m_systemFolder)), generation);
+    const QStringList paths = scan(m_pluginsFolder, m_systemFolder);
+    QList<Application> found = applicationsAt(paths);
+    const QSet<QString> complete = pathsOf(found);
+    publish(std::move(found), generation);
+    watchIncomplete(paths, complete);
 }
 
 void PluginApplicationsStore::reloadInBackground()
@@ -191,9 +204,49 @@ void PluginApplicationsStore::reloadInBackground()
         return scan(folder, systemFolder);
     }),
         this, [this, generation](const QStringList &paths) {
-            publish(applicationsAt(paths), generation);
+            QList<Application> found = applicationsAt(paths);
+            const QSet<QString> complete = pathsOf(found);
+            publish(std::move(found), generation);
+            watchIncomplete(paths, complete);
             scanFinished();
         });
+}
+
+void PluginApplicationsStore::watchIncomplete(const QStringList &paths, const QSet<QString> &complete)
+{
+    if (!isWatching())
+        return;
+    // What of each incomplete bundle exists now: the levels where its next files will arrive.
+    QStringList wanted;
+    const QString prefix = m_pluginsFolder + QLatin1Char('/');
+    for (const QString &path : paths) {
+        if (!path.startsWith(prefix) || path.indexOf(QLatin1Char('/'), prefix.size()) >= 0)
+            continue;
+        if (complete.contains(path))
+            continue;
+        for (const QString &part : {QString(), QStringLiteral("/Contents"), QStringLiteral("/Contents/Linux"),
+                 QStringLiteral("/Contents/Info.plist")}) {
+            const QFileInfo item(path + part);
+            if (item.exists() && !item.isSymLink())
+                wanted << item.filePath();
+        }
+    }
+    bool added = false;
+    std::map<QString, std::unique_ptr<platform::FileMonitor>> watches;
+    for (const QString &path : std::as_const(wanted)) {
+        if (auto kept = m_incompleteWatches.find(path); kept != m_incompleteWatches.end()) {
+            watches.insert(std::move(*kept));
+            continue;
+        }
+        auto monitor = std::make_unique<platform::FileMonitor>(path);
+        connect(monitor.get(), &platform::FileMonitor::changed, this, &PluginApplicationsStore::folderChanged);
+        watches.emplace(path, std::move(monitor));
+        added = true;
+    }
+    m_incompleteWatches = std::move(watches);
+    // What arrived between the scan and the new watch raised no notice: one more scan sees it.
+    if (added)
+        folderChanged();
 }
 
 void PluginApplicationsStore::publish(QList<Application> applications, quint64 generation)

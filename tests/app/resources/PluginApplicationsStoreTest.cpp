@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace testing_support;
 
 namespace {
@@ -99,6 +101,53 @@ TEST(PluginApplicationsStore, WatchingFollowsBundlesAddedAndRemovedWhileItScans)
     QDir(own + QStringLiteral("/P3.app")).removeRecursively();
     ASSERT_TRUE(waitUntil([&] { return store.applications().size() == 5; }));
     EXPECT_FALSE(names(store.applications()).contains(QStringLiteral("P3")));
+}
+
+TEST(PluginApplicationsStore, ABundleCopiedSlowlyIsListedOnceItIsComplete)
+{
+    const QString own = temporaryRoot() + QStringLiteral("/slow");
+    QDir().mkpath(own);
+    PluginApplicationsStore store(own);
+    store.setThrottleInterval(std::chrono::milliseconds(10));
+    store.startWatching();
+    EXPECT_TRUE(store.applications().isEmpty());
+
+    // Each piece of the bundle arrives after the scan that the one before it caused, as a slow
+    // `cp -r` (or an archive unpacked in place) delivers them: the folder first, its files later.
+    const QString bundle = own + QStringLiteral("/Slow.app");
+    const QByteArray plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                             "<key>CFBundleExecutable</key><string>run</string>"
+                             "<key>CFBundleIdentifier</key><string>org.example.slow</string>"
+                             "<key>QuillaryPlugin</key><dict><key>IsCommand</key><true/></dict></dict></plist>\n";
+    QFile info(bundle + QStringLiteral("/Contents/Info.plist"));
+    const std::pair<const char *, std::function<void()>> pieces[] = {
+        {"the bundle's folder", [&] { ASSERT_TRUE(QDir().mkdir(bundle)); }},
+        {"Contents", [&] { ASSERT_TRUE(QDir().mkdir(bundle + QStringLiteral("/Contents"))); }},
+        {"half of Info.plist",
+            [&] {
+                ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+                info.write(plist.left(plist.size() / 2));
+            }},
+        {"the rest of Info.plist",
+            [&] {
+                info.write(plist.mid(plist.size() / 2));
+                info.close();
+            }},
+        {"Contents/Linux", [&] { ASSERT_TRUE(QDir().mkdir(bundle + QStringLiteral("/Contents/Linux"))); }},
+    };
+    for (const auto &[name, arrive] : pieces) {
+        SCOPED_TRACE(name);
+        const quint64 scanned = store.startedGeneration();
+        arrive();
+        // The piece is noticed: a scan begins after it and publishes.
+        ASSERT_TRUE(waitUntil([&] { return store.publishedGeneration() > scanned; }));
+        EXPECT_TRUE(store.applications().isEmpty());
+    }
+    QFile program(bundle + QStringLiteral("/Contents/Linux/run"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    ASSERT_TRUE(waitUntil([&] { return store.applications().size() == 1; }));
+    EXPECT_EQ(names(store.applications()), QStringList {QStringLiteral("Slow")});
 }
 
 TEST(PluginApplicationsStore, AScanThatStartedEarlierNeverReplacesANewerList)
