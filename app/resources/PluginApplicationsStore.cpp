@@ -21,7 +21,7 @@ namespace {
 // (which needs the main thread for its icon).
 bool declaresPlugin(const QString &bundle)
 {
-    const auto list = platform::PropertyList::readFile(bundle + QStringLiteral("/Contents/Info.plist"));
+    const auto list = platform::PropertyList::readFileKept(bundle + QStringLiteral("/Contents/Info.plist"));
     return list && list->typeId() == QMetaType::QVariantMap && PluginApplicationsStore::declaresPlugin(list->toMap());
 }
 
@@ -59,6 +59,10 @@ QSet<QString> pathsOf(const QList<Application> &applications)
 QStringList scan(const QString &pluginsFolder, const QString &systemFolder)
 {
     QStringList paths = PluginApplicationsStore::bundlePaths(pluginsFolder);
+    // Each list is parsed here, off the main thread, once per version of its file: the main
+    // thread's references and the rows' properties then find it parsed.
+    for (const QString &path : std::as_const(paths))
+        (void)platform::PropertyList::readFileKept(path + QStringLiteral("/Contents/Info.plist"));
     if (!systemFolder.isEmpty())
         paths << PluginApplicationsStore::systemBundlePaths(systemFolder);
     return paths;
