@@ -1,8 +1,16 @@
 #include "platform/PropertyList.h"
 
+#include "platform/FileIdentity.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QThread>
 #include <QTimeZone>
+
+#include <atomic>
 
 #include <limits>
 #include <memory>
@@ -127,12 +135,68 @@ std::optional<QVariant> fromData(const QByteArray &data)
     return convert(root, 0);
 }
 
+
+namespace {
+
+struct Kept
+{
+    FileStatus status;
+    std::optional<QVariant> value;
+};
+
+QMutex keptMutex;
+QHash<QString, Kept> kept;
+std::atomic<quint64> parses {0};
+std::atomic<quint64> mainThreadParses {0};
+
+// Plug-in bundles are few; a bound keeps a process that reads many lists from growing.
+constexpr qsizetype maximumKept = 512;
+
+bool isMainThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+} // namespace
+
 std::optional<QVariant> readFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > maximumFileSize)
         return std::nullopt;
+    ++parses;
+    if (isMainThread())
+        ++mainThreadParses;
     return fromData(file.read(maximumFileSize + 1));
+}
+
+std::optional<QVariant> readFileKept(const QString &path)
+{
+    const std::optional<FileStatus> before = fileStatus(path);
+    if (!before)
+        return std::nullopt;
+    {
+        QMutexLocker lock(&keptMutex);
+        const auto found = kept.constFind(path);
+        if (found != kept.cend() && found->status == *before)
+            return found->value;
+    }
+    std::optional<QVariant> value = readFile(path);
+    // Kept only when the file stood still while it was read: a half-written list read now is
+    // read again once its writer is done.
+    if (fileStatus(path) == before) {
+        QMutexLocker lock(&keptMutex);
+        if (kept.size() >= maximumKept && !kept.contains(path))
+            kept.clear();
+        kept.insert(path, Kept {*before, value});
+    }
+    return value;
+}
+
+quint64 filesParsed(bool onMainThreadOnly)
+{
+    return onMainThreadOnly ? mainThreadParses.load() : parses.load();
 }
 
 } // namespace platform::PropertyList

@@ -23,5 +23,14 @@ std::optional<QVariant> fromData(const QByteArray &data);
 // maximumFileSize, or is no property list.
 std::optional<QVariant> readFile(const QString &path);
 
+// readFile(), parsed once per version of the file (its identity, size and times): the same
+// version asked for again, from any thread, answers the value kept from its first reading, at
+// the cost of one stat. A bundle's list is read for every property of its rows, and a large one
+// costs a second a parse; a reading off the main thread (the plug-in scans) leaves the main
+// thread only the stat. A file that changed while it was read is not kept.
+std::optional<QVariant> readFileKept(const QString &path);
+// Tests: the files readFile() and readFileKept() have parsed, on the main thread or on all.
+quint64 filesParsed(bool onMainThreadOnly);
+
 } // namespace PropertyList
 } // namespace platform

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QThreadStorage>
+#include <QTimer>
 
 #include <memory>
 
@@ -125,6 +126,15 @@ void get(const QUrl &url, const Options &options, QObject *context, Handler hand
         pending->abort();
         delete pending.data();
     });
+
+    // The stall time-out restarts with every byte; the deadline does not.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, transfer] {
+        transfer->cutOff = Failure::timedOut;
+        reply->abort();
+    });
+    deadline->start(options.deadline);
 
     QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, transfer](const QUrl &target) {
         if (isHttps(target)) {

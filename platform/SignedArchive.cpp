@@ -80,6 +80,42 @@ bool isCanonicalScalar(const unsigned char *s)
     return false;
 }
 
+// Whether the 32 bytes encode a point as no signer's key or R is encoded: a y coordinate not
+// reduced below p = 2^255 - 19, or a point of small order (the eight points whose multiple by
+// the cofactor 8 is the neutral point, and the other encodings of their y coordinates). Checked
+// here by its own table, beside libsodium's point test, so that no key or signature under which
+// a forged signature holds for every message depends on one library's check alone.
+bool isWeakPoint(const unsigned char *point)
+{
+    // The y coordinates (sign bit cleared) of the small-order points: 0, 1, the two of order 8,
+    // p - 1, and p and p + 1 (0 and 1 again, unreduced).
+    static constexpr unsigned char smallOrder[][32] = {
+        {0x00},
+        {0x01},
+        {0x26, 0xe8, 0x95, 0x8f, 0xc2, 0xb2, 0x27, 0xb0, 0x45, 0xc3, 0xf4, 0x89, 0xf2, 0xef, 0x98, 0xf0, 0xd5, 0xdf,
+            0xac, 0x05, 0xd3, 0xc6, 0x33, 0x39, 0xb1, 0x38, 0x02, 0x88, 0x6d, 0x53, 0xfc, 0x05},
+        {0xc7, 0x17, 0x6a, 0x70, 0x3d, 0x4d, 0xd8, 0x4f, 0xba, 0x3c, 0x0b, 0x76, 0x0d, 0x10, 0x67, 0x0f, 0x2a, 0x20,
+            0x53, 0xfa, 0x2c, 0x39, 0xcc, 0xc6, 0x4e, 0xc7, 0xfd, 0x77, 0x92, 0xac, 0x03, 0x7a},
+        {0xec, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+            0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f},
+        {0xed, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+            0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f},
+        {0xee, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+            0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f},
+    };
+    unsigned char y[32];
+    std::copy(point, point + 32, y);
+    y[31] &= 0x7f;
+    for (const auto &weak : smallOrder) {
+        if (std::equal(y, y + 32, weak))
+            return true;
+    }
+    // y >= p: the top byte 0x7f, the bytes between 0xff, the lowest at least 0xed.
+    if (y[31] != 0x7f || y[0] < 0xed)
+        return false;
+    return std::all_of(y + 1, y + 31, [](unsigned char byte) { return byte == 0xff; });
+}
+
 // The parts of an entry's name below the target; none when the name is absolute, empty, or
 // climbs with "..".
 std::optional<QStringList> relativeParts(const char *name)
@@ -119,11 +155,13 @@ Result<void> verify(const QByteArray &data, const QByteArray &signatureBase64, c
     // Plain Ed25519 (RFC 8032, the message itself signed, as `openssl pkeyutl -sign -rawin`
     // makes it). libsodium's rules come first: a key and an R that are canonical points of the
     // prime-order group (no small-order key under which a forged signature holds for any
-    // message) and a canonical s; libsodium checks those itself, and they reject no signature a
-    // signer makes. The equation is then checked by OpenSSL, whose SHA-512 of the whole archive
-    // (the cost of a large update) is the faster one on this hardware.
-    if (!crypto_core_ed25519_is_valid_point(keyBytes) || !crypto_core_ed25519_is_valid_point(signatureBytes)
-        || !isCanonicalScalar(signatureBytes + 32))
+    // message) and a canonical s; they reject no signature a signer makes. Our own table of weak
+    // encodings is checked as well: OpenSSL's equation alone accepts the neutral point as key
+    // with R = neutral and s = 0 for every message, so this must not rest on one check. The
+    // equation is then checked by OpenSSL, whose SHA-512 of the whole archive (the cost of a
+    // large update) is the faster one on this hardware.
+    if (isWeakPoint(keyBytes) || isWeakPoint(signatureBytes) || !isCanonicalScalar(signatureBytes + 32)
+        || !crypto_core_ed25519_is_valid_point(keyBytes) || !crypto_core_ed25519_is_valid_point(signatureBytes))
         return failure(Failure::badSignature);
     const std::unique_ptr<EVP_PKEY, KeyDeleter> publicKey(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, keyBytes, crypto_sign_PUBLICKEYBYTES));
@@ -137,7 +175,9 @@ Result<void> verify(const QByteArray &data, const QByteArray &signatureBase64, c
     return {};
 }
 
-Result<void> extract(const QByteArray &bytes, const QString &targetFolder, const Limits &limits)
+namespace {
+
+std::unique_ptr<archive, ArchiveDeleter> openReader(const QByteArray &bytes)
 {
     std::unique_ptr<archive, ArchiveDeleter> reader(archive_read_new());
     archive_read_support_format_zip(reader.get());
@@ -146,6 +186,48 @@ Result<void> extract(const QByteArray &bytes, const QString &targetFolder, const
     archive_read_support_filter_bzip2(reader.get());
     archive_read_support_filter_xz(reader.get());
     if (archive_read_open_memory(reader.get(), bytes.constData(), static_cast<size_t>(bytes.size())) != ARCHIVE_OK)
+        return nullptr;
+    return reader;
+}
+
+// What the archive declares, before anything is written: its number of entries and the sizes
+// its headers state. An archive beyond the limits is refused without a byte on disk; one whose
+// headers state less than it holds is still stopped by the count while unpacking.
+Result<void> checkDeclaredSizes(const QByteArray &bytes, const Limits &limits)
+{
+    const auto reader = openReader(bytes);
+    if (!reader)
+        return failure(Failure::unreadable);
+    qint64 entries = 0;
+    qint64 declared = 0;
+    archive_entry *entry = nullptr;
+    for (;;) {
+        const int header = archive_read_next_header(reader.get(), &entry);
+        if (header == ARCHIVE_EOF)
+            return {};
+        if (header != ARCHIVE_OK)
+            return failure(Failure::unreadable);
+        if (++entries > limits.maximumEntries)
+            return failure(Failure::tooLarge);
+        if (archive_entry_size_is_set(entry)) {
+            const la_int64_t size = archive_entry_size(entry);
+            if (size < 0 || size > limits.maximumUnpackedBytes - declared)
+                return failure(Failure::tooLarge);
+            declared += size;
+        }
+        if (archive_read_data_skip(reader.get()) != ARCHIVE_OK)
+            return failure(Failure::unreadable);
+    }
+}
+
+} // namespace
+
+Result<void> extract(const QByteArray &bytes, const QString &targetFolder, const Limits &limits)
+{
+    if (const auto declared = checkDeclaredSizes(bytes, limits); !declared)
+        return declared;
+    const auto reader = openReader(bytes);
+    if (!reader)
         return failure(Failure::unreadable);
 
     // Entries are written by us, not by libarchive's disk writer: every name is checked to stay

@@ -38,8 +38,9 @@ Result<void> verify(const QByteArray &data, const QByteArray &signatureBase64, c
 // Unpacks a zip or tar archive (plain, gzip, bzip2 or xz) into `targetFolder`, which must
 // exist and be empty. Entry names are relative paths without ".." whose parts are made
 // below the target; symbolic and hard links, devices, pipes and sockets are refused, as are
-// archives beyond the limits (the unpacked size is counted as written, whatever the archive
-// claims). Permissions keep only the executable and read bits (no set-id bits). On failure the
+// archives beyond the limits: the entries and the sizes their headers declare are checked
+// before anything is written, and the unpacked size is counted as written, whatever the
+// archive claims. Permissions keep only the executable and read bits (no set-id bits). On failure the
 // target may hold part of the archive: the caller unpacks into a folder of its own and removes
 // it.
 Result<void> extract(const QByteArray &archive, const QString &targetFolder, const Limits &limits = {});

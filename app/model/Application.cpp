@@ -168,7 +168,7 @@ bool Application::isBundle(const QString &path)
         return false;
     // A folder without the program its list names cannot run, whatever it is called: it is
     // a folder, not an application.
-    const auto list = platform::PropertyList::readFile(infoPlist);
+    const auto list = platform::PropertyList::readFileKept(infoPlist);
     if (!list || list->typeId() != QMetaType::QVariantMap)
         return false;
     const QString program = fileInside(path + QStringLiteral("/Contents/Linux"),
@@ -344,7 +344,8 @@ QVariantMap Application::infoPlist() const
 {
     if (m_kind != Kind::Bundle || !QFileInfo::exists(m_path))
         return {};
-    const auto list = platform::PropertyList::readFile(infoPlistPath(m_path));
+    // Parsed once per version of the file, however many properties are read from it.
+    const auto list = platform::PropertyList::readFileKept(infoPlistPath(m_path));
     if (!list || list->typeId() != QMetaType::QVariantMap)
         return {};
     return list->toMap();

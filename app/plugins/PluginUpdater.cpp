@@ -6,6 +6,7 @@
 #include "app/resources/PluginUpdateFeedReader.h"
 #include "platform/Async.h"
 #include "platform/DataFile.h"
+#include "platform/FileSwap.h"
 #include "platform/PropertyList.h"
 #include "platform/RunningApplications.h"
 #include "platform/SecureDownload.h"
@@ -64,6 +65,8 @@ QString errorText(PluginUpdaterError error)
         return tr("The downloaded update for %1 doesn’t have the size its update feed states.");
     case PluginUpdaterError::unsafeArchive:
         return tr("The update for %1 holds files that can’t be unpacked safely.");
+    case PluginUpdaterError::versionMismatch:
+        return tr("The downloaded update for %1 isn’t the version its update feed announces.");
     }
     return {};
 }
@@ -203,9 +206,11 @@ void PluginUpdater::installUpdate(const Request &request, Handler handler)
                 return fail(PluginUpdaterError::downloadFailed);
 
             platform::SecureDownload::Options options;
-            // One byte more than announced tells a longer archive from an exact one.
+            // The cap is the announced length itself: the first byte beyond it cuts the download
+            // off (a length mismatch), and a shorter body fails the size check after it.
             options.maximumBytes = *release->length;
             options.timeout = configuration().timeout;
+            options.deadline = configuration().deadline;
             options.sink = file.get();
             const PluginRelease announced = *release;
             platform::SecureDownload::get(*release->downloadURL, options, self,
@@ -238,9 +243,10 @@ const QString stoppedDomain = QStringLiteral("PluginUpdaterStopped");
 
 } // namespace
 
-Result<void> PluginUpdater::installArchive(const Request &request, const QByteArray &signature, const QByteArray &archive,
-    const QString &stagingFolder, const StepHook &hook, const platform::SignedArchive::Limits &limits)
+Result<void> PluginUpdater::installArchive(const Request &request, const PluginRelease &release, const QByteArray &archive,
+    const QString &stagingFolder, const StepHook &hook, const platform::SignedArchive::Limits &limits, Swap swap)
 {
+    const QByteArray signature = release.edSignature.value_or(QByteArray());
     if (!request.publicKey)
         return failure(pluginUpdaterError(PluginUpdaterError::missingPublicKey, request.name));
     const auto fail = [&](PluginUpdaterError error) { return failure(pluginUpdaterError(error, request.name)); };
@@ -278,6 +284,23 @@ Result<void> PluginUpdater::installArchive(const Request &request, const QByteAr
         cleanUp();
         return fail(PluginUpdaterError::bundleIdentifierMismatch);
     }
+    // Whether the update is newer is decided again by the signed bundle's own versions: the
+    // feed's attributes are anyone's to write, so a genuine older release announced as newer
+    // would otherwise roll the plug-in back.
+    PluginRelease contained;
+    contained.shortVersion = text(info, QStringLiteral("CFBundleShortVersionString"));
+    contained.buildVersion = text(info, QStringLiteral("CFBundleVersion"));
+    if (!PluginUpdateFeedReader::isNewer(contained, request.shortVersion, request.buildVersion)) {
+        cleanUp();
+        return fail(PluginUpdaterError::noUpdateAvailable);
+    }
+    const auto agrees = [](const std::optional<QString> &announced, const std::optional<QString> &own) {
+        return !announced || (own && PluginUpdateFeedReader::compareVersions(*announced, *own) == 0);
+    };
+    if (!agrees(release.shortVersion, contained.shortVersion) || !agrees(release.buildVersion, contained.buildVersion)) {
+        cleanUp();
+        return fail(PluginUpdaterError::versionMismatch);
+    }
     if (!reached(Step::unpacked))
         return stopped();
 
@@ -291,6 +314,23 @@ Result<void> PluginUpdater::installArchive(const Request &request, const QByteAr
     }
     if (!reached(Step::journalWritten))
         return stopped();
+    // One exchange where the file system has it: the installed path names the old bundle or
+    // the new one at every moment, and the old one ends where the new one was, in the work
+    // folder removed below.
+    if (swap == Swap::exchangeWhereSupported) {
+        const auto exchanged = platform::FileSwap::exchange(*bundle, request.bundlePath);
+        if (exchanged) {
+            if (!reached(Step::updateMovedIn))
+                return stopped();
+            cleanUp();
+            return {};
+        }
+        if (!exchanged.error().is(platform::FileSwap::Failure::unsupported)) {
+            cleanUp();
+            return fail(PluginUpdaterError::installationFailed);
+        }
+    }
+    // Two renames with the journal between them for a start after a crash.
     if (!rename(request.bundlePath, previous)) {
         cleanUp();
         return fail(PluginUpdaterError::installationFailed);
@@ -313,12 +353,12 @@ Result<void> PluginUpdater::installArchive(const Request &request, const QByteAr
 
 void PluginUpdater::downloaded(const Request &request, const PluginRelease &release, const QByteArray &archive, Handler handler)
 {
-    const QByteArray signature = release.edSignature.value_or(QByteArray());
     const QString staging = m_stagingFolder;
     const StepHook hook = m_stepHook;
     const platform::SignedArchive::Limits limits = configuration().limits;
+    const Swap swap = configuration().swap;
     platform::onFinished(
-        platform::runAsync([=] { return installArchive(request, signature, archive, staging, hook, limits); }), this,
+        platform::runAsync([=] { return installArchive(request, release, archive, staging, hook, limits, swap); }), this,
         [handler](const Result<void> &result) {
             if (!result && result.error().domain() == stoppedDomain)
                 return;

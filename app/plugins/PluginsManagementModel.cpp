@@ -5,6 +5,8 @@
 #include "app/resources/PluginApplicationsStore.h"
 #include "app/resources/PluginUpdatesStore.h"
 #include "platform/FileManagerReveal.h"
+#include "platform/FileSwap.h"
+#include "platform/FileTree.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
 
@@ -13,37 +15,44 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
 namespace {
 
-// Copies a folder tree (files and folders); for a move across file systems.
-bool copyTree(const QString &from, const QString &to)
-{
-    const QFileInfo source(from);
-    if (source.isSymLink())
-        return false;
-    if (source.isFile())
-        return QFile::copy(from, to);
-    if (!QDir().mkpath(to))
-        return false;
-    const QDir dir(from);
-    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (!copyTree(dir.filePath(name), QDir(to).filePath(name)))
-            return false;
-    }
-    return true;
-}
-
+// Moves the bundle into the Plugins folder whole or not at all. On one file system that is one
+// rename, which never replaces what stands at the destination. Across file systems the bundle
+// is copied into a hidden staging folder inside the Plugins folder (so on its file system, and
+// skipped by the scan), checked item by item against the source, and moved in with one rename;
+// only then is the source removed. Any failure removes the staging folder: the Plugins folder
+// never holds part of a bundle, listed as if installed.
 bool move(const QString &from, const QString &to)
 {
-    if (QDir().rename(from, to))
+    const auto renamed = platform::FileSwap::moveNoReplace(from, to);
+    if (renamed)
         return true;
-    if (QFileInfo::exists(to) || !copyTree(from, to)) {
+    if (!renamed.error().is(platform::FileSwap::Failure::crossDevice))
+        return false;
+    QTemporaryDir staging(QFileInfo(to).absolutePath() + QStringLiteral("/.install-XXXXXX"));
+    if (!staging.isValid())
+        return false;
+    const QString staged = staging.filePath(QFileInfo(to).fileName());
+    if (const auto copied = platform::FileTree::copy(from, staged); !copied) {
+        qCWarning(lcPlugins) << "Could not copy" << from << "into the Plugins folder:" << copied.error().localizedDescription();
         return false;
     }
-    return QFileInfo(from).isDir() ? QDir(from).removeRecursively() : QFile::remove(from);
+    if (!platform::FileTree::matches(from, staged)) {
+        qCWarning(lcPlugins) << "The copy of" << from << "differs from it";
+        return false;
+    }
+    if (!platform::FileSwap::moveNoReplace(staged, to))
+        return false;
+    const QFileInfo source(from);
+    const bool removed = source.isDir() && !source.isSymLink() ? QDir(from).removeRecursively() : QFile::remove(from);
+    if (!removed)
+        qCWarning(lcPlugins) << "Installed" << to << "but could not remove" << from;
+    return true;
 }
 
 void removeItem(const QString &path)

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ namespace {
 // (which needs the main thread for its icon).
 bool declaresPlugin(const QString &bundle)
 {
-    const auto list = platform::PropertyList::readFile(bundle + QStringLiteral("/Contents/Info.plist"));
+    const auto list = platform::PropertyList::readFileKept(bundle + QStringLiteral("/Contents/Info.plist"));
     return list && list->typeId() == QMetaType::QVariantMap && PluginApplicationsStore::declaresPlugin(list->toMap());
 }
 
@@ -47,9 +48,21 @@ void collectSystemBundles(const QString &folder, QStringList &bundles, int depth
         collectSystemBundles(subfolder, bundles, depth + 1);
 }
 
+QSet<QString> pathsOf(const QList<Application> &applications)
+{
+    QSet<QString> paths;
+    for (const Application &application : applications)
+        paths.insert(application.path());
+    return paths;
+}
+
 QStringList scan(const QString &pluginsFolder, const QString &systemFolder)
 {
     QStringList paths = PluginApplicationsStore::bundlePaths(pluginsFolder);
+    // Each list is parsed here, off the main thread, once per version of its file: the main
+    // thread's references and the rows' properties then find it parsed.
+    for (const QString &path : std::as_const(paths))
+        (void)platform::PropertyList::readFileKept(path + QStringLiteral("/Contents/Info.plist"));
     if (!systemFolder.isEmpty())
         paths << PluginApplicationsStore::systemBundlePaths(systemFolder);
     return paths;
@@ -179,7 +192,11 @@ QList<Application> PluginApplicationsStore::workspaceActionApplications()
 void PluginApplicationsStore::reload()
 {
     const quint64 generation = ++m_startedGeneration;
-    publish(applicationsAt(scan(m_pluginsFolder, m_systemFolder)), generation);
+    const QStringList paths = scan(m_pluginsFolder, m_systemFolder);
+    QList<Application> found = applicationsAt(paths);
+    const QSet<QString> complete = pathsOf(found);
+    publish(std::move(found), generation);
+    watchIncomplete(paths, complete);
 }
 
 void PluginApplicationsStore::reloadInBackground()
@@ -191,9 +208,49 @@ void PluginApplicationsStore::reloadInBackground()
         return scan(folder, systemFolder);
     }),
         this, [this, generation](const QStringList &paths) {
-            publish(applicationsAt(paths), generation);
+            QList<Application> found = applicationsAt(paths);
+            const QSet<QString> complete = pathsOf(found);
+            publish(std::move(found), generation);
+            watchIncomplete(paths, complete);
             scanFinished();
         });
+}
+
+void PluginApplicationsStore::watchIncomplete(const QStringList &paths, const QSet<QString> &complete)
+{
+    if (!isWatching())
+        return;
+    // What of each incomplete bundle exists now: the levels where its next files will arrive.
+    QStringList wanted;
+    const QString prefix = m_pluginsFolder + QLatin1Char('/');
+    for (const QString &path : paths) {
+        if (!path.startsWith(prefix) || path.indexOf(QLatin1Char('/'), prefix.size()) >= 0)
+            continue;
+        if (complete.contains(path))
+            continue;
+        for (const QString &part : {QString(), QStringLiteral("/Contents"), QStringLiteral("/Contents/Linux"),
+                 QStringLiteral("/Contents/Info.plist")}) {
+            const QFileInfo item(path + part);
+            if (item.exists() && !item.isSymLink())
+                wanted << item.filePath();
+        }
+    }
+    bool added = false;
+    std::map<QString, std::unique_ptr<platform::FileMonitor>> watches;
+    for (const QString &path : std::as_const(wanted)) {
+        if (auto kept = m_incompleteWatches.find(path); kept != m_incompleteWatches.end()) {
+            watches.insert(std::move(*kept));
+            continue;
+        }
+        auto monitor = std::make_unique<platform::FileMonitor>(path);
+        connect(monitor.get(), &platform::FileMonitor::changed, this, &PluginApplicationsStore::folderChanged);
+        watches.emplace(path, std::move(monitor));
+        added = true;
+    }
+    m_incompleteWatches = std::move(watches);
+    // What arrived between the scan and the new watch raised no notice: one more scan sees it.
+    if (added)
+        folderChanged();
 }
 
 void PluginApplicationsStore::publish(QList<Application> applications, quint64 generation)

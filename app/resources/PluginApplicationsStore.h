@@ -5,11 +5,13 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
 #include <chrono>
+#include <map>
 #include <memory>
 
 namespace platform {
@@ -32,7 +34,10 @@ class FileMonitor;
 // The list is read on first use and replaced whole by reload() and reloadInBackground();
 // applicationsChanged() follows every new list. Once watching, a change of either folder leads
 // to a throttled background scan: at most one scan runs and one waits, however many changes
-// arrive. Scans that overlap (a direct reloadInBackground() beside a change-driven one) carry a
+// arrive. A folder of the plug-ins folder named like a bundle that is not one yet (a slow copy,
+// an archive unpacked in place: its files arrive after it) is watched too, with its Contents,
+// Contents/Linux and Info.plist as they appear, until a scan finds it complete; a new watch
+// brings one more scan, so nothing written before the watch began is missed. Scans that overlap (a direct reloadInBackground() beside a change-driven one) carry a
 // generation number: a scan that started before the list now shown was scanned never replaces
 // it. Main thread only (the background scans hand their lists to the main thread).
 class PluginApplicationsStore : public QObject
@@ -111,7 +116,10 @@ private:
     bool m_hasLoaded = false;
     quint64 m_startedGeneration = 0;
     quint64 m_publishedGeneration = 0;
+    // The watches of the bundles not complete at the last scan.
+    void watchIncomplete(const QStringList &paths, const QSet<QString> &complete);
     std::vector<std::unique_ptr<platform::FileMonitor>> m_monitors;
+    std::map<QString, std::unique_ptr<platform::FileMonitor>> m_incompleteWatches;
     QTimer m_throttle;
     bool m_watchedScanRunning = false;
     bool m_watchedScanWaiting = false;

@@ -97,6 +97,7 @@ void PluginUpdateFeedReader::feedItem(const QUrl &feedURL, QObject *context, Rel
     platform::SecureDownload::Options options;
     options.maximumBytes = configuration().maximumFeedBytes;
     options.timeout = configuration().timeout;
+    options.deadline = configuration().deadline;
     platform::SecureDownload::get(feedURL, options, context, [handler](const Result<QByteArray> &body) {
         handler(body ? parse(*body) : std::nullopt);
     });

@@ -36,6 +36,8 @@ public:
     {
         qint64 maximumFeedBytes = 2 * 1024 * 1024;
         std::chrono::milliseconds timeout {30000};
+        // A feed is a few kilobytes: one that takes longer than this is not worth waiting for.
+        std::chrono::milliseconds deadline {60000};
     };
     static Configuration &configuration();
 

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace testing_support;
 using namespace testing_support::archives;
 using platform::SignedArchive::Failure;
@@ -140,6 +143,79 @@ TEST(SignedArchive, RefusesTheFormsOfKeysAndSignaturesThatNoSignerMakes)
     }
 }
 
+namespace {
+
+QByteArray hexBytes(const char *hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+} // namespace
+
+TEST(SignedArchive, EverySmallOrderOrUnreducedKeyAndSignatureIsRefused)
+{
+    const KeyPair keys = makeKeyPair();
+    const QByteArray data = "the archive";
+    const QByteArray genuine = QByteArray::fromBase64(sign(data, keys));
+    const QByteArray zeroScalar(32, '\0');
+    const QByteArray neutral = hexBytes("0100000000000000000000000000000000000000000000000000000000000000");
+    // The eight points of small order (their multiple by 8 is the neutral point), then other
+    // encodings of their y coordinates: with the sign bit where x = 0, and unreduced (y >= p).
+    const std::pair<const char *, QByteArray> weakPoints[] = {
+        {"the neutral point (order 1)", neutral},
+        {"y = 0 (order 4)", hexBytes("0000000000000000000000000000000000000000000000000000000000000000")},
+        {"y = 0, the other x (order 4)", hexBytes("0000000000000000000000000000000000000000000000000000000000000080")},
+        {"y = p - 1 (order 2)", hexBytes("ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f")},
+        {"order 8, first", hexBytes("26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05")},
+        {"order 8, first negated", hexBytes("26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc85")},
+        {"order 8, second", hexBytes("c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a")},
+        {"order 8, second negated", hexBytes("c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac03fa")},
+        {"the neutral point with the sign bit", hexBytes("0100000000000000000000000000000000000000000000000000000000000080")},
+        {"y = p - 1 with the sign bit", hexBytes("ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff")},
+        {"y = p (0 unreduced)", hexBytes("edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f")},
+        {"y = p with the sign bit", hexBytes("edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff")},
+        {"y = p + 1 (1 unreduced)", hexBytes("eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f")},
+    };
+    // Unreduced encodings of points of large order (y = p + 3, y = p + 18).
+    const std::pair<const char *, QByteArray> unreducedPoints[] = {
+        {"y = p + 3", hexBytes("f0ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f")},
+        {"y = p + 18 with the sign bit", hexBytes("ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff")},
+    };
+    struct Case
+    {
+        std::string name;
+        QByteArray key, signature;
+    };
+    std::vector<Case> cases;
+    for (const auto &[name, point] : weakPoints) {
+        cases.push_back({std::string("key ") + name + ", R = neutral, s = 0", point, neutral + zeroScalar});
+        cases.push_back({std::string("key and R ") + name + ", s = 0", point, point + zeroScalar});
+        cases.push_back({std::string("key ") + name + ", a genuine signature", point, genuine});
+        cases.push_back({std::string("R ") + name + ", s = 0, the genuine key", QByteArray::fromBase64(keys.publicKeyBase64),
+            point + zeroScalar});
+        cases.push_back({std::string("R ") + name + ", the genuine s and key", QByteArray::fromBase64(keys.publicKeyBase64),
+            point + genuine.mid(32)});
+    }
+    for (const auto &[name, point] : unreducedPoints) {
+        cases.push_back({std::string("key ") + name, point, genuine});
+        cases.push_back({std::string("R ") + name, QByteArray::fromBase64(keys.publicKeyBase64), point + genuine.mid(32)});
+    }
+    cases.push_back({"s = L", QByteArray::fromBase64(keys.publicKeyBase64),
+        genuine.left(32) + hexBytes("edd3f55c1a631258d69cf7a2def9de1400000000000000000000000000000010")});
+    cases.push_back({"s = 2^256 - 1", QByteArray::fromBase64(keys.publicKeyBase64), genuine.left(32) + QByteArray(32, '\xff')});
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.key.size(), 32);
+        ASSERT_EQ(c.signature.size(), 64);
+        const auto result = platform::SignedArchive::verify(data, c.signature.toBase64(), c.key.toBase64());
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.error().is(Failure::badSignature));
+    }
+    // The table's forms are refused, not every signature: the genuine one still verifies.
+    EXPECT_TRUE(platform::SignedArchive::verify(data, genuine.toBase64(), keys.publicKeyBase64));
+}
+
 TEST(SignedArchive, UnpacksFilesAndFoldersWithTheirExecutableBit)
 {
     for (const Format format : {Format::zip, Format::tarGzip}) {
@@ -223,6 +299,33 @@ TEST(SignedArchive, ArchivesBeyondTheLimitsAndDamagedOnesAreRefused)
     const auto damaged = platform::SignedArchive::extract(QByteArray("<html>not found</html>"), third.path());
     ASSERT_FALSE(damaged);
     EXPECT_TRUE(damaged.error().is(Failure::unreadable));
+}
+
+TEST(SignedArchive, AnArchiveBeyondTheLimitsIsRefusedBeforeAnythingIsWritten)
+{
+    platform::SignedArchive::Limits limits;
+    limits.maximumEntries = 3;
+    limits.maximumUnpackedBytes = 1000;
+    QList<Entry> many;
+    for (int i = 0; i < 4; ++i)
+        many.append({QStringLiteral("f%1").arg(i), "x"});
+    const std::pair<const char *, QList<Entry>> cases[] = {
+        {"two files that are too large together",
+            {{QStringLiteral("first"), QByteArray(600, 'a')}, {QStringLiteral("second"), QByteArray(600, 'b')}}},
+        {"one file too large, in a folder", {{QStringLiteral("folder/"), {}, Entry::Type::folder, {}, 0755},
+                                                {QStringLiteral("folder/zeros"), QByteArray(64 * 1024, '\0')}}},
+        {"too many entries", many},
+    };
+    for (const auto &[name, entries] : cases) {
+        for (const Format format : {Format::zip, Format::tarGzip}) {
+            SCOPED_TRACE(std::string(name) + (format == Format::zip ? " (zip)" : " (tar)"));
+            QTemporaryDir target;
+            const auto result = platform::SignedArchive::extract(make(entries, format), target.path(), limits);
+            ASSERT_FALSE(result);
+            EXPECT_TRUE(result.error().is(Failure::tooLarge));
+            EXPECT_EQ(tree(target.path()), QStringList());
+        }
+    }
 }
 
 // What the README tells plug-in authors: a key and a signature made with the openssl command.

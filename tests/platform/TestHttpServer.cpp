@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QSslConfiguration>
 #include <QSslServer>
+#include <QTimer>
 
 TestHttpServer::TestHttpServer() = default;
 
@@ -88,6 +89,19 @@ void TestHttpServer::serve(QTcpSocket *socket)
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
+    if (response.behaviour == HttpResponse::Behaviour::Drip) {
+        // A server that never stalls long enough for a stall time-out, yet never ends.
+        auto *timer = new QTimer(socket);
+        auto remaining = std::make_shared<QByteArray>(response.body);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, remaining] {
+            if (remaining->isEmpty())
+                return socket->disconnectFromHost();
+            socket->write(remaining->left(1));
+            remaining->remove(0, 1);
+        });
+        timer->start(response.dripIntervalMs);
+        return;
+    }
     socket->write(response.body);
     socket->disconnectFromHost();
 }

@@ -22,12 +22,14 @@ struct HttpResponse
         Normal,
         NoLength, // the body without Content-Length, ended by closing the connection
         Hang, // headers are never sent
+        Drip, // the headers, then the body one byte every dripInterval
     };
     int status = 200;
     QByteArray body;
     QByteArray contentType = "text/html";
     QList<QPair<QByteArray, QByteArray>> headers;
     Behaviour behaviour = Behaviour::Normal;
+    int dripIntervalMs = 200;
 };
 
 class TestHttpServer : public QObject

@@ -72,9 +72,10 @@ QList<Entry> bundle(const QString &name, const QString &identifier, const QStrin
                                             "<key>CFBundleExecutable</key><string>run</string>"
                                             "<key>CFBundleIdentifier</key><string>%1</string>"
                                             "<key>CFBundleShortVersionString</key><string>%2</string>"
+                                            "<key>CFBundleVersion</key><string>%3</string>"
                                             "<key>QuillaryPlugin</key><dict><key>IsCommand</key><true/></dict>"
-                                            "%3</dict></plist>\n")
-                                 .arg(identifier, shortVersion, extraPlistEntries)
+                                            "%4</dict></plist>\n")
+                                 .arg(identifier, shortVersion, shortVersion + QStringLiteral("0"), extraPlistEntries)
                                  .toUtf8();
     return {
         {root, {}, Entry::Type::folder, {}, 0755},

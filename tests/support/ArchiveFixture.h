@@ -21,8 +21,9 @@ struct Entry
 enum class Format { zip, tarGzip };
 
 QByteArray make(const QList<Entry> &entries, Format format = Format::zip);
-// The entries of a plug-in bundle "<name>.app" with an Info.plist (identifier, versions, a
-// command) and an executable program.
+// The entries of a plug-in bundle "<name>.app" with an Info.plist (identifier, the short
+// version and the build "<short version>0", as the test feeds announce them, a command) and an
+// executable program.
 QList<Entry> bundle(const QString &name, const QString &identifier, const QString &shortVersion,
     const QString &extraPlistEntries = {});
 

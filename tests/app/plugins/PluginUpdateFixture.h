@@ -72,6 +72,8 @@ inline QMap<QString, QByteArray> snapshot(const QString &folder)
     return found;
 }
 
+// An installed plug-in's list: the build is "<version>0", as feedXml() announces it, so equal
+// versions reach the comparison of builds.
 inline QString plist(const QString &identifier, const QString &version, const QString &feed, const QByteArray &publicKey)
 {
     QString extra = QStringLiteral("<key>SUFeedURL</key><string>%1</string>").arg(feed);
@@ -81,8 +83,9 @@ inline QString plist(const QString &identifier, const QString &version, const QS
                           "<key>CFBundleExecutable</key><string>run</string>"
                           "<key>CFBundleIdentifier</key><string>%1</string>"
                           "<key>CFBundleShortVersionString</key><string>%2</string>"
-                          "<key>QuillaryPlugin</key><dict><key>IsCommand</key><true/></dict>%3</dict></plist>\n")
-        .arg(identifier, version, extra);
+                          "<key>CFBundleVersion</key><string>%3</string>"
+                          "<key>QuillaryPlugin</key><dict><key>IsCommand</key><true/></dict>%4</dict></plist>\n")
+        .arg(identifier, version, version + QStringLiteral("0"), extra);
 }
 
 inline QByteArray feedXml(const QString &url, const QString &shortVersion, std::optional<qint64> length,

@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSslConfiguration>
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fcntl.h>
 
 using namespace testing_support;
 using namespace testing_support::archives;
@@ -83,11 +86,25 @@ protected:
         return answer.value_or(failure(Error()));
     }
 
-    QByteArray newBundle(const QString &identifier = QStringLiteral("org.example.tool"))
+    QByteArray newBundle(const QString &identifier = QStringLiteral("org.example.tool"),
+        const QString &version = QStringLiteral("2.0"))
     {
-        QList<Entry> entries = bundle(QStringLiteral("Tool"), identifier, QStringLiteral("2.0"),
+        QList<Entry> entries = bundle(QStringLiteral("Tool"), identifier, version,
             QStringLiteral("<key>QYPublicEDKey</key><string>%1</string>").arg(QString::fromLatin1(keys.publicKeyBase64)));
         return make(entries);
+    }
+
+    // Whether two folders beside the plug-ins can be exchanged in one step on this file system.
+    bool exchangeWorksHere() const
+    {
+        QTemporaryDir probe(appPath(AppPath::dataFolder) + QStringLiteral("/probe-XXXXXX"));
+        const QString first = probe.filePath(QStringLiteral("first"));
+        const QString second = probe.filePath(QStringLiteral("second"));
+        QDir().mkpath(first);
+        QDir().mkpath(second);
+        return ::renameat2(AT_FDCWD, QFile::encodeName(first).constData(), AT_FDCWD, QFile::encodeName(second).constData(),
+                   RENAME_EXCHANGE)
+            == 0;
     }
 
     bool stagingIsEmpty() const { return QDir(staging).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
@@ -155,7 +172,19 @@ TEST_F(PluginUpdaterTest, EveryUnsafeOrUnauthenticatedUpdateIsRefusedAndChangesN
         {"no length", [&] { serve(good, QStringLiteral("2.0"), std::nullopt, std::nullopt, true, false); },
             PluginUpdaterError::lengthMismatch},
         {"a downgrade", [&] { serve(good, QStringLiteral("0.9")); }, PluginUpdaterError::noUpdateAvailable},
-        {"the same version", [&] { serve(good, QStringLiteral("1.0")); }, PluginUpdaterError::noUpdateAvailable},
+        {"the same version and build",
+            [&] { serve(newBundle(QStringLiteral("org.example.tool"), QStringLiteral("1.0")), QStringLiteral("1.0")); },
+            PluginUpdaterError::noUpdateAvailable},
+        // The feed's attributes are not signed: an older genuine release announced as newer.
+        {"a rollback to an older signed release announced as newer",
+            [&] { serve(newBundle(QStringLiteral("org.example.tool"), QStringLiteral("0.9")), QStringLiteral("3.0")); },
+            PluginUpdaterError::noUpdateAvailable},
+        {"the installed release announced as newer",
+            [&] { serve(newBundle(QStringLiteral("org.example.tool"), QStringLiteral("1.0")), QStringLiteral("3.0")); },
+            PluginUpdaterError::noUpdateAvailable},
+        {"a newer release than the feed announces",
+            [&] { serve(newBundle(QStringLiteral("org.example.tool"), QStringLiteral("2.0")), QStringLiteral("3.0")); },
+            PluginUpdaterError::versionMismatch},
         {"an archive over plain http",
             [&] {
                 serve(good);
@@ -220,49 +249,62 @@ TEST_F(PluginUpdaterTest, APluginWithoutAKeyIsNeverUpdated)
 TEST_F(PluginUpdaterTest, AnUpdateCutShortAtAnyStepLeavesTheOldOrTheNewPluginWholeAtTheNextStart)
 {
     const QByteArray archive = newBundle();
-    QMap<QString, QByteArray> after;
-    {
-        // The whole update once, to know what the new bundle looks like on disk.
-        serve(archive);
-        PluginUpdater updater(staging);
-        ASSERT_TRUE(update(updater));
-        after = snapshot(plugins);
-        installed = writeInstalled(keys.publicKeyBase64);
-        ASSERT_EQ(snapshot(plugins), before);
-    }
     using Step = PluginUpdater::Step;
-    const std::pair<Step, bool> steps[] = {
-        {Step::downloaded, false},
-        {Step::unpacked, false},
-        {Step::journalWritten, false},
-        {Step::previousMovedAside, false},
-        {Step::updateMovedIn, true},
-    };
-    for (const auto &[step, isNew] : steps) {
-        SCOPED_TRACE(static_cast<int>(step));
-        serve(archive);
-        PluginUpdater updater(staging);
-        std::atomic<bool> stopped = false;
-        updater.setStepHook([&, stopAt = step](Step reached) {
-            if (reached != stopAt)
+    using Swap = PluginUpdater::Swap;
+    for (const Swap swap : {Swap::exchangeWhereSupported, Swap::twoRenames}) {
+        SCOPED_TRACE(swap == Swap::twoRenames ? "two renames" : "one exchange");
+        PluginUpdater::configuration().swap = swap;
+        QMap<QString, QByteArray> after;
+        QList<Step> steps;
+        {
+            // The whole update once, to know its steps and what the new bundle looks like.
+            serve(archive);
+            PluginUpdater updater(staging);
+            // The hook runs on the worker; the answer comes after it.
+            updater.setStepHook([&](Step reached) {
+                steps << reached;
                 return true;
-            stopped = true;
-            return false;
-        });
-        const auto plugin = Application::fromPath(installed);
-        ASSERT_TRUE(plugin);
-        bool answered = false;
-        updater.installUpdate(PluginUpdater::requestFor(*plugin), [&](const Result<void> &) { answered = true; });
-        ASSERT_TRUE(waitUntil([&] { return stopped.load(); }));
-        QThreadPool::globalInstance()->waitForDone();
+            });
+            ASSERT_TRUE(update(updater));
+            after = snapshot(plugins);
+            installed = writeInstalled(keys.publicKeyBase64);
+            ASSERT_EQ(snapshot(plugins), before);
+        }
+        ASSERT_TRUE(steps.contains(Step::updateMovedIn));
+        // Only two renames ever leave the installed place empty.
+        if (swap == Swap::twoRenames || !exchangeWorksHere())
+            EXPECT_TRUE(steps.contains(Step::previousMovedAside));
+        else
+            EXPECT_FALSE(steps.contains(Step::previousMovedAside));
 
-        // The next start.
-        PluginUpdater::recoverInterruptedUpdates(staging);
-        EXPECT_EQ(snapshot(plugins), isNew ? after : before);
-        EXPECT_TRUE(stagingIsEmpty());
-        EXPECT_FALSE(answered);
-        installed = writeInstalled(keys.publicKeyBase64);
+        for (const Step step : std::as_const(steps)) {
+            SCOPED_TRACE(static_cast<int>(step));
+            const bool isNew = step == Step::updateMovedIn;
+            serve(archive);
+            PluginUpdater updater(staging);
+            std::atomic<bool> stopped = false;
+            updater.setStepHook([&, stopAt = step](Step reached) {
+                if (reached != stopAt)
+                    return true;
+                stopped = true;
+                return false;
+            });
+            const auto plugin = Application::fromPath(installed);
+            ASSERT_TRUE(plugin);
+            bool answered = false;
+            updater.installUpdate(PluginUpdater::requestFor(*plugin), [&](const Result<void> &) { answered = true; });
+            ASSERT_TRUE(waitUntil([&] { return stopped.load(); }));
+            QThreadPool::globalInstance()->waitForDone();
+
+            // The next start.
+            PluginUpdater::recoverInterruptedUpdates(staging);
+            EXPECT_EQ(snapshot(plugins), isNew ? after : before);
+            EXPECT_TRUE(stagingIsEmpty());
+            EXPECT_FALSE(answered);
+            installed = writeInstalled(keys.publicKeyBase64);
+        }
     }
+    PluginUpdater::configuration() = {};
 }
 
 TEST_F(PluginUpdaterTest, AKillDashNineAtAnyStepLeavesTheOldOrTheNewPluginWholeAtTheNextStart)
@@ -275,28 +317,97 @@ TEST_F(PluginUpdaterTest, AKillDashNineAtAnyStepLeavesTheOldOrTheNewPluginWholeA
     file.write(archive);
     file.close();
     const QString program = QStringLiteral(QUILLARY_BINARY_DIR "/tests/plugin-update-killed");
-    const auto run = [&](int step) {
-        QProcess child;
-        child.start(program, {staging, installed, QString::fromLatin1(keys.publicKeyBase64),
-                                 QString::fromLatin1(sign(archive, keys)), archivePath, QString::number(step)});
-        EXPECT_TRUE(child.waitForFinished(-1));
-        return child.exitStatus() == QProcess::CrashExit ? -1 : child.exitCode();
+    struct Run
+    {
+        int code;
+        QList<int> steps;
     };
-    // Past the last step: the whole update, to know the new bundle on disk.
-    ASSERT_EQ(run(99), 0);
-    const QMap<QString, QByteArray> after = snapshot(plugins);
-    ASSERT_NE(after, before);
-
-    using Step = PluginUpdater::Step;
-    const std::pair<Step, bool> steps[] = {{Step::downloaded, false}, {Step::unpacked, false},
-        {Step::journalWritten, false}, {Step::previousMovedAside, false}, {Step::updateMovedIn, true}};
-    for (const auto &[step, isNew] : steps) {
-        SCOPED_TRACE(static_cast<int>(step));
+    for (const bool twoRenames : {false, true}) {
+        SCOPED_TRACE(twoRenames ? "two renames" : "one exchange");
+        const auto run = [&](int step) {
+            QProcess child;
+            QStringList arguments {staging, installed, QString::fromLatin1(keys.publicKeyBase64),
+                QString::fromLatin1(sign(archive, keys)), archivePath, QString::number(step)};
+            if (twoRenames)
+                arguments << QStringLiteral("two-renames");
+            child.start(program, arguments);
+            EXPECT_TRUE(child.waitForFinished(-1));
+            Run result {child.exitStatus() == QProcess::CrashExit ? -1 : child.exitCode(), {}};
+            for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+                if (!line.isEmpty())
+                    result.steps << line.toInt();
+            }
+            return result;
+        };
         installed = writeInstalled(keys.publicKeyBase64);
         ASSERT_EQ(snapshot(plugins), before);
-        EXPECT_EQ(run(static_cast<int>(step)), -1); // killed
-        PluginUpdater::recoverInterruptedUpdates(staging);
-        EXPECT_EQ(snapshot(plugins), isNew ? after : before);
+        // Past the last step: the whole update, to know its steps and the new bundle on disk.
+        const Run whole = run(99);
+        ASSERT_EQ(whole.code, 0);
+        const QMap<QString, QByteArray> after = snapshot(plugins);
+        ASSERT_NE(after, before);
+        using Step = PluginUpdater::Step;
+        ASSERT_TRUE(whole.steps.contains(static_cast<int>(Step::updateMovedIn)));
+        EXPECT_EQ(whole.steps.contains(static_cast<int>(Step::previousMovedAside)), twoRenames || !exchangeWorksHere());
+
+        for (const int step : whole.steps) {
+            SCOPED_TRACE(step);
+            const bool isNew = step == static_cast<int>(Step::updateMovedIn);
+            installed = writeInstalled(keys.publicKeyBase64);
+            ASSERT_EQ(snapshot(plugins), before);
+            EXPECT_EQ(run(step).code, -1); // killed
+            PluginUpdater::recoverInterruptedUpdates(staging);
+            EXPECT_EQ(snapshot(plugins), isNew ? after : before);
+            EXPECT_TRUE(stagingIsEmpty());
+        }
+    }
+}
+
+TEST_F(PluginUpdaterTest, AFeedOrArchiveThatDripsForEverIsGivenUpAtItsDeadline)
+{
+    using namespace std::chrono_literals;
+    // A byte every 100 ms never trips the stall time-out of 5 s; the deadline of 1 s ends it.
+    PluginUpdater::configuration().timeout = 5s;
+    PluginUpdater::configuration().deadline = 1s;
+    PluginUpdateFeedReader::configuration().timeout = 5s;
+    PluginUpdateFeedReader::configuration().deadline = 1s;
+    const QByteArray archive = newBundle();
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+        PluginUpdaterError expected;
+    } cases[] = {
+        {"the feed",
+            [&] {
+                serve(archive);
+                const QByteArray feed = feedXml(server.url(QStringLiteral("/Tool.zip")).toString(), QStringLiteral("2.0"),
+                    archive.size(), sign(archive, keys));
+                server.route(QStringLiteral("/feed.xml"),
+                    HttpResponse {200, feed + QByteArray(4096, ' '), "application/rss+xml", {}, HttpResponse::Behaviour::Drip, 100});
+            },
+            PluginUpdaterError::invalidFeed},
+        {"the archive",
+            [&] {
+                serve(archive);
+                server.route(QStringLiteral("/Tool.zip"),
+                    HttpResponse {200, archive, "application/zip", {}, HttpResponse::Behaviour::Drip, 100});
+            },
+            PluginUpdaterError::downloadFailed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        PluginUpdater updater(staging);
+        QElapsedTimer clock;
+        clock.start();
+        const Result<void> result = update(updater);
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.error().is(c.expected)) << result.error().localizedDescription().toStdString();
+        EXPECT_LT(clock.elapsed(), 4000);
+        EXPECT_EQ(snapshot(plugins), before);
         EXPECT_TRUE(stagingIsEmpty());
     }
+    PluginUpdater::configuration() = {};
+    PluginUpdateFeedReader::configuration() = {};
 }

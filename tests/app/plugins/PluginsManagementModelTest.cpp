@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace testing_support;
 using namespace testing_support::archives;
 using namespace plugin_updates;
@@ -193,6 +195,76 @@ TEST_F(PluginsManagementModelTest, InstallingChecksTheSourceAndMovesIt)
     const QString beside = writePlugin(folder, QStringLiteral("Beside"));
     model->addPluginFromChosenFile(beside);
     EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(PluginsManagementModelTest, TheInstalledBundleDroppedThroughALinkIsAlreadyInstalledEvenAnsweredWithReplace)
+{
+    const QString installed = writePlugin(folder, QStringLiteral("Tool"));
+    const auto before = snapshot(folder);
+    QTemporaryDir links;
+    // A link named like the bundle to the bundle, and a link to the Plugins folder itself.
+    ASSERT_TRUE(QFile::link(installed, links.filePath(QStringLiteral("Tool.app"))));
+    ASSERT_TRUE(QFile::link(folder, links.filePath(QStringLiteral("Plugins"))));
+    const std::pair<const char *, QString> cases[] = {
+        {"a link to the bundle", links.filePath(QStringLiteral("Tool.app"))},
+        {"the bundle inside a link to the Plugins folder", links.filePath(QStringLiteral("Plugins/Tool.app"))},
+    };
+    auto model = makeModel();
+    for (const auto &[name, dropped] : cases) {
+        SCOPED_TRACE(name);
+        alerts.clear();
+        script = {{alertFirstButtonReturn, false}}; // Replace, were it asked
+        model->install(dropped);
+        EXPECT_EQ(messages(), QStringList {QStringLiteral("Plugin Already Installed: It looks like this plugin is already installed.")});
+        EXPECT_EQ(snapshot(folder), before);
+    }
+}
+
+TEST_F(PluginsManagementModelTest, AnInstallFromAnotherFileSystemMovesTheBundleWholeOrLeavesNothing)
+{
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/quillary-test-XXXXXX"));
+    struct stat here {}, there {};
+    if (!elsewhere.isValid() || ::stat(QFile::encodeName(folder).constData(), &here) != 0
+        || ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "needs /dev/shm on another file system than the data folder";
+    auto model = makeModel();
+
+    // A bundle with a relative link beside its program moves whole, the link as a link.
+    const QString linked = writePlugin(elsewhere.path(), QStringLiteral("Linked"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("run"), linked + QStringLiteral("/Contents/Linux/run-link")));
+    // Snapshots name a link by its resolved target, which moves with the bundle.
+    const auto withoutLink = [](QMap<QString, QByteArray> tree) {
+        tree.remove(QStringLiteral("Contents/Linux/run-link"));
+        return tree;
+    };
+    const auto linkedBefore = withoutLink(snapshot(linked));
+    model->install(linked);
+    EXPECT_TRUE(alerts.isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(linked));
+    const QString moved = folder + QStringLiteral("/Linked.app");
+    EXPECT_EQ(withoutLink(snapshot(moved)), linkedBefore);
+    EXPECT_TRUE(QFileInfo(moved + QStringLiteral("/Contents/Linux/run-link")).isSymLink());
+    EXPECT_EQ(QFileInfo(moved + QStringLiteral("/Contents/Linux/run-link")).symLinkTarget(),
+        moved + QStringLiteral("/Contents/Linux/run"));
+    const auto installedLinked = Application::fromPath(moved);
+    ASSERT_TRUE(installedLinked);
+    EXPECT_TRUE(installedLinked->isQuillaryPlugin());
+
+    // A bundle holding a pipe fails half-way through its copy: nothing reaches the Plugins
+    // folder (no part of a bundle, no staging folder) and the source stays as it was.
+    const auto pluginsBefore = snapshot(folder);
+    const QString piped = writePlugin(elsewhere.path(), QStringLiteral("Piped"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(piped + QStringLiteral("/Contents/Linux/zz-pipe")).constData(), 0644), 0);
+    const auto pipedBefore = snapshot(piped);
+    model->install(piped);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.last().messageText, QStringLiteral("Warning"));
+    EXPECT_EQ(snapshot(folder), pluginsBefore);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+        QStringList {QStringLiteral("Linked.app")});
+    EXPECT_EQ(snapshot(piped), pipedBefore);
+    store->reload();
+    EXPECT_EQ(names(*model), QStringList {QStringLiteral("Linked")});
 }
 
 TEST_F(PluginsManagementModelTest, AFileOfTheSameNameIsReplacedOnlyAsAnsweredAndRemembered)

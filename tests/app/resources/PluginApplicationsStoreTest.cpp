@@ -2,13 +2,18 @@
 
 #include "tests/support/PluginBundleFixture.h"
 #include "app/model/AppPaths.h"
+#include "platform/PropertyList.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace testing_support;
 
@@ -99,6 +104,108 @@ TEST(PluginApplicationsStore, WatchingFollowsBundlesAddedAndRemovedWhileItScans)
     QDir(own + QStringLiteral("/P3.app")).removeRecursively();
     ASSERT_TRUE(waitUntil([&] { return store.applications().size() == 5; }));
     EXPECT_FALSE(names(store.applications()).contains(QStringLiteral("P3")));
+}
+
+TEST(PluginApplicationsStore, ABundleCopiedSlowlyIsListedOnceItIsComplete)
+{
+    const QString own = temporaryRoot() + QStringLiteral("/slow");
+    QDir().mkpath(own);
+    PluginApplicationsStore store(own);
+    store.setThrottleInterval(std::chrono::milliseconds(10));
+    store.startWatching();
+    EXPECT_TRUE(store.applications().isEmpty());
+
+    // Each piece of the bundle arrives after the scan that the one before it caused, as a slow
+    // `cp -r` (or an archive unpacked in place) delivers them: the folder first, its files later.
+    const QString bundle = own + QStringLiteral("/Slow.app");
+    const QByteArray plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                             "<key>CFBundleExecutable</key><string>run</string>"
+                             "<key>CFBundleIdentifier</key><string>org.example.slow</string>"
+                             "<key>QuillaryPlugin</key><dict><key>IsCommand</key><true/></dict></dict></plist>\n";
+    QFile info(bundle + QStringLiteral("/Contents/Info.plist"));
+    const std::pair<const char *, std::function<void()>> pieces[] = {
+        {"the bundle's folder", [&] { ASSERT_TRUE(QDir().mkdir(bundle)); }},
+        {"Contents", [&] { ASSERT_TRUE(QDir().mkdir(bundle + QStringLiteral("/Contents"))); }},
+        {"half of Info.plist",
+            [&] {
+                ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+                info.write(plist.left(plist.size() / 2));
+            }},
+        {"the rest of Info.plist",
+            [&] {
+                info.write(plist.mid(plist.size() / 2));
+                info.close();
+            }},
+        {"Contents/Linux", [&] { ASSERT_TRUE(QDir().mkdir(bundle + QStringLiteral("/Contents/Linux"))); }},
+    };
+    for (const auto &[name, arrive] : pieces) {
+        SCOPED_TRACE(name);
+        const quint64 scanned = store.startedGeneration();
+        arrive();
+        // The piece is noticed: a scan begins after it and publishes.
+        ASSERT_TRUE(waitUntil([&] { return store.publishedGeneration() > scanned; }));
+        EXPECT_TRUE(store.applications().isEmpty());
+    }
+    QFile program(bundle + QStringLiteral("/Contents/Linux/run"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    ASSERT_TRUE(waitUntil([&] { return store.applications().size() == 1; }));
+    EXPECT_EQ(names(store.applications()), QStringList {QStringLiteral("Slow")});
+}
+
+TEST(PluginApplicationsStore, ALargeListIsParsedOncePerVersionAndOffTheMainThread)
+{
+    const QString own = temporaryRoot() + QStringLiteral("/large");
+    const QString bundle = writePluginBundle(own, QStringLiteral("Large"), QStringLiteral("large"),
+        QStringLiteral("<key>IsCommand</key><true/><key>CommandName</key><string>Large</string>"), false);
+    const QString infoPath = bundle + QStringLiteral("/Contents/Info.plist");
+    // The list padded to just under the cap of 8 MB with an array of strings.
+    const auto writeLarge = [&](const QByteArray &version) {
+        QFile info(infoPath);
+        ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+        QByteArray text = info.readAll();
+        info.close();
+        const QByteArray padding = QByteArray("<key>CFBundleShortVersionString</key><string>") + QByteArray(version)
+            + QByteArray("</string><key>Padding</key><array>")
+            + QByteArray("<string>padding padding padding</string>").repeated(180000) + QByteArray("</array>");
+        text.replace(QByteArray("<key>QuillaryPlugin</key>"), QByteArray(padding + QByteArray("<key>QuillaryPlugin</key>")));
+        ASSERT_LT(text.size(), platform::PropertyList::maximumFileSize);
+        ASSERT_GT(text.size(), 7 * 1024 * 1024);
+        QSaveFile save(infoPath);
+        ASSERT_TRUE(save.open(QIODevice::WriteOnly));
+        save.write(text);
+        ASSERT_TRUE(save.commit());
+    };
+    writeLarge("1.0");
+
+    PluginApplicationsStore store(own);
+    QSignalSpy changed(&store, &PluginApplicationsStore::applicationsChanged);
+    // What the Plugins list and the update checks read of each row, many times over.
+    const auto readRows = [&] {
+        QStringList seen;
+        for (int repaint = 0; repaint < 20; ++repaint) {
+            for (const Application &plugin : store.applications())
+                seen << plugin.name() + plugin.shortVersion().value_or(QString()) + plugin.commandName()
+                        + plugin.identifier() + (plugin.isQuillaryPlugin() ? QStringLiteral("+") : QString());
+        }
+        return seen;
+    };
+    for (const QByteArray version : {QByteArray("1.0"), QByteArray("2.0")}) {
+        SCOPED_TRACE(version.constData());
+        if (version != "1.0")
+            writeLarge(version);
+        const quint64 onMain = platform::PropertyList::filesParsed(true);
+        const quint64 all = platform::PropertyList::filesParsed(false);
+        changed.clear();
+        store.reloadInBackground();
+        ASSERT_TRUE(changed.wait());
+        const QStringList rows = readRows();
+        ASSERT_EQ(rows.size(), 20);
+        EXPECT_EQ(rows.first(), QStringLiteral("Large") + QString::fromLatin1(version) + QStringLiteral("Largeorg.example.Large+"));
+        // The one parse of this version, made by the scan's worker.
+        EXPECT_EQ(platform::PropertyList::filesParsed(false) - all, 1u);
+        EXPECT_EQ(platform::PropertyList::filesParsed(true) - onMain, 0u);
+    }
 }
 
 TEST(PluginApplicationsStore, AScanThatStartedEarlierNeverReplacesANewerList)
