@@ -11,6 +11,7 @@
 #include "app/scripting/Logging.h"
 #include "app/scripting/ObjectPathLabel.h"
 #include "app/scripting/ScriptingCommands.h"
+#include "app/scripting/ScriptingCreation.h"
 #include "app/scripting/ScriptingError.h"
 #include "app/scripting/SimpleResource.h"
 #include "platform/Async.h"
@@ -232,6 +233,7 @@ const char *const rootInterfacesXml = R"xml(  <interface name="org.freedesktop.D
     <method name="FinishWorkspace"><arg name="finished" type="b" direction="out"/></method>
     <method name="LaunchResource"><arg name="id" type="s" direction="in"/><arg name="launched" type="b" direction="out"/></method>
     <method name="CreateResource"><arg name="url" type="s" direction="in"/><arg name="workspaceId" type="s" direction="in"/><arg name="resource" type="o" direction="out"/></method>
+    <method name="CreateObject"><arg name="workspaceId" type="s" direction="in"/><arg name="kind" type="s" direction="in"/><arg name="properties" type="a{sv}" direction="in"/><arg name="object" type="o" direction="out"/></method>
     <method name="CreateWorkspace"><arg name="name" type="s" direction="in"/><arg name="workspace" type="o" direction="out"/></method>
     <method name="DeleteWorkspace"><arg name="id" type="s" direction="in"/></method>
     <method name="ListWorkspaces"><arg name="all" type="b" direction="in"/><arg name="workspaces" type="aa{sv}" direction="out"/></method>
@@ -1425,6 +1427,18 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
         if (!made)
             return request->fail(made.error());
         request->reply(QVariant::fromValue(QDBusObjectPath(ScriptingService::resourcePath(*made))));
+    } else if (member == QLatin1String("CreateObject")) {
+        if (!expect("ssa{sv}"))
+            return;
+        if (!m_app)
+            return request->fail(failedErrorName, QStringLiteral("The application is quitting"));
+        const Result<ScriptingCreatedObject> made
+            = createScriptingObject(*m_app, text(0), text(1), scriptingCreationProperties(arguments.at(2)));
+        if (!made)
+            return request->fail(made.error());
+        request->reply(QVariant::fromValue(QDBusObjectPath(made->kind == ScriptingCreatedObject::Kind::workspace
+                ? ScriptingService::workspacePath(made->identifier)
+                : ScriptingService::resourcePath(made->identifier))));
     } else if (member == QLatin1String("CreateWorkspace")) {
         if (expect("s"))
             request->reply(QVariant::fromValue(

@@ -36,6 +36,13 @@ bool CloudKitStatusModel::isAvailable() const
     return m_source && m_source->isAvailable();
 }
 
+QString CloudKitStatusModel::unavailableReason() const
+{
+    if (isAvailable())
+        return {};
+    return m_source ? m_source->unavailableReason() : UnavailableCloudEventSource().unavailableReason();
+}
+
 CloudKitStatusModel::Status CloudKitStatusModel::statusOfType(int type)
 {
     switch (type) {

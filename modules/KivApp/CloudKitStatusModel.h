@@ -84,6 +84,8 @@ public:
     const Status &status() const { return m_status; }
     const std::optional<LastStatus> &lastStatus() const { return m_lastStatus; }
     bool isAvailable() const;
+    // Why the source reports nothing; empty while it is available.
+    QString unavailableReason() const;
     void setWorkingDelay(std::chrono::milliseconds delay) { m_startTimer.setInterval(delay); }
 
     void updateStatus(const CloudEvent &event);

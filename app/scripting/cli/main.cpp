@@ -95,6 +95,8 @@ struct Command
     std::vector<std::string> valueOptions;
     std::size_t minArguments = 0;
     std::size_t maxArguments = 0;
+    // Options that take a value and may be left out.
+    std::vector<std::string> optionalValueOptions = {};
 };
 
 const std::vector<Command> &commands()
@@ -115,8 +117,14 @@ const std::vector<Command> &commands()
             1, 1},
         {"finish", "finish", "Finishes the running workspace.", {}, {}, 0, 0},
         {"launch", "launch RESOURCE_ID", "Opens one resource.", {}, {}, 1, 1},
-        {"add-resource", "add-resource --workspace ID URL",
-            "Adds a resource made from the URL at the end of the workspace; prints its identifier.", {},
+        {"add-resource", "add-resource --workspace ID [--kind KIND --name NAME] (URL | --identifier IDENTIFIER)",
+            "Adds a resource at the end of the workspace; prints its identifier. Without --kind it is made "
+            "from the URL as the first kind that takes it; with --kind (file, folder, application, "
+            "website_address, email, terminal-directory, custom_url, action_resource, shortcut) and --name, "
+            "of that kind, from the URL or, for a shortcut, from --identifier (its name).",
+            {}, {"--workspace"}, 0, 1, {"--kind", "--name", "--identifier"}},
+        {"add-separator", "add-separator --workspace ID TITLE",
+            "Adds a separator with the title at the end of the workspace; prints its identifier.", {},
             {"--workspace"}, 1, 1},
         {"new-workspace", "new-workspace NAME", "Makes a workspace; prints its identifier.", {}, {}, 1, 1},
         {"delete-workspace", "delete-workspace ID", "Deletes the workspace.", {}, {}, 1, 1},
@@ -209,7 +217,8 @@ std::optional<Parsed> parse(const std::vector<std::string> &arguments, std::stri
             parsed.help = true;
         } else if (contains(parsed.command->flags, argument)) {
             parsed.flags.push_back(argument);
-        } else if (contains(parsed.command->valueOptions, argument)) {
+        } else if (contains(parsed.command->valueOptions, argument)
+            || contains(parsed.command->optionalValueOptions, argument)) {
             if (i + 1 >= arguments.size()) {
                 problem = argument + " needs a value";
                 return std::nullopt;
@@ -259,7 +268,12 @@ struct ObjectPaths
     std::vector<std::string> paths;
 };
 using StringMap = std::map<std::string, std::string>;
-using Value = std::variant<std::string, bool, double, ObjectPaths, StringMap>;
+// Texts sent as a dictionary of variants (a{sv}).
+struct VariantTexts
+{
+    StringMap entries;
+};
+using Value = std::variant<std::string, bool, double, ObjectPaths, StringMap, VariantTexts>;
 
 struct Argument
 {
@@ -279,6 +293,8 @@ const char *signatureOf(const Value &value)
         return "ao";
     case 4:
         return "a{ss}";
+    case 5:
+        return "a{sv}";
     default:
         return DBUS_TYPE_STRING_AS_STRING;
     }
@@ -313,6 +329,20 @@ void appendValue(DBusMessageIter *iter, const Value &value)
             dbus_message_iter_open_container(&array, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
             appendString(&entry, DBUS_TYPE_STRING, key);
             appendString(&entry, DBUS_TYPE_STRING, entryValue);
+            dbus_message_iter_close_container(&array, &entry);
+        }
+        dbus_message_iter_close_container(iter, &array);
+    } else if (const auto *texts = std::get_if<VariantTexts>(&value)) {
+        DBusMessageIter array;
+        dbus_message_iter_open_container(iter, DBUS_TYPE_ARRAY, "{sv}", &array);
+        for (const auto &[key, entryValue] : texts->entries) {
+            DBusMessageIter entry;
+            DBusMessageIter variant;
+            dbus_message_iter_open_container(&array, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+            appendString(&entry, DBUS_TYPE_STRING, key);
+            dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, DBUS_TYPE_STRING_AS_STRING, &variant);
+            appendString(&variant, DBUS_TYPE_STRING, entryValue);
+            dbus_message_iter_close_container(&entry, &variant);
             dbus_message_iter_close_container(&array, &entry);
         }
         dbus_message_iter_close_container(iter, &array);
@@ -1312,6 +1342,39 @@ std::optional<int> timeoutValue(std::string_view text)
     return seconds > 0 && milliseconds == 0 ? 1 : milliseconds;
 }
 
+// Without --kind, the first kind the URL yields; with it, that kind by name, from the URL or
+// from an identifier.
+int addResource(const Client &client, const Parsed &parsed)
+{
+    const std::string &workspace = parsed.values.at("--workspace");
+    const auto value = [&parsed](const char *option) -> std::optional<std::string> {
+        const auto found = parsed.values.find(option);
+        return found == parsed.values.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    const std::optional<std::string> kind = value("--kind");
+    const std::optional<std::string> name = value("--name");
+    const std::optional<std::string> identifier = value("--identifier");
+    const bool hasURL = !parsed.arguments.empty();
+    if (!kind) {
+        if (name || identifier || !hasURL) {
+            err("quillary-cli: --name and --identifier go with --kind; without it a URL is needed\n");
+            return usage;
+        }
+        return run(client, "CreateResource", {{parsed.arguments.front()}, {workspace}}, printIdentifier);
+    }
+    if (!name || hasURL == identifier.has_value()) {
+        err("quillary-cli: --kind needs --name and either a URL or --identifier\n");
+        return usage;
+    }
+    StringMap properties {{"Type", *kind}, {"Name", *name}};
+    if (hasURL)
+        properties.emplace("Url", parsed.arguments.front());
+    else
+        properties.emplace("Identifier", *identifier);
+    return run(client, "CreateObject", {{workspace}, {std::string("resource")}, {VariantTexts {std::move(properties)}}},
+        printIdentifier);
+}
+
 int execute(const Client &client, const Parsed &parsed)
 {
     const std::string &name = parsed.command->name;
@@ -1337,7 +1400,13 @@ int execute(const Client &client, const Parsed &parsed)
             [](const Reply &reply) { return answerBool(reply, "the resource was not opened"); });
     }
     if (name == "add-resource")
-        return run(client, "CreateResource", {{first()}, {parsed.values.at("--workspace")}}, printIdentifier);
+        return addResource(client, parsed);
+    if (name == "add-separator") {
+        return run(client, "CreateObject",
+            {{parsed.values.at("--workspace")}, {std::string("resource")},
+                {VariantTexts {{{"Type", "separator"}, {"Name", first()}}}}},
+            printIdentifier);
+    }
     if (name == "new-workspace")
         return run(client, "CreateWorkspace", {{first()}}, printIdentifier);
     if (name == "delete-workspace")
