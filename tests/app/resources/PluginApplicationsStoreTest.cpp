@@ -190,7 +190,7 @@ TEST(PluginApplicationsStore, ALargeListIsParsedOncePerVersionAndOffTheMainThrea
         }
         return seen;
     };
-    for (const QByteArray version : {QByteArray("1.0"), QByteArray("2.0")}) {
+    for (const QByteArray &version : {QByteArray("1.0"), QByteArray("2.0")}) {
         SCOPED_TRACE(version.constData());
         if (version != "1.0")
             writeLarge(version);
