@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -245,15 +246,25 @@ Result<void> writeDataFile(const QString &path, const QList<QByteArray> &parts, 
             return kept;
     }
     QSaveFile file(path);
-    const auto writeParts = [&file, &parts] {
-        for (const QByteArray &part : parts) {
-            if (file.write(part) != part.size())
-                return false;
-        }
-        return true;
+    // A short write (a full disk, the file-size limit) leaves the device without an error of
+    // its own ("Unknown error"): the system's reason is taken right after the step that
+    // failed, before anything else can change errno, so that the log names it (ENOSPC: "No
+    // space left on device"). errno is cleared before each step, so a step that failed
+    // without a system call keeps the device's own text.
+    int code = 0;
+    const auto step = [&code](auto &&run) {
+        errno = 0;
+        const bool succeeded = run();
+        if (!succeeded)
+            code = errno;
+        return succeeded;
     };
-    if (!file.open(QIODevice::WriteOnly) || !writeParts() || !commitWhole(file)) {
-        const QString why = file.errorString();
+    const bool written = step([&file] { return file.open(QIODevice::WriteOnly); })
+        && std::all_of(parts.cbegin(), parts.cend(),
+            [&](const QByteArray &part) { return step([&] { return file.write(part) == part.size(); }); })
+        && step([&file] { return commitWhole(file); });
+    if (!written) {
+        const QString why = code != 0 ? systemError(code) : file.errorString();
         // An uncommitted QSaveFile discards its temporary file: the old file stays as it was.
         file.cancelWriting();
         return failure(dataFileError(DataFileError::cannotWrite, why));

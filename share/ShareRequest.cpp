@@ -1,5 +1,7 @@
 #include "share/ShareRequest.h"
 
+#include "app/core/SharedAddressRules.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -70,14 +72,15 @@ std::expected<Target, QString> target(const QString &argument)
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("file"))
         return fileTarget(url);
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-        if (url.host().isEmpty())
-            return std::unexpected(QStringLiteral("is not a valid address"));
-        return Target {url, url.host(), QStringLiteral("website")};
-    }
+    const std::optional<QString> word = SharedAddressRules::payloadWord(url);
+    if (!word)
+        return std::unexpected(QStringLiteral("is not a valid address"));
+    if (*word == QLatin1String("website"))
+        return Target {url, url.host(), *word};
+    // A mail address becomes the program's custom address, named by the address alone.
     if (scheme == QLatin1String("mailto"))
-        return Target {url, url.path(), QStringLiteral("email")};
-    return Target {url, url.toString(), QStringLiteral("url")};
+        return Target {url, url.path(), *word};
+    return Target {url, url.toString(), *word};
 }
 
 std::expected<QList<Target>, QString> targets(const QStringList &arguments)
@@ -93,6 +96,9 @@ std::expected<QList<Target>, QString> targets(const QStringList &arguments)
             return std::unexpected(QStringLiteral("Item %1 %2.").arg(i + 1).arg(one.error()));
         found.append(std::move(*one));
     }
+    if (requestURL(found).size() > SharedAddressRules::maxRequestLength)
+        return std::unexpected(
+            QStringLiteral("Together the items are longer than Quillary takes (%1 characters).").arg(SharedAddressRules::maxRequestLength));
     return found;
 }
 

@@ -30,10 +30,14 @@ constexpr qsizetype maxTargets = 100;
 
 // The target of one argument, or why it cannot be one (a sentence that names no part of the
 // argument: what was shared may be private). A file URL or path must name an existing regular
-// file or folder on this computer; nothing is opened to find out.
+// file or folder on this computer; nothing is opened to find out. Other addresses take the
+// payload word of the kind Quillary makes of them (SharedAddressRules); one whose scheme
+// would run what it carries (javascript:...) is refused.
 std::expected<Target, QString> target(const QString &argument);
 
-// The targets of all arguments, or the first argument's failure, numbered from 1.
+// The targets of all arguments, or the first argument's failure, numbered from 1; refused too
+// when their request would be longer than Quillary takes (SharedAddressRules), since what is
+// sent is checked by the program's own rules.
 std::expected<QList<Target>, QString> targets(const QStringList &arguments);
 
 // "quillary://add-resource/<target>" for one target, "quillary://add-resources/<list>" for

@@ -111,7 +111,10 @@ void AddResourceURLCommand::action(const QString &text) const
         showAlert(QCoreApplication::translate("URLCommand", "Quillary could not decode URL"));
         return;
     }
-    const QList<ActionPointer> candidates = MultiActionTypeBuilder::buildActions(*url);
+    // An address that would run what it carries is refused as any address no kind takes.
+    const QList<ActionPointer> candidates = SharedAddressRules::isSafeScheme(url->scheme())
+        ? MultiActionTypeBuilder::buildActions(*url)
+        : QList<ActionPointer>();
     if (candidates.isEmpty()) {
         showAlert(QCoreApplication::translate("URLCommand", "Quillary does not support this item."));
         return;
@@ -246,7 +249,8 @@ std::expected<QList<ActionPointer>, AddResourcesURLCommand::Failure> AddResource
         const auto kind = store.actionTypeClass(*identifier);
         if (!kind)
             return incorrectIdentifier();
-        ActionTypePointer type = kind->fromURL(item.url);
+        // The rules the share target checks its list with come first, then the kind's own.
+        ActionTypePointer type = SharedAddressRules::acceptsItem(item.url, item.type) ? kind->fromURL(item.url) : nullptr;
         if (!type) {
             return std::unexpected(Failure {warningTitle(),
                 QCoreApplication::translate("URLCommand", "Incorrect url: \"%1\" for type: \"%2\"")

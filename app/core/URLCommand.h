@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/SharedAddressRules.h"
 #include "app/model/Action.h"
 #include "platform/Error.h"
 
@@ -166,8 +167,9 @@ public:
     URLCommandController() = delete;
 
     static QString scheme() { return QStringLiteral("quillary://"); }
-    // The longest URL text handled: room for a list of a hundred shared resources.
-    static constexpr qsizetype maxURLLength = 512 * 1024;
+    // The longest URL text handled: room for a list of a hundred shared resources (the share
+    // target keeps to the same limit).
+    static constexpr qsizetype maxURLLength = SharedAddressRules::maxRequestLength;
 
     // One URL from outside (none: the request carried no URL text, which is reported).
     // Runs on the main thread, alerts included, before it returns.

@@ -222,6 +222,24 @@ void WorkspaceStore::add(const WorkspacePointer &workspace)
     insert(workspace, m_workspaces.size());
 }
 
+void WorkspaceStore::add(const QList<WorkspacePointer> &workspaces)
+{
+    QList<WorkspacePointer> list = m_workspaces;
+    list.reserve(list.size() + workspaces.size());
+    for (const WorkspacePointer &workspace : workspaces) {
+        if (workspace)
+            list.append(workspace);
+    }
+    if (list.size() == m_workspaces.size())
+        return;
+    const qsizetype first = m_workspaces.size();
+    setWorkspaces(std::move(list));
+    if (m_servedByApplication && m_indexer) {
+        for (qsizetype i = first; i < m_workspaces.size(); ++i)
+            m_indexer(m_workspaces.at(i));
+    }
+}
+
 void WorkspaceStore::insert(const WorkspacePointer &workspace, qsizetype index)
 {
     if (!workspace)
@@ -259,15 +277,20 @@ void WorkspaceStore::scheduleSave()
     writeAction().perform();
 }
 
-void WorkspaceStore::flush()
+bool WorkspaceStore::flush()
 {
     // No event loop runs here: a quit must not deliver timers, bus calls or start-up steps
     // while it writes. What the throttle still holds back is taken now, and the writer, which
     // never waits for this thread, is waited for.
     if (m_writeQueue)
         m_writeQueue->waitUntilIdle();
-    if (!std::exchange(m_savePending, false) || !m_jsonStore || m_keepUnreadableFile)
-        return;
+    if (!m_jsonStore || m_keepUnreadableFile) {
+        const bool nothingToWrite = !m_savePending;
+        m_savePending = false;
+        return nothingToWrite && m_jsonStore && m_lastWriteSucceeded;
+    }
+    if (!std::exchange(m_savePending, false))
+        return m_lastWriteSucceeded;
     // Written here, after the writes before it: the file ends with the latest state, and the
     // notice comes before this returns, as the write does.
     QList<SavePiece> pieces = savePieces();
@@ -276,7 +299,9 @@ void WorkspaceStore::flush()
     const bool succeeded = JsonFile::writeAtomically(m_path, parts, m_damagedFile.get()).has_value();
     keepEncoded(fresh);
     ++m_writeCount;
+    m_lastWriteSucceeded = succeeded;
     Q_EMIT didSave(succeeded);
+    return succeeded;
 }
 
 void WorkspaceStore::workspaceDidChange(Workspace &workspace, QObject *changed, const QString &key)
@@ -360,6 +385,7 @@ void WorkspaceStore::runSave()
     platform::onFinished(platform::runAsync(writeQueue(), std::move(write)), this,
         [this](const std::pair<bool, EncodedTexts> &written) {
             keepEncoded(written.second);
+            m_lastWriteSucceeded = written.first;
             Q_EMIT didSave(written.first);
         });
 }

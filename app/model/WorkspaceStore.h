@@ -106,6 +106,9 @@ public:
     WorkspacePointer workspace(const QString &id) const;
 
     void add(const WorkspacePointer &workspace);
+    // Appends the workspaces as one change of the list: one insertion notice, one notice to the
+    // data-change delegates (the search index is made once), one save.
+    void add(const QList<WorkspacePointer> &workspaces);
     // index from 0 to the count (the count appends).
     void insert(const WorkspacePointer &workspace, qsizetype index);
     // Removes the first workspace with the same id; nothing when there is none.
@@ -114,8 +117,10 @@ public:
     // Saves through the throttle (for changes that send no notice).
     void requestSave();
     // Writes a pending save now and waits until every write has finished, without running
-    // the event loop (before the process exits).
-    void flush();
+    // the event loop (before the process exits). Answers whether the file holds the list as it
+    // is now: false when that write failed, or when nothing can be written (no load yet, or a
+    // file that did not read is kept); with nothing pending, the outcome of the last write.
+    bool flush();
 
     // Indexes a workspace added while an error delegate is set (the search index of the
     // desktop, set by its owner).
@@ -204,5 +209,7 @@ private:
     std::unique_ptr<LimitActionController> m_writeAction;
     // Changed since the last snapshot.
     bool m_savePending = false;
+    // The outcome of the last write that finished (main thread).
+    bool m_lastWriteSucceeded = true;
     std::unique_ptr<platform::SerialQueue> m_writeQueue;
 };

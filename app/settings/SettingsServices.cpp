@@ -31,7 +31,8 @@ QWidget *makeSettingsPage(SettingsTab tab, WorkspaceStore &store)
             App::shared().configurePlugin(plugin);
         }));
     case SettingsTab::data:
-        return new DataSettingsPage([store = &store] { ImporterWindow::open(*store, false); });
+        return new DataSettingsPage(
+            [store = &store](QWidget *over) { ImporterWindow::open(*store, false, over); });
     }
     return nullptr;
 }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -207,6 +209,10 @@ TEST(DataFile, AFailedWriteLeavesTheOldFile)
         const Result<void> written = platform::writeDataFile(path, "new content");
         ASSERT_FALSE(written);
         EXPECT_TRUE(written.error().is(DataFileError::cannotWrite));
+        // The system's reason, as for a full disk, not the device's "Unknown error".
+        const QString description = written.error().localizedDescription();
+        EXPECT_TRUE(description.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << description.toStdString();
+        EXPECT_FALSE(description.contains(QStringLiteral("Unknown error"))) << description.toStdString();
     }
     EXPECT_EQ(readFile(path), QByteArray("old"));
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList {QStringLiteral("store.json")});

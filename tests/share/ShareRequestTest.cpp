@@ -1,6 +1,8 @@
 #include "share/ShareRequest.h"
 
+#include "app/core/SharedAddressRules.h"
 #include "app/core/URLCommand.h"
+#include "app/resources/kinds/MultiActionTypeBuilder.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -34,7 +36,7 @@ TEST(ShareRequest, EachArgumentBecomesATargetOrIsRefusedWithoutRepeatingIt)
     } cases[] = {
         {u"https://example.org/a%2Fb?q=1#top"_s, u"https://example.org/a%2Fb?q=1#top"_s, u"example.org"_s,
             u"website"_s, {}},
-        {u"mailto:someone@example.org"_s, u"mailto:someone@example.org"_s, u"someone@example.org"_s, u"email"_s, {}},
+        {u"mailto:someone@example.org"_s, u"mailto:someone@example.org"_s, u"someone@example.org"_s, u"url"_s, {}},
         {u"myapp://open?id=42"_s, u"myapp://open?id=42"_s, u"myapp://open?id=42"_s, u"url"_s, {}},
         // A path, spaces and all, as a file manager hands it over.
         {file, QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded), u"my notes.txt"_s, u"file"_s, {}},
@@ -49,6 +51,11 @@ TEST(ShareRequest, EachArgumentBecomesATargetOrIsRefusedWithoutRepeatingIt)
         {root + u"/missing"_s, {}, {}, {}, u"is no file or folder that exists"_s},
         {u"file://elsewhere/etc/hosts"_s, {}, {}, {}, u"is a file on another computer"_s},
         {u"https:///path"_s, {}, {}, {}, u"is not a valid address"_s},
+        // Addresses that run what they carry are no resource, whatever their case.
+        {u"javascript:alert(1)"_s, {}, {}, {}, u"is not a valid address"_s},
+        {u"JavaScript:alert(1)"_s, {}, {}, {}, u"is not a valid address"_s},
+        {u"data:text/html,<script>alert(1)</script>"_s, {}, {}, {}, u"is not a valid address"_s},
+        {u"vbscript:msgbox"_s, {}, {}, {}, u"is not a valid address"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.argument.left(80).toStdString());
@@ -102,7 +109,72 @@ TEST(ShareRequest, QuillaryReadsBackExactlyTheSharedTargetDecodedOnce)
     const QJsonArray items = QJsonDocument::fromJson(payload->json.toUtf8()).array();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items.at(0).toObject().value(u"url"_s).toString(), target->url.toString(QUrl::FullyEncoded));
-    EXPECT_EQ(items.at(1).toObject().value(u"type"_s).toString(), u"email"_s);
+    EXPECT_EQ(items.at(1).toObject().value(u"type"_s).toString(), u"url"_s);
+}
+
+// What the share target sends, the program takes: each share is run through the program's own
+// refusing steps (the URL's length, the list's decoding, the kinds), and what the program would
+// refuse the share target refuses first, with a message.
+TEST(ShareRequest, WhatTheShareTargetSendsTheProgramTakes)
+{
+    const QString root = testing_support::temporaryRoot();
+    const QString file = root + u"/notes.txt"_s;
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString longPath = u"https://example.org/"_s + QString(30 * 1024, u'a');
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        bool sent;
+    } cases[] = {
+        {"one link", {u"https://example.org/a"_s}, true},
+        {"one mail address", {u"mailto:ann@example.org"_s}, true},
+        {"a mail address among several", {u"https://example.org/"_s, u"mailto:ann@example.org"_s, file, root}, true},
+        {"a custom address among several", {u"myapp://open?id=1"_s, u"mailto:bob@example.org?subject=Hi"_s}, true},
+        {"fifteen long links", QStringList(15, longPath), true},
+        {"twenty long links", QStringList(20, longPath), false},
+        {"a script address alone", {u"javascript:alert(1)"_s}, false},
+        {"a script address among several", {u"https://example.org/"_s, u"javascript:alert(1)"_s}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto targets = share::targets(c.arguments);
+        ASSERT_EQ(bool(targets), c.sent) << (targets ? std::string() : targets.error().toStdString());
+        if (!targets) {
+            EXPECT_FALSE(targets.error().isEmpty());
+            continue;
+        }
+        const QString request = share::requestURL(*targets);
+        EXPECT_LE(request.size(), URLCommandController::maxURLLength);
+        const QString text = URLCommandController::commandText(request);
+        if (targets->size() == 1) {
+            const std::optional<QUrl> received = AddResourceURLCommand::sharedURL(text);
+            ASSERT_TRUE(received);
+            EXPECT_TRUE(SharedAddressRules::isSafeScheme(received->scheme()));
+            EXPECT_FALSE(MultiActionTypeBuilder::buildActions(*received).isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(text.startsWith(u"add-resources/"_s));
+        const auto payload = AddResourcesURLCommand::splitPayload(text.mid(14));
+        ASSERT_TRUE(payload);
+        const auto actions = AddResourcesURLCommand::buildActions(payload->json);
+        ASSERT_TRUE(actions) << actions.error().messageText.toStdString() << ": "
+                             << actions.error().informativeText.toStdString();
+        EXPECT_EQ(actions->size(), targets->size());
+    }
+}
+
+// The program refuses such addresses from any sender, with the refusal of any address no
+// kind takes.
+TEST(ShareRequest, TheProgramRefusesScriptAddressesInAList)
+{
+    const QString json = u"[{\"url\":\"https://example.org/\",\"name\":\"A\",\"type\":\"website\"},"
+                         u"{\"url\":\"javascript:alert(1)\",\"name\":\"B\",\"type\":\"url\"}]"_s;
+    const auto actions = AddResourcesURLCommand::buildActions(json);
+    ASSERT_FALSE(actions);
+    EXPECT_EQ(actions.error().informativeText, u"Incorrect url: \"javascript:alert(1)\" for type: \"url\""_s);
+    EXPECT_FALSE(SharedAddressRules::isSafeScheme(u"JAVASCRIPT"_s));
+    EXPECT_TRUE(SharedAddressRules::isSafeScheme(u"mailto"_s));
 }
 
 } // namespace

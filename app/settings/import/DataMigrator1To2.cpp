@@ -54,24 +54,32 @@ std::optional<QString> locationBookmark(const QJsonObject &type)
 }
 
 // Version 1 named applications by their display name; here that is a desktop entry's Name.
-std::optional<Application> applicationNamed(const QString &name)
+// The names are looked up in a table the run makes once (the first entry of a name wins).
+using ApplicationPaths = QHash<QString, QString>;
+
+ApplicationPaths applicationPathsByName()
 {
+    ApplicationPaths paths;
     for (const platform::DesktopApplication &entry : platform::DesktopApplication::all()) {
-        if (entry.name() == name)
-            return Application::fromPath(entry.filePath());
+        if (!paths.contains(entry.name()))
+            paths.insert(entry.name(), entry.filePath());
     }
-    return std::nullopt;
+    return paths;
 }
 
 enum class DefaultRule { none, fileDefault, fileManager, browser };
 
 // The application group, then the default rule: an application that is the desktop's
 // default for the kind anyway is dropped, so the resource keeps following the default.
-std::optional<Application> applicationGroup(const QJsonObject &type, DefaultRule rule, const QString &filePath)
+std::optional<Application> applicationGroup(const QJsonObject &type, DefaultRule rule, const QString &filePath,
+    const std::function<std::optional<QString>(const QString &)> &pathNamed)
 {
     std::optional<Application> application;
     if (const std::optional<QString> name = looseString(type, QStringLiteral("app_name"))) {
-        application = applicationNamed(*name);
+        const std::optional<QString> path = pathNamed(*name);
+        if (!path)
+            return std::nullopt;
+        application = Application::fromPath(*path);
         if (!application)
             return std::nullopt;
     } else if (type.value(QStringLiteral("application")).isObject()) {
@@ -119,36 +127,96 @@ DataMigrator1To2::DataMigrator1To2(QByteArray data, WorkspaceStore &store)
     , m_store(&store)
 { }
 
-::Result<DataMigrator1To2::Outcome> DataMigrator1To2::migrate()
+DataMigrator1To2::DataMigrator1To2(QJsonArray workspaces, WorkspaceStore &store)
+    : m_parsed(std::move(workspaces))
+    , m_store(&store)
+{ }
+
+::Result<QJsonArray> DataMigrator1To2::parse(const QByteArray &data)
 {
-    m_result = {};
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(m_data, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isArray())
         return std::unexpected(Error(JsonStoreError::wrongFormatOfFile));
-    const QJsonArray workspaces = document.array();
-    for (const QJsonValue &value : workspaces) {
+    QJsonArray workspaces = document.array();
+    for (const QJsonValue &value : std::as_const(workspaces)) {
         if (!value.isObject())
             return std::unexpected(Error(JsonStoreError::wrongFormatOfFile));
     }
-    if (workspaces.isEmpty())
-        return Outcome {OutcomeKind::noData, {}};
-    // Everything is converted before anything is added: a file that fails half-way adds
-    // nothing at all, so a second try after mending it does not find half of it imported.
+    return workspaces;
+}
+
+std::optional<QString> DataMigrator1To2::applicationPathNamed(const QString &name)
+{
+    if (!m_applicationPaths)
+        m_applicationPaths = applicationPathsByName();
+    const auto found = m_applicationPaths->constFind(name);
+    return found == m_applicationPaths->cend() ? std::nullopt : std::optional<QString>(*found);
+}
+
+::Result<void> DataMigrator1To2::start()
+{
+    m_result = {};
+    m_next = 0;
+    m_converted.clear();
     m_pendingWorkspaceIds.clear();
     m_pendingResourceIds.clear();
-    QList<WorkspacePointer> converted;
-    for (const QJsonValue &value : workspaces) {
-        const ::Result<WorkspacePointer> workspace = migrateWorkspace(value.toObject());
+    if (m_parsed) {
+        m_workspaces = *m_parsed;
+    } else {
+        ::Result<QJsonArray> parsed = parse(m_data);
+        if (!parsed)
+            return std::unexpected(parsed.error());
+        m_workspaces = std::move(*parsed);
+    }
+    m_storeWorkspaceIds.clear();
+    m_storeResourceIds.clear();
+    for (const WorkspacePointer &workspace : m_store->workspaces()) {
+        m_storeWorkspaceIds.insert(workspace->id());
+        for (const WorkspaceElementPointer &element : workspace->elements())
+            m_storeResourceIds.insert(element->id());
+    }
+    return {};
+}
+
+::Result<bool> DataMigrator1To2::convertSome(qsizetype count)
+{
+    // Everything is converted before anything is added: a file that fails half-way adds
+    // nothing at all, so a second try after mending it does not find half of it imported.
+    const qsizetype end = std::min(m_workspaces.size(), m_next + std::max<qsizetype>(count, 1));
+    for (; m_next < end; ++m_next) {
+        const ::Result<WorkspacePointer> workspace = migrateWorkspace(m_workspaces.at(m_next).toObject());
         if (!workspace) {
             m_result = {};
+            m_converted.clear();
             return std::unexpected(workspace.error());
         }
         if (*workspace)
-            converted.append(*workspace);
+            m_converted.append(*workspace);
     }
-    for (const WorkspacePointer &workspace : std::as_const(converted))
-        m_store->add(workspace);
+    return m_next >= m_workspaces.size();
+}
+
+DataMigrator1To2::Outcome DataMigrator1To2::finish()
+{
+    if (m_workspaces.isEmpty())
+        return Outcome {OutcomeKind::noData, {}};
+    // The store may have taken a workspace of the same identifier while the steps ran.
+    QSet<QString> held;
+    for (const WorkspacePointer &workspace : m_store->workspaces())
+        held.insert(workspace->id());
+    QList<WorkspacePointer> added;
+    added.reserve(m_converted.size());
+    for (const WorkspacePointer &workspace : std::as_const(m_converted)) {
+        if (held.contains(workspace->id())) {
+            --m_result.succeeded;
+            ++m_result.failed;
+            continue;
+        }
+        added.append(workspace);
+    }
+    m_converted.clear();
+    m_store->add(added);
     if (m_result.failed == 0)
         return Outcome {OutcomeKind::allImported, m_result};
     if (m_result.succeeded == 0)
@@ -156,11 +224,19 @@ DataMigrator1To2::DataMigrator1To2(QByteArray data, WorkspaceStore &store)
     return Outcome {OutcomeKind::partiallyImported, m_result};
 }
 
+::Result<DataMigrator1To2::Outcome> DataMigrator1To2::migrate()
+{
+    if (const ::Result<void> started = start(); !started)
+        return std::unexpected(started.error());
+    if (const ::Result<bool> converted = convertSome(m_workspaces.size()); !converted)
+        return std::unexpected(converted.error());
+    return finish();
+}
+
 ::Result<WorkspacePointer> DataMigrator1To2::migrateWorkspace(const QJsonObject &object)
 {
     const QString id = identifierOf(object);
-    const bool held = m_pendingWorkspaceIds.contains(id)
-        || std::ranges::any_of(m_store->workspaces(), [&id](const WorkspacePointer &w) { return w->id() == id; });
+    const bool held = m_pendingWorkspaceIds.contains(id) || m_storeWorkspaceIds.contains(id);
     if (held) {
         ++m_result.failed;
         return WorkspacePointer();
@@ -199,7 +275,7 @@ DataMigrator1To2::DataMigrator1To2(QByteArray data, WorkspaceStore &store)
     const QString id = identifierOf(object);
     // Resources of workspaces converted earlier in this import count too; those of the
     // workspace being converted do not.
-    if (m_pendingResourceIds.contains(id) || m_store->element(id))
+    if (m_pendingResourceIds.contains(id) || m_storeResourceIds.contains(id))
         return ActionPointer();
     const ::Result<QString> name = Dictionary::string(object, QStringLiteral("name"));
     if (!name)
@@ -211,13 +287,24 @@ DataMigrator1To2::DataMigrator1To2(QByteArray data, WorkspaceStore &store)
     const ::Result<QJsonObject> type = Dictionary::dictionary(object, QStringLiteral("type"));
     if (!type)
         return std::unexpected(type.error());
-    const ::Result<ActionTypePointer> kind = migrateActionType(*type);
+    const ::Result<ActionTypePointer> kind
+        = migrateActionType(*type, [this](const QString &displayName) { return applicationPathNamed(displayName); });
     if (!kind)
         return std::unexpected(kind.error());
     return ActionBuilder::build(id, *name, *isAutomatic, true, isHidden, *kind, 0, std::nullopt);
 }
 
 ::Result<ActionTypePointer> DataMigrator1To2::migrateActionType(const QJsonObject &type)
+{
+    return migrateActionType(type, [](const QString &name) -> std::optional<QString> {
+        const ApplicationPaths paths = applicationPathsByName();
+        const auto found = paths.constFind(name);
+        return found == paths.cend() ? std::nullopt : std::optional<QString>(*found);
+    });
+}
+
+::Result<ActionTypePointer> DataMigrator1To2::migrateActionType(
+    const QJsonObject &type, const std::function<std::optional<QString>(const QString &)> &pathNamed)
 {
     const ::Result<QString> identifier = Dictionary::string(type, QStringLiteral("identifier"));
     if (!identifier)
@@ -227,13 +314,13 @@ DataMigrator1To2::DataMigrator1To2(QByteArray data, WorkspaceStore &store)
     if (*identifier == QLatin1String("file")) {
         auto kind = std::make_shared<FileActionType>();
         kind->setPathBookmark(locationBookmark(type));
-        kind->setApplication(applicationGroup(type, DefaultRule::fileDefault, kind->path()));
+        kind->setApplication(applicationGroup(type, DefaultRule::fileDefault, kind->path(), pathNamed));
         return kind;
     }
     if (*identifier == QLatin1String("folder")) {
         auto kind = std::make_shared<FolderActionType>();
         kind->setPathBookmark(locationBookmark(type));
-        kind->setApplication(applicationGroup(type, DefaultRule::fileManager, {}));
+        kind->setApplication(applicationGroup(type, DefaultRule::fileManager, {}, pathNamed));
         return kind;
     }
     if (*identifier == QLatin1String("application")) {
@@ -244,13 +331,13 @@ DataMigrator1To2::DataMigrator1To2(QByteArray data, WorkspaceStore &store)
             return std::unexpected(parameters.error());
         // The bookmark that stays is the one made from the parameters text.
         kind->setPath(*parameters);
-        kind->setApplication(applicationGroup(type, DefaultRule::none, {}));
+        kind->setApplication(applicationGroup(type, DefaultRule::none, {}, pathNamed));
         return kind;
     }
     if (*identifier == QLatin1String("website_address")) {
         auto kind = std::make_shared<WebsiteAddressActionType>();
         kind->setUrl(url.isEmpty() ? std::nullopt : urlOf(urlStringFromUserText(url)));
-        kind->setApplication(applicationGroup(type, DefaultRule::browser, {}));
+        kind->setApplication(applicationGroup(type, DefaultRule::browser, {}, pathNamed));
         return kind;
     }
     if (*identifier == QLatin1String("email")) {

@@ -3,7 +3,6 @@
 #include "app/settings/import/ImporterController.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -47,13 +46,17 @@ ImporterWindow::ImporterWindow(WorkspaceStore &store, bool shouldShowCancelAlert
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_import, &QPushButton::clicked, this, &ImporterWindow::importSelected);
     connect(m_cancel, &QPushButton::clicked, m_controller, &ImporterController::cancelImport);
-    connect(m_table, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+    // Activating a row (Return, or a double click) imports it: the window is no dialog, so its
+    // default button does not take Return.
+    connect(m_table, &QTreeView::activated, this, [this](const QModelIndex &index) {
         if (index.isValid())
             m_controller->importRow(index.row());
     });
-    connect(m_controller, &ImporterController::finished, this, [this] {
-        m_finished = true;
-        close();
+    connect(m_controller, &ImporterController::finished, this, &QWidget::close);
+    // One import at a time: the file is read and converted while the window stays up.
+    connect(m_controller, &ImporterController::importingChanged, this, [this](bool importing) {
+        m_import->setEnabled(!importing);
+        m_table->setEnabled(!importing);
     });
 
     auto *layout = new QVBoxLayout(this);
@@ -63,10 +66,16 @@ ImporterWindow::ImporterWindow(WorkspaceStore &store, bool shouldShowCancelAlert
     fill();
 }
 
-ImporterWindow *ImporterWindow::open(WorkspaceStore &store, bool shouldShowCancelAlert)
+ImporterWindow *ImporterWindow::open(WorkspaceStore &store, bool shouldShowCancelAlert, QWidget *parent)
 {
-    auto *window = new ImporterWindow(store, shouldShowCancelAlert);
+    QWidget *over = parent ? parent->window() : nullptr;
+    auto *window = new ImporterWindow(store, shouldShowCancelAlert, over);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    if (over) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(over->frameGeometry().center());
+        window->move(frame.topLeft());
+    }
     window->show();
     window->raise();
     window->activateWindow();
@@ -97,15 +106,4 @@ void ImporterWindow::importSelected()
     if (selected.isEmpty())
         return;
     m_controller->importRow(selected.first().row());
-}
-
-void ImporterWindow::closeEvent(QCloseEvent *event)
-{
-    // Closing the window is cancelling: it may ask first.
-    if (!m_finished) {
-        event->ignore();
-        m_controller->cancelImport();
-        return;
-    }
-    QWidget::closeEvent(event);
 }

@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-DataSettingsPage::DataSettingsPage(std::function<void()> openImporter, QWidget *parent)
+DataSettingsPage::DataSettingsPage(std::function<void(QWidget *)> openImporter, QWidget *parent)
     : SettingsFormPage(parent)
     , m_importModel(new DataImportSectionModel(this))
     , m_status(new QLabel)
@@ -34,13 +34,15 @@ DataSettingsPage::DataSettingsPage(std::function<void()> openImporter, QWidget *
     m_status->setForegroundRole(QPalette::PlaceholderText);
     m_import->setObjectName(QStringLiteral("DataImportButtonView"));
     m_import->setAccessibleName(m_import->text());
+    // The style's own margins hug a long label; the row's buttons keep room on both sides.
+    m_import->setMinimumWidth(m_import->fontMetrics().horizontalAdvance(m_import->text()) + 2 * importButtonPadding);
     layout->addWidget(m_status, 1);
     layout->addWidget(m_import);
     import->addRow(row);
     // Always enabled: with nothing found the importer itself says so.
-    connect(m_import, &QPushButton::clicked, this, [openImporter = std::move(openImporter)] {
+    connect(m_import, &QPushButton::clicked, this, [this, openImporter = std::move(openImporter)] {
         if (openImporter)
-            openImporter();
+            openImporter(window());
     });
     connect(m_importModel, &DataImportSectionModel::detectedJsonFilesChanged, this, &DataSettingsPage::updateStatus);
 

@@ -15,11 +15,14 @@ class DataSettingsPage : public SettingsFormPage
     Q_OBJECT
 
 public:
-    explicit DataSettingsPage(std::function<void()> openImporter, QWidget *parent = nullptr);
+    // openImporter opens the importer over the window given (the one that shows the page).
+    explicit DataSettingsPage(std::function<void(QWidget *)> openImporter, QWidget *parent = nullptr);
 
     DataImportSectionModel &importModel() const { return *m_importModel; }
     QLabel *importStatusLabel() const { return m_status; }
     QPushButton *importButton() const { return m_import; }
+    // Room between the import button's label and each of its sides.
+    static constexpr int importButtonPadding = 16;
 
 protected:
     // The detection runs each time the page is shown.

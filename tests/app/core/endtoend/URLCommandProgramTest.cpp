@@ -128,3 +128,21 @@ TEST_F(URLCommandProgramTest, AURLOfAMegabyteIsRefusedAndAddsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// An address that runs what it carries becomes no resource, from any program: the refusal is
+// the one of any address no kind takes, and no Add Resource window opens (a list holding one
+// is refused as its other bad items are, tests/share).
+TEST_F(URLCommandProgramTest, ScriptAddressesAreRefusedAsResources)
+{
+    start();
+    ASSERT_EQ(runLater({QStringLiteral("quillary://add-resource/javascript%3Aalert(document.cookie)")}), 0);
+    ASSERT_TRUE(waitForLine(QStringLiteral("Showing an alert"))) << errorOutput.toStdString();
+    EXPECT_TRUE(lines(QStringLiteral("Showing an alert")).first().contains(
+        QStringLiteral("Quillary does not support this item.")))
+        << errorOutput.toStdString();
+    EXPECT_TRUE(lines(QStringLiteral("Showing the Add Resource")).isEmpty()) << errorOutput.toStdString();
+}
+
+} // namespace

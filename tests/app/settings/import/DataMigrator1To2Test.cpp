@@ -6,6 +6,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +87,54 @@ TEST_F(DataMigrator1To2Test, AllThereAlreadyAddsNothing)
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->kind, Kind::alreadyImported);
     EXPECT_EQ(store.workspaces().size(), 1);
+}
+
+// A large file is added as one change of the store's list, beside a store that holds
+// workspaces already: one insertion, one notice to the data-change delegates (the search
+// index is made once), and the identifiers of both are told apart.
+TEST_F(DataMigrator1To2Test, ALargeFileIsAddedInOneChange)
+{
+    const auto file = [](int first, int count) {
+        QJsonArray workspaces;
+        for (int i = first; i < first + count; ++i) {
+            QJsonArray actions;
+            for (int j = 0; j < 3; ++j) {
+                actions.append(QJsonObject {{QStringLiteral("id"), QStringLiteral("R-%1-%2").arg(i).arg(j)},
+                    {QStringLiteral("name"), QStringLiteral("Site %1").arg(j)}, {QStringLiteral("isAutomatic"), true},
+                    {QStringLiteral("type"), QJsonObject {{QStringLiteral("identifier"), QStringLiteral("custom_url")},
+                                                 {QStringLiteral("url"), QStringLiteral("myapp://%1/%2").arg(i).arg(j)}}}});
+            }
+            workspaces.append(QJsonObject {{QStringLiteral("id"), QStringLiteral("W-%1").arg(i)},
+                {QStringLiteral("name"), QStringLiteral("Workspace %1").arg(i)}, {QStringLiteral("isArchived"), false},
+                {QStringLiteral("actions"), actions}});
+        }
+        return QJsonDocument(workspaces).toJson(QJsonDocument::Compact);
+    };
+    store.load();
+    ASSERT_TRUE(DataMigrator1To2(file(0, 10), store).migrate());
+
+    struct Counter : WorkspaceStoreDataChangeDelegate
+    {
+        int calls = 0;
+        void workspaceStoreDidChange(WorkspaceStore &, QObject *, const QString &) override { ++calls; }
+    };
+    const auto delegate = std::make_shared<Counter>();
+    store.dataChangeDelegates().add(std::shared_ptr<WorkspaceStoreDataChangeDelegate>(delegate));
+    QSignalSpy inserted(&store, &WorkspaceStore::workspacesInserted);
+    QSignalSpy changed(&store, &WorkspaceStore::workspacesChanged);
+    // 5 of the 500 are there already.
+    DataMigrator1To2 migrator(file(5, 500), store);
+    const auto outcome = migrator.migrate();
+    store.dataChangeDelegates().remove(delegate.get());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->counts, (DataMigrator1To2::Result {495, 5}));
+    EXPECT_EQ(store.workspaces().size(), 505);
+    EXPECT_EQ(inserted.count(), 1);
+    ASSERT_FALSE(inserted.isEmpty());
+    EXPECT_EQ(inserted.first(), (QVariantList {10, 504}));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(delegate->calls, 1);
+    EXPECT_EQ(store.workspaces().last()->id(), QStringLiteral("W-504"));
 }
 
 struct FailingFile

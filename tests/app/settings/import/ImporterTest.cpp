@@ -5,6 +5,9 @@
 
 #include "app/core/AlertPresenter.h"
 #include "app/model/WorkspaceStore.h"
+#include "app/settings/SettingsServices.h"
+#include "app/settings/SettingsWindow.h"
+#include "app/settings/pages/DataSettingsPage.h"
 #include "tests/support/AccessibilityProbe.h"
 #include "tests/support/CoreTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -16,9 +19,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QApplication>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +41,16 @@ QString placeEdition(const QString &bundle, const char *fixture, int age = 0)
     file.open(QIODevice::ReadWrite);
     file.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime);
     return path;
+}
+
+// Imports the file through a controller of its own and waits until its outcome is told.
+void importAndWait(WorkspaceStore &store, const QString &path)
+{
+    ImporterController controller(store, false);
+    QSignalSpy finished(&controller, &ImporterController::finished);
+    controller.importFile(path);
+    if (!finished.wait(20000))
+        ADD_FAILURE() << "the import of " << path.toStdString() << " did not finish";
 }
 
 QByteArray digest(const QString &path)
@@ -90,7 +106,7 @@ TEST_F(ImporterTest, ListsNewestFirstAndImportsTheChosenFileWithoutChangingIt)
     window.tableView()->setCurrentIndex(window.tableView()->model()->index(0, 0));
     window.importButton()->click();
 
-    EXPECT_EQ(finished.count(), 1);
+    ASSERT_TRUE(finished.wait(20000));
     EXPECT_EQ(store.workspaces().size(), 3);
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first().messageText, QStringLiteral("Success"));
@@ -118,12 +134,13 @@ TEST_P(ImporterOutcomes, TellsTheOutcomeAndCloses)
     answerAlerts(alertFirstButtonReturn);
     const QString path = placeEdition(Quillary15JsonDetector::unsandboxedEditionBundle(), GetParam().fixture);
     for (int i = 0; i < GetParam().importFirst; ++i)
-        ImporterController(store, false).importFile(path);
+        importAndWait(store, path);
     alerts.clear();
     const qsizetype count = store.workspaces().size();
     ImporterController controller(store, false);
     QSignalSpy finished(&controller, &ImporterController::finished);
     controller.importFile(path);
+    ASSERT_TRUE(finished.wait(20000));
     EXPECT_EQ(finished.count(), 1);
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first().messageText, QString::fromUtf8(GetParam().message));
@@ -153,9 +170,9 @@ TEST_F(ImporterTest, AllAlreadyThereSaysSo)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(one);
     file.close();
-    ImporterController(store, false).importFile(file.fileName());
+    importAndWait(store, file.fileName());
     alerts.clear();
-    ImporterController(store, false).importFile(file.fileName());
+    importAndWait(store, file.fileName());
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first().messageText, QStringLiteral("Already Imported"));
     EXPECT_EQ(store.workspaces().size(), 1);
@@ -165,7 +182,7 @@ TEST_F(ImporterTest, AFileThatCannotBeReadIsNamed)
 {
     answerAlerts(alertFirstButtonReturn);
     const QString missing = testing_support::temporaryRoot() + QStringLiteral("/gone/workspaces.json");
-    ImporterController(store, false).importFile(missing);
+    importAndWait(store, missing);
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts.first().informativeText.contains(missing));
     EXPECT_TRUE(store.workspaces().isEmpty());
@@ -200,6 +217,105 @@ TEST_F(ImporterTest, ImportWithNothingSelectedDoesNothing)
     window.importButton()->click();
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_TRUE(store.workspaces().isEmpty());
+}
+
+// The file is watched by the kernel rather than by its bytes: an open for writing shows even
+// when nothing is written, and even for root, whom the file's permissions do not stop.
+TEST_F(ImporterTest, ImportsFromAReadOnlyFileWithoutOpeningItForWriting)
+{
+    answerAlerts(alertFirstButtonReturn);
+    const QString path = placeEdition(Quillary15JsonDetector::unsandboxedEditionBundle(), "three-workspaces.json");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(inotify_add_watch(watcher, QFile::encodeName(path).constData(),
+                  IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF),
+        0);
+
+    importAndWait(store, path);
+    EXPECT_EQ(store.workspaces().size(), 3);
+
+    uint32_t seen = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t length = ::read(watcher, buffer, sizeof buffer);
+        if (length <= 0)
+            break;
+        for (ssize_t at = 0; at < length;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            seen |= event->mask;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watcher);
+    EXPECT_TRUE(seen & IN_CLOSE_NOWRITE) << "the import did not read the file";
+    EXPECT_FALSE(seen & (IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF))
+        << "the version-1 file was opened for writing or changed: events " << std::hex << seen;
+}
+
+// "Success" says the workspaces are in the data file: when the store cannot write it, the
+// alert says they were not saved.
+TEST_F(ImporterTest, SuccessIsToldOnlyWhenTheStoreWroteItsFile)
+{
+    answerAlerts(alertFirstButtonReturn);
+    const QString path = placeEdition(Quillary15JsonDetector::unsandboxedEditionBundle(), "three-workspaces.json");
+    const QString folder = testing_support::temporaryRoot() + QStringLiteral("/unwritable");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    WorkspaceStore unwritable(folder + QStringLiteral("/workspaces.json"));
+    unwritable.load();
+    // The data folder becomes a file: no write can go there, whoever runs the test.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    importAndWait(unwritable, path);
+    EXPECT_EQ(unwritable.workspaces().size(), 3);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().messageText, QStringLiteral("Data Not Saved"));
+    EXPECT_TRUE(alerts.first().informativeText.contains(QStringLiteral("3 workspaces"))) << alerts.first().informativeText.toStdString();
+
+    // Where the store writes, the same import is a success.
+    alerts.clear();
+    importAndWait(store, path);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().messageText, QStringLiteral("Success"));
+}
+
+// From the settings, the importer stands over the settings window, centred on it; the button
+// that opens it keeps room around its label.
+TEST_F(ImporterTest, OpenedFromTheSettingsItStandsOverTheirWindowCentredOnIt)
+{
+    answerAlerts(alertFirstButtonReturn);
+    placeEdition(Quillary15JsonDetector::unsandboxedEditionBundle(), "three-workspaces.json");
+    SettingsWindowsService service(store);
+    service.openSettings(QStringLiteral("data"));
+    SettingsWindow &settings = service.settingsWindow();
+    settings.resize(900, 640);
+    settings.move(120, 90);
+    auto *page = settings.findChild<DataSettingsPage *>();
+    ASSERT_TRUE(page);
+    QPushButton *button = page->importButton();
+    EXPECT_GE(button->width(),
+        button->fontMetrics().horizontalAdvance(button->text()) + 2 * DataSettingsPage::importButtonPadding);
+
+    ASSERT_TRUE(testing_support::doAccessibleAction(*button, QStringLiteral("Press")));
+    // The press is a button's animated click: the window comes once it has run.
+    ImporterWindow *importer = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<ImporterWindow *>(widget); found && found->isVisible())
+                importer = found;
+        }
+        return importer != nullptr;
+    }));
+    EXPECT_EQ(importer->parentWidget(), &settings);
+    EXPECT_TRUE(importer->isWindow());
+    // Within the width of a window frame of the platform.
+    const QPoint offset = importer->frameGeometry().center() - settings.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 12) << offset.x() << "," << offset.y();
+    importer->close();
+    settings.close();
 }
 
 } // namespace
