@@ -66,6 +66,16 @@ quint32 pluginLaunchOptions(const Application &plugin)
     return pluginRunsInNewInstance(plugin) ? newInstance : 0;
 }
 
+namespace {
+
+// How often the plug-in is brought forward while the runner waits for it.
+constexpr std::chrono::milliseconds refreshTimeInterval {100};
+
+} // namespace
+
+// While it waits, the runner brings the plug-in's window forward every refreshTimeInterval
+// (where the session lets one program activate another's window; where it does not, one log
+// line says so).
 struct PluginAppRunner::State
 {
     PluginAppRunner *runner = nullptr;
@@ -81,7 +91,7 @@ struct PluginAppRunner::State
     // One tick: the plug-in's window forward again, then the end once the time is up.
     void tick(std::chrono::milliseconds timeout)
     {
-        waited += PluginAppRunner::refreshTimeInterval();
+        waited += refreshTimeInterval;
         platform::WindowTracker &tracker = platform::WindowTracker::shared();
         if (!tracker.isAvailable()) {
             if (!toldCannotActivate)
@@ -161,5 +171,5 @@ void PluginAppRunner::run()
         if (const auto state = weakState.lock())
             state->tick(timeout);
     });
-    m_state->timer.start(refreshTimeInterval());
+    m_state->timer.start(refreshTimeInterval);
 }

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,11 +64,9 @@ bool pluginRunsInNewInstance(const Application &plugin);
 quint32 pluginLaunchOptions(const Application &plugin);
 
 // Opens one plug-in in one mode and waits, up to timeout(), for the plug-in to become the
-// active application, bringing its window forward every refreshTimeInterval() meanwhile
-// (where the session lets one program activate another's window; where it does not, one log
-// line says so); then reports the end to onFinish, once: with the error when no URL could be
-// made or opening failed (before run() returns), else with none (the plug-in became active,
-// or the time ran out).
+// active application; then reports the end to onFinish, once: with the error when no URL could
+// be made or opening failed (before run() returns), else with none (the plug-in became active, or the time ran
+// out).
 //
 // Kept alive by its owner until it reports (the application object keeps a set of them).
 // Main thread only.
@@ -85,8 +82,6 @@ public:
 
     // How long run() waits for the plug-in to become active: 5 seconds. Set it before run().
     std::chrono::milliseconds timeout() const { return m_timeout; }
-    // How often it brings the plug-in forward while it waits.
-    static constexpr std::chrono::milliseconds refreshTimeInterval() { return std::chrono::milliseconds(100); }
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
     const Application &application() const { return m_application; }
