@@ -351,4 +351,16 @@ void WindowTracker::activateThisApplication()
     xcb_flush(d->connection);
 }
 
+bool WindowTracker::activate(qint64 pid)
+{
+    if (!d->connection || pid <= 0)
+        return false;
+    const QList<xcb_window_t> windows = d->windowsOf(pid);
+    if (windows.isEmpty())
+        return false;
+    d->sendToRoot(windows.first(), d->activeWindowAtom, {2, XCB_CURRENT_TIME, 0});
+    xcb_flush(d->connection);
+    return true;
+}
+
 } // namespace platform

@@ -47,6 +47,10 @@ public:
     // Asks the window manager to make this program's window the active one (the focus
     // window, else its first visible window).
     void activateThisApplication();
+    // Asks the window manager to make the process's first window the active one, as a pager
+    // does (ignoring other applications). False when the tracker is not available or the
+    // process shows no window yet.
+    bool activate(qint64 pid);
 
 Q_SIGNALS:
     // A window of the process became the active window.

@@ -29,7 +29,9 @@ QList<PluginAddResourceCommand> PluginAddResourceCommand::commands(const QVarian
         const QVariantMap command = entry.toMap();
         const std::optional<QString> name = textValue(command, QStringLiteral("Name"));
         const std::optional<QString> identifier = textValue(command, QStringLiteral("Identifier"));
-        if (!name || !identifier)
+        // A nameless entry could not be told apart in the menu, and one without an identifier
+        // could not say which command the plug-in is asked to run.
+        if (!name || name->isEmpty() || !identifier || identifier->isEmpty())
             continue;
         result.append({*name, *identifier, textValue(command, QStringLiteral("Icon"))});
     }

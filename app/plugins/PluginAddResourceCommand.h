@@ -22,8 +22,9 @@ struct PluginAddResourceCommand
 
     bool operator==(const PluginAddResourceCommand &) const = default;
 
-    // The commands of a plug-in dictionary, in array order; entries that are no dictionary or
-    // lack a "Name" or "Identifier" text are skipped, as is an "Icon" that is no text.
+    // The commands of a plug-in dictionary, in array order (two with one identifier are both
+    // kept); entries that are no dictionary or lack a non-empty "Name" or "Identifier" text are
+    // skipped, as is an "Icon" that is no text.
     static QList<PluginAddResourceCommand> commands(const QVariantMap &pluginInfo);
 
     // The command's picture: without an icon name the plug-in's icon; otherwise the image of

@@ -14,7 +14,8 @@ class QUrl;
 
 // The colon command a plug-in offers: ":<keyword>" or ":<keyword> <option>", which opens the
 // plug-in with "quillaryplugin://runCommand" or "quillaryplugin://runCommand/<option>" (the
-// option percent-encoded). The keyword is the plug-in's command name with spaces and tabs
+// option percent-encoded). The command's name is the address's host, which reaches the plug-in
+// in lower case ("quillaryplugin://runcommand/<option>"), as for any address. The keyword is the plug-in's command name with spaces and tabs
 // trimmed at both ends, every space made "-", in lower case ("Clip Board" -> "clip-board").
 //
 // A command and a parameter command at once: the parameter is one of the plug-in's declared

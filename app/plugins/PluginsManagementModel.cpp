@@ -166,7 +166,7 @@ void PluginsManagementModel::showInFinder(const Application &plugin)
 
 void PluginsManagementModel::alert(const Alert &alert, std::function<void(const AlertOutcome &)> then)
 {
-    AlertPresenter::shared().show(alert, this, std::move(then));
+    (m_presenter ? *m_presenter : AlertPresenter::shared()).show(alert, this, std::move(then));
 }
 
 void PluginsManagementModel::remove(const Application &plugin)

@@ -43,6 +43,11 @@ public:
         Services services = defaultServices(), QObject *parent = nullptr);
     ~PluginsManagementModel() override;
 
+    // Where its alerts go: the presenter of the window the model serves, so that they stand
+    // over that window whatever window is active when they come (a closing file chooser).
+    // None: the shared presenter. It stays the caller's and must outlive its use here.
+    void setAlertPresenter(AlertPresenter *presenter) { m_presenter = presenter; }
+
     // The plug-ins' page of the maker's web site.
     static QUrl pluginsPage();
     // User defaults of the overwrite question.
@@ -100,6 +105,7 @@ private:
     QPointer<PluginApplicationsStore> m_store;
     QPointer<PluginUpdatesStore> m_updates;
     QPointer<PluginUpdater> m_updater;
+    AlertPresenter *m_presenter = nullptr;
     Services m_services;
     QList<Application> m_applications;
     std::optional<QString> m_selectedApplicationPath;

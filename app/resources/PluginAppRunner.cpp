@@ -1,6 +1,7 @@
 #include "app/resources/PluginAppRunner.h"
 
 #include "app/resources/AppRunner.h"
+#include "app/resources/Logging.h"
 #include "platform/WindowTracker.h"
 
 #include <QCoreApplication>
@@ -65,14 +66,45 @@ quint32 pluginLaunchOptions(const Application &plugin)
     return pluginRunsInNewInstance(plugin) ? newInstance : 0;
 }
 
+namespace {
+
+// How often the plug-in is brought forward while the runner waits for it.
+constexpr std::chrono::milliseconds refreshTimeInterval {100};
+
+} // namespace
+
+// While it waits, the runner brings the plug-in's window forward every refreshTimeInterval
+// (where the session lets one program activate another's window; where it does not, one log
+// line says so).
 struct PluginAppRunner::State
 {
     PluginAppRunner *runner = nullptr;
     FinishHandler onFinish;
     qint64 pid = 0;
     bool finished = false;
+    // How long it has waited, counted in ticks as the plug-in is brought forward.
+    std::chrono::milliseconds waited {0};
+    bool toldCannotActivate = false;
     QMetaObject::Connection activation;
     QTimer timer;
+
+    // One tick: the plug-in's window forward again, then the end once the time is up.
+    void tick(std::chrono::milliseconds timeout)
+    {
+        waited += refreshTimeInterval;
+        platform::WindowTracker &tracker = platform::WindowTracker::shared();
+        if (!tracker.isAvailable()) {
+            if (!toldCannotActivate)
+                qCInfo(lcLaunch) << "This session does not let Quillary bring the plug-in's window forward";
+            toldCannotActivate = true;
+        } else if (pid > 0) {
+            // No window yet (it is still starting): the next tick tries again.
+            tracker.activate(pid);
+        }
+        // Past the time, not at it: with 5 s the 51st tick ends the wait.
+        if (waited > timeout)
+            finish(std::nullopt);
+    }
 
     void finish(const std::optional<Error> &error)
     {
@@ -131,10 +163,13 @@ void PluginAppRunner::run()
             if (state && state->pid > 0 && pid == state->pid)
                 state->finish(std::nullopt);
         });
-    m_state->timer.setSingleShot(true);
-    QObject::connect(&m_state->timer, &QTimer::timeout, &m_state->timer, [weakState] {
+    // Brought forward again every tick while it waits: a plug-in that opens behind the
+    // settings or the search window is still the one the user asked for.
+    m_state->timer.setSingleShot(false);
+    const std::chrono::milliseconds timeout = m_timeout;
+    QObject::connect(&m_state->timer, &QTimer::timeout, &m_state->timer, [weakState, timeout] {
         if (const auto state = weakState.lock())
-            state->finish(std::nullopt);
+            state->tick(timeout);
     });
-    m_state->timer.start(m_timeout);
+    m_state->timer.start(refreshTimeInterval);
 }

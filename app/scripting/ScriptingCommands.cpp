@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -225,19 +226,57 @@ ScriptingSearchResults ScriptingCommands::find(const QString &query) const
     return results;
 }
 
-std::optional<QString> ScriptingCommands::executableOfProcess(qint64 processIdentifier)
+ScriptingCaller ScriptingCommands::callerOfProcess(qint64 processIdentifier)
 {
     if (processIdentifier <= 0)
-        return std::nullopt;
-    const QString link = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(processIdentifier));
-    const QString program = canonical(link);
-    if (program.isEmpty())
-        return std::nullopt;
-    return program;
+        return {};
+    return platform::processAncestry(processIdentifier);
+}
+
+namespace {
+
+// Whether the file is a script: run by the interpreter its first line names, which is then the
+// process's program, the script one of its first arguments.
+bool isScript(const QString &program)
+{
+    QFile file(program);
+    return file.open(QIODevice::ReadOnly) && file.read(2) == "#!";
+}
+
+bool runsProgram(const platform::ProcessRecord &process, const QString &program, bool script)
+{
+    if (!process.executable.isEmpty() && process.executable == program)
+        return true;
+    if (!script)
+        return false;
+    // "#!/bin/sh -e" gives the interpreter, its option, then the script; "#!/usr/bin/env
+    // python3" leaves python3 with the script first.
+    for (qsizetype i = 1; i < process.arguments.size() && i <= 2; ++i) {
+        const QString &argument = process.arguments.at(i);
+        if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')))
+            continue;
+        const QString path = QDir::isAbsolutePath(argument) || process.workingDirectory.isEmpty()
+            ? argument
+            : QDir(process.workingDirectory).filePath(argument);
+        if (canonical(path) == program)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ScriptingCommands::isStartedByProgram(const ScriptingCaller &caller, const QString &program)
+{
+    if (program.isEmpty() || caller.isEmpty())
+        return false;
+    const bool script = isScript(program);
+    return std::ranges::any_of(
+        caller, [&](const platform::ProcessRecord &process) { return runsProgram(process, program, script); });
 }
 
 Result<ActionPointer> ScriptingCommands::pluginResource(
-    const QString &identifier, const std::optional<QString> &caller) const
+    const QString &identifier, const ScriptingCaller &caller) const
 {
     const WorkspaceElementPointer element = m_app ? m_app->workspaceStore().element(identifier) : nullptr;
     const ActionPointer action = std::dynamic_pointer_cast<Action>(element);
@@ -247,8 +286,9 @@ Result<ActionPointer> ScriptingCommands::pluginResource(
             ScriptingError::notFound, tr("No plug-in resource has the identifier \"%1\"").arg(identifier)));
     const std::optional<Application> plugin = kind->application();
     const QString program = plugin ? canonical(plugin->executable()) : QString();
-    if (!caller || program.isEmpty() || *caller != program) {
-        qCInfo(lcScripting) << "Refused the configuration of a plug-in resource to" << caller.value_or(QString());
+    if (!isStartedByProgram(caller, program)) {
+        qCInfo(lcScripting) << "Refused the configuration of a plug-in resource to"
+                            << (caller.isEmpty() ? QString() : caller.first().executable);
         return failure(Scripting::error(
             ScriptingError::accessDenied, tr("Only the plug-in of the resource may read or change its configuration")));
     }
@@ -256,7 +296,7 @@ Result<ActionPointer> ScriptingCommands::pluginResource(
 }
 
 Result<QString> ScriptingCommands::configuration(
-    const QString &resourceIdentifier, const std::optional<QString> &caller) const
+    const QString &resourceIdentifier, const ScriptingCaller &caller) const
 {
     const auto action = pluginResource(resourceIdentifier, caller);
     if (!action)
@@ -266,7 +306,7 @@ Result<QString> ScriptingCommands::configuration(
 }
 
 Result<void> ScriptingCommands::setConfiguration(
-    const QString &resourceIdentifier, const QString &configuration, const std::optional<QString> &caller)
+    const QString &resourceIdentifier, const QString &configuration, const ScriptingCaller &caller)
 {
     const auto action = pluginResource(resourceIdentifier, caller);
     if (!action)
@@ -277,22 +317,22 @@ Result<void> ScriptingCommands::setConfiguration(
 }
 
 Result<void> ScriptingCommands::checkPluginCaller(
-    const QString &bundleIdentifier, const std::optional<QString> &caller) const
+    const QString &bundleIdentifier, const ScriptingCaller &caller) const
 {
-    if (caller && !bundleIdentifier.isEmpty()) {
+    if (!caller.isEmpty() && !bundleIdentifier.isEmpty()) {
         for (const Application &plugin : PluginApplicationsStore::shared().applications()) {
-            if (plugin.identifier() == bundleIdentifier && canonical(plugin.executable()) == *caller)
+            if (plugin.identifier() == bundleIdentifier && isStartedByProgram(caller, canonical(plugin.executable())))
                 return {};
         }
     }
     qCInfo(lcScripting) << "Refused the global configuration of" << bundleIdentifier << "to"
-                        << caller.value_or(QString());
+                        << (caller.isEmpty() ? QString() : caller.first().executable);
     return failure(Scripting::error(ScriptingError::accessDenied,
         tr("Only the installed plug-in \"%1\" may read or change its configuration").arg(bundleIdentifier)));
 }
 
 Result<QString> ScriptingCommands::globalConfiguration(
-    const QString &bundleIdentifier, const std::optional<QString> &caller) const
+    const QString &bundleIdentifier, const ScriptingCaller &caller) const
 {
     if (const auto allowed = checkPluginCaller(bundleIdentifier, caller); !allowed)
         return failure(allowed.error());
@@ -300,7 +340,7 @@ Result<QString> ScriptingCommands::globalConfiguration(
 }
 
 Result<void> ScriptingCommands::setGlobalConfiguration(
-    const QString &bundleIdentifier, const QString &configuration, const std::optional<QString> &caller)
+    const QString &bundleIdentifier, const QString &configuration, const ScriptingCaller &caller)
 {
     if (const auto allowed = checkPluginCaller(bundleIdentifier, caller); !allowed)
         return failure(allowed.error());

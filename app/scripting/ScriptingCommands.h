@@ -2,6 +2,7 @@
 
 #include "app/scripting/IntentDataSources.h"
 #include "platform/Error.h"
+#include "platform/ProcessAncestry.h"
 
 #include <QList>
 #include <QPointer>
@@ -50,10 +51,13 @@ struct ScriptingSearchResults
 // ScriptingError::failed or false, never a silent success.
 //
 // Commands that may show an alert answer through a completion, called once on the main thread
-// after the alert was answered. The plug-in configuration commands take the caller's program
-// (its canonical path; none when unknown) and serve only the plug-in's own program.
+// after the alert was answered. The plug-in configuration commands take the calling process and
+// its ancestors (ScriptingCaller) and serve only the plug-in's own program: the caller runs it,
+// or was started by a process that runs it (a plug-in's script calling quillary-cli).
 //
 // Main thread only.
+using ScriptingCaller = QList<platform::ProcessRecord>;
+
 class ScriptingCommands
 {
 public:
@@ -92,13 +96,13 @@ public:
     QList<ScriptingSearchRecord> search(const QString &query) const;
     ScriptingSearchResults find(const QString &query) const;
 
-    Result<QString> configuration(const QString &resourceIdentifier, const std::optional<QString> &caller) const;
+    Result<QString> configuration(const QString &resourceIdentifier, const ScriptingCaller &caller) const;
     Result<void> setConfiguration(
-        const QString &resourceIdentifier, const QString &configuration, const std::optional<QString> &caller);
-    Result<QString> globalConfiguration(const QString &bundleIdentifier, const std::optional<QString> &caller) const;
+        const QString &resourceIdentifier, const QString &configuration, const ScriptingCaller &caller);
+    Result<QString> globalConfiguration(const QString &bundleIdentifier, const ScriptingCaller &caller) const;
     // Written to the file before it answers: an error when it could not be saved.
     Result<void> setGlobalConfiguration(
-        const QString &bundleIdentifier, const QString &configuration, const std::optional<QString> &caller);
+        const QString &bundleIdentifier, const QString &configuration, const ScriptingCaller &caller);
     // The plug-in application with the file name ("Name.app"): in the plug-ins folder, else
     // anywhere below the applications folders (not inside bundles). A name with "/", "." or
     // ".." is refused.
@@ -114,12 +118,16 @@ public:
     QStringList applicationsFolders() const;
     void setApplicationsFolders(QStringList folders) { m_applicationsFolders = std::move(folders); }
 
-    // The canonical path of the program that process runs; none when it cannot be read.
-    static std::optional<QString> executableOfProcess(qint64 processIdentifier);
+    // The process and its ancestors as the configuration commands check them; empty when the
+    // process cannot be read.
+    static ScriptingCaller callerOfProcess(qint64 processIdentifier);
+    // Whether the caller is the program's: a process of its ancestry runs that program
+    // (its executable, or the script an interpreter was given).
+    static bool isStartedByProgram(const ScriptingCaller &caller, const QString &program);
 
 private:
-    Result<ActionPointer> pluginResource(const QString &identifier, const std::optional<QString> &caller) const;
-    Result<void> checkPluginCaller(const QString &bundleIdentifier, const std::optional<QString> &caller) const;
+    Result<ActionPointer> pluginResource(const QString &identifier, const ScriptingCaller &caller) const;
+    Result<void> checkPluginCaller(const QString &bundleIdentifier, const ScriptingCaller &caller) const;
 
     QPointer<App> m_app;
     IntentDataSources *m_sources;

@@ -675,7 +675,7 @@ private:
     void callerLeft(const QString &caller);
     void forgetCall(quint64 key);
     QString introspectionXml(const QString &path) const;
-    void callerProgram(const RequestPointer &request, std::function<void(std::optional<QString>)> then);
+    void callerProgram(const RequestPointer &request, std::function<void(const ScriptingCaller &)> then);
 
     // Objects.
     WorkspacePointer workspaceAt(const QString &path) const;
@@ -975,7 +975,7 @@ QString ScriptingService::Private::introspectionXml(const QString &path) const
 }
 
 void ScriptingService::Private::callerProgram(
-    const RequestPointer &request, std::function<void(std::optional<QString>)> then)
+    const RequestPointer &request, std::function<void(const ScriptingCaller &)> then)
 {
     // Asked of the bus without waiting for it: the answer continues the request.
     QDBusMessage query = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
@@ -987,10 +987,10 @@ void ScriptingService::Private::callerProgram(
         const QDBusPendingReply<uint> reply = *watcher;
         watcher->deleteLater();
         if (reply.isError()) {
-            then(std::nullopt);
+            then({});
             return;
         }
-        then(ScriptingCommands::executableOfProcess(qint64(reply.value())));
+        then(ScriptingCommands::callerOfProcess(qint64(reply.value())));
     });
 }
 
@@ -1228,7 +1228,7 @@ void ScriptingService::Private::handleProperties(const RequestPointer &request, 
         else if (element && name == QLatin1String("JsonConfiguration")) {
             QPointer<Private> self(this);
             const QString identifier = element->id();
-            callerProgram(request, [self, request, identifier](const std::optional<QString> &caller) {
+            callerProgram(request, [self, request, identifier](const ScriptingCaller &caller) {
                 if (!self)
                     return request->fail(failedErrorName, QStringLiteral("The application is quitting"));
                 const Result<QString> configuration = self->m_commands.configuration(identifier, caller);
@@ -1269,7 +1269,7 @@ void ScriptingService::Private::handleProperties(const RequestPointer &request, 
                     return request->fail(wrongType(name, QStringLiteral("s")));
                 QPointer<Private> self(this);
                 const QString identifier = element->id();
-                callerProgram(request, [self, request, identifier, text](const std::optional<QString> &caller) {
+                callerProgram(request, [self, request, identifier, text](const ScriptingCaller &caller) {
                     if (!self)
                         return request->fail(failedErrorName, QStringLiteral("The application is quitting"));
                     const Result<void> stored = self->m_commands.setConfiguration(identifier, *text, caller);
@@ -1481,7 +1481,7 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
         if (!expect("s"))
             return;
         const QString identifier = text(0);
-        callerProgram(request, [self, request, identifier](const std::optional<QString> &caller) {
+        callerProgram(request, [self, request, identifier](const ScriptingCaller &caller) {
             if (!self)
                 return request->fail(failedErrorName, QStringLiteral("The application is quitting"));
             const Result<QString> configuration = self->m_commands.configuration(identifier, caller);
@@ -1492,7 +1492,7 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
             return;
         const QString identifier = text(0);
         const QString configuration = text(1);
-        callerProgram(request, [self, request, identifier, configuration](const std::optional<QString> &caller) {
+        callerProgram(request, [self, request, identifier, configuration](const ScriptingCaller &caller) {
             if (!self)
                 return request->fail(failedErrorName, QStringLiteral("The application is quitting"));
             const Result<void> stored = self->m_commands.setConfiguration(identifier, configuration, caller);
@@ -1502,7 +1502,7 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
         if (!expect("s"))
             return;
         const QString bundle = text(0);
-        callerProgram(request, [self, request, bundle](const std::optional<QString> &caller) {
+        callerProgram(request, [self, request, bundle](const ScriptingCaller &caller) {
             if (!self)
                 return request->fail(failedErrorName, QStringLiteral("The application is quitting"));
             const Result<QString> configuration = self->m_commands.globalConfiguration(bundle, caller);
@@ -1513,7 +1513,7 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
             return;
         const QString bundle = text(0);
         const QString configuration = text(1);
-        callerProgram(request, [self, request, bundle, configuration](const std::optional<QString> &caller) {
+        callerProgram(request, [self, request, bundle, configuration](const ScriptingCaller &caller) {
             if (!self)
                 return request->fail(failedErrorName, QStringLiteral("The application is quitting"));
             const Result<void> saved = self->m_commands.setGlobalConfiguration(bundle, configuration, caller);

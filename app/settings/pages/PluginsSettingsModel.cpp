@@ -1,5 +1,6 @@
 #include "app/settings/pages/PluginsSettingsModel.h"
 
+#include "app/core/AlertPresenter.h"
 #include "app/plugins/PluginUpdater.h"
 #include "app/plugins/PluginsManagementModel.h"
 #include "app/resources/PluginApplicationsStore.h"
@@ -29,6 +30,16 @@ std::optional<Application> PluginsSettingsModel::selectedApplication() const
             return plugin;
     }
     return std::nullopt;
+}
+
+void PluginsSettingsModel::setWindow(QWidget *window)
+{
+    m_window = window;
+}
+
+QWidget *PluginsSettingsModel::window() const
+{
+    return m_window;
 }
 
 std::optional<QString> PluginsSettingsModel::currentVersion(const Application &) const
@@ -91,10 +102,22 @@ ManagedPluginsModel::ManagedPluginsModel(PluginsManagementModel &model, Settings
     follow();
 }
 
-// The management model goes before the updater it uses.
+// The management model goes before the updater it uses; one that is not ours forgets the
+// presenter that goes with us.
 ManagedPluginsModel::~ManagedPluginsModel()
 {
+    const bool own = m_ownModel != nullptr;
     m_ownModel.reset();
+    if (!own)
+        m_model->setAlertPresenter(nullptr);
+}
+
+void ManagedPluginsModel::setWindow(QWidget *window)
+{
+    PluginsSettingsModel::setWindow(window);
+    m_model->setAlertPresenter(nullptr);
+    m_alerts = window ? std::make_unique<WindowAlertPresenter>(window) : nullptr;
+    m_model->setAlertPresenter(m_alerts.get());
 }
 
 void ManagedPluginsModel::follow()
@@ -139,12 +162,21 @@ std::optional<QString> ManagedPluginsModel::currentVersion(const Application &pl
 void ManagedPluginsModel::addPluginFromOpenPanel()
 {
     // A bundle is a folder: the chooser picks folders, starting in the home folder.
-    auto *dialog = new QFileDialog(QApplication::activeWindow(), tr("Choose a Plugin"), QDir::homePath());
+    QWidget *over = window() ? window()->window() : QApplication::activeWindow();
+    auto *dialog = new QFileDialog(over, tr("Choose a Plugin"), QDir::homePath());
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setLabelText(QFileDialog::Accept, tr("Add Plugin"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this,
-        [this](const QString &path) { m_model->addPluginFromChosenFile(path); });
+    // Not from the chooser's own selection handler: an alert asked there would be the closing
+    // chooser's and go with it, answered with its default.
+    connect(dialog, &QFileDialog::finished, this, [this, dialog](int result) {
+        const QString chosen = result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+        if (chosen.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            this, [this, chosen] { m_model->addPluginFromChosenFile(chosen); }, Qt::QueuedConnection);
+    });
     dialog->open();
 }
 

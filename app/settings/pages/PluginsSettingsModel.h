@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -12,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QWidget;
 
 // What the Plugins tab shows and starts: the installed plug-ins, the selection, the versions
 // and updates, and the operations on a plug-in. The page holds no logic of its own beyond
@@ -55,16 +58,23 @@ public:
     // The plug-in's own settings, when it has some.
     virtual void openPluginSettings(const Application &plugin) = 0;
 
+    // The window (or a widget in it) whose page this model serves: its file chooser and
+    // alerts stand over it.
+    virtual void setWindow(QWidget *window);
+    QWidget *window() const;
+
 Q_SIGNALS:
     // Any of the lists or the selection changed.
     void changed();
 
 private:
     std::optional<QString> m_selectedApplicationPath;
+    QPointer<QWidget> m_window;
 };
 
 class PluginsManagementModel;
 class PluginUpdater;
+class WindowAlertPresenter;
 
 // The Plugins tab over the plug-ins management model: installing, removing and updating
 // with its questions and alerts, and the updates the update checks found.
@@ -88,7 +98,11 @@ public:
     std::optional<QString> currentVersion(const Application &plugin) const override;
 
     bool canManagePlugins() const override { return true; }
-    // A folder chooser (without a loop of its own) whose chosen bundle is installed.
+    // The management model's alerts go over this window.
+    void setWindow(QWidget *window) override;
+    // A folder chooser (without a loop of its own) over the window; the chosen bundle is
+    // installed once the chooser has closed, so that the install's alerts (a question
+    // included) stand over the window, not over the closing chooser.
     void addPluginFromOpenPanel() override;
     void remove(const Application &plugin) override;
     void updateAll() override;
@@ -102,6 +116,8 @@ private:
     void follow();
 
     std::unique_ptr<PluginUpdater> m_updater;
+    // Before the model that uses it, so that it goes after it.
+    std::unique_ptr<WindowAlertPresenter> m_alerts;
     std::unique_ptr<PluginsManagementModel> m_ownModel;
     PluginsManagementModel *m_model;
     SettingsOpener m_openSettings;

@@ -16,7 +16,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,12 +75,25 @@ QVariant PluginsListModel::data(const QModelIndex &index, int role) const
             kinds.append(tr("Command"));
         return kinds;
     }
-    case TrailingRole:
+    case TrailingKindRole: {
         if (m_model->updatingApplicationPaths().contains(plugin.path()))
-            return tr("Updating…");
+            return QVariant::fromValue(Trailing::updating);
         if (m_model->availableUpdateVersions().contains(plugin.path()))
-            return tr("Update");
-        return m_model->currentVersion(plugin).value_or(QString());
+            return QVariant::fromValue(Trailing::update);
+        return QVariant::fromValue(m_model->currentVersion(plugin) ? Trailing::version : Trailing::nothing);
+    }
+    case TrailingRole:
+        switch (data(index, TrailingKindRole).value<Trailing>()) {
+        case Trailing::updating:
+            return tr("Updating…");
+        case Trailing::update:
+            return tr("Update available");
+        case Trailing::version:
+            return m_model->currentVersion(plugin).value_or(QString());
+        case Trailing::nothing:
+            return QString();
+        }
+        return QString();
     case Qt::AccessibleTextRole: {
         QStringList parts {plugin.name()};
         parts.append(data(index, KindsRole).toStringList());
@@ -126,17 +141,31 @@ Qt::DropActions PluginsListModel::supportedDropActions() const
     return Qt::CopyAction;
 }
 
+namespace {
+
+// The room the page's Update button or progress indicator takes at a row's trailing end.
+constexpr int trailingControlRoom = 96;
+
+} // namespace
+
 void PluginRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem base = option;
     initStyleOption(&base, index);
     const QStringList kinds = index.data(PluginsListModel::KindsRole).toStringList();
-    const QString trailing = index.data(PluginsListModel::TrailingRole).toString();
+    const auto trailingKind = index.data(PluginsListModel::TrailingKindRole).value<PluginsListModel::Trailing>();
+    const QString version = trailingKind == PluginsListModel::Trailing::version
+        ? index.data(PluginsListModel::TrailingRole).toString()
+        : QString();
     QFont small = option.font;
     small.setPointSizeF(small.pointSizeF() * 0.85);
     const QFontMetrics smallMetrics(small);
     const QFontMetrics metrics(option.font);
-    const int trailingWidth = trailing.isEmpty() ? 0 : smallMetrics.horizontalAdvance(trailing) + 24;
+    int trailingWidth = 0;
+    if (!version.isEmpty())
+        trailingWidth = smallMetrics.horizontalAdvance(version) + 24;
+    else if (trailingKind == PluginsListModel::Trailing::update || trailingKind == PluginsListModel::Trailing::updating)
+        trailingWidth = trailingControlRoom;
     int badgesWidth = 0;
     for (const QString &kind : kinds)
         badgesWidth += smallMetrics.horizontalAdvance(kind) + 24;
@@ -151,11 +180,15 @@ void PluginRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     int x = option.rect.left() + option.decorationSize.width() + 16 + metrics.horizontalAdvance(base.text);
     const int height = smallMetrics.height() + 4;
     const int top = option.rect.center().y() - height / 2;
-    const QColor accent = option.palette.color(QPalette::Highlight);
+    // On the selected row the background is the highlight itself: badges drawn in it would
+    // vanish, so they take the highlight's text colour there.
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const QPalette::ColorGroup group = option.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+    const QColor accent = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Highlight);
     for (const QString &kind : kinds) {
         const QRect pill(x, top, smallMetrics.horizontalAdvance(kind) + 16, height);
         QColor fill = accent;
-        fill.setAlphaF(0.14f);
+        fill.setAlphaF(selected ? 0.22f : 0.14f);
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
         painter->drawRoundedRect(pill, height / 2.0, height / 2.0);
@@ -163,15 +196,15 @@ void PluginRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->drawText(pill, Qt::AlignCenter, kind);
         x = pill.right() + 8;
     }
-    if (!trailing.isEmpty()) {
+    if (!version.isEmpty()) {
         const QRect pill(option.rect.right() - trailingWidth - 4, top, trailingWidth - 8, height);
-        QColor fill = option.palette.color(QPalette::WindowText);
-        fill.setAlphaF(0.10f);
+        QColor fill = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::WindowText);
+        fill.setAlphaF(selected ? 0.22f : 0.10f);
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
         painter->drawRoundedRect(pill, height / 2.0, height / 2.0);
-        painter->setPen(option.palette.color(QPalette::PlaceholderText));
-        painter->drawText(pill, Qt::AlignCenter, trailing);
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
+        painter->drawText(pill, Qt::AlignCenter, version);
     }
     painter->restore();
 }
@@ -187,7 +220,7 @@ PluginsSettingsPage::PluginsSettingsPage(PluginsSettingsModel *model, QWidget *p
     : QWidget(parent)
     , m_model(model)
     , m_listModel(new PluginsListModel(*model, this))
-    , m_list(new QListView(this))
+    , m_list(new PluginsListView(this))
     , m_add(new QToolButton(this))
     , m_remove(new QToolButton(this))
     , m_more(new QToolButton(this))
@@ -195,6 +228,7 @@ PluginsSettingsPage::PluginsSettingsPage(PluginsSettingsModel *model, QWidget *p
 {
     setObjectName(QStringLiteral("PluginsSettingsTabView"));
     m_model->setParent(this);
+    m_model->setWindow(this);
 
     auto *info = new QLabel(tr("Plugins allow you to perform additional operations like running shell scripts, closing "
                                "apps, etc. To get plugins click Get Plugins button.",
@@ -215,10 +249,9 @@ PluginsSettingsPage::PluginsSettingsPage(PluginsSettingsModel *model, QWidget *p
     m_list->setDropIndicatorShown(true);
     m_list->setDragDropMode(QAbstractItemView::DropOnly);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
-        m_model->setSelectedApplicationPath(
-            current.isValid() ? std::optional<QString>(current.data(PluginsListModel::PathRole).toString()) : std::nullopt);
-    });
+    // The selection, not the current row: a screen reader's action on a row selects it without
+    // making it current, and it must do what a click does.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &PluginsSettingsPage::followViewSelection);
     connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint &position) {
         const QModelIndex row = m_list->indexAt(position);
         if (!row.isValid())
@@ -283,7 +316,157 @@ PluginsSettingsPage::PluginsSettingsPage(PluginsSettingsModel *model, QWidget *p
     layout->addLayout(bar);
 
     connect(m_model, &PluginsSettingsModel::changed, this, &PluginsSettingsPage::updateActions);
+    connect(m_model, &PluginsSettingsModel::changed, this, &PluginsSettingsPage::showModelSelection);
+    connect(m_model, &PluginsSettingsModel::changed, this, &PluginsSettingsPage::updateTrailingControls);
+    connect(m_list, &PluginsListView::rowsPlaced, this, &PluginsSettingsPage::placeTrailingControls);
+    m_list->installEventFilter(this);
     updateActions();
+    showModelSelection();
+    updateTrailingControls();
+}
+
+void PluginsListView::updateGeometries()
+{
+    QListView::updateGeometries();
+    Q_EMIT rowsPlaced();
+}
+
+void PluginsListView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    Q_EMIT rowsPlaced();
+}
+
+bool PluginsSettingsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The controls over the rows are the page's: they follow the list when it moves in it.
+    if (watched == m_list && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeTrailingControls();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PluginsSettingsPage::followViewSelection()
+{
+    if (m_showingModelSelection)
+        return;
+    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    m_model->setSelectedApplicationPath(
+        rows.isEmpty() ? std::nullopt : std::optional<QString>(rows.first().data(PluginsListModel::PathRole).toString()));
+}
+
+void PluginsSettingsPage::showModelSelection()
+{
+    // The model selects too (the plug-in it updates, removes or shows), and a list read anew
+    // has lost the view's selection: the view shows the model's.
+    const std::optional<QString> &path = m_model->selectedApplicationPath();
+    QModelIndex row;
+    for (int i = 0; path && i < m_listModel->rowCount(); ++i) {
+        if (m_listModel->applications().at(i).path() == *path) {
+            row = m_listModel->index(i);
+            break;
+        }
+    }
+    QItemSelectionModel *selection = m_list->selectionModel();
+    const QModelIndexList shown = selection->selectedRows();
+    if (row.isValid() ? (shown.size() == 1 && shown.first() == row) : shown.isEmpty())
+        return;
+    const QScopedValueRollback guard(m_showingModelSelection, true);
+    if (row.isValid())
+        selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    else
+        selection->clearSelection();
+}
+
+void PluginsSettingsPage::updateTrailingControls()
+{
+    QHash<QString, QPointer<QWidget>> kept;
+    QWidget *previous = m_list;
+    for (int i = 0; i < m_listModel->rowCount(); ++i) {
+        const QModelIndex row = m_listModel->index(i);
+        const Application &plugin = m_listModel->applications().at(i);
+        const auto kind = row.data(PluginsListModel::TrailingKindRole).value<PluginsListModel::Trailing>();
+        QPointer<QWidget> control = m_trailing.take(plugin.path());
+        const bool wantsButton = kind == PluginsListModel::Trailing::update;
+        const bool wantsProgress = kind == PluginsListModel::Trailing::updating;
+        const bool fits = control
+            && ((wantsButton && qobject_cast<QToolButton *>(control.data()))
+                || (wantsProgress && qobject_cast<QProgressBar *>(control.data())));
+        if (control && !fits) {
+            m_trailing.insert(plugin.path(), control);
+            control = nullptr;
+        }
+        if (!control && wantsButton) {
+            auto *button = new QToolButton(this);
+            button->setObjectName(QStringLiteral("updatePlugin"));
+            button->setText(tr("Update"));
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            const QString path = plugin.path();
+            connect(button, &QToolButton::clicked, this, [this, path] {
+                for (const Application &listed : m_listModel->applications()) {
+                    if (listed.path() == path) {
+                        m_model->update(listed);
+                        return;
+                    }
+                }
+            });
+            control = button;
+        } else if (!control && wantsProgress) {
+            auto *progress = new QProgressBar(this);
+            progress->setObjectName(QStringLiteral("updatingPlugin"));
+            // Busy: the updater tells no fraction.
+            progress->setRange(0, 0);
+            progress->setTextVisible(false);
+            progress->setFixedSize(48, 12);
+            control = progress;
+        }
+        if (!control)
+            continue;
+        if (auto *button = qobject_cast<QToolButton *>(control.data())) {
+            const QString version = m_model->availableUpdateVersions().value(plugin.path());
+            button->setAccessibleName(tr("Update %1").arg(plugin.name()));
+            button->setToolTip(tr("Version %1 is available online.", "Help shown for a plugin update badge.").arg(version));
+        } else {
+            control->setAccessibleName(tr("Updating %1").arg(plugin.name()));
+        }
+        kept.insert(plugin.path(), control);
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+    // What no row needs any more goes once its own signal has returned (a pressed Update
+    // button turns into progress while its click is still being delivered).
+    for (const QPointer<QWidget> &gone : std::as_const(m_trailing)) {
+        if (!gone)
+            continue;
+        if (gone->hasFocus())
+            m_list->setFocus(Qt::OtherFocusReason);
+        gone->hide();
+        gone->deleteLater();
+    }
+    m_trailing = std::move(kept);
+    if (previous != m_list)
+        QWidget::setTabOrder(previous, m_add);
+    placeTrailingControls();
+}
+
+void PluginsSettingsPage::placeTrailingControls()
+{
+    const QRect visible = m_list->viewport()->rect();
+    for (int i = 0; i < m_listModel->rowCount(); ++i) {
+        QWidget *control = m_trailing.value(m_listModel->applications().at(i).path());
+        if (!control)
+            continue;
+        const QRect row = m_list->visualRect(m_listModel->index(i));
+        // A row scrolled out of sight, even in part, takes its control with it.
+        if (!row.isValid() || !visible.contains(row)) {
+            control->hide();
+            continue;
+        }
+        const QSize size = control->sizeHint().boundedTo(QSize(trailingControlRoom - 8, row.height()));
+        const QPoint inViewport(row.right() - size.width() - 8, row.center().y() - size.height() / 2);
+        control->setGeometry(QRect(m_list->viewport()->mapTo(this, inViewport), size));
+        control->show();
+        control->raise();
+    }
 }
 
 QMenu *PluginsSettingsPage::makeMenu(const std::optional<Application> &plugin, QWidget *parent)
@@ -321,6 +504,7 @@ void PluginsSettingsPage::updateActions()
     const bool manage = m_model->canManagePlugins();
     m_add->setEnabled(manage);
     m_remove->setEnabled(manage && m_model->selectedApplication().has_value());
-    m_updateAll->setVisible(m_model->availableUpdateVersions().size() >= 2);
+    // From one update on: with one, its row's button and Update All do the same.
+    m_updateAll->setVisible(!m_model->availableUpdateVersions().isEmpty());
     m_updateAll->setEnabled(m_model->updatingApplicationPaths().isEmpty());
 }

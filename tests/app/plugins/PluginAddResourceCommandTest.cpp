@@ -34,14 +34,18 @@ TEST(PluginAddResourceCommand, CommandsAreReadInOrderAndIncompleteEntriesAreSkip
         command(QStringLiteral("No identifier"), {}),
         command({}, QStringLiteral("no-name")),
         command(42, QStringLiteral("number-name")),
+        command(QString(), QStringLiteral("empty-name")),
+        command(QStringLiteral("Empty identifier"), QString()),
         QStringLiteral("not a dictionary"),
         command(QStringLiteral("Paste"), QStringLiteral("paste"), QStringLiteral("clip")),
         command(QStringLiteral("Odd icon"), QStringLiteral("odd"), 7),
+        command(QStringLiteral("Paste again"), QStringLiteral("paste")),
     };
     const QList<PluginAddResourceCommand> expected {
         {QStringLiteral("Import"), QStringLiteral("import"), std::nullopt},
         {QStringLiteral("Paste"), QStringLiteral("paste"), QStringLiteral("clip")},
         {QStringLiteral("Odd icon"), QStringLiteral("odd"), std::nullopt},
+        {QStringLiteral("Paste again"), QStringLiteral("paste"), std::nullopt},
     };
     EXPECT_EQ(PluginAddResourceCommand::commands({{QStringLiteral("AddResourceCommands"), declared}}), expected);
     EXPECT_TRUE(PluginAddResourceCommand::commands({}).isEmpty());

@@ -88,6 +88,21 @@ TEST_F(PluginCommandTest, RunsThePluginWithTheRunCommandURLAndAnExactOption)
     EXPECT_TRUE(opened.at(2).url.endsWith(QStringLiteral("/a%20b%2Fc")));
 }
 
+// What the plug-in's program is given, as README tells plug-in authors: the command's name
+// as the address keeps it, in lower case, and the option percent-encoded.
+TEST_F(PluginCommandTest, ThePluginsProgramIsGivenTheCommandAddress)
+{
+    desktop::isolate();
+    const QString bundle = writePluginBundle(folder.path(), QStringLiteral("Recorder"), QStringLiteral("recorder"),
+        QStringLiteral("<key>IsCommand</key><true/><key>Options</key><array><string>Copy it</string></array>"));
+    const auto command = PluginCommand::make(*Application::fromPath(bundle));
+    ASSERT_TRUE(command);
+    std::dynamic_pointer_cast<PluginCommand>(command)->execute(QStringLiteral("Copy it"));
+    const QStringList record = desktop::waitForRecord(QStringLiteral("recorder"));
+    ASSERT_EQ(record.size(), 2);
+    EXPECT_EQ(record.at(1), QStringLiteral("quillaryplugin://runcommand/Copy%20it"));
+}
+
 TEST_F(PluginCommandTest, PluginCommandsFollowTheBuiltInOnesInTheColonList)
 {
     plugin(QStringLiteral("Clipper"),

@@ -100,6 +100,45 @@ TEST(PluginAppRunner, APluginThatCannotBeOpenedReportsBeforeRunReturns)
     EXPECT_EQ(finished, 1);
 }
 
+namespace {
+
+QStringList launchLog;
+
+void keepLaunchLines(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && QByteArray(context.category) == "quillary.launch")
+        launchLog.append(message);
+}
+
+} // namespace
+
+// Without a window manager that lets one program activate another's window, the runner says
+// so once, however many times it would have brought the plug-in forward, and waits its time.
+TEST(PluginAppRunner, WhereWindowsCannotBeBroughtForwardOneLineSaysSo)
+{
+    desktop::isolate();
+    const QString bundle = writePluginBundle(temporaryRoot(), QStringLiteral("Waiter"), QStringLiteral("waiter"),
+        QStringLiteral("<key>CanShowPreferences</key><true/>"));
+    launchLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLaunchLines);
+    int finished = 0;
+    std::optional<Error> reported;
+    PluginAppRunner runner(*Application::fromPath(bundle), WorkspaceActionMode::configure(),
+        [&](PluginAppRunner &, const std::optional<Error> &error) {
+            reported = error;
+            ++finished;
+        });
+    runner.setTimeout(500ms);
+    runner.run();
+    const bool ended = waitUntil([&] { return finished > 0; });
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(reported);
+    EXPECT_EQ(launchLog.filter(QStringLiteral("bring the plug-in's window forward")).size(), 1) << launchLog.join(u'|').toStdString();
+    desktop::waitForRecord(QStringLiteral("waiter"));
+}
+
 TEST(WorkspaceActionMode, CommandUrlsCarryParametersAndIdentifiersPercentEncoded)
 {
     // The command's name is the URL's host (kept in lower case by URLs); what follows it is

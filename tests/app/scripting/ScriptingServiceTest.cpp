@@ -761,6 +761,71 @@ TEST_F(ScriptingFixture, PluginConfigurationIsOnlyForThePluginsOwnProgram)
     EXPECT_EQ(cli({QStringLiteral("get-configuration"), QStringLiteral("plug")}).status, 1);
 }
 
+// Plug-ins drive Quillary with quillary-cli: the program of the plug-in, or what it started,
+// gets the plug-in's own global configuration, whether the program is a script or a binary;
+// nothing else does.
+TEST_F(ScriptingFixture, APluginsProgramAndWhatItStartsMayUseItsGlobalConfiguration)
+{
+    const auto writeProgram = [](const QString &path, const QByteArray &text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeUser);
+    };
+    // The script calls quillary-cli as a child of its own (not by exec), as plug-ins do.
+    const QByteArray script = "#!/bin/sh\n\"$QUILLARY_CLI\" \"$@\"\nstatus=$?\nexit $status\n";
+    const QString scripted = testing_support::writePluginBundle(
+        pluginsFolder, QStringLiteral("Scripted"), QStringLiteral("scripted"), QString(), false);
+    const QString scriptedProgram = scripted + QStringLiteral("/Contents/Linux/scripted");
+    writeProgram(scriptedProgram, script);
+    // A binary plug-in: a copy of the shell is the bundle's own program.
+    const QString binary = testing_support::writePluginBundle(
+        pluginsFolder, QStringLiteral("Binary"), QStringLiteral("binary"), QString(), false);
+    const QString binaryProgram = binary + QStringLiteral("/Contents/Linux/binary");
+    QFile::remove(binaryProgram);
+    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath(), binaryProgram));
+    QFile(binaryProgram).setPermissions(QFile::permissions(QStringLiteral("/bin/sh")));
+    const QString elsewhere = testing_support::temporaryRoot() + QStringLiteral("/not-a-plugin.sh");
+    writeProgram(elsewhere, script);
+    PluginApplicationsStore::shared().reload();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLARY_CLI"), cliPath());
+    const QString runThrough = QStringLiteral("\"$QUILLARY_CLI\" \"$@\"; exit $?");
+    struct Case
+    {
+        const char *name;
+        QString program;
+        QStringList before;
+        QString bundleIdentifier;
+        int status;
+    };
+    const QList<Case> cases {
+        {"a plug-in's script", scriptedProgram, {}, QStringLiteral("org.example.Scripted"), 0},
+        {"what a binary plug-in starts", binaryProgram, {QStringLiteral("-c"), runThrough, QStringLiteral("binary")},
+            QStringLiteral("org.example.Binary"), 0},
+        {"a plug-in's script asking for another's", scriptedProgram, {}, QStringLiteral("org.example.Binary"), 1},
+        {"the same script outside the bundle", elsewhere, {}, QStringLiteral("org.example.Scripted"), 1},
+        {"the desktop's own shell", QStringLiteral("/bin/sh"), {QStringLiteral("-c"), runThrough, QStringLiteral("sh")},
+            QStringLiteral("org.example.Scripted"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString value = QStringLiteral("set by ") + QString::fromLatin1(c.name);
+        const CliRun set = cli(c.before + QStringList {QStringLiteral("set-global-configuration"), c.bundleIdentifier, value},
+            c.program, environment);
+        EXPECT_EQ(set.status, c.status) << set.err.toStdString();
+        const CliRun read = cli(c.before + QStringList {QStringLiteral("get-global-configuration"), c.bundleIdentifier},
+            c.program, environment);
+        EXPECT_EQ(read.status, c.status) << read.err.toStdString();
+        if (c.status == 0)
+            EXPECT_EQ(read.out, value + QLatin1Char('\n'));
+        else
+            EXPECT_TRUE(read.err.contains(QStringLiteral("Only the installed plug-in"))) << read.err.toStdString();
+    }
+}
+
 TEST_F(ScriptingFixture, PluginPathsStayInsideTheirFolders)
 {
     const QString outside = testing_support::temporaryRoot() + QStringLiteral("/elsewhere");

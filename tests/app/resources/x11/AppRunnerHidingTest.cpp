@@ -1,4 +1,6 @@
 #include "app/resources/AppRunner.h"
+#include "app/resources/PluginAppRunner.h"
+#include "tests/support/PluginBundleFixture.h"
 #include "platform/WindowTracker.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
@@ -208,4 +210,39 @@ TEST_F(AppRunnerHidingTest, AVisibleRunHidesNothing)
     testing_support::spinEventLoop(300ms);
     EXPECT_FALSE(WindowTracker::shared().isHidden(pid));
     EXPECT_FALSE(runner.appForHiding());
+}
+
+// A plug-in whose window opens behind the one in use is brought forward by the runner while it
+// waits, and the wait ends once it is active, with no error.
+TEST_F(AppRunnerHidingTest, APluginRunnerBringsThePluginForwardWhileItWaits)
+{
+    const QString bundle = testing_support::writePluginBundle(testing_support::temporaryRoot(),
+        QStringLiteral("Behind"), QStringLiteral("behind"), QStringLiteral("<key>CanShowPreferences</key><true/>"), false);
+    QFile program(bundle + QStringLiteral("/Contents/Linux/behind"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    program.write("#!/bin/sh\nQUILLARY_TEST_WINDOW_WITHOUT_ACTIVATING=1 exec '" QUILLARY_TEST_WINDOW_PROGRAM "'\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFile::ExeOwner | QFile::ExeUser);
+    const std::optional<Application> plugin = Application::fromPath(bundle);
+    ASSERT_TRUE(plugin);
+
+    QList<qint64> activated;
+    QObject::connect(&WindowTracker::shared(), &WindowTracker::applicationActivated, &ownWindow,
+        [&](qint64 pid) { activated << pid; });
+    int finished = 0;
+    std::optional<Error> reported;
+    PluginAppRunner runner(*plugin, WorkspaceActionMode::configure(), [&](PluginAppRunner &, const std::optional<Error> &error) {
+        reported = error;
+        ++finished;
+    });
+    runner.run();
+    launchedPid = runner.processIdentifier();
+    ASSERT_GT(launchedPid, 0);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return finished > 0; }, 20s));
+    EXPECT_FALSE(reported);
+    // Ended by the plug-in coming forward, not by the time running out.
+    EXPECT_TRUE(activated.contains(launchedPid));
+    EXPECT_EQ(display.activeWindow(), display.windowOf(launchedPid));
+    EXPECT_EQ(runner.processIdentifier(), 0);
+    EXPECT_EQ(finished, 1);
 }
