@@ -344,7 +344,8 @@ QVariantMap Application::infoPlist() const
 {
     if (m_kind != Kind::Bundle || !QFileInfo::exists(m_path))
         return {};
-    // Parsed once per version of the file, however many properties are read from it.
+    // Each call answers the file as it stands now, but parses it once per version of the file
+    // however many properties are read from it: a large list would cost a second a property.
     const auto list = platform::PropertyList::readFileKept(infoPlistPath(m_path));
     if (!list || list->typeId() != QMetaType::QVariantMap)
         return {};

@@ -111,9 +111,8 @@ public:
     // (empty when the bundle names none, or one outside that folder).
     QString executable() const;
 
-    // The bundle's information property list as the file stands now (a plug-in updated in
-    // place is seen at once), parsed once per version of the file; the empty dictionary when
-    // there is none or it cannot be read.
+    // The bundle's information property list, read afresh on each call (a plug-in updated in
+    // place is seen at once); the empty dictionary when there is none or it cannot be read.
     QVariantMap infoPlist() const;
     // Its "QuillaryPlugin" dictionary, else the empty dictionary.
     QVariantMap pluginInfo() const;

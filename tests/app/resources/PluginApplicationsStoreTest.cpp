@@ -160,17 +160,18 @@ TEST(PluginApplicationsStore, ALargeListIsParsedOncePerVersionAndOffTheMainThrea
         QStringLiteral("<key>IsCommand</key><true/><key>CommandName</key><string>Large</string>"), false);
     const QString infoPath = bundle + QStringLiteral("/Contents/Info.plist");
     // The list padded to just under the cap of 8 MB with an array of strings.
+    QFile small(infoPath);
+    ASSERT_TRUE(small.open(QIODevice::ReadOnly));
+    const QByteArray original = small.readAll();
+    small.close();
     const auto writeLarge = [&](const QByteArray &version) {
-        QFile info(infoPath);
-        ASSERT_TRUE(info.open(QIODevice::ReadOnly));
-        QByteArray text = info.readAll();
-        info.close();
+        QByteArray text = original;
         const QByteArray padding = QByteArray("<key>CFBundleShortVersionString</key><string>") + QByteArray(version)
             + QByteArray("</string><key>Padding</key><array>")
-            + QByteArray("<string>padding padding padding</string>").repeated(180000) + QByteArray("</array>");
+            + QByteArray("<string>padding padding padding</string>").repeated(196000) + QByteArray("</array>");
         text.replace(QByteArray("<key>QuillaryPlugin</key>"), QByteArray(padding + QByteArray("<key>QuillaryPlugin</key>")));
         ASSERT_LT(text.size(), platform::PropertyList::maximumFileSize);
-        ASSERT_GT(text.size(), 7 * 1024 * 1024);
+        ASSERT_GT(text.size(), 7800 * 1000);
         QSaveFile save(infoPath);
         ASSERT_TRUE(save.open(QIODevice::WriteOnly));
         save.write(text);
