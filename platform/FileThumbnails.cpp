@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHash>
 #include <QIcon>
 #include <QImageReader>
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <array>
 
@@ -167,6 +170,58 @@ std::optional<QImage> imageFilePicture(const QString &path, const QSize &pixelSi
     return image;
 }
 
+// The first lines of a text file on a white sheet (upright, as paper is), in the fixed-pitch
+// font; none for a file that does not read as text. Reads no more than the sheet can show.
+std::optional<QImage> textSheet(const QString &path, const QSize &pixelSize)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = file.read(16 * 1024);
+    // A NUL byte is no text, whatever the name says.
+    if (head.contains('\0'))
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(head);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\t'), QStringLiteral("    "));
+
+    const int side = std::min(pixelSize.width(), pixelSize.height());
+    const QSize sheetSize(side * 17 / 22, side);
+    QImage canvas = emptyCanvas(pixelSize);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRect sheet(QPoint((pixelSize.width() - sheetSize.width()) / 2, (pixelSize.height() - sheetSize.height()) / 2),
+        sheetSize);
+    painter.fillRect(sheet, QColor(Qt::white));
+    painter.setPen(QPen(QColor(0, 0, 0, 90), 0));
+    painter.drawRect(sheet.adjusted(0, 0, -1, -1));
+
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(std::max(6, side / 32));
+    painter.setFont(font);
+    painter.setPen(QColor(40, 40, 40));
+    const QFontMetrics metrics(font);
+    const int margin = side / 14;
+    const QRect area = sheet.adjusted(margin, margin, -margin, -margin);
+    int baseline = area.top() + metrics.ascent();
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (baseline + metrics.descent() > area.bottom())
+            break;
+        // Control characters would draw as boxes: they are left out.
+        QString shown;
+        for (const QChar c : line) {
+            if (!c.isNonCharacter() && c.category() != QChar::Other_Control)
+                shown.append(c);
+        }
+        painter.drawText(area.left(), baseline, metrics.elidedText(shown, Qt::ElideRight, area.width()));
+        baseline += metrics.lineSpacing();
+    }
+    painter.end();
+    return canvas;
+}
+
 QImage drawnSheet(const QSize &pixelSize, bool folder)
 {
     QImage canvas = emptyCanvas(pixelSize);
@@ -253,6 +308,13 @@ std::optional<FileThumbnail> fileContentThumbnail(const QString &path, const QSi
         if (std::optional<QImage> picture = imageFilePicture(path, pixelSize))
             return FileThumbnail {present(*picture, pixelSize, iconMode, false), ThumbnailSource::ImageFile};
     }
+    // Text large enough to read is drawn here, sharper than a small cached thumbnail enlarged.
+    // (It is a sheet of paper already, in icon mode too.)
+    if (std::min(pixelSize.width(), pixelSize.height()) >= textPreviewMinimumSide
+        && QMimeDatabase().mimeTypeForFile(info).inherits(QStringLiteral("text/plain"))) {
+        if (std::optional<QImage> sheet = textSheet(path, pixelSize))
+            return FileThumbnail {*sheet, ThumbnailSource::TextFile};
+    }
     if (smaller)
         return FileThumbnail {present(*smaller, pixelSize, iconMode, true), ThumbnailSource::ThumbnailCache};
     return std::nullopt;
@@ -276,7 +338,7 @@ QImage fileTypeIcon(const QString &path, const QSize &pixelSize)
             continue;
         const QPixmap pixmap = QIcon::fromTheme(name).pixmap(pixelSize, 1.0);
         if (!pixmap.isNull())
-            return fitted(pixmap.toImage(), pixelSize, true);
+            return fitted(pixmap.toImage(), pixelSize, false);
     }
     return drawnSheet(pixelSize, info.isDir());
 }

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -259,6 +260,15 @@ public:
     bool dirty = false;
     bool flushScheduled = false;
     bool persistent = true;
+    bool writeFailed = false;
+    // The declared type of each key (QMetaType ids of the stored forms).
+    QHash<QString, int> declared;
+    // The keys whose user value is still the one read from the file.
+    QSet<QString> fromFile;
+    Condition condition = Condition::sound;
+    bool lostEverything = false;
+    QStringList setAside;
+    QString problemText;
     // The file when its content was damaged: kept before a write replaces it (set by the
     // load, then used by the writes, under writeMutex).
     std::shared_ptr<DamagedFile> damaged;
@@ -276,6 +286,14 @@ public:
     }
 
     void load();
+    bool canSaveLocked() const { return persistent && !writeFailed; }
+    // Keeps the file's bytes before a write replaces them (under the mutex).
+    void keepDamagedLocked()
+    {
+        if (!damaged)
+            damaged = std::make_shared<DamagedFile>(filePath);
+        condition = Condition::damaged;
+    }
     void scheduleFlushLocked();
     void emitChanges(const std::vector<Change> &changes)
     {
@@ -291,6 +309,8 @@ void UserDefaults::Private::load()
         return;
     if (!read) {
         persistent = false;
+        condition = Condition::unusable;
+        problemText = read.error().localizedDescription();
         qCWarning(lcDefaults).noquote() << "Cannot read the settings file" << filePath
                                         << QStringLiteral("(%1);").arg(read.error().localizedDescription())
                                         << "it is left untouched and settings are kept in memory only";
@@ -318,10 +338,13 @@ void UserDefaults::Private::load()
             const QJsonObject values = root.value(ValuesKey).toObject();
             int unreadable = 0;
             for (auto it = values.begin(); it != values.end(); ++it) {
-                if (auto value = decode(it.value()))
+                if (auto value = decode(it.value())) {
                     userValues.insert(it.key(), *value);
-                else
+                    fromFile.insert(it.key());
+                } else {
                     ++unreadable;
+                    setAside.append(it.key());
+                }
             }
             if (unreadable > 0)
                 problem = QStringLiteral("%1 unreadable value(s)").arg(unreadable);
@@ -330,7 +353,9 @@ void UserDefaults::Private::load()
     if (problem.isEmpty())
         return;
 
-    damaged = std::make_shared<DamagedFile>(filePath);
+    problemText = problem;
+    lostEverything = userValues.isEmpty();
+    keepDamagedLocked();
     const QString copy = damaged->keptPath();
     if (copy.isEmpty()) {
         qCWarning(lcDefaults).noquote() << "The settings file" << filePath << QStringLiteral("is damaged (%1)").arg(problem)
@@ -450,6 +475,14 @@ void UserDefaults::setValue(const QString &key, const QVariant &value)
     std::vector<Change> changes;
     {
         QMutexLocker lock(&d->mutex);
+        const int declared = d->declared.value(key, QMetaType::UnknownType);
+        if (declared != QMetaType::UnknownType && stored->typeId() != declared) {
+            lock.unlock();
+            qCWarning(lcDefaults).noquote() << "Not stored under" << key << "- it holds a"
+                                            << QMetaType(declared).name() << "not a" << stored->typeName();
+            return;
+        }
+        d->fromFile.remove(key);
         auto existing = d->userValues.constFind(key);
         if (existing != d->userValues.constEnd() && sameValue(existing.value(), *stored))
             return;
@@ -470,7 +503,14 @@ void UserDefaults::resetForTesting()
     d->registered.clear();
     d->dirty = false;
     d->persistent = true;
+    d->writeFailed = false;
     d->damaged.reset();
+    d->declared.clear();
+    d->fromFile.clear();
+    d->condition = Condition::sound;
+    d->lostEverything = false;
+    d->setAside.clear();
+    d->problemText.clear();
     QFile::remove(d->filePath);
 }
 
@@ -482,6 +522,7 @@ void UserDefaults::removeValue(const QString &key)
         auto existing = d->userValues.find(key);
         if (existing == d->userValues.end())
             return;
+        d->fromFile.remove(key);
         const QVariant before = existing.value();
         d->userValues.erase(existing);
         d->scheduleFlushLocked();
@@ -504,6 +545,12 @@ void UserDefaults::registerDefaults(const QVariantMap &defaults)
                                                 << it.value().typeName() << "cannot be kept in the settings";
                 continue;
             }
+            const int declared = d->declared.value(it.key(), QMetaType::UnknownType);
+            if (declared != QMetaType::UnknownType && stored->typeId() != declared) {
+                qCWarning(lcDefaults).noquote() << "Default not registered for" << it.key() << "- it holds a"
+                                                << QMetaType(declared).name() << "not a" << stored->typeName();
+                continue;
+            }
             const QVariant before = d->effectiveLocked(it.key());
             d->registered.insert(it.key(), *stored);
             const QVariant after = d->effectiveLocked(it.key());
@@ -524,6 +571,102 @@ bool UserDefaults::isPersistent() const
 {
     QMutexLocker lock(&d->mutex);
     return d->persistent;
+}
+
+void UserDefaults::declareTypes(const QHash<QString, int> &types)
+{
+    std::vector<Change> changes;
+    QStringList readWrong;
+    QStringList setWrong;
+    QString copy;
+    {
+        QMutexLocker lock(&d->mutex);
+        for (auto it = types.begin(); it != types.end(); ++it) {
+            d->declared.insert(it.key(), it.value());
+            const QVariant before = d->effectiveLocked(it.key());
+            bool changed = false;
+            auto user = d->userValues.find(it.key());
+            if (user != d->userValues.end() && user->typeId() != it.value()) {
+                (d->fromFile.remove(it.key()) ? readWrong : setWrong).append(it.key());
+                d->userValues.erase(user);
+                changed = true;
+            }
+            auto registered = d->registered.find(it.key());
+            if (registered != d->registered.end() && registered->typeId() != it.value()) {
+                d->registered.erase(registered);
+                changed = true;
+            }
+            const QVariant after = d->effectiveLocked(it.key());
+            if (changed && !sameValue(before, after))
+                changes.push_back({it.key(), before, after});
+        }
+        readWrong.sort();
+        if (!readWrong.isEmpty()) {
+            // The file still holds them: its bytes are kept before a write drops them, as
+            // those of values that do not read at all are.
+            d->keepDamagedLocked();
+            d->setAside.append(readWrong);
+            if (d->problemText.isEmpty())
+                d->problemText = QStringLiteral("values of the wrong type");
+            copy = d->damaged->keptPath();
+        }
+    }
+    if (!readWrong.isEmpty()) {
+        qCWarning(lcDefaults).noquote() << "The settings file" << d->filePath << "holds values of the wrong type for"
+                                        << readWrong.join(QStringLiteral(", ")) << "- they count as absent;"
+                                        << (copy.isEmpty() ? QStringLiteral("the file is moved aside before it is written over")
+                                                           : QStringLiteral("a copy was kept at ") + copy);
+    }
+    if (!setWrong.isEmpty()) {
+        qCWarning(lcDefaults).noquote() << "Values of the wrong type were dropped for" << setWrong.join(QStringLiteral(", "));
+    }
+    d->emitChanges(changes);
+}
+
+int UserDefaults::declaredType(const QString &key) const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->declared.value(key, QMetaType::UnknownType);
+}
+
+UserDefaults::Condition UserDefaults::condition() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->condition;
+}
+
+bool UserDefaults::damageLostEverything() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->condition == Condition::damaged && d->lostEverything;
+}
+
+QStringList UserDefaults::setAsideKeys() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->setAside;
+}
+
+QString UserDefaults::problem() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->problemText;
+}
+
+QString UserDefaults::keptCopyPath() const
+{
+    std::shared_ptr<DamagedFile> damaged;
+    {
+        QMutexLocker lock(&d->mutex);
+        damaged = d->damaged;
+    }
+    return damaged ? damaged->keptPath() : QString();
+}
+
+bool UserDefaults::canSave() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->canSaveLocked();
 }
 
 bool UserDefaults::synchronize()
@@ -549,14 +692,21 @@ bool UserDefaults::synchronize()
     QDir().mkpath(QFileInfo(d->filePath).absolutePath());
     const Result<void> written
         = writeDataFile(d->filePath, QJsonDocument(root).toJson(QJsonDocument::Indented), d->damaged.get());
-    if (written)
-        return true;
-
-    qCWarning(lcDefaults).noquote() << "Could not write the settings file" << d->filePath << "-"
-                                    << written.error().localizedDescription();
-    QMutexLocker lock(&d->mutex);
-    d->dirty = true;
-    return false;
+    bool couldSave = false;
+    {
+        QMutexLocker lock(&d->mutex);
+        couldSave = d->canSaveLocked();
+        d->writeFailed = !written;
+        if (!written)
+            d->dirty = true;
+    }
+    if (!written) {
+        qCWarning(lcDefaults).noquote() << "Could not write the settings file" << d->filePath << "-"
+                                        << written.error().localizedDescription();
+    }
+    if (couldSave != bool(written))
+        Q_EMIT canSaveChanged(bool(written));
+    return bool(written);
 }
 
 } // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -54,6 +56,15 @@ public:
     void setValue(const QString &key, const QVariant &value);
     void removeValue(const QString &key);
 
+    // The type each key's value has, as the store keeps it (QMetaType::Bool, LongLong, Double,
+    // QString, QByteArray, QVariantList, QVariantMap); a later declaration of a key replaces the
+    // earlier. A user value of another type is taken out now (its key then reads as its default,
+    // with a change signalled) and the file's bytes are kept aside before the next write, with
+    // one line in the log; later writes of another type are refused, and so are defaults.
+    void declareTypes(const QHash<QString, int> &types);
+    // The declared type of the key; QMetaType::UnknownType when none is declared.
+    int declaredType(const QString &key) const;
+
     // Adds to the registered defaults (a later registration of a key replaces the earlier).
     void registerDefaults(const QVariantMap &defaults);
     QVariant registeredDefault(const QString &key) const;
@@ -67,6 +78,25 @@ public:
     // too large, no permission): the store then works in memory only and never writes over it.
     bool isPersistent() const;
 
+    // What the store found at its file, for telling the user.
+    enum class Condition {
+        sound, // read whole, or nothing was there yet
+        damaged, // damaged (not JSON, or values that do not read or have the wrong type): its
+                 // bytes are kept aside (keptCopyPath()), what could be read is used
+        unusable, // not a file that can be read (a folder, no permission): memory only
+    };
+    Condition condition() const;
+    // For a damaged file: true when nothing in it could be used (the program starts afresh).
+    bool damageLostEverything() const;
+    // The keys whose values were set aside (unreadable or of the wrong type), in order.
+    QStringList setAsideKeys() const;
+    // What is wrong with the file, in words (empty when it is sound).
+    QString problem() const;
+    // Where the damaged bytes are kept; empty when they are in no copy (yet).
+    QString keptCopyPath() const;
+    // False while changes live in memory only: the file is unusable, or the last write failed.
+    bool canSave() const;
+
     // Tests only: forgets every value and registered default, in memory and on disk, without
     // notices, so that the next test of the same process starts from an empty store.
     void resetForTesting();
@@ -76,6 +106,8 @@ Q_SIGNALS:
     // that made the change, once per change, with the effective values before and after;
     // an invalid QVariant stands for "no value".
     void valueChanged(const QString &key, const QVariant &oldValue, const QVariant &newValue);
+    // canSave() changed (a write failed, or worked again). Emitted on the thread that wrote.
+    void canSaveChanged(bool canSave);
 
 private:
     class Private;

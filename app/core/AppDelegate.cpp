@@ -5,6 +5,7 @@
 #include "app/core/Logging.h"
 #include "app/core/GlobalShortcutBinder.h"
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/SettingsFileAlert.h"
 #include "app/core/WorkspaceAlert.h"
 #include "app/core/URLCommand.h"
 #include "app/model/LocalPathsAccessBookmarks.h"
@@ -71,6 +72,7 @@ AppDelegate::AppDelegate(App &app, platform::ApplicationService *service, QObjec
     installURLHandler();
     step(QStringLiteral("registerDefaults"));
     QuillaryDefaults::registerDefaults(platform::UserDefaults::standard());
+    reportDamagedSettings();
     migrateLaunchAtLogin();
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -114,6 +116,16 @@ void AppDelegate::loadWorkspaces()
             if (!AlertPresenter::isQuitting())
                 processURLQueue();
         });
+    }
+}
+
+void AppDelegate::reportDamagedSettings()
+{
+    // Read now that every key's type is known: a value of the wrong type counts as damage.
+    // Told once a run; the settings window goes on saying so while changes cannot be saved.
+    if (std::optional<Alert> alert = SettingsFileAlert::forStore(platform::UserDefaults::standard())) {
+        step(QStringLiteral("damagedSettings"));
+        AlertPresenter::shared().show(*alert, this);
     }
 }
 

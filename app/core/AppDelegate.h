@@ -104,6 +104,7 @@ private:
     void openFirstWindow();
     void moveOldPluginsFolder();
     void loadWorkspaces();
+    void reportDamagedSettings();
     void installURLHandler();
     void migrateLaunchAtLogin();
     void processURLQueue();

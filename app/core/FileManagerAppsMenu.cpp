@@ -30,9 +30,10 @@ QIcon itemIcon(const Application &application)
     return pixmap.isNull() ? blankIcon(iconSize, iconSize) : QIcon(pixmap);
 }
 
+// The user's own choice; empty for the desktop's own.
 QString storedChoice()
 {
-    return QuillaryDefaults::stringValue(QuillaryDefaultsKey::defaultFileManagerAppBundle).value_or(QString());
+    return QuillaryDefaults::userStringValue(QuillaryDefaultsKey::defaultFileManagerAppBundle).value_or(QString());
 }
 
 // The applications with the identifier, as the desktop knows them (a desktop-file id).
@@ -148,7 +149,7 @@ void FileManagerAppsMenu::reloadItems()
 
     const QString stored = storedChoice();
     QAction *chosen = nullptr;
-    if (stored == QuillaryDefaultAppManager::originalFileManagerIdentifier()) {
+    if (stored.isEmpty()) {
         chosen = defaultFileManagerItem();
     } else if (stored == forkLiftBundleIdentifier()) {
         chosen = forkLiftItem();
@@ -186,17 +187,21 @@ QAction *FileManagerAppsMenu::makeItem(const QList<QUrl> &applicationUrls)
     return item;
 }
 
-void FileManagerAppsMenu::select(const QString &identifier)
+void FileManagerAppsMenu::select(const std::optional<QString> &identifier)
 {
     const QString old = storedChoice();
-    QuillaryDefaults::setValue(QuillaryDefaultsKey::defaultFileManagerAppBundle, identifier);
-    if (old != identifier)
+    if (identifier)
+        QuillaryDefaults::setValue(QuillaryDefaultsKey::defaultFileManagerAppBundle, *identifier);
+    else
+        QuillaryDefaults::removeValue(QuillaryDefaultsKey::defaultFileManagerAppBundle);
+    if (old != storedChoice())
         reloadItems();
 }
 
 void FileManagerAppsMenu::selectDefaultFileManager()
 {
-    select(QuillaryDefaultAppManager::originalFileManagerIdentifier());
+    // No choice of the user's own: the setting follows the desktop.
+    select(std::nullopt);
 }
 
 void FileManagerAppsMenu::selectForkLift()

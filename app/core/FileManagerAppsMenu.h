@@ -11,8 +11,8 @@ class QAction;
 class QActionGroup;
 
 // The menu of a pop-up that chooses the default file manager, kept in the setting
-// "defaultFileManagerAppBundle": the desktop's own file manager (stored under
-// QuillaryDefaultAppManager::originalFileManagerIdentifier()), ForkLift, or any other
+// "defaultFileManagerAppBundle": the desktop's own file manager (no choice of the user's, so
+// that the registered default, the desktop's folder handler, shows), ForkLift, or any other
 // application by its desktop-file id.
 // The chosen item is the checked one. Main thread only.
 class FileManagerAppsMenu : public QMenu
@@ -55,7 +55,7 @@ public:
     void setApplicationChooser(ApplicationChooser chooser) { m_chooser = std::move(chooser); }
 
 private:
-    void select(const QString &identifier);
+    void select(const std::optional<QString> &identifier);
     QAction *addSelectable(QAction *item);
 
     QAction *m_defaultFileManagerItem = nullptr;

@@ -23,10 +23,14 @@ enum class QuillaryDefaultsKey {
     // Which form the browser of all workspaces shows (an integer): 0 the list, 1 the grid.
     // Absent or any other value counts as 0.
     browserViewStyle,
+    // The terminal (text): a desktop entry's path; by default the desktop's own terminal.
+    // Absent (a desktop without one) and the original platform's value count as that.
     defaultTerminalAppPath,
     didConvertLaunchOnStartupToNewMechanism,
     // The path of the application that opens web addresses by default (text).
     defaultBrowserAppPath,
+    // The file manager (text): a desktop-file id; by default the desktop's own (the default
+    // application for folders). Absent and the original platform's value count as that.
     defaultFileManagerAppBundle,
     enableSounds,
     editorWindowAlwaysOnTop,
@@ -108,14 +112,29 @@ constexpr auto rawValueTable(QuillaryDefaultsKey)
 
 namespace QuillaryDefaults {
 
-// Registers the default values of the keys above that have one.
+// The type each key's value has, as the store keeps it (a QMetaType id: Bool, LongLong,
+// QString, QByteArray, QVariantMap); QMetaType::UnknownType for "appearanceMode", which has
+// none.
+int valueType(QuillaryDefaultsKey key);
+
+// Declares the type of every key above to the store (a value of another type then counts as
+// absent, for every reader, and is kept aside with the file's damaged bytes), then registers
+// the default values of those that have one.
 void registerDefaults(platform::UserDefaults &defaults);
 
-// Reads of the standard settings (the user's value, else the registered default).
+// The one read of the standard settings for the settings window and the program alike: the
+// user's value, else the registered default, and only when it has the key's type (else an
+// invalid QVariant: absent).
 QVariant value(QuillaryDefaultsKey key);
+// False when absent.
 bool boolValue(QuillaryDefaultsKey key);
-// None when there is no value or it is not text.
+// None when absent.
+std::optional<qint64> integerValue(QuillaryDefaultsKey key);
+// None when absent.
 std::optional<QString> stringValue(QuillaryDefaultsKey key);
+// The user's own choice under a text key: none while the default shows (no value of the user's,
+// or one that reads as the default, such as the original platform's terminal).
+std::optional<QString> userStringValue(QuillaryDefaultsKey key);
 void setValue(QuillaryDefaultsKey key, const QVariant &value);
 void removeValue(QuillaryDefaultsKey key);
 

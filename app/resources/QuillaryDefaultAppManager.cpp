@@ -72,17 +72,31 @@ std::optional<Application> QuillaryDefaultAppManager::desktopTerminal()
     return std::nullopt;
 }
 
+std::optional<Application> QuillaryDefaultAppManager::desktopFileManager()
+{
+    const auto entry = platform::DesktopApplication::defaultForContentType(QStringLiteral("inode/directory"));
+    return entry ? Application::fromPath(entry->filePath()) : std::nullopt;
+}
+
+bool QuillaryDefaultAppManager::standsForDesktopTerminal(const QString &value)
+{
+    return value == originalTerminalPath() || value == originalSystemTerminalPath();
+}
+
+bool QuillaryDefaultAppManager::standsForDesktopFileManager(const QString &value)
+{
+    return value == originalFileManagerIdentifier();
+}
+
 std::optional<Application> QuillaryDefaultAppManager::defaultTerminal()
 {
     const QString setting = settingText(terminalSettingKey());
-    if (setting.isEmpty())
-        return std::nullopt;
+    if (setting.isEmpty() || standsForDesktopTerminal(setting))
+        return desktopTerminal();
     if (isDesktopId(setting))
         return Application::fromDesktopId(setting);
     if (QFileInfo::exists(setting))
         return Application::fromPath(setting);
-    if (setting == originalTerminalPath() || setting == originalSystemTerminalPath())
-        return desktopTerminal();
     return std::nullopt;
 }
 
@@ -102,12 +116,8 @@ std::optional<Application> QuillaryDefaultAppManager::defaultBrowser()
 std::optional<Application> QuillaryDefaultAppManager::defaultFileManager()
 {
     const QString setting = settingText(fileManagerSettingKey());
-    if (setting.isEmpty())
-        return std::nullopt;
-    if (setting == originalFileManagerIdentifier()) {
-        const auto entry = platform::DesktopApplication::defaultForContentType(QStringLiteral("inode/directory"));
-        return entry ? Application::fromPath(entry->filePath()) : std::nullopt;
-    }
+    if (setting.isEmpty() || standsForDesktopFileManager(setting))
+        return desktopFileManager();
     if (isDesktopId(setting))
         return Application::fromDesktopId(setting);
     return std::nullopt;

@@ -17,13 +17,13 @@ public:
     QuillaryDefaultAppManager() = delete;
 
     // The setting "defaultTerminalAppPath": a desktop entry's path or desktop-file id, or a
-    // bundle's path. The original platform's terminal paths stand for the desktop's own
-    // default terminal. Another path that does not exist gives none.
+    // bundle's path; no value, or a value of the original platform, stands for the desktop's own
+    // terminal (desktopTerminal()). Another path that does not exist gives none.
     static std::optional<Application> defaultTerminal();
     // The application that opens browserProbeUrl().
     static std::optional<Application> defaultBrowser();
-    // The setting "defaultFileManagerAppBundle": a desktop-file id, or the original
-    // platform's file-manager identifier standing for the desktop's folder handler.
+    // The setting "defaultFileManagerAppBundle": a desktop-file id; no value, or the original
+    // platform's file-manager identifier, stands for the desktop's own (desktopFileManager()).
     static std::optional<Application> defaultFileManager();
     // The desktop entries of the TerminalEmulator category, by desktop-file id.
     static QList<Application> terminalApplications();
@@ -32,6 +32,13 @@ public:
     // leads to where the system has one (Debian's alternatives), else the first entry of the
     // TerminalEmulator category (by desktop-file id).
     static std::optional<Application> desktopTerminal();
+    // The desktop's own file manager: the default application for folders (inode/directory).
+    static std::optional<Application> desktopFileManager();
+
+    // Whether a stored value is one a settings file of the original platform holds for "the
+    // system's own" terminal or file manager: here it stands for the desktop's own.
+    static bool standsForDesktopTerminal(const QString &value);
+    static bool standsForDesktopFileManager(const QString &value);
 
     // The secure web address whose handler counts as the default browser; the browser
     // setting's registered default uses the same address.
@@ -39,7 +46,7 @@ public:
 
     static QString terminalSettingKey() { return QStringLiteral("defaultTerminalAppPath"); }
     static QString fileManagerSettingKey() { return QStringLiteral("defaultFileManagerAppBundle"); }
-    // The values that the settings hold on the original platform, and here by default.
+    // The values that settings files of the original platform hold for the system's own.
     static QString originalTerminalPath() { return QStringLiteral("/Applications/Utilities/Terminal.app"); }
     static QString originalSystemTerminalPath()
     {

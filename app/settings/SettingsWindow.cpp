@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,6 +98,7 @@ SettingsWindow::SettingsWindow(SettingsWindowController &controller, PageFactory
 
     auto *detailColumn = new QVBoxLayout;
     detailColumn->setContentsMargins(12, 12, 12, 12);
+    detailColumn->addWidget(makeUnsavedNotice());
     detailColumn->addWidget(m_title);
     detailColumn->addWidget(m_detail, 1);
     auto *layout = new QHBoxLayout(this);
@@ -171,6 +173,31 @@ void SettingsWindow::applyLevel(bool alwaysOnTop)
     // Changing a flag hides a shown window; it comes back where it was.
     if (wasVisible)
         show();
+}
+
+QWidget *SettingsWindow::makeUnsavedNotice()
+{
+    // Drawn in the palette's text colour beside a warning icon, as KDE's message widgets are.
+    m_unsavedNotice = new QWidget(this);
+    m_unsavedNotice->setObjectName(QStringLiteral("unsavedSettingsNotice"));
+    auto *icon = new QLabel(m_unsavedNotice);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(QSize(20, 20)));
+    auto *text = new QLabel(m_unsavedNotice);
+    text->setObjectName(QStringLiteral("unsavedSettingsText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    auto *layout = new QHBoxLayout(m_unsavedNotice);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    layout->addWidget(text, 1);
+    const auto show = [this, text](const QString &notice) {
+        text->setText(notice);
+        text->setAccessibleName(notice);
+        m_unsavedNotice->setVisible(!notice.isEmpty());
+    };
+    show(m_controller->unsavedChangesText());
+    connect(m_controller, &SettingsWindowController::unsavedChangesTextChanged, m_unsavedNotice, show);
+    return m_unsavedNotice;
 }
 
 void SettingsWindow::present()

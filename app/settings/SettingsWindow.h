@@ -59,6 +59,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QWidget *makeUnsavedNotice();
     void restoreFrame();
     void saveFrame();
     void showTab(SettingsTab tab);
@@ -69,5 +70,7 @@ private:
     QListView *m_sidebar;
     QLabel *m_title;
     QStackedWidget *m_detail;
+    // Says, while it is so, that changes to the settings cannot be saved.
+    QWidget *m_unsavedNotice = nullptr;
     std::map<SettingsTab, QPointer<QWidget>> m_made;
 };

@@ -1,6 +1,7 @@
 #include "app/settings/SettingsWindowController.h"
 
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/core/SettingsFileAlert.h"
 #include "app/settings/SettingsSidebarModel.h"
 #include "app/settings/SettingsWindowState.h"
 #include "framework/foundation/StringEnum.h"
@@ -15,6 +16,8 @@ SettingsWindowController::SettingsWindowController(QObject *parent)
     // whole store rather than the one key.
     connect(&platform::UserDefaults::standard(), &platform::UserDefaults::valueChanged, this,
         [this] { Q_EMIT windowLevelChanged(isAlwaysOnTop()); });
+    connect(&platform::UserDefaults::standard(), &platform::UserDefaults::canSaveChanged, this,
+        [this] { Q_EMIT unsavedChangesTextChanged(unsavedChangesText()); });
 }
 
 SettingsWindowController::~SettingsWindowController() = default;
@@ -29,6 +32,11 @@ void SettingsWindowController::open(std::optional<SettingsTab> tab)
 std::optional<SettingsTab> SettingsWindowController::tabNamed(const QString &word)
 {
     return fromRawValue<SettingsTab>(word);
+}
+
+QString SettingsWindowController::unsavedChangesText() const
+{
+    return SettingsFileAlert::unsavedChangesText(platform::UserDefaults::standard());
 }
 
 bool SettingsWindowController::isAlwaysOnTop() const

@@ -31,8 +31,12 @@ public:
     static std::optional<SettingsTab> tabNamed(const QString &word);
 
     bool isAlwaysOnTop() const;
+    // While changes to the settings cannot be saved (the settings file is not a file that can
+    // be written), what the window says about it; empty while they can.
+    QString unsavedChangesText() const;
 
 Q_SIGNALS:
+    void unsavedChangesTextChanged(const QString &text);
     // The window is to come up in front, centred on its screen.
     void windowRequested();
     // Any change of the settings: the window applies the level again.

@@ -123,6 +123,48 @@ TEST(FileThumbnails, PicturesKeepTheirShapeAndIconModeFramesThem)
     EXPECT_EQ(centre(framed->image), QColor(Qt::blue));
 }
 
+// Where there is room to read it (a preview window), a text file shows its first lines; in a
+// list row, its type's icon.
+TEST(FileThumbnails, ATextFileLargeEnoughToReadShowsItsFirstLines)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    const QString other = dir.filePath(QStringLiteral("other.txt"));
+    const QString binary = dir.filePath(QStringLiteral("binary.txt"));
+    writeFile(text, "Shopping list\n- bread\n- a very long line " + QByteArray(400, 'x') + "\n\tindented\r\n");
+    writeFile(other, "Something else entirely\n\n\n\nand more\n");
+    writeFile(binary, QByteArray("\x00\x01\x02binary", 9));
+    const QSize preview(512, 512);
+
+    const auto sheet = platform::fileContentThumbnail(text, preview, false);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->source, ThumbnailSource::TextFile);
+    EXPECT_EQ(sheet->image.size(), preview);
+    // A white sheet, with dark text in its top lines and none far below them.
+    const auto darkPixels = [](const QImage &image, int top, int bottom) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() == 255 && c.lightness() < 128)
+                    ++dark;
+            }
+        }
+        return dark;
+    };
+    EXPECT_EQ(sheet->image.pixelColor(256, 500), QColor(Qt::white));
+    EXPECT_GT(darkPixels(sheet->image, 30, 120), 100);
+    EXPECT_EQ(darkPixels(sheet->image, 200, 480), 0);
+    const auto otherSheet = platform::fileContentThumbnail(other, preview, true);
+    ASSERT_TRUE(otherSheet);
+    EXPECT_EQ(otherSheet->source, ThumbnailSource::TextFile);
+    EXPECT_NE(otherSheet->image, sheet->image) << "the picture is of the text";
+
+    EXPECT_FALSE(platform::fileContentThumbnail(text, QSize(64, 64), false)) << "a row is too small to read";
+    EXPECT_FALSE(platform::fileContentThumbnail(binary, preview, false)) << "not text, whatever its name";
+    EXPECT_EQ(platform::fileThumbnail(binary, preview, false).source, ThumbnailSource::FileTypeIcon);
+}
+
 TEST(FileThumbnails, TypeIconComesFromTheIconTheme)
 {
     // A theme of our own with one icon for PDF documents.
@@ -143,6 +185,9 @@ TEST(FileThumbnails, TypeIconComesFromTheIconTheme)
     const QImage icon = platform::fileTypeIcon(document, QSize(96, 96));
     EXPECT_EQ(icon.size(), QSize(96, 96));
     EXPECT_EQ(centre(icon), QColor(200, 30, 160));
+    // At its own size, centred: a 48-pixel icon is not blown up (and blurred) to 96.
+    EXPECT_EQ(icon.pixelColor(20, 20).alpha(), 0);
+    EXPECT_EQ(icon.pixelColor(24, 24), QColor(200, 30, 160));
 
     // A type the theme has no icon for gets the drawn sheet, at the size asked for.
     const QString text = dir.filePath(QStringLiteral("notes.txt"));

@@ -256,6 +256,117 @@ TEST(UserDefaults, AFileThatCannotBeReadIsNeverWrittenOver)
     EXPECT_EQ(readFile(path + QStringLiteral("/inside")), QByteArray("keep"));
 }
 
+TEST(UserDefaults, AValueOfTheWrongTypeCountsAsAbsentIsKeptAsideAndCannotComeBack)
+{
+    const QString path = settingsPath();
+    const QByteArray content = R"({"format": 1, "values": {
+        "enableSounds": {"string": "yes"}, "sorting": {"integer": 2}, "startupWorkspace": {"bool": true},
+        "undeclared": {"string": "kept"}}})";
+    writeFile(path, content);
+    LogCapture log;
+    {
+        UserDefaults store(path);
+        store.registerDefaults({{QStringLiteral("enableSounds"), true}});
+        EXPECT_EQ(store.condition(), UserDefaults::Condition::sound) << "nothing is wrong before the types are known";
+        QSignalSpy changes(&store, &UserDefaults::valueChanged);
+        store.declareTypes({{QStringLiteral("enableSounds"), QMetaType::Bool},
+            {QStringLiteral("sorting"), QMetaType::LongLong}, {QStringLiteral("startupWorkspace"), QMetaType::QString}});
+
+        EXPECT_EQ(store.value(QStringLiteral("enableSounds")), QVariant(true)) << "the default shows";
+        EXPECT_FALSE(store.value(QStringLiteral("startupWorkspace")).isValid());
+        EXPECT_EQ(store.value(QStringLiteral("sorting")), QVariant(qint64(2)));
+        EXPECT_EQ(store.value(QStringLiteral("undeclared")), QVariant(QStringLiteral("kept")));
+        EXPECT_EQ(changes.size(), 2) << "every reader hears that the values changed";
+
+        EXPECT_EQ(store.condition(), UserDefaults::Condition::damaged);
+        EXPECT_FALSE(store.damageLostEverything());
+        EXPECT_EQ(store.setAsideKeys(), QStringList({QStringLiteral("enableSounds"), QStringLiteral("startupWorkspace")}));
+        const QStringList copies = damagedCopies(path);
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(readFile(copies.first()), content);
+        EXPECT_EQ(store.keptCopyPath(), copies.first());
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().first().contains(copies.first()));
+
+        // A write of the wrong type is refused, one of the right type taken.
+        store.setValue(QStringLiteral("enableSounds"), QStringLiteral("no"));
+        EXPECT_EQ(store.value(QStringLiteral("enableSounds")), QVariant(true));
+        store.registerDefaults({{QStringLiteral("sorting"), QStringLiteral("by name")}});
+        EXPECT_FALSE(store.registeredDefault(QStringLiteral("sorting")).isValid());
+        store.setValue(QStringLiteral("enableSounds"), false);
+        EXPECT_TRUE(store.synchronize());
+    }
+    UserDefaults reread(path);
+    EXPECT_EQ(reread.value(QStringLiteral("enableSounds")), QVariant(false));
+    EXPECT_FALSE(reread.value(QStringLiteral("startupWorkspace")).isValid());
+    EXPECT_EQ(reread.condition(), UserDefaults::Condition::sound);
+}
+
+TEST(UserDefaults, WhatWasFoundAtTheFileIsKeptForTellingTheUser)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray content; // empty: a folder at the path
+        UserDefaults::Condition condition;
+        bool lostEverything;
+        bool copy;
+        bool canSave;
+    } cases[] = {
+        {"sound", R"({"format": 1, "values": {"a": {"bool": true}}})", UserDefaults::Condition::sound, false, false, true},
+        {"truncated", R"({"format": 1, "values": {"a": {"bo)", UserDefaults::Condition::damaged, true, true, true},
+        {"one unreadable value", R"({"format": 1, "values": {"a": {"bool": true}, "b": {"colour": 1}}})",
+            UserDefaults::Condition::damaged, false, true, true},
+        {"a folder", {}, UserDefaults::Condition::unusable, false, false, false},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QString path = settingsPath(QString::fromLatin1(testCase.name) + QStringLiteral(".json"));
+        if (testCase.content.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            writeFile(path, testCase.content);
+        }
+        UserDefaults store(path);
+        EXPECT_EQ(store.condition(), testCase.condition);
+        EXPECT_EQ(store.damageLostEverything(), testCase.lostEverything);
+        EXPECT_EQ(store.condition() == UserDefaults::Condition::sound, store.problem().isEmpty());
+        EXPECT_EQ(!store.keptCopyPath().isEmpty(), testCase.copy);
+        if (testCase.copy) {
+            EXPECT_EQ(readFile(store.keptCopyPath()), testCase.content);
+        }
+        EXPECT_EQ(store.canSave(), testCase.canSave);
+    }
+}
+
+TEST(UserDefaults, AWriteThatFailsIsSignalledUntilOneWorksAgain)
+{
+    const QString path = settingsPath();
+    UserDefaults store(path);
+    QSignalSpy canSave(&store, &UserDefaults::canSaveChanged);
+    store.setValue(QStringLiteral("a"), 1);
+    ASSERT_TRUE(store.synchronize());
+    EXPECT_TRUE(canSave.isEmpty());
+
+    // Something else puts a folder in the file's place: the next write cannot replace it.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/in the way")));
+    store.setValue(QStringLiteral("a"), 2);
+    EXPECT_FALSE(store.synchronize());
+    EXPECT_FALSE(store.canSave());
+    ASSERT_EQ(canSave.size(), 1);
+    EXPECT_EQ(canSave.at(0).at(0), QVariant(false));
+    EXPECT_FALSE(store.synchronize()) << "the change is still pending";
+    EXPECT_EQ(canSave.size(), 1) << "said once";
+
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    EXPECT_TRUE(store.synchronize());
+    EXPECT_TRUE(store.canSave());
+    ASSERT_EQ(canSave.size(), 2);
+    EXPECT_EQ(canSave.at(1).at(0), QVariant(true));
+    EXPECT_EQ(UserDefaults(path).value(QStringLiteral("a")), QVariant(qint64(2)));
+}
+
 TEST(UserDefaults, AnEmptyFileIsAnEmptyStore)
 {
     const QString path = settingsPath();

@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <utility>
 
 NoteTextController::NoteTextController(QObject *parent)
@@ -85,6 +86,7 @@ void NoteTextController::setTextView(NoteTextView *view)
     m_applying = true;
     view->setText(std::exchange(m_text, QString()));
     m_applying = false;
+    view->moveCursor(QTextCursor::Start);
 }
 
 MimeDataReceiverController *NoteTextController::mimeDataReceiverController()
@@ -100,7 +102,7 @@ MimeDataReceiverController *NoteTextController::mimeDataReceiverController()
     return shared;
 }
 
-void NoteTextController::resetText(const QString &text)
+void NoteTextController::resetText(const QString &text, int caret)
 {
     if (!m_textView) {
         m_text = text;
@@ -109,8 +111,11 @@ void NoteTextController::resetText(const QString &text)
     m_applying = true;
     m_textView->setText(text);
     m_applying = false;
-    // A note is usually added to: the caret waits at its end.
-    m_textView->moveCaretToEnd();
+    // A note is read from its beginning (setting a text leaves the caret at its end, and the
+    // view would show that end). Only the text before the caret is laid out for it now.
+    QTextCursor cursor(m_textView->document());
+    cursor.setPosition(std::clamp(caret, 0, std::max(0, m_textView->document()->characterCount() - 1)));
+    m_textView->setTextCursor(cursor);
 }
 
 void NoteTextController::setText(const QString &text)

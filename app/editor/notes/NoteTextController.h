@@ -35,8 +35,9 @@ public:
     // that the caret and the selection stay on the text around them, and the change is a step
     // of the view's history like any edit (undo stays in step with the text).
     void setText(const QString &text);
-    // Another note: the view shows it with the caret at its end and a history of its own.
-    void resetText(const QString &text);
+    // Another note: the view shows it with a history of its own and the caret at the given
+    // position of the laid-out text (its beginning by default; beyond its end: at its end).
+    void resetText(const QString &text, int caret = 0);
 
     // The markdown highlighting of notes, in the order the view applies it.
     static HighlightingList highlightingPatterns();

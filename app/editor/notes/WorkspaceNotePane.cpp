@@ -13,7 +13,37 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QHash>
+#include <QScrollBar>
+
 #include <utility>
+
+namespace {
+
+struct NotePlace
+{
+    std::weak_ptr<Workspace> workspace;
+    int caret = 0;
+    int scroll = 0;
+};
+
+// By workspace, for as long as the workspace lives (the run): a note opens at its beginning in
+// a new session, and after the workspaces were read anew.
+QHash<const Workspace *, NotePlace> &notePlaces()
+{
+    static QHash<const Workspace *, NotePlace> places;
+    return places;
+}
+
+std::optional<NotePlace> placeOf(const WorkspacePointer &workspace)
+{
+    const auto found = workspace ? notePlaces().constFind(workspace.get()) : notePlaces().constEnd();
+    if (found == notePlaces().constEnd() || found->workspace.lock() != workspace)
+        return std::nullopt;
+    return *found;
+}
+
+} // namespace
 
 WorkspaceNotePane::WorkspaceNotePane(WorkspaceStore &store, QWidget *parent)
     : QWidget(parent)
@@ -79,11 +109,49 @@ WorkspaceNotePane::WorkspaceNotePane(WorkspaceStore &store, QWidget *parent)
     };
     connect(&store, &WorkspaceStore::workspacesRemoved, this, letGoOfRemoved);
     connect(&store, &WorkspaceStore::workspacesReset, this, letGoOfRemoved);
+    // A long note grows its scroll range as it is laid out: the remembered place is taken as
+    // soon as there is room for it, unless the reader moved on first.
+    QScrollBar *scrollBar = m_textView->verticalScrollBar();
+    connect(scrollBar, &QScrollBar::rangeChanged, this, [this, scrollBar](int, int maximum) {
+        if (m_pendingScroll && maximum >= *m_pendingScroll)
+            scrollBar->setValue(*std::exchange(m_pendingScroll, std::nullopt));
+    });
+    connect(scrollBar, &QScrollBar::actionTriggered, this, [this] { m_pendingScroll.reset(); });
 }
 
 WorkspaceNotePane::~WorkspaceNotePane()
 {
     commitText();
+    rememberPlace();
+}
+
+void WorkspaceNotePane::rememberPlace()
+{
+    const WorkspacePointer shown = workspace();
+    if (!shown)
+        return;
+    const int scroll = m_pendingScroll.value_or(m_textView->verticalScrollBar()->value());
+    QHash<const Workspace *, NotePlace> &places = notePlaces();
+    for (auto it = places.begin(); it != places.end();)
+        it = it->workspace.expired() ? places.erase(it) : std::next(it);
+    places.insert(shown.get(), {shown, m_textView->textCursor().position(), scroll});
+}
+
+void WorkspaceNotePane::showNote(const WorkspacePointer &workspace)
+{
+    m_pendingScroll.reset();
+    const std::optional<NotePlace> place = placeOf(workspace);
+    if (!place) {
+        m_textController->resetText(workspace ? workspace->note() : QString());
+        m_textView->verticalScrollBar()->setValue(0);
+        return;
+    }
+    m_textController->resetText(workspace->note(), place->caret);
+    QScrollBar *scrollBar = m_textView->verticalScrollBar();
+    if (scrollBar->maximum() >= place->scroll)
+        scrollBar->setValue(place->scroll);
+    else
+        m_pendingScroll = place->scroll;
 }
 
 std::optional<QString> WorkspaceNotePane::text() const
@@ -105,6 +173,7 @@ void WorkspaceNotePane::setCommitInterval(std::chrono::milliseconds interval)
 
 void WorkspaceNotePane::viewTextChanged()
 {
+    m_pendingScroll.reset();
     m_commitPending = true;
     if (!m_commitTimer->isActive())
         m_commitTimer->start();
@@ -126,9 +195,10 @@ void WorkspaceNotePane::setWorkspace(const WorkspacePointer &workspace)
         return;
     // What was typed belongs to the workspace it was typed for.
     commitText();
+    rememberPlace();
     m_workspace = workspace;
     m_text = workspace ? std::optional<QString>(workspace->note()) : std::nullopt;
-    m_textController->resetText(workspace ? workspace->note() : QString());
+    showNote(workspace);
     m_textView->setEditable(workspace != nullptr);
 }
 

@@ -57,6 +57,10 @@ Q_SIGNALS:
     void hideRequested();
 
 private:
+    // Where the reader left the shown note (caret and scroll), kept for the session; another
+    // pane showing the note again opens it there.
+    void rememberPlace();
+    void showNote(const WorkspacePointer &workspace);
     void storeWorkspaceChanged(int index, const QString &key);
     void viewTextChanged();
 
@@ -71,4 +75,6 @@ private:
     QTimer *m_commitTimer;
     bool m_commitPending = false;
     bool m_committing = false;
+    // A remembered scroll position that waits for the text to be laid out far enough.
+    std::optional<int> m_pendingScroll;
 };

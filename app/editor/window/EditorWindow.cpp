@@ -11,9 +11,15 @@
 #include "framework/foundation/UserDefaultsValue.h"
 #include "platform/UserDefaults.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSizePolicy>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -130,11 +136,52 @@ void EditorWindow::restoreFrame()
 {
     const std::optional<QRectF> frame
         = UserDefaultsConversion::rectFromDictionary(defaults().value(rawValue(EditorDefaultsKey::editorWindowFrame)));
-    // A frame left on a screen that is gone is not used: the window opens where the
-    // window system puts it.
-    if (!frame || frame->width() < 1 || frame->height() < 1 || !WindowFrameManager::isOnSomeScreen(*frame))
+    // A frame left on a screen that is gone is not used, nor is none: the window opens in the
+    // middle of the screen the user works on (the window system may put it anywhere, even
+    // partly below the screen's edge).
+    if (!frame || frame->width() < 1 || frame->height() < 1 || !WindowFrameManager::isOnSomeScreen(*frame)) {
+        QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            QRect centred(QPoint(), size().boundedTo(screen->availableGeometry().size()));
+            centred.moveCenter(screen->availableGeometry().center());
+            setGeometry(centred);
+        }
+    } else {
+        setGeometry(frame->toAlignedRect());
+    }
+    fitOnScreen();
+}
+
+void EditorWindow::fitOnScreen()
+{
+    // Before the window is shown its frame is its client area; once shown, the window
+    // system's decoration counts too.
+    const QRect outer = isVisible() ? frameGeometry() : geometry();
+    QScreen *screen = WindowFrameManager::screenContaining(QRectF(outer));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
         return;
-    setGeometry(frame->toAlignedRect());
+    const QRect room = screen->availableGeometry();
+    const QMargins decoration(geometry().left() - outer.left(), geometry().top() - outer.top(),
+        outer.right() - geometry().right(), outer.bottom() - geometry().bottom());
+    QRect fitted = outer;
+    fitted.setSize(outer.size().boundedTo(room.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.right() + 1 - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), room.top(), room.bottom() + 1 - fitted.height()));
+    if (fitted == outer)
+        return;
+    setGeometry(fitted.marginsRemoved(decoration));
+}
+
+void EditorWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The decoration is known once the window system has framed the window: a window that
+    // would reach over the screen's edge with it is moved in now.
+    QTimer::singleShot(0, this, &EditorWindow::fitOnScreen);
 }
 
 void EditorWindow::saveFrame()

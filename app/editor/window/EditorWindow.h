@@ -45,11 +45,15 @@ public:
 protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void updateWindowLevel();
     void updateRunWorkspaceToolbarItem();
     void restoreFrame();
+    // Moves (and, larger than the screen, shrinks) the window so that all of it, its frame
+    // included once the window system reports it, is on the screen it is on.
+    void fitOnScreen();
     void saveFrame();
     void addCommands();
 

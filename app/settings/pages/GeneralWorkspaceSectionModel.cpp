@@ -56,24 +56,35 @@ GeneralWorkspaceSectionModel::GeneralWorkspaceSectionModel(WorkspaceStore &store
 
 QString GeneralWorkspaceSectionModel::defaultTerminalPath()
 {
-    return QuillaryDefaults::stringValue(K::defaultTerminalAppPath)
-        .value_or(QuillaryDefaultAppManager::originalTerminalPath());
+    return QuillaryDefaults::userStringValue(K::defaultTerminalAppPath).value_or(QString());
 }
+
+namespace {
+
+// The desktop's own (empty) is no choice of the user's: the setting then follows the desktop.
+void storeChoice(K key, const QString &value)
+{
+    if (value.isEmpty())
+        QuillaryDefaults::removeValue(key);
+    else
+        QuillaryDefaults::setValue(key, value);
+}
+
+} // namespace
 
 void GeneralWorkspaceSectionModel::setDefaultTerminalPath(const QString &path)
 {
-    QuillaryDefaults::setValue(K::defaultTerminalAppPath, path);
+    storeChoice(K::defaultTerminalAppPath, path);
 }
 
 QString GeneralWorkspaceSectionModel::defaultFileManagerBundleIdentifier()
 {
-    return QuillaryDefaults::stringValue(K::defaultFileManagerAppBundle)
-        .value_or(QuillaryDefaultAppManager::originalFileManagerIdentifier());
+    return QuillaryDefaults::userStringValue(K::defaultFileManagerAppBundle).value_or(QString());
 }
 
 void GeneralWorkspaceSectionModel::setDefaultFileManagerBundleIdentifier(const QString &identifier)
 {
-    QuillaryDefaults::setValue(K::defaultFileManagerAppBundle, identifier);
+    storeChoice(K::defaultFileManagerAppBundle, identifier);
 }
 
 QString GeneralWorkspaceSectionModel::startupWorkspaceIdentifier()
@@ -97,9 +108,9 @@ void GeneralWorkspaceSectionModel::reloadStartupWorkspaces()
 void GeneralWorkspaceSectionModel::reloadTerminalApplications()
 {
     QList<SettingsApplicationOption> options;
-    // The stored default names the desktop's own terminal here.
+    // The desktop's own terminal: no choice of the user's (empty).
     const std::optional<Application> desktopTerminal = QuillaryDefaultAppManager::desktopTerminal();
-    options.append({QuillaryDefaultAppManager::originalTerminalPath(),
+    options.append({QString(),
         desktopTerminal ? tr("Desktop Terminal (%1)").arg(desktopTerminal->name()) : tr("Desktop Terminal"),
         desktopTerminal ? desktopTerminal->icon() : QIcon()});
     QList<Application> candidates = QuillaryDefaultAppManager::terminalApplications();
@@ -119,17 +130,17 @@ void GeneralWorkspaceSectionModel::reloadTerminalApplications()
 void GeneralWorkspaceSectionModel::reloadFileManagerApplications()
 {
     QList<SettingsApplicationOption> options;
-    // The stored default names the desktop's own folder handler here.
+    // The desktop's own folder handler: no choice of the user's (empty).
     const std::optional<platform::DesktopApplication> folderHandler
         = platform::DesktopApplication::defaultForContentType(QStringLiteral("inode/directory"));
-    options.append({QuillaryDefaultAppManager::originalFileManagerIdentifier(),
+    options.append({QString(),
         folderHandler ? tr("Desktop File Manager (%1)").arg(folderHandler->name()) : tr("Desktop File Manager"),
         folderHandler ? QIcon::fromTheme(folderHandler->iconName()) : QIcon()});
     const QString forkLift = FileManagerAppsMenu::forkLiftBundleIdentifier();
     if (const std::optional<Application> found = applicationWithIdentifier(forkLift))
         options.append(option(*found, forkLift));
     const QString stored = defaultFileManagerBundleIdentifier();
-    if (stored != QuillaryDefaultAppManager::originalFileManagerIdentifier() && stored != forkLift) {
+    if (!stored.isEmpty() && stored != forkLift) {
         if (const std::optional<Application> found = applicationWithIdentifier(stored))
             options.append(option(*found, stored));
     }

@@ -37,8 +37,9 @@ class GeneralWorkspaceSectionModel : public QObject
 public:
     explicit GeneralWorkspaceSectionModel(WorkspaceStore &store, QObject *parent = nullptr);
 
-    // The stored values ("defaultTerminalAppPath", "defaultFileManagerAppBundle",
-    // "startupWorkspace"), with the values the settings stand for when absent.
+    // The user's own choices ("defaultTerminalAppPath", "defaultFileManagerAppBundle",
+    // "startupWorkspace"); empty for none: the desktop's own terminal and file manager (a value
+    // of the original platform counts as that), no workspace. Setting empty removes the choice.
     static QString defaultTerminalPath();
     static void setDefaultTerminalPath(const QString &path);
     static QString defaultFileManagerBundleIdentifier();

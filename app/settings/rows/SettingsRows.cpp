@@ -1,5 +1,7 @@
 #include "app/settings/rows/SettingsRows.h"
 
+#include "app/core/QuillaryDefaultsKey.h"
+#include "framework/foundation/StringEnum.h"
 #include "platform/UserDefaults.h"
 
 #include <QCheckBox>
@@ -11,10 +13,19 @@
 
 namespace {
 
+// The program's own read of the key, so that a row shows what the program does (a value of
+// the wrong type is absent for both); the fallback stands in for an absent value.
 QVariant settingValue(const QString &key, const QVariant &fallback)
 {
-    const QVariant stored = platform::UserDefaults::standard().value(key);
+    const std::optional<QuillaryDefaultsKey> known = fromRawValue<QuillaryDefaultsKey>(key);
+    const QVariant stored = known ? QuillaryDefaults::value(*known) : platform::UserDefaults::standard().value(key);
     return stored.isValid() ? stored : fallback;
+}
+
+bool settingFlag(const QString &key, bool fallback)
+{
+    const QVariant stored = settingValue(key, fallback);
+    return stored.typeId() == QMetaType::Bool ? stored.toBool() : fallback;
 }
 
 void selectValue(QComboBox *picker, const QVariant &value)
@@ -119,7 +130,7 @@ void SettingsFormPage::finish()
 QCheckBox *makeSettingToggle(const QString &key, bool fallback, QWidget *parent)
 {
     auto *toggle = new QCheckBox(parent);
-    toggle->setChecked(settingValue(key, fallback).toBool());
+    toggle->setChecked(settingFlag(key, fallback));
     QObject::connect(toggle, &QCheckBox::toggled, toggle,
         [key](bool on) { platform::UserDefaults::standard().setValue(key, on); });
     QObject::connect(&platform::UserDefaults::standard(), &platform::UserDefaults::valueChanged, toggle,
@@ -127,7 +138,7 @@ QCheckBox *makeSettingToggle(const QString &key, bool fallback, QWidget *parent)
             if (changed != key)
                 return;
             const QSignalBlocker blocker(toggle);
-            toggle->setChecked(settingValue(key, fallback).toBool());
+            toggle->setChecked(settingFlag(key, fallback));
         });
     return toggle;
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/StartupWorkspaceMenu.h"
+#include "framework/foundation/StringEnum.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/DesktopEntryFixture.h"
@@ -53,6 +54,12 @@ protected:
     {
         return QuillaryDefaults::stringValue(K::defaultFileManagerAppBundle).value_or(QString());
     }
+    // The desktop's own file manager: no choice of the user's, the registered default showing.
+    static bool followsTheDesktop()
+    {
+        return stored() == QStringLiteral("quillary-test-files.desktop")
+            && !platform::UserDefaults::standard().hasUserValue(rawValue(K::defaultFileManagerAppBundle));
+    }
 };
 
 TEST_F(FileManagerAppsMenuTest, WithoutAChoiceTheDesktopsFileManagerIsChosen)
@@ -61,7 +68,7 @@ TEST_F(FileManagerAppsMenuTest, WithoutAChoiceTheDesktopsFileManagerIsChosen)
     EXPECT_EQ(items(menu),
         QStringList({QStringLiteral("Files [x]"), QStringLiteral("ForkLift 3 (off)"), QStringLiteral("---"),
             QStringLiteral("Custom (off)"), QStringLiteral("Choose")}));
-    EXPECT_EQ(stored(), QStringLiteral("com.apple.finder"));
+    EXPECT_TRUE(followsTheDesktop());
     EXPECT_TRUE(menu.defaultFileManagerItem()->toolTip().endsWith(QLatin1String("/quillary-test-files.desktop")));
 }
 
@@ -83,7 +90,7 @@ TEST_F(FileManagerAppsMenuTest, AChosenApplicationIsStoredByItsIdAndShownBetween
 
     // Back to the desktop's own: stored, and the custom item goes.
     menu.defaultFileManagerItem()->trigger();
-    EXPECT_EQ(stored(), QStringLiteral("com.apple.finder"));
+    EXPECT_TRUE(followsTheDesktop());
     EXPECT_EQ(items(menu).size(), 5);
     EXPECT_EQ(items(menu).first(), QStringLiteral("Files [x]"));
 }
@@ -93,7 +100,7 @@ TEST_F(FileManagerAppsMenuTest, AStoredApplicationThatIsGoneFallsBackToTheDeskto
     QuillaryDefaults::setValue(K::defaultFileManagerAppBundle, QStringLiteral("org.example.Gone.desktop"));
     FileManagerAppsMenu menu;
     EXPECT_EQ(items(menu).first(), QStringLiteral("Files [x]"));
-    EXPECT_EQ(stored(), QStringLiteral("com.apple.finder"));
+    EXPECT_TRUE(followsTheDesktop());
     EXPECT_EQ(items(menu).size(), 5); // rebuilt once, not twice
 }
 
@@ -102,11 +109,11 @@ TEST_F(FileManagerAppsMenuTest, ACancelledOrUnsuitableChoiceChangesNothing)
     FileManagerAppsMenu menu;
     menu.setApplicationChooser([](const std::function<void(const QString &)> &) {});
     menu.chooseApplication();
-    EXPECT_EQ(stored(), QStringLiteral("com.apple.finder"));
+    EXPECT_TRUE(followsTheDesktop());
     menu.setApplicationChooser(
         [](const std::function<void(const QString &)> &chosen) { chosen(QStringLiteral("/etc/hostname")); });
     menu.chooseApplication();
-    EXPECT_EQ(stored(), QStringLiteral("com.apple.finder"));
+    EXPECT_TRUE(followsTheDesktop());
 
     EXPECT_TRUE(FileManagerAppsMenu::shouldEnableURL(QUrl::fromLocalFile(QDir::tempPath())));
     EXPECT_FALSE(FileManagerAppsMenu::shouldEnableURL(QUrl::fromLocalFile(QStringLiteral("/etc/hostname"))));

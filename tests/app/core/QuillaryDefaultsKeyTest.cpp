@@ -50,4 +50,36 @@ TEST(QuillaryDefaultsKey, AStoredValueWinsUntilRemoved)
     EXPECT_EQ(QuillaryDefaults::value(K::enableSounds), QVariant(true));
 }
 
+// A settings file of an older or hand-edited kind with a value of another type under every key:
+// each reads as absent, that is as its registered default, through the program's read and the
+// store's own alike (the settings window reads the first, several readers the second).
+TEST(QuillaryDefaultsKey, AValueOfTheWrongTypeReadsAsTheDefaultForEveryReader)
+{
+    platform::UserDefaults &store = platform::UserDefaults::standard();
+    store.resetForTesting();
+    for (const K key : allCases<K>()) {
+        const int type = QuillaryDefaults::valueType(key);
+        if (type == QMetaType::UnknownType)
+            continue;
+        store.setValue(rawValue(key), type == QMetaType::QString ? QVariant(true) : QVariant(QStringLiteral("yes")));
+    }
+    QuillaryDefaults::registerDefaults(store);
+    for (const K key : allCases<K>()) {
+        if (QuillaryDefaults::valueType(key) == QMetaType::UnknownType)
+            continue;
+        SCOPED_TRACE(rawValue(key).toStdString());
+        const QVariant registered = store.registeredDefault(rawValue(key));
+        EXPECT_EQ(QuillaryDefaults::value(key), registered);
+        EXPECT_EQ(store.value(rawValue(key)), registered);
+        EXPECT_FALSE(store.hasUserValue(rawValue(key)));
+    }
+    EXPECT_TRUE(QuillaryDefaults::boolValue(K::enableSounds));
+    EXPECT_FALSE(QuillaryDefaults::boolValue(K::hideOtherApplications));
+    EXPECT_EQ(QuillaryDefaults::integerValue(K::sorting), 0);
+    EXPECT_EQ(QuillaryDefaults::stringValue(K::startupWorkspace), std::nullopt);
+    // And none comes back.
+    QuillaryDefaults::setValue(K::enableSounds, QStringLiteral("yes"));
+    EXPECT_FALSE(store.hasUserValue(rawValue(K::enableSounds)));
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/plugins/PluginsManagementModel.h"
 
+#include "app/core/QuillaryDefaultsKey.h"
+
 #include "app/model/AppPaths.h"
 #include "app/plugins/PluginUpdater.h"
 #include "app/resources/PluginApplicationsStore.h"
@@ -307,6 +309,29 @@ TEST_F(PluginsManagementModelTest, AFileOfTheSameNameIsReplacedOnlyAsAnsweredAnd
     EXPECT_EQ(alerts.size(), 3);
     EXPECT_FALSE(isNew());
     EXPECT_FALSE(QFileInfo::exists(source));
+}
+
+// A fresh installation, its settings as the program registers them at start-up: installing a
+// plug-in of an installed one's name asks before the installed one is deleted, and keeps it
+// unless the answer is Replace.
+TEST_F(PluginsManagementModelTest, AFreshInstallationAsksBeforeReplacingAnInstalledPlugin)
+{
+    platform::UserDefaults &settings = platform::UserDefaults::standard();
+    settings.resetForTesting();
+    QuillaryDefaults::registerDefaults(settings);
+    const QString installed = writePlugin(folder, QStringLiteral("Tool"));
+    QFile kept(installed + QStringLiteral("/Contents/Linux/kept"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    auto model = makeModel();
+
+    const QString source = writePlugin(downloads.path(), QStringLiteral("Tool"));
+    script = {{alertSecondButtonReturn, false}}; // Cancel
+    model->install(source);
+    ASSERT_EQ(alerts.size(), 1) << "asked first";
+    EXPECT_EQ(alerts.last().buttons, QStringList({QStringLiteral("Replace"), QStringLiteral("Cancel")}));
+    EXPECT_TRUE(kept.exists()) << "the installed plug-in is still there";
+    EXPECT_TRUE(QFileInfo(source).isDir());
 }
 
 TEST_F(PluginsManagementModelTest, UpdatingChecksFirstRunsOnceAndUpdateAllGoesOnAfterAFailure)

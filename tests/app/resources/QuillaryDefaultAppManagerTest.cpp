@@ -70,7 +70,7 @@ TEST_F(QuillaryDefaultAppManagerTest, TheTerminalSettingNamesADesktopEntryOrAPat
         QString expected;
     };
     const Case cases[] = {
-        {"no setting", QString(), QStringLiteral("<none>")},
+        {"no setting: the desktop's own", QString(), beta},
         {"desktop-file id", QStringLiteral("a-terminal.desktop"), alpha},
         {"path of an entry", beta, beta},
         {"the original platform's terminal", QStringLiteral("/Applications/Utilities/Terminal.app"), beta},
@@ -105,7 +105,7 @@ TEST_F(QuillaryDefaultAppManagerTest, TheFileManagerSettingNamesADesktopEntryOrT
         QString expected;
     };
     const Case cases[] = {
-        {"no setting", QString(), QStringLiteral("<none>")},
+        {"no setting: the desktop's own", QString(), files},
         {"the original platform's file manager", QStringLiteral("com.apple.finder"), files},
         {"desktop-file id", QStringLiteral("quillary-folders.desktop"),
             applicationsFolder() + QStringLiteral("/quillary-folders.desktop")},

@@ -17,6 +17,8 @@
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
@@ -244,6 +246,90 @@ TEST_F(SettingsWindowTest, ThePluginsRowShowsTheUpdateBadge)
     EXPECT_FALSE(model.index(0).data(SettingsSidebarModel::BadgeRole).isValid());
     model.setAvailablePluginUpdatesCount(0);
     EXPECT_FALSE(plugins.data(SettingsSidebarModel::BadgeRole).isValid());
+}
+
+// How many connections a signal of the object has (QObject::receivers() is protected).
+struct ReceiverCount : QObject
+{
+    static int of(const QObject &object, const char *signal) { return (object.*(&ReceiverCount::receivers))(signal); }
+};
+
+// A settings page listens to the settings for as long as it lives, and no longer: once its window
+// is gone, changes reach nothing of it (a listener left behind touches freed widgets, which shows
+// only when later tests of the same process change a setting).
+TEST_F(SettingsWindowTest, APageThatIsGoneHearsNoMoreChanges)
+{
+    platform::UserDefaults &settings = platform::UserDefaults::standard();
+    const char *changed = SIGNAL(valueChanged(QString, QVariant, QVariant));
+    const char *saving = SIGNAL(canSaveChanged(bool));
+    for (const SettingsTab tab : allCases<SettingsTab>()) {
+        SCOPED_TRACE(rawValue(tab).toStdString());
+        // What the first opening makes for the whole run (shared stores) listens for the run.
+        makeService()->openSettings(rawValue(tab));
+        const int listeners = ReceiverCount::of(settings, changed);
+        const int savingListeners = ReceiverCount::of(settings, saving);
+        {
+            auto service = makeService();
+            service->openSettings(rawValue(tab));
+            ASSERT_TRUE(service->settingsWindow().currentPage());
+            EXPECT_GT(ReceiverCount::of(settings, changed), listeners) << "the page listens while it is shown";
+            service->settingsWindow().close();
+        }
+        EXPECT_EQ(ReceiverCount::of(settings, changed), listeners);
+        EXPECT_EQ(ReceiverCount::of(settings, saving), savingListeners);
+        // Every key changes, as later tests and the program change them.
+        for (const K key : allCases<K>()) {
+            switch (QuillaryDefaults::valueType(key)) {
+            case QMetaType::Bool:
+                QuillaryDefaults::setValue(key, !QuillaryDefaults::boolValue(key));
+                break;
+            case QMetaType::LongLong:
+                QuillaryDefaults::setValue(key, qint64(1));
+                break;
+            case QMetaType::QString:
+                QuillaryDefaults::setValue(key, QStringLiteral("changed"));
+                break;
+            default:
+                break;
+            }
+        }
+        settings.resetForTesting();
+        QuillaryDefaults::registerDefaults(settings);
+    }
+}
+
+// Something in the settings file's place that cannot be written over (a folder): the window
+// says so, in words a screen reader reads too, for as long as changes cannot be saved.
+TEST_F(SettingsWindowTest, TheWindowSaysSoWhileChangesCannotBeSaved)
+{
+    platform::UserDefaults &settings = platform::UserDefaults::standard();
+    const QString path = settings.filePath();
+    auto service = makeService();
+    service->openSettings(std::nullopt);
+    SettingsWindow &window = service->settingsWindow();
+    auto *notice = window.findChild<QWidget *>(QStringLiteral("unsavedSettingsNotice"));
+    auto *text = window.findChild<QLabel *>(QStringLiteral("unsavedSettingsText"));
+    ASSERT_TRUE(notice && text);
+    EXPECT_FALSE(notice->isVisible());
+
+    ASSERT_TRUE(settings.synchronize());
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/in the way")));
+    auto *sound = window.findChild<QCheckBox *>(QStringLiteral("GeneralPlaySoundToggleView"));
+    ASSERT_TRUE(sound);
+    ASSERT_TRUE(testing_support::doAccessibleAction(*sound, QAccessibleActionInterface::toggleAction()));
+    EXPECT_FALSE(settings.synchronize());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return notice->isVisible(); }));
+    EXPECT_TRUE(text->text().contains(path)) << text->text().toStdString();
+    EXPECT_EQ(text->accessibleName(), text->text());
+    // Another page of the same window says it as well: the notice stands above them all.
+    service->openSettings(QStringLiteral("search"));
+    EXPECT_TRUE(notice->isVisible());
+
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    EXPECT_TRUE(settings.synchronize());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !notice->isVisible(); }));
+    window.close();
 }
 
 TEST_F(SettingsWindowTest, TheWindowFloatsWhileTheEditorKeyIsOn)

@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -126,6 +127,67 @@ TEST_F(AlertProgramTest, ARequestToQuitEndsAThreeButtonAlertWithCancel)
     EXPECT_TRUE(terminatesCleanly());
     // Cancel: the workspace did not start.
     EXPECT_EQ(storedWorkspace(gaps).value(QLatin1String("numberOfRuns")).toInt(), 0);
+}
+
+// The settings file as the program finds it at start-up: what happened and where its copy is
+// are told once, in a window of the program, and it goes on (and quits) as usual.
+TEST_F(AlertProgramTest, ADamagedOrUnusableSettingsFileIsToldOnceWithWhereItsCopyIs)
+{
+    const QString settings = platform::UserDefaults::standardFilePath();
+    const struct
+    {
+        const char *name;
+        QByteArray content; // empty: a folder in the file's place
+        const char *told;
+        bool copy;
+    } cases[] = {
+        {"truncated", R"({"format": 1, "values": {"didAcceptLicense": {"bool": true}, "openStartUpWin)",
+            "Your settings could not be read.", true},
+        {"a value of the wrong type",
+            R"({"format": 1, "values": {"didAcceptLicense": {"bool": true}, "openStartUpWindow": {"bool": false},
+            "enableSounds": {"string": "yes"}}})",
+            "\u201cenableSounds\u201d", true},
+        {"a folder", {}, "Your settings cannot be saved.", false},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        errorOutput.clear();
+        useWorkspaces(QStringLiteral("workspaces.json"));
+        const QDir folder = QFileInfo(settings).dir();
+        for (const QString &kept : folder.entryList({QStringLiteral("settings.json.unreadable-*")}, QDir::Files))
+            QFile::remove(folder.filePath(kept));
+        QFile::remove(settings);
+        if (testCase.content.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(settings));
+        } else {
+            QFile file(settings);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(testCase.content);
+        }
+
+        // One reader of the output a run.
+        QObject::disconnect(&first, &QProcess::readyReadStandardError, nullptr, nullptr);
+        start();
+        ASSERT_TRUE(waitForAlert()) << errorOutput.toStdString();
+        const QString shown = alerts().first();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(testCase.told))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(settings)) << shown.toStdString();
+        const QStringList copies = folder.entryList({QStringLiteral("settings.json.unreadable-*")}, QDir::Files);
+        if (testCase.copy) {
+            ASSERT_EQ(copies.size(), 1);
+            EXPECT_TRUE(shown.contains(folder.filePath(copies.first()))) << shown.toStdString();
+        } else {
+            EXPECT_TRUE(copies.isEmpty());
+        }
+        EXPECT_TRUE(terminatesCleanly());
+        EXPECT_EQ(alerts().size(), 1) << "told once";
+        if (testCase.content.isEmpty()) {
+            EXPECT_TRUE(QFileInfo(settings).isDir()) << "what is in the file's place is left alone";
+        }
+        QDir(settings).removeRecursively();
+        QFile::remove(settings);
+    }
+    prepareDesktop();
 }
 
 } // namespace

@@ -62,6 +62,8 @@ TEST(NoteTextControllerTest, PastesGoThroughTheNotesReceivers)
         SCOPED_TRACE(c.name);
         NoteEditor editor;
         editor.controller.resetText(c.note);
+        // Pasted after what the note holds (a note opens with the caret at its beginning).
+        editor.view.moveCursor(QTextCursor::End);
         QApplication::clipboard()->setMimeData(c.data());
         editor.view.paste();
         EXPECT_EQ(editor.view.text(), c.expected);

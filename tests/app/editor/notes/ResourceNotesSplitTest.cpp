@@ -67,7 +67,7 @@ TEST_F(ResourceNotesSplitTest, TheNoteFollowsTheSelectedWorkspace)
     selection->setWorkspace(plan);
     EXPECT_EQ(view().text(), u"plan note"_s);
     QTest::keyClicks(&view(), u"A "_s);
-    EXPECT_EQ(storedNote(u"plan"_s), u"plan noteA "_s) << "the caret waits at the end of the note";
+    EXPECT_EQ(storedNote(u"plan"_s), u"A plan note"_s) << "the note opens at its beginning";
     EXPECT_EQ(storedNote(u"desk"_s), u"first line\nsecond"_s);
 
     // The selection lets go of a workspace that leaves the store, and so does the note.

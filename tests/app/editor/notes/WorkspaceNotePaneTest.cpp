@@ -8,9 +8,12 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 using NoteFormatting::Command;
@@ -129,8 +132,71 @@ TEST_F(WorkspaceNotePaneTest, AnotherWorkspaceStartsFresh)
     EXPECT_FALSE(view().canUndo()) << "one note's history does not undo into another";
     QTest::keyClicks(&view(), u"y"_s);
     EXPECT_EQ(noteOf(plan), view().text());
-    EXPECT_EQ(noteOf(desk), u"first line\nsecondx"_s);
+    EXPECT_EQ(noteOf(desk), u"xfirst line\nsecond"_s) << "the note opened at its beginning";
     EXPECT_FALSE(noteOf(desk).contains(u'y'));
+}
+
+// A note opens at its beginning, in the editor and on the page alike (another pane), short or
+// long (one laid out a slice at a time); one the reader left opens where it was left.
+TEST_F(WorkspaceNotePaneTest, ANoteOpensAtItsBeginningOrWhereTheReaderLeftIt)
+{
+    const auto lines = [](int count) {
+        QStringList text;
+        for (int i = 0; i < count; ++i)
+            text.append(u"line %1 of the note"_s.arg(i));
+        return text.join(u'\n');
+    };
+    const struct
+    {
+        const char *name;
+        int lines;
+    } cases[] = {{"short", 300}, {"long", 5000}};
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const WorkspacePointer note = addWorkspace(QString::fromLatin1(testCase.name), u"Long"_s, lines(testCase.lines));
+        QScrollBar *bar = view().verticalScrollBar();
+        pane->setWorkspace(note);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return bar->maximum() > 0 && !view().hasPendingSlices(); }));
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(view().textCursor().position(), 0);
+
+        // On the page: a pane of its own, opening the same note for the first time.
+        {
+            WorkspaceNotePane page(*store);
+            page.resize(pane->size());
+            page.show();
+            page.setWorkspace(note);
+            ASSERT_TRUE(testing_support::waitUntil(
+                [&] { return page.textView()->verticalScrollBar()->maximum() > 0 && !page.textView()->hasPendingSlices(); }));
+            EXPECT_EQ(page.textView()->verticalScrollBar()->value(), 0);
+        }
+
+        // The reader goes to the middle, puts the caret there and leaves for another note.
+        const int middle = int(view().document()->findBlockByNumber(testCase.lines / 2).position());
+        QTextCursor cursor = view().textCursor();
+        cursor.setPosition(middle);
+        view().setTextCursor(cursor);
+        const int left = bar->value();
+        ASSERT_GT(left, 0);
+        pane->setWorkspace(plan);
+        EXPECT_EQ(bar->value(), 0);
+        pane->setWorkspace(note);
+        EXPECT_TRUE(testing_support::waitUntil([&] { return bar->value() == left && !view().hasPendingSlices(); }))
+            << bar->value() << " " << left;
+        EXPECT_EQ(bar->value(), left);
+        EXPECT_EQ(view().textCursor().position(), middle);
+
+        // Another pane (the page, opened later in the session) takes it up there too.
+        pane->setWorkspace(plan);
+        WorkspaceNotePane page(*store);
+        page.resize(pane->size());
+        page.show();
+        page.setWorkspace(note);
+        EXPECT_TRUE(testing_support::waitUntil([&] {
+            return page.textView()->verticalScrollBar()->value() == left && !page.textView()->hasPendingSlices();
+        }));
+        EXPECT_EQ(page.textView()->textCursor().position(), middle);
+    }
 }
 
 TEST_F(WorkspaceNotePaneTest, WithoutAWorkspaceNothingIsWritten)

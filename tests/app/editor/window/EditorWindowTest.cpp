@@ -152,6 +152,42 @@ TEST_F(EditorWindowTest, TheFrameIsRememberedForTheNextWindow)
     EXPECT_TRUE(window().geometry().intersects(screen));
 }
 
+// Wherever it was left, or on its first opening, the whole window is on its screen: no
+// bottom edge or scroll bar below the screen's edge.
+TEST_F(EditorWindowTest, TheWindowOpensWhollyOnItsScreen)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case
+    {
+        const char *name;
+        std::optional<QRect> stored;
+    };
+    const Case cases[] = {
+        {"the first opening", std::nullopt},
+        {"left reaching below the screen", QRect(room.left() + 30, room.bottom() - 100, 600, 485)},
+        {"left reaching over the right edge", QRect(room.right() - 200, room.top() + 10, 600, 400)},
+        {"larger than the screen", QRect(room.topLeft(), room.size() * 2)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored)
+            platform::UserDefaults::standard().setValue(
+                u"editorWindowFrame"_s, UserDefaultsConversion::dictionaryRepresentation(QRectF(*c.stored)));
+        else
+            platform::UserDefaults::standard().removeValue(u"editorWindowFrame"_s);
+        serve(EditorColumnFactories::simple());
+        owner->show();
+        EXPECT_TRUE(waitUntil([&] { return window().isVisible() && room.contains(window().frameGeometry()); }))
+            << window().frameGeometry().x() << "," << window().frameGeometry().y() << " "
+            << window().frameGeometry().width() << "x" << window().frameGeometry().height();
+        if (!c.stored) {
+            // In the middle of the screen, not wherever the window system would put it.
+            EXPECT_LE(std::abs(window().geometry().center().x() - room.center().x()), 1);
+            EXPECT_LE(std::abs(window().geometry().center().y() - room.center().y()), 1);
+        }
+    }
+}
+
 // Keys that work anywhere in the window reach the column that does the work, and so does the
 // window's action of the same command.
 TEST_F(EditorWindowTest, WindowKeysReachTheirColumns)

@@ -125,11 +125,9 @@ TEST_F(TerminalKindTest, TheTerminalComesFromTheSettingsAtEveryUse)
         kind.loadFallbackImage(false, QSizeF(16, 16), [&](std::optional<QImage> image) { fallback = image; });
     };
 
-    EXPECT_FALSE(kind.openingApplication());
-    EXPECT_FALSE(kind.previewURL());
-    loadFallback();
-    ASSERT_TRUE(fallback);
-    EXPECT_EQ(*fallback, kind.image());
+    // No setting: the desktop's own terminal (its one TerminalEmulator entry here).
+    ASSERT_TRUE(kind.openingApplication());
+    EXPECT_EQ(kind.openingApplication()->path(), terminal);
 
     setTerminalSetting(terminal);
     ASSERT_TRUE(kind.openingApplication());
@@ -144,7 +142,11 @@ TEST_F(TerminalKindTest, TheTerminalComesFromTheSettingsAtEveryUse)
     TerminalDirectoryActionType empty;
     EXPECT_FALSE(empty.previewURL());
 
+    // A terminal that is not there: none, and the kind's own picture stands in.
     setTerminalSetting(QStringLiteral("/Applications/iTerm.app"));
     EXPECT_FALSE(kind.openingApplication());
     EXPECT_FALSE(kind.previewURL());
+    loadFallback();
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(*fallback, kind.image());
 }

@@ -2,14 +2,17 @@
 #include "app/settings/pages/GeneralWorkspaceSectionModel.h"
 
 #include "app/core/QuillaryDefaultsKey.h"
+#include "framework/foundation/StringEnum.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
 #include "modules/KivApp/LaunchOnStartup.h"
 #include "platform/LoginItem.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/AccessibilityProbe.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -44,6 +47,38 @@ protected:
 
     WorkspaceStore store {testing_support::temporaryRoot() + QStringLiteral("/workspaces.json")};
 };
+
+// "yes" under a switch's key: the switch and the program read it alike, as absent (its default).
+TEST_F(GeneralSettingsPageTest, ASwitchShowsWhatTheProgramDoesWithAValueOfTheWrongType)
+{
+    platform::UserDefaults &settings = platform::UserDefaults::standard();
+    settings.resetForTesting();
+    settings.setValue(rawValue(K::enableSounds), QStringLiteral("yes"));
+    settings.setValue(rawValue(K::hideOtherApplications), QStringLiteral("yes"));
+    QuillaryDefaults::registerDefaults(settings);
+
+    GeneralSettingsPage page(store);
+    const struct
+    {
+        const char *toggle;
+        K key;
+        bool shown;
+    } cases[] = {
+        {"GeneralPlaySoundToggleView", K::enableSounds, true},
+        {"GeneralHideOtherApplicationsToggleView", K::hideOtherApplications, false},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.toggle);
+        auto *toggle = page.findChild<QCheckBox *>(QString::fromLatin1(testCase.toggle));
+        ASSERT_TRUE(toggle);
+        EXPECT_EQ(toggle->isChecked(), testCase.shown);
+        EXPECT_EQ(QuillaryDefaults::boolValue(testCase.key), testCase.shown);
+        // Acting on the switch writes a Boolean the program reads.
+        ASSERT_TRUE(testing_support::doAccessibleAction(*toggle, QAccessibleActionInterface::toggleAction()));
+        EXPECT_EQ(QuillaryDefaults::boolValue(testCase.key), !testCase.shown);
+        EXPECT_EQ(toggle->isChecked(), !testCase.shown);
+    }
+}
 
 TEST_F(GeneralSettingsPageTest, LaunchAtLoginWritesAndRemovesTheAutostartEntry)
 {
@@ -109,6 +144,57 @@ TEST_F(GeneralSettingsPageTest, TheStartupPickerFollowsTheActiveWorkspaces)
     EXPECT_EQ(QuillaryDefaults::value(K::startupWorkspace), QVariant(QString()));
 }
 
+// A fresh installation, and a settings file of the original platform: the terminal and the
+// file manager are the desktop's own, for the program and the settings alike.
+TEST_F(GeneralSettingsPageTest, TheDesktopsOwnTerminalAndFileManagerAreTheDefaults)
+{
+    const QString terminal = desktop::writeRecordingEntry(QStringLiteral("aterm.desktop"), QStringLiteral("A Terminal"),
+        QString(), {}, {QStringLiteral("System"), QStringLiteral("TerminalEmulator")});
+    const QString files = desktop::writeRecordingEntry(QStringLiteral("files.desktop"), QStringLiteral("Files"),
+        QStringLiteral("%U"), {QStringLiteral("inode/directory")});
+    desktop::writeDefaults({{QStringLiteral("inode/directory"), QStringLiteral("files.desktop")}});
+    desktop::waitUntilTheRegistryHasTheWrites();
+    platform::UserDefaults &settings = platform::UserDefaults::standard();
+    const struct
+    {
+        const char *name;
+        std::optional<QString> terminal;
+        std::optional<QString> fileManager;
+    } cases[] = {
+        {"a fresh installation", std::nullopt, std::nullopt},
+        {"an older settings file", QStringLiteral("/Applications/Utilities/Terminal.app"),
+            QStringLiteral("com.apple.finder")},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        settings.resetForTesting();
+        if (testCase.terminal)
+            settings.setValue(rawValue(K::defaultTerminalAppPath), *testCase.terminal);
+        if (testCase.fileManager)
+            settings.setValue(rawValue(K::defaultFileManagerAppBundle), *testCase.fileManager);
+        QuillaryDefaults::registerDefaults(settings);
+
+        EXPECT_EQ(QuillaryDefaults::stringValue(K::defaultTerminalAppPath), terminal);
+        EXPECT_EQ(QuillaryDefaults::stringValue(K::defaultFileManagerAppBundle), QStringLiteral("files.desktop"));
+        ASSERT_TRUE(QuillaryDefaultAppManager::defaultTerminal());
+        EXPECT_EQ(QuillaryDefaultAppManager::defaultTerminal()->path(), terminal);
+        ASSERT_TRUE(QuillaryDefaultAppManager::defaultFileManager());
+        EXPECT_EQ(QuillaryDefaultAppManager::defaultFileManager()->path(), files);
+
+        GeneralSettingsPage page(store);
+        auto *terminals = page.findChild<QComboBox *>(QStringLiteral("defaultTerminalPicker"));
+        auto *fileManagers = page.findChild<QComboBox *>(QStringLiteral("defaultFileManagerPicker"));
+        ASSERT_TRUE(terminals && fileManagers);
+        EXPECT_EQ(terminals->currentText(), QStringLiteral("Desktop Terminal (A Terminal)"));
+        EXPECT_EQ(fileManagers->currentText(), QStringLiteral("Desktop File Manager (Files)"));
+        EXPECT_EQ(terminals->count(), 2) << "the desktop's own, and the terminal the desktop lists";
+        EXPECT_EQ(fileManagers->count(), 1);
+    }
+    // Nothing of the original platform is registered.
+    EXPECT_FALSE(settings.registeredDefault(rawValue(K::defaultTerminalAppPath)).toString().contains(u"/Applications/"));
+    EXPECT_FALSE(settings.registeredDefault(rawValue(K::defaultFileManagerAppBundle)).toString().contains(u"apple"));
+}
+
 TEST_F(GeneralSettingsPageTest, TerminalsComeFromTheDesktopAndChooseAddsAnother)
 {
     desktop::writeRecordingEntry(QStringLiteral("zterm.desktop"), QStringLiteral("Zed Terminal"), QString(), {},
@@ -157,12 +243,12 @@ TEST_F(GeneralSettingsPageTest, AChosenFileManagerIsStoredByItsIdentifier)
     auto *picker = page.findChild<QComboBox *>(QStringLiteral("defaultFileManagerPicker"));
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->count(), 1);
-    EXPECT_EQ(picker->currentData(), QVariant(QuillaryDefaultAppManager::originalFileManagerIdentifier()));
+    // No folder handler on this desktop: its own file manager is none, and that is chosen.
+    EXPECT_EQ(picker->currentData(), QVariant(QString()));
 
     // Not an application: nothing changes.
     page.findChild<QPushButton *>(QStringLiteral("defaultFileManagerChoose"))->click();
-    EXPECT_EQ(QuillaryDefaults::stringValue(K::defaultFileManagerAppBundle),
-        QuillaryDefaultAppManager::originalFileManagerIdentifier());
+    EXPECT_EQ(QuillaryDefaults::stringValue(K::defaultFileManagerAppBundle), std::nullopt);
 
     offered = commander;
     page.findChild<QPushButton *>(QStringLiteral("defaultFileManagerChoose"))->click();
