@@ -22,12 +22,13 @@ AnswerPacer::~AnswerPacer() = default;
 
 bool AnswerPacer::run(const QString &caller, Work work)
 {
-    std::deque<Work> &waiting = m_waiting[caller];
+    std::deque<Waiting> &waiting = m_waiting[caller];
     if (qsizetype(waiting.size()) >= maxWaitingPerCaller)
         return false;
+    const bool pipelined = !waiting.empty() || m_making.value(caller) > 0;
     if (waiting.empty())
         m_turns.push_back(caller);
-    waiting.push_back(std::move(work));
+    waiting.push_back({std::move(work), pipelined});
     next();
     return true;
 }
@@ -35,6 +36,7 @@ bool AnswerPacer::run(const QString &caller, Work work)
 void AnswerPacer::forget(const QString &caller)
 {
     m_waiting.remove(caller);
+    m_making.remove(caller);
     std::erase(m_turns, caller);
     const auto out = m_out.find(caller);
     if (out == m_out.end())
@@ -47,7 +49,7 @@ void AnswerPacer::forget(const QString &caller)
 qsizetype AnswerPacer::waitingCount() const
 {
     qsizetype count = 0;
-    for (const std::deque<Work> &waiting : m_waiting)
+    for (const std::deque<Waiting> &waiting : m_waiting)
         count += qsizetype(waiting.size());
     return count;
 }
@@ -61,11 +63,11 @@ void AnswerPacer::next()
         const auto found = m_waiting.find(caller);
         if (found == m_waiting.end() || found->empty())
             continue;
-        if (m_out.value(caller).size() >= maxUnreadPerCaller) {
+        if (found->front().pipelined && m_out.value(caller).size() >= maxUnreadPerCaller) {
             m_turns.push_back(caller);
             continue;
         }
-        Work work = std::move(found->front());
+        Work work = std::move(found->front().work);
         found->pop_front();
         if (found->empty())
             m_waiting.erase(found);
@@ -74,6 +76,7 @@ void AnswerPacer::next()
         const quint64 ticket = ++m_nextTicket;
         m_out[caller].append(ticket);
         ++m_outTotal;
+        ++m_making[caller];
         QPointer<AnswerPacer> self(this);
         work([self, caller, ticket] {
             // From the next pass of the event loop: the work may call this before it returns.
@@ -90,6 +93,8 @@ void AnswerPacer::next()
 
 void AnswerPacer::sent(const QString &caller, quint64 ticket)
 {
+    if (const auto making = m_making.find(caller); making != m_making.end() && --making.value() <= 0)
+        m_making.erase(making);
     if (!m_out.value(caller).contains(ticket))
         return;
     if (caller.isEmpty()) {

@@ -8,15 +8,18 @@
 #include <deque>
 #include <functional>
 
-// Paces the large answers (the whole tree, the lists of every workspace, searches): a caller
-// that has maxUnreadPerCaller of them it has not read yet gets its next one only once it has
-// read one, which its answer to a Ping sent right after that answer shows (messages reach a
-// connection in order, and every bus library answers Ping as it reads), or once it left, or
-// after a while. A caller that asks faster than it reads, or never reads, so holds a few large
-// answers of the program's at a time, not one per call, while one that reads what it asked
-// for (a script's calls one after another) is never held up; and only maxOut are out at once
-// for everyone together, taken in turn by caller. A caller may have a few waiting; past that a
-// request is not taken (its caller is to be answered LimitsExceeded). Main thread only.
+// Paces the large answers (the whole tree, the lists of every workspace, searches) of callers
+// that ask faster than they read. A request that comes while an earlier large answer to the
+// same caller is still being made, or waits, was sent without waiting for that answer: such a
+// caller, once it has maxUnreadPerCaller answers it has not read yet, gets its next one only
+// once it has read one, which its answer to a Ping sent right after that answer shows (messages
+// reach a connection in order, and every bus library answers Ping as it reads), or once it
+// left, or after a while. A caller that floods, or never reads, so holds a few large answers of
+// the program's at a time, not one per call; one that asks again only after its answer came
+// (a script's calls one after another, busctl, a blocking client that answers no Ping while it
+// waits) is never held up. Only maxOut answers are out at once for everyone together, taken in
+// turn by caller. A caller may have a few waiting; past that a request is not taken (its caller
+// is to be answered LimitsExceeded). Main thread only.
 class AnswerPacer : public QObject
 {
     Q_OBJECT
@@ -49,7 +52,15 @@ private:
     void read(const QString &caller, quint64 ticket);
 
     QDBusConnection m_connection;
-    QHash<QString, std::deque<Work>> m_waiting;
+    struct Waiting
+    {
+        Work work;
+        // Sent while an earlier answer to the caller was still being made or waited.
+        bool pipelined = false;
+    };
+    QHash<QString, std::deque<Waiting>> m_waiting;
+    // Answers being made or written for each caller, not yet handed to the connection.
+    QHash<QString, int> m_making;
     // Callers with work waiting, in turn.
     std::deque<QString> m_turns;
     // The answers out of each caller (made, sent or not yet read), by ticket.

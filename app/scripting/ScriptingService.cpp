@@ -187,7 +187,7 @@ CommandQueue::Kind kindOf(const QDBusMessage &message)
 {
     static const QSet<QString> interactive {QStringLiteral("Show"), QStringLiteral("Edit"),
         QStringLiteral("StartWorkspace"), QStringLiteral("FinishWorkspace"), QStringLiteral("LaunchResource"),
-        QStringLiteral("CreateResource"), QStringLiteral("InstallPlugin")};
+        QStringLiteral("CreateResource"), QStringLiteral("CreateObject"), QStringLiteral("InstallPlugin")};
     const bool commands = message.interface() == scriptingInterface || message.interface().isEmpty();
     return commands && message.path() == ScriptingService::rootPath() && interactive.contains(message.member())
         ? CommandQueue::Kind::interactive

@@ -1,6 +1,7 @@
 #include "app/core/GrantAccessController.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/models/search/SearchIndex.h"
+#include "app/scripting/AnswerPacer.h"
 #include "app/scripting/CommandQueue.h"
 #include "app/scripting/IntentDataSources.h"
 #include "app/scripting/ScriptingCommands.h"
@@ -998,7 +999,11 @@ TEST_F(ScriptingFixture, AFloodingCallerIsBoundedAndAnotherIsAnsweredMeanwhile)
             return call.isFinished() && call.reply().errorName() == QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
         });
     };
-    ASSERT_TRUE(testing_support::waitUntil([&] { return refused() > 0; }, 60s));
+    // It may have those waiting in the queue (the large ones among them held by the pacer) and
+    // the answers it has not read out; everything else it sent is refused.
+    const qsizetype bound = CommandQueue::maxPerCaller + AnswerPacer::maxUnreadPerCaller;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return refused() >= qsizetype(flood.size()) - bound; }, 60s))
+        << refused();
 
     // Another connection's calls are answered while the flood waits.
     const QString otherName = QStringLiteral("scripting-test-other");
@@ -1019,7 +1024,7 @@ TEST_F(ScriptingFixture, AFloodingCallerIsBoundedAndAnotherIsAnsweredMeanwhile)
     // What the flooding caller has waiting is bounded, whatever it sent.
     EXPECT_LE(service->pendingRequestCount(), CommandQueue::maxPerCaller);
     const qsizetype unanswered = std::count_if(flood.begin(), flood.end(), [](const QDBusPendingCall &call) { return !call.isFinished(); });
-    EXPECT_LE(unanswered, CommandQueue::maxPerCaller);
+    EXPECT_LE(unanswered, bound);
 
     // Once the writer goes on, every call is answered: with the tree, or refused.
     hold.release();

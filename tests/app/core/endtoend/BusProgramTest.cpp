@@ -132,7 +132,8 @@ TEST(BusProgramTest, EveryObjectAnswersFromTheMomentTheNameIsOwned)
                 && std::all_of(calls.begin(), calls.end(), [](const QDBusPendingCall &call) { return call.isFinished(); });
         },
         60s);
-    const bool cliEnded = getByCli && getByCli->waitForFinished(20000);
+    const bool cliEnded = getByCli
+        && testing_support::waitUntil([&] { return getByCli->state() == QProcess::NotRunning; }, 20s);
     stop(first);
     ASSERT_TRUE(answered);
 
