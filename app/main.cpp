@@ -207,6 +207,8 @@ int main(int argc, char **argv)
         installWorkspacePageNotes(app);
         installPluginCommands(app, [](const Application &plugin) { return PluginCommand::make(plugin); });
         AppDelegate delegate(app, &service);
+        if (busActivated)
+            delegate.deferLicenseUntilRequested();
         // The workspaces in the desktop's search, once they are loaded; only the instance
         // that owns the bus name can be asked.
         std::optional<DesktopSearch> desktopSearch;
@@ -228,7 +230,7 @@ int main(int argc, char **argv)
         if (editWorkspaces) {
             QTimer::singleShot(0, &delegate, [&delegate] {
                 if (!AlertPresenter::isQuitting())
-                    delegate.activateAction(AppDelegate::editWorkspacesActionName());
+                    delegate.requestAction(AppDelegate::editWorkspacesActionName());
             });
         }
 
