@@ -120,16 +120,19 @@ TEST_F(FirstWindowsProgramTest, AfterAnUpdateWhatsNewComesUpInFrontOfTheSearchWi
     start();
     ASSERT_TRUE(testing_support::waitUntil([&] { return windowsOf(program.processId()).size() >= 2; }, 30s))
         << errorOutput.toStdString();
-    // The stacking settles once the window manager has handed the keyboard on.
-    const bool whatsNewInFront = testing_support::waitUntil(
-        [&] {
-            const QList<platform::WindowList::Window> own = windowsOf(program.processId());
-            return inFront(QStringLiteral("New in")) && activeWindow() == own.first().windowNumber;
-        },
-        10s);
+    // The stacking settles once the window manager has handed the keyboard on, after the
+    // search window was brought to the front: nothing comes over the release notes then.
+    const auto whatsNewInFront = [&] {
+        const QList<platform::WindowList::Window> own = windowsOf(program.processId());
+        return inFront(QStringLiteral("New in")) && activeWindow() == own.first().windowNumber;
+    };
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return errorOutput.contains(QLatin1String("Showing the search window")); }, 20s));
+    EXPECT_TRUE(testing_support::waitUntil(whatsNewInFront, 10s));
+    testing_support::spinEventLoop(500ms);
     const QList<platform::WindowList::Window> own = windowsOf(program.processId());
     ASSERT_FALSE(own.isEmpty());
-    EXPECT_TRUE(whatsNewInFront) << property(own.first().windowNumber, QStringLiteral("_NET_WM_NAME")).toStdString();
+    EXPECT_TRUE(whatsNewInFront()) << property(own.first().windowNumber, QStringLiteral("_NET_WM_NAME")).toStdString();
 
     if (const QByteArray folder = qgetenv("QUILLARY_SCREENSHOTS"); !folder.isEmpty()) {
         const QString path = QString::fromLocal8Bit(folder) + QStringLiteral("/whats-new-after-update.png");
