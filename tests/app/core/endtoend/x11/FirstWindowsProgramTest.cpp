@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkspaceNoticeListener.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
@@ -246,8 +247,18 @@ TEST_F(FirstWindowsProgramTest, ATerminationEndsTheProgramWithinTwoSecondsWhatev
             QGuiApplication::primaryScreen()->grabWindow(0).save(
                 QString::fromLocal8Bit(qgetenv("QUILLARY_SCREENSHOTS")) + QStringLiteral("/not-shown.png"));
         ASSERT_TRUE(shown) << errorOutput.toStdString();
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
         ::kill(pid_t(program.processId()), SIGTERM);
-        EXPECT_TRUE(program.waitForFinished(2000)) << "still running 2 s after SIGTERM";
+        if (!program.waitForFinished(2000)) {
+            // How much longer, to tell a slow quit from one that never ends.
+            program.waitForFinished(20000);
+            ADD_FAILURE() << "still running 2 s after SIGTERM; "
+                          << (program.state() == QProcess::NotRunning
+                                     ? "ended after " + std::to_string(sinceSignal.elapsed()) + " ms"
+                                     : std::string("running after 22 s"))
+                          << errorOutput.right(2000).toStdString();
+        }
         stop(program);
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
