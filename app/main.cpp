@@ -253,6 +253,8 @@ int main(int argc, char **argv)
         installWorkspacePageNotes(app);
         installPluginCommands(app, [](const Application &plugin) { return PluginCommand::make(plugin); });
         AppDelegate delegate(app, &service);
+        if (busActivated)
+            delegate.deferLicenseUntilRequested();
         // Every object the program serves is exported before the name is asked for: the
         // scripting tree and the intents (their requests wait in their queue for the event
         // loop) and the desktop's search, over the workspaces just loaded.
@@ -282,7 +284,7 @@ int main(int argc, char **argv)
         if (editWorkspaces) {
             QTimer::singleShot(0, &delegate, [&delegate] {
                 if (!AlertPresenter::isQuitting())
-                    delegate.activateAction(AppDelegate::editWorkspacesActionName());
+                    delegate.requestAction(AppDelegate::editWorkspacesActionName());
             });
         }
 

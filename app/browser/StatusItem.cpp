@@ -125,6 +125,34 @@ void StatusItem::rebuildMenu()
     m_menu->clear();
     m_startSectionHeader = nullptr;
     fill(*m_menu, m_controller->menu(StatusItemMenuController::Submenu::deferred));
+    hideRepeatedSeparators(*m_menu);
+}
+
+void StatusItem::hideRepeatedSeparators(QMenu &menu)
+{
+    // A section header is a separator too (and the desktop's tray draws it as a bare line):
+    // of the separators between two shown items only the last one shows, a header before the
+    // line above it, and none at either end, so that a hidden or missing group never leaves
+    // two lines in a row.
+    QAction *pending = nullptr;
+    bool itemBefore = false;
+    for (QAction *action : menu.actions()) {
+        if (action->isSeparator()) {
+            if (pending)
+                pending->setVisible(false);
+            pending = action;
+            continue;
+        }
+        if (!action->isVisible())
+            continue;
+        if (pending) {
+            pending->setVisible(itemBefore);
+            pending = nullptr;
+        }
+        itemBefore = true;
+    }
+    if (pending)
+        pending->setVisible(false);
 }
 
 void StatusItem::rebuildAllWorkspaces()

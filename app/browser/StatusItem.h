@@ -70,6 +70,7 @@ private:
     void rebuildAllWorkspaces();
     void workspaceEntryChanged(const WorkspacePointer &workspace, const QString &key);
     void fill(QMenu &menu, const QList<StatusMenuEntry> &entries);
+    static void hideRepeatedSeparators(QMenu &menu);
     QAction *addEntry(QMenu &menu, const StatusMenuEntry &entry, QAction *before = nullptr);
     void setEntryIcon(QAction &action, const StatusMenuEntry &entry);
 

@@ -9,6 +9,7 @@
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/Logging.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
+#include "app/resources/kinds/FileActionType.h"
 #include "app/resources/kinds/FolderActionType.h"
 #include "platform/DesktopApplication.h"
 #include "platform/SystemSound.h"
@@ -19,6 +20,18 @@
 #include <QTimer>
 
 namespace {
+
+// Whether the resource's target can be opened now. The kinds' rule (hasResource) counts a
+// deleted file whose last path is known as present, which is what the lists and the start-up
+// check show; opening it would hand the program a path that is not there.
+bool targetExistsForLaunch(const ActionType &kind)
+{
+    if (!kind.hasResource())
+        return false;
+    if (const auto *file = dynamic_cast<const FileActionType *>(&kind))
+        return QFileInfo::exists(file->path());
+    return true;
+}
 
 QString tr(const char *text)
 {
@@ -114,7 +127,7 @@ void ActionController::runResources(
     };
 
     for (const ActionPointer &resource : resources) {
-        if (!resource->type() || !resource->type()->hasResource()) {
+        if (!resource->type() || !targetExistsForLaunch(*resource->type())) {
             showMissingResourceAlert(resource, [counting] { counting(false); });
             continue;
         }
@@ -138,7 +151,7 @@ void ActionController::didRunAllResources(bool success, const Completion &comple
 
 bool ActionController::runResource(const ActionPointer &resource, Completion completion)
 {
-    if (!resource->type() || !resource->type()->hasResource()) {
+    if (!resource->type() || !targetExistsForLaunch(*resource->type())) {
         showMissingResourceAlert(resource, {});
         return false;
     }

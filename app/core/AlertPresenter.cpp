@@ -1,6 +1,7 @@
 #include "app/core/AlertPresenter.h"
 
 #include "app/core/Logging.h"
+#include "app/core/PendingAlerts.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,6 +16,8 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -74,12 +77,26 @@ QWidget *concernedWindow(const Alert &alert)
     return active && active->isVisible() ? active : nullptr;
 }
 
-// An alert asked for and its asker's continuation.
+// An alert asked for and its askers' continuations: the same alert asked again while it is
+// shown or waiting is one alert, whose answer goes to every asker.
 struct PendingAlert
 {
     Alert alert;
-    AlertAnswer answer;
+    std::shared_ptr<std::vector<AlertAnswer>> answers;
+
+    void answerAll(const AlertOutcome &outcome) const
+    {
+        for (const AlertAnswer &answer : std::exchange(*answers, {}))
+            answer(outcome);
+    }
 };
+
+bool isSameAlert(const Alert &a, const Alert &b)
+{
+    return a.messageText == b.messageText && a.informativeText == b.informativeText && a.buttons == b.buttons
+        && a.style == b.style && a.showsSuppressionButton == b.showsSuppressionButton
+        && a.cancelButton == b.cancelButton && a.window == b.window;
+}
 
 // The message boxes' alerts: the one shown (if any) and those waiting their turn, in order.
 struct AlertQueue
@@ -87,7 +104,11 @@ struct AlertQueue
     // The box shown, as an object: it is compared while it is being destroyed, when it is no
     // longer an AlertBox.
     QPointer<QObject> shown;
+    // The alert shown and its askers, while it is up.
+    std::optional<PendingAlert> shownAlert;
     std::deque<PendingAlert> waiting;
+    // Run once no alert is shown or waiting.
+    std::vector<std::function<void()>> whenAnswered;
 };
 
 AlertQueue &alertQueue()
@@ -158,10 +179,17 @@ AlertBox *makeBox(const Alert &alert, QList<QAbstractButton *> &buttons, QCheckB
 void showNextAlert()
 {
     AlertQueue &queue = alertQueue();
-    if (queue.shown || queue.waiting.empty())
+    if (queue.shown)
         return;
+    if (queue.waiting.empty()) {
+        queue.shownAlert.reset();
+        for (const std::function<void()> &then : std::exchange(queue.whenAnswered, {}))
+            then();
+        return;
+    }
     PendingAlert pending = std::move(queue.waiting.front());
     queue.waiting.pop_front();
+    queue.shownAlert = pending;
 
     QList<QAbstractButton *> buttons;
     QCheckBox *suppression = nullptr;
@@ -170,11 +198,12 @@ void showNextAlert()
 
     // Answered once: by a button, Escape, closing, a quit, or the box going with its window.
     auto answered = std::make_shared<bool>(false);
-    auto finish = [answered, answer = std::move(pending.answer)](const AlertOutcome &outcome) {
+    auto finish = [answered, pending](const AlertOutcome &outcome) {
         if (*answered)
             return;
         *answered = true;
-        answer(outcome);
+        alertQueue().shownAlert.reset();
+        pending.answerAll(outcome);
         showNextAlert();
     };
     const int cancelResponse = pending.alert.cancelResponse();
@@ -242,7 +271,35 @@ void AlertPresenter::endAlertsForQuit()
     if (queue.shown)
         static_cast<AlertBox *>(queue.shown.data())->cancel();
     for (PendingAlert &pending : waiting)
-        pending.answer({pending.alert.cancelResponse(), false});
+        pending.answerAll({pending.alert.cancelResponse(), false});
+    for (const std::function<void()> &then : std::exchange(queue.whenAnswered, {}))
+        then();
+}
+
+bool PendingAlerts::isShowingAlerts()
+{
+    return count() > 0;
+}
+
+qsizetype PendingAlerts::count()
+{
+    const AlertQueue &queue = alertQueue();
+    return (queue.shown ? 1 : 0) + qsizetype(queue.waiting.size());
+}
+
+void PendingAlerts::whenAlertsAnswered(const QObject *context, std::function<void()> then)
+{
+    const bool guarded = context != nullptr;
+    const QPointer<const QObject> receiver(context);
+    std::function<void()> guardedThen = [guarded, receiver, then = std::move(then)] {
+        if (then && !(guarded && !receiver))
+            then();
+    };
+    if (!isShowingAlerts()) {
+        guardedThen();
+        return;
+    }
+    alertQueue().whenAnswered.push_back(std::move(guardedThen));
 }
 
 bool AlertPresenter::isQuitting()
@@ -299,6 +356,27 @@ void MessageBoxAlertPresenter::present(const Alert &alert, AlertAnswer answer)
         answer({alert.cancelResponse(), false});
         return;
     }
-    alertQueue().waiting.push_back(PendingAlert {alert, std::move(answer)});
+    AlertQueue &queue = alertQueue();
+    // The same alert shown or waiting already: its askers share the one answer.
+    if (queue.shown && queue.shownAlert && isSameAlert(queue.shownAlert->alert, alert)) {
+        queue.shownAlert->answers->push_back(std::move(answer));
+        return;
+    }
+    for (PendingAlert &pending : queue.waiting) {
+        if (isSameAlert(pending.alert, alert)) {
+            pending.answers->push_back(std::move(answer));
+            return;
+        }
+    }
+    // A flood of different alerts (a program sending bad links) would keep the user answering
+    // for ever and hold their texts: past the limit an alert is answered as cancelled unseen.
+    if (qsizetype(queue.waiting.size()) >= PendingAlerts::maximumWaiting) {
+        qCWarning(lcCore).noquote() << "Too many alerts are waiting; one is dropped unseen:"
+                                    << alert.messageText.left(200);
+        answer({alert.cancelResponse(), false});
+        return;
+    }
+    queue.waiting.push_back(
+        PendingAlert {alert, std::make_shared<std::vector<AlertAnswer>>(std::vector<AlertAnswer> {std::move(answer)})});
     showNextAlert();
 }

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -67,7 +68,18 @@ App::App(WorkspaceStore &store, AppServices services, QObject *parent)
     m_services.searchWindow->attach(*this);
     // Before the registered defaults exist: only a value of an earlier run counts.
     m_services.startup->recordFirstInstall(rawValue(QuillaryDefaultsKey::openStartUpWindow));
-    m_services.windows->showWhatsNewIfNeeded();
+    // A workspace deleted while it runs is no longer the running one: its finish resources
+    // must not run later. Checked once the change is whole (a list given anew arrives as
+    // removals, then insertions of what it keeps).
+    const auto forgetDeleted = [this] {
+        QTimer::singleShot(0, this, [this] {
+            const WorkspacePointer started = startedWorkspace();
+            if (started && !m_store->workspaces().contains(started))
+                setStartedWorkspace(nullptr);
+        });
+    };
+    connect(m_store, &WorkspaceStore::workspacesRemoved, this, forgetDeleted);
+    connect(m_store, &WorkspaceStore::workspacesReset, this, forgetDeleted);
 }
 
 App::~App() = default;
@@ -157,6 +169,7 @@ void App::closeSearchWindow()
 
 void App::presentSearchWindow()
 {
+    qCDebug(lcCore) << "Showing the search window";
     m_services.searchWindow->show();
     m_services.statusItem->setButtonHighlighted(true);
 }

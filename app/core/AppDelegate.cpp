@@ -4,12 +4,14 @@
 #include "app/core/App.h"
 #include "app/core/Logging.h"
 #include "app/core/GlobalShortcutBinder.h"
+#include "app/core/PendingAlerts.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/SettingsFileAlert.h"
 #include "app/core/WorkspaceAlert.h"
 #include "app/core/URLCommand.h"
 #include "app/model/LocalPathsAccessBookmarks.h"
 #include "app/resources/favicons/FaviconStore.h"
+#include "framework/controls/LicenseWindowController.h"
 #include "framework/foundation/PendingEdits.h"
 #include "framework/foundation/StringEnum.h"
 #include "framework/foundation/URLStore.h"
@@ -138,15 +140,18 @@ void AppDelegate::installURLHandler()
     // requests are taken now and handled on the next pass of the event loop, alerts included.
     connect(m_service, &platform::ApplicationService::openRequested, this, [this](const QStringList &urls) {
         for (const QString &url : urls)
-            m_pendingURLs.enqueue(url);
+            enqueueURL(url);
         QMetaObject::invokeMethod(this, &AppDelegate::processURLQueue, Qt::QueuedConnection);
     });
-    connect(m_service, &platform::ApplicationService::activateRequested, this,
-        [this] { QMetaObject::invokeMethod(this, &AppDelegate::applicationShouldHandleReopen, Qt::QueuedConnection); });
+    // Like the URLs, a request to show the program or one of its actions waits for the licence.
+    connect(m_service, &platform::ApplicationService::activateRequested, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { whenLicenseAccepted([this] { applicationShouldHandleReopen(); }); }, Qt::QueuedConnection);
+    });
     // Like the URLs: answered at once, carried out from the event loop.
     connect(m_service, &platform::ApplicationService::actionRequested, this, [this](const QString &name) {
         QMetaObject::invokeMethod(
-            this, [this, name] { activateAction(name); }, Qt::QueuedConnection);
+            this, [this, name] { requestAction(name); }, Qt::QueuedConnection);
     });
     // What came while the workspaces loaded (an alert about them runs an event loop) was
     // held for now.
@@ -169,6 +174,11 @@ bool AppDelegate::activateAction(const QString &name)
     }
     qCInfo(lcCore).noquote() << "No such action:" << name;
     return false;
+}
+
+void AppDelegate::requestAction(const QString &name)
+{
+    whenLicenseAccepted([this, name] { activateAction(name); });
 }
 
 std::pair<QString, QStringList> AppDelegate::loginItemProgram()
@@ -245,6 +255,23 @@ void AppDelegate::finishLaunching()
     observeVolumeMounts();
 
     step(QStringLiteral("license"));
+    if (m_licenseDeferred && !LicenseWindowController::hasAcceptedLicense()) {
+        // Started by the bus for the desktop's search: it answers nothing and shows nothing
+        // until the agreement is accepted, which the first request that needs a window asks.
+        step(QStringLiteral("licenseDeferred"));
+        return;
+    }
+    askForLicense();
+}
+
+void AppDelegate::deferLicenseUntilRequested()
+{
+    m_licenseDeferred = true;
+}
+
+void AppDelegate::askForLicense()
+{
+    m_licenseDeferred = false;
     // The agreement's window waits for its answer without an event loop of its own: the rest
     // of start-up follows the answer.
     QPointer<AppDelegate> self(this);
@@ -254,13 +281,49 @@ void AppDelegate::finishLaunching()
     });
 }
 
+bool AppDelegate::waitsForLicense()
+{
+    if (m_licenseAccepted || LicenseWindowController::hasAcceptedLicense())
+        return false;
+    // A request is what a deferred agreement waits for.
+    if (m_licenseDeferred && m_finishedLaunching && !quitHasBegun())
+        askForLicense();
+    return true;
+}
+
+void AppDelegate::whenLicenseAccepted(std::function<void()> request)
+{
+    if (quitHasBegun())
+        return;
+    if (!waitsForLicense()) {
+        request();
+        return;
+    }
+    m_afterLicense.push_back(std::move(request));
+}
+
 void AppDelegate::licenseAnswered(bool accepted)
 {
     if (!accepted || quitHasBegun()) {
         // Not accepted (declined, or the application quit while asking): the application is
-        // quitting, and opens no window of its own.
+        // quitting, and opens no window of its own; what waited for the answer is dropped.
         step(QStringLiteral("licenseDeclined"));
+        if (!m_pendingURLs.isEmpty() || !m_afterLicense.empty())
+            qCInfo(lcCore) << "The licence agreement was not accepted:" << m_pendingURLs.size() + qsizetype(m_afterLicense.size())
+                           << "requests dropped";
+        m_pendingURLs.clear();
+        m_afterLicense.clear();
         return;
+    }
+    m_licenseAccepted = true;
+    if (!m_pendingURLs.isEmpty() || !m_afterLicense.empty()) {
+        // What came while the agreement was asked is done now, in the order it came, and the
+        // first window follows it as it follows a request that started the program.
+        step(QStringLiteral("heldRequests"));
+        m_handledURLBeforeLaunch = true;
+        processURLQueue();
+        for (const std::function<void()> &request : std::exchange(m_afterLicense, {}))
+            request();
     }
 
     if (m_handledURLBeforeLaunch) {
@@ -283,14 +346,25 @@ void AppDelegate::openFirstWindow()
     step(QStringLiteral("firstWindow"));
     if (showTutorialIfNeeded())
         return;
-    if (startStartupWorkspace())
+    if (startStartupWorkspace()) {
+        showWhatsNewIfNeeded();
         return;
+    }
     if (m_app->shouldOpenSearchWindowOnStart()) {
         step(QStringLiteral("searchWindow"));
         m_app->presentSearchWindow();
+        showWhatsNewIfNeeded();
     } else {
         qCDebug(lcCore) << "Start-up opens no search window: started at login or for a request";
     }
+}
+
+void AppDelegate::showWhatsNewIfNeeded()
+{
+    // After the first window, never before it: shown first, the release notes would go under
+    // the search window that start-up brings to the front after them.
+    step(QStringLiteral("whatsNew"));
+    m_app->services().windows->showWhatsNewIfNeeded();
 }
 
 bool AppDelegate::showTutorialIfNeeded()
@@ -380,7 +454,7 @@ void AppDelegate::volumeDidMountOrUnmount()
 
 void AppDelegate::handleGetURLEvent(const std::optional<QString> &urlText)
 {
-    m_pendingURLs.enqueue(urlText);
+    enqueueURL(urlText);
     processURLQueue();
 }
 
@@ -388,14 +462,47 @@ void AppDelegate::processURLQueue()
 {
     // A URL's command may bring the next URL here while it runs: that one waits until this
     // one is done, so that URLs are handled in the order they came.
-    if (m_handlingURL || m_holdingURLs)
+    if (m_pendingURLs.isEmpty() || m_handlingURL || m_holdingURLs || m_waitingForAlerts || waitsForLicense())
         return;
     m_handlingURL = true;
     if (!m_finishedLaunching && !m_pendingURLs.isEmpty())
         m_handledURLBeforeLaunch = true;
-    while (!m_pendingURLs.isEmpty())
+    while (!m_pendingURLs.isEmpty()) {
+        const qsizetype alertsBefore = PendingAlerts::count();
         URLCommandController::handle(m_pendingURLs.dequeue(), *m_app);
+        // A URL that raised an alert: the next one waits for its answer, so that a program
+        // sending links never has more than one alert up at a time.
+        if (PendingAlerts::count() > alertsBefore) {
+            m_waitingForAlerts = true;
+            PendingAlerts::whenAlertsAnswered(this, [this] {
+                // From the event loop: the alert's own answer is still being handled.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_waitingForAlerts = false;
+                        if (!quitHasBegun())
+                            processURLQueue();
+                    },
+                    Qt::QueuedConnection);
+            });
+            break;
+        }
+    }
     m_handlingURL = false;
+}
+
+void AppDelegate::enqueueURL(const std::optional<QString> &urlText)
+{
+    // What a sender may have waiting is bounded, whatever it sends.
+    if (m_pendingURLs.size() >= maximumWaitingURLs) {
+        // One line for each run of drops, not one for each link.
+        if (!m_droppingURLs)
+            qCWarning(lcCore) << "Too many links are waiting; those that come now are dropped";
+        m_droppingURLs = true;
+        return;
+    }
+    m_droppingURLs = false;
+    m_pendingURLs.enqueue(urlText);
 }
 
 bool AppDelegate::continueUserActivity(const QString &activityType, const QString &identifier)

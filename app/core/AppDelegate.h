@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class App;
 
@@ -47,6 +48,10 @@ public:
     // this), its steps are queued behind the launches of that request's resources.
     void applicationDidFinishLaunching();
     bool hasFinishedLaunching() const { return m_finishedLaunching; }
+    // Started by the bus for the desktop's search: the licence agreement is not asked at
+    // start-up but by the first request (a URL, a reopen, an action); until it is accepted
+    // nothing is shown.
+    void deferLicenseUntilRequested();
 
     // A URL of the scheme from outside; none when the request carried no URL text. URLs
     // are handled one at a time, each completely (alerts included) before the next.
@@ -60,6 +65,8 @@ public:
     // actions): "finish-workspace" finishes the running workspace, "search" shows the search
     // window, "edit-workspaces" the editor. Answers whether the action is known.
     bool activateAction(const QString &name);
+    // The same, asked for from outside: done once the licence agreement is accepted.
+    void requestAction(const QString &name);
     static QString finishWorkspaceActionName() { return QStringLiteral("finish-workspace"); }
     static QString searchActionName() { return QStringLiteral("search"); }
     static QString editWorkspacesActionName() { return QLatin1String(early_start::editWorkspacesAction); }
@@ -100,14 +107,21 @@ private:
     // Phase 2's steps: the application object's start, statistics, search index, shortcuts,
     // volumes, then the licence.
     void finishLaunching();
+    void askForLicense();
     void licenseAnswered(bool accepted);
+    // Whether a request has to wait for the licence agreement (asking it when it was
+    // deferred); requests wait until it is accepted and are dropped when it is declined.
+    bool waitsForLicense();
+    void whenLicenseAccepted(std::function<void()> request);
     void openFirstWindow();
+    void showWhatsNewIfNeeded();
     void moveOldPluginsFolder();
     void loadWorkspaces();
     void reportDamagedSettings();
     void installURLHandler();
     void migrateLaunchAtLogin();
     void processURLQueue();
+    void enqueueURL(const std::optional<QString> &urlText);
 
     App *m_app;
     QPointer<platform::ApplicationService> m_service;
@@ -120,4 +134,11 @@ private:
     // A URL was handled before launching finished (the request that started the program).
     bool m_handledURLBeforeLaunch = false;
     bool m_terminated = false;
+    // While an alert is up: the next URL waits for its answer.
+    bool m_waitingForAlerts = false;
+    static constexpr qsizetype maximumWaitingURLs = 64;
+    bool m_droppingURLs = false;
+    bool m_licenseDeferred = false;
+    bool m_licenseAccepted = false;
+    std::vector<std::function<void()>> m_afterLicense;
 };

@@ -1,10 +1,13 @@
 #include "app/core/WhatsNewWrapper.h"
 
+#include "app/resources/AppIcons.h"
 #include "modules/KivUtilities/UpdateDetector.h"
 #include "modules/KivWhatsNew/WhatsNewController.h"
 #include "modules/KivWhatsNew/WhatsNewSettingsStore.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QIcon>
 
 #ifndef QUILLARY_WEBSITE
 #error "QUILLARY_WEBSITE (the maker's web site) is set by the build"
@@ -63,7 +66,20 @@ KivWhatsNew::WhatsNewController &controller()
 {
     static KivWhatsNew::WhatsNewController *controller = [] {
         // The defaults: accent colours, 500 wide, the maker's newsletter bar.
-        const KivWhatsNew::WhatsNewView::Config config = KivWhatsNew::WhatsNewView::Config::defaults();
+        KivWhatsNew::WhatsNewView::Config config = KivWhatsNew::WhatsNewView::Config::defaults();
+        // Our own pictures of the changes' symbols where the icon theme lacks them.
+        config.ownSymbol = [](const QString &name) {
+            static const QHash<QString, QString> own {
+                {QStringLiteral("system-search"), QStringLiteral("change-search")},
+                {QStringLiteral("accessories-text-editor"), QStringLiteral("change-note")},
+                {QStringLiteral("list-add"), QStringLiteral("change-add")},
+                {QStringLiteral("document-edit"), QStringLiteral("change-editor")},
+                {QStringLiteral("view-list"), QStringLiteral("change-tray")},
+                {QStringLiteral("input-keyboard"), QStringLiteral("change-keyboard")},
+            };
+            const QString file = own.value(name);
+            return AppIcons::has(file) ? QIcon(AppIcons::path(file)) : QIcon();
+        };
         // Kept by the application object's tree: it goes before the application does.
         return new KivWhatsNew::WhatsNewController(KivUtilities::UpdateDetector::shared(),
             KivWhatsNew::ReleaseStore(releases()), std::make_unique<KivWhatsNew::UserDefaultsSettingsStore>(), config,

@@ -5,6 +5,7 @@
 #include "app/core/Logging.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/models/search/SearchIndex.h"
+#include "framework/controls/LicenseWindowController.h"
 #include "framework/foundation/FuzzyMatcher.h"
 
 #include <QCoreApplication>
@@ -34,11 +35,18 @@ SearchIndex &DesktopSearchController::index() const
     return m_app->searchIndex();
 }
 
+bool DesktopSearchController::answers() const
+{
+    // Nothing of the user's workspaces goes out, and no window opens, before the licence
+    // agreement is accepted: a start by the bus for the search does not ask it either.
+    return m_app && LicenseWindowController::hasAcceptedLicense();
+}
+
 QList<platform::DesktopSearchMatch> DesktopSearchController::search(const QString &text, qsizetype limit)
 {
     m_lastHits.clear();
     QList<platform::DesktopSearchMatch> matches;
-    if (text.trimmed().isEmpty() || limit <= 0)
+    if (text.trimmed().isEmpty() || limit <= 0 || !answers())
         return matches;
     // Searched as the search window searches a typed text: workspaces, then resources.
     const FuzzyPattern pattern(text, index().options());
@@ -99,6 +107,8 @@ QHash<QString, DesktopSearchController::Hit> DesktopSearchController::findAll(co
 
 std::optional<DesktopSearchController::Hit> DesktopSearchController::find(const QString &identifier)
 {
+    if (!answers())
+        return std::nullopt;
     const QHash<QString, Hit> found = findAll({identifier});
     if (found.isEmpty()) {
         qCInfo(lcCore) << "The desktop's search named an item that is not among the active workspaces";
@@ -122,8 +132,10 @@ QString DesktopSearchController::workspaceDescription(const Workspace &workspace
 
 QList<platform::DesktopSearchResult> DesktopSearchController::describe(const QStringList &identifiers)
 {
-    const QHash<QString, Hit> found = findAll(identifiers);
     QList<platform::DesktopSearchResult> results;
+    if (!answers())
+        return results;
+    const QHash<QString, Hit> found = findAll(identifiers);
     for (const QString &identifier : identifiers) {
         const auto hit = found.constFind(identifier);
         if (hit == found.cend())
@@ -173,7 +185,7 @@ void DesktopSearchController::edit(const QString &identifier)
 
 void DesktopSearchController::showSearch(const QString &text)
 {
-    if (!m_app)
+    if (!answers())
         return;
     SearchWindowService &search = *m_app->services().searchWindow;
     m_app->presentSearchWindow();

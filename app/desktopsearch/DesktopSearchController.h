@@ -48,6 +48,7 @@ private:
         WorkspacePointer workspace;
         ActionPointer resource; // none for a workspace hit
     };
+    bool answers() const;
     // What the index holds under the identifier: a workspace first, then a resource.
     std::optional<Hit> find(const QString &identifier);
     QHash<QString, Hit> findAll(const QStringList &identifiers);

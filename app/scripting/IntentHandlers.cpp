@@ -773,8 +773,11 @@ public:
         }
         if (!found)
             return reply(answer);
-        // Answered once the run began or its alert was answered, whether it ran or not.
-        sources->launchResource(SimpleResource(found), [reply, answer](bool) { reply(answer); });
+        // Answered once the run began or its alert was answered: a run that failed (its target
+        // is gone) is a failure, not done.
+        sources->launchResource(SimpleResource(found), [reply, answer](bool launched) {
+            reply(launched ? answer : Response {ResponseCode::failure, answer.properties});
+        });
     }
 
     // The name the add-resource intent gives by its name type; none means failure.

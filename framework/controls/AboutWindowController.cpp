@@ -7,6 +7,8 @@
 #include "platform/Bundle.h"
 #include "platform/UrlOpener.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -60,10 +62,62 @@ void openQuietly(const QUrl &url)
                                        << opened.error().localizedDescription();
 }
 
-// A label showing a link: selectable, the link opened by the desktop's browser.
-QLabel *makeLinkLabel(const QString &objectName, QWidget *parent)
+// A label showing one link. A rich-text label offers assistive technologies no way to follow
+// its link: this one is a link to them, whose Press follows it as a click does.
+class LinkLabel : public QLabel
 {
-    auto *label = new QLabel(parent);
+public:
+    using QLabel::QLabel;
+
+    // The link the label shows, its text as read aloud.
+    void setLink(const QString &richText, const QString &plainText, const QUrl &target)
+    {
+        setText(richText);
+        setAccessibleName(plainText);
+        m_target = target;
+    }
+    void follow()
+    {
+        if (m_target.isValid())
+            Q_EMIT linkActivated(m_target.toString());
+    }
+
+private:
+    QUrl m_target;
+};
+
+class LinkLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit LinkLabelAccessible(LinkLabel *label)
+        : QAccessibleWidget(label, QAccessible::Link)
+    { }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction())
+            static_cast<LinkLabel *>(widget())->follow();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+QAccessibleInterface *linkLabelAccessibleFactory(const QString &, QObject *object)
+{
+    if (auto *label = dynamic_cast<LinkLabel *>(object))
+        return new LinkLabelAccessible(label);
+    return nullptr;
+}
+
+// A label showing a link: selectable, the link opened by the desktop's browser.
+LinkLabel *makeLinkLabel(const QString &objectName, QWidget *parent)
+{
+    static const bool accessibleLinks = [] {
+        QAccessible::installFactory(linkLabelAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleLinks);
+    auto *label = new LinkLabel(parent);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::RichText);
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);
@@ -137,8 +191,11 @@ std::unique_ptr<AboutWindowController> AboutWindowController::createWithWindow(
 
 void AboutWindowController::buildWindow()
 {
-    // An ordinary window (never kept above others), moved by dragging its top image.
-    auto *window = new QWidget(nullptr, Qt::Window);
+    // Moved by dragging its top image. Kept above ordinary windows: it is only ever shown
+    // because the user asked for it, and it comes up in front of the windows that stay on top
+    // (the editor, the search window), which would otherwise cover all but its corner while it
+    // has the keyboard.
+    auto *window = new QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
     window->setObjectName(QStringLiteral("aboutWindow"));
     m_window = window;
 
@@ -232,9 +289,10 @@ void AboutWindowController::configure()
 
     const MakerSettings &maker = makerSettings();
     const QString host = maker.website.host();
-    m_urlLabel->setText(createURLString(host, host, maker.website));
+    static_cast<LinkLabel *>(m_urlLabel)->setLink(createURLString(host, host, maker.website), host, maker.website);
     const QString follow = tr("Follow us: %1", "the About window's social profile link").arg(maker.socialHandle);
-    m_socialLabel->setText(createURLString(follow, maker.socialHandle, maker.socialProfile));
+    static_cast<LinkLabel *>(m_socialLabel)
+        ->setLink(createURLString(follow, maker.socialHandle, maker.socialProfile), follow, maker.socialProfile);
     m_socialLabel->setVisible(!maker.socialHandle.isEmpty());
 
     setHasMoreAppsButton(m_moreAppsLink != MoreAppsLink::none);

@@ -9,11 +9,13 @@
 #include <QStandardPaths>
 
 #include "platform/Bundle.h"
+#include "platform/WindowDecorations.h"
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace KivWhatsNew {
 
@@ -47,6 +49,11 @@ void WhatsNewWindow::showCentred()
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    // No title bar, so no title-bar buttons: Continue and Escape close the window, and its
+    // view shows the title.
+    winId();
+    if (QWindow *handle = windowHandle())
+        platform::WindowDecorations::showWithoutTitleBar(*handle);
     show();
     raise();
     activateWindow();

@@ -7,6 +7,8 @@
 #include "platform/Bundle.h"
 #include "platform/UrlOpener.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFrame>
@@ -57,11 +59,14 @@ void setSecondary(QWidget *widget)
 
 // A symbol of the icon theme drawn in one colour, as the row's tint: the name as given, else
 // its symbolic form (themes such as Adwaita carry only that). Null when the theme has neither.
-QPixmap tintedSymbol(const QString &name, const QColor &tint, int size, qreal scale)
+QPixmap tintedSymbol(const QString &name, const QColor &tint, int size, qreal scale,
+    const std::function<QIcon(const QString &)> &ownSymbol)
 {
     QIcon icon = QIcon::fromTheme(name);
     if (icon.isNull())
         icon = QIcon::fromTheme(name + QStringLiteral("-symbolic"));
+    if (icon.isNull() && ownSymbol)
+        icon = ownSymbol(name);
     if (icon.isNull())
         return {};
     QPixmap picture = icon.pixmap(QSize(size, size), scale);
@@ -82,12 +87,49 @@ QPushButton *linkButton(const QString &text, QWidget *parent)
     return button;
 }
 
+// A change row as assistive technologies see it: a button that opens its link, or, without a
+// link, a plain text that offers nothing to press.
+class ChangeViewAccessible : public QAccessibleWidget
+{
+public:
+    explicit ChangeViewAccessible(ChangeView *view)
+        : QAccessibleWidget(view, view->hasLink() ? QAccessible::Button : QAccessible::StaticText)
+    { }
+
+    QStringList actionNames() const override
+    {
+        return view()->hasLink() ? QStringList {pressAction()} : QStringList {};
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && view()->hasLink())
+            view()->click();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    ChangeView *view() const { return static_cast<ChangeView *>(widget()); }
+};
+
+QAccessibleInterface *changeViewAccessibleFactory(const QString &, QObject *object)
+{
+    if (auto *view = qobject_cast<ChangeView *>(object))
+        return new ChangeViewAccessible(view);
+    return nullptr;
+}
+
 } // namespace
 
-ChangeView::ChangeView(const Change &change, const QColor &accentColor, QWidget *parent)
+ChangeView::ChangeView(const Change &change, const QColor &accentColor, QWidget *parent,
+    const std::function<QIcon(const QString &)> &ownSymbol)
     : QAbstractButton(parent)
     , m_change(change)
 {
+    static const bool accessibleRows = [] {
+        QAccessible::installFactory(changeViewAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleRows);
     const QString title = applicationText(change.title);
     setObjectName(QStringLiteral("changeView"));
     setAccessibleName(title);
@@ -104,7 +146,7 @@ ChangeView::ChangeView(const Change &change, const QColor &accentColor, QWidget 
         auto *symbol = new QLabel(this);
         symbol->setFixedSize(48, 48);
         symbol->setObjectName(QStringLiteral("changeSymbol"));
-        if (const QPixmap picture = tintedSymbol(*change.symbol, accentColor, 48, devicePixelRatioF()); !picture.isNull())
+        if (const QPixmap picture = tintedSymbol(*change.symbol, accentColor, 48, devicePixelRatioF(), ownSymbol); !picture.isNull())
             symbol->setPixmap(picture);
         row->addWidget(symbol);
     }
@@ -338,7 +380,7 @@ void WhatsNewView::setRelease(const Release &release)
     for (ChangeView *view : changeViews())
         delete view;
     for (const Change &change : release.changes) {
-        auto *view = new ChangeView(change, m_config.accentColor, m_changes);
+        auto *view = new ChangeView(change, m_config.accentColor, m_changes, m_config.ownSymbol);
         connect(view, &QAbstractButton::clicked, this, [this, view] {
             if (const auto url = view->change().linkURL())
                 open(*url);

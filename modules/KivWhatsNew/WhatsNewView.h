@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QIcon>
 #include <QWidget>
 
 #include <functional>
@@ -24,7 +25,8 @@ class ChangeView : public QAbstractButton
 {
     Q_OBJECT
 public:
-    ChangeView(const Change &change, const QColor &accentColor, QWidget *parent = nullptr);
+    ChangeView(const Change &change, const QColor &accentColor, QWidget *parent = nullptr,
+        const std::function<QIcon(const QString &)> &ownSymbol = {});
 
     const Change &change() const { return m_change; }
     bool hasLink() const { return m_change.linkURL().has_value(); }
@@ -61,6 +63,9 @@ public:
         // name after "What's New in"; the application's own unless given.
         QString runningVersion;
         QString appName;
+        // The program's own picture of a change's symbol, for a desktop whose icon theme lacks
+        // the name (a null icon when it has none either); the theme alone unless given.
+        std::function<QIcon(const QString &name)> ownSymbol;
 
         // The accent colours of the palette, white button text, 500 wide, newsletter shown.
         static Config defaults();

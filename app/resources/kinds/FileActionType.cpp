@@ -150,7 +150,7 @@ QUrl FileActionType::previewItemURL() const
 Result<void> FileActionType::runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching)
 {
     const QString current = resolvePath(true);
-    if (current.isEmpty())
+    if (current.isEmpty() || !QFileInfo::exists(current))
         return failure(OpenActionTypeError::couldNotRun);
     accessBookmarkedFolder(current, true);
     const std::optional<QString> applicationPath

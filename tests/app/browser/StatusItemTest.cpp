@@ -56,11 +56,13 @@ QStringList describe(const QList<StatusMenuEntry> &entries)
     return lines;
 }
 
-// The same for a menu as the tray shows it.
+// The same for a menu as the tray shows it: its shown items.
 QStringList describe(const QMenu &menu)
 {
     QStringList lines;
     for (const QAction *action : menu.actions()) {
+        if (!action->isVisible())
+            continue;
         if (action->menu())
             lines.append(action->text() + u" > "_s + describe(*action->menu()).join(u", "_s));
         else if (action->isSeparator())
@@ -388,14 +390,20 @@ TEST_F(StatusItemTest, TheMenuIsMadeFromTheStoreWhenItIsAboutToShow)
     QMenu &menu = *item->contextMenu();
     ASSERT_EQ(item->trayIcon()->contextMenu(), &menu);
     open(menu);
-    // The same rows; a workspace's item is its name.
-    EXPECT_EQ(describe(menu), describe(item->controller()->menu()).replaceInStrings(u"* "_s, QString()));
+    // The same rows; a workspace's item is its name, and a section's header is the line
+    // above its rows.
+    QStringList rows = describe(item->controller()->menu()).replaceInStrings(u"* "_s, QString());
+    for (qsizetype i = rows.size() - 1; i > 0; --i) {
+        if (rows.at(i).startsWith(u'[') && rows.at(i - 1) == u"-"_s)
+            rows.removeAt(i - 1);
+    }
+    EXPECT_EQ(describe(menu), rows);
 
     // Changed while it was closed: current when it opens.
     app->setStartedWorkspace(store->workspace(u"w-1"_s));
     addWorkspace(u"Later"_s, 100.0);
     open(menu);
-    const QStringList middle {u"-"_s, u"[Writing]"_s, u"Edit"_s, u"Finish"_s, u"-"_s, u"[Start Workspace]"_s,
+    const QStringList middle {u"[Writing]"_s, u"Edit"_s, u"Finish"_s, u"[Start Workspace]"_s,
         u"Later"_s, u"Writing"_s, u"Spaced"_s, u"All Workspaces > Later, Spaced, Writing"_s};
     EXPECT_EQ(describe(menu), topRows + middle + bottomRows);
 
@@ -411,6 +419,44 @@ TEST_F(StatusItemTest, TheMenuIsMadeFromTheStoreWhenItIsAboutToShow)
     EXPECT_TRUE(findAction(menu, u"Start Workspace"_s));
     findAction(menu, u"Later"_s)->trigger();
     EXPECT_EQ(item->controller()->workspaceController()->workspace()->name(), u"Later"_s);
+}
+
+// A section's header is a separator too, drawn by the desktop's tray as a bare line: between
+// two shown items one line at most, and none at either end, whichever sections there are.
+TEST_F(StatusItemTest, NoTwoSeparatorsFollowEachOther)
+{
+    struct Case
+    {
+        const char *name;
+        bool started;
+        bool recent;
+    };
+    const std::unique_ptr<StatusItem> item = attached(true);
+    QMenu &menu = *item->contextMenu();
+    for (const Case &c : {Case {"nothing runs", false, true}, Case {"a workspace runs", true, true},
+             Case {"no workspace at all", false, false}, Case {"the last workspace runs", true, false}}) {
+        SCOPED_TRACE(c.name);
+        const QList<WorkspacePointer> workspaces = store->workspaces();
+        if (!c.recent) {
+            for (const WorkspacePointer &workspace : workspaces)
+                workspace->setIsArchived(true);
+        }
+        app->setStartedWorkspace(c.started ? workspaces.value(0) : nullptr);
+        open(menu);
+        QList<const QAction *> shown;
+        for (const QAction *action : menu.actions()) {
+            if (action->isVisible())
+                shown.append(action);
+        }
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_FALSE(shown.first()->isSeparator());
+        EXPECT_FALSE(shown.last()->isSeparator());
+        for (qsizetype i = 1; i < shown.size(); ++i)
+            EXPECT_FALSE(shown.at(i - 1)->isSeparator() && shown.at(i)->isSeparator())
+                << describe(menu).join(u" | "_s).toStdString();
+        for (const WorkspacePointer &workspace : workspaces)
+            workspace->setIsArchived(false);
+    }
 }
 
 // Every launch sets its workspace's last-open time: the tray must cost nothing per change.

@@ -1,4 +1,5 @@
 #include "app/core/AlertPresenter.h"
+#include "app/core/PendingAlerts.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -14,6 +15,8 @@
 #include <QWindow>
 
 #include <optional>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,53 @@ TEST(MessageBoxAlertPresenter, ALaterAlertWaitsUntilTheShownOneIsAnswered)
     ASSERT_TRUE(testing_support::waitUntil([] { return shownBox() && shownBox()->text() == QStringLiteral("Second"); }));
     shownBox()->buttons().first()->click();
     EXPECT_TRUE(second.outcome);
+}
+
+// The same alert asked while it is up or waiting is one alert, answered to every asker; a
+// flood of different ones is bounded, the ones past the bound answered Cancel unseen; and a
+// caller can wait until none is up.
+TEST(MessageBoxAlertPresenter, TheSameAlertIsShownOnceAndWaitingOnesAreBounded)
+{
+    MessageBoxAlertPresenter presenter;
+    const Alert same {QStringLiteral("Same"), QStringLiteral("text"), {QStringLiteral("OK"), QStringLiteral("Cancel")}};
+    Asked shown;
+    Asked again;
+    shown.ask(presenter, same);
+    again.ask(presenter, same);
+    ASSERT_TRUE(shownBox());
+    EXPECT_TRUE(PendingAlerts::isShowingAlerts());
+
+    std::vector<Asked> others(PendingAlerts::maximumWaiting + 5);
+    for (qsizetype i = 0; i < qsizetype(others.size()); ++i)
+        others[i].ask(presenter, Alert {QStringLiteral("Other %1").arg(i), QString(), {}});
+    // Waiting twice: still one alert to answer.
+    Asked waitingAgain;
+    waitingAgain.ask(presenter, Alert {QStringLiteral("Other 0"), QString(), {}});
+    // Past the bound: answered at once, with the cancel response.
+    for (qsizetype i = PendingAlerts::maximumWaiting; i < qsizetype(others.size()); ++i) {
+        ASSERT_TRUE(others[i].outcome) << i;
+        EXPECT_EQ(others[i].outcome->response, alertFirstButtonReturn);
+    }
+    EXPECT_FALSE(others[0].outcome);
+
+    bool allAnswered = false;
+    PendingAlerts::whenAlertsAnswered(nullptr, [&] { allAnswered = true; });
+    click(*shownBox(), QStringLiteral("Cancel"));
+    ASSERT_TRUE(shown.outcome && again.outcome);
+    EXPECT_EQ(shown.outcome->response, alertSecondButtonReturn);
+    EXPECT_EQ(again.outcome->response, alertSecondButtonReturn);
+    EXPECT_EQ(shown.answers + again.answers, 2);
+
+    for (qsizetype i = 0; i < PendingAlerts::maximumWaiting; ++i) {
+        ASSERT_TRUE(testing_support::waitUntil([] { return shownBox() != nullptr; })) << i;
+        EXPECT_EQ(shownBox()->text(), QStringLiteral("Other %1").arg(i));
+        EXPECT_FALSE(allAnswered);
+        shownBox()->buttons().first()->click();
+    }
+    EXPECT_TRUE(waitingAgain.outcome);
+    EXPECT_EQ(waitingAgain.answers, 1);
+    EXPECT_TRUE(allAnswered);
+    EXPECT_FALSE(PendingAlerts::isShowingAlerts());
 }
 
 // How a test ends a shown message box.

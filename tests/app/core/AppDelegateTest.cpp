@@ -1,4 +1,5 @@
 #include "app/core/AppDelegate.h"
+#include "framework/controls/LicenseWindowController.h"
 
 #include "tests/support/CoreTestSupport.h"
 #include "app/core/QuillaryDefaultsKey.h"
@@ -23,6 +24,8 @@ protected:
     {
         AlertPresenter::setShared(std::make_unique<RecordingAlertPresenter>(alerts));
         AppDelegate::setStepObserver([this](const QString &step) { log.add(QStringLiteral("step ") + step); });
+        // A user who accepted the licence agreement on an earlier run: requests need not wait.
+        platform::UserDefaults::standard().setValue(LicenseWindowController::didAcceptLicenseKey(), true);
         store = &fixtureStore();
         recorder = std::make_unique<RunRecorder>(*store, log);
     }
@@ -91,7 +94,6 @@ TEST_F(AppDelegateTest, StartsUpInTwoPhasesInOrder)
         QStringList({
             // The application object: first-install record before any default is registered.
             QStringLiteral("recordFirstInstall openStartUpWindow"),
-            QStringLiteral("whatsNewIfNeeded"),
             // Phase 1.
             QStringLiteral("step app"),
             QStringLiteral("step moveOldPluginsFolder"),
@@ -123,6 +125,9 @@ TEST_F(AppDelegateTest, StartsUpInTwoPhasesInOrder)
             QStringLiteral("step searchWindow"),
             QStringLiteral("search:front"),
             QStringLiteral("highlight"),
+            // The release notes after the first window, so that they stand in front of it.
+            QStringLiteral("step whatsNew"),
+            QStringLiteral("whatsNewIfNeeded"),
         }));
     EXPECT_FALSE(defaultsWereRegisteredAtCreation);
     EXPECT_TRUE(storeHadDelegateAtLoad);

@@ -175,8 +175,7 @@ TEST(AppPaths, TheDataFolderOfATestRunIsASiblingOfTheNormalOne)
     EXPECT_EQ(
         app.pathController().path(App::Path::faviconsJSON), normal + QStringLiteral("-tests/Favicons/favicons.json"));
     // Only App's first read counts as a first installation: the defaults are not there yet.
-    EXPECT_EQ(log.entries,
-        QStringList({QStringLiteral("recordFirstInstall openStartUpWindow"), QStringLiteral("whatsNewIfNeeded")}));
+    EXPECT_EQ(log.entries, QStringList({QStringLiteral("recordFirstInstall openStartUpWindow")}));
 }
 
 TEST(AppPaths, PathsAndPagesReadBackFromTheirRawValues)

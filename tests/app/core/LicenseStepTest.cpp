@@ -107,7 +107,8 @@ TEST_F(LicenseStep, AcceptingRecordsItAndStartUpGoesOn)
     launchAnswering(QStringLiteral("acceptButton"));
     EXPECT_EQ(stepsFromLicense(),
         QStringList({QStringLiteral("step license"), QStringLiteral("license accepted"), QStringLiteral("step firstWindow"),
-            QStringLiteral("step searchWindow"), QStringLiteral("search:front"), QStringLiteral("highlight")}));
+            QStringLiteral("step searchWindow"), QStringLiteral("search:front"), QStringLiteral("highlight"),
+            QStringLiteral("step whatsNew"), QStringLiteral("whatsNewIfNeeded")}));
     EXPECT_EQ(storedAnswer(), QVariant(true));
     // The program's own agreement was shown.
     EXPECT_TRUE(shownText.contains(QStringLiteral("License Agreement"))) << shownText.toStdString();

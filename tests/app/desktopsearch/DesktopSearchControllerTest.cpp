@@ -1,6 +1,9 @@
 #include "app/desktopsearch/DesktopSearchController.h"
 
 #include "app/model/WorkspaceStore.h"
+#include "framework/controls/LicenseWindowController.h"
+#include "platform/UserDefaults.h"
+#include "platform/DesktopSearchService.h"
 #include "tests/support/CoreTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -26,6 +29,8 @@ protected:
     void SetUp() override
     {
         FixtureAppTest::SetUp();
+        // A user who accepted the licence agreement on an earlier run.
+        platform::UserDefaults::standard().setValue(LicenseWindowController::didAcceptLicenseKey(), true);
         ASSERT_TRUE(QDBusConnection::sessionBus().registerService(QStringLiteral("com.kivora.Quillary")));
         search = std::make_unique<DesktopSearch>(*app);
         ASSERT_TRUE(search->publish());
@@ -209,6 +214,86 @@ TEST_F(DesktopSearchTest, TheDesktopsSearchReadsTheProgramsOneIndexMadeOnFirstUs
     EXPECT_EQ(controller.search(QStringLiteral("gardening"), 10).size(), 0);
     ASSERT_TRUE(app->hasSearchIndex());
     EXPECT_EQ(&controller.index(), &app->searchIndex());
+}
+
+// Until the licence agreement is accepted the desktop's search learns nothing of the
+// workspaces and opens no window.
+TEST_F(DesktopSearchTest, BeforeTheLicenceIsAcceptedNothingIsFoundOrShown)
+{
+    platform::UserDefaults::standard().removeValue(LicenseWindowController::didAcceptLicenseKey());
+    EXPECT_EQ(gnome(QStringLiteral("GetInitialResultSet"), {QStringLiteral("['writing']")}), QStringLiteral("(@as [],)"));
+    EXPECT_EQ(gnome(QStringLiteral("GetResultMetas"), {QStringLiteral("['w-1']")}), QStringLiteral("(@aa{sv} [],)"));
+    EXPECT_EQ(krunner(QStringLiteral("Match"), {QStringLiteral("writing")}), QStringLiteral("(@a(sssida{sv}) [],)"));
+    log.entries.clear();
+    gnome(QStringLiteral("ActivateResult"), {QStringLiteral("w-1"), QStringLiteral("['writing']"), QStringLiteral("0")});
+    gnome(QStringLiteral("LaunchSearch"), {QStringLiteral("['writing']"), QStringLiteral("0")});
+    krunner(QStringLiteral("Run"), {QStringLiteral("w-1"), QStringLiteral("start")});
+    // Each request is carried out on the event loop's next turn; these turns have passed.
+    testing_support::spinEventLoop(200ms);
+    EXPECT_EQ(log.entries, QStringList()) << log.entries.join(u", "_s).toStdString();
+}
+
+// The requests that open windows are carried out after their caller has the answer: a shell
+// waits for no window (and an alert that a request raises would hold its answer back).
+class AnswerFirstSource : public platform::DesktopSearchSource
+{
+public:
+    QList<platform::DesktopSearchMatch> search(const QString &, qsizetype) override { return {}; }
+    QList<platform::DesktopSearchResult> describe(const QStringList &) override { return {}; }
+    void show(const QString &) override { opened(); }
+    void start(const QString &) override { opened(); }
+    void edit(const QString &) override { opened(); }
+    void showSearch(const QString &) override { opened(); }
+
+    // The caller of the request that opens a window; whether it had its answer when the
+    // window work began, told by the time it waited for it then.
+    QProcess *caller = nullptr;
+    QList<bool> answeredFirst;
+
+private:
+    void opened()
+    {
+        // The window work holds the main thread, as making a window does: an answer sent
+        // only after it could not arrive meanwhile.
+        answeredFirst.append(caller && caller->waitForFinished(10000));
+    }
+};
+
+TEST(DesktopSearchService, TheAnswerGoesOutBeforeTheWindowWork)
+{
+    AnswerFirstSource source;
+    platform::DesktopSearchService service(source);
+    ASSERT_TRUE(QDBusConnection::sessionBus().registerService(QStringLiteral("com.kivora.Quillary")));
+    ASSERT_TRUE(service.publish());
+    struct Request
+    {
+        QString path;
+        QString method;
+        QStringList arguments;
+    };
+    const QList<Request> requests {
+        {provider, u"org.gnome.Shell.SearchProvider2.ActivateResult"_s, {u"w-1"_s, u"['writing']"_s, u"0"_s}},
+        {provider, u"org.gnome.Shell.SearchProvider2.LaunchSearch"_s, {u"['writing']"_s, u"0"_s}},
+        {runner, u"org.kde.krunner1.Run"_s, {u"w-1"_s, u"''"_s}},
+        {runner, u"org.kde.krunner1.Run"_s, {u"w-1"_s, u"start"_s}},
+        {runner, u"org.kde.krunner1.Run"_s, {u"w-1"_s, u"edit"_s}},
+    };
+    for (const Request &request : requests) {
+        SCOPED_TRACE(QString(request.method + u' ' + request.arguments.join(u' ')).toStdString());
+        QProcess gdbus;
+        source.caller = &gdbus;
+        source.answeredFirst.clear();
+        gdbus.start(u"gdbus"_s,
+            QStringList {u"call"_s, u"--session"_s, u"--dest"_s, u"com.kivora.Quillary"_s, u"--object-path"_s,
+                request.path, u"--method"_s, request.method}
+                + request.arguments);
+        ASSERT_TRUE(gdbus.waitForStarted());
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !source.answeredFirst.isEmpty(); }, 30s));
+        EXPECT_EQ(source.answeredFirst, QList<bool> {true});
+        gdbus.waitForFinished();
+        EXPECT_EQ(gdbus.exitCode(), 0) << gdbus.readAllStandardError().toStdString();
+    }
+    QDBusConnection::sessionBus().unregisterService(QStringLiteral("com.kivora.Quillary"));
 }
 
 } // namespace

@@ -380,7 +380,7 @@ TEST_F(IntentsFixture, FindIntentsFilterByTrimmedLowerCaseText)
     EXPECT_EQ(findResources(QStringList {QStringLiteral("w-1")}, QStringLiteral("later")).size(), 1);
 }
 
-TEST_F(IntentsFixture, LaunchRunsResourcesOfActiveWorkspacesAndAlwaysSucceeds)
+TEST_F(IntentsFixture, LaunchRunsResourcesOfActiveWorkspacesAndFailsWithoutTheirTarget)
 {
     auto launch = [this](const QString &id) {
         return handle(QStringLiteral("LaunchResource"), {{QStringLiteral("resource"), QVariant::fromValue(object(id))}});
@@ -397,9 +397,9 @@ TEST_F(IntentsFixture, LaunchRunsResourcesOfActiveWorkspacesAndAlwaysSucceeds)
     EXPECT_EQ(launch(QStringLiteral("a-4")).code, 4u);
     EXPECT_EQ(testKind(element(QStringLiteral("a-4"))).openCount, 0);
     EXPECT_EQ(launch(store->workspaces().first()->elements().at(2)->id()).code, 4u);
-    // A missing target: the alert, answered, then success.
+    // A missing target: the alert, and a failure, not done.
     presenter().responses = {alertThirdButtonReturn};
-    EXPECT_EQ(launch(QStringLiteral("a-2")).code, 4u);
+    EXPECT_EQ(launch(QStringLiteral("a-2")).code, 5u);
     EXPECT_EQ(alerts.size(), 1);
 }
 

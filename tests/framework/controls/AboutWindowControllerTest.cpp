@@ -7,7 +7,9 @@
 #include "tests/support/AccessibilityProbe.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAccessible>
 #include <QDir>
+#include <QSignalSpy>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QFile>
@@ -61,8 +63,8 @@ TEST(AboutWindowController, ShowsTheBundlesNameVersionAndCopyrightAsPlainText)
     ASSERT_FALSE(about->iconImageView()->pixmap().isNull());
     EXPECT_EQ(about->iconImageView()->pixmap().toImage().pixelColor(10, 10), QColor(Qt::darkCyan));
     EXPECT_TRUE(about->window()->windowTitle().contains(bundle.displayName));
-    // An ordinary window, never kept above the others.
-    EXPECT_FALSE(about->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Above ordinary windows, as the windows that stay on top are: it is shown only when asked for.
+    EXPECT_TRUE(about->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST(AboutWindowController, LinksTheMakersSiteAndProfile)
@@ -74,6 +76,16 @@ TEST(AboutWindowController, LinksTheMakersSiteAndProfile)
     EXPECT_TRUE(site.contains(maker.website.toString(QUrl::FullyEncoded))) << site.toStdString();
     EXPECT_TRUE(about->urlLabel()->textInteractionFlags().testFlag(Qt::LinksAccessibleByMouse));
     EXPECT_FALSE(about->urlLabel()->openExternalLinks());
+    // A link to assistive technologies, named by its text, whose Press follows it as a click does.
+    QAccessibleInterface *link = QAccessible::queryAccessibleInterface(about->urlLabel());
+    ASSERT_TRUE(link && link->actionInterface());
+    EXPECT_EQ(link->role(), QAccessible::Link);
+    EXPECT_EQ(link->text(QAccessible::Name), maker.website.host());
+    ASSERT_TRUE(link->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QSignalSpy followed(about->urlLabel(), &QLabel::linkActivated);
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(followed.count(), 1);
+    EXPECT_EQ(QUrl(followed.first().first().toString()), maker.website);
     // The profile line shows only where the build names a profile (none is published yet).
     const QString social = about->socialLabel()->text();
     EXPECT_EQ(about->socialLabel()->isHidden(), maker.socialHandle.isEmpty());

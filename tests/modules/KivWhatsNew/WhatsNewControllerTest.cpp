@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -180,6 +181,18 @@ TEST(WhatsNewView, ChangeRowsOpenOnlyValidLinksAndOneReleaseHasNoNavigation)
     rows.at(0)->click();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().host(), QStringLiteral("example.com"));
+    // Through assistive technologies: the row with a link is a button that opens it, the one
+    // without is text that offers nothing to press.
+    QAccessibleInterface *linked = QAccessible::queryAccessibleInterface(rows.at(0));
+    QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(rows.at(1));
+    ASSERT_TRUE(linked && linked->actionInterface() && plain);
+    EXPECT_EQ(linked->role(), QAccessible::Button);
+    EXPECT_TRUE(linked->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    linked->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_NE(plain->role(), QAccessible::Button);
+    EXPECT_FALSE(plain->actionInterface()
+        && plain->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     // No link for the release, no newsletter, no second release: none of their controls.
     EXPECT_TRUE(view.releaseNotesButton()->isHidden());
     EXPECT_FALSE(view.findChild<QPushButton *>(QStringLiteral("newsletterButton")));

@@ -115,4 +115,46 @@ TEST(DesktopSearchProgramTest, TheShellsSearchStartsQuillaryOverTheBusWithoutIts
         << bus.errorOutput.toStdString();
 }
 
+// A user who never accepted the licence: the search starts the program, which answers
+// nothing and opens no window, the agreement included, until it is asked for a window.
+TEST(DesktopSearchProgramTest, BeforeTheLicenceIsAcceptedTheSearchFindsNothingAndNoWindowOpens)
+{
+    prepareDesktop();
+    ASSERT_TRUE(useWorkspaces(QStringLiteral("fixtures/workspaces.json")));
+    platform::UserDefaults::standard().removeValue(QStringLiteral("didAcceptLicense"));
+    platform::UserDefaults::standard().synchronize();
+    qputenv("QT_LOGGING_RULES", "quillary.core.debug=true");
+    ActivatingBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << bus.errorOutput.toStdString();
+    const QString quillary = QStringLiteral("com.kivora.Quillary");
+    const QString provider = QStringLiteral("/com/kivora/Quillary/SearchProvider");
+    EXPECT_EQ(bus.call(provider, QStringLiteral("org.gnome.Shell.SearchProvider2.GetInitialResultSet"),
+                  {QStringLiteral("['morning']")}, quillary),
+        QStringLiteral("(@as [],)"));
+    EXPECT_EQ(bus.call(provider, QStringLiteral("org.gnome.Shell.SearchProvider2.GetResultMetas"),
+                  {QStringLiteral("['%1']").arg(morning)}, quillary),
+        QStringLiteral("(@aa{sv} [],)"));
+    EXPECT_EQ(bus.call(QStringLiteral("/runner"), QStringLiteral("org.kde.krunner1.Match"), {QStringLiteral("morning")},
+                  quillary),
+        QStringLiteral("(@a(sssida{sv}) [],)"));
+    // Asked to show a workspace and to open its search: nothing shows.
+    bus.call(provider, QStringLiteral("org.gnome.Shell.SearchProvider2.ActivateResult"),
+        {morning, QStringLiteral("['morning']"), QStringLiteral("0")}, quillary);
+    bus.call(provider, QStringLiteral("org.gnome.Shell.SearchProvider2.LaunchSearch"),
+        {QStringLiteral("['morning']"), QStringLiteral("0")}, quillary);
+    // A later call is answered after the requests were carried out.
+    bus.call(provider, QStringLiteral("org.gnome.Shell.SearchProvider2.GetInitialResultSet"),
+        {QStringLiteral("['morning']")}, quillary);
+    EXPECT_FALSE(bus.errorOutput.contains(QStringLiteral("Showing the licence agreement"))) << bus.errorOutput.toStdString();
+    EXPECT_FALSE(bus.errorOutput.contains(QStringLiteral("Showing the search window"))) << bus.errorOutput.toStdString();
+
+    // The user starts the program: now the agreement is asked.
+    const QString activate = bus.call(QStringLiteral("/com/kivora/Quillary"),
+        QStringLiteral("org.freedesktop.Application.Activate"), {QStringLiteral("{}")}, quillary);
+    EXPECT_EQ(activate, QStringLiteral("()")) << activate.toStdString();
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return bus.errorOutput.contains(QStringLiteral("Showing the licence agreement")); }, 20s))
+        << bus.errorOutput.toStdString();
+}
+
 } // namespace

@@ -13,6 +13,10 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +75,11 @@ protected:
     void SetUp() override
     {
         isolate();
+        // A returning user: the licence accepted and the tutorial seen on an earlier run.
+        platform::UserDefaults &defaults = platform::UserDefaults::standard();
+        defaults.setValue(QStringLiteral("didAcceptLicense"), true);
+        defaults.setValue(QStringLiteral("openStartUpWindow"), false);
+        ASSERT_TRUE(defaults.synchronize());
         // Three programs of the desktop, each recording how it was started: the text
         // editor of the notes, and the handlers of two link schemes.
         writeRecordingEntry(QStringLiteral("quillary-e2e-notes.desktop"), QStringLiteral("Notes"), QStringLiteral("%F"),
@@ -183,6 +192,75 @@ TEST_F(LaunchingProgramTest, ALaterStartsURLStartsTheWorkspaceInTheFirstInstance
     EXPECT_EQ(listener.heard,
         QStringList(
             {QStringLiteral("QYDidFinishWorkspace ") + workspaceId, QStringLiteral("QYDidLaunchResource ") + doneId}));
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// quillary-cli, as a script runs it; its exit status.
+int runCli(const QStringList &arguments)
+{
+    QProcess cli;
+    cli.setProcessChannelMode(QProcess::ForwardedChannels);
+    cli.start(QStringLiteral(QUILLARY_BINARY_DIR "/bin/quillary-cli"), arguments);
+    if (!cli.waitForFinished(60000)) {
+        cli.kill();
+        cli.waitForFinished();
+        return -1;
+    }
+    return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+}
+
+// Once the program serves its scripting objects (they come a moment after the bus name).
+bool waitForScripting()
+{
+    return testing_support::waitUntil([] { return runCli({QStringLiteral("list")}) == 0; }, 20s);
+}
+
+// The launch intent, as the desktop's shortcuts ask it: its response code.
+uint launchIntent(const QString &resource)
+{
+    QDBusMessage handle = QDBusMessage::createMethodCall(QStringLiteral("com.kivora.Quillary"),
+        QStringLiteral("/com/kivora/Quillary/Intents"), QStringLiteral("com.kivora.Quillary.Intents1"),
+        QStringLiteral("Handle"));
+    handle << QStringLiteral("LaunchResource")
+           << QVariantMap {{QStringLiteral("resource"), QVariantMap {{QStringLiteral("identifier"), resource}}}};
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(handle, QDBus::Block, 60000);
+    EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
+    return answer.arguments().value(0).toUInt();
+}
+
+// The file's last path is known, so the lists still count the resource as present; opening it
+// is a failure all the same, through either door (its alert then stays up: one door a run).
+TEST_F(LaunchingProgramTest, AFileResourceWhoseFileWasDeletedFailsToOpen)
+{
+    ASSERT_TRUE(QFile::remove(notesPath));
+    const std::vector<std::pair<const char *, std::function<bool()>>> doors {
+        {"quillary-cli launch", [] { return runCli({QStringLiteral("launch"), notesId}) != 0; }},
+        {"the launch intent", [] { return launchIntent(notesId) == 5u; }},
+    };
+    for (const auto &[door, fails] : doors) {
+        SCOPED_TRACE(door);
+        ASSERT_TRUE(startFirst(first));
+        ASSERT_TRUE(waitForScripting());
+        EXPECT_TRUE(fails());
+        stop(first);
+    }
+    // The text editor was never handed the missing path.
+    EXPECT_FALSE(QFileInfo::exists(recordPath(QStringLiteral("quillary-e2e-notes"))));
+}
+
+TEST_F(LaunchingProgramTest, AWorkspaceDeletedWhileItRunsIsNoLongerTheRunningOne)
+{
+    ASSERT_TRUE(startFirst(first));
+    ASSERT_TRUE(waitForScripting());
+    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + workspaceId}), 0);
+    ASSERT_EQ(waitForRecord(QStringLiteral("quillary-e2e-report")).size(), 2);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return listener.heard.size() >= 3; }));
+
+    ASSERT_EQ(runCli({QStringLiteral("delete-workspace"), workspaceId}), 0);
+    ASSERT_TRUE(testing_support::waitUntil([] { return storedWorkspace(workspaceId).isEmpty(); }, 10s));
+    // Nothing runs any more: no finish, and the deleted workspace's finish resource stays shut.
+    EXPECT_NE(runCli({QStringLiteral("finish")}), 0);
+    EXPECT_FALSE(QFileInfo::exists(recordPath(QStringLiteral("quillary-e2e-done"))));
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 

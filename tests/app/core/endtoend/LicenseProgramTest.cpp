@@ -28,15 +28,16 @@ protected:
     }
     void TearDown() override { stop(first); }
 
-    void start()
+    void start(const QStringList &arguments = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillary.core.debug=true"));
+        environment.insert(
+            QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillary.core.debug=true;quillary.add.debug=true"));
         first.setProcessEnvironment(environment);
         first.setProcessChannelMode(QProcess::SeparateChannels);
         QObject::connect(&first, &QProcess::readyReadStandardError,
             [this] { errorOutput += QString::fromUtf8(first.readAllStandardError()); });
-        first.start(programPath(), {});
+        first.start(programPath(), arguments);
         ASSERT_TRUE(first.waitForStarted());
     }
 
@@ -44,26 +45,32 @@ protected:
     QString errorOutput;
 };
 
-TEST_F(LicenseProgramTest, ATerminationWhileTheAgreementIsUpEndsTheProgramWithItsDataSaved)
+// Nothing a request asks runs before the agreement is accepted: the start that started the
+// program, a later start and the share target's Add Resource wait for the answer, and a quit
+// (as a Decline would) drops them.
+TEST_F(LicenseProgramTest, RequestsWaitForTheAgreementAndATerminationWhileItIsUpDropsThem)
 {
     StartListener listener;
-    start();
+    start({QStringLiteral("quillary://start/") + morning});
     ASSERT_TRUE(testing_support::waitUntil(
         [&] { return errorOutput.contains(QLatin1String("Showing the licence agreement")); }, 30s))
         << errorOutput.toStdString();
     ASSERT_TRUE(testing_support::waitUntil(busNameIsOwned, 20s));
-    // A change whose save the throttle still holds back when the signal comes.
     ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + morning}), 0);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return listener.identifiers.size() == 1; }, 20s));
-    ASSERT_EQ(runLater({QStringLiteral("quillary://") + morning}), 0);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return listener.identifiers.size() == 2; }, 20s));
+    ASSERT_EQ(runLater({QStringLiteral("quillary://add-resource/https%3A%2F%2Fexample.org%2F")}), 0);
+    // Both were taken (the hand-over answered) and are held: what they would do has had time.
+    testing_support::spinEventLoop(500ms);
+    EXPECT_TRUE(listener.identifiers.isEmpty()) << "a workspace started before the licence was accepted";
+    EXPECT_FALSE(errorOutput.contains(QLatin1String("Showing the Add Resource"))) << errorOutput.toStdString();
 
     ::kill(pid_t(first.processId()), SIGTERM);
     // Ends of itself: the quit opens no window and runs no loop that could wait for one.
     ASSERT_TRUE(first.waitForFinished(60000)) << errorOutput.toStdString();
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
-    EXPECT_EQ(storedWorkspace(morning).value(QLatin1String("numberOfRuns")).toInt(), 2);
+    EXPECT_TRUE(listener.identifiers.isEmpty());
+    EXPECT_FALSE(errorOutput.contains(QLatin1String("Showing the Add Resource")));
+    EXPECT_EQ(storedWorkspace(morning).value(QLatin1String("numberOfRuns")).toInt(), 0);
     // Unanswered: the next start asks again.
     const platform::UserDefaults written(platform::UserDefaults::standardFilePath());
     EXPECT_FALSE(written.value(QStringLiteral("didAcceptLicense")).toBool());

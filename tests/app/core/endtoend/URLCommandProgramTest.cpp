@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +127,28 @@ TEST_F(URLCommandProgramTest, AURLOfAMegabyteIsRefusedAndAddsNothing)
     EXPECT_TRUE(lines(QStringLiteral("Showing an alert")).first().contains(QStringLiteral("could not decode URL")));
     EXPECT_EQ(lines(QStringLiteral("Refused a URL of")).size(), 1);
     EXPECT_TRUE(lines(QStringLiteral("Showing the Add Resource")).isEmpty());
+}
+
+// A program sending bad links: each would raise an alert, but one stands at a time, the next
+// link waiting for its answer, and what waits is bounded (one line in the log past it).
+TEST_F(URLCommandProgramTest, AFloodOfBadLinksRaisesOneAlertAtATimeAndIsBounded)
+{
+    start();
+    QStringList links;
+    for (int i = 0; i < 100; ++i)
+        links.append(QStringLiteral("quillary://show/no-such-%1").arg(i));
+    ASSERT_EQ(runLater(links), 0);
+    ASSERT_TRUE(waitForLine(QStringLiteral("Showing an alert"))) << errorOutput.toStdString();
+    ASSERT_TRUE(waitForLine(QStringLiteral("Too many links are waiting"))) << errorOutput.toStdString();
+    // Every link was taken by now; the rest wait behind the one alert.
+    testing_support::spinEventLoop(500ms);
+    EXPECT_EQ(lines(QStringLiteral("Showing an alert")).size(), 1) << errorOutput.toStdString();
+    EXPECT_EQ(lines(QStringLiteral("URL command:")).size(), 1);
+    // The quit ends the alert and drops what waits.
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(lines(QStringLiteral("Showing an alert")).size(), 1);
 }
 
 } // namespace

@@ -1,0 +1,268 @@
+#include "platform/Bundle.h"
+#include "platform/UserDefaults.h"
+#include "platform/WindowList.h"
+#include "tests/app/core/endtoend/ProgramTestSupport.h"
+#include "tests/app/core/endtoend/x11/X11Typing.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WorkspaceNoticeListener.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace program_test;
+using namespace std::chrono_literals;
+
+const QString morning = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0001");
+
+QString output(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The window's property as xprop prints it ("NAME(TYPE) = value").
+QString property(quint64 window, const QString &name)
+{
+    return output(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), name});
+}
+
+// The window that has the keyboard, as the window manager says (_NET_ACTIVE_WINDOW).
+quint64 activeWindow()
+{
+    const QString active = output(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    const qsizetype at = active.lastIndexOf(QLatin1Char(' '));
+    return at < 0 ? 0 : active.mid(at + 1).split(QLatin1Char(',')).value(0).toULongLong(nullptr, 16);
+}
+
+// The program's managed windows, top-most first.
+QList<platform::WindowList::Window> windowsOf(qint64 pid)
+{
+    QList<platform::WindowList::Window> own;
+    for (const platform::WindowList::Window &window : platform::WindowList::windows()) {
+        if (window.ownerProcessIdentifier == pid && !window.isMinimized)
+            own.append(window);
+    }
+    return own;
+}
+
+// The program on a private X server under openbox, as a user meets it.
+class FirstWindowsProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!testing_support::hasWindowManager())
+            GTEST_SKIP() << "no window manager installed (scripts/deps installs openbox)";
+        if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "xprop and xdotool are needed to see and type into the program's windows";
+        prepareDesktop();
+        ASSERT_TRUE(useWorkspaces(QStringLiteral("../fixtures/workspaces.json")));
+        ASSERT_TRUE(testing_support::startWindowManager(windowManager));
+        // The window manager is at work once it lists a window: a probe of this process first.
+        QRasterWindow probe;
+        probe.resize(40, 40);
+        probe.show();
+        ASSERT_TRUE(testing_support::waitUntil([] { return platform::WindowList::seesOtherPrograms(); }, 30s));
+    }
+    void TearDown() override
+    {
+        stop(program);
+        windowManager.terminate();
+        windowManager.waitForFinished(5000);
+    }
+
+    void start(const QStringList &arguments = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillary.core.debug=true"));
+        program.setProcessEnvironment(environment);
+        QObject::connect(&program, &QProcess::readyReadStandardError, &program,
+            [this] { errorOutput += QString::fromUtf8(program.readAllStandardError()); });
+        program.start(programPath(), arguments);
+        ASSERT_TRUE(program.waitForStarted());
+    }
+
+    // The program's top-most window, when its title holds the text.
+    bool inFront(const QString &title) const
+    {
+        const QList<platform::WindowList::Window> own = windowsOf(program.processId());
+        return !own.isEmpty() && property(own.first().windowNumber, QStringLiteral("_NET_WM_NAME")).contains(title);
+    }
+
+    QProcess windowManager;
+    QProcess program;
+    QString errorOutput;
+};
+
+// The first start after an update: the search window opens as always, and the release notes
+// come up in front of it, with the keyboard, a title bar without buttons and their symbols.
+TEST_F(FirstWindowsProgramTest, AfterAnUpdateWhatsNewComesUpInFrontOfTheSearchWindow)
+{
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    defaults.setValue(QStringLiteral("FirstInstalledVersion"), QStringLiteral("2.2"));
+    ASSERT_TRUE(defaults.synchronize());
+    start();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return windowsOf(program.processId()).size() >= 2; }, 30s))
+        << errorOutput.toStdString();
+    // The stacking settles once the window manager has handed the keyboard on, after the
+    // search window was brought to the front: nothing comes over the release notes then.
+    const auto whatsNewInFront = [&] {
+        const QList<platform::WindowList::Window> own = windowsOf(program.processId());
+        return inFront(QStringLiteral("New in")) && activeWindow() == own.first().windowNumber;
+    };
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return errorOutput.contains(QLatin1String("Showing the search window")); }, 20s));
+    EXPECT_TRUE(testing_support::waitUntil(whatsNewInFront, 10s));
+    testing_support::spinEventLoop(500ms);
+    const QList<platform::WindowList::Window> own = windowsOf(program.processId());
+    ASSERT_FALSE(own.isEmpty());
+    EXPECT_TRUE(whatsNewInFront()) << property(own.first().windowNumber, QStringLiteral("_NET_WM_NAME")).toStdString();
+
+    if (const QByteArray folder = qgetenv("QUILLARY_SCREENSHOTS"); !folder.isEmpty()) {
+        const QString path = QString::fromLocal8Bit(folder) + QStringLiteral("/whats-new-after-update.png");
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(path)) << path.toStdString();
+    }
+
+    // _MOTIF_WM_HINTS: flags, functions, decorations. The decorations and the functions are
+    // given (flags 0x3); only moving is allowed and only a border drawn: no title bar, whose
+    // buttons some window managers draw whatever the functions say.
+    const QString hints = property(own.first().windowNumber, QStringLiteral("_MOTIF_WM_HINTS"));
+    const QStringList values = hints.mid(hints.indexOf(QLatin1Char('=')) + 1).split(QLatin1Char(','));
+    ASSERT_GE(values.size(), 3) << hints.toStdString();
+    const auto value = [&](int i) { return values.at(i).trimmed().toUInt(nullptr, 16); };
+    EXPECT_EQ(value(0) & 0x3u, 0x3u) << hints.toStdString();
+    EXPECT_EQ(value(1) & (0x1u | 0x8u | 0x10u | 0x20u), 0u) << "no minimise, maximise or close: " << hints.toStdString();
+    EXPECT_EQ(value(2) & (0x1u | 0x8u | 0x10u | 0x20u | 0x40u), 0u) << "no title bar, menu or buttons: "
+                                                                     << hints.toStdString();
+
+    // Escape closes it; the search window is left.
+    ASSERT_TRUE(typeIntoFocusedWindow(QStringLiteral("Escape"), QStringLiteral("_NET_WM_NAME"), QStringLiteral("New in")));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return windowsOf(program.processId()).size() == 1; }, 10s));
+}
+
+// A first start for a request: the workspace starts only once the licence is accepted.
+TEST_F(FirstWindowsProgramTest, AFirstStartForAWorkspaceStartsItOnceTheLicenceIsAccepted)
+{
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    defaults.removeValue(QStringLiteral("didAcceptLicense"));
+    ASSERT_TRUE(defaults.synchronize());
+    StartListener listener;
+    start({QStringLiteral("quillary://start/") + morning});
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return errorOutput.contains(QLatin1String("Showing the licence agreement")); }, 30s))
+        << errorOutput.toStdString();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return inFront(QStringLiteral("License Agreement")); }, 20s));
+    testing_support::spinEventLoop(300ms);
+    EXPECT_TRUE(listener.identifiers.isEmpty()) << "started before the licence was accepted";
+
+    // Return takes the default button, Accept.
+    ASSERT_TRUE(typeIntoFocusedWindow(QStringLiteral("Return"), QStringLiteral("_NET_WM_NAME"), QStringLiteral("License Agreement")));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !listener.identifiers.isEmpty(); }, 20s)) << errorOutput.toStdString();
+    EXPECT_EQ(listener.identifiers, QStringList {morning});
+    EXPECT_TRUE(testing_support::desktop::waitForRecord(QStringLiteral("quillary-test-morning"))
+                    .contains(QStringLiteral("quillarytest-morning://start")));
+}
+
+// No window refuses the program's quit: SIGTERM ends it within two seconds, with exit
+// status 0, whichever window is up (the settings window, which the tray opens: TrayProgramTest).
+TEST_F(FirstWindowsProgramTest, ATerminationEndsTheProgramWithinTwoSecondsWhateverWindowIsUp)
+{
+    struct Case
+    {
+        const char *name;
+        // Prepares the settings of the run; answers the program's arguments.
+        std::function<QStringList(platform::UserDefaults &)> prepare;
+        // The title of the window (_NET_WM_NAME), or empty for an alert.
+        QString title;
+    };
+    const std::vector<Case> cases {
+        {"licence agreement",
+            [](platform::UserDefaults &defaults) {
+                defaults.removeValue(QStringLiteral("didAcceptLicense"));
+                return QStringList();
+            },
+            QStringLiteral("License Agreement")},
+        {"tutorial",
+            [](platform::UserDefaults &defaults) {
+                defaults.removeValue(QStringLiteral("openStartUpWindow"));
+                return QStringList();
+            },
+            QStringLiteral("Welcome to")},
+        {"What's New",
+            [](platform::UserDefaults &defaults) {
+                defaults.setValue(QStringLiteral("FirstInstalledVersion"), QStringLiteral("2.2"));
+                return QStringList();
+            },
+            QStringLiteral("New in")},
+        {"Add Resource",
+            [](platform::UserDefaults &) {
+                return QStringList {QStringLiteral("quillary://add-resource/https%3A%2F%2Fexample.org%2F")};
+            },
+            QStringLiteral("Add Resource")},
+        {"an alert",
+            [](platform::UserDefaults &) { return QStringList {QStringLiteral("quillary://show/no-such-workspace")}; },
+            QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prepareDesktop();
+        platform::UserDefaults &defaults = platform::UserDefaults::standard();
+        // Installed as this version: no release notes, unless the case says otherwise.
+        defaults.setValue(QStringLiteral("FirstInstalledVersion"), platform::Bundle::main().shortVersion);
+        const QStringList arguments = c.prepare(defaults);
+        ASSERT_TRUE(defaults.synchronize());
+        errorOutput.clear();
+        start(arguments);
+        // Up, in front or not: a quit may not wait for any window.
+        const bool shown = testing_support::waitUntil(
+            [&] {
+                for (const platform::WindowList::Window &window : windowsOf(program.processId())) {
+                    if (c.title.isEmpty()
+                            ? property(window.windowNumber, QStringLiteral("_NET_WM_WINDOW_TYPE"))
+                                  .contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"))
+                            : property(window.windowNumber, QStringLiteral("_NET_WM_NAME")).contains(c.title))
+                        return true;
+                }
+                return false;
+            },
+            30s);
+        if (!shown && !qgetenv("QUILLARY_SCREENSHOTS").isEmpty())
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QString::fromLocal8Bit(qgetenv("QUILLARY_SCREENSHOTS")) + QStringLiteral("/not-shown.png"));
+        ASSERT_TRUE(shown) << errorOutput.toStdString();
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        ::kill(pid_t(program.processId()), SIGTERM);
+        if (!program.waitForFinished(2000)) {
+            // How much longer, to tell a slow quit from one that never ends.
+            program.waitForFinished(20000);
+            ADD_FAILURE() << "still running 2 s after SIGTERM; "
+                          << (program.state() == QProcess::NotRunning
+                                     ? "ended after " + std::to_string(sinceSignal.elapsed()) + " ms"
+                                     : std::string("running after 22 s"))
+                          << errorOutput.right(2000).toStdString();
+        }
+        stop(program);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+}
+
+} // namespace
