@@ -189,6 +189,20 @@ public:
     // root reads everything).
     void setReadableTest(std::function<bool(const QString &path)> isReadable) { m_isReadable = std::move(isReadable); }
 
+    // Requests from other programs (scripts, intents) run through this gate: the application
+    // delegate holds them until the licence agreement is accepted (asking for it where it was
+    // put off) and drops them when it is declined or the program quits. Without a gate (parts
+    // made alone, in tests) a request runs at once.
+    using RequestGate = std::function<void(std::function<void()> request)>;
+    void setRequestGate(RequestGate gate) { m_requestGate = std::move(gate); }
+    void whenRequestMayRun(std::function<void()> request) const
+    {
+        if (m_requestGate)
+            m_requestGate(std::move(request));
+        else
+            request();
+    }
+
 Q_SIGNALS:
     void startedWorkspaceChanged();
 
@@ -208,6 +222,7 @@ private:
     std::optional<std::chrono::milliseconds> m_pluginRunnerTimeout;
     std::unique_ptr<GrantAccessController> m_grantAccessController;
     std::function<bool(const QString &path)> m_isReadable;
+    RequestGate m_requestGate;
     bool m_shouldOpenSearchWindowOnStart = true;
     bool m_started = false;
 };

@@ -64,6 +64,8 @@ AppDelegate::AppDelegate(App &app, platform::ApplicationService *service, QObjec
     , m_service(service)
 {
     currentDelegate() = this;
+    // What other programs ask over the bus waits for the licence agreement like a URL does.
+    m_app->setRequestGate([this](std::function<void()> request) { whenLicenseAccepted(std::move(request)); });
     step(QStringLiteral("app"));
     moveOldPluginsFolder();
     step(QStringLiteral("appearance"));
@@ -86,6 +88,8 @@ AppDelegate::AppDelegate(App &app, platform::ApplicationService *service, QObjec
 
 AppDelegate::~AppDelegate()
 {
+    // The program is ending: requests that come now are not carried out.
+    m_app->setRequestGate([](const std::function<void()> &) {});
     m_app->workspaceStore().setServedByApplication(false);
     if (StatisticsStore::shared().delegate() == this)
         StatisticsStore::shared().setDelegate(nullptr);
@@ -255,9 +259,11 @@ void AppDelegate::finishLaunching()
     observeVolumeMounts();
 
     step(QStringLiteral("license"));
-    if (m_licenseDeferred && !LicenseWindowController::hasAcceptedLicense()) {
+    if (m_licenseDeferred && !LicenseWindowController::hasAcceptedLicense() && m_pendingURLs.isEmpty()
+        && m_afterLicense.empty()) {
         // Started by the bus for the desktop's search: it answers nothing and shows nothing
-        // until the agreement is accepted, which the first request that needs a window asks.
+        // until the agreement is accepted, which the first request asks (one that came while
+        // the program was starting asks it now).
         step(QStringLiteral("licenseDeferred"));
         return;
     }

@@ -102,6 +102,15 @@ CommandQueue::Done CommandQueue::doneFor(const QString &caller, bool interactive
     };
 }
 
+void CommandQueue::run(Job job, Done done)
+{
+    if (!m_gate) {
+        job(std::move(done));
+        return;
+    }
+    m_gate([job = std::move(job), done = std::move(done)] { job(done); });
+}
+
 bool CommandQueue::runInteractive()
 {
     if (m_busy || m_interactive.empty())
@@ -114,7 +123,7 @@ bool CommandQueue::runInteractive()
     m_interactive.pop_front();
     m_busy = true;
     ++m_generation;
-    waiting.job(doneFor(waiting.caller, true));
+    run(std::move(waiting.job), doneFor(waiting.caller, true));
     return true;
 }
 
@@ -135,7 +144,7 @@ void CommandQueue::runPass()
             m_immediate.erase(found);
         else
             m_turns.push_back(caller);
-        job(doneFor(caller, false));
+        run(std::move(job), doneFor(caller, false));
     }
     if (!self)
         return;

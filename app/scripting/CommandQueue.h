@@ -24,6 +24,10 @@ class QWindow;
 // each caller, so one that floods the queue does not hold back another's. What one caller may
 // have waiting or running is bounded (maxPerCaller), and so is the whole queue (maxTotal): a
 // request past either is not taken, and its caller is to be answered LimitsExceeded.
+//
+// A request whose turn came runs through the gate when one is set (the program's holds every
+// request until the licence agreement is accepted); it stays waiting or running, for the bounds
+// and the order, until it is done.
 // Main thread only.
 class CommandQueue : public QObject
 {
@@ -52,6 +56,9 @@ public:
     // Requests of the caller waiting or running.
     qsizetype countOf(const QString &caller) const { return m_counts.value(caller); }
 
+    using Gate = std::function<void(std::function<void()> run)>;
+    void setGate(Gate gate) { m_gate = std::move(gate); }
+
 private:
     struct Waiting
     {
@@ -65,6 +72,7 @@ private:
     void waitFor(QWindow *modal);
     Done doneFor(const QString &caller, bool interactive);
     void release(const QString &caller);
+    void run(Job job, Done done);
 
     std::deque<Waiting> m_interactive;
     // The immediate requests of each caller, and the callers with any, in turn.
@@ -78,6 +86,7 @@ private:
     // Bumped by each interactive job that starts, so that a late `done` of an earlier one
     // changes nothing.
     quint64 m_generation = 0;
+    Gate m_gate;
     QPointer<QWindow> m_waitingFor;
     QMetaObject::Connection m_waitConnection;
 };

@@ -616,6 +616,10 @@ public:
         , m_pacer(new AnswerPacer(m_connection, this))
     {
         registerTypes();
+        m_queue->setGate([app = m_app](std::function<void()> run) {
+            if (app)
+                app->whenRequestMayRun(std::move(run));
+        });
         // One at a time: each answer is a message of tens of megabytes for a large store.
         m_treeWriter.setMaxThreadCount(1);
         connect(m_callers, &CallerWatch::left, this, [this](const QString &caller) { callerLeft(caller); });

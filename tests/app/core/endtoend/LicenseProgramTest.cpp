@@ -1,3 +1,4 @@
+#include "CompanionProgramTestSupport.h"
 #include "ProgramTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkspaceNoticeListener.h"
@@ -74,6 +75,30 @@ TEST_F(LicenseProgramTest, RequestsWaitForTheAgreementAndATerminationWhileItIsUp
     // Unanswered: the next start asks again.
     const platform::UserDefaults written(platform::UserDefaults::standardFilePath());
     EXPECT_FALSE(written.value(QStringLiteral("didAcceptLicense")).toBool());
+}
+
+// What scripts ask waits for the agreement too. A start by the bus (the desktop's search
+// activating the program) does not ask for the agreement at start-up; a script's first request
+// asks for it then, and neither a start nor a read is carried out while it is unanswered.
+TEST_F(LicenseProgramTest, ScriptsWaitForTheAgreementAndTheFirstAsksForItWhereABusStartPutItOff)
+{
+    StartListener listener;
+    start({QStringLiteral("--dbus-activated")});
+    ASSERT_TRUE(testing_support::waitUntil(busNameIsOwned, 30s)) << errorOutput.toStdString();
+    const QString cli = binPath(QStringLiteral("quillary-cli"));
+    const Finished started = runProgram(cli, {QStringLiteral("--timeout"), QStringLiteral("3"), QStringLiteral("start"), morning});
+    EXPECT_EQ(started.exitCode, 4) << started.errorOutput.toStdString();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return errorOutput.contains(QLatin1String("Showing the licence agreement")); }, 30s))
+        << errorOutput.toStdString();
+    const Finished listed = runProgram(cli, {QStringLiteral("--timeout"), QStringLiteral("2"), QStringLiteral("list")});
+    EXPECT_EQ(listed.exitCode, 4) << listed.errorOutput.toStdString();
+    EXPECT_TRUE(listener.identifiers.isEmpty()) << "a workspace started before the licence was accepted";
+
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(60000)) << errorOutput.toStdString();
+    EXPECT_TRUE(listener.identifiers.isEmpty());
+    EXPECT_EQ(storedWorkspace(morning).value(QLatin1String("numberOfRuns")).toInt(), 0);
 }
 
 // A first run past the agreement: the tutorial is up when the signal comes.
