@@ -91,6 +91,10 @@ TEST(PopoverMenuController, InsideALevelSearchLooksOnlyAtThatLevelsTextItemsAndH
     EXPECT_EQ(titles(menu.items()), QStringList {QStringLiteral("Alpha one")});
     EXPECT_FALSE(menu.currentBackItem());
 
+    // Nothing found is said, in a row that cannot be chosen; a blank search is no search.
+    menu.setSearchText(QStringLiteral("gamma"));
+    EXPECT_EQ(titles(menu.items()), QStringList {QStringLiteral("No matches for “gamma”")});
+    EXPECT_FALSE(menu.selectedRow());
     menu.setSearchText(QStringLiteral(" "));
     EXPECT_TRUE(menu.items().isEmpty());
     EXPECT_FALSE(menu.selectedRow());
