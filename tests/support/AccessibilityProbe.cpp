@@ -200,13 +200,10 @@ QStringList unnamedControls(const QWidget &root)
     return found;
 }
 
-QString spokenLabel(QWidget &widget)
+QString accessibleLabels(QWidget &widget)
 {
     QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(&widget);
-    if (!interface)
-        return {};
-    const QString labels = labelsOf(interface);
-    return labels.isEmpty() ? interface->text(QAccessible::Name).trimmed() : labels;
+    return interface ? labelsOf(interface) : QString();
 }
 
 bool doRowAction(QWidget &view, const QString &rowName, const QString &action)

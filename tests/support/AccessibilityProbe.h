@@ -17,9 +17,9 @@ namespace testing_support {
 // named. Walks the widget and its children (and the menus of its buttons).
 QStringList unnamedControls(const QWidget &root);
 
-// What a screen reader says a control is: its name, else the names of the labels that label
-// it (QAccessible::Label relations), joined.
-QString spokenLabel(QWidget &widget);
+// The names of the labels that label the control (its QAccessible::Label relations, which
+// AT-SPI serves as "labelled by"), joined: what names a pop-up whose own name is its choice.
+QString accessibleLabels(QWidget &widget);
 
 // Does the named action of the list's row that a screen reader reads as `rowName` (the
 // row's accessible cell, as AT-SPI's Action on a list item). False when there is no such

@@ -161,7 +161,7 @@ TEST_F(SettingsWindowTest, EveryPickerIsLabelledByItsRowAndReadsItsChoiceAsItsVa
         service->openSettings(rawValue(c.tab));
         auto *picker = service->settingsWindow().page(c.tab)->findChild<QComboBox *>(QString::fromLatin1(c.picker));
         ASSERT_TRUE(picker);
-        EXPECT_EQ(testing_support::spokenLabel(*picker), QString::fromLatin1(c.row));
+        EXPECT_EQ(testing_support::accessibleLabels(*picker), QString::fromLatin1(c.row));
         QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(picker);
         ASSERT_TRUE(interface);
         EXPECT_EQ(interface->text(QAccessible::Value), picker->currentText());
