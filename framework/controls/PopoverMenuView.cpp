@@ -342,7 +342,16 @@ PopoverMenuView::PopoverMenuView(PopoverMenuController *controller, QWidget *par
     connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const QModelIndexList selected = m_tableView->selectionModel()->selectedRows();
         const std::optional<int> row = selected.isEmpty() ? std::nullopt : std::optional<int>(selected.first().row());
-        if (!row || row == m_controller->selectedRow())
+        if (!row) {
+            // Cleared (a screen reader clears before it selects; a row that cannot be selected
+            // then stays unselected): the menu's own selection comes back, once the change is done.
+            QMetaObject::invokeMethod(this, [this] {
+                if (!m_tableView->selectionModel()->hasSelection())
+                    showSelection(m_controller->selectedRow());
+            }, Qt::QueuedConnection);
+            return;
+        }
+        if (row == m_controller->selectedRow())
             return;
         // A row that cannot be selected (a label, a divider) gives the highlight back.
         if (m_controller->model()->itemAt(*row)->canBeSelected())

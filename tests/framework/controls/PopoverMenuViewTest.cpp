@@ -11,6 +11,7 @@
 
 #include "tests/support/AccessibilityProbe.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,7 @@ TEST(PopoverMenuView, TheAccessibleActionOnARowSelectsItForTheMenu)
     ASSERT_TRUE(testing_support::doRowAction(
         *menu.view->tableView(), QStringLiteral("A hint"), QAccessibleActionInterface::toggleAction()));
     EXPECT_EQ(menu.controller.selectedRow(), 2);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return menu.view->tableView()->selectionModel()->hasSelection(); }));
     EXPECT_EQ(menu.view->tableView()->selectionModel()->selectedRows().value(0).row(), 2);
     QTest::keyClick(menu.keyTarget(), Qt::Key_Return);
     QTRY_COMPARE(chosen, QStringList {QStringLiteral("Website")});

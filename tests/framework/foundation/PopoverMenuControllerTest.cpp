@@ -53,7 +53,7 @@ TEST(PopoverMenuController, SearchKeepsTheCandidatesThatContainTheTextInAnyCase)
     const Case cases[] = {
         {"fil", {QStringLiteral("File"), QStringLiteral("Profile photo")}},
         {"  FOLD  ", {QStringLiteral("Folder")}},
-        {"fdr", {}},       // letters apart from each other do not match
+        {"fdr", {QStringLiteral("No matches for “fdr”")}}, // letters apart from each other do not match
         {"   ", {}},       // blank: nothing, not everything
         {"e", {QStringLiteral("File"), QStringLiteral("Folder"), QStringLiteral("Website"), QStringLiteral("Profile photo"),
                   QStringLiteral("Straße")}}, // candidates keep their order
