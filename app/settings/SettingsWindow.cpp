@@ -4,12 +4,14 @@
 #include "app/settings/SettingsWindowController.h"
 #include "app/settings/SettingsWindowState.h"
 #include "app/core/WindowFrameManager.h"
+#include "framework/controls/ActionCollection.h"
 #include "framework/foundation/StringEnum.h"
 #include "framework/foundation/UserDefaultsValue.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -107,11 +109,29 @@ SettingsWindow::SettingsWindow(SettingsWindowController &controller, PageFactory
     layout->addWidget(m_sidebar);
     layout->addLayout(detailColumn, 1);
 
+    // Closing only hides the window; Escape and Ctrl+W do it from wherever the keyboard is
+    // in it (a shortcut being recorded takes its keys first).
+    auto *actions = new ActionCollection(this, Qt::WindowShortcut);
+    actions->addAction(QStringLiteral("closeWindow"), tr("Close"),
+        {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}, this, &QWidget::close);
+
     SettingsWindowState &state = controller.state();
-    connect(m_sidebar->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this](const QModelIndex &current) {
-            if (current.isValid())
-                m_controller->state().setSelectedTab(SettingsSidebarModel::tab(current.row()));
+    // The selection decides the tab, not the current row: a click and the keys move both, but a
+    // screen reader's action on a row only selects it.
+    connect(m_sidebar->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this](const QItemSelection &added) {
+            if (!added.isEmpty()) {
+                m_controller->state().setSelectedTab(SettingsSidebarModel::tab(added.indexes().first().row()));
+                return;
+            }
+            if (m_sidebar->selectionModel()->hasSelection())
+                return;
+            // Toggling the shown row off leaves its tab shown and the row chosen. Later: a
+            // screen reader's selection clears the old row first and then selects the new one.
+            QMetaObject::invokeMethod(this, [this] {
+                if (!m_sidebar->selectionModel()->hasSelection())
+                    showTab(m_controller->state().selectedTab());
+            }, Qt::QueuedConnection);
         });
     connect(&state, &SettingsWindowState::selectedTabChanged, this, &SettingsWindow::showTab);
     connect(&controller, &SettingsWindowController::windowRequested, this, &SettingsWindow::present);
@@ -137,8 +157,10 @@ QWidget *SettingsWindow::page(SettingsTab tab) const
 void SettingsWindow::showTab(SettingsTab tab)
 {
     const QModelIndex row = m_controller->sidebarModel().index(SettingsSidebarModel::row(tab));
-    if (m_sidebar->currentIndex() != row)
-        m_sidebar->setCurrentIndex(row);
+    QItemSelectionModel *selection = m_sidebar->selectionModel();
+    // The keys go on from the row chosen, however it was chosen.
+    if (selection->currentIndex() != row || !selection->isSelected(row))
+        selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
     m_title->setText(localizedTitle(tab));
     QPointer<QWidget> &made = m_made[tab];
     // The Plugins page holds a model of its own, which is made afresh each time it is shown.

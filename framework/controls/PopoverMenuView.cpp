@@ -4,6 +4,7 @@
 #include "framework/foundation/PopoverMenuController.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -336,6 +337,28 @@ PopoverMenuView::PopoverMenuView(PopoverMenuController *controller, QWidget *par
     m_tableView->viewport()->installEventFilter(this);
 
     connect(controller, &PopoverMenuController::selectedRowChanged, this, &PopoverMenuView::showSelection);
+    // A screen reader's action on a row selects it in the list only: the menu takes that
+    // selection as its own, as it takes the keys' and the pointer's.
+    connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList selected = m_tableView->selectionModel()->selectedRows();
+        const std::optional<int> row = selected.isEmpty() ? std::nullopt : std::optional<int>(selected.first().row());
+        if (!row) {
+            // Cleared (a screen reader clears before it selects; a row that cannot be selected
+            // then stays unselected): the menu's own selection comes back, once the change is done.
+            QMetaObject::invokeMethod(this, [this] {
+                if (!m_tableView->selectionModel()->hasSelection())
+                    showSelection(m_controller->selectedRow());
+            }, Qt::QueuedConnection);
+            return;
+        }
+        if (row == m_controller->selectedRow())
+            return;
+        // A row that cannot be selected (a label, a divider) gives the highlight back.
+        if (m_controller->model()->itemAt(*row)->canBeSelected())
+            m_controller->selectRow(row);
+        else
+            showSelection(m_controller->selectedRow());
+    });
     connect(controller, &PopoverMenuController::itemsReloaded, this, [this] {
         m_tableView->setPressedRow(std::nullopt);
         showSelection(m_controller->selectedRow());

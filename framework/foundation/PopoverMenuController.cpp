@@ -57,6 +57,9 @@ void PopoverMenuController::reloadItems()
     } else {
         shown = searchResults();
         m_currentBackItem.reset();
+        // A search that finds nothing says so instead of leaving an empty box.
+        if (shown.isEmpty() && !m_searchText.trimmed().isEmpty())
+            shown.append(std::make_shared<LabelMenuItem>(tr("No matches for “%1”").arg(m_searchText.trimmed())));
     }
     m_selectedRow.reset();
     m_model->setItems(std::move(shown));

@@ -26,7 +26,8 @@ public:
 //
 // Search: a text that is not blank after trimming lists, in their order, the text items whose
 // title contains it, ignoring case: at the top level those of searchItemsProvider, inside a
-// level below that level's own text items. While searching, no back row is shown.
+// level below that level's own text items. While searching, no back row is shown; a search
+// that finds nothing shows one label saying so.
 //
 // Choosing a text or list-mode item asks the view to close (dismissRequested()) and runs the
 // item's action on a later pass of the event loop; choosing any other item runs its action at

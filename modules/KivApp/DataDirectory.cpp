@@ -46,14 +46,15 @@ void MiddleElidedLabel::updateShownText()
 DataDirectoryView::DataDirectoryView(DataDirectory directory, QWidget *parent)
     : QWidget(parent)
     , m_directory(std::move(directory))
+    , m_title(new QLabel(this))
     , m_path(new MiddleElidedLabel(QDir::toNativeSeparators(m_directory.path), this))
     , m_showFolder(new QToolButton(this))
     , m_opener(&DataDirectoryView::openFolder)
 {
     // The module's own translation of the name, else the name as written.
     const QString name = QCoreApplication::translate("KivApp", m_directory.name.toUtf8().constData());
-    auto *title = new QLabel(name, this);
-    title->setTextFormat(Qt::PlainText);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setText(name);
     m_path->setForegroundRole(QPalette::PlaceholderText);
     m_path->setObjectName(QStringLiteral("path"));
     m_showFolder->setObjectName(QStringLiteral("showFolder"));
@@ -69,7 +70,7 @@ DataDirectoryView::DataDirectoryView(DataDirectory directory, QWidget *parent)
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(title);
+    layout->addWidget(m_title);
     layout->addSpacing(32);
     layout->addWidget(m_path, 1);
     layout->addWidget(m_showFolder);

@@ -54,6 +54,9 @@ public:
     explicit DataDirectoryView(DataDirectory directory, QWidget *parent = nullptr);
     const DataDirectory &directory() const { return m_directory; }
     MiddleElidedLabel *pathLabel() const { return m_path; }
+    // The folder's name before the path; rows of several folders give their titles one width,
+    // so that the paths line up.
+    QLabel *titleLabel() const { return m_title; }
     QToolButton *showFolderButton() const { return m_showFolder; }
     void setFolderOpener(FolderOpener opener) { m_opener = std::move(opener); }
 
@@ -61,6 +64,7 @@ public:
 
 private:
     DataDirectory m_directory;
+    QLabel *m_title;
     MiddleElidedLabel *m_path;
     QToolButton *m_showFolder;
     FolderOpener m_opener;

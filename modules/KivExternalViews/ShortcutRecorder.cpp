@@ -7,6 +7,9 @@
 #include "platform/KeyMap.h"
 #include "platform/UserDefaults.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -69,6 +72,75 @@ platform::UserDefaults &storeOrStandard(platform::UserDefaults *store)
     return store ? *store : platform::UserDefaults::standard();
 }
 
+// The round clear button after the caps: a button of its own, so that a screen reader finds
+// it, names it and presses it.
+class ClearShortcutButton : public QAbstractButton
+{
+public:
+    explicit ClearShortcutButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("clearShortcutButton"));
+        // The keyboard clears with Backspace while recording; the field keeps the focus.
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::ArrowCursor);
+        setAccessibleName(ShortcutRecorder::tr("Clear shortcut"));
+        setToolTip(accessibleName());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF button = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QColor circle = palette().color(QPalette::Text);
+        circle.setAlphaF(isDown() ? 0.55f : 0.35f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(circle);
+        painter.drawEllipse(button);
+        painter.setPen(QPen(palette().color(QPalette::Base), 1.5));
+        const QRectF cross = button.adjusted(button.width() * 0.32, button.height() * 0.32, -button.width() * 0.32,
+            -button.height() * 0.32);
+        painter.drawLine(cross.topLeft(), cross.bottomRight());
+        painter.drawLine(cross.topRight(), cross.bottomLeft());
+    }
+};
+
+// The recorder as assistive technology meets it (see the header): a button whose value is
+// the shortcut, not a nameless filler whose name changes with every shortcut.
+class ShortcutRecorderAccessible : public QAccessibleWidget
+{
+public:
+    explicit ShortcutRecorderAccessible(ShortcutRecorder *recorder)
+        : QAccessibleWidget(recorder, QAccessible::Button)
+    { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto *recorder = static_cast<const ShortcutRecorder *>(widget());
+        if (kind == QAccessible::Value)
+            return recorder->valueText();
+        if (kind == QAccessible::Name && recorder->accessibleName().isEmpty())
+            return ShortcutRecorder::tr("Shortcut");
+        return QAccessibleWidget::text(kind);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            static_cast<ShortcutRecorder *>(widget())->startRecording();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+QAccessibleInterface *recorderAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(ShortcutRecorder::staticMetaObject.className()) && object && object->isWidgetType())
+        return new ShortcutRecorderAccessible(static_cast<ShortcutRecorder *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 bool ShortcutValidator::isValid(int keyCode, quint64 modifierFlags) const
@@ -85,12 +157,19 @@ bool ShortcutValidator::isValid(int keyCode, quint64 modifierFlags) const
 
 ShortcutRecorder::ShortcutRecorder(QWidget *parent)
     : QWidget(parent)
+    , m_clear(new ClearShortcutButton(this))
     , m_validator(std::make_shared<ShortcutValidator>())
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(&recorderAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setObjectName(QStringLiteral("shortcutRecorder"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
-    updateAccessibleName();
+    connect(m_clear, &QAbstractButton::clicked, this, [this] { commit(std::nullopt); });
+    valueChanged();
 }
 
 ShortcutRecorder::~ShortcutRecorder()
@@ -103,7 +182,7 @@ void ShortcutRecorder::setShortcut(const std::optional<StoredShortcut> &shortcut
     if (m_shortcut == shortcut)
         return;
     m_shortcut = shortcut;
-    updateAccessibleName();
+    valueChanged();
     update();
 }
 
@@ -135,7 +214,7 @@ void ShortcutRecorder::startRecording()
     m_isRecording = true;
     m_pendingFlags = 0;
     setFocus(Qt::OtherFocusReason);
-    updateAccessibleName();
+    valueChanged();
     update();
 }
 
@@ -143,7 +222,7 @@ void ShortcutRecorder::stopRecording()
 {
     m_isRecording = false;
     m_pendingFlags = 0;
-    updateAccessibleName();
+    valueChanged();
     update();
 }
 
@@ -252,14 +331,26 @@ QRectF ShortcutRecorder::clearButtonRect() const
     return QRectF(width() - side - 4, (height() - side) / 2, side, side);
 }
 
-void ShortcutRecorder::updateAccessibleName()
+QString ShortcutRecorder::valueText() const
 {
     if (m_isRecording)
-        setAccessibleName(tr("Type a shortcut"));
-    else if (m_shortcut)
-        setAccessibleName(m_shortcut->readableText());
-    else
-        setAccessibleName(tr("Record shortcut"));
+        return tr("Type a shortcut");
+    return m_shortcut ? m_shortcut->readableText() : tr("No shortcut");
+}
+
+void ShortcutRecorder::valueChanged()
+{
+    m_clear->setVisible(m_shortcut && !m_isRecording);
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, valueText());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void ShortcutRecorder::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_clear->setGeometry(clearButtonRect().toRect());
 }
 
 QSize ShortcutRecorder::sizeHint() const
@@ -304,19 +395,6 @@ void ShortcutRecorder::paintEvent(QPaintEvent *)
         painter.setPen(placeholder);
         painter.drawText(rect(), Qt::AlignCenter, m_isRecording ? tr("Type shortcut") : tr("Record Shortcut"));
     }
-    if (m_shortcut && !m_isRecording) {
-        const QRectF button = clearButtonRect();
-        QColor circle = palette().color(QPalette::Text);
-        circle.setAlphaF(0.35f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(circle);
-        painter.drawEllipse(button);
-        painter.setPen(QPen(palette().color(QPalette::Base), 1.5));
-        const QRectF cross = button.adjusted(button.width() * 0.32, button.height() * 0.32, -button.width() * 0.32,
-            -button.height() * 0.32);
-        painter.drawLine(cross.topLeft(), cross.bottomRight());
-        painter.drawLine(cross.topRight(), cross.bottomLeft());
-    }
 }
 
 ShortcutView::ShortcutView(const QString &key, std::shared_ptr<ShortcutValidator> validator, QWidget *parent)
@@ -357,7 +435,7 @@ LabeledShortcutView::LabeledShortcutView(
     auto *label = new QLabel(title, this);
     label->setTextFormat(Qt::PlainText);
     label->setBuddy(m_view->recorder());
-    m_view->recorder()->setAccessibleDescription(title);
+    m_view->recorder()->setAccessibleName(title);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(label, 0, Qt::AlignVCenter);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
+
 namespace platform {
 class UserDefaults;
 }
@@ -31,6 +33,10 @@ public:
 // next key pressed with its modifiers becomes the shortcut when the validator takes it.
 // While recording, Escape cancels and Backspace or Delete clears the shortcut. The key caps
 // of the shortcut are drawn in the field, with a clear button after them.
+//
+// To assistive technology it is a button named by its row (its accessible name), whose press
+// starts recording and whose value is the shortcut as text ("Ctrl+Alt+K"), or what it asks
+// for; the clear button is a named button of its own.
 //
 // Bound to a setting, it shows what the setting holds and writes every recorded or cleared
 // shortcut there (in the stored form of StoredShortcut), following later changes of the
@@ -60,6 +66,11 @@ public:
     void stopRecording();
     // The modifiers held while recording, before a key completes them.
     quint64 pendingModifierFlags() const { return m_pendingFlags; }
+    // What the recorder holds, as a screen reader reads it: the shortcut, "Type a shortcut"
+    // while recording, "No shortcut" without one.
+    QString valueText() const;
+    // The button that clears the shortcut, shown while there is one to clear.
+    QAbstractButton *clearButton() const { return m_clear; }
 
     QSize sizeHint() const override;
 
@@ -75,13 +86,17 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void commit(const std::optional<StoredShortcut> &shortcut);
     QRectF clearButtonRect() const;
-    void updateAccessibleName();
+    // Shows the clear button where there is a shortcut to clear and tells assistive
+    // technology the new value.
+    void valueChanged();
 
     std::optional<StoredShortcut> m_shortcut;
+    QAbstractButton *m_clear;
     std::shared_ptr<ShortcutValidator> m_validator;
     QString m_defaultsKey;
     platform::UserDefaults *m_store = nullptr;

@@ -59,6 +59,47 @@ bool speaksThroughParent(const QWidget &widget)
     return false;
 }
 
+QString labelsOf(QAccessibleInterface *interface)
+{
+    QStringList names;
+    for (const auto &[label, relation] : interface->relations(QAccessible::Label)) {
+        Q_UNUSED(relation);
+        if (label && label->isValid())
+            names << label->text(QAccessible::Name).trimmed();
+    }
+    names.removeAll(QString());
+    return names.join(u' ');
+}
+
+// The row's text as Qt's accessible cells read it: the accessible text, else the display text.
+QString rowText(const QModelIndex &index)
+{
+    QString name = index.data(Qt::AccessibleTextRole).toString().trimmed();
+    return name.isEmpty() ? index.data(Qt::DisplayRole).toString().trimmed() : name;
+}
+
+bool isRow(QAccessible::Role role)
+{
+    return role == QAccessible::Cell || role == QAccessible::ListItem || role == QAccessible::TreeItem;
+}
+
+void collectShowingRows(QAccessibleInterface *interface, int depth, QStringList &out)
+{
+    if (!interface || !interface->isValid() || depth > 40)
+        return;
+    if (isRow(interface->role())) {
+        if (!interface->state().invisible) {
+            QAccessibleInterface *view = interface->parent();
+            out << (view ? view->text(QAccessible::Name).trimmed() : QString()) + QStringLiteral(": ")
+                    + interface->text(QAccessible::Name).trimmed();
+        }
+        return;
+    }
+    const int children = interface->childCount();
+    for (int i = 0; i < children; ++i)
+        collectShowingRows(interface->child(i), depth + 1, out);
+}
+
 void checkRows(const QAbstractItemView &view, QStringList &found)
 {
     const QAbstractItemModel *model = view.model();
@@ -72,11 +113,7 @@ void checkRows(const QAbstractItemView &view, QStringList &found)
         const QModelIndex index = model->index(row, 0, view.rootIndex());
         if (const auto *tree = qobject_cast<const QTreeView *>(&view); tree && tree->isRowHidden(row, view.rootIndex()))
             continue;
-        // What Qt's accessible cells read: the accessible text, else the display text.
-        QString name = index.data(Qt::AccessibleTextRole).toString().trimmed();
-        if (name.isEmpty())
-            name = index.data(Qt::DisplayRole).toString().trimmed();
-        if (name.isEmpty())
+        if (rowText(index).isEmpty())
             found << QStringLiteral("%1, row %2").arg(describe(&view)).arg(row);
     }
 }
@@ -137,8 +174,19 @@ QStringList unnamedControls(const QWidget &root)
         }
         if (!isReachable(*widget) || speaksThroughParent(*widget))
             continue;
-        if (accessibleName(const_cast<QWidget *>(widget)).isEmpty())
+        if (QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(widget))) {
+            const QString name = interface->text(QAccessible::Name).trimmed();
+            const QString value = interface->text(QAccessible::Value).trimmed();
+            if (name.isEmpty() && labelsOf(interface).isEmpty())
+                found << describe(widget);
+            // A control whose name is its value (a pop-up reads its choice), not a name given
+            // to it, says nothing of what it is for unless a label tells.
+            else if (!name.isEmpty() && name == value && name != widget->accessibleName().trimmed()
+                && labelsOf(interface).isEmpty())
+                found << describe(widget) + QStringLiteral(" (named only by its value \"%1\")").arg(value);
+        } else {
             found << describe(widget);
+        }
         if (const auto *view = qobject_cast<const QAbstractItemView *>(widget))
             checkRows(*view, found);
         QMenu *menu = nullptr;
@@ -150,6 +198,58 @@ QStringList unnamedControls(const QWidget &root)
             checkMenu(*menu, found);
     }
     return found;
+}
+
+QString accessibleLabels(QWidget &widget)
+{
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(&widget);
+    return interface ? labelsOf(interface) : QString();
+}
+
+bool doRowAction(QWidget &view, const QString &rowName, const QString &action)
+{
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view);
+    if (!list)
+        return false;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface *row = list->child(i);
+        if (!row || !isRow(row->role()) || row->text(QAccessible::Name).trimmed() != rowName)
+            continue;
+        QAccessibleActionInterface *actions = row->actionInterface();
+        if (!actions || !actions->actionNames().contains(action))
+            return false;
+        actions->doAction(action);
+        return true;
+    }
+    return false;
+}
+
+QStringList showingRows(QWidget &root)
+{
+    QStringList rows;
+    collectShowingRows(QAccessible::queryAccessibleInterface(&root), 0, rows);
+    rows.sort();
+    return rows;
+}
+
+QStringList paintedRows(QWidget &root)
+{
+    QStringList rows;
+    for (QAbstractItemView *view : root.findChildren<QAbstractItemView *>()) {
+        const QAbstractItemModel *model = view->model();
+        if (!view->isVisible() || !model)
+            continue;
+        const QRegion onScreen = view->viewport()->visibleRegion();
+        const QString viewName = accessibleName(view);
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            const QModelIndex index = model->index(row, 0, view->rootIndex());
+            const QRect place = view->visualRect(index);
+            if (!place.isEmpty() && onScreen.intersects(place))
+                rows << viewName + QStringLiteral(": ") + rowText(index);
+        }
+    }
+    rows.sort();
+    return rows;
 }
 
 bool doAccessibleAction(QWidget &widget, const QString &action)

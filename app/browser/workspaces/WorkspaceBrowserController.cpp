@@ -44,9 +44,11 @@ WorkspaceBrowserController::WorkspaceBrowserController(
         else if (key == rawValue(QuillaryDefaultsKey::browserViewStyle))
             readForm();
     });
-    connect(m_selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-        if (current.isValid())
-            Q_EMIT selectedRowChanged(current.row());
+    // The selection is the choice, not the current row: a screen reader's action on a row only
+    // selects it.
+    connect(m_selection, &QItemSelectionModel::selectionChanged, this, [this] {
+        if (const int row = selectedRow(); row >= 0)
+            Q_EMIT selectedRowChanged(row);
     });
 }
 
@@ -115,8 +117,8 @@ void WorkspaceBrowserController::editSelected()
 
 int WorkspaceBrowserController::selectedRow() const
 {
-    const QModelIndex current = m_selection->currentIndex();
-    return current.isValid() && m_selection->isSelected(current) ? current.row() : -1;
+    const QModelIndexList selected = m_selection->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 WorkspacePointer WorkspaceBrowserController::workspace(int row) const

@@ -71,7 +71,7 @@ public:
     WorkspaceBrowserActions *actions() const { return m_actions; }
     void setActions(WorkspaceBrowserActions *actions) { m_actions = actions; }
 
-    // The current row, -1 without one.
+    // The selected row, -1 without one.
     int selectedRow() const;
     WorkspacePointer selectedWorkspace() const;
     WorkspacePointer workspace(int row) const;

@@ -1,5 +1,6 @@
 #include "app/browser/workspaces/WorkspaceBrowserView.h"
 
+#include "framework/controls/OnScreenListView.h"
 #include "app/browser/workspaces/WorkspaceBrowserController.h"
 #include "app/browser/workspaces/WorkspaceBrowserDelegate.h"
 #include "framework/foundation/KeyModifiers.h"
@@ -19,8 +20,8 @@ WorkspaceBrowserView::WorkspaceBrowserView(WorkspaceBrowserController &controlle
     : QWidget(parent)
     , m_controller(&controller)
     , m_stack(new QStackedWidget(this))
-    , m_list(new QListView(m_stack))
-    , m_grid(new QListView(m_stack))
+    , m_list(new OnScreenListView(m_stack))
+    , m_grid(new OnScreenListView(m_stack))
     , m_rowDelegate(new WorkspaceBrowserDelegate(WorkspaceBrowserDelegate::Form::row, this))
     , m_tileDelegate(new WorkspaceBrowserDelegate(WorkspaceBrowserDelegate::Form::tile, this))
     , m_rowMenu(new QMenu(this))

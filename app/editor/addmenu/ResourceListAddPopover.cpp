@@ -187,5 +187,17 @@ void ResourceListAddPopover::showShortcutRows(PopoverMenuController &menu, QList
 
 void ResourceListAddPopover::popoverMenuControllerDidRequestBack(PopoverMenuController &menu)
 {
+    const QString cameFrom = m_clickedSubMenu ? m_clickedSubMenu->title() : QString();
     configureAddMenu(menu);
+    // Back on the top level, the selection rests on the row whose level was left, as a
+    // keyboard user expects: the level above is made anew, so the row is found by its title.
+    if (cameFrom.isEmpty())
+        return;
+    for (int row = 0; row < menu.items().size(); ++row) {
+        const PopoverMenuItemPointer &item = menu.items().at(row);
+        if (item->canBeSelected() && item->kind() == PopoverMenuItem::Kind::subMenu && item->title() == cameFrom) {
+            menu.selectRow(row);
+            return;
+        }
+    }
 }

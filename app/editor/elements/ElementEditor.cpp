@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -44,6 +45,12 @@ ElementEditor::ElementEditor(WorkspaceStore &store, QWidget *parent)
     m_launchMenuPopUpButton = new QComboBox(m_footer);
     m_launchMenuPopUpButton->setObjectName(QStringLiteral("launchMenuPopUpButton"));
     m_launchMenuPopUpButton->setAccessibleName(tr("Launch"));
+    // A pop-up's own accessible name is its choice: a label related to it (a sibling whose
+    // buddy it is) tells a screen reader what the choice is for. The footer shows no label.
+    auto *launchLabel = new QLabel(tr("Launch"), m_footer);
+    launchLabel->setObjectName(QStringLiteral("launchMenuLabel"));
+    launchLabel->setBuddy(m_launchMenuPopUpButton);
+    launchLabel->hide();
     // In the order of Action::Launch.
     m_launchMenuPopUpButton->addItem(tr("Open Manually"));
     m_launchMenuPopUpButton->addItem(tr("Open on Start"));

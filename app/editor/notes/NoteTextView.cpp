@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QTextBlock>
 #include <QMenu>
 #include <QtMath>
 
@@ -40,6 +41,22 @@ void NoteTextView::keyPressEvent(QKeyEvent *event)
         event->accept();
         Q_EMIT escapePressed();
         return;
+    }
+    // Shift+Tab outdents where there is something to outdent (a selection, an indented line);
+    // anywhere else it moves the keyboard to the control before the note, as in every other
+    // text field, so that a keyboard user is never held in the note.
+    const bool backtab = event->key() == Qt::Key_Backtab
+        || (event->key() == Qt::Key_Tab && event->modifiers().testFlag(Qt::ShiftModifier));
+    if (backtab && !m_hasMarkedText && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        const QTextCursor cursor = textCursor();
+        const QString line = cursor.block().text();
+        const bool indented = line.startsWith(u'\t') || line.startsWith(u' ');
+        if (!cursor.hasSelection() && !indented) {
+            event->accept();
+            // Past QTextEdit's own, which keeps the focus in an editable text.
+            QAbstractScrollArea::focusNextPrevChild(false);
+            return;
+        }
     }
     KivTextView::keyPressEvent(event);
 }

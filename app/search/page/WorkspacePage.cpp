@@ -1,5 +1,6 @@
 #include "app/search/page/WorkspacePage.h"
 
+#include "framework/controls/OnScreenListView.h"
 #include "app/core/App.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/SettingsMenuController.h"
@@ -158,7 +159,7 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_edit->setAccessibleName(tr("Edit"));
     m_edit->setToolTip(tr("Open the selected resource or the workspace in the editor"));
 
-    m_list = new QListView(this);
+    m_list = new OnScreenListView(this);
     m_list->setObjectName(QStringLiteral("tableView"));
     m_list->setAccessibleName(tr("Resources"));
     m_list->setModel(&m_controller->rows());
@@ -187,7 +188,7 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     setUpView(m_list);
 
     // The grid form: the same rows and the same selection, as tiles.
-    m_grid = new QListView(this);
+    m_grid = new OnScreenListView(this);
     m_grid->setObjectName(QStringLiteral("gridView"));
     m_grid->setAccessibleName(tr("Resources"));
     m_grid->setModel(&m_controller->rows());

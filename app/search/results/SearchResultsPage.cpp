@@ -1,5 +1,6 @@
 #include "app/search/results/SearchResultsPage.h"
 
+#include "framework/controls/OnScreenListView.h"
 #include "app/core/App.h"
 #include "app/core/KeyHandler.h"
 #include "app/core/QuillaryDefaultsKey.h"
@@ -47,7 +48,7 @@ SearchResultsPage::SearchResultsPage(
     enableClearButton(*m_searchField, tr("Clear search"));
     m_searchField->installEventFilter(this);
 
-    m_tableView = new QListView(this);
+    m_tableView = new OnScreenListView(this);
     m_tableView->setObjectName(QStringLiteral("tableView"));
     m_tableView->setAccessibleName(tr("Results"));
     m_tableView->setModel(&controller.model());

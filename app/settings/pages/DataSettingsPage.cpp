@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 DataSettingsPage::DataSettingsPage(std::function<void(QWidget *)> openImporter, QWidget *parent)
     : SettingsFormPage(parent)
     , m_importModel(new DataImportSectionModel(this))
@@ -55,6 +57,11 @@ DataSettingsPage::DataSettingsPage(std::function<void(QWidget *)> openImporter, 
     auto *pluginsRow = new KivApp::DataDirectoryView({QStringLiteral("Plugins Folder"), appPath(AppPath::pluginsFolder)});
     pluginsRow->setObjectName(QStringLiteral("DataOpenPluginsFolderButtonView"));
     folders->addRow(pluginsRow);
+    // One width for both titles, so that the two paths start at the same place.
+    const int titleWidth
+        = std::max(dataRow->titleLabel()->sizeHint().width(), pluginsRow->titleLabel()->sizeHint().width());
+    dataRow->titleLabel()->setMinimumWidth(titleWidth);
+    pluginsRow->titleLabel()->setMinimumWidth(titleWidth);
     folders->addFooter(
         tr("To restore data safely, keep Quillary closed while replacing files in the data folder.",
             "Data folder info text in settings."));

@@ -3,6 +3,7 @@
 #include "app/core/AppDelegate.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/settings/pages/GeneralWorkspaceSectionModel.h"
+#include "framework/controls/ElidedComboBox.h"
 #include "framework/foundation/StringEnum.h"
 #include "modules/KivApp/LaunchOnStartup.h"
 #include "platform/UserDefaults.h"
@@ -11,11 +12,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFrame>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,14 +86,38 @@ QWidget *GeneralSettingsPage::makeLaunchAtLoginRow()
     auto *toggle = new QCheckBox;
     toggle->setObjectName(QStringLiteral("GeneralLaunchOnStartupToggleView"));
     toggle->setChecked(m_launchOnStartup->isEnabled());
-    auto *failure = new QLabel;
+    // The failure as a message: an error icon beside the text, in the palette's own text
+    // colour on a faint red, so that it reads in light and dark palettes alike.
+    auto *message = new QFrame;
+    message->setObjectName(QStringLiteral("launchAtLoginErrorMessage"));
+    message->setFrameShape(QFrame::StyledPanel);
+    message->setAutoFillBackground(true);
+    QPalette tinted = message->palette();
+    const QColor negative(218, 68, 83);
+    QColor wash = tinted.color(QPalette::Window);
+    wash = QColor::fromRgbF(wash.redF() * 0.85 + negative.redF() * 0.15, wash.greenF() * 0.85 + negative.greenF() * 0.15,
+        wash.blueF() * 0.85 + negative.blueF() * 0.15);
+    tinted.setColor(QPalette::Window, wash);
+    message->setPalette(tinted);
+    auto *icon = new QLabel(message);
+    icon->setObjectName(QStringLiteral("launchAtLoginErrorIcon"));
+    const int iconSide = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    icon->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-error"), style()->standardIcon(QStyle::SP_MessageBoxCritical))
+                        .pixmap(iconSide, iconSide));
+    icon->setAlignment(Qt::AlignTop);
+    auto *failure = new QLabel(message);
     failure->setObjectName(QStringLiteral("launchAtLoginError"));
     failure->setTextFormat(Qt::PlainText);
     failure->setWordWrap(true);
-    failure->setForegroundRole(QPalette::BrightText);
-    failure->hide();
-    connect(toggle, &QCheckBox::toggled, m_launchOnStartup, [this, failure](bool on) {
-        failure->hide();
+    failure->setForegroundRole(QPalette::WindowText);
+    auto *messageLayout = new QHBoxLayout(message);
+    messageLayout->setContentsMargins(8, 6, 8, 6);
+    messageLayout->setSpacing(8);
+    messageLayout->addWidget(icon, 0, Qt::AlignTop);
+    messageLayout->addWidget(failure, 1);
+    message->hide();
+    connect(toggle, &QCheckBox::toggled, m_launchOnStartup, [this, message](bool on) {
+        message->hide();
         m_launchOnStartup->setEnabled(on);
     });
     // The switch shows what the session will do, read back after every change.
@@ -97,16 +125,16 @@ QWidget *GeneralSettingsPage::makeLaunchAtLoginRow()
         const QSignalBlocker blocker(toggle);
         toggle->setChecked(on);
     });
-    connect(m_launchOnStartup, &KivApp::LaunchOnStartup::changeFailed, failure, [failure](const QString &message) {
-        failure->setText(tr("Launch at login could not be changed: %1").arg(message));
+    connect(m_launchOnStartup, &KivApp::LaunchOnStartup::changeFailed, failure, [failure, message](const QString &why) {
+        failure->setText(tr("Launch at login could not be changed: %1").arg(why));
         failure->setAccessibleName(failure->text());
-        failure->show();
+        message->show();
     });
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(makeTrailingRow(tr("Launch at login"), std::nullopt, toggle));
-    layout->addWidget(failure);
+    layout->addWidget(message);
     return box;
 }
 
@@ -139,12 +167,16 @@ QWidget *GeneralSettingsPage::makeStartupWorkspaceRow()
 
 QWidget *GeneralSettingsPage::makeApplicationRow(const QString &title, const QString &objectName, bool terminal)
 {
-    auto *picker = new QComboBox;
+    auto *row = new QWidget;
+    // The pop-up takes the room the row leaves and shortens a long name with "…" rather than
+    // cutting it.
+    auto *picker = new ElidedComboBox(row);
     picker->setObjectName(objectName + QStringLiteral("Picker"));
     picker->setAccessibleName(title);
-    picker->setMinimumContentsLength(18);
+    picker->setMinimumContentsLength(12);
     picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    auto *choose = new QPushButton(tr("Choose…"));
+    picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *choose = new QPushButton(tr("Choose…"), row);
     choose->setObjectName(objectName + QStringLiteral("Choose"));
     choose->setAccessibleName(tr("Choose %1").arg(title));
 
@@ -186,20 +218,18 @@ QWidget *GeneralSettingsPage::makeApplicationRow(const QString &title, const QSt
         });
     });
 
-    auto *controls = new QWidget;
-    controls->setObjectName(QStringLiteral("GeneralApplicationPickerRowView"));
-    auto *layout = new QHBoxLayout(controls);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addWidget(picker);
-    layout->addWidget(choose);
-    auto *row = new QWidget;
-    auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 2, 0, 2);
-    auto *label = new QLabel(title);
+    // The title, the pop-up and the button are siblings: Qt relates a label to its buddy only
+    // among siblings, and that relation is what names a pop-up whose own name is its value.
+    row->setObjectName(QStringLiteral("GeneralApplicationPickerRowView"));
+    auto *label = new QLabel(title, row);
+    label->setTextFormat(Qt::PlainText);
     label->setBuddy(picker);
-    rowLayout->addWidget(label, 1);
-    rowLayout->addWidget(controls);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(12);
+    layout->addWidget(label);
+    layout->addWidget(picker, 1);
+    layout->addWidget(choose);
     return row;
 }
 

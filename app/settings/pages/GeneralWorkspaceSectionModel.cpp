@@ -169,8 +169,9 @@ bool GeneralWorkspaceSectionModel::chooseFileManager(const QString &path)
 
 QString GeneralWorkspaceSectionModel::applicationsFolder()
 {
-    // The user's own applications first, where there are some; else the system's.
+    // The user's own applications first, where there are some; else the system's. The folders
+    // come most personal first ($XDG_DATA_HOME, then $XDG_DATA_DIRS).
     const QStringList folders = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
         QStringLiteral("applications"), QStandardPaths::LocateDirectory);
-    return folders.isEmpty() ? QStringLiteral("/usr/share/applications") : folders.last();
+    return folders.isEmpty() ? QStringLiteral("/usr/share/applications") : folders.first();
 }

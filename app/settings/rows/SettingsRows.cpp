@@ -40,6 +40,17 @@ void selectValue(QComboBox *picker, const QVariant &value)
     picker->setCurrentIndex(-1);
 }
 
+// The line of explanation under a row's title: smaller and dimmed.
+void styleComment(QLabel *comment)
+{
+    comment->setTextFormat(Qt::PlainText);
+    comment->setWordWrap(true);
+    QFont small = comment->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    comment->setFont(small);
+    comment->setForegroundRole(QPalette::PlaceholderText);
+}
+
 } // namespace
 
 SettingsRowLabel::SettingsRowLabel(const QString &title, const std::optional<QString> &comment, QWidget *parent)
@@ -53,12 +64,7 @@ SettingsRowLabel::SettingsRowLabel(const QString &title, const std::optional<QSt
     layout->addWidget(m_title);
     if (comment) {
         m_comment = new QLabel(*comment, this);
-        m_comment->setTextFormat(Qt::PlainText);
-        m_comment->setWordWrap(true);
-        QFont small = m_comment->font();
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-        m_comment->setFont(small);
-        m_comment->setForegroundRole(QPalette::PlaceholderText);
+        styleComment(m_comment);
         layout->addWidget(m_comment);
     }
 }
@@ -69,13 +75,29 @@ QWidget *makeTrailingRow(const QString &title, const std::optional<QString> &com
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(12);
-    auto *label = new SettingsRowLabel(title, comment, row);
-    layout->addWidget(label, 1);
+    auto *texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(4);
+    // The title is a sibling of the control, not inside a label widget of its own: Qt relates
+    // a label to its buddy only among siblings, and a pop-up's own name is its value, so only
+    // that relation says which row a pop-up belongs to.
+    auto *titleLabel = new QLabel(title, row);
+    titleLabel->setObjectName(QStringLiteral("rowTitle"));
+    titleLabel->setTextFormat(Qt::PlainText);
+    texts->addWidget(titleLabel);
+    if (comment) {
+        auto *commentLabel = new QLabel(*comment, row);
+        commentLabel->setObjectName(QStringLiteral("rowComment"));
+        styleComment(commentLabel);
+        texts->addWidget(commentLabel);
+    }
+    layout->addLayout(texts, 1);
+    control->setParent(row);
     layout->addWidget(control, 0, Qt::AlignVCenter);
     control->setAccessibleName(title);
     if (comment)
         control->setAccessibleDescription(*comment);
-    label->titleLabel()->setBuddy(control);
+    titleLabel->setBuddy(control);
     return row;
 }
 

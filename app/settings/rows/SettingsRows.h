@@ -34,8 +34,9 @@ private:
     QLabel *m_comment = nullptr;
 };
 
-// A row: the label, a stretch, then the control at the trailing edge. The control takes the
-// title as its accessible name (and the comment as its description).
+// A row: the title (and comment), a stretch, then the control at the trailing edge. The control
+// takes the title as its accessible name (and the comment as its description), and the title
+// is its label (its buddy, a sibling), which names it where its own name is its value.
 QWidget *makeTrailingRow(const QString &title, const std::optional<QString> &comment, QWidget *control);
 
 // A section of a page: a header over its rows.

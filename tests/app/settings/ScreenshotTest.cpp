@@ -9,16 +9,21 @@
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/PluginApplicationsStore.h"
 #include "framework/foundation/StringEnum.h"
+#include "platform/LoginItem.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/PictureCheck.h"
 #include "tests/support/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -73,6 +78,29 @@ TEST(Screenshots, EveryPageAndTheImporter)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::sendPostedEvents();
         save(window, QStringLiteral("settings-%1.png").arg(rawValue(tab)));
+    }
+    // The General page telling that launch at login could not be changed: a file stands
+    // where the autostart folder would be.
+    {
+        const QString folder = QFileInfo(platform::LoginItem::autostartFilePath()).absolutePath();
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        QFile blocker(folder);
+        const bool blocked = !QFileInfo(folder).isDir() && blocker.open(QIODevice::WriteOnly);
+        blocker.close();
+        service.openSettings(QStringLiteral("general"));
+        SettingsWindow &window = service.settingsWindow();
+        auto *toggle = window.currentPage()->findChild<QCheckBox *>(QStringLiteral("GeneralLaunchOnStartupToggleView"));
+        ASSERT_TRUE(toggle);
+        toggle->click();
+        if (blocked) {
+            auto *failure = window.currentPage()->findChild<QLabel *>(QStringLiteral("launchAtLoginError"));
+            ASSERT_TRUE(failure);
+            EXPECT_TRUE(failure->isVisible());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::sendPostedEvents();
+            save(window, QStringLiteral("settings-general-failure.png"));
+            QFile::remove(folder);
+        }
     }
     ImporterWindow importer(store, false);
     importer.show();

@@ -14,6 +14,7 @@
 #include "tests/support/AccessibilityProbe.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,9 @@
 #include <QLabel>
 #include <QListView>
 #include <QScreen>
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +90,127 @@ TEST_F(SettingsWindowTest, EveryOpenerSharesTheSelection)
     window.sidebar()->setCurrentIndex(service->settingsController().sidebarModel().index(SettingsSidebarModel::row(SettingsTab::data)));
     EXPECT_EQ(service->settingsController().state().selectedTab(), SettingsTab::data);
     EXPECT_EQ(window.currentPage()->objectName(), QStringLiteral("DataSettingsTabView"));
+}
+
+// A click, the keys and a screen reader's action on a row (AT-SPI's action on a list item
+// selects it, and moves no current row) all show that row's page; the keys then go on from it.
+TEST_F(SettingsWindowTest, TheSidebarShowsThePageOfTheRowChosenByClickKeysOrScreenReader)
+{
+    auto service = makeService();
+    service->openSettings(std::nullopt);
+    SettingsWindow &window = service->settingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QListView &sidebar = *window.sidebar();
+    const auto rowCentre = [&](SettingsTab tab) {
+        return sidebar.visualRect(sidebar.model()->index(SettingsSidebarModel::row(tab), 0)).center();
+    };
+    const auto act = [&](const char *row) {
+        ASSERT_TRUE(testing_support::doRowAction(sidebar, QString::fromLatin1(row), QAccessibleActionInterface::toggleAction()))
+            << row;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> choose;
+        SettingsTab shown;
+        const char *page;
+    } cases[] = {
+        {"the accessible action on Editor", [&] { act("Editor"); }, SettingsTab::editor, "EditorSettingsTabView"},
+        {"Down from there", [&] { QTest::keyClick(&sidebar, Qt::Key_Down); }, SettingsTab::search, "SearchSettingsTabView"},
+        {"a click on Data", [&] { QTest::mouseClick(sidebar.viewport(), Qt::LeftButton, {}, rowCentre(SettingsTab::data)); },
+            SettingsTab::data, "DataSettingsTabView"},
+        {"the accessible action on General", [&] { act("General"); }, SettingsTab::general, "GeneralSettingsTabView"},
+        {"Up from there stays on the first row", [&] { QTest::keyClick(&sidebar, Qt::Key_Up); }, SettingsTab::general,
+            "GeneralSettingsTabView"},
+        {"the action on the shown row again keeps it", [&] { act("General"); }, SettingsTab::general,
+            "GeneralSettingsTabView"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.choose();
+        EXPECT_EQ(service->settingsController().state().selectedTab(), c.shown);
+        ASSERT_TRUE(window.currentPage());
+        EXPECT_EQ(window.currentPage()->objectName(), QString::fromLatin1(c.page));
+        EXPECT_EQ(window.titleLabel()->text(), localizedTitle(c.shown));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return sidebar.selectionModel()->selectedRows().size() == 1; }));
+        const QModelIndexList selected = sidebar.selectionModel()->selectedRows();
+        EXPECT_EQ(selected.first().row(), SettingsSidebarModel::row(c.shown));
+        EXPECT_EQ(sidebar.currentIndex().row(), SettingsSidebarModel::row(c.shown));
+    }
+}
+
+// A pop-up's own accessible name is its choice ("Don't sort"): what names it is its row's
+// title, related to it as its label, while the choice stays its value.
+TEST_F(SettingsWindowTest, EveryPickerIsLabelledByItsRowAndReadsItsChoiceAsItsValue)
+{
+    const struct
+    {
+        SettingsTab tab;
+        const char *picker;
+        const char *row;
+    } cases[] = {
+        {SettingsTab::general, "GeneralAppearancePickerView", "Appearance"},
+        {SettingsTab::general, "GeneralStartupWorkspacePickerView", "Launch workspace on startup"},
+        {SettingsTab::general, "defaultTerminalPicker", "Default Terminal"},
+        {SettingsTab::general, "defaultFileManagerPicker", "Default File Manager"},
+        {SettingsTab::search, "SearchAppearancePickerView", "Appearance"},
+        {SettingsTab::search, "SearchSortingPickerView", "Sort workspaces"},
+    };
+    auto service = makeService();
+    int pickers = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.picker);
+        service->openSettings(rawValue(c.tab));
+        auto *picker = service->settingsWindow().page(c.tab)->findChild<QComboBox *>(QString::fromLatin1(c.picker));
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(testing_support::accessibleLabels(*picker), QString::fromLatin1(c.row));
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(picker);
+        ASSERT_TRUE(interface);
+        EXPECT_EQ(interface->text(QAccessible::Value), picker->currentText());
+        ++pickers;
+    }
+    // Every pop-up of the pages is in the table above.
+    int all = 0;
+    for (SettingsTab tab : {SettingsTab::general, SettingsTab::search, SettingsTab::editor, SettingsTab::data}) {
+        service->openSettings(rawValue(tab));
+        all += int(service->settingsWindow().page(tab)->findChildren<QComboBox *>().size());
+    }
+    EXPECT_EQ(all, pickers);
+}
+
+TEST_F(SettingsWindowTest, EscapeAndCtrlWCloseTheWindowButNotARecordingShortcut)
+{
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Escape", Qt::Key_Escape, Qt::NoModifier}, {"Ctrl+W", Qt::Key_W, Qt::ControlModifier}};
+    auto service = makeService();
+    SettingsWindow &window = service->settingsWindow();
+    for (const auto &c : keys) {
+        SCOPED_TRACE(c.name);
+        service->openSettings(QStringLiteral("general"));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // From a control deep in the page, where the keyboard is.
+        auto *picker = window.currentPage()->findChild<QComboBox *>(QStringLiteral("GeneralAppearancePickerView"));
+        ASSERT_TRUE(picker);
+        picker->setFocus();
+        QTest::keyClick(picker, c.key, c.modifiers);
+        EXPECT_FALSE(window.isVisible());
+    }
+    // While a shortcut is recorded, Escape only ends the recording.
+    service->openSettings(QStringLiteral("editor"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *row = window.currentPage()->findChild<KivExternalViews::LabeledShortcutView *>(QStringLiteral("openEditorShortcut"));
+    ASSERT_TRUE(row);
+    KivExternalViews::ShortcutRecorder *recorder = row->shortcutView()->recorder();
+    recorder->startRecording();
+    QTest::keyClick(recorder, Qt::Key_Escape);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_TRUE(window.isVisible());
+    QTest::keyClick(recorder, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(SettingsWindowTest, EveryPageHasNamedControls)

@@ -2,13 +2,16 @@
 #include "framework/controls/PopoverMenuView.h"
 #include "framework/foundation/PopoverMenuController.h"
 
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
+#include "tests/support/AccessibilityProbe.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,29 @@ TEST(PopoverMenuView, TypingFiltersAndTheKeysMoveAndChoose)
     QTest::keyClick(menu.view->searchField(), Qt::Key_Return);
     EXPECT_FALSE(menu.popover.isVisible());
     QTRY_COMPARE(chosen, QStringList {QStringLiteral("Folder")});
+}
+
+// A screen reader's action on a row selects it in the list only; the menu takes that row as
+// its selection, so Return chooses what the reader chose. A label keeps the selection where it was.
+TEST(PopoverMenuView, TheAccessibleActionOnARowSelectsItForTheMenu)
+{
+    ShownMenu menu;
+    QStringList chosen;
+    QList<PopoverMenuItemPointer> top;
+    for (const QString name : {QStringLiteral("File"), QStringLiteral("Folder"), QStringLiteral("Website")})
+        top.append(text(name, [&chosen, name] { chosen << name; }));
+    top.append(std::make_shared<LabelMenuItem>(QStringLiteral("A hint")));
+    menu.show(top);
+    ASSERT_TRUE(testing_support::doRowAction(
+        *menu.view->tableView(), QStringLiteral("Website"), QAccessibleActionInterface::toggleAction()));
+    EXPECT_EQ(menu.controller.selectedRow(), 2);
+    ASSERT_TRUE(testing_support::doRowAction(
+        *menu.view->tableView(), QStringLiteral("A hint"), QAccessibleActionInterface::toggleAction()));
+    EXPECT_EQ(menu.controller.selectedRow(), 2);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return menu.view->tableView()->selectionModel()->hasSelection(); }));
+    EXPECT_EQ(menu.view->tableView()->selectionModel()->selectedRows().value(0).row(), 2);
+    QTest::keyClick(menu.keyTarget(), Qt::Key_Return);
+    QTRY_COMPARE(chosen, QStringList {QStringLiteral("Website")});
 }
 
 TEST(PopoverMenuView, AClickChoosesARowAndAClickOnADividerChoosesNothing)

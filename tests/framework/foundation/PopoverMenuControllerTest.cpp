@@ -53,7 +53,7 @@ TEST(PopoverMenuController, SearchKeepsTheCandidatesThatContainTheTextInAnyCase)
     const Case cases[] = {
         {"fil", {QStringLiteral("File"), QStringLiteral("Profile photo")}},
         {"  FOLD  ", {QStringLiteral("Folder")}},
-        {"fdr", {}},       // letters apart from each other do not match
+        {"fdr", {QStringLiteral("No matches for “fdr”")}}, // letters apart from each other do not match
         {"   ", {}},       // blank: nothing, not everything
         {"e", {QStringLiteral("File"), QStringLiteral("Folder"), QStringLiteral("Website"), QStringLiteral("Profile photo"),
                   QStringLiteral("Straße")}}, // candidates keep their order
@@ -91,6 +91,10 @@ TEST(PopoverMenuController, InsideALevelSearchLooksOnlyAtThatLevelsTextItemsAndH
     EXPECT_EQ(titles(menu.items()), QStringList {QStringLiteral("Alpha one")});
     EXPECT_FALSE(menu.currentBackItem());
 
+    // Nothing found is said, in a row that cannot be chosen; a blank search is no search.
+    menu.setSearchText(QStringLiteral("gamma"));
+    EXPECT_EQ(titles(menu.items()), QStringList {QStringLiteral("No matches for “gamma”")});
+    EXPECT_FALSE(menu.selectedRow());
     menu.setSearchText(QStringLiteral(" "));
     EXPECT_TRUE(menu.items().isEmpty());
     EXPECT_FALSE(menu.selectedRow());

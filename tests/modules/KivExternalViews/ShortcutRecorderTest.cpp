@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
@@ -59,7 +61,43 @@ TEST_F(Recorder, RecordsAKeyCombinationIntoTheSetting)
     EXPECT_EQ(recorder()->shortcut(), expected);
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(storedShortcut(settingKey), expected);
-    EXPECT_EQ(recorder()->accessibleName(), QStringLiteral("Ctrl+Alt+K"));
+    EXPECT_EQ(recorder()->valueText(), QStringLiteral("Ctrl+Alt+K"));
+}
+
+// As a screen reader meets it: a button named by its row whose value is the shortcut, pressed
+// to record; the clear button is a named button of its own that clears when pressed.
+TEST_F(Recorder, AScreenReaderReadsTheShortcutAsItsValueAndPressesTheClearButton)
+{
+    recorder()->setAccessibleName(QStringLiteral("Open or hide editor"));
+    platform::UserDefaults::standard().setValue(settingKey, archivedShortcutData(keyK, flag::Command));
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(recorder());
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->role(), QAccessible::Button);
+    EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Open or hide editor"));
+    EXPECT_EQ(field->text(QAccessible::Value), QStringLiteral("Ctrl+K"));
+
+    ASSERT_TRUE(field->actionInterface());
+    field->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(recorder()->isRecording());
+    EXPECT_EQ(field->text(QAccessible::Value), QStringLiteral("Type a shortcut"));
+    // Recording keeps the row's name.
+    EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Open or hide editor"));
+    QTest::keyClick(recorder(), Qt::Key_Escape);
+
+    QAccessibleInterface *clear = nullptr;
+    for (int i = 0; i < field->childCount(); ++i) {
+        if (field->child(i)->role() == QAccessible::Button && !field->child(i)->state().invisible)
+            clear = field->child(i);
+    }
+    ASSERT_TRUE(clear) << "no clear button among the field's children";
+    EXPECT_EQ(clear->text(QAccessible::Name), QStringLiteral("Clear shortcut"));
+    ASSERT_TRUE(clear->actionInterface());
+    clear->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // A button's press action clicks it as the keyboard does: after its press is shown.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !storedShortcut(settingKey); }));
+    EXPECT_EQ(field->text(QAccessible::Value), QStringLiteral("No shortcut"));
+    // Nothing left to clear: the button goes.
+    EXPECT_TRUE(clear->state().invisible);
 }
 
 TEST_F(Recorder, TakesOnlyWhatTheValidatorAccepts)

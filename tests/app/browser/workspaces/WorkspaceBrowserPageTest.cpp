@@ -198,6 +198,70 @@ TEST_F(WorkspaceBrowserPageTest, EveryPageOfTheSearchWindowNamesItsControls)
     check(u"workspace-page"_s);
 }
 
+// What a screen reader is told is on screen is what the window paints, in every state: no row
+// of a hidden page, of the results list hidden behind "Nothing Found", or of the form (list or
+// grid) that is not shown.
+TEST_F(WorkspaceBrowserPageTest, TheAccessibleTreeShowsOnlyTheRowsOnScreen)
+{
+    const auto check = [&](const char *state, bool rowsPainted) {
+        SCOPED_TRACE(state);
+        const QStringList painted = testing_support::paintedRows(*window);
+        EXPECT_EQ(!painted.isEmpty(), rowsPainted) << painted.join(u", "_s).toStdString();
+        EXPECT_EQ(testing_support::showingRows(*window), painted);
+    };
+    const auto search = [&](const QString &text) {
+        QSignalSpy updated(owner->resultsController(), &SearchResultController::resultsUpdated);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] { return owner->resultsController()->searchText() == text && !updated.isEmpty(); }));
+    };
+    showAndWait();
+    search(u"a"_s);
+    check("results", true);
+    key(Qt::Key_Escape);
+    search(u"qqqqzz"_s);
+    check("nothing found", false);
+    key(Qt::Key_Escape);
+    showBrowserOn(u"Spaced"_s);
+    check("browser list", true);
+    browser().setForm(WorkspaceBrowserController::Form::grid);
+    check("browser grid", true);
+    browser().setForm(WorkspaceBrowserController::Form::list);
+    key(Qt::Key_Return);
+    ASSERT_EQ(index(), SearchPageController::workspacePage);
+    check("workspace page", !store->workspace(u"ab cd"_s)->elements().isEmpty());
+    key(Qt::Key_Escape);
+    ASSERT_EQ(index(), SearchPageController::browserPage);
+    check("back on the browser", true);
+}
+
+// A screen reader's action on a row (AT-SPI selects the list item) chooses that workspace as
+// a click or the keys do: Return then opens it.
+TEST_F(WorkspaceBrowserPageTest, TheAccessibleActionOnARowSelectsItsWorkspace)
+{
+    // The row's name as Qt's accessible rows read it.
+    const auto rowName = [&](const QString &id) {
+        const QModelIndex row = browser().model()->index(browser().row(store->workspace(id)), 0);
+        const QString text = row.data(Qt::AccessibleTextRole).toString();
+        return text.isEmpty() ? row.data().toString() : text;
+    };
+    const auto act = [&](const QString &id) {
+        return testing_support::doRowAction(
+            *page().view()->currentView(), rowName(id), QAccessibleActionInterface::toggleAction());
+    };
+    showBrowserOn(u"Spaced"_s);
+    for (const auto form : {WorkspaceBrowserController::Form::list, WorkspaceBrowserController::Form::grid}) {
+        browser().setForm(form);
+        ASSERT_TRUE(act(u"alpha"_s));
+        EXPECT_EQ(selectedName(), u"alpha"_s);
+        browser().selectRow(browser().row(store->workspace(u"ab cd"_s)));
+    }
+    ASSERT_TRUE(act(u"beta"_s));
+    key(Qt::Key_Return);
+    EXPECT_EQ(index(), SearchPageController::workspacePage);
+    EXPECT_EQ(owner->pagesView()->workspacePage()->controller().workspace(), store->workspace(u"beta"_s));
+}
+
 // "Starter" runs "begin" on start and "end" on finish.
 TEST_F(WorkspaceBrowserPageTest, StartingStartsThroughTheCoreAndClosesTheWindow)
 {

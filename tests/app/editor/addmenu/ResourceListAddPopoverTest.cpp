@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +187,51 @@ TEST(ResourceListAddPopover, TheActionsLevelShowsAHintWithoutPluginsAndTheBackRo
     EXPECT_EQ(list.shown().first(), QStringLiteral("File"));
     EXPECT_FALSE(list.menu().currentBackItem());
     EXPECT_TRUE(list.addPopover.isShown());
+}
+
+// Back on the top level by any way out of a level, the selection is on the row the level was
+// opened from; and a search that finds nothing says so.
+TEST(ResourceListAddPopover, LeavingALevelKeepsTheSelectionOnItsRowAndAFruitlessSearchSaysSo)
+{
+    ListWithAddButton list;
+    list.open();
+    QLineEdit *field = list.addPopover.view()->searchField();
+    const struct
+    {
+        const char *name;
+        const char *level;
+        std::function<void()> leave;
+    } cases[] = {
+        {"Left from Shortcuts", "Shortcuts", [&] { QTest::keyClick(field, Qt::Key_Left); }},
+        {"Escape from Actions", "Actions", [&] { QTest::keyClick(field, Qt::Key_Escape); }},
+        {"the back row of Actions", "Actions",
+            [&] {
+                list.menu().selectRow(0);
+                QTest::keyClick(field, Qt::Key_Return);
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        list.openLevel(QString::fromLatin1(c.level));
+        ASSERT_TRUE(list.menu().currentBackItem());
+        c.leave();
+        ASSERT_FALSE(list.menu().currentBackItem());
+        ASSERT_TRUE(list.menu().selectedRow());
+        EXPECT_EQ(list.shown().at(*list.menu().selectedRow()), QString::fromLatin1(c.level));
+        EXPECT_TRUE(list.addPopover.isShown());
+    }
+
+    for (const char *typed : {"actions", "shortc"}) {
+        SCOPED_TRACE(typed);
+        field->clear();
+        QTest::keyClicks(field, QString::fromLatin1(typed));
+        EXPECT_EQ(list.shown(), QStringList {QStringLiteral("No matches for “%1”").arg(QString::fromLatin1(typed))});
+        EXPECT_FALSE(list.menu().selectedRow());
+        // Return with nothing found adds nothing and keeps the popover.
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(list.addPopover.isShown());
+    }
+    EXPECT_TRUE(list.fixture.delegate.appended.isEmpty());
 }
 
 TEST(ResourceListAddPopover, ThePluginLevelListsPluginKindsAndAddsThemWithoutEditing)

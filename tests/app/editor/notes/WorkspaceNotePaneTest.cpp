@@ -7,6 +7,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -331,6 +332,44 @@ TEST_F(WorkspaceNotePaneTest, EscapeAsksToHideUnlessComposing)
     QTest::keyClick(&view(), Qt::Key_Escape);
     EXPECT_EQ(hide.size(), 2);
     EXPECT_TRUE(noteOf(desk).contains(u"か"_s));
+}
+
+// Shift+Tab outdents where there is something to outdent; anywhere else it takes the keyboard
+// out of the note to the control before it, as in any text field.
+TEST_F(WorkspaceNotePaneTest, ShiftTabLeavesTheNoteUnlessThereIsSomethingToOutdent)
+{
+    auto *other = new QLineEdit(pane.get());
+    other->setObjectName(u"otherField"_s);
+    other->show();
+    pane->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+    const struct
+    {
+        const char *name;
+        QString note;
+        int from, to;
+        bool leaves;
+    } cases[] = {
+        {"a plain line", u"plain line"_s, 5, 5, true},
+        {"an empty note", QString(), 0, 0, true},
+        {"an indented line", u"\tindented"_s, 3, 3, false},
+        {"a selection", u"plain line"_s, 0, 5, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        desk->setNote(c.note);
+        view().setFocus();
+        ASSERT_TRUE(view().hasFocus());
+        select(c.from, c.to);
+        QTest::keyClick(&view(), Qt::Key_Backtab, Qt::ShiftModifier);
+        if (c.leaves) {
+            EXPECT_EQ(QApplication::focusWidget(), other);
+            EXPECT_EQ(view().text(), c.note);
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), &view());
+        }
+    }
+    EXPECT_EQ(view().text(), u"plain line"_s) << "nothing to outdent in the selection";
 }
 
 TEST_F(WorkspaceNotePaneTest, TheViewGrowsWithItsLines)

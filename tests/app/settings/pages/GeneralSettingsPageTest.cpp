@@ -5,6 +5,7 @@
 #include "framework/foundation/StringEnum.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
+#include "framework/controls/ElidedComboBox.h"
 #include "modules/KivApp/LaunchOnStartup.h"
 #include "platform/LoginItem.h"
 #include "platform/UserDefaults.h"
@@ -17,15 +18,31 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using K = QuillaryDefaultsKey;
+
+// The contrast ratio of two colours, as the accessibility guidelines measure it (1 to 21).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a);
+    const double y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
 namespace desktop = testing_support::desktop;
 
 class GeneralSettingsPageTest : public ::testing::Test
@@ -113,7 +130,54 @@ TEST_F(GeneralSettingsPageTest, AFailedLaunchAtLoginChangeSaysSoAndShowsTheRealS
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_TRUE(failure->isVisible());
     EXPECT_FALSE(failure->text().isEmpty());
+    // Readable: the palette's text colour on the message's own background, with an error icon.
+    auto *message = page.findChild<QWidget *>(QStringLiteral("launchAtLoginErrorMessage"));
+    auto *icon = page.findChild<QLabel *>(QStringLiteral("launchAtLoginErrorIcon"));
+    ASSERT_TRUE(message && icon);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_FALSE(icon->pixmap().isNull());
+    const QColor text = failure->palette().color(failure->foregroundRole());
+    EXPECT_EQ(text, page.palette().color(QPalette::WindowText));
+    EXPECT_GE(contrast(text, message->palette().color(QPalette::Window)), 4.5);
     QFile::remove(folder);
+}
+
+TEST_F(GeneralSettingsPageTest, TheFileManagerPickerShowsALongNameWholeWhereTheRowHasRoom)
+{
+    const QString longName = QStringLiteral("Commander of Files and Folders");
+    const QString commander = desktop::writeRecordingEntry(
+        QStringLiteral("commander.desktop"), longName, QStringLiteral("%U"), {QStringLiteral("inode/directory")});
+    desktop::waitUntilTheRegistryHasTheWrites();
+    GeneralSettingsPage page(store);
+    page.setFileChooser([&commander](QWidget *, std::function<void(const QString &)> chosen) { chosen(commander); });
+    page.findChild<QPushButton *>(QStringLiteral("defaultFileManagerChoose"))->click();
+    auto *picker = page.findChild<ElidedComboBox *>(QStringLiteral("defaultFileManagerPicker"));
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->currentText(), longName);
+    // The width of the settings window's page.
+    page.resize(620, 600);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_EQ(picker->shownText(), longName);
+    // Where the room runs out, the end gives way to "…", never cut off.
+    page.resize(380, 600);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return picker->shownText() != longName; }));
+    EXPECT_TRUE(picker->shownText().endsWith(QStringLiteral("…"))) << picker->shownText().toStdString();
+    EXPECT_TRUE(longName.startsWith(picker->shownText().chopped(1)));
+}
+
+TEST_F(GeneralSettingsPageTest, ChooseOpensInTheUsersOwnApplicationsFolder)
+{
+    GeneralSettingsPage page(store);
+    page.show();
+    page.findChild<QPushButton *>(QStringLiteral("defaultTerminalChoose"))->click();
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        dialog = page.findChild<QFileDialog *>();
+        return dialog && dialog->isVisible();
+    }));
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(desktop::applicationsFolder()).canonicalPath());
+    dialog->reject();
 }
 
 TEST_F(GeneralSettingsPageTest, TheStartupPickerFollowsTheActiveWorkspaces)
