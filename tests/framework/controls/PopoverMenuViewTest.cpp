@@ -154,7 +154,7 @@ TEST(PopoverMenuView, TheAccessibleActionOnARowSelectsItForTheMenu)
     ShownMenu menu;
     QStringList chosen;
     QList<PopoverMenuItemPointer> top;
-    for (const QString name : {QStringLiteral("File"), QStringLiteral("Folder"), QStringLiteral("Website")})
+    for (const QString &name : {QStringLiteral("File"), QStringLiteral("Folder"), QStringLiteral("Website")})
         top.append(text(name, [&chosen, name] { chosen << name; }));
     top.append(std::make_shared<LabelMenuItem>(QStringLiteral("A hint")));
     menu.show(top);
