@@ -95,8 +95,11 @@ void SettingsMenuController::showMenu(QWidget *sender)
 void SettingsMenuController::setAvailableUpdateCount(int count)
 {
     m_updateCount = std::max(0, count);
-    m_settings->setText(m_updateCount > 0
-            ? tr("Settings…  (%n plug-in update(s))", "Settings menu item with the plug-in updates badge", m_updateCount)
+    // One update and several are two texts: the program ships no translation that would give
+    // English its plural forms.
+    m_settings->setText(m_updateCount == 1 ? tr("Settings…  (1 plug-in update)", "Settings menu item with the plug-in updates badge")
+            : m_updateCount > 1
+            ? tr("Settings…  (%n plug-in updates)", "Settings menu item with the plug-in updates badge", m_updateCount)
             : tr("Settings…"));
     if (!m_button)
         return;
@@ -105,8 +108,8 @@ void SettingsMenuController::setAvailableUpdateCount(int count)
     // The button says it too: in its tool tip, to screen readers, and as its "badge" property
     // for a button that draws one.
     m_button->setProperty("badge", m_updateCount > 0 ? QVariant(m_updateCount) : QVariant());
-    m_button->setToolTip(m_updateCount > 0
-            ? tr("%n plug-in update(s) available", "Settings button tool tip", m_updateCount)
-            : m_buttonToolTip);
+    m_button->setToolTip(m_updateCount == 1 ? tr("1 plug-in update available", "Settings button tool tip")
+            : m_updateCount > 1 ? tr("%n plug-in updates available", "Settings button tool tip", m_updateCount)
+                                : m_buttonToolTip);
     m_button->setAccessibleDescription(m_button->toolTip());
 }

@@ -45,8 +45,12 @@ QVariant SettingsSidebarModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return localizedTitle(shown);
     case Qt::AccessibleTextRole:
-        if (shown == SettingsTab::plugins && m_availablePluginUpdatesCount > 0)
-            return tr("%1, %n update(s) available", nullptr, m_availablePluginUpdatesCount).arg(localizedTitle(shown));
+        // One update and several are two texts: the program ships no translation that would
+        // give English its plural forms.
+        if (shown == SettingsTab::plugins && m_availablePluginUpdatesCount == 1)
+            return tr("%1, 1 update available").arg(localizedTitle(shown));
+        if (shown == SettingsTab::plugins && m_availablePluginUpdatesCount > 1)
+            return tr("%1, %n updates available", nullptr, m_availablePluginUpdatesCount).arg(localizedTitle(shown));
         return localizedTitle(shown);
     case Qt::DecorationRole:
         return AppIcons::themed(iconName(shown), ownIconName(shown));

@@ -53,6 +53,11 @@ TEST(SettingsMenuController, AvailablePluginUpdatesShowOnTheSettingsEntryAndTheB
     EXPECT_EQ(gear.property("badge").toInt(), 3);
     EXPECT_TRUE(gear.toolTip().contains(QStringLiteral("3")));
 
+    EXPECT_EQ(gear.toolTip(), QStringLiteral("3 plug-in updates available"));
+    controller.setAvailableUpdateCount(1);
+    EXPECT_EQ(controller.settingsAction()->text(), QStringLiteral("Settings…  (1 plug-in update)"));
+    EXPECT_EQ(gear.toolTip(), QStringLiteral("1 plug-in update available"));
+
     controller.setAvailableUpdateCount(0);
     EXPECT_EQ(controller.settingsAction()->text(), QStringLiteral("Settings…"));
     EXPECT_FALSE(gear.property("badge").isValid());

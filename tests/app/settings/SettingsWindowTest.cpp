@@ -368,6 +368,9 @@ TEST_F(SettingsWindowTest, ThePluginsRowShowsTheUpdateBadge)
     EXPECT_FALSE(plugins.data(SettingsSidebarModel::BadgeRole).isValid());
     model.setAvailablePluginUpdatesCount(3);
     EXPECT_EQ(plugins.data(SettingsSidebarModel::BadgeRole), QVariant(3));
+    EXPECT_EQ(plugins.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Plugins, 3 updates available"));
+    model.setAvailablePluginUpdatesCount(1);
+    EXPECT_EQ(plugins.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Plugins, 1 update available"));
     EXPECT_FALSE(model.index(0).data(SettingsSidebarModel::BadgeRole).isValid());
     model.setAvailablePluginUpdatesCount(0);
     EXPECT_FALSE(plugins.data(SettingsSidebarModel::BadgeRole).isValid());
