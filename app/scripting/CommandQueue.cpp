@@ -131,8 +131,8 @@ void CommandQueue::runPass()
 {
     const QPointer<CommandQueue> self(this);
     // One turn of each caller waiting now; those that come during the pass wait for the next.
-    int run = 0;
-    for (std::size_t turns = m_turns.size(); turns > 0 && run < maxPerPass && self; --turns, ++run) {
+    int ran = 0;
+    for (std::size_t turns = m_turns.size(); turns > 0 && ran < maxPerPass && self; --turns, ++ran) {
         const QString caller = m_turns.front();
         m_turns.pop_front();
         const auto found = m_immediate.find(caller);
