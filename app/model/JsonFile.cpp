@@ -163,6 +163,40 @@ QList<QByteArray> arrayElementTexts(const QByteArray &bytes)
     }
 }
 
+QList<QByteArray> arrayElementTextsInAnyLayout(const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    const auto skipSpace = [&] {
+        while (at < size && (data[at] == ' ' || data[at] == '\n' || data[at] == '\r' || data[at] == '\t'))
+            ++at;
+    };
+    skipSpace();
+    if (at >= size || data[at] != '[')
+        return {};
+    ++at;
+    QList<QByteArray> elements;
+    while (true) {
+        skipSpace();
+        const qsizetype end = objectEnd(bytes, at);
+        if (end < 0)
+            return {};
+        elements.append(QByteArray::fromRawData(data + at, end - at));
+        at = end;
+        skipSpace();
+        if (at < size && data[at] == ',') {
+            ++at;
+            continue;
+        }
+        if (at >= size || data[at] != ']')
+            return {};
+        ++at;
+        skipSpace();
+        return at == size ? elements : QList<QByteArray>();
+    }
+}
+
 namespace {
 
 // Elements per task: enough that a task outweighs its handing over, few enough that the

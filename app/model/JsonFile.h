@@ -59,6 +59,12 @@ QList<QByteArray> arrayFileParts(const QList<QByteArray> &elements);
 // are laid out in any other way (another indentation, no line breaks, something around the
 // array), and then the file is not one of ours as written.
 QList<QByteArray> arrayElementTexts(const QByteArray &bytes);
+// The texts of the elements of any file that is an array of objects with only JSON white space
+// around and between them (another program's indentation, one line, tabs, CRLF), each a view
+// into the bytes like arrayElementTexts(); none for an empty array and for anything else
+// (parsed whole then). Only the structure is followed (strings, escapes, nesting), so the file
+// is JSON exactly when every text parses as an object.
+QList<QByteArray> arrayElementTextsInAnyLayout(const QByteArray &bytes);
 
 // The dictionaries of the elements that arrayElementTexts() found in the bytes, parsed on
 // worker threads (slices in turn) a few slices ahead of the caller, who takes them in order:

@@ -31,9 +31,11 @@ concept JsonStorable = requires(const T &item, const QJsonObject &dictionary)
 
 // A list of model objects kept in one JSON file: an array of the objects' dictionaries,
 // in list order, nothing around it. The file is read whole when the store is made and
-// written whole by save(). A file laid out as the saves write it (JsonFile::arrayElementTexts())
-// is parsed element by element on workers while the items are built, so that the parsed file
-// is never held whole beside the items; any other file is parsed whole first.
+// written whole by save(). A file that is an array of objects, laid out as the saves write it
+// (JsonFile::arrayElementTexts()) or in any other way (JsonFile::arrayElementTextsInAnyLayout():
+// an import, a sync, a hand edit), is parsed element by element on workers while the items are
+// built, so that the parsed file is never held whole beside the items; anything else is parsed
+// whole first.
 //
 // Reading never fails as a whole; readStatus() tells the owner what happened, so that it
 // can keep a file that was not read whole from being overwritten:
@@ -70,6 +72,9 @@ public:
     // The error of the first item that could not be built, when that is why reading failed.
     const std::optional<Error> &itemError() const { return m_itemError; }
     int droppedItemCount() const { return m_droppedItemCount; }
+    // Whether the file was parsed element by element beside the building (an array of
+    // objects in any layout) rather than whole first.
+    bool wasReadByElement() const { return m_readByElement; }
     // The file's text of each item, index for index with items(): a view into fileBytes(),
     // or a null array where it is not known. Known only for a file laid out as this program
     // writes it (JsonFile::arrayElementTexts()); an item's text is what its dictionary was
@@ -116,13 +121,17 @@ private:
             return;
         }
         auto shared = std::make_shared<const QByteArray>(std::move(*bytes));
-        // A file laid out as this program writes it is parsed element by element beside the
-        // building; any other is parsed whole first.
+        // An array of objects is parsed element by element beside the building; anything else
+        // whole first. Only the texts of a file laid out as this program writes it are kept
+        // for the saves to write again as they are (another layout's would mix two in one file).
         QList<QByteArray> texts = JsonFile::arrayElementTexts(*shared);
+        const bool isOurLayout = !texts.isEmpty();
+        if (!isOurLayout)
+            texts = JsonFile::arrayElementTextsInAnyLayout(*shared);
         if (texts.isEmpty())
             readWhole(*shared);
         else
-            readElements(std::move(shared), std::move(texts));
+            readElements(std::move(shared), std::move(texts), isOurLayout);
     }
 
     void readWhole(const QByteArray &bytes)
@@ -159,11 +168,12 @@ private:
     // An item type with a worker builder (T::workerBuilder(), made on the reading thread) is
     // built on the workers too, except the items it leaves to this thread.
     // An element that is not JSON makes the whole file unread, as a whole parse would.
-    void readElements(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts)
+    void readElements(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts, bool keepTexts)
     {
         JsonFile::ElementParse::Builder builder;
         if constexpr (requires { T::workerBuilder(); })
             builder = T::workerBuilder();
+        m_readByElement = true;
         JsonFile::ElementParse parse(bytes, texts, std::move(builder));
         m_items.reserve(texts.size());
         QList<QByteArray> builtTexts;
@@ -183,6 +193,8 @@ private:
                 builtTexts.append(texts.at(i));
             }
         }
+        if (!keepTexts)
+            return;
         m_fileBytes = std::move(bytes);
         m_itemTexts = std::move(builtTexts);
     }
@@ -220,6 +232,7 @@ private:
     QString m_readError;
     std::optional<Error> m_itemError;
     int m_droppedItemCount = 0;
+    bool m_readByElement = false;
     QList<QByteArray> m_itemTexts;
     std::shared_ptr<const QByteArray> m_fileBytes;
 };

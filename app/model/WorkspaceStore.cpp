@@ -187,13 +187,26 @@ QList<std::shared_ptr<Separator>> WorkspaceStore::separators() const
 
 WorkspaceElementPointer WorkspaceStore::element(const QString &id) const
 {
+    if (const auto found = m_elementsById.constFind(id); found != m_elementsById.cend()) {
+        WorkspaceElementPointer element = found->lock();
+        const Workspace *owner = element ? element->workspace() : nullptr;
+        if (owner && element->id() == id && owner->elements().contains(element)
+            && std::any_of(m_workspaces.cbegin(), m_workspaces.cend(),
+                [owner](const WorkspacePointer &workspace) { return workspace.get() == owner; }))
+            return element;
+    }
+    m_elementsById.clear();
+    WorkspaceElementPointer first;
     for (const WorkspacePointer &workspace : m_workspaces) {
         for (const WorkspaceElementPointer &element : workspace->elements()) {
-            if (element->id() == id)
-                return element;
+            const QString elementId = element->id();
+            if (!m_elementsById.contains(elementId))
+                m_elementsById.insert(elementId, element);
+            if (!first && elementId == id)
+                first = element;
         }
     }
-    return nullptr;
+    return first;
 }
 
 WorkspacePointer WorkspaceStore::workspace(const WorkspaceElement &containing) const

@@ -99,7 +99,10 @@ public:
     QList<WorkspacePointer> archivedWorkspaces() const;
     // The separators of the active workspaces, in order.
     QList<std::shared_ptr<Separator>> separators() const;
-    // The first element of any workspace with exactly this id.
+    // The element of any workspace with exactly this id (the first in store order when several
+    // have it). Found through an index of the ids kept since the last miss: a hit is checked
+    // against the store (the element is still in a workspace of the store, under that id), a
+    // miss makes the index again, so a script's lookups cost no walk through every element.
     WorkspaceElementPointer element(const QString &id) const;
     // The first workspace holding an element with the element's id.
     WorkspacePointer workspace(const WorkspaceElement &containing) const;
@@ -195,6 +198,7 @@ private:
     QString m_path;
     QList<WorkspacePointer> m_workspaces;
     std::function<void(const WorkspacePointer &)> m_indexer;
+    mutable QHash<QString, std::weak_ptr<WorkspaceElement>> m_elementsById;
     bool m_keepUnreadableFile = false;
     // The file of the last load when it could not be read: kept before a write replaces it.
     std::shared_ptr<platform::DamagedFile> m_damagedFile;

@@ -1,5 +1,5 @@
 // bench_program [--workspaces N] [--starts N] [--program PATH] [--search-bench PATH]
-// [--memory-cap-mb N] [--first-run]: the whole program at a user's size, run as a
+// [--memory-cap-mb N] [--first-run] [--compact]: the whole program at a user's size, run as a
 // person runs it, each figure printed as a ratio to its floor measured in the same run.
 //
 // The benchmark starts itself again under xvfb-run and dbus-run-session: a display of its own
@@ -10,6 +10,9 @@
 // (bench/common), one of whose workspaces holds 50 addresses of the scheme "qbench" that run
 // on start. The desktop's default handler of that scheme is a recorder program that writes
 // when each address arrived.
+//
+// --compact writes the data file on one line, as another program (an import, a sync) would lay
+// it out, instead of in the program's own layout.
 //
 // Figures:
 //   cold start: from exec of `quillary quillary://start/<id>` (no instance running) to the
@@ -288,6 +291,8 @@ QString programPath = QStringLiteral(QUILLARY_PROGRAM);
 QString searchBenchPath = QStringLiteral(QUILLARY_SEARCH_BENCH);
 // --first-run: the home of a person who has not seen the tutorial yet.
 bool firstRun = false;
+// --compact: the data file laid out by another program.
+bool compactFile = false;
 
 // The recorder's lines: when each address arrived.
 QList<qint64> arrivals(const QString &records)
@@ -338,7 +343,7 @@ QByteArray workspacesFile(int workspaceCount)
     measured.insert(QStringLiteral("name"), QStringLiteral("Fifty addresses"));
     measured.insert(QStringLiteral("elements"), elements);
     workspaces.replace(1, measured);
-    return QJsonDocument(workspaces).toJson(QJsonDocument::Indented);
+    return QJsonDocument(workspaces).toJson(compactFile ? QJsonDocument::Compact : QJsonDocument::Indented);
 }
 
 // The private home: XDG folders, the accepted licence, the seen tutorial, the recorder as the scheme's handler.
@@ -454,7 +459,8 @@ int run(int workspaceCount, int starts)
     const QByteArray file = workspacesFile(workspaceCount);
     const QString workspacesPath = desktop.dataFolder + QStringLiteral("/workspaces.json");
     writeFile(workspacesPath, file);
-    std::printf("data: %d workspaces x 50 elements, %.1f MB\n", workspaceCount, double(file.size()) / 1e6);
+    std::printf("data: %d workspaces x 50 elements, %.1f MB%s\n", workspaceCount, double(file.size()) / 1e6,
+        compactFile ? " on one line" : "");
 
     // Floors.
     QElapsedTimer clock;
@@ -586,6 +592,7 @@ int main(int argc, char **argv)
     memoryCapBytes = qint64(option(QStringLiteral("--memory-cap-mb"), 4096)) * 1000000;
     searchBenchPath = text(QStringLiteral("--search-bench"), searchBenchPath);
     firstRun = options.contains(QStringLiteral("--first-run"));
+    compactFile = options.contains(QStringLiteral("--compact"));
     std::printf("program: %s\n", qPrintable(programPath));
     return run(std::clamp(option(QStringLiteral("--workspaces"), 1000), 2, 1000),
         std::max(1, option(QStringLiteral("--starts"), 20)));

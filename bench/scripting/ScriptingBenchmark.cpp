@@ -21,6 +21,14 @@
 //     when nothing has to be written.
 //   GetManagedObjectsBare: the whole tree asked of the service by the same bare peer that asks
 //     the floor, so that the two differ only in who answers.
+//   PingCall: Scripting1.Ping asked from another connection of this process: the floor of the
+//     calls below (x_ping).
+//   RenameWorkspaceCall, RenameResourceCall: Properties.Set of a workspace's and a resource's
+//     Name, one at a time, each answered before the next, with a search of the store after each
+//     (as a script that renames and then looks things up does), so that the search index takes
+//     every rename.
+//   RenameBurst: 2,000 renames of resources sent together, then one search: the time per rename
+//     (x_single: the ratio to RenameResourceCall of the same run).
 //
 // Each iteration time is the wall time; x_floor is the ratio to GdbusPing of the same run,
 // x_tree_floor the ratio to TreeMessageFloor of the same run.
@@ -38,6 +46,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -49,6 +58,7 @@
 #include <benchmark/benchmark.h>
 #include <dbus/dbus.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -300,6 +310,113 @@ double bareCall(const BareConnection &client, const std::string &destination, co
 
 const char *const objectManager = "org.freedesktop.DBus.ObjectManager";
 
+double pingCallSeconds = 0;
+double renameCallSeconds = 0;
+
+void PingCall(benchmark::State &state)
+{
+    const double mean = timedCalls(state, QStringLiteral("com.kivora.Quillary.Scripting1"), QStringLiteral("Ping"), {});
+    pingCallSeconds = mean;
+}
+
+QDBusMessage renameMessage(const QString &path, const QString &interface, const QString &name)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(ScriptingService::serviceName(), path,
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    message.setArguments({interface, QStringLiteral("Name"), QVariant::fromValue(QDBusVariant(name))});
+    return message;
+}
+
+// The identifiers of the generated store (bench/common): workspace w, and resource r of it.
+QString workspaceIdentifier(int w)
+{
+    return QStringLiteral("W%1-0000-4000-8000-000000000000").arg(w, 7, 10, QLatin1Char('0'));
+}
+
+QString resourceIdentifier(int w, int r)
+{
+    return QStringLiteral("%1-0000-4000-8000-%2").arg(w, 8, 10, QLatin1Char('0')).arg(r, 12, 10, QLatin1Char('0'));
+}
+
+void renameCalls(benchmark::State &state, const QString &path, const QString &interface)
+{
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("bench-client"));
+    double total = 0;
+    int round = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QDBusPendingCall pending
+            = client.asyncCall(renameMessage(path, interface, QStringLiteral("Renamed %1").arg(++round)), 120000);
+        const QDBusPendingCallWatcher watcher(pending);
+        if (!waitFor([&pending] { return pending.isFinished(); }) || pending.isError()) {
+            state.SkipWithError("the rename failed");
+            break;
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        total += seconds;
+        // Untimed (the time is the call's): the search that makes the index take the rename
+        // before the next one.
+        served->service->commands().search(QStringLiteral("renamed"));
+    }
+    const double mean = state.iterations() ? total / double(state.iterations()) : 0;
+    if (pingCallSeconds > 0)
+        state.counters["x_ping"] = mean / pingCallSeconds;
+    QDBusConnection::disconnectFromBus(QStringLiteral("bench-client"));
+    renameCallSeconds = mean;
+}
+
+void RenameWorkspaceCall(benchmark::State &state)
+{
+    renameCalls(state, ScriptingService::workspacePath(workspaceIdentifier(501)),
+        QStringLiteral("com.kivora.Quillary.Workspace1"));
+}
+
+void RenameResourceCall(benchmark::State &state)
+{
+    renameCalls(state, ScriptingService::resourcePath(resourceIdentifier(501, 5)),
+        QStringLiteral("com.kivora.Quillary.Resource1"));
+}
+
+void RenameBurst(benchmark::State &state)
+{
+    constexpr int burst = 2000;
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("bench-client"));
+    double total = 0;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        QElapsedTimer timer;
+        timer.start();
+        std::vector<QDBusPendingCall> calls;
+        calls.reserve(burst);
+        for (int i = 0; i < burst; ++i) {
+            // Forty resources of each of fifty workspaces (the separators skipped).
+            const int r = i % 40 + i % 40 / 9;
+            calls.push_back(client.asyncCall(renameMessage(ScriptingService::resourcePath(resourceIdentifier(100 + i / 40, r)),
+                QStringLiteral("com.kivora.Quillary.Resource1"), QStringLiteral("Burst %1.%2").arg(round).arg(i)), 120000));
+        }
+        const QDBusPendingCallWatcher last(calls.back());
+        const bool answered = waitFor([&calls] {
+            return std::all_of(calls.cbegin(), calls.cend(), [](const QDBusPendingCall &call) { return call.isFinished(); });
+        });
+        served->service->commands().search(QStringLiteral("burst"));
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        if (!answered || std::any_of(calls.cbegin(), calls.cend(), [](const QDBusPendingCall &call) { return call.isError(); })) {
+            state.SkipWithError("a rename failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    const double perRename = state.iterations() ? total / double(state.iterations()) / burst : 0;
+    state.counters["per_rename_ms"] = perRename * 1000;
+    if (renameCallSeconds > 0)
+        state.counters["x_single"] = perRename / renameCallSeconds;
+    QDBusConnection::disconnectFromBus(QStringLiteral("bench-client"));
+}
+
 void TreeMessageFloor(benchmark::State &state)
 {
     const BareConnection client;
@@ -428,6 +545,10 @@ BENCHMARK(TreeMessageFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Min
 BENCHMARK(GetManagedObjectsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(GetManagedObjects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(PingBehindGetManagedObjects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(PingCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(RenameWorkspaceCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(RenameResourceCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(RenameBurst)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

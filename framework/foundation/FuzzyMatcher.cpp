@@ -237,20 +237,52 @@ void FuzzyCorpus::reserve(std::size_t items, std::size_t propertiesPerItem)
     m_properties.reserve(m_properties.size() + items * propertiesPerItem);
 }
 
+void FuzzyCorpus::appendUnits(Property &packed, const FuzzyProperty &property)
+{
+    const QString &reachable = property.text.reachable();
+    packed.offset = std::uint32_t(m_units.size());
+    packed.reachable = std::uint32_t(reachable.size());
+    packed.unitClasses = property.text.unitClasses();
+    packed.weight = property.weight;
+    const auto *units = reinterpret_cast<const char16_t *>(reachable.constData());
+    m_units.insert(m_units.end(), units, units + reachable.size());
+}
+
 void FuzzyCorpus::append(const QList<FuzzyProperty> &properties)
 {
-    for (const FuzzyProperty &property : properties) {
-        const QString &reachable = property.text.reachable();
-        Property packed;
-        packed.offset = std::uint32_t(m_units.size());
-        packed.reachable = std::uint32_t(reachable.size());
-        packed.unitClasses = property.text.unitClasses();
-        packed.weight = property.weight;
-        const auto *units = reinterpret_cast<const char16_t *>(reachable.constData());
-        m_units.insert(m_units.end(), units, units + reachable.size());
-        m_properties.push_back(packed);
-    }
+    for (const FuzzyProperty &property : properties)
+        appendUnits(m_properties.emplace_back(), property);
     m_firstProperty.push_back(std::uint32_t(m_properties.size()));
+}
+
+bool FuzzyCorpus::replace(std::size_t item, const QList<FuzzyProperty> &properties)
+{
+    if (item >= size())
+        return false;
+    const std::size_t first = m_firstProperty[item];
+    if (m_firstProperty[item + 1] - first != std::size_t(properties.size()))
+        return false;
+    for (qsizetype i = 0; i < properties.size(); ++i) {
+        Property &packed = m_properties[first + std::size_t(i)];
+        m_unusedUnits += packed.reachable;
+        appendUnits(packed, properties.at(i));
+    }
+    if (m_unusedUnits > m_units.size() / 2)
+        compact();
+    return true;
+}
+
+void FuzzyCorpus::compact()
+{
+    std::vector<char16_t> units;
+    units.reserve(m_units.size() - m_unusedUnits);
+    for (Property &packed : m_properties) {
+        const auto from = m_units.cbegin() + packed.offset;
+        packed.offset = std::uint32_t(units.size());
+        units.insert(units.end(), from, from + packed.reachable);
+    }
+    m_units = std::move(units);
+    m_unusedUnits = 0;
 }
 
 FuzzyPattern::Part FuzzyPattern::makePart(const QString &text) const

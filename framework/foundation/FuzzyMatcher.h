@@ -76,6 +76,11 @@ public:
     void reserve(std::size_t items, std::size_t propertiesPerItem);
     // Adds an item with its properties (an item without any never matches).
     void append(const QList<FuzzyProperty> &properties);
+    // Gives item `item` these properties in place of its own, when it has as many (a renamed
+    // workspace or resource); false, and nothing changed, when the counts differ. The new units
+    // go to the end of the buffer; the old ones are dropped when they outweigh the live ones, so
+    // a run of replacements costs in all what it replaced.
+    bool replace(std::size_t item, const QList<FuzzyProperty> &properties);
 
     std::size_t size() const { return m_firstProperty.size() - 1; }
     bool isEmpty() const { return size() == 0; }
@@ -91,7 +96,12 @@ private:
         std::uint64_t unitClasses = 0;
         double weight = 1.0;
     };
+    void appendUnits(Property &packed, const FuzzyProperty &property);
+    void compact();
+
     std::vector<char16_t> m_units;
+    // Units of replaced texts still in m_units.
+    std::size_t m_unusedUnits = 0;
     std::vector<Property> m_properties;
     // Item i has the properties [m_firstProperty[i], m_firstProperty[i + 1]).
     std::vector<std::uint32_t> m_firstProperty {0};

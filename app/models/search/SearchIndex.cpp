@@ -252,9 +252,10 @@ std::shared_ptr<const SearchSnapshot> SearchIndex::snapshot() const
 void SearchIndex::flatten() const
 {
     finishBuild();
-    if (!m_dirty && m_snapshot)
+    if (m_snapshot && !m_dirty && (m_patches.empty() || applyPatches()))
         return;
     m_dirty = false;
+    m_patches.clear();
     // A snapshot someone else holds stays as it is: its rows are on show.
     if (!m_snapshot || m_snapshot.use_count() > 1)
         m_snapshot = std::make_shared<SearchSnapshot>();
@@ -262,20 +263,57 @@ void SearchIndex::flatten() const
         *m_snapshot = SearchSnapshot();
     SearchSnapshot &lists = *m_snapshot;
     for (const auto &entry : m_entries) {
+        entry->row = -1;
+        for (ElementEntry &element : entry->elements)
+            element.row = -1;
         if (!isSearchable(*entry->workspace))
             continue;
+        entry->row = lists.workspaces.size();
         lists.workspaces.append(entry->workspace);
         lists.workspaceProperties.push_back(entry->properties);
         lists.workspaceTexts.append(entry->properties);
-        for (const ElementEntry &element : entry->elements) {
+        for (ElementEntry &element : entry->elements) {
             if (!element.action || element.action->isHidden())
                 continue;
+            element.row = lists.actions.size();
             lists.actions.append(element.action);
             lists.actionWorkspaces.append(entry->workspace);
             lists.actionProperties.push_back(element.properties);
             lists.actionTexts.append(element.properties);
         }
     }
+    m_writtenRowCount += lists.workspaces.size() + lists.actions.size();
+}
+
+bool SearchIndex::applyPatches() const
+{
+    // The lists of objects stay shared with the snapshot copied from (only texts change).
+    const std::shared_ptr<SearchSnapshot> lists
+        = m_snapshot.use_count() > 1 ? std::make_shared<SearchSnapshot>(*m_snapshot) : m_snapshot;
+    for (const RowPatch &patch : m_patches) {
+        std::vector<QList<FuzzyProperty>> &properties
+            = patch.isWorkspace ? lists->workspaceProperties : lists->actionProperties;
+        FuzzyCorpus &texts = patch.isWorkspace ? lists->workspaceTexts : lists->actionTexts;
+        if (patch.row < 0 || std::size_t(patch.row) >= properties.size()
+            || !texts.replace(std::size_t(patch.row), patch.properties))
+            return false; // a note added or emptied changes how many texts a row has: made again
+        properties[std::size_t(patch.row)] = patch.properties;
+        ++m_writtenRowCount;
+    }
+    m_patches.clear();
+    m_snapshot = lists;
+    return true;
+}
+
+void SearchIndex::rowTextsChanged(bool isWorkspace, qsizetype row, const QList<FuzzyProperty> &properties)
+{
+    // Rows are made whole on the next read anyway, or the object has none (nothing to redo).
+    if (m_dirty || row < 0)
+        return;
+    m_patches.push_back(RowPatch {isWorkspace, row, properties});
+    // More changes than rows: making them again is cheaper than putting each in.
+    if (m_snapshot && m_patches.size() > std::size_t(m_snapshot->workspaces.size() + m_snapshot->actions.size()))
+        markDirty();
 }
 
 void SearchIndex::prepareWorkspaceTexts(WorkspaceEntry &entry)
@@ -291,7 +329,7 @@ void SearchIndex::prepareWorkspaceTexts(WorkspaceEntry &entry)
     }
     entry.preparedName = workspace.name();
     entry.preparedNote = workspace.note();
-    markDirty();
+    rowTextsChanged(true, entry.row, entry.properties);
 }
 
 void SearchIndex::prepareActionName(ElementEntry &entry)
@@ -301,7 +339,7 @@ void SearchIndex::prepareActionName(ElementEntry &entry)
     entry.preparedName = entry.action->name();
     entry.properties = {FuzzyProperty {FuzzyText(entry.preparedName, m_options), 1.0}};
     ++m_preparedTextCount;
-    markDirty();
+    rowTextsChanged(false, entry.row, entry.properties);
 }
 
 SearchIndex::ElementEntry SearchIndex::makeElementEntry(const WorkspaceElementPointer &element)

@@ -22,9 +22,11 @@ class WorkspaceStore;
 // Every text is lower-cased and prepared for the matcher when it first appears or changes, not
 // per keystroke: the index follows the row-level signals of the store and of every workspace
 // (inserted, removed, moved, reordered, reset, changed), re-preparing only the text that
-// changed. The flat lists the matcher reads (a SearchSnapshot) are rebuilt from the prepared
-// entries after a change, on the next read (pointer copies, and the prepared units packed):
-// in place while nobody else holds them, else as a new snapshot.
+// changed. The flat lists the matcher reads (a SearchSnapshot) follow on the next read: a
+// change of texts alone (a rename, a new note) rewrites only the rows it touched, a change of
+// which rows there are (an insertion, a move, archiving) rebuilds them from the prepared entries
+// (pointer copies, and the prepared units packed). Either is done in place while nobody else
+// holds the snapshot, else on a copy, so that whoever holds it keeps what they had.
 //
 // The store tells its data-change delegates of a renamed workspace or resource before it sends
 // the row-level signal; a delegate that searches at once calls noteChange() first, so that
@@ -75,6 +77,9 @@ public:
 
     // How many texts were prepared since the index was made (a name or note each time).
     qint64 preparedTextCount() const { return m_preparedTextCount; }
+    // How many rows of snapshots were written since the index was made (a workspace's or a
+    // resource's texts put into one).
+    qint64 writtenRowCount() const { return m_writtenRowCount; }
 
 Q_SIGNALS:
     // A workspace of the store, or a resource of one, changed a property (key as the store
@@ -111,6 +116,8 @@ private:
         ActionPointer action; // none for a separator
         QString preparedName;
         QList<FuzzyProperty> properties;
+        // Its row in the snapshot as last made, or -1 where it has none (hidden).
+        qsizetype row = -1;
     };
     struct WorkspaceEntry
     {
@@ -120,6 +127,15 @@ private:
         QList<FuzzyProperty> properties;
         std::vector<ElementEntry> elements;
         std::vector<QMetaObject::Connection> connections;
+        // Its row in the snapshot as last made, or -1 where it has none (archived, a template).
+        qsizetype row = -1;
+    };
+    // New texts for one row of the snapshot, put in at the next read.
+    struct RowPatch
+    {
+        bool isWorkspace = false;
+        qsizetype row = -1;
+        QList<FuzzyProperty> properties;
     };
 
     std::unique_ptr<WorkspaceEntry> makeEntry(const WorkspacePointer &workspace);
@@ -132,8 +148,15 @@ private:
     void disconnect(WorkspaceEntry &entry);
     WorkspaceEntry *entry(const Workspace *workspace) const;
     void rebuildAll();
-    void markDirty() { m_dirty = true; }
+    void markDirty()
+    {
+        m_dirty = true;
+        m_patches.clear();
+    }
+    // The texts of the row changed, not which rows there are.
+    void rowTextsChanged(bool isWorkspace, qsizetype row, const QList<FuzzyProperty> &properties);
     void flatten() const;
+    bool applyPatches() const;
 
     void storeInserted(int first, int last);
     void storeRemoved(int first, int last);
@@ -158,5 +181,7 @@ private:
     bool m_ready = false;
     std::shared_ptr<Background> m_background;
     mutable bool m_dirty = true;
+    mutable std::vector<RowPatch> m_patches;
+    mutable qint64 m_writtenRowCount = 0;
     mutable std::shared_ptr<SearchSnapshot> m_snapshot;
 };

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <optional>
 #include <thread>
@@ -327,4 +328,126 @@ TEST(JsonStore, ALoadBuildsBesideItselfInOrderAndLeavesKindsThatDoNotSaySoToItsT
             EXPECT_EQ(reading->threads, QSet<QThread *> {QThread::currentThread()});
         }
     }
+}
+
+namespace {
+
+// The same array laid out as other programs write it.
+QByteArray laidOut(const QJsonArray &array, const char *layout)
+{
+    const QByteArray compact = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    const QByteArray layoutName(layout);
+    if (layoutName == "one line")
+        return compact;
+    if (layoutName == "tabs and CRLF") {
+        QByteArray text = QJsonDocument(array).toJson(QJsonDocument::Indented);
+        text.replace("    ", "\t");
+        text.replace("\n", "\r\n");
+        return text;
+    }
+    if (layoutName == "two spaces, space around commas") {
+        QByteArray text = QJsonDocument(array).toJson(QJsonDocument::Indented);
+        text.replace("    ", "  ");
+        text.replace("},\n", "} ,\n ");
+        return "  \n" + text + "\n\n";
+    }
+    // One element per line, as a line-oriented tool would leave it.
+    QByteArray text = "[";
+    for (qsizetype i = 0; i < array.size(); ++i)
+        text += (i ? ",\n" : "\n") + QJsonDocument(array.at(i).toObject()).toJson(QJsonDocument::Compact);
+    return text + "\n]";
+}
+
+} // namespace
+
+// A file that another program laid out (an import, a sync, a hand edit) is read element by
+// element on the workers as well, with what a whole parse would give, texts that fool a
+// naive scanner included (braces, brackets and escaped quotes inside strings); its element
+// texts are not kept, so the first save writes the file in the program's own layout.
+TEST(JsonStore, AnArrayOfObjectsInAnotherLayoutReadsElementByElementAsAWholeParse)
+{
+    QJsonArray array;
+    for (int i = 0; i < 60; ++i)
+        array.append(workspaceOfTwo(i));
+    QJsonObject tricky = workspaceOfTwo(60);
+    tricky.insert(u"name"_s, u"}] \" \\ {[ ,\n\u00e9\U0001F600"_s);
+    array.append(tricky);
+    registerTestKindReadingOn(true);
+    const QString ours = scratch(QStringLiteral("ours.json"));
+    writeFile(ours, QJsonDocument(array).toJson(QJsonDocument::Indented));
+    const QJsonArray expected = JsonStore<Workspace>::jsonArray(JsonStore<Workspace>(ours).items());
+    ASSERT_EQ(expected.size(), array.size());
+    for (const char *layout : {"one line", "tabs and CRLF", "two spaces, space around commas", "a line each"}) {
+        const QByteArray bytes = laidOut(array, layout);
+        ASSERT_TRUE(JsonFile::arrayElementTexts(bytes).isEmpty()) << layout << ": not the saves' layout";
+        ASSERT_EQ(JsonFile::arrayElementTextsInAnyLayout(bytes).size(), array.size()) << layout;
+        const QString path = scratch(QStringLiteral("layout.json"));
+        writeFile(path, bytes);
+        JsonStore<Workspace> store(path);
+        EXPECT_EQ(store.readStatus(), JsonFile::ReadStatus::read) << layout;
+        EXPECT_EQ(JsonStore<Workspace>::jsonArray(store.items()), expected) << layout;
+        EXPECT_TRUE(store.itemTexts().isEmpty()) << layout;
+        EXPECT_FALSE(store.fileBytes()) << layout;
+        EXPECT_TRUE(store.wasReadByElement()) << layout;
+    }
+}
+
+// The scanner finds elements exactly where a whole parse does: over many small damaged and
+// rearranged files (a byte dropped, doubled or changed; white space added), the scanner with
+// each element parsed on its own accepts exactly the files the whole parse accepts, with the
+// same objects.
+TEST(JsonFile, TheScannerOfAnyLayoutAgreesWithTheWholeParse)
+{
+    const QByteArray seed = R"( [ {"a": [1, {"b": "}]\"["}], "c": "\\"} ,{"d":{}} , {} ] )";
+    const QByteArray alphabet = R"( []{}",:\a1
+	)";
+    std::uint32_t random = 12345;
+    const auto next = [&random] {
+        random = random * 1664525u + 1013904223u;
+        return random >> 8;
+    };
+    int agreedValid = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes = seed;
+        for (int edits = 1 + int(next() % 3); edits > 0; --edits) {
+            const qsizetype at = qsizetype(next() % std::uint32_t(bytes.size()));
+            switch (next() % 3) {
+            case 0: bytes.remove(at, 1); break;
+            case 1: bytes.insert(at, alphabet.at(qsizetype(next() % std::uint32_t(alphabet.size())))); break;
+            default: bytes[at] = alphabet.at(qsizetype(next() % std::uint32_t(alphabet.size()))); break;
+            }
+        }
+        QJsonParseError error;
+        const QJsonDocument whole = QJsonDocument::fromJson(bytes, &error);
+        std::optional<QJsonArray> expected;
+        const QJsonArray wholeArray = whole.array();
+        if (error.error == QJsonParseError::NoError && whole.isArray()
+            && std::all_of(wholeArray.cbegin(), wholeArray.cend(), [](const QJsonValue &v) { return v.isObject(); }))
+            expected = wholeArray;
+        const QList<QByteArray> texts = JsonFile::arrayElementTextsInAnyLayout(bytes);
+        std::optional<QJsonArray> scanned;
+        if (!texts.isEmpty()) {
+            QJsonArray elements;
+            for (const QByteArray &text : texts) {
+                QJsonParseError elementError;
+                const QJsonDocument element = QJsonDocument::fromJson(text, &elementError);
+                if (elementError.error != QJsonParseError::NoError || !element.isObject()) {
+                    elements = {};
+                    break;
+                }
+                elements.append(element.object());
+            }
+            if (elements.size() == texts.size())
+                scanned = elements;
+        }
+        // An empty array is left to the whole parse.
+        if (expected && expected->isEmpty())
+            continue;
+        ASSERT_EQ(scanned.has_value(), expected.has_value()) << bytes.toStdString();
+        if (expected) {
+            ASSERT_EQ(*scanned, *expected) << bytes.toStdString();
+            ++agreedValid;
+        }
+    }
+    EXPECT_GT(agreedValid, 100) << "the damaged files reached both answers";
 }

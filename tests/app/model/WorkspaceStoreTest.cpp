@@ -125,6 +125,71 @@ TEST(WorkspaceStore, ListViewsAndLookups)
     EXPECT_EQ(store.workspace(both->id()), both);
 }
 
+// A lookup by identifier answers what the store holds now, whatever changed since the last
+// one: the index of identifiers behind it never answers an element that left the store, left
+// its workspace or was given up, and finds elements that came since.
+TEST(WorkspaceStore, ALookupByIdentifierFollowsEveryChangeOfTheStore)
+{
+    const auto action = [](const QString &id) {
+        return std::make_shared<Action>(id, id, Action::Launch::manually, false, true,
+            std::make_shared<TestActionType>(), 0, std::nullopt);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(WorkspaceStore &, const WorkspacePointer &, const WorkspacePointer &)> change;
+        const char *lookedUp;
+        // The workspace expected to hold the answer (0: none, 1: the first, 2: the second).
+        int holder;
+    } cases[] = {
+        {"unchanged", [](WorkspaceStore &, const WorkspacePointer &, const WorkspacePointer &) {}, "A-1", 1},
+        {"its workspace removed", [](WorkspaceStore &store, const WorkspacePointer &first, const WorkspacePointer &) {
+             store.remove(*first);
+         }, "A-1", 0},
+        {"removed from its workspace", [](WorkspaceStore &, const WorkspacePointer &first, const WorkspacePointer &) {
+             first->removeAction(QStringLiteral("A-1"));
+         }, "A-1", 0},
+        {"moved to another workspace", [](WorkspaceStore &, const WorkspacePointer &first, const WorkspacePointer &second) {
+             const WorkspaceElementPointer moved = first->elements().constFirst();
+             first->removeAction(QStringLiteral("A-1"));
+             second->setElements(second->elements() + QList<WorkspaceElementPointer> {moved});
+         }, "A-1", 2},
+        {"added since", [action](WorkspaceStore &, const WorkspacePointer &, const WorkspacePointer &second) {
+             second->setElements(second->elements() + QList<WorkspaceElementPointer> {action(QStringLiteral("N-1"))});
+         }, "N-1", 2},
+        {"replaced by another of the same id", [action](WorkspaceStore &, const WorkspacePointer &first, const WorkspacePointer &) {
+             first->setElements({action(QStringLiteral("A-1"))});
+         }, "A-1", 1},
+        {"the whole list replaced", [action](WorkspaceStore &store, const WorkspacePointer &, const WorkspacePointer &) {
+             auto other = workspaceWith(QStringLiteral("Other"), false, false, {action(QStringLiteral("A-1"))});
+             store.setWorkspaces({other});
+         }, "A-1", -1},
+    };
+    for (const auto &c : cases) {
+        auto first = workspaceWith(QStringLiteral("First"), false, false, {action(QStringLiteral("A-1")), action(QStringLiteral("A-2"))});
+        auto second = workspaceWith(QStringLiteral("Second"), false, false, {action(QStringLiteral("B-1"))});
+        WorkspaceStore store(dataPath());
+        store.setWorkspaces({first, second});
+        // Looked up once before the change, so that the index is made.
+        ASSERT_TRUE(store.element(QStringLiteral("A-2"))) << c.name;
+        c.change(store, first, second);
+        const WorkspaceElementPointer found = store.element(QString::fromLatin1(c.lookedUp));
+        // What a walk through the store finds.
+        WorkspaceElementPointer walked;
+        for (const WorkspacePointer &workspace : store.workspaces()) {
+            for (const WorkspaceElementPointer &element : workspace->elements()) {
+                if (!walked && element->id() == QString::fromLatin1(c.lookedUp))
+                    walked = element;
+            }
+        }
+        EXPECT_EQ(found, walked) << c.name;
+        if (c.holder == 0)
+            EXPECT_FALSE(found) << c.name;
+        else if (c.holder > 0)
+            EXPECT_EQ(found ? found->workspace() : nullptr, (c.holder == 1 ? first : second).get()) << c.name;
+    }
+}
+
 TEST(WorkspaceStore, ListChangesAndWorkspaceChangesReachTheDelegates)
 {
     WorkspaceStore store(dataPath());

@@ -124,8 +124,9 @@ TEST_F(SearchIndexTest, OffersActiveWorkspacesAndTheirShownResourcesInOrderLower
     EXPECT_EQ(state.preparedResourceTexts, (QStringList {u"one"_s, u"three"_s, u"six"_s}));
 }
 
-// Each change leaves the index as a new index over the same store would be, and prepares only
-// the texts the change brought.
+// Each change leaves the index as a new index over the same store would be, prepares only
+// the texts the change brought, and rewrites only its own row of the snapshot where it changed
+// texts alone (every row where it changed which rows there are).
 TEST_F(SearchIndexTest, FollowsEveryChangeOfTheStoreAndPreparesOnlyWhatChanged)
 {
     const struct
@@ -133,9 +134,11 @@ TEST_F(SearchIndexTest, FollowsEveryChangeOfTheStoreAndPreparesOnlyWhatChanged)
         const char *name;
         std::function<void(SearchIndexTest &)> change;
         int prepared;
+        // Rows of the snapshot written again; -1: every row.
+        int rowsWritten = -1;
     } cases[] = {
-        {"rename a workspace", [](SearchIndexTest &t) { t.alpha->setName(QStringLiteral("Aleph")); }, 2},
-        {"change a note", [](SearchIndexTest &t) { t.delta->setNote(QStringLiteral("Evening")); }, 2},
+        {"rename a workspace", [](SearchIndexTest &t) { t.alpha->setName(QStringLiteral("Aleph")); }, 2, 1},
+        {"change a note", [](SearchIndexTest &t) { t.delta->setNote(QStringLiteral("Evening")); }, 2, 1},
         {"archive a workspace", [](SearchIndexTest &t) { t.alpha->setIsArchived(true); }, 0},
         {"bring back an archived one", [](SearchIndexTest &t) { t.beta->setIsArchived(false); }, 0},
         {"turn a template into a workspace", [](SearchIndexTest &t) { t.gamma->setIsTemplate(false); }, 0},
@@ -147,7 +150,8 @@ TEST_F(SearchIndexTest, FollowsEveryChangeOfTheStoreAndPreparesOnlyWhatChanged)
         {"remove a workspace", [](SearchIndexTest &t) { t.store.remove(*t.alpha); }, 0},
         {"move a workspace last", [](SearchIndexTest &t) { t.store.setWorkspaces({t.beta, t.gamma, t.delta, t.alpha}); }, 0},
         {"reverse the workspaces", [](SearchIndexTest &t) { t.store.setWorkspaces({t.delta, t.gamma, t.beta, t.alpha}); }, 0},
-        {"rename a resource", [](SearchIndexTest &t) { t.action(t.alpha, 3)->setName(QStringLiteral("Trois")); }, 1},
+        {"rename a resource", [](SearchIndexTest &t) { t.action(t.alpha, 3)->setName(QStringLiteral("Trois")); }, 1, 1},
+        {"rename a hidden resource", [](SearchIndexTest &t) { t.action(t.alpha, 2)->setName(QStringLiteral("Deux")); }, 1, 0},
         {"hide a resource", [](SearchIndexTest &t) { t.action(t.alpha, 0)->setIsHidden(true); }, 0},
         {"show a hidden resource", [](SearchIndexTest &t) { t.action(t.alpha, 2)->setIsHidden(false); }, 0},
         {"add a resource in the middle", [](SearchIndexTest &t) {
@@ -170,12 +174,15 @@ TEST_F(SearchIndexTest, FollowsEveryChangeOfTheStoreAndPreparesOnlyWhatChanged)
         SearchIndex index(store);
         stateOf(index);
         const qint64 before = index.preparedTextCount();
+        const qint64 rowsBefore = index.writtenRowCount();
         c.change(*this);
         const SearchIndex fresh(store);
         const IndexState state = stateOf(index);
         EXPECT_EQ(state, stateOf(fresh)) << c.name;
         EXPECT_EQ(state.foundInTexts, state.foundInProperties) << c.name;
         EXPECT_EQ(index.preparedTextCount() - before, c.prepared) << c.name;
+        const qint64 rows = state.workspaces.size() + state.resources.size();
+        EXPECT_EQ(index.writtenRowCount() - rowsBefore, c.rowsWritten < 0 ? rows : c.rowsWritten) << c.name;
     }
 }
 
@@ -259,6 +266,49 @@ TEST_F(SearchIndexTest, AHeldSnapshotStaysAsItWasWhileTheIndexMovesOn)
     EXPECT_EQ(held->workspaces, (QList<WorkspacePointer> {alpha, delta}));
     EXPECT_EQ(held->actions.size(), 3);
     EXPECT_EQ(FuzzyMatcher::search(pattern, held->actionTexts), before);
+}
+
+// A long run of renames, read after each as a script's search would and with snapshots held on
+// the way, writes one row each and ends as a fresh index would; the units replaced texts leave
+// behind are dropped on the way (the same ten resources renamed over and over).
+TEST_F(SearchIndexTest, ARunOfRenamesWritesOneRowEachAndEndsAsAFreshIndex)
+{
+    QList<WorkspacePointer> workspaces;
+    for (int w = 0; w < 20; ++w) {
+        QList<WorkspaceElementPointer> elements;
+        for (int r = 0; r < 50; ++r)
+            elements.append(testAction(u"Resource %1 of %2"_s.arg(r).arg(w)));
+        workspaces.append(Workspace::create(u"Workspace %1"_s.arg(w)));
+        workspaces.last()->setElements(elements);
+    }
+    store.setWorkspaces(workspaces);
+    SearchIndex index(store);
+    stateOf(index);
+    const qint64 rowsBefore = index.writtenRowCount();
+    std::vector<std::shared_ptr<const SearchSnapshot>> held;
+    for (int i = 0; i < 1500; ++i) {
+        action(workspaces.at(i % 10), i % 10)->setName(u"Renamed %1"_s.arg(i));
+        if (i % 100 == 0)
+            held.push_back(index.snapshot());
+        ASSERT_EQ(index.allSearchableActions().size(), 20 * 50);
+    }
+    EXPECT_EQ(index.writtenRowCount() - rowsBefore, 1500);
+    const SearchIndex fresh(store);
+    EXPECT_EQ(stateOf(index), stateOf(fresh));
+    // What was held kept the names of its moment: the second resource of the second workspace
+    // was renamed only after the first snapshot was taken.
+    const ActionPointer later = action(workspaces.at(1), 1);
+    const qsizetype row = held.front()->actions.indexOf(later);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(held.front()->actionProperties.at(std::size_t(row)).value(0).text.reachable(), u"resource 1 of 1"_s);
+    EXPECT_EQ(held.front()->actionProperties.front().value(0).text.reachable(), u"renamed 0"_s);
+
+    // A burst without reads between is put in at the next read, one row each as well.
+    const qint64 beforeBurst = index.writtenRowCount();
+    for (int i = 0; i < 300; ++i)
+        action(workspaces.at(19), i % 50)->setName(u"Burst %1"_s.arg(i));
+    EXPECT_EQ(stateOf(index), stateOf(SearchIndex(store)));
+    EXPECT_EQ(index.writtenRowCount() - beforeBurst, 300);
 }
 
 // The store tells its delegates of a rename before its row-level signal: a delegate that
