@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -81,6 +83,7 @@ struct NoteEditor
     }
     void open(const QString &text) { controller.resetText(text); }
     QTextEdit &edit() { return view; }
+    bool pending() const { return view.hasPendingSlices(); }
     // A long note is highlighted, turned into attachments and laid out in slices after it
     // opened; keystrokes are timed after that.
     void settle()
@@ -105,6 +108,7 @@ struct PlainEditor
         view.moveCursor(QTextCursor::End);
     }
     QTextEdit &edit() { return view; }
+    bool pending() const { return false; }
     void settle() { QCoreApplication::processEvents(); }
 };
 
@@ -202,6 +206,84 @@ void TypeAtEndOfLengths(benchmark::State &state, qsizetype size, bool boxes)
     report(state, ours, floor, note);
 }
 
+// The longest time the main thread went without turning to its event loop while a long note
+// opens and settles: a precise 1 ms heartbeat notes each gap between its ticks. `open_ms` is the
+// setting of the text itself (the first stall), `stall_ms` the longest gap after it, both for the
+// note editor and for a QTextEdit given the same text (whose own layout runs in steps too).
+// `colours` makes a note of 3.2 MB where most lines are colour codes (200,000 of them).
+QString colourNote(qsizetype size)
+{
+    QString note;
+    note.reserve(size + 64);
+    for (int i = 0; note.size() < size; ++i) {
+        if (i % 40 == 0)
+            note += QStringLiteral("## Palette %1\n\n").arg(i / 40);
+        note += QStringLiteral("#%1 #%2\n")
+                    .arg(QString::number(0x100000 + (i * 7919) % 0xefffff, 16), QString::number(0x200000 + i % 0xdfffff, 16));
+    }
+    return note;
+}
+
+struct Stalls
+{
+    double open = 0;
+    double longest = 0;
+};
+
+template<typename Editor>
+Stalls stallsWhileOpening(const QString &text)
+{
+    Editor editor;
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    Stalls stalls;
+    qint64 lastTick = -1;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (lastTick >= 0)
+            stalls.longest = qMax(stalls.longest, double(now - lastTick) / 1e6);
+        lastTick = now;
+    });
+    clock.start();
+    editor.open(text);
+    stalls.open = double(clock.nsecsElapsed()) / 1e6;
+    heartbeat.start();
+    // Until the editor's own slices are done, and then as long again (at least a second) for
+    // Qt's layout steps, which run on their own timer.
+    QElapsedTimer settling;
+    settling.start();
+    while (editor.pending() && settling.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const qint64 extra = qMax<qint64>(1000, settling.elapsed());
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < extra)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return stalls;
+}
+
+void OpenLongNote(benchmark::State &state, qsizetype size, bool colours)
+{
+    const QString note = colours ? colourNote(size) : noteText(size, false);
+    std::vector<double> oursOpen, oursStall, floorOpen, floorStall;
+    for (auto _ : state) {
+        const Stalls plain = stallsWhileOpening<PlainEditor>(note);
+        floorOpen.push_back(plain.open);
+        floorStall.push_back(plain.longest);
+        const Stalls mine = stallsWhileOpening<NoteEditor>(note);
+        oursOpen.push_back(mine.open);
+        oursStall.push_back(mine.longest);
+    }
+    state.counters["note_open_ms"] = median(oursOpen);
+    state.counters["note_stall_ms"] = median(oursStall);
+    state.counters["qtextedit_open_ms"] = median(floorOpen);
+    state.counters["qtextedit_stall_ms"] = median(floorStall);
+    state.counters["note_kb"] = double(note.size()) / 1024;
+}
+
 constexpr qsizetype kb100 = 100 * 1024;
 constexpr qsizetype mb1 = 1024 * 1024;
 
@@ -218,6 +300,9 @@ BENCHMARK_CAPTURE(TypeInNote, 1MB_middle, mb1, false, false)->Unit(benchmark::kM
 BENCHMARK_CAPTURE(TypeInNote, 1MB_boxes_end, mb1, true, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(TypeInNote, 1MB_boxes_middle, mb1, true, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(TypeAtEndOfLengths, 1MB, mb1, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(OpenLongNote, 5MB, 5 * mb1, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(OpenLongNote, 3MB_colours, 3355443, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(TypeAtEndOfLengths, 5MB, 5 * mb1, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(TypeAtEndOfLengths, 1MB_boxes, mb1, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

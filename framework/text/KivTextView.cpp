@@ -244,10 +244,17 @@ struct KivTextView::Private
     // is null.
     static constexpr int wholePassBlocks = 2000;
     static constexpr int sliceBlocks = 400;
-    static constexpr int mostSlices = 32;
-    // The paragraphs of one slice: laying out a slice again moves every paragraph after it,
-    // so a very long text takes fewer, longer slices (the work stays linear in its length).
-    int backgroundSlice = sliceBlocks;
+    // A slice of any kind of work (highlighting, attachments, layout) ends after this many
+    // characters too, so that it takes about as long however long the text is: a longer text
+    // takes more slices, never longer ones. Highlighting goes just ahead of the layout while the
+    // layout makes its way through the text, so that a slice lays out only its own paragraphs
+    // (once the layout is through, a changed format moves every paragraph after it).
+    static constexpr qsizetype sliceCharacters = 12000;
+    // The last paragraph of the slice from `first`, before `end`: at most `mostBlocks`
+    // paragraphs and `sliceCharacters` characters, and at least one paragraph.
+    int sliceLast(int first, int end, int mostBlocks) const;
+    // Highlights one slice of the pending stretch and moves its start on.
+    void highlightSlice(int first, int last, int end);
     QTextCursor backgroundFrom;
     QTextCursor backgroundTo;
     bool backgroundScheduled = false;
@@ -756,7 +763,7 @@ void KivTextView::Private::convertInBackground()
         conversionFrom = conversionTo = QTextCursor();
         return;
     }
-    const int last = qMin(first + sliceBlocks * 4, end) - 1;
+    const int last = sliceLast(first, end, sliceBlocks * 4);
     // Moved on before the edit: the cursor stays at the start of the next slice however the
     // attachments shorten this one.
     conversionFrom.setPosition(q->document()->findBlockByNumber(last + 1).position());
@@ -784,7 +791,28 @@ void KivTextView::Private::layOutInBackground()
         return;
     QTextDocument *document = q->document();
     const int last = document->blockCount() - 1;
-    const int through = qMin(layoutNext + sliceBlocks * 4, last);
+    const int through = sliceLast(layoutNext, last + 1, sliceBlocks * 4);
+    // The attachments and the highlighting still to do in this slice go first, so that the
+    // layout lays these paragraphs out once, with their look.
+    if (!conversionFrom.isNull() && !converting && !isUpdatingColors && stepDepth == 0
+        && !textAttachmentPatterns.isEmpty()) {
+        const int first = conversionFrom.block().blockNumber();
+        const int end = conversionTo.block().blockNumber();
+        if (first <= through && first < end) {
+            const int convertLast = qMin(through, end - 1);
+            conversionFrom.setPosition(document->findBlockByNumber(convertLast + 1).position());
+            convertBlocks(first, convertLast);
+            if (convertLast + 1 >= end)
+                conversionFrom = conversionTo = QTextCursor();
+        }
+    }
+    if (!backgroundFrom.isNull() && canUpdateColors && !isUpdatingColors) {
+        const int first = backgroundFrom.block().blockNumber();
+        const int end = backgroundTo.block().blockNumber();
+        if (first <= through && first < end) {
+            highlightSlice(first, qMin(through, end - 1), end);
+        }
+    }
     // Asking for a paragraph's place lays out the text up to it, nothing after it.
     document->documentLayout()->blockBoundingRect(document->findBlockByNumber(through));
     if (through < last) {
@@ -1193,10 +1221,25 @@ void KivTextView::updateColors()
         d->highlightBlocks(count - slice, count - 1, false, d->currentMultilineRanges());
         d->backgroundFrom = QTextCursor(document()->findBlockByNumber(slice));
         d->backgroundTo = QTextCursor(document()->findBlockByNumber(count - slice));
-        d->backgroundSlice = qMax(slice, count / Private::mostSlices);
+        d->statistics.longestSliceCharacters = 0;
         d->scheduleBackgroundHighlighting();
     }
     d->isUpdatingColors = false;
+}
+
+int KivTextView::Private::sliceLast(int first, int end, int mostBlocks) const
+{
+    QTextBlock block = q->document()->findBlockByNumber(first);
+    qsizetype characters = block.length();
+    int last = first;
+    for (block = block.next(); block.isValid() && last + 1 < end && last + 1 - first < mostBlocks;
+         block = block.next()) {
+        characters += block.length();
+        if (characters > sliceCharacters)
+            break;
+        ++last;
+    }
+    return last;
 }
 
 void KivTextView::Private::scheduleBackgroundHighlighting()
@@ -1214,8 +1257,7 @@ void KivTextView::Private::highlightInBackground()
         backgroundFrom = QTextCursor();
         return;
     }
-    // Formats changed while the layout still makes its way through the text left every later
-    // keystroke four times slower (a 1 MB note): they wait until the layout is through.
+    // While the layout makes its way through the text, it highlights the slice ahead of it.
     if (isUpdatingColors || (layoutNext >= 0 && q->isVisible())) {
         scheduleBackgroundHighlighting();
         return;
@@ -1226,16 +1268,21 @@ void KivTextView::Private::highlightInBackground()
         backgroundFrom = QTextCursor();
         return;
     }
-    const int last = qMin(first + backgroundSlice, end) - 1;
+    highlightSlice(first, sliceLast(first, end, sliceBlocks), end);
+    if (!backgroundFrom.isNull())
+        scheduleBackgroundHighlighting();
+}
+
+void KivTextView::Private::highlightSlice(int first, int last, int end)
+{
     isUpdatingColors = true;
     highlightBlocks(first, last, false, currentMultilineRanges());
     isUpdatingColors = false;
-    if (last + 1 >= end) {
+    statistics.longestSliceCharacters = qMax(statistics.longestSliceCharacters, blockSpan(first, last).length);
+    if (last + 1 >= end)
         backgroundFrom = QTextCursor();
-        return;
-    }
-    backgroundFrom.setPosition(q->document()->findBlockByNumber(last + 1).position());
-    scheduleBackgroundHighlighting();
+    else
+        backgroundFrom.setPosition(q->document()->findBlockByNumber(last + 1).position());
 }
 
 void KivTextView::Private::announceHistory()

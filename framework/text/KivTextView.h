@@ -90,6 +90,9 @@ public:
         int lastFirstBlock = -1;
         int lastBlockCount = 0;
         int lastChangedBlockCount = 0;
+        // The most characters one slice of a long text's highlighting covered since the text's
+        // last whole pass began: bounded whatever the text's length.
+        qsizetype longestSliceCharacters = 0;
     };
 
     explicit KivTextView(QWidget *parent = nullptr);

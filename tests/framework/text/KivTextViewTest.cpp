@@ -365,6 +365,37 @@ TEST(KivTextViewTest, ALongTextIsHighlightedInSlicesWhileTheEventLoopRuns)
     expectSameAsDetached(view);
 }
 
+// Each slice of a long text's highlighting covers a bounded stretch of characters, whatever the
+// text's length (a longer text takes more slices, not longer ones), hidden or laid out on screen
+// (where the highlighting goes just ahead of the layout), and ends as a whole pass would.
+TEST(KivTextViewTest, TheSlicesOfALongTextAreBoundedWhateverItsLength)
+{
+    constexpr qsizetype bound = 12000;
+    for (const int lines : {3000, 24000}) {
+        for (const bool shown : {false, true}) {
+            SCOPED_TRACE(testing::Message() << lines << " lines, shown " << shown);
+            MarkdownTextView view;
+            view.resize(500, 300);
+            if (shown)
+                view.show();
+            view.setMarkupMode(MarkupMode::GrayOut);
+            QString text;
+            for (int i = 0; i < lines; ++i)
+                text += (i % 50 == 0 ? u"# Heading %1\n"_s : u"line %1 with **bold** and `code` to make it long\n"_s).arg(i);
+            view.setText(text);
+            view.moveCaretToEnd();
+            const int runsAtOnce = view.highlightingStatistics().runs;
+            QTRY_VERIFY_WITH_TIMEOUT(!view.hasPendingSlices(), 60000);
+            const KivTextView::HighlightingStatistics statistics = view.highlightingStatistics();
+            EXPECT_GT(statistics.longestSliceCharacters, 0);
+            EXPECT_LE(statistics.longestSliceCharacters, bound);
+            EXPECT_GE(statistics.runs - runsAtOnce, (text.size() - 2 * bound) / bound);
+            if (lines == 3000)
+                expectSameAsDetached(view);
+        }
+    }
+}
+
 TEST(KivTextViewTest, ALongTextShowsAtOnceAndScrollsToItsCaretOnceLaidOutInSlices)
 {
     KivTextView view;
