@@ -1,5 +1,6 @@
 #include "framework/controls/AboutWindowController.h"
 
+#include "framework/controls/ActionCollection.h"
 #include "framework/controls/LicenseWindowController.h"
 #include "framework/controls/MovableWindowImageView.h"
 #include "framework/foundation/AttributedStringExtensions.h"
@@ -273,6 +274,11 @@ void AboutWindowController::buildWindow()
     layout->addWidget(m_topImageView);
     layout->addLayout(content);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Escape and Ctrl+W close it from wherever the keyboard is in it, as every window does.
+    auto *actions = new ActionCollection(window, Qt::WindowShortcut);
+    actions->addAction(QStringLiteral("closeWindow"), tr("Close", "the About window's command"),
+        {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}, window, &QWidget::close);
 }
 
 void AboutWindowController::configure()

@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QGuiApplication>
@@ -65,6 +66,23 @@ TEST(AboutWindowController, ShowsTheBundlesNameVersionAndCopyrightAsPlainText)
     EXPECT_TRUE(about->window()->windowTitle().contains(bundle.displayName));
     // Above ordinary windows, as the windows that stay on top are: it is shown only when asked for.
     EXPECT_TRUE(about->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// Escape and Ctrl+W close the window wherever the keyboard is in it.
+TEST(AboutWindowController, EscapeAndControlWCloseTheWindow)
+{
+    auto about = AboutWindowController::createWithWindow(std::nullopt, MoreAppsLink::website, std::nullopt, true);
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        about->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(about->window()));
+        about->window()->activateWindow();
+        QApplication::setActiveWindow(about->window());
+        QWidget *focused = about->window()->findChild<QPushButton *>(QStringLiteral("licenseButton"));
+        ASSERT_TRUE(focused);
+        focused->setFocus();
+        QTest::keySequence(focused, keys);
+        EXPECT_TRUE(testing_support::waitUntil([&] { return !about->window()->isVisible(); })) << keys.toString().toStdString();
+    }
 }
 
 TEST(AboutWindowController, LinksTheMakersSiteAndProfile)
