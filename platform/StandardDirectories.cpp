@@ -15,6 +15,14 @@ QString applicationSupportDirectory()
     return QDir::cleanPath(path);
 }
 
+QString applicationsFolder()
+{
+    // Most personal first: $XDG_DATA_HOME, then $XDG_DATA_DIRS.
+    const QStringList folders = QStandardPaths::locateAll(
+        QStandardPaths::GenericDataLocation, QStringLiteral("applications"), QStandardPaths::LocateDirectory);
+    return folders.isEmpty() ? QStringLiteral("/usr/share/applications") : folders.first();
+}
+
 std::optional<QString> ubiquityContainerDirectory()
 {
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include "app/model/Application.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
 #include "platform/DesktopApplication.h"
+#include "platform/StandardDirectories.h"
 
 #include <QActionGroup>
 #include <QDir>
@@ -74,7 +75,7 @@ FileManagerAppsMenu::FileManagerAppsMenu(QWidget *parent)
     m_chooser = [this](std::function<void(const QString &)> chosen) {
         // Over the window the menu belongs to: the menu itself closes as the panel opens.
         QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-        auto *dialog = new QFileDialog(owner, QString(), QStringLiteral("/usr/share/applications"));
+        auto *dialog = new QFileDialog(owner, QString(), platform::applicationsFolder());
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setNameFilter(tr("Applications (*.desktop *.app)"));
         connect(dialog, &QDialog::accepted, dialog, [dialog, chosen = std::move(chosen)] {

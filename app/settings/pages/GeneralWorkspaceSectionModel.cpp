@@ -6,6 +6,7 @@
 #include "app/model/WorkspaceStore.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
 #include "platform/DesktopApplication.h"
+#include "platform/StandardDirectories.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -169,9 +170,5 @@ bool GeneralWorkspaceSectionModel::chooseFileManager(const QString &path)
 
 QString GeneralWorkspaceSectionModel::applicationsFolder()
 {
-    // The user's own applications first, where there are some; else the system's. The folders
-    // come most personal first ($XDG_DATA_HOME, then $XDG_DATA_DIRS).
-    const QStringList folders = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
-        QStringLiteral("applications"), QStandardPaths::LocateDirectory);
-    return folders.isEmpty() ? QStringLiteral("/usr/share/applications") : folders.first();
+    return platform::applicationsFolder();
 }

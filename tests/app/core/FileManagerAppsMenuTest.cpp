@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileDialog>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,22 @@ TEST_F(FileManagerAppsMenuTest, AChosenApplicationIsStoredByItsIdAndShownBetween
     EXPECT_TRUE(followsTheDesktop());
     EXPECT_EQ(items(menu).size(), 5);
     EXPECT_EQ(items(menu).first(), QStringLiteral("Files [x]"));
+}
+
+// "Choose" opens the open panel over the menu's window in the user's own applications folder.
+TEST_F(FileManagerAppsMenuTest, ChooseOpensInTheUsersOwnApplicationsFolder)
+{
+    QWidget window;
+    FileManagerAppsMenu menu(&window);
+    window.show();
+    menu.actions().last()->trigger(); // "Choose"
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        dialog = window.findChild<QFileDialog *>();
+        return dialog && dialog->isVisible();
+    }));
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(desktop::applicationsFolder()).canonicalPath());
+    dialog->reject();
 }
 
 TEST_F(FileManagerAppsMenuTest, AStoredApplicationThatIsGoneFallsBackToTheDesktopsOwn)
