@@ -183,10 +183,11 @@ TEST(WorkspaceStore, ALookupByIdentifierFollowsEveryChangeOfTheStore)
             }
         }
         EXPECT_EQ(found, walked) << c.name;
-        if (c.holder == 0)
+        if (c.holder == 0) {
             EXPECT_FALSE(found) << c.name;
-        else if (c.holder > 0)
+        } else if (c.holder > 0) {
             EXPECT_EQ(found ? found->workspace() : nullptr, (c.holder == 1 ? first : second).get()) << c.name;
+        }
     }
 }
 
