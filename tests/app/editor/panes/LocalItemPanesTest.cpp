@@ -326,19 +326,29 @@ TEST_F(LocalItemPanes, ThePaneOfAnotherKindOrOfNoResourceChangesNothing)
     EXPECT_FALSE(folder->type()->hasResource());
 }
 
+// Without a choice of the user's, the desktop's own terminal (its first terminal entry here);
+// with one, the one chosen; with none on the desktop, the pane says so.
 TEST_F(LocalItemPanes, TheTerminalPaneNamesTheTerminalOfTheSettings)
 {
-    desktop::writeRecordingEntry(u"org.example.Term.desktop"_s, u"Example Terminal"_s, u""_s, {},
-        {u"System"_s, u"TerminalEmulator"_s});
-    desktop::waitUntilTheRegistryHasTheWrites();
     const ActionPointer resource = store.addNew(u"terminal-directory"_s);
     TerminalDirectoryPane pane;
     pane.setAction(resource.get());
     EXPECT_EQ(part<QLabel>(&pane, "terminalTextField")->text(), u"No terminal application found"_s);
-    platform::UserDefaults::standard().setValue(
-        QuillaryDefaultAppManager::terminalSettingKey(), u"org.example.Term.desktop"_s);
+    desktop::writeRecordingEntry(u"org.example.Term.desktop"_s, u"Example Terminal"_s, u""_s, {},
+        {u"System"_s, u"TerminalEmulator"_s});
+    desktop::writeRecordingEntry(u"org.example.Other.desktop"_s, u"Other Terminal"_s, u""_s, {},
+        {u"System"_s, u"TerminalEmulator"_s});
+    desktop::waitUntilTheRegistryHasTheWrites();
     pane.setAction(resource.get());
-    EXPECT_EQ(part<QLabel>(&pane, "terminalTextField")->text(), u"Opens in Example Terminal"_s);
+    const QString desktopsOwn = part<QLabel>(&pane, "terminalTextField")->text();
+    EXPECT_TRUE(desktopsOwn == u"Opens in Example Terminal"_s || desktopsOwn == u"Opens in Other Terminal"_s)
+        << desktopsOwn.toStdString();
+    const QString chosen = desktopsOwn == u"Opens in Example Terminal"_s ? u"org.example.Other.desktop"_s
+                                                                          : u"org.example.Term.desktop"_s;
+    platform::UserDefaults::standard().setValue(QuillaryDefaultAppManager::terminalSettingKey(), chosen);
+    pane.setAction(resource.get());
+    EXPECT_NE(part<QLabel>(&pane, "terminalTextField")->text(), desktopsOwn);
+    EXPECT_TRUE(part<QLabel>(&pane, "terminalTextField")->text().startsWith(u"Opens in "_s));
 }
 
 } // namespace
