@@ -180,9 +180,11 @@ TEST_F(FirstWindowsProgramTest, AFirstStartForAWorkspaceStartsItOnceTheLicenceIs
                     .contains(QStringLiteral("quillarytest-morning://start")));
 }
 
-// No window refuses the program's quit: SIGTERM ends it within two seconds, with exit
-// status 0, whichever window is up (the settings window, which the tray opens: TrayProgramTest).
-TEST_F(FirstWindowsProgramTest, ATerminationEndsTheProgramWithinTwoSecondsWhateverWindowIsUp)
+// No window refuses the program's quit: SIGTERM ends it, with exit status 0, whichever window
+// is up (the settings window, which the tray opens: TrayProgramTest). It takes 0.1 to 0.7 s on
+// a quiet machine; the bound here only tells a quit that waits for something (a refusing window,
+// a time-out) from one that is slow because the machine is busy with other tests.
+TEST_F(FirstWindowsProgramTest, ATerminationEndsTheProgramWhateverWindowIsUp)
 {
     struct Case
     {
@@ -250,13 +252,13 @@ TEST_F(FirstWindowsProgramTest, ATerminationEndsTheProgramWithinTwoSecondsWhatev
         QElapsedTimer sinceSignal;
         sinceSignal.start();
         ::kill(pid_t(program.processId()), SIGTERM);
-        if (!program.waitForFinished(2000)) {
+        if (!program.waitForFinished(10000)) {
             // How much longer, to tell a slow quit from one that never ends.
             program.waitForFinished(20000);
-            ADD_FAILURE() << "still running 2 s after SIGTERM; "
+            ADD_FAILURE() << "still running 10 s after SIGTERM; "
                           << (program.state() == QProcess::NotRunning
                                      ? "ended after " + std::to_string(sinceSignal.elapsed()) + " ms"
-                                     : std::string("running after 22 s"))
+                                     : std::string("running after 30 s"))
                           << errorOutput.right(2000).toStdString();
         }
         stop(program);

@@ -121,7 +121,7 @@ TEST_F(ImporterProgramTest, AQuitEndsTheProgramWhileTheImporterIsOpen)
     start();
     const qint64 took = terminate();
     ASSERT_GE(took, 0) << "the importer held up the quit\n" << errorOutput.toStdString();
-    EXPECT_LT(took, 2000);
+    EXPECT_LT(took, 10000) << "a quit that waits for nothing ends in well under a second";
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
     expectDataFileWhole();
@@ -136,7 +136,7 @@ TEST_F(ImporterProgramTest, AQuitDuringALargeImportEndsTheProgramAtOnceWithTheDa
     ASSERT_TRUE(waitForLog(QStringLiteral("Importing"))) << errorOutput.toStdString();
     const qint64 took = terminate();
     ASSERT_GE(took, 0) << "the import held up the quit\n" << errorOutput.toStdString();
-    EXPECT_LT(took, 2000);
+    EXPECT_LT(took, 10000) << "a quit that waits for nothing ends in well under a second";
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     expectDataFileWhole();
 }

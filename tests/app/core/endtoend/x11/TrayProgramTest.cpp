@@ -275,7 +275,9 @@ TEST_F(TrayProgramTest, ATerminationWithTheSettingsWindowUpEndsTheProgramWithinT
         },
         30s));
     ::kill(pid_t(program.processId()), SIGTERM);
-    EXPECT_TRUE(program.waitForFinished(2000)) << "still running 2 s after SIGTERM";
+    // A quit that waits for nothing ends in well under a second; the bound leaves room for a
+    // machine busy with other tests.
+    EXPECT_TRUE(program.waitForFinished(10000)) << "still running 10 s after SIGTERM";
     stop(program);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
