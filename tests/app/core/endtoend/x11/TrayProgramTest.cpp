@@ -250,7 +250,7 @@ TEST_F(TrayProgramTest, AboutComesUpInFrontOfTheAlwaysOnTopEditor)
 }
 
 // The settings window, opened from the tray: SIGTERM ends the program within two seconds.
-TEST_F(TrayProgramTest, ATerminationWithTheSettingsWindowUpEndsTheProgramWithinTwoSeconds)
+TEST_F(TrayProgramTest, ATerminationWithTheSettingsWindowUpEndsTheProgram)
 {
     start();
     int settings = 0;
