@@ -199,7 +199,8 @@ TEST(PluginApplicationsStore, ALargeListIsParsedOncePerVersionAndOffTheMainThrea
         const quint64 all = platform::PropertyList::filesParsed(false);
         changed.clear();
         store.reloadInBackground();
-        ASSERT_TRUE(changed.wait());
+        // Parsing 7.8 MB takes seconds under a sanitizer or a busy machine.
+        ASSERT_TRUE(changed.wait(int(std::chrono::milliseconds(testing_support::patience).count())));
         const QStringList rows = readRows();
         ASSERT_EQ(rows.size(), 20);
         EXPECT_EQ(rows.first(), QStringLiteral("Large") + QString::fromLatin1(version) + QStringLiteral("Largeorg.example.Large+"));
