@@ -11,7 +11,6 @@
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -237,22 +236,73 @@ ApplicationService::Role ApplicationService::requestName(std::chrono::millisecon
     return d->role;
 }
 
+namespace {
+
+// Blocks the calling thread until the name's owner (empty when nobody owns it) is one that
+// `settled` takes, or the wait passes; answers whether it was. The watch runs on a thread of
+// its own, over a bus connection of its own, whose event loop is that thread's only one: the
+// caller runs no loop while it waits, so nothing of the program (a queued call, a timer, a
+// window's event) can run inside the wait. Owning a name is the bus's, not a connection's, so
+// any connection sees it change.
+bool waitForOwner(const QString &name, const std::function<bool(const QString &owner)> &settled,
+    std::chrono::milliseconds wait)
+{
+    static std::atomic<int> serial = 0;
+    const QString connectionName = QStringLiteral("quillary-owner-watch-%1").arg(++serial);
+    bool reached = false;
+    // Made and dropped on the watch's thread, which owns them.
+    std::unique_ptr<QDBusServiceWatcher> watcher;
+    QThread watch;
+    watch.setObjectName(QStringLiteral("ApplicationService owner watch"));
+    QObject::connect(
+        &watch, &QThread::started, &watch,
+        [&] {
+            QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+            if (!bus.isConnected()) {
+                QThread::currentThread()->quit();
+                return;
+            }
+            // Watched before asking, so that a change in between is not missed.
+            watcher = std::make_unique<QDBusServiceWatcher>(name, bus, QDBusServiceWatcher::WatchForOwnerChange);
+            QObject::connect(watcher.get(), &QDBusServiceWatcher::serviceOwnerChanged, watcher.get(),
+                [&](const QString &, const QString &, const QString &newOwner) {
+                    if (settled(newOwner)) {
+                        reached = true;
+                        QThread::currentThread()->quit();
+                    }
+                });
+            const QDBusReply<QString> owner = bus.interface()->serviceOwner(name);
+            if (settled(owner.isValid() ? owner.value() : QString())) {
+                reached = true;
+                QThread::currentThread()->quit();
+                return;
+            }
+            QTimer::singleShot(wait, watcher.get(), [] { QThread::currentThread()->quit(); });
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &watch, &QThread::finished, &watch,
+        [&] {
+            watcher.reset();
+            QDBusConnection::disconnectFromBus(connectionName);
+        },
+        Qt::DirectConnection);
+    watch.start();
+    watch.wait();
+    return reached;
+}
+
+} // namespace
+
 bool ApplicationService::waitForRelease(std::chrono::milliseconds wait)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return true;
-    QDBusConnectionInterface *interface = bus.interface();
-    // Before the program has any object, timer or window of its own, as waitForName().
-    QEventLoop loop;
-    QDBusServiceWatcher watcher(d->serviceName, bus, QDBusServiceWatcher::WatchForUnregistration);
-    connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop, &QEventLoop::quit);
-    if (!interface->isServiceRegistered(d->serviceName).value())
+    if (!bus.interface()->isServiceRegistered(d->serviceName).value())
         return true;
     qCInfo(lcPlatform).noquote() << "Waiting for the running instance to release" << d->serviceName;
-    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
-    loop.exec();
-    return !interface->isServiceRegistered(d->serviceName).value();
+    return waitForOwner(d->serviceName, [](const QString &owner) { return owner.isEmpty(); }, wait);
 }
 
 bool ApplicationService::waitForInstance(std::chrono::milliseconds wait)
@@ -260,36 +310,18 @@ bool ApplicationService::waitForInstance(std::chrono::milliseconds wait)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    QDBusConnectionInterface *interface = bus.interface();
-    // Runs where waitForName() may: before the program has any object, timer or window of its
-    // own, so nothing of ours runs inside this loop.
-    QEventLoop loop;
-    // Watched before asking, so that a name owned in between is not missed.
-    QDBusServiceWatcher watcher(d->serviceName, bus, QDBusServiceWatcher::WatchForRegistration);
-    connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
-    if (interface->isServiceRegistered(d->serviceName).value())
+    if (bus.interface()->isServiceRegistered(d->serviceName).value())
         return true;
     qCInfo(lcPlatform).noquote() << "Waiting for the starting instance to own" << d->serviceName;
-    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
-    loop.exec();
-    return interface->isServiceRegistered(d->serviceName).value();
+    return waitForOwner(d->serviceName, [](const QString &owner) { return !owner.isEmpty(); }, wait);
 }
 
 bool ApplicationService::waitForName(std::chrono::milliseconds wait)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusConnectionInterface *interface = bus.interface();
-    const auto ownsName = [&] { return interface->serviceOwner(d->serviceName).value() == bus.baseService(); };
-    // The one loop of the program's own besides the application's: registerInstance() runs
-    // before the program has any object, timer or window (main() calls it first), so nothing
-    // of ours can run inside it; the bus connection's word that the name is ours comes through
-    // this thread's event loop.
-    QEventLoop loop;
-    // Connected before queueing, so that the bus's word that the name is ours is not missed.
-    connect(interface, &QDBusConnectionInterface::serviceRegistered, &loop, [&](const QString &name) {
-        if (name == d->serviceName)
-            loop.quit();
-    });
+    const QString self = bus.baseService();
+    const auto ownsName = [&] { return interface->serviceOwner(d->serviceName).value() == self; };
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> queued = interface->registerService(
         d->serviceName, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (!queued.isValid())
@@ -297,9 +329,7 @@ bool ApplicationService::waitForName(std::chrono::milliseconds wait)
     if (queued.value() == QDBusConnectionInterface::ServiceRegistered || ownsName())
         return true;
     qCInfo(lcPlatform).noquote() << "Waiting for the running instance to release" << d->serviceName;
-    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
-    loop.exec();
-    if (ownsName())
+    if (waitForOwner(d->serviceName, [&self](const QString &owner) { return owner == self; }, wait) || ownsName())
         return true;
     // Still held: leave the queue, so that the name does not come to a process that has
     // handed over and ended. It may have come in between; then it is ours after all.

@@ -76,12 +76,12 @@ public:
     Role prepareInstance(bool waitForRelease = false);
     // The second half: asks for the name as registerInstance() does; secondary when another
     // process took it meanwhile. After prepareInstance() answered primary. With a wait for
-    // release it runs an event loop of its own while it waits: only for a program that has no
-    // object, timer or window yet (the program waits with waitForRelease() first, and asks
-    // without a wait).
+    // release, the calling thread is blocked while it waits (nothing of the program runs
+    // meanwhile); the program waits with waitForRelease() first, and asks without a wait.
     Role requestName(std::chrono::milliseconds waitForRelease = std::chrono::milliseconds::zero());
-    // For a start in place of a quitting instance, before it makes anything of its own: waits
-    // until nobody owns the name, up to the wait; true when nobody does.
+    // For a start in place of a quitting instance, before it makes anything of its own: blocks
+    // until nobody owns the name, up to the wait; true when nobody does. Like the other waits,
+    // it runs no event loop on the calling thread.
     bool waitForRelease(std::chrono::milliseconds wait);
     // For a start that finds another copy using the data while nobody owns the name: that copy
     // is starting, and owns the name once it serves everything. Waits until some process owns

@@ -6,7 +6,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QSignalSpy>
-#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -98,12 +97,28 @@ TEST(ApplicationService, AProgramStartedInPlaceOfAQuittingOneWaitsForTheName)
 {
     using namespace std::chrono_literals;
     const QString name = QStringLiteral("com.kivora.Quillary");
-    // The quitting instance lets go of the name a moment after the new one asked for it.
+    // The quitting instance lets go of the name once the new one waits in the queue for it: from
+    // another thread, since the wait holds this one and runs nothing of it meanwhile.
     QDBusConnection old = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("old"));
     ASSERT_TRUE(old.registerService(name));
-    QTimer::singleShot(200ms, [&] { old.unregisterService(name); });
+    const QString self = QDBusConnection::sessionBus().baseService();
+    std::atomic<bool> released = false;
+    std::thread quitting([&] {
+        const auto queued = [&] {
+            const QDBusMessage reply = old.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+                QStringLiteral("ListQueuedOwners")) << name);
+            return reply.arguments().value(0).toStringList().contains(self);
+        };
+        const auto deadline = std::chrono::steady_clock::now() + testing_support::patience;
+        while (!queued() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        released = old.unregisterService(name);
+    });
     platform::ApplicationService service;
     EXPECT_EQ(service.registerInstance(20s), platform::ApplicationService::Role::primary);
+    quitting.join();
+    EXPECT_TRUE(released);
     EXPECT_EQ(QDBusConnection::sessionBus().interface()->serviceOwner(name).value(),
         QDBusConnection::sessionBus().baseService());
     QDBusConnection::disconnectFromBus(QStringLiteral("old"));
