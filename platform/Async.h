@@ -7,6 +7,7 @@
 #include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QPointer>
 #include <QThread>
 #include <QThreadPool>
 
@@ -107,6 +108,34 @@ void onFinished(const QFuture<T> &future, QObject *context, Callback &&callback)
                 callback(finished.result());
         });
     watcher->setFuture(future);
+}
+
+namespace async_detail {
+
+struct Nothing
+{
+    template <typename... Arguments>
+    void operator()(Arguments &&...) const
+    { }
+};
+
+} // namespace async_detail
+
+// Binds a plain callback (a job's "done", an answer handed on through a std::function) to a
+// context object, as a connection with a context is bound: while the context lives the callback
+// is called on the spot; once it is gone, `otherwise` is called instead with the same arguments
+// (nothing, when none is given). For the context's thread. The callback captures `this` and
+// needs no guard of its own.
+template <typename Callback, typename Otherwise = async_detail::Nothing>
+auto whileAlive(QObject *context, Callback &&callback, Otherwise &&otherwise = {})
+{
+    return [guard = QPointer<QObject>(context), callback = std::forward<Callback>(callback),
+               otherwise = std::forward<Otherwise>(otherwise)](auto &&...arguments) {
+        if (guard)
+            callback(std::forward<decltype(arguments)>(arguments)...);
+        else
+            otherwise(std::forward<decltype(arguments)>(arguments)...);
+    };
 }
 
 } // namespace platform

@@ -1,9 +1,10 @@
 #include "app/scripting/AnswerPacer.h"
 
+#include "platform/Async.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QMetaObject>
-#include <QPointer>
 
 namespace {
 
@@ -77,17 +78,10 @@ void AnswerPacer::next()
         m_out[caller].append(ticket);
         ++m_outTotal;
         ++m_making[caller];
-        QPointer<AnswerPacer> self(this);
-        work([self, caller, ticket] {
+        work(platform::whileAlive(this, [this, caller, ticket] {
             // From the next pass of the event loop: the work may call this before it returns.
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, caller, ticket] {
-                    if (self)
-                        self->sent(caller, ticket);
-                },
-                Qt::QueuedConnection);
-        });
+            QMetaObject::invokeMethod(this, [this, caller, ticket] { sent(caller, ticket); }, Qt::QueuedConnection);
+        }));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/scripting/CommandQueue.h"
 
+#include "platform/Async.h"
+
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
@@ -88,51 +90,58 @@ void CommandQueue::release(const QString &caller)
 
 CommandQueue::Done CommandQueue::doneFor(const QString &caller, bool interactive)
 {
-    QPointer<CommandQueue> self(this);
     auto once = std::make_shared<bool>(false);
     const quint64 generation = m_generation;
-    return [self, once, caller, interactive, generation] {
-        if (!self || *once)
+    // A request may be done after the queue is gone (its alert outlived the program's
+    // services): then there is nothing to release.
+    return platform::whileAlive(this, [this, once, caller, interactive, generation] {
+        if (*once)
             return;
         *once = true;
-        self->release(caller);
-        if (interactive && self->m_generation == generation && self->m_busy)
-            self->m_busy = false;
-        self->schedule();
-    };
+        release(caller);
+        if (interactive && m_generation == generation && m_busy)
+            m_busy = false;
+        schedule();
+    });
 }
 
-void CommandQueue::run(Job job, Done done)
+void CommandQueue::post(Job job, Done done)
 {
-    if (!m_gate) {
-        job(std::move(done));
-        return;
-    }
-    m_gate([job = std::move(job), done = std::move(done)] { job(done); });
+    // From an event of its own with the queue as context: a request that ends the queue (its
+    // owner goes with the program's services) drops those that were to run after it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, job = std::move(job), done = std::move(done)]() mutable {
+            if (!m_gate) {
+                job(std::move(done));
+                return;
+            }
+            // The gate may hold it past the queue (the licence is still being asked at quit).
+            m_gate(platform::whileAlive(this, [job = std::move(job), done = std::move(done)] { job(done); }));
+        },
+        Qt::QueuedConnection);
 }
 
-bool CommandQueue::runInteractive()
+void CommandQueue::takeInteractive()
 {
     if (m_busy || m_interactive.empty())
-        return false;
+        return;
     if (QWindow *modal = QGuiApplication::modalWindow(); modal && modal->isVisible()) {
         waitFor(modal);
-        return false;
+        return;
     }
     Waiting waiting = std::move(m_interactive.front());
     m_interactive.pop_front();
     m_busy = true;
     ++m_generation;
-    run(std::move(waiting.job), doneFor(waiting.caller, true));
-    return true;
+    post(std::move(waiting.job), doneFor(waiting.caller, true));
 }
 
 void CommandQueue::runPass()
 {
-    const QPointer<CommandQueue> self(this);
     // One turn of each caller waiting now; those that come during the pass wait for the next.
-    int ran = 0;
-    for (std::size_t turns = m_turns.size(); turns > 0 && ran < maxPerPass && self; --turns, ++ran) {
+    int taken = 0;
+    for (std::size_t turns = m_turns.size(); turns > 0 && taken < maxPerPass; --turns, ++taken) {
         const QString caller = m_turns.front();
         m_turns.pop_front();
         const auto found = m_immediate.find(caller);
@@ -144,11 +153,8 @@ void CommandQueue::runPass()
             m_immediate.erase(found);
         else
             m_turns.push_back(caller);
-        run(std::move(job), doneFor(caller, false));
+        post(std::move(job), doneFor(caller, false));
     }
-    if (!self)
-        return;
-    runInteractive();
-    if (self)
-        schedule();
+    takeInteractive();
+    schedule();
 }

@@ -68,11 +68,11 @@ private:
 
     void schedule();
     void runPass();
-    bool runInteractive();
+    void takeInteractive();
     void waitFor(QWindow *modal);
     Done doneFor(const QString &caller, bool interactive);
     void release(const QString &caller);
-    void run(Job job, Done done);
+    void post(Job job, Done done);
 
     std::deque<Waiting> m_interactive;
     // The immediate requests of each caller, and the callers with any, in turn.

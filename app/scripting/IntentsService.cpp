@@ -1,12 +1,12 @@
 #include "app/scripting/IntentsService.h"
 
 #include "app/scripting/CallerWatch.h"
-
 #include "app/scripting/CommandQueue.h"
 #include "app/scripting/IntentHandlers.h"
 #include "app/scripting/Logging.h"
 #include "app/scripting/ScriptingError.h"
 #include "app/scripting/ScriptingService.h"
+#include "platform/Async.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -178,21 +178,21 @@ bool IntentsService::Private::handleMessage(const QDBusMessage &message, const Q
         fail(key, QStringLiteral("The application is quitting"));
         return true;
     }
-    QPointer<Private> self(this);
-    const bool taken = m_queue->enqueue([self, key](CommandQueue::Done done) {
-        if (!self) {
-            done();
-            return;
-        }
-        const auto pending = self->m_pending.find(key);
-        // Answered while it waited (its caller left): nothing to do.
-        if (pending == self->m_pending.end()) {
-            done();
-            return;
-        }
-        pending->second.done = std::move(done);
-        self->run(key);
-    }, kindOf(message), message.service());
+    // The queue is the scripting service's, which may outlive this one: a request that comes to
+    // run after this service has gone is only done.
+    const bool taken = m_queue->enqueue(platform::whileAlive(
+        this,
+        [this, key](CommandQueue::Done done) {
+            const auto pending = m_pending.find(key);
+            // Answered while it waited (its caller left): nothing to do.
+            if (pending == m_pending.end()) {
+                done();
+                return;
+            }
+            pending->second.done = std::move(done);
+            run(key);
+        },
+        [](const CommandQueue::Done &done) { done(); }), kindOf(message), message.service());
     if (!taken)
         answer(key, message.createErrorReply(CommandQueue::limitsExceededError(),
             QStringLiteral("Too many requests waiting; answer the earlier ones first")), true);
@@ -268,19 +268,17 @@ void IntentsService::Private::run(quint64 key)
 
     // The handlers answer on the main thread, now or later (after an alert, once the shortcuts
     // tool has listed); whichever comes, the request is answered once.
-    QPointer<Private> self(this);
-    auto answerError = [self, key](const Error &failed) {
-        if (self)
-            self->answer(key,
-                self->m_pending.count(key) ? self->m_pending.at(key).message.createErrorReply(
-                    dbusErrorName(failed), failed.localizedDescription())
-                                           : QDBusMessage(),
-                true);
-    };
-    auto answerValues = [self, key](const QVariantList &values) {
-        if (self && self->m_pending.count(key))
-            self->answer(key, self->m_pending.at(key).message.createReply(values), false);
-    };
+    const std::function<void(const Error &)> answerError = platform::whileAlive(this, [this, key](const Error &failed) {
+        answer(key,
+            m_pending.count(key)
+                ? m_pending.at(key).message.createErrorReply(dbusErrorName(failed), failed.localizedDescription())
+                : QDBusMessage(),
+            true);
+    });
+    const std::function<void(const QVariantList &)> answerValues = platform::whileAlive(this, [this, key](const QVariantList &values) {
+        if (m_pending.count(key))
+            answer(key, m_pending.at(key).message.createReply(values), false);
+    });
 
     if (member == QLatin1String("Resolve") || member == QLatin1String("ProvideOptions")) {
         if (message.signature() != QLatin1String("ssa{sv}"))

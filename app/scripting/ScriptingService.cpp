@@ -824,14 +824,10 @@ bool ScriptingService::Private::handleMessage(const QDBusMessage &message, const
         m_awaited.emplace(key, AwaitedCall {message.service(), {}});
         m_callers->watch(message.service());
     }
-    QPointer<Private> self(this);
-    const bool taken = m_queue->enqueue([self, key, awaited, message, connection](CommandQueue::Done done) {
-        if (!self) {
-            done();
-            return;
-        }
-        const auto call = self->m_awaited.find(key);
-        if (awaited && call == self->m_awaited.end()) {
+    // The queue is this service's own: a job runs only while both are there.
+    const bool taken = m_queue->enqueue([this, key, awaited, message, connection](CommandQueue::Done done) {
+        const auto call = m_awaited.find(key);
+        if (awaited && call == m_awaited.end()) {
             // Its caller left while it waited: nobody is there to take the answer.
             done();
             return;
@@ -839,12 +835,10 @@ bool ScriptingService::Private::handleMessage(const QDBusMessage &message, const
         auto request = std::make_shared<Request>(message, connection, std::move(done));
         if (awaited) {
             call->second.running = request;
-            request->onFinished = [self, key] {
-                if (self)
-                    self->forgetCall(key);
-            };
+            // A request may be answered after the service has gone (its alert outlived it).
+            request->onFinished = platform::whileAlive(this, [this, key] { forgetCall(key); });
         }
-        self->dispatch(request);
+        dispatch(request);
     }, kindOf(message), message.service());
     if (!taken) {
         // The caller has as many requests waiting as it may (or everyone together has).
@@ -981,7 +975,8 @@ QString ScriptingService::Private::introspectionXml(const QString &path) const
 void ScriptingService::Private::callerProgram(
     const RequestPointer &request, std::function<void(const ScriptingCaller &)> then)
 {
-    // Asked of the bus without waiting for it: the answer continues the request.
+    // Asked of the bus without waiting for it: the answer continues the request, only while
+    // this service lives (the watcher is its child).
     QDBusMessage query = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
         QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
         QStringLiteral("GetConnectionUnixProcessID"));
@@ -1230,12 +1225,9 @@ void ScriptingService::Private::handleProperties(const RequestPointer &request, 
         else if (workspace)
             value = workspaceProperty(*workspace, name);
         else if (element && name == QLatin1String("JsonConfiguration")) {
-            QPointer<Private> self(this);
             const QString identifier = element->id();
-            callerProgram(request, [self, request, identifier](const ScriptingCaller &caller) {
-                if (!self)
-                    return request->fail(failedErrorName, QStringLiteral("The application is quitting"));
-                const Result<QString> configuration = self->m_commands.configuration(identifier, caller);
+            callerProgram(request, [this, request, identifier](const ScriptingCaller &caller) {
+                const Result<QString> configuration = m_commands.configuration(identifier, caller);
                 if (!configuration)
                     return request->fail(configuration.error());
                 request->reply(QVariant::fromValue(QDBusVariant(*configuration)));
@@ -1271,12 +1263,9 @@ void ScriptingService::Private::handleProperties(const RequestPointer &request, 
                 const std::optional<QString> text = stringValue(value);
                 if (!text)
                     return request->fail(wrongType(name, QStringLiteral("s")));
-                QPointer<Private> self(this);
                 const QString identifier = element->id();
-                callerProgram(request, [self, request, identifier, text](const ScriptingCaller &caller) {
-                    if (!self)
-                        return request->fail(failedErrorName, QStringLiteral("The application is quitting"));
-                    const Result<void> stored = self->m_commands.setConfiguration(identifier, *text, caller);
+                callerProgram(request, [this, request, identifier, text](const ScriptingCaller &caller) {
+                    const Result<void> stored = m_commands.setConfiguration(identifier, *text, caller);
                     if (!stored)
                         return request->fail(stored.error());
                     request->reply();
@@ -1340,26 +1329,21 @@ void ScriptingService::Private::managedObjects(const RequestPointer &request)
     // the windows, the tray and other callers must not wait for: the store is copied here (one
     // copy for every answer until it changes), and a worker writes and sends the answer while
     // the queue goes on. One caller has one such answer out at a time (the pacer).
-    QPointer<Private> self(this);
-    const bool taken = m_pacer->run(request->message().service(), [self, request](AnswerPacer::Sent sent) {
-        if (!self) {
-            request->abandon();
-            sent();
-            return;
-        }
-        std::shared_ptr<const TreeSnapshot> tree = self->sharedTree();
+    // The pacer is this service's own: its work runs only while both are there.
+    const bool taken = m_pacer->run(request->message().service(), [this, request](AnswerPacer::Sent sent) {
+        std::shared_ptr<const TreeSnapshot> tree = sharedTree();
         const QDBusMessage reply = request->message().createReply(QVariant::fromValue(
             ManagedObjects {[tree = std::move(tree)](QDBusArgument &argument) { writeTree(argument, *tree); }}));
-        ++self->m_treeAnswers;
-        platform::onFinished(platform::runAsync(self->m_treeWriter,
+        ++m_treeAnswers;
+        platform::onFinished(platform::runAsync(m_treeWriter,
                                  [reply, connection = request->connection()]() mutable { connection.send(reply); }),
-            self.data(), [self, sent] {
+            this, [this, sent] {
                 sent();
-                if (--self->m_treeAnswers > 0)
+                if (--m_treeAnswers > 0)
                     return;
                 // Sent after the answer: the connection sends in the order it was handed messages.
-                for (const QDBusMessage &signal : std::exchange(self->m_heldSignals, {}))
-                    self->m_connection.send(signal);
+                for (const QDBusMessage &signal : std::exchange(m_heldSignals, {}))
+                    m_connection.send(signal);
             });
         request->passOn();
     });
@@ -1400,7 +1384,6 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
             return request->fail(result.error());
         request->reply(*result);
     };
-    QPointer<Private> self(this);
 
     if (member == QLatin1String("Ping")) {
         if (expect(""))
@@ -1485,10 +1468,8 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
         if (!expect("s"))
             return;
         const QString identifier = text(0);
-        callerProgram(request, [self, request, identifier](const ScriptingCaller &caller) {
-            if (!self)
-                return request->fail(failedErrorName, QStringLiteral("The application is quitting"));
-            const Result<QString> configuration = self->m_commands.configuration(identifier, caller);
+        callerProgram(request, [this, request, identifier](const ScriptingCaller &caller) {
+            const Result<QString> configuration = m_commands.configuration(identifier, caller);
             configuration ? request->reply(*configuration) : request->fail(configuration.error());
         });
     } else if (member == QLatin1String("SetConfiguration")) {
@@ -1496,20 +1477,16 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
             return;
         const QString identifier = text(0);
         const QString configuration = text(1);
-        callerProgram(request, [self, request, identifier, configuration](const ScriptingCaller &caller) {
-            if (!self)
-                return request->fail(failedErrorName, QStringLiteral("The application is quitting"));
-            const Result<void> stored = self->m_commands.setConfiguration(identifier, configuration, caller);
+        callerProgram(request, [this, request, identifier, configuration](const ScriptingCaller &caller) {
+            const Result<void> stored = m_commands.setConfiguration(identifier, configuration, caller);
             stored ? request->reply(true) : request->fail(stored.error());
         });
     } else if (member == QLatin1String("GetGlobalConfiguration")) {
         if (!expect("s"))
             return;
         const QString bundle = text(0);
-        callerProgram(request, [self, request, bundle](const ScriptingCaller &caller) {
-            if (!self)
-                return request->fail(failedErrorName, QStringLiteral("The application is quitting"));
-            const Result<QString> configuration = self->m_commands.globalConfiguration(bundle, caller);
+        callerProgram(request, [this, request, bundle](const ScriptingCaller &caller) {
+            const Result<QString> configuration = m_commands.globalConfiguration(bundle, caller);
             configuration ? request->reply(*configuration) : request->fail(configuration.error());
         });
     } else if (member == QLatin1String("SetGlobalConfiguration")) {
@@ -1517,10 +1494,8 @@ void ScriptingService::Private::handleRoot(const RequestPointer &request)
             return;
         const QString bundle = text(0);
         const QString configuration = text(1);
-        callerProgram(request, [self, request, bundle, configuration](const ScriptingCaller &caller) {
-            if (!self)
-                return request->fail(failedErrorName, QStringLiteral("The application is quitting"));
-            const Result<void> saved = self->m_commands.setGlobalConfiguration(bundle, configuration, caller);
+        callerProgram(request, [this, request, bundle, configuration](const ScriptingCaller &caller) {
+            const Result<void> saved = m_commands.setGlobalConfiguration(bundle, configuration, caller);
             saved ? request->reply(true) : request->fail(saved.error());
         });
     } else if (member == QLatin1String("GetPluginPath")) {
