@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
@@ -89,12 +90,14 @@ inline int runLater(const QStringList &arguments)
 
 // A private desktop on which the morning workspace's link scheme has a recording handler, and
 // the data folder made. The licence agreement counts as accepted, and the tutorial as seen, on
-// an earlier run, so that start-up goes on without asking.
+// an earlier run of this version, so that start-up goes on without asking and no release notes
+// come up a moment later over the windows under test (a test of them sets an earlier version).
 inline void prepareDesktop()
 {
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
     defaults.setValue(QStringLiteral("didAcceptLicense"), true);
     defaults.setValue(QStringLiteral("openStartUpWindow"), false);
+    defaults.setValue(QStringLiteral("FirstInstalledVersion"), platform::Bundle::main().shortVersion);
     defaults.synchronize();
     testing_support::desktop::isolate();
     testing_support::desktop::writeRecordingEntry(QStringLiteral("quillary-test-morning.desktop"),

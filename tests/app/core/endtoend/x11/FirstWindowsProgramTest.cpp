@@ -1,4 +1,3 @@
-#include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowList.h"
 #include "tests/app/core/endtoend/ProgramTestSupport.h"
@@ -226,8 +225,6 @@ TEST_F(FirstWindowsProgramTest, ATerminationEndsTheProgramWhateverWindowIsUp)
         SCOPED_TRACE(c.name);
         prepareDesktop();
         platform::UserDefaults &defaults = platform::UserDefaults::standard();
-        // Installed as this version: no release notes, unless the case says otherwise.
-        defaults.setValue(QStringLiteral("FirstInstalledVersion"), platform::Bundle::main().shortVersion);
         const QStringList arguments = c.prepare(defaults);
         ASSERT_TRUE(defaults.synchronize());
         errorOutput.clear();

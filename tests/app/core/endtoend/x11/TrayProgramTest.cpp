@@ -1,4 +1,3 @@
-#include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowList.h"
 #include "tests/app/core/endtoend/ProgramTestSupport.h"
@@ -101,10 +100,6 @@ protected:
         if (!testing_support::hasWindowManager() || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
             GTEST_SKIP() << "openbox and xprop are needed (scripts/deps installs them)";
         prepareDesktop();
-        // Installed as this version: no release notes over the windows under test.
-        platform::UserDefaults::standard().setValue(
-            QStringLiteral("FirstInstalledVersion"), platform::Bundle::main().shortVersion);
-        ASSERT_TRUE(platform::UserDefaults::standard().synchronize());
         ASSERT_TRUE(useWorkspaces(QStringLiteral("../fixtures/workspaces.json")));
         QDBusConnection bus = QDBusConnection::sessionBus();
         ASSERT_TRUE(bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
