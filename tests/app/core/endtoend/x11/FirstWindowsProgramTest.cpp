@@ -1,7 +1,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/WindowList.h"
 #include "tests/app/core/endtoend/ProgramTestSupport.h"
-#include "tests/app/core/endtoend/x11/X11Typing.h"
+#include "tests/app/core/endtoend/x11/X11Desktop.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkspaceNoticeListener.h"
 
@@ -10,7 +10,6 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRasterWindow>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -23,42 +22,10 @@
 namespace {
 
 using namespace program_test;
+using namespace x11_desktop;
 using namespace std::chrono_literals;
 
 const QString morning = QStringLiteral("5A1D0C3E-7B21-4F0A-9C55-2E8D1B6F0001");
-
-QString output(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The window's property as xprop prints it ("NAME(TYPE) = value").
-QString property(quint64 window, const QString &name)
-{
-    return output(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), name});
-}
-
-// The window that has the keyboard, as the window manager says (_NET_ACTIVE_WINDOW).
-quint64 activeWindow()
-{
-    const QString active = output(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
-    const qsizetype at = active.lastIndexOf(QLatin1Char(' '));
-    return at < 0 ? 0 : active.mid(at + 1).split(QLatin1Char(',')).value(0).toULongLong(nullptr, 16);
-}
-
-// The program's managed windows, top-most first.
-QList<platform::WindowList::Window> windowsOf(qint64 pid)
-{
-    QList<platform::WindowList::Window> own;
-    for (const platform::WindowList::Window &window : platform::WindowList::windows()) {
-        if (window.ownerProcessIdentifier == pid && !window.isMinimized)
-            own.append(window);
-    }
-    return own;
-}
 
 // The program on a private X server under openbox, as a user meets it.
 class FirstWindowsProgramTest : public ::testing::Test
@@ -73,12 +40,7 @@ protected:
             GTEST_SKIP() << "xprop and xdotool are needed to see and type into the program's windows";
         prepareDesktop();
         ASSERT_TRUE(useWorkspaces(QStringLiteral("../fixtures/workspaces.json")));
-        ASSERT_TRUE(testing_support::startWindowManager(windowManager));
-        // The window manager is at work once it lists a window: a probe of this process first.
-        QRasterWindow probe;
-        probe.resize(40, 40);
-        probe.show();
-        ASSERT_TRUE(testing_support::waitUntil([] { return platform::WindowList::seesOtherPrograms(); }, 30s));
+        ASSERT_TRUE(startWindowManager(windowManager));
     }
     void TearDown() override
     {

@@ -1,5 +1,5 @@
 #include "tests/app/core/endtoend/ProgramTestSupport.h"
-#include "tests/app/core/endtoend/x11/X11Typing.h"
+#include "tests/app/core/endtoend/x11/X11Desktop.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace x11_desktop;
 
 using namespace program_test;
 using namespace std::chrono_literals;

@@ -1,6 +1,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/WindowList.h"
 #include "tests/app/core/endtoend/ProgramTestSupport.h"
+#include "tests/app/core/endtoend/x11/X11Desktop.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDBusArgument>
@@ -12,7 +13,6 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QProcess>
-#include <QRasterWindow>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -22,6 +22,7 @@
 namespace {
 
 using namespace program_test;
+using namespace x11_desktop;
 using namespace std::chrono_literals;
 
 // The desktop's side of the tray: the StatusNotifierWatcher that a panel runs, with which the
@@ -73,25 +74,6 @@ struct MenuItem
     bool visible = true;
 };
 
-// The program's managed windows, top-most first.
-QList<platform::WindowList::Window> windowsOf(qint64 pid)
-{
-    QList<platform::WindowList::Window> own;
-    for (const platform::WindowList::Window &window : platform::WindowList::windows()) {
-        if (window.ownerProcessIdentifier == pid && !window.isMinimized)
-            own.append(window);
-    }
-    return own;
-}
-
-QString windowName(quint64 window)
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_NAME")});
-    xprop.waitForFinished(10000);
-    return QString::fromUtf8(xprop.readAllStandardOutput());
-}
-
 class TrayProgramTest : public ::testing::Test
 {
 protected:
@@ -105,11 +87,7 @@ protected:
         ASSERT_TRUE(bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSignals));
         ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
-        ASSERT_TRUE(testing_support::startWindowManager(windowManager));
-        QRasterWindow probe;
-        probe.resize(40, 40);
-        probe.show();
-        ASSERT_TRUE(testing_support::waitUntil([] { return platform::WindowList::seesOtherPrograms(); }, 30s));
+        ASSERT_TRUE(startWindowManager(windowManager));
     }
     void TearDown() override
     {
@@ -217,7 +195,7 @@ TEST_F(TrayProgramTest, AboutComesUpInFrontOfTheAlwaysOnTopEditor)
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
             const QList<platform::WindowList::Window> own = windowsOf(program.processId());
-            return !own.isEmpty() && windowName(own.first().windowNumber).contains(QStringLiteral("Editor"));
+            return !own.isEmpty() && property(own.first().windowNumber, QStringLiteral("_NET_WM_NAME")).contains(QStringLiteral("Editor"));
         },
         30s));
     int about = 0;
@@ -235,12 +213,12 @@ TEST_F(TrayProgramTest, AboutComesUpInFrontOfTheAlwaysOnTopEditor)
     const bool aboutInFront = testing_support::waitUntil(
         [&] {
             const QList<platform::WindowList::Window> own = windowsOf(program.processId());
-            return !own.isEmpty() && windowName(own.first().windowNumber).contains(QStringLiteral("About"));
+            return !own.isEmpty() && property(own.first().windowNumber, QStringLiteral("_NET_WM_NAME")).contains(QStringLiteral("About"));
         },
         20s);
     QStringList names;
     for (const platform::WindowList::Window &window : windowsOf(program.processId()))
-        names.append(windowName(window.windowNumber).trimmed());
+        names.append(property(window.windowNumber, QStringLiteral("_NET_WM_NAME")).trimmed());
     EXPECT_TRUE(aboutInFront) << names.join(u" | ").toStdString();
 }
 
@@ -263,7 +241,7 @@ TEST_F(TrayProgramTest, ATerminationWithTheSettingsWindowUpEndsTheProgram)
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
             for (const platform::WindowList::Window &window : windowsOf(program.processId())) {
-                if (windowName(window.windowNumber).contains(QStringLiteral("Settings")))
+                if (property(window.windowNumber, QStringLiteral("_NET_WM_NAME")).contains(QStringLiteral("Settings")))
                     return true;
             }
             return false;
