@@ -51,7 +51,7 @@ protected:
 TEST_F(AddResourceProgramTest, ASharedURLFromASecondProcessOpensTheWindowInTheRunningInstance)
 {
     ASSERT_EQ(runLater({QStringLiteral("quillary://add-resource/https%3A%2F%2Fexample.org%2Fnews%3Fa%3D1")}), 0);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !shownWindows().isEmpty(); }, 20s)) << errorOutput.toStdString();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !shownWindows().isEmpty(); }, testing_support::patience)) << errorOutput.toStdString();
     EXPECT_EQ(shownWindows(),
         QStringList({QStringLiteral("Showing the Add Resource window: website_address ")
             + digest(QStringLiteral("https://example.org/news?a=1"))}));
@@ -72,7 +72,7 @@ TEST_F(AddResourceProgramTest, AListOfResourcesOpensTheSeveralResourcesWindow)
     const QString list = QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral(
         R"([{"url":"https://example.org/","name":"Site","type":"website"},{"url":"myapp://x","name":"X","type":"url"}])")));
     ASSERT_EQ(runLater({QStringLiteral("quillary://add-resources/") + list}), 0);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !shownWindows().isEmpty(); }, 20s)) << errorOutput.toStdString();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !shownWindows().isEmpty(); }, testing_support::patience)) << errorOutput.toStdString();
     EXPECT_EQ(shownWindows(),
         QStringList({QStringLiteral("Showing the Add Resources window: website_address ")
             + digest(QStringLiteral("https://example.org/")) + QStringLiteral(" | custom_url ")

@@ -63,7 +63,7 @@ protected:
     }
     bool waitForAlert(qsizetype count = 1)
     {
-        return testing_support::waitUntil([&] { return alerts().size() >= count; }, 20s);
+        return testing_support::waitUntil([&] { return alerts().size() >= count; }, testing_support::patience);
     }
 
     // Asks the program to quit, as the desktop does, and answers whether it ended cleanly.

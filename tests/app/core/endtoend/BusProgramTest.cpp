@@ -133,7 +133,7 @@ TEST(BusProgramTest, EveryObjectAnswersFromTheMomentTheNameIsOwned)
         },
         60s);
     const bool cliEnded = getByCli
-        && testing_support::waitUntil([&] { return getByCli->state() == QProcess::NotRunning; }, 20s);
+        && testing_support::waitUntil([&] { return getByCli->state() == QProcess::NotRunning; }, testing_support::patience);
     stop(first);
     ASSERT_TRUE(answered);
 

@@ -57,7 +57,7 @@ TEST(CompanionProgramStartTest, TheLoginHelperStartsQuillaryWithoutItsSearchWind
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
     EXPECT_TRUE(testing_support::waitUntil(
-        [&] { return logged().contains(QStringLiteral("Start-up opens no search window")); }, 20s))
+        [&] { return logged().contains(QStringLiteral("Start-up opens no search window")); }, testing_support::patience))
         << logged().toStdString();
     EXPECT_TRUE(logged().contains(QStringLiteral("URL command: run-from-helper")));
 
@@ -65,7 +65,7 @@ TEST(CompanionProgramStartTest, TheLoginHelperStartsQuillaryWithoutItsSearchWind
         = QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("com.kivora.Quillary"));
     ASSERT_TRUE(pid.isValid());
     ::kill(pid_t(pid.value()), SIGTERM);
-    EXPECT_TRUE(testing_support::waitUntil([] { return !busNameIsOwned(); }, 20s));
+    EXPECT_TRUE(testing_support::waitUntil([] { return !busNameIsOwned(); }, testing_support::patience));
 }
 
 TEST_F(CompanionProgramTest, ASharedLinkOpensTheAddResourceWindowOfTheRunningInstance)

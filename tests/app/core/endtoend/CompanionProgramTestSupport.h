@@ -68,7 +68,7 @@ protected:
             [this] { errorOutput += QString::fromUtf8(first.readAllStandardError()); });
         first.start(programPath(), arguments);
         ASSERT_TRUE(first.waitForStarted());
-        ASSERT_TRUE(testing_support::waitUntil(busNameIsOwned, std::chrono::seconds(20)));
+        ASSERT_TRUE(testing_support::waitUntil(busNameIsOwned, testing_support::patience));
     }
 
     // The log lines from the marker on (the marker included), in order.
@@ -85,7 +85,7 @@ protected:
     bool waitForLine(const QString &line, qsizetype count = 1)
     {
         return testing_support::waitUntil(
-            [&] { return lines(line).size() >= count; }, std::chrono::seconds(20));
+            [&] { return lines(line).size() >= count; }, testing_support::patience);
     }
 
     QProcess first;

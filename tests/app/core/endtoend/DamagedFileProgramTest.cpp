@@ -52,7 +52,7 @@ TEST(DamagedFileProgramTest, OnANearlyFullDiskADamagedFileSurvivesTheFirstSave)
     });
     ASSERT_TRUE(startFirst(first));
     EXPECT_EQ(runLater({QStringLiteral("quillary://start/") + morning}), 0);
-    const bool started = testing_support::waitUntil([&] { return !listener.identifiers.isEmpty(); }, std::chrono::seconds(10));
+    const bool started = testing_support::waitUntil([&] { return !listener.identifiers.isEmpty(); }, testing_support::patience);
     ::kill(pid_t(first.processId()), SIGTERM);
     const bool finished = first.waitForFinished(20000);
     if (!finished)

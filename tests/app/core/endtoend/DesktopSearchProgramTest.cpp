@@ -43,7 +43,7 @@ public:
             [this] { errorOutput += QString::fromUtf8(daemon.readAllStandardError()); });
         daemon.start(QStringLiteral("dbus-daemon"),
             {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!daemon.waitForStarted() || !testing_support::waitUntil([&] { return daemon.canReadLine(); }, 20s))
+        if (!daemon.waitForStarted() || !testing_support::waitUntil([&] { return daemon.canReadLine(); }, testing_support::patience))
             return;
         address = QString::fromUtf8(daemon.readLine()).trimmed();
     }
@@ -57,7 +57,7 @@ public:
         if (pid.startsWith(QStringLiteral("(uint32 ")) && at > 0) {
             const pid_t started = pid_t(pid.mid(at + 1, pid.indexOf(QLatin1Char(',')) - at - 1).toInt());
             ::kill(started, SIGTERM);
-            testing_support::waitUntil([started] { return ::kill(started, 0) != 0; }, 20s);
+            testing_support::waitUntil([started] { return ::kill(started, 0) != 0; }, testing_support::patience);
         }
         daemon.terminate();
         daemon.waitForFinished();
@@ -111,7 +111,7 @@ TEST(DesktopSearchProgramTest, TheShellsSearchStartsQuillaryOverTheBusWithoutIts
                     quillary)
                     .startsWith(QStringLiteral("([('%1', 'Morning'").arg(morning)));
     EXPECT_TRUE(testing_support::waitUntil(
-        [&] { return bus.errorOutput.contains(QStringLiteral("Start-up opens no search window")); }, 20s))
+        [&] { return bus.errorOutput.contains(QStringLiteral("Start-up opens no search window")); }, testing_support::patience))
         << bus.errorOutput.toStdString();
 }
 
@@ -153,7 +153,7 @@ TEST(DesktopSearchProgramTest, BeforeTheLicenceIsAcceptedTheSearchFindsNothingAn
         QStringLiteral("org.freedesktop.Application.Activate"), {QStringLiteral("{}")}, quillary);
     EXPECT_EQ(activate, QStringLiteral("()")) << activate.toStdString();
     EXPECT_TRUE(testing_support::waitUntil(
-        [&] { return bus.errorOutput.contains(QStringLiteral("Showing the licence agreement")); }, 20s))
+        [&] { return bus.errorOutput.contains(QStringLiteral("Showing the licence agreement")); }, testing_support::patience))
         << bus.errorOutput.toStdString();
 }
 

@@ -59,7 +59,7 @@ protected:
     void expectRefusedAndStillRunning()
     {
         ASSERT_TRUE(testing_support::waitUntil(
-            [this] { return errorOutput.contains(QStringLiteral("holds a NUL character")); }, 20s))
+            [this] { return errorOutput.contains(QStringLiteral("holds a NUL character")); }, testing_support::patience))
             << errorOutput.toStdString();
         EXPECT_TRUE(errorOutput.contains(QStringLiteral("Evil.app/Contents/Info.plist"))) << errorOutput.toStdString();
         EXPECT_EQ(first.state(), QProcess::Running);

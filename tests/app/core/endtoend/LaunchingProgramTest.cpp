@@ -158,11 +158,11 @@ TEST_F(LaunchingProgramTest, ALaterStartsURLStartsTheWorkspaceInTheFirstInstance
 
     // The run is counted in the workspace and in the statistics, both written to disk.
     ASSERT_TRUE(testing_support::waitUntil(
-        [] { return storedWorkspace(workspaceId).value(QLatin1String("numberOfRuns")).toInt() == 3; }, 10s));
+        [] { return storedWorkspace(workspaceId).value(QLatin1String("numberOfRuns")).toInt() == 3; }, testing_support::patience));
     const QJsonObject stored = storedWorkspace(workspaceId);
     EXPECT_TRUE(stored.value(QLatin1String("lastOpen")).isDouble());
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return readJson(QStringLiteral("statistics.json")).object() != statisticsBefore; }, 10s));
+        [&] { return readJson(QStringLiteral("statistics.json")).object() != statisticsBefore; }, testing_support::patience));
     const QJsonObject statistics = readJson(QStringLiteral("statistics.json")).object();
     EXPECT_EQ(statistics.value(QLatin1String("workspace")).toInteger(),
         statisticsBefore.value(QLatin1String("workspace")).toInteger() + 1);
@@ -212,7 +212,7 @@ int runCli(const QStringList &arguments)
 // Once the program serves its scripting objects (they come a moment after the bus name).
 bool waitForScripting()
 {
-    return testing_support::waitUntil([] { return runCli({QStringLiteral("list")}) == 0; }, 20s);
+    return testing_support::waitUntil([] { return runCli({QStringLiteral("list")}) == 0; }, testing_support::patience);
 }
 
 // The launch intent, as the desktop's shortcuts ask it: its response code.
@@ -257,7 +257,7 @@ TEST_F(LaunchingProgramTest, AWorkspaceDeletedWhileItRunsIsNoLongerTheRunningOne
     ASSERT_TRUE(testing_support::waitUntil([&] { return listener.heard.size() >= 3; }));
 
     ASSERT_EQ(runCli({QStringLiteral("delete-workspace"), workspaceId}), 0);
-    ASSERT_TRUE(testing_support::waitUntil([] { return storedWorkspace(workspaceId).isEmpty(); }, 10s));
+    ASSERT_TRUE(testing_support::waitUntil([] { return storedWorkspace(workspaceId).isEmpty(); }, testing_support::patience));
     // Nothing runs any more: no finish, and the deleted workspace's finish resource stays shut.
     EXPECT_NE(runCli({QStringLiteral("finish")}), 0);
     EXPECT_FALSE(QFileInfo::exists(recordPath(QStringLiteral("quillary-e2e-done"))));

@@ -54,7 +54,7 @@ TEST_F(LicenseProgramTest, RequestsWaitForTheAgreementAndATerminationWhileItIsUp
     StartListener listener;
     start({QStringLiteral("quillary://start/") + morning});
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return errorOutput.contains(QLatin1String("Showing the licence agreement")); }, 30s))
+        [&] { return errorOutput.contains(QLatin1String("Showing the licence agreement")); }, testing_support::patience))
         << errorOutput.toStdString();
     ASSERT_TRUE(testing_support::waitUntil(busNameIsOwned, 20s));
     ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + morning}), 0);
@@ -89,7 +89,7 @@ TEST_F(LicenseProgramTest, ScriptsWaitForTheAgreementAndTheFirstAsksForItWhereAB
     const Finished started = runProgram(cli, {QStringLiteral("--timeout"), QStringLiteral("3"), QStringLiteral("start"), morning});
     EXPECT_EQ(started.exitCode, 4) << started.errorOutput.toStdString();
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return errorOutput.contains(QLatin1String("Showing the licence agreement")); }, 30s))
+        [&] { return errorOutput.contains(QLatin1String("Showing the licence agreement")); }, testing_support::patience))
         << errorOutput.toStdString();
     const Finished listed = runProgram(cli, {QStringLiteral("--timeout"), QStringLiteral("2"), QStringLiteral("list")});
     EXPECT_EQ(listed.exitCode, 4) << listed.errorOutput.toStdString();
@@ -109,7 +109,7 @@ TEST_F(LicenseProgramTest, ATerminationWhileTheTutorialIsUpEndsTheProgramAndTheT
     ASSERT_TRUE(platform::UserDefaults::standard().synchronize());
     start();
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return errorOutput.contains(QLatin1String("Showing the tutorial")); }, 30s))
+        [&] { return errorOutput.contains(QLatin1String("Showing the tutorial")); }, testing_support::patience))
         << errorOutput.toStdString();
     EXPECT_FALSE(errorOutput.contains(QLatin1String("Showing the licence agreement")));
 

@@ -61,7 +61,7 @@ inline bool startFirst(QProcess &first, const QStringList &arguments = {})
 {
     first.setProcessChannelMode(QProcess::ForwardedChannels);
     first.start(programPath(), arguments);
-    return first.waitForStarted() && testing_support::waitUntil(busNameIsOwned, std::chrono::seconds(20));
+    return first.waitForStarted() && testing_support::waitUntil(busNameIsOwned, testing_support::patience);
 }
 
 inline void stop(QProcess &process)

@@ -60,7 +60,7 @@ TEST_F(QuillaryProgramTest, ATerminationRightAfterAChangeLeavesTheChangeOnDisk)
     // Two starts in a row: the second change falls inside the pause between two writes.
     ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + morning}), 0);
     ASSERT_EQ(runLater({QStringLiteral("quillary://") + morning}), 0);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return listener.identifiers.size() == 2; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return listener.identifiers.size() == 2; }, testing_support::patience));
     EXPECT_EQ(listener.identifiers, QStringList({morning, morning}));
 
     ::kill(pid_t(first.processId()), SIGTERM);
@@ -122,7 +122,7 @@ TEST_F(QuillaryProgramTest, ATerminationWhileABigNoteOpensEndsTheProgramAndKeeps
             reply = QDBusConnection::sessionBus().call(edit, QDBus::Block, 60000);
             return reply.type() == QDBusMessage::ReplyMessage;
         },
-        std::chrono::seconds(20)))
+        testing_support::patience))
         << reply.errorMessage().toStdString();
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(20000));

@@ -39,7 +39,7 @@ TEST_F(URLCommandProgramTest, EachCommandFromASecondProcessActsInTheRunningInsta
     // The workspace's: started, by "start/" and by the bare form.
     ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + morning}), 0);
     ASSERT_EQ(runLater({QStringLiteral("quillary://") + morning}), 0);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return starts.identifiers.size() == 2; }, 20s));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return starts.identifiers.size() == 2; }, testing_support::patience));
     EXPECT_EQ(starts.identifiers, QStringList({morning, morning}));
 
     EXPECT_EQ(lines(QStringLiteral("URL command:")),

@@ -52,7 +52,7 @@ TEST_F(AddResourceKeysProgramTest, ReturnAddsTheSharedAddressToThePreselectedWor
     ASSERT_TRUE(type(QStringLiteral("Return")));
     // Nothing was ever opened: the first workspace in store order is preselected.
     ASSERT_TRUE(testing_support::waitUntil(
-        [] { return storedWorkspace(morning).value(QLatin1String("elements")).toArray().size() == 2; }, 20s));
+        [] { return storedWorkspace(morning).value(QLatin1String("elements")).toArray().size() == 2; }, testing_support::patience));
     const QJsonObject added = storedWorkspace(morning).value(QLatin1String("elements")).toArray().last().toObject();
     EXPECT_EQ(added.value(QLatin1String("name")).toString(), QStringLiteral("example.org"));
     const QJsonObject kind = added.value(QLatin1String("type")).toObject();

@@ -58,7 +58,7 @@ protected:
     qsizetype alertCount() const { return errorOutput.count(QLatin1String("Showing an alert: ")); }
     bool waitForAlert(qsizetype count)
     {
-        return testing_support::waitUntil([&] { return alertCount() >= count; }, 20s);
+        return testing_support::waitUntil([&] { return alertCount() >= count; }, testing_support::patience);
     }
 
     // Types the key into the alert, as a user does, once the alert has the keyboard.
@@ -84,7 +84,7 @@ TEST_F(AlertKeysProgramTest, AURLThatComesDuringTheStartUpAlertIsHandledAfterIt)
     EXPECT_TRUE(listener.identifiers.isEmpty()) << "nothing starts while the alert is open";
 
     ASSERT_TRUE(type(QStringLiteral("Return")));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !listener.identifiers.isEmpty(); }, 20s));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !listener.identifiers.isEmpty(); }, testing_support::patience));
     EXPECT_EQ(listener.identifiers, QStringList {morning});
 }
 

@@ -29,7 +29,7 @@ TEST(EditorInFrontProgramTest, EditWorkspacesAtStartShowsTheEditorInFrontOfTheSe
     const auto area = [](const platform::WindowList::Window &window) {
         return qint64(window.frame.width()) * window.frame.height();
     };
-    const bool bothShown = testing_support::waitUntil([&] { return x11_desktop::windowsOf(program.processId()).size() >= 2; }, 20s);
+    const bool bothShown = testing_support::waitUntil([&] { return x11_desktop::windowsOf(program.processId()).size() >= 2; }, testing_support::patience);
     EXPECT_TRUE(bothShown);
     // The stacking settles once the window manager has handed the keyboard on.
     const bool editorInFront = testing_support::waitUntil(

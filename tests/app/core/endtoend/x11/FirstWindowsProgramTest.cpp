@@ -80,7 +80,7 @@ TEST_F(FirstWindowsProgramTest, AfterAnUpdateWhatsNewComesUpInFrontOfTheSearchWi
     defaults.setValue(QStringLiteral("FirstInstalledVersion"), QStringLiteral("2.2"));
     ASSERT_TRUE(defaults.synchronize());
     start();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return windowsOf(program.processId()).size() >= 2; }, 30s))
+    ASSERT_TRUE(testing_support::waitUntil([&] { return windowsOf(program.processId()).size() >= 2; }, testing_support::patience))
         << errorOutput.toStdString();
     // The stacking settles once the window manager has handed the keyboard on, after the
     // search window was brought to the front: nothing comes over the release notes then.
@@ -89,7 +89,7 @@ TEST_F(FirstWindowsProgramTest, AfterAnUpdateWhatsNewComesUpInFrontOfTheSearchWi
         return inFront(QStringLiteral("New in")) && activeWindow() == own.first().windowNumber;
     };
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return errorOutput.contains(QLatin1String("Showing the search window")); }, 20s));
+        [&] { return errorOutput.contains(QLatin1String("Showing the search window")); }, testing_support::patience));
     EXPECT_TRUE(testing_support::waitUntil(whatsNewInFront, 10s));
     testing_support::spinEventLoop(500ms);
     const QList<platform::WindowList::Window> own = windowsOf(program.processId());
@@ -115,7 +115,7 @@ TEST_F(FirstWindowsProgramTest, AfterAnUpdateWhatsNewComesUpInFrontOfTheSearchWi
 
     // Escape closes it; the search window is left.
     ASSERT_TRUE(typeIntoFocusedWindow(QStringLiteral("Escape"), QStringLiteral("_NET_WM_NAME"), QStringLiteral("New in")));
-    EXPECT_TRUE(testing_support::waitUntil([&] { return windowsOf(program.processId()).size() == 1; }, 10s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return windowsOf(program.processId()).size() == 1; }, testing_support::patience));
 }
 
 // A first start for a request: the workspace starts only once the licence is accepted.
@@ -127,15 +127,15 @@ TEST_F(FirstWindowsProgramTest, AFirstStartForAWorkspaceStartsItOnceTheLicenceIs
     StartListener listener;
     start({QStringLiteral("quillary://start/") + morning});
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return errorOutput.contains(QLatin1String("Showing the licence agreement")); }, 30s))
+        [&] { return errorOutput.contains(QLatin1String("Showing the licence agreement")); }, testing_support::patience))
         << errorOutput.toStdString();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return inFront(QStringLiteral("License Agreement")); }, 20s));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return inFront(QStringLiteral("License Agreement")); }, testing_support::patience));
     testing_support::spinEventLoop(300ms);
     EXPECT_TRUE(listener.identifiers.isEmpty()) << "started before the licence was accepted";
 
     // Return takes the default button, Accept.
     ASSERT_TRUE(typeIntoFocusedWindow(QStringLiteral("Return"), QStringLiteral("_NET_WM_NAME"), QStringLiteral("License Agreement")));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !listener.identifiers.isEmpty(); }, 20s)) << errorOutput.toStdString();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !listener.identifiers.isEmpty(); }, testing_support::patience)) << errorOutput.toStdString();
     EXPECT_EQ(listener.identifiers, QStringList {morning});
     EXPECT_TRUE(testing_support::desktop::waitForRecord(QStringLiteral("quillary-test-morning"))
                     .contains(QStringLiteral("quillarytest-morning://start")));

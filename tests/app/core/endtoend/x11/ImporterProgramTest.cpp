@@ -85,7 +85,7 @@ protected:
 
     bool waitForLog(const QString &text)
     {
-        return testing_support::waitUntil([&] { return errorOutput.contains(text); }, 30s);
+        return testing_support::waitUntil([&] { return errorOutput.contains(text); }, testing_support::patience);
     }
 
     // Sends SIGTERM and answers how long the program took to end (-1: it did not, in 20 s).

@@ -103,7 +103,7 @@ protected:
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(programPath(), arguments);
         ASSERT_TRUE(program.waitForStarted());
-        ASSERT_TRUE(testing_support::waitUntil([&] { return !watcher.itemService.isEmpty(); }, 30s))
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !watcher.itemService.isEmpty(); }, testing_support::patience))
             << "the program registered no tray item";
         const QDBusMessage path = call(watcher.itemPath, QStringLiteral("org.freedesktop.DBus.Properties"),
             QStringLiteral("Get"), {QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu")});

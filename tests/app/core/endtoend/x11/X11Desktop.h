@@ -75,7 +75,7 @@ inline bool startWindowManager(QProcess &windowManager)
     QRasterWindow probe;
     probe.resize(40, 40);
     probe.show();
-    return testing_support::waitUntil([] { return platform::WindowList::seesOtherPrograms(); }, 30s);
+    return testing_support::waitUntil([] { return platform::WindowList::seesOtherPrograms(); }, testing_support::patience);
 }
 
 // Types a key as a user does, once the window that has the keyboard shows text in the given
@@ -89,7 +89,7 @@ inline bool typeIntoFocusedWindow(const QString &key, const QString &propertyNam
             const QString window = output(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
             return output(QStringLiteral("xprop"), {QStringLiteral("-id"), window, propertyName}).contains(expected);
         },
-        20s);
+        testing_support::patience);
     return focused
         && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key})
         == 0;
