@@ -194,6 +194,9 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_grid->setModel(&m_controller->rows());
     m_grid->setSelectionModel(m_list->selectionModel());
     m_grid->setItemDelegate(new ResourceGridDelegate(*rowDelegate, m_grid));
+    // Its keys and focus count as the list's: the same hints on the tiles, the same Alt view.
+    rowDelegate->followForm(*m_grid);
+    connect(&app, &App::startedWorkspaceChanged, m_grid->viewport(), qOverload<>(&QWidget::update));
     m_grid->setViewMode(QListView::IconMode);
     m_grid->setMovement(QListView::Static);
     m_grid->setResizeMode(QListView::Adjust);

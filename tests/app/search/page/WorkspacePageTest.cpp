@@ -6,6 +6,7 @@
 #include "app/core/App.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/search/page/ElementListTabs.h"
+#include "app/search/page/ResourceGridDelegate.h"
 #include "app/search/page/ResourceRowStyle.h"
 #include "app/core/SettingsMenuController.h"
 #include "framework/controls/DelayedMenuButtonWithArrow.h"
@@ -28,6 +29,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 
 #include <functional>
 #include <QGuiApplication>
@@ -1089,6 +1091,65 @@ TEST_F(PageViewTest, EachLookShowsTheWholePage)
                 << look.look;
         }
     }
+}
+
+// The grid's tiles show what the list's rows show while keys are held there (the hint under
+// the name, the marks of what the button runs next), and Alt held in the grid turns the
+// button to FINISH for the shown workspace as it does in the list.
+TEST_F(PageViewTest, InTheGridFormAltTurnsTheButtonAndTheTilesShowTheHints)
+{
+    show(desk);
+    settings().setValue(rawValue(QuillaryDefaultsKey::browserViewStyle), 1);
+    auto &grid = child<QListView>(u"gridView"_s);
+    auto &button = child<QAbstractButton>(u"startFinishButton"_s);
+    ASSERT_TRUE(grid.hasFocus());
+    ASSERT_EQ(button.text(), u"START"_s);
+    const auto indexOf = [&](const QString &name) {
+        for (int row = 0; row < grid.model()->rowCount(); ++row) {
+            if (grid.model()->index(row, 0).data().toString() == name)
+                return grid.model()->index(row, 0);
+        }
+        return QModelIndex();
+    };
+    const auto tileOf = [&](const QString &name) {
+        return grid.viewport()->grab(grid.visualRect(indexOf(name))).toImage();
+    };
+    // The band of a tile under its picture and name, where its hint goes: nothing else there
+    // changes (a preview that arrives changes the picture).
+    const auto hintOf = [&](const QString &name) {
+        const QImage tile = tileOf(name);
+        const int top = 2 + 8 + ResourceGridDelegate::imageSide + 4 + QFontMetrics(grid.font()).height() + 1;
+        return tile.copy(0, top, tile.width(), tile.height() - top);
+    };
+    // The colour in the middle of the tile's mark.
+    const auto markOf = [&](const QString &name) {
+        const QRect tile = grid.visualRect(indexOf(name));
+        const QPointF middle = ResourceGridDelegate::markRect(QRect(QPoint(0, 0), tile.size())).center();
+        return tileOf(name).pixelColor(middle.toPoint());
+    };
+    const QColor accent = grid.palette().color(QPalette::Highlight);
+    const QImage restingHint = hintOf(u"one"_s);
+    ASSERT_FALSE(restingHint.isNull());
+    EXPECT_EQ(markOf(u"two"_s), accent) << "START runs it next";
+    EXPECT_NE(markOf(u"bye"_s), accent);
+
+    QTest::keyPress(&grid, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(button.text(), u"FINISH"_s);
+    EXPECT_EQ(button.accessibleName(), u"Finish"_s);
+    EXPECT_NE(hintOf(u"one"_s), restingHint) << "the tile shows the hint";
+    EXPECT_NE(markOf(u"two"_s), accent);
+    EXPECT_EQ(markOf(u"bye"_s), accent) << "FINISH runs it next";
+
+    QTest::keyRelease(&grid, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(button.text(), u"START"_s);
+    EXPECT_EQ(hintOf(u"one"_s), restingHint);
+    EXPECT_EQ(markOf(u"two"_s), accent);
+
+    // Alt held in the grid while the button is pressed finishes the shown workspace by hand.
+    log.entries.clear();
+    QTest::keyPress(&grid, Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_TRUE(testing_support::doAccessibleAction(button, QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return log.entries == QStringList {u"run bye"_s}; })) << log.entries.join(u' ').toStdString();
 }
 
 } // namespace
