@@ -6,6 +6,7 @@
 #include "app/core/App.h"
 #include "app/resources/AppIcons.h"
 #include "app/search/window/SearchBrowserPage.h"
+#include "framework/controls/ActionCollection.h"
 #include "framework/controls/FlatButton.h"
 #include "framework/controls/ToolbarLikeButton.h"
 
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -55,7 +55,6 @@ WorkspaceBrowserPage::WorkspaceBrowserPage(
     m_back->setIcon(AppIcons::themed(QStringLiteral("go-previous"), QStringLiteral("button-back")));
     m_back->setAccessibleName(tr("Back"));
     m_back->setToolTip(tr("Back to the search"));
-    connect(m_back, &QAbstractButton::clicked, this, [this] { m_host->showResults(); });
 
     m_title = new QLabel(tr("Workspaces"), this);
     m_title->setObjectName(QStringLiteral("titleLabel"));
@@ -126,15 +125,16 @@ WorkspaceBrowserPage::WorkspaceBrowserPage(
     m_edit->setActiveTextColor(accent.darker(130));
     m_edit->setAccessibleName(tr("Edit"));
     m_edit->setToolTip(tr("Open the selected workspace in the editor (Ctrl+E)"));
-    connect(m_edit, &QAbstractButton::clicked, m_controller, &WorkspaceBrowserController::editSelected);
 
-    // The keys act while the keyboard is anywhere on the page.
-    auto *back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    back->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(back, &QShortcut::activated, this, [this] { m_host->showResults(); });
-    auto *edit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
-    edit->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(edit, &QShortcut::activated, m_controller, &WorkspaceBrowserController::editSelected);
+    // The page's commands: one action each, its keys acting while the keyboard is anywhere on
+    // the page, triggered by its button too.
+    m_commands = new ActionCollection(this, Qt::WidgetWithChildrenShortcut);
+    QAction *back = m_commands->addAction(QStringLiteral("back"), tr("Back"), {QKeySequence(Qt::Key_Escape)}, this,
+        [this] { m_host->showResults(); });
+    connect(m_back, &QAbstractButton::clicked, back, &QAction::trigger);
+    QAction *edit = m_commands->addAction(QStringLiteral("edit"), tr("Edit"), {QKeySequence(Qt::CTRL | Qt::Key_E)},
+        m_controller, &WorkspaceBrowserController::editSelected);
+    connect(m_edit, &QAbstractButton::clicked, edit, &QAction::trigger);
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(6, 6, 10, 0);

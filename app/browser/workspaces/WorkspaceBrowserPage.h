@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class ActionCollection;
 class AlertPresenter;
 class App;
 class FlatButton;
@@ -37,6 +38,8 @@ public:
     WorkspaceBrowserPageActions &actions() const { return *m_actions; }
     WorkspaceBrowserView *view() const { return m_view; }
     QMenu *sortMenu() const { return m_sortMenu; }
+    // The page's commands, "back" and "edit", each with its keys and its button.
+    ActionCollection &commands() const { return *m_commands; }
 
 private:
     void updateFormButtons();
@@ -53,4 +56,5 @@ private:
     QToolButton *m_sortButton;
     QMenu *m_sortMenu;
     FlatButton *m_edit;
+    ActionCollection *m_commands = nullptr;
 };

@@ -3,8 +3,17 @@
 #include "app/models/ResourceListModel.h"
 #include "app/search/page/WorkspacePageRowDelegate.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
+
+namespace {
+
+constexpr int markSide = 7;
+
+} // namespace
 
 ResourceGridDelegate::ResourceGridDelegate(const WorkspacePageRowDelegate &rows, QObject *parent)
     : QStyledItemDelegate(parent)
@@ -14,6 +23,23 @@ ResourceGridDelegate::ResourceGridDelegate(const WorkspacePageRowDelegate &rows,
 QSize ResourceGridDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
     return {tileWidth, tileHeight};
+}
+
+QRectF ResourceGridDelegate::markRect(const QRect &tile)
+{
+    const QRect inner = tile.adjusted(2, 2, -2, -2);
+    return {qreal(inner.right() - 8 - markSide), qreal(inner.top() + 8), qreal(markSide), qreal(markSide)};
+}
+
+bool ResourceGridDelegate::helpEvent(
+    QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event && event->type() == QEvent::ToolTip && m_rows && m_rows->markColor(index, option.palette)
+        && markRect(option.rect).adjusted(-4, -4, 4, 4).contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), m_rows->markToolTip(index), view);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 void ResourceGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -62,12 +88,31 @@ void ResourceGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                     Qt::SmoothTransformation));
         }
     }
+    // The mark tells what the page's button runs next, as the list's rows do.
+    if (m_rows) {
+        if (const std::optional<QColor> mark = m_rows->markColor(index, palette)) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(*mark);
+            painter->drawRoundedRect(markRect(option.rect), 2, 2);
+        }
+    }
     // A resource whose target is gone reads dimmed, as in the list.
     const bool hasTarget = index.data(ResourceListModel::HasTargetRole).toBool();
     painter->setPen(palette.color(hasTarget ? QPalette::Text : QPalette::PlaceholderText));
     painter->setFont(option.font);
-    const QRect textRect(tile.left() + 4, imageRect.bottom() + 4, tile.width() - 8, tile.bottom() - imageRect.bottom() - 4);
+    const int nameHeight = painter->fontMetrics().height();
+    const QRect textRect(tile.left() + 4, imageRect.bottom() + 4, tile.width() - 8, nameHeight);
     painter->drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
         painter->fontMetrics().elidedText(text, Qt::ElideMiddle, textRect.width()));
+    // What a click or key would do with the keys held, under the name in smaller letters.
+    if (const QString options = m_rows ? m_rows->optionsText(index) : QString(); !options.isEmpty()) {
+        QFont small = option.font;
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        painter->setFont(small);
+        painter->setPen(palette.color(QPalette::PlaceholderText));
+        const QRect hintRect(textRect.left(), textRect.bottom() + 1, textRect.width(), tile.bottom() - textRect.bottom());
+        painter->drawText(hintRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+            painter->fontMetrics().elidedText(options, Qt::ElideRight, hintRect.width()));
+    }
     painter->restore();
 }

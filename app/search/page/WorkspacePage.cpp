@@ -18,6 +18,7 @@
 #include "app/search/page/WorkspacePageController.h"
 #include "app/search/page/WorkspacePageRowDelegate.h"
 #include "app/search/page/WorkspacePageRows.h"
+#include "framework/controls/ActionCollection.h"
 #include "framework/controls/DelayedMenuButtonWithArrow.h"
 #include "framework/controls/FlatButton.h"
 #include "framework/controls/RecentItemsMenuController.h"
@@ -70,12 +71,6 @@ void makeClear(FlatButton *button)
 }
 
 // The digit of a main-keyboard or keypad digit key from 1 to 9; 0 for any other key.
-int digitOf(const QKeyEvent *event)
-{
-    const int key = event->key();
-    return key >= Qt::Key_1 && key <= Qt::Key_9 ? key - Qt::Key_0 : 0;
-}
-
 QAction *addItem(QMenu *menu, const QString &title, const QString &name)
 {
     QAction *item = menu->addAction(title);
@@ -194,6 +189,9 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     m_grid->setModel(&m_controller->rows());
     m_grid->setSelectionModel(m_list->selectionModel());
     m_grid->setItemDelegate(new ResourceGridDelegate(*rowDelegate, m_grid));
+    // Its keys and focus count as the list's: the same hints on the tiles, the same Alt view.
+    rowDelegate->followForm(*m_grid);
+    connect(&app, &App::startedWorkspaceChanged, m_grid->viewport(), qOverload<>(&QWidget::update));
     m_grid->setViewMode(QListView::IconMode);
     m_grid->setMovement(QListView::Static);
     m_grid->setResizeMode(QListView::Adjust);
@@ -290,9 +288,7 @@ WorkspacePage::WorkspacePage(App &app, AlertPresenter &alerts, platform::UserDef
     setMouseTracking(true);
 
     WorkspacePageController *controller = m_controller;
-    connect(m_back, &QAbstractButton::clicked, controller, &WorkspacePageController::goBack);
-    connect(m_edit, &QAbstractButton::clicked, this, [this] { m_controller->edit(currentRow()); });
-    connect(m_startFinish, &QAbstractButton::clicked, controller, &WorkspacePageController::startOrFinish);
+    buildActions();
     // On the state, not the click: assistive technology toggles the button without clicking.
     connect(m_toggleNote, &QAbstractButton::toggled, controller, &WorkspacePageController::setNoteVisible);
     connect(controller, &WorkspacePageController::workspaceChanged, this, [this] {
@@ -574,17 +570,14 @@ bool WorkspacePage::eventFilter(QObject *watched, QEvent *event)
 
 bool WorkspacePage::handleListKey(const QKeyEvent *key)
 {
+    // What the selection decides: a key that finds nothing to act on goes on to the list. The
+    // page's commands are its actions (buildActions).
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     const bool command = modifiers & Qt::ControlModifier;
     const bool option = modifiers & Qt::AltModifier;
     const int row = currentRow();
     const bool resourceSelected = m_controller->rows().resource(row) != nullptr;
     switch (key->key()) {
-    case Qt::Key_Up:
-        if (!command)
-            return false;
-        m_controller->goBack();
-        return true;
     case Qt::Key_Down:
         if (option) {
             m_controller->edit(row);
@@ -595,10 +588,12 @@ bool WorkspacePage::handleListKey(const QKeyEvent *key)
             return false;
         m_controller->runRow(row);
         return true;
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-    case Qt::Key_Backtab:
-        m_controller->goBack();
+    case Qt::Key_Space:
+        // Quick Look's window may hold the keyboard while it shows: the key is taken where it
+        // arrives, not through a shortcut of the list.
+        if (modifiers != Qt::NoModifier)
+            return false;
+        toggleQuickLook();
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -611,45 +606,90 @@ bool WorkspacePage::handleListKey(const QKeyEvent *key)
             return true;
         }
         if (command) {
-            m_controller->startOrFinish();
+            m_actions->action(QStringLiteral("startOrFinish"))->trigger();
             return true;
         }
         return false;
-    case Qt::Key_Space:
-        if (modifiers != Qt::NoModifier)
-            return false;
-        toggleQuickLook();
-        return true;
-    case Qt::Key_R:
-        if (!command)
-            return false;
-        m_controller->startOrFinish();
-        return true;
-    case Qt::Key_E:
-        if (option) {
-            // The resource's own editor: its plug-in's, or its shortcut in the shortcuts
-            // program; nothing for other kinds, and the key is used either way.
+    default:
+        return false;
+    }
+}
+
+void WorkspacePage::buildActions()
+{
+    // The keys act where the list or the grid has the keyboard: the note and the buttons keep
+    // their own.
+    m_actions = new ActionCollection(m_list);
+    // The buttons trigger the same actions; their enabled state is the action's.
+    const auto triggeredBy = [this](QAbstractButton *button, QAction *action) {
+        connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+    };
+
+    QList<QKeySequence> backKeys = ActionCollection::withAnyModifiers(Qt::Key_Up, Qt::ControlModifier);
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Backtab})
+        backKeys.append(ActionCollection::withAnyModifiers(key));
+    triggeredBy(m_back,
+        m_actions->addAction(QStringLiteral("back"), tr("Back"), backKeys, m_controller, &WorkspacePageController::goBack));
+
+    // Alt held with Ctrl+R still starts or finishes, as the button does with Alt held.
+    QAction *startOrFinish = m_actions->addAction(QStringLiteral("startOrFinish"), tr("Start"),
+        ActionCollection::withAnyModifiers(Qt::Key_R, Qt::ControlModifier), m_controller,
+        &WorkspacePageController::startOrFinish);
+    triggeredBy(m_startFinish, startOrFinish);
+
+    // Ctrl+E opens the editor; with Meta it is the plug-in's editing, with Alt the resource's
+    // own editor.
+    triggeredBy(m_edit,
+        m_actions->addAction(QStringLiteral("edit"), tr("Edit"),
+            {QKeySequence(Qt::CTRL | Qt::Key_E), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, this,
+            [this] { m_controller->edit(currentRow()); }));
+    // The resource's own editor: its plug-in's, or its shortcut in the shortcuts program;
+    // nothing for other kinds, and the key is used either way.
+    m_actions->addAction(QStringLiteral("editInOwnEditor"), tr("Edit in Its Own Program"),
+        ActionCollection::withAnyModifiers(Qt::Key_E, Qt::AltModifier), this, [this] {
+            const int row = currentRow();
             m_controller->editPluginConfiguration(row);
             m_controller->editShortcut(row);
-            return true;
-        }
-        if (command && modifiers.testFlag(Qt::MetaModifier)) {
-            // The plug-in's editing of the selected element; a key without one goes on.
-            if (!m_controller->rows().element(row))
-                return false;
-            m_controller->editPluginConfiguration(row);
-            return true;
-        }
-        if (!command)
-            return false;
-        m_controller->edit(row);
-        return true;
-    default:
-        break;
+        });
+    // The plug-in's editing of the selected element: off without one, so the key goes on.
+    m_actions->addAction(QStringLiteral("editPluginConfiguration"), tr("Edit Plug-in Configuration"),
+        {QKeySequence(Qt::CTRL | Qt::META | Qt::Key_E), QKeySequence(Qt::CTRL | Qt::META | Qt::SHIFT | Qt::Key_E)}, this,
+        [this] { m_controller->editPluginConfiguration(currentRow()); });
+
+    // Ctrl with a digit runs the n-th enabled resource, Shift or Meta held too; off where the
+    // workspace has fewer, so the key goes on.
+    for (int position = 1; position <= 9; ++position) {
+        const auto digit = Qt::Key(Qt::Key_0 + position);
+        QList<QKeySequence> keys;
+        for (const Qt::KeyboardModifiers others :
+            {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::MetaModifier),
+                Qt::ShiftModifier | Qt::MetaModifier})
+            keys.append(QKeySequence(QKeyCombination(Qt::ControlModifier | others, digit)));
+        m_actions->addAction(QStringLiteral("runResource%1").arg(position), tr("Run Resource %1").arg(position), keys,
+            m_controller, [this, position] { m_controller->runEnabledResource(position); });
     }
-    if (const int digit = digitOf(key); digit > 0 && command && !option)
-        return m_controller->runEnabledResource(digit);
-    return false;
+
+    // The grid is the same list in another form: the same keys.
+    m_grid->addActions(m_actions->actions());
+
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, &WorkspacePage::updateActions);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &WorkspacePage::updateActions);
+    connect(&m_controller->rows(), &QAbstractItemModel::rowsInserted, this, &WorkspacePage::updateActions);
+    connect(&m_controller->rows(), &QAbstractItemModel::rowsRemoved, this, &WorkspacePage::updateActions);
+    connect(&m_controller->rows(), &QAbstractItemModel::modelReset, this, &WorkspacePage::updateActions);
+    connect(m_controller, &WorkspacePageController::workspaceChanged, this, &WorkspacePage::updateActions);
+    updateActions();
+}
+
+void WorkspacePage::updateActions()
+{
+    m_actions->action(QStringLiteral("editPluginConfiguration"))
+        ->setEnabled(m_controller->rows().element(currentRow()) != nullptr);
+    const WorkspacePointer &shown = m_controller->workspace();
+    const qsizetype enabled = shown ? shown->enabledActions().size() : 0;
+    for (int position = 1; position <= 9; ++position)
+        m_actions->action(QStringLiteral("runResource%1").arg(position))->setEnabled(position <= enabled);
 }
 
 void WorkspacePage::updateDetails()
@@ -669,6 +709,8 @@ void WorkspacePage::updateButton()
     const bool finish = m_controller->buttonKind() == WorkspacePageController::ButtonKind::finish;
     m_startFinish->setKind(finish ? StartButton::Kind::finish : StartButton::Kind::start);
     m_startFinish->updateAppearance();
+    if (m_actions)
+        m_actions->action(QStringLiteral("startOrFinish"))->setText(finish ? tr("Finish") : tr("Start"));
 }
 
 void WorkspacePage::updateNotePane(bool visible)

@@ -28,6 +28,7 @@ class RecentItemsMenuController;
 class ToolbarLikeButton;
 class WorkspacePageRowDelegate;
 class FlatButton;
+class ActionCollection;
 class StartButton;
 class WorkspacePageController;
 class WorkspaceNoteEditor;
@@ -42,8 +43,9 @@ class UserDefaults;
 // it sets the workspace, turns back to the results on backRequested(), closes on
 // closeRequested(), and widens by notePaneWidth() while the note shows.
 //
-// Keys in the list: Return (or Ctrl+Down) runs the selected resource, Ctrl+1 to Ctrl+9 run the
-// n-th enabled resource, Ctrl+R (and Ctrl+Return with nothing selected) start or finish,
+// Keys in the list (the commands among them are the page's actions): Return (or Ctrl+Down) runs
+// the selected resource, Ctrl+1 to Ctrl+9 run the n-th enabled resource, Ctrl+R (and
+// Ctrl+Return with nothing selected) start or finish,
 // Alt+Return, Alt+Down and Ctrl+E open the editor, Alt+E opens the resource in its own editor
 // (its plug-in's, or its shortcut's program), Ctrl+Meta+E lets its plug-in edit it, Escape
 // closes an open note, then goes back;
@@ -64,6 +66,10 @@ public:
     ~WorkspacePage() override;
 
     WorkspacePageController &controller() const { return *m_controller; }
+    // The page's commands, each one action with its keys (where the list or the grid has the
+    // keyboard) that its button triggers too: "back", "startOrFinish", "edit",
+    // "editInOwnEditor", "editPluginConfiguration", "runResource1" to "runResource9".
+    ActionCollection &actions() const { return *m_actions; }
 
     const WorkspacePointer &workspace() const;
     // Shows the workspace, its first resource selected; none clears the page.
@@ -139,6 +145,8 @@ private:
     QAbstractItemView *shownView() const;
     void setUpView(QListView *view);
     bool handleListKey(const QKeyEvent *key);
+    void buildActions();
+    void updateActions();
     void buildMenus();
     void toggleQuickLook();
     void quickLookFollowSelection();
@@ -150,6 +158,7 @@ private:
 
     WorkspacePageController *m_controller;
     platform::UserDefaults *m_settings;
+    ActionCollection *m_actions = nullptr;
     DelayedMenuButtonWithArrow *m_back = nullptr;
     RecentItemsMenuController *m_recentItems = nullptr;
     ToolbarLikeButton *m_preferences = nullptr;

@@ -56,7 +56,7 @@ QRect kindIconRect(const QRect &row, int side)
 WorkspacePageRowDelegate::WorkspacePageRowDelegate(QAbstractItemView &view, PreviewLoader loader, StartedQuery started)
     : QStyledItemDelegate(&view)
     , m_view(&view)
-    , m_watched(&view)
+    , m_watched {&view}
     , m_started(std::move(started))
 {
     view.installEventFilter(this);
@@ -105,7 +105,7 @@ QString WorkspacePageRowDelegate::openWithToolTip(const QModelIndex &index) cons
 QString WorkspacePageRowDelegate::optionsText(const QModelIndex &index) const
 {
     const Action *action = actionAt(index);
-    if (!action || !m_view || !m_view->hasFocus())
+    if (!action || !formHasFocus())
         return {};
     const Qt::KeyboardModifiers held = m_modifiers & heldKeys;
     if (held.testFlags(Qt::ControlModifier | Qt::AltModifier)) {
@@ -143,21 +143,64 @@ std::optional<QColor> WorkspacePageRowDelegate::markColor(const QModelIndex &ind
     return accented ? palette.color(QPalette::Highlight) : QColor(Qt::lightGray);
 }
 
+QString WorkspacePageRowDelegate::markToolTip(const QModelIndex &index) const
+{
+    if (!actionAt(index))
+        return {};
+    switch (index.data(ResourceListModel::LaunchRole).toInt()) {
+    case startLaunch:
+        return tr("Launched when you press START button.");
+    case finishLaunch:
+        return tr("Launched when you press FINISH button.");
+    default:
+        return {};
+    }
+}
+
 void WorkspacePageRowDelegate::setModifiers(Qt::KeyboardModifiers modifiers)
 {
     if (modifiers == m_modifiers)
         return;
     m_modifiers = modifiers;
+    updateForms();
+    Q_EMIT modifiersChanged(modifiers);
+}
+
+void WorkspacePageRowDelegate::followForm(QAbstractItemView &form)
+{
+    if (m_watched.contains(&form))
+        return;
+    m_otherForms.append(&form);
+    m_watched.append(&form);
+    form.installEventFilter(this);
+}
+
+bool WorkspacePageRowDelegate::formHasFocus() const
+{
+    if (m_view && m_view->hasFocus())
+        return true;
+    for (const QPointer<QAbstractItemView> &form : m_otherForms) {
+        if (form && form->hasFocus())
+            return true;
+    }
+    return false;
+}
+
+void WorkspacePageRowDelegate::updateForms()
+{
     if (m_view)
         m_view->viewport()->update();
-    Q_EMIT modifiersChanged(modifiers);
+    for (const QPointer<QAbstractItemView> &form : std::as_const(m_otherForms)) {
+        if (form)
+            form->viewport()->update();
+    }
 }
 
 bool WorkspacePageRowDelegate::eventFilter(QObject *watched, QEvent *event)
 {
     // A view being destroyed still sends events (its focus goes) when it is no longer a view:
     // the cast tells, where the typed pointer would cast it.
-    auto *view = watched == m_watched ? qobject_cast<QAbstractItemView *>(watched) : nullptr;
+    auto *view = m_watched.contains(watched) ? qobject_cast<QAbstractItemView *>(watched) : nullptr;
     if (view) {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -168,10 +211,10 @@ bool WorkspacePageRowDelegate::eventFilter(QObject *watched, QEvent *event)
         case QEvent::FocusOut:
             // Keys released elsewhere are never heard here.
             setModifiers(Qt::NoModifier);
-            view->viewport()->update();
+            updateForms();
             break;
         case QEvent::FocusIn:
-            view->viewport()->update();
+            updateForms();
             break;
         default:
             break;
@@ -195,10 +238,7 @@ bool WorkspacePageRowDelegate::helpEvent(
 {
     if (event && event->type() == QEvent::ToolTip && markColor(index, option.palette)
         && markRect(option.rect).adjusted(-4, -4, 4, 4).contains(event->pos())) {
-        const bool onStart = index.data(ResourceListModel::LaunchRole).toInt() == startLaunch;
-        QToolTip::showText(event->globalPos(),
-            onStart ? tr("Launched when you press START button.") : tr("Launched when you press FINISH button."),
-            view);
+        QToolTip::showText(event->globalPos(), markToolTip(index), view);
         return true;
     }
     const QString openWith = openWithToolTip(index);

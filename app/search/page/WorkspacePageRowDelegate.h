@@ -54,12 +54,14 @@ public:
 
     // What the row shows at its end for the modifier keys now held: "Edit" with Alt, the
     // Ctrl+digit shortcut of the first nine resources with Ctrl, "Edit action" with Ctrl+Alt over
-    // a plug-in resource whose plug-in edits its configuration; nothing while the list has no
-    // keyboard focus.
+    // a plug-in resource whose plug-in edits its configuration; nothing while neither the list
+    // nor another form it follows has the keyboard focus.
     QString optionsText(const QModelIndex &index) const;
     // The colour of the START/FINISH mark; none for a resource run by hand and for separators.
     // Accented for what the next press of the page's button runs.
     std::optional<QColor> markColor(const QModelIndex &index, const QPalette &palette) const;
+    // What the mark means, as its tool tip says; empty where no mark shows.
+    QString markToolTip(const QModelIndex &index) const;
     // The application the user chose to open the resource with, shown as its icon at the row's
     // end; none while the desktop's default opens it, and for a resource whose target is gone.
     std::optional<Application> chosenApplication(const QModelIndex &index) const;
@@ -69,6 +71,10 @@ public:
     QImage rowImage(const QModelIndex &index) const;
 
     Qt::KeyboardModifiers modifiers() const { return m_modifiers; }
+
+    // Another form of the same rows (the page's grid): its keys and focus count as the list's,
+    // so that its tiles show the same hints and the page's Alt view follows it too.
+    void followForm(QAbstractItemView &form);
 
 Q_SIGNALS:
     // The modifier keys held in the focused list changed (none when it lost the focus); the
@@ -84,8 +90,13 @@ private:
     void setModifiers(Qt::KeyboardModifiers modifiers);
 
     QPointer<QAbstractItemView> m_view;
-    // The view as the filter sees it (compared, never used through this pointer).
-    QObject *m_watched = nullptr;
+    bool formHasFocus() const;
+    void updateForms();
+
+    // The other forms that show the same rows.
+    QList<QPointer<QAbstractItemView>> m_otherForms;
+    // The views as the filter sees them (compared, never used through these pointers).
+    QList<QObject *> m_watched;
     StartedQuery m_started;
     Qt::KeyboardModifiers m_modifiers;
     ResourceRowStyle m_style = ResourceRowStyle::compact();

@@ -12,6 +12,7 @@
 #include "app/search/window/SearchPageController.h"
 #include "app/search/window/SearchWindow.h"
 #include "app/search/window/SearchWindowOwner.h"
+#include "framework/controls/ActionCollection.h"
 #include "framework/foundation/StringEnum.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/AccessibilityProbe.h"
@@ -19,6 +20,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDir>
@@ -134,6 +136,32 @@ TEST_F(WorkspaceBrowserPageTest, CtrlBTurnsToTheBrowserAndEscapeOrBackReturnsToT
     auto *back = page().findChild<QAbstractButton *>(u"backButton"_s);
     ASSERT_TRUE(back);
     back->click();
+    EXPECT_EQ(index(), SearchPageController::resultsPage);
+}
+
+// Back and Edit are the page's actions: named, with their keys, and triggered by their buttons
+// as a screen reader presses them.
+TEST_F(WorkspaceBrowserPageTest, BackAndEditAreActionsThatTheirButtonsTrigger)
+{
+    showBrowserOn(u"Spaced"_s);
+    const struct
+    {
+        const char *button;
+        const char *action;
+        QKeySequence key;
+    } cases[] = {{"editButton", "edit", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"backButton", "back", QKeySequence(Qt::Key_Escape)}};
+    for (const auto &c : cases) {
+        QAction *action = page().commands().action(QString::fromLatin1(c.action));
+        ASSERT_TRUE(action) << c.action;
+        EXPECT_FALSE(action->text().isEmpty()) << c.action;
+        EXPECT_TRUE(action->shortcuts().contains(c.key)) << c.action;
+        auto *button = page().findChild<QAbstractButton *>(QString::fromLatin1(c.button));
+        ASSERT_TRUE(button) << c.button;
+        QSignalSpy triggered(action, &QAction::triggered);
+        ASSERT_TRUE(testing_support::doAccessibleAction(*button, QAccessibleActionInterface::pressAction()));
+        EXPECT_TRUE(testing_support::waitUntil([&] { return triggered.count() == 1; })) << c.button;
+    }
     EXPECT_EQ(index(), SearchPageController::resultsPage);
 }
 

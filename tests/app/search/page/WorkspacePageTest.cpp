@@ -6,8 +6,10 @@
 #include "app/core/App.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/search/page/ElementListTabs.h"
+#include "app/search/page/ResourceGridDelegate.h"
 #include "app/search/page/ResourceRowStyle.h"
 #include "app/core/SettingsMenuController.h"
+#include "framework/controls/ActionCollection.h"
 #include "framework/controls/DelayedMenuButtonWithArrow.h"
 #include "framework/controls/RecentItemsMenuController.h"
 #include "app/resources/kinds/EmailActionType.h"
@@ -23,11 +25,13 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 
 #include <functional>
 #include <QGuiApplication>
@@ -489,6 +493,46 @@ TEST_F(PageViewTest, TheListsKeysGoBackRunStartOrEdit)
             EXPECT_TRUE(log.entries.contains(u"editor:element one"_s)) << c.name;
         }
     }
+}
+
+// Each command of the page is one named action with its keys; its button triggers it and
+// follows its enabled state, and the start action's name follows the button's.
+TEST_F(PageViewTest, TheCommandsAreNamedActionsThatTheirButtonsShare)
+{
+    show(desk);
+    ASSERT_FALSE(page->actions().actions().isEmpty());
+    for (const QAction *action : page->actions().actions()) {
+        EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString();
+        EXPECT_FALSE(action->shortcuts().isEmpty()) << action->objectName().toStdString();
+    }
+    const struct
+    {
+        const char *button;
+        const char *action;
+    } cases[] = {{"backButton", "back"}, {"startFinishButton", "startOrFinish"}, {"editButton", "edit"}};
+    for (const auto &c : cases) {
+        app->setStartedWorkspace(nullptr);
+        show(desk);
+        QAction *action = page->actions().action(QString::fromLatin1(c.action));
+        ASSERT_TRUE(action) << c.action;
+        auto &button = child<QAbstractButton>(QString::fromLatin1(c.button));
+        QSignalSpy triggered(action, &QAction::triggered);
+        ASSERT_TRUE(testing_support::doAccessibleAction(button, QAccessibleActionInterface::pressAction())) << c.button;
+        EXPECT_TRUE(testing_support::waitUntil([&] { return triggered.count() == 1; })) << c.button;
+        action->setEnabled(false);
+        EXPECT_FALSE(button.isEnabled()) << c.button;
+        action->setEnabled(true);
+        EXPECT_TRUE(button.isEnabled()) << c.button;
+    }
+
+    app->setStartedWorkspace(nullptr);
+    show(desk);
+    EXPECT_EQ(page->actions().action(u"startOrFinish"_s)->text(), u"Start"_s);
+    app->setStartedWorkspace(desk);
+    EXPECT_EQ(page->actions().action(u"startOrFinish"_s)->text(), u"Finish"_s);
+    // Past the workspace's enabled resources the digit's action is off: the key goes on.
+    EXPECT_TRUE(page->actions().action(u"runResource3"_s)->isEnabled());
+    EXPECT_FALSE(page->actions().action(u"runResource4"_s)->isEnabled());
 }
 
 // A right click's menu: the separator's own, or the resource's with exactly its launch mode
@@ -1021,6 +1065,65 @@ TEST_F(PageViewTest, TheGridFormShowsTheSameRowsWithTheSameKeys)
     EXPECT_EQ(tabs.currentWidget(), &list());
     EXPECT_TRUE(list().hasFocus());
     EXPECT_EQ(selectedText(), u"two"_s);
+}
+
+// The grid's tiles show what the list's rows show while keys are held there (the hint under
+// the name, the marks of what the button runs next), and Alt held in the grid turns the
+// button to FINISH for the shown workspace as it does in the list.
+TEST_F(PageViewTest, InTheGridFormAltTurnsTheButtonAndTheTilesShowTheHints)
+{
+    show(desk);
+    settings().setValue(rawValue(QuillaryDefaultsKey::browserViewStyle), 1);
+    auto &grid = child<QListView>(u"gridView"_s);
+    auto &button = child<QAbstractButton>(u"startFinishButton"_s);
+    ASSERT_TRUE(grid.hasFocus());
+    ASSERT_EQ(button.text(), u"START"_s);
+    const auto indexOf = [&](const QString &name) {
+        for (int row = 0; row < grid.model()->rowCount(); ++row) {
+            if (grid.model()->index(row, 0).data().toString() == name)
+                return grid.model()->index(row, 0);
+        }
+        return QModelIndex();
+    };
+    const auto tileOf = [&](const QString &name) {
+        return grid.viewport()->grab(grid.visualRect(indexOf(name))).toImage();
+    };
+    // The band of a tile under its picture and name, where its hint goes: nothing else there
+    // changes (a preview that arrives changes the picture).
+    const auto hintOf = [&](const QString &name) {
+        const QImage tile = tileOf(name);
+        const int top = 2 + 8 + ResourceGridDelegate::imageSide + 4 + QFontMetrics(grid.font()).height() + 1;
+        return tile.copy(0, top, tile.width(), tile.height() - top);
+    };
+    // The colour in the middle of the tile's mark.
+    const auto markOf = [&](const QString &name) {
+        const QRect tile = grid.visualRect(indexOf(name));
+        const QPointF middle = ResourceGridDelegate::markRect(QRect(QPoint(0, 0), tile.size())).center();
+        return tileOf(name).pixelColor(middle.toPoint());
+    };
+    const QColor accent = grid.palette().color(QPalette::Highlight);
+    const QImage restingHint = hintOf(u"one"_s);
+    ASSERT_FALSE(restingHint.isNull());
+    EXPECT_EQ(markOf(u"two"_s), accent) << "START runs it next";
+    EXPECT_NE(markOf(u"bye"_s), accent);
+
+    QTest::keyPress(&grid, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(button.text(), u"FINISH"_s);
+    EXPECT_EQ(button.accessibleName(), u"Finish"_s);
+    EXPECT_NE(hintOf(u"one"_s), restingHint) << "the tile shows the hint";
+    EXPECT_NE(markOf(u"two"_s), accent);
+    EXPECT_EQ(markOf(u"bye"_s), accent) << "FINISH runs it next";
+
+    QTest::keyRelease(&grid, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(button.text(), u"START"_s);
+    EXPECT_EQ(hintOf(u"one"_s), restingHint);
+    EXPECT_EQ(markOf(u"two"_s), accent);
+
+    // Alt held in the grid while the button is pressed finishes the shown workspace by hand.
+    log.entries.clear();
+    QTest::keyPress(&grid, Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_TRUE(testing_support::doAccessibleAction(button, QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return log.entries == QStringList {u"run bye"_s}; })) << log.entries.join(u' ').toStdString();
 }
 
 } // namespace

@@ -16,12 +16,15 @@
 #include "framework/foundation/UserDefaultsValue.h"
 #include "platform/Compositing.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/AccessibilityProbe.h"
 #include "tests/support/SearchWindowTestSupport.h"
 #include "tests/support/MenuKinds.h"
 #include "tests/support/PluginBundleFixture.h"
 #include "tests/support/TestActionType.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
@@ -679,6 +682,48 @@ TEST_F(SearchWindowTest, TextFromTheDesktopsSearchIsTypedIntoTheFieldAndSearched
     EXPECT_EQ(field().text(), u"spaced"_s);
     ASSERT_TRUE(testing_support::waitUntil([&] { return owner->resultsController()->model().rowCount() == 1; }));
     EXPECT_EQ(selectedName(), u"Spaced"_s);
+}
+
+} // namespace
+
+namespace {
+
+// START on a workspace's page closes the window; the workspace is the running one from then
+// on, and its page says so when the window comes back: FINISH until it finished, then START
+// again. Read as a screen reader reads the button, pressed as it presses it.
+TEST_F(SearchWindowTest, TheStartedWorkspacesPageReadsFinishWhenTheWindowComesBack)
+{
+    const WorkspacePointer writing = store->workspace(u"w-1"_s);
+    ASSERT_TRUE(writing);
+    writing->actions().at(0)->setLaunch(Action::Launch::onStart);
+    writing->actions().at(3)->setLaunch(Action::Launch::onFinish);
+    ASSERT_TRUE(writing->isFinishable());
+    auto *button = workspacePage().findChild<QAbstractButton *>(u"startFinishButton"_s);
+    ASSERT_TRUE(button);
+
+    showAndWait();
+    QTest::keyClicks(&field(), u"Writ"_s);
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        return owner->resultsController()->model().rowCount() == 1 && selectedName() == u"Writing"_s;
+    }));
+    key(Qt::Key_Return);
+    ASSERT_EQ(owner->pagesView()->currentPage(), &workspacePage());
+    ASSERT_EQ(button->accessibleName(), u"Start"_s);
+    ASSERT_TRUE(testing_support::doAccessibleAction(*button, QAccessibleActionInterface::pressAction()));
+    waitUntilClosed();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return served->startedWorkspace() == writing; }));
+
+    // Opened again as the tray opens it: on the page it left from.
+    served->presentSearchWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EQ(owner->pagesView()->currentPage(), &workspacePage());
+    EXPECT_EQ(button->accessibleName(), u"Finish"_s);
+    EXPECT_EQ(button->text(), u"FINISH"_s);
+
+    ASSERT_TRUE(testing_support::doAccessibleAction(*button, QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !served->startedWorkspace(); }));
+    EXPECT_EQ(button->accessibleName(), u"Start"_s);
+    EXPECT_EQ(button->text(), u"START"_s);
 }
 
 } // namespace
