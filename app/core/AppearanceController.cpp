@@ -1,6 +1,6 @@
 #include "app/core/AppearanceController.h"
 
-#include "app/core/CoreDefaultsKey.h"
+#include "app/core/QuillaryDefaultsKey.h"
 #include "framework/foundation/StringEnum.h"
 #include "platform/UserDefaults.h"
 
@@ -98,7 +98,7 @@ bool AppearanceController::isObserving() const
 
 void AppearanceController::settingChanged(const QString &key, const QVariant &oldValue, const QVariant &newValue)
 {
-    if (key != rawValue(CoreDefaultsKey::Appearance))
+    if (key != rawValue(QuillaryDefaultsKey::appearance))
         return;
     // The setting's first value (before it there was neither a value nor a registered
     // default) is what start-up applies anyway; an equal value changes nothing.
@@ -116,7 +116,7 @@ Appearance AppearanceController::appearanceFromSetting(const QVariant &stored)
 
 void AppearanceController::applyAppearance()
 {
-    switch (appearanceFromSetting(m_defaults->value(rawValue(CoreDefaultsKey::Appearance)))) {
+    switch (appearanceFromSetting(m_defaults->value(rawValue(QuillaryDefaultsKey::appearance)))) {
     case Appearance::Dark:
         m_applicationAppearance = Appearance::Dark;
         setApplicationPalette(darkPalette());

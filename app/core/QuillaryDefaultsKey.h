@@ -1,18 +1,20 @@
 #pragma once
 
+#include "framework/foundation/SettingDeclaration.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <array>
 #include <optional>
-#include <utility>
 
 namespace platform {
 class UserDefaults;
 }
 
-// Every setting of the program that is not a document, under the name the settings file
-// keeps it by (the names are read as literal text elsewhere too, so they never change).
+// Every setting of the program that is not a document. Each is declared once, in
+// QuillaryDefaults::declarations below (name, type, default, label); the names are read as
+// literal text elsewhere too, so they never change.
 enum class QuillaryDefaultsKey {
     animateBrowserOpening,
     appearance,
@@ -67,50 +69,106 @@ enum class QuillaryDefaultsKey {
     suppressPluginInstallationGuide,
 };
 
+namespace QuillaryDefaults {
+
+// The defaults found when they are registered: the desktop's browser, terminal and file
+// manager (none when the desktop names none, so a reader sees no value rather than a made-up
+// one), and the search window's shortcut.
+QVariant desktopBrowserPath();
+QVariant desktopTerminalPath();
+QVariant desktopFileManagerIdentifier();
+QVariant searchWindowShortcut();
+
+using Declaration = SettingDeclaration<QuillaryDefaultsKey>;
+
+// The one declaration of each setting, in the order of the enumeration (checked below).
+// "appearanceMode", "openEditorShortcut", "pluginsUpdatesLastRefreshDate", "startupWorkspace",
+// "searchWindowScreenSize", "searchWindowFrame" and "currentWorkspaceID" have no default:
+// absent means not chosen (or not saved) yet.
+inline constexpr std::array declarations {
+    Declaration::boolean(QuillaryDefaultsKey::animateBrowserOpening, "animateBrowserOpening", true),
+    Declaration::text(QuillaryDefaultsKey::appearance, "appearance", "system")
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Appearance")),
+    Declaration::untyped(QuillaryDefaultsKey::appearanceMode, "appearanceMode"),
+    Declaration::text(QuillaryDefaultsKey::browserStyle, "browserStyle", "compact"),
+    Declaration::integer(QuillaryDefaultsKey::browserViewStyle, "browserViewStyle", 0),
+    Declaration::text(QuillaryDefaultsKey::defaultTerminalAppPath, "defaultTerminalAppPath")
+        .computed(&desktopTerminalPath)
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Default Terminal")),
+    Declaration::boolean(QuillaryDefaultsKey::didConvertLaunchOnStartupToNewMechanism,
+        "didConvertLaunchOnStartupToNewMechanism", false),
+    Declaration::text(QuillaryDefaultsKey::defaultBrowserAppPath, "defaultBrowserAppPath").computed(&desktopBrowserPath),
+    Declaration::text(QuillaryDefaultsKey::defaultFileManagerAppBundle, "defaultFileManagerAppBundle")
+        .computed(&desktopFileManagerIdentifier)
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Default File Manager")),
+    Declaration::boolean(QuillaryDefaultsKey::enableSounds, "enableSounds", true)
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Play sound")),
+    Declaration::boolean(QuillaryDefaultsKey::editorWindowAlwaysOnTop, "editorWindowAlwaysOnTop", true)
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Keep editor on top")),
+    Declaration::boolean(QuillaryDefaultsKey::enableAnimations, "enableAnimations", true),
+    Declaration::boolean(QuillaryDefaultsKey::hideOtherApplications, "hideOtherApplications", false)
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Hide other applications")),
+    Declaration::boolean(QuillaryDefaultsKey::hideSearchAfterOpeningEditor, "hideSearchAfterOpeningEditor", false)
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Close after opening the editor")),
+    Declaration::boolean(
+        QuillaryDefaultsKey::hidePopoverAfterLaunchingAnyAction, "hidePopoverAfterLaunchingAnyAction", false)
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Close after launching a resource manually")),
+    Declaration::boolean(QuillaryDefaultsKey::launchOnStartup, "launchOnStartup", false),
+    Declaration::boolean(QuillaryDefaultsKey::openStartUpWindow, "openStartUpWindow", true),
+    Declaration::data(QuillaryDefaultsKey::openPopoverShortcut, "openPopoverShortcut")
+        .computed(&searchWindowShortcut)
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Open or hide Search")),
+    Declaration::data(QuillaryDefaultsKey::openEditorShortcut, "openEditorShortcut")
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Open or hide editor")),
+    Declaration::boolean(QuillaryDefaultsKey::openWorkspaceWithClick, "openWorkspaceWithClick", false)
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Open workspace with a single click")),
+    Declaration::boolean(QuillaryDefaultsKey::openActionWithClick, "openActionWithClick", false)
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Open resource with a single click")),
+    Declaration::boolean(
+        QuillaryDefaultsKey::resourcesAreAutomaticallyByDefault, "resourcesAreAutomaticallyByDefault", true)
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Set to launch on start by default")),
+    // An ISO 8601 time, as text.
+    Declaration::text(QuillaryDefaultsKey::pluginsUpdatesLastRefreshDate, "pluginsUpdatesLastRefreshDate"),
+    Declaration::boolean(QuillaryDefaultsKey::showWorkspaceRunError, "showWorkspaceRunError", true),
+    Declaration::text(QuillaryDefaultsKey::startupWorkspace, "startupWorkspace")
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Launch workspace on startup"))
+        .explained(QT_TRANSLATE_NOOP("Settings", "The selected workspace opens automatically when Quillary launches.")),
+    Declaration::integer(QuillaryDefaultsKey::sorting, "sorting", 0)
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Sort workspaces")),
+    Declaration::dictionary(QuillaryDefaultsKey::searchWindowScreenSize, "searchWindowScreenSize"),
+    Declaration::dictionary(QuillaryDefaultsKey::searchWindowFrame, "searchWindowFrame"),
+    Declaration::boolean(QuillaryDefaultsKey::showDeleteAlert, "showDeleteAlert", true),
+    Declaration::text(QuillaryDefaultsKey::currentWorkspaceID, "currentWorkspaceID"),
+    Declaration::integer(QuillaryDefaultsKey::defaultAddingActionFileOperation, "defaultAddingActionFileOperation", 1),
+    Declaration::boolean(QuillaryDefaultsKey::setWorkspaceIDAsShortcutInput, "setWorkspaceIDAsShortcutInput", true),
+    Declaration::boolean(QuillaryDefaultsKey::showActionFileOverwritingAlert, "showActionFileOverwritingAlert", true),
+    Declaration::boolean(QuillaryDefaultsKey::shouldOverwriteActionFile, "shouldOverwriteActionFile", false),
+    Declaration::boolean(QuillaryDefaultsKey::showCompactBrowser, "showCompactBrowser", false)
+        .labelled(QT_TRANSLATE_NOOP("Settings", "Appearance"))
+        .explained(QT_TRANSLATE_NOOP(
+            "Settings", "Minimalistic appearance hides controls that are available from keyboard shortcuts.")),
+    Declaration::boolean(QuillaryDefaultsKey::suppressPluginInstallationGuide, "suppressPluginInstallationGuide", false),
+};
+static_assert(declarations.size() == 36 && declaresEveryCaseInOrder(declarations),
+    "every key is declared once, in the order of the enumeration");
+
+} // namespace QuillaryDefaults
+
 constexpr auto rawValueTable(QuillaryDefaultsKey)
 {
-    using K = QuillaryDefaultsKey;
-    return std::array {
-        std::pair {K::animateBrowserOpening, "animateBrowserOpening"},
-        std::pair {K::appearance, "appearance"},
-        std::pair {K::appearanceMode, "appearanceMode"},
-        std::pair {K::browserStyle, "browserStyle"},
-        std::pair {K::browserViewStyle, "browserViewStyle"},
-        std::pair {K::defaultTerminalAppPath, "defaultTerminalAppPath"},
-        std::pair {K::didConvertLaunchOnStartupToNewMechanism, "didConvertLaunchOnStartupToNewMechanism"},
-        std::pair {K::defaultBrowserAppPath, "defaultBrowserAppPath"},
-        std::pair {K::defaultFileManagerAppBundle, "defaultFileManagerAppBundle"},
-        std::pair {K::enableSounds, "enableSounds"},
-        std::pair {K::editorWindowAlwaysOnTop, "editorWindowAlwaysOnTop"},
-        std::pair {K::enableAnimations, "enableAnimations"},
-        std::pair {K::hideOtherApplications, "hideOtherApplications"},
-        std::pair {K::hideSearchAfterOpeningEditor, "hideSearchAfterOpeningEditor"},
-        std::pair {K::hidePopoverAfterLaunchingAnyAction, "hidePopoverAfterLaunchingAnyAction"},
-        std::pair {K::launchOnStartup, "launchOnStartup"},
-        std::pair {K::openStartUpWindow, "openStartUpWindow"},
-        std::pair {K::openPopoverShortcut, "openPopoverShortcut"},
-        std::pair {K::openEditorShortcut, "openEditorShortcut"},
-        std::pair {K::openWorkspaceWithClick, "openWorkspaceWithClick"},
-        std::pair {K::openActionWithClick, "openActionWithClick"},
-        std::pair {K::resourcesAreAutomaticallyByDefault, "resourcesAreAutomaticallyByDefault"},
-        std::pair {K::pluginsUpdatesLastRefreshDate, "pluginsUpdatesLastRefreshDate"},
-        std::pair {K::showWorkspaceRunError, "showWorkspaceRunError"},
-        std::pair {K::startupWorkspace, "startupWorkspace"},
-        std::pair {K::sorting, "sorting"},
-        std::pair {K::searchWindowScreenSize, "searchWindowScreenSize"},
-        std::pair {K::searchWindowFrame, "searchWindowFrame"},
-        std::pair {K::showDeleteAlert, "showDeleteAlert"},
-        std::pair {K::currentWorkspaceID, "currentWorkspaceID"},
-        std::pair {K::defaultAddingActionFileOperation, "defaultAddingActionFileOperation"},
-        std::pair {K::setWorkspaceIDAsShortcutInput, "setWorkspaceIDAsShortcutInput"},
-        std::pair {K::showActionFileOverwritingAlert, "showActionFileOverwritingAlert"},
-        std::pair {K::shouldOverwriteActionFile, "shouldOverwriteActionFile"},
-        std::pair {K::showCompactBrowser, "showCompactBrowser"},
-        std::pair {K::suppressPluginInstallationGuide, "suppressPluginInstallationGuide"},
-    };
+    return rawValueTableOf(QuillaryDefaults::declarations);
 }
 
 namespace QuillaryDefaults {
+
+// The declaration of the key.
+constexpr const Declaration &declaration(QuillaryDefaultsKey key)
+{
+    return declarations[static_cast<std::size_t>(key)];
+}
+// The setting in the standard store, or in the given one.
+Setting setting(QuillaryDefaultsKey key);
+Setting setting(QuillaryDefaultsKey key, platform::UserDefaults &store);
 
 // The type each key's value has, as the store keeps it (a QMetaType id: Bool, LongLong,
 // QString, QByteArray, QVariantMap); QMetaType::UnknownType for "appearanceMode", which has
@@ -123,8 +181,8 @@ int valueType(QuillaryDefaultsKey key);
 void registerDefaults(platform::UserDefaults &defaults);
 
 // The one read of the standard settings for the settings window and the program alike: the
-// user's value, else the registered default, and only when it has the key's type (else an
-// invalid QVariant: absent).
+// user's value, else the default, and only when it has the key's type (else an invalid
+// QVariant: absent).
 QVariant value(QuillaryDefaultsKey key);
 // False when absent.
 bool boolValue(QuillaryDefaultsKey key);

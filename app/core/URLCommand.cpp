@@ -3,6 +3,7 @@
 #include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
 #include "app/core/Logging.h"
+#include "app/core/QuillaryDefaultsKey.h"
 #include "app/model/ActionTypeStore.h"
 #include "app/resources/kinds/ActionBuilder.h"
 #include "app/resources/kinds/MultiActionTypeBuilder.h"
@@ -234,8 +235,7 @@ std::expected<QList<ActionPointer>, AddResourcesURLCommand::Failure> AddResource
         items.append(Item {parsed, name.toString(), type.toString()});
     }
 
-    const bool isAutomatic
-        = platform::UserDefaults::standard().value(MultiActionTypeBuilder::automaticByDefaultKey()).toBool();
+    const bool isAutomatic = QuillaryDefaults::boolValue(QuillaryDefaultsKey::resourcesAreAutomaticallyByDefault);
     const ActionTypeStore store;
     QList<ActionPointer> actions;
     for (const Item &item : std::as_const(items)) {

@@ -1,6 +1,6 @@
 #include "app/core/WindowFrameManager.h"
 
-#include "app/core/CoreDefaultsKey.h"
+#include "app/core/QuillaryDefaultsKey.h"
 #include "framework/foundation/ScreenWithMouse.h"
 #include "framework/foundation/StringEnum.h"
 #include "framework/foundation/UserDefaultsValue.h"
@@ -74,10 +74,10 @@ void WindowFrameManager::saveFrame()
         return;
     const QRectF screenFrame = frameOf(screen);
     const QRectF relative = windowFrame.translated(-screenFrame.topLeft());
-    m_defaults->setValue(rawValue(CoreDefaultsKey::SearchWindowScreenSize),
+    m_defaults->setValue(rawValue(QuillaryDefaultsKey::searchWindowScreenSize),
         UserDefaultsConversion::dictionaryRepresentation(screenFrame.size()));
     m_defaults->setValue(
-        rawValue(CoreDefaultsKey::SearchWindowFrame), UserDefaultsConversion::dictionaryRepresentation(relative));
+        rawValue(QuillaryDefaultsKey::searchWindowFrame), UserDefaultsConversion::dictionaryRepresentation(relative));
 }
 
 std::optional<QRectF> WindowFrameManager::restoredFrame() const
@@ -94,7 +94,7 @@ std::optional<QRectF> WindowFrameManager::restoredFrame() const
     if (!target)
         return std::nullopt;
     const QSizeF storedSize = UserDefaultsConversion::sizeFromDictionary(
-        m_defaults->value(rawValue(CoreDefaultsKey::SearchWindowScreenSize)))
+        m_defaults->value(rawValue(QuillaryDefaultsKey::searchWindowScreenSize)))
                                   .value_or(frameOf(target).size());
     return frame(target, storedSize);
 }
@@ -104,7 +104,7 @@ std::optional<QRectF> WindowFrameManager::frame(const QScreen *screen, const QSi
     if (!screen)
         return std::nullopt;
     const std::optional<QRectF> stored
-        = UserDefaultsConversion::rectFromDictionary(m_defaults->value(rawValue(CoreDefaultsKey::SearchWindowFrame)));
+        = UserDefaultsConversion::rectFromDictionary(m_defaults->value(rawValue(QuillaryDefaultsKey::searchWindowFrame)));
     if (!stored)
         return std::nullopt;
     const double x = stored->x(), y = stored->y(), w = stored->width(), h = stored->height();

@@ -1,5 +1,6 @@
 #include "app/editor/addmenu/AddWorkspaceElementMenuController.h"
 
+#include "app/core/QuillaryDefaultsKey.h"
 #include "app/model/ActionTypeStore.h"
 #include "app/model/Application.h"
 #include "app/model/Separator.h"
@@ -67,8 +68,7 @@ AddWorkspaceElementMenuController::~AddWorkspaceElementMenuController() = defaul
 ActionPointer AddWorkspaceElementMenuController::newAction(
     const QString &name, ActionTypePointer kind, std::optional<Action::Launch> launch)
 {
-    const bool automatic
-        = platform::UserDefaults::standard().value(MultiActionTypeBuilder::automaticByDefaultKey()).toBool();
+    const bool automatic = QuillaryDefaults::boolValue(QuillaryDefaultsKey::resourcesAreAutomaticallyByDefault);
     ActionPointer action = ActionBuilder::build(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), name,
         automatic, true, false, std::move(kind), 0, std::nullopt);
     if (action && launch)

@@ -2,6 +2,7 @@
 
 #include "app/core/ActionController.h"
 #include "app/core/App.h"
+#include "app/core/QuillaryDefaultsKey.h"
 #include "app/editor/elements/ElementValueTransformers.h"
 #include "app/editor/panes/ApplicationPanes.h"
 #include "app/editor/panes/PaneFactory.h"
@@ -223,6 +224,5 @@ void ElementEditor::hideEvent(QHideEvent *event)
 
 bool ElementEditor::animationsEnabled() const
 {
-    const QVariant value = platform::UserDefaults::standard().value(enableAnimationsKey());
-    return !value.isValid() || value.toBool();
+    return QuillaryDefaults::boolValue(QuillaryDefaultsKey::enableAnimations);
 }

@@ -1,15 +1,20 @@
 #pragma once
 
-#include <array>
-#include <utility>
+#include "framework/foundation/SettingDeclaration.h"
 
-// The settings the editor window reads and writes, under the names the settings file keeps.
-// "editorWindowAlwaysOnTop" (a Boolean, absent counts as false) is also the settings window's
-// switch; "editorWindowFrame" is where the window was left (screen coordinates).
-enum class EditorDefaultsKey { editorWindowAlwaysOnTop, editorWindowFrame };
+#include <array>
+
+// The editor window's own settings, declared once under the names the settings file keeps:
+// "editorWindowFrame" is where the window was left (screen coordinates). Whether the window
+// floats above others is the program's setting "editorWindowAlwaysOnTop"
+// (QuillaryDefaultsKey), which the settings window shares with it.
+enum class EditorDefaultsKey { editorWindowFrame };
+
+inline constexpr std::array editorDefaultsDeclarations {
+    SettingDeclaration<EditorDefaultsKey>::dictionary(EditorDefaultsKey::editorWindowFrame, "editorWindowFrame")};
+static_assert(declaresEveryCaseInOrder(editorDefaultsDeclarations));
 
 constexpr auto rawValueTable(EditorDefaultsKey)
 {
-    return std::array {std::pair {EditorDefaultsKey::editorWindowAlwaysOnTop, "editorWindowAlwaysOnTop"},
-        std::pair {EditorDefaultsKey::editorWindowFrame, "editorWindowFrame"}};
+    return rawValueTableOf(editorDefaultsDeclarations);
 }

@@ -1,5 +1,6 @@
 #include "app/editor/window/EditorWindow.h"
 
+#include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/WindowFrameManager.h"
 #include "app/editor/window/EditorDefaultsKey.h"
 #include "app/editor/toolbar/RunWorkspaceToolbarItem.h"
@@ -65,11 +66,12 @@ EditorWindow::EditorWindow(App &app, const EditorColumnFactories &factories, QWi
     updateRunWorkspaceToolbarItem();
     addCommands();
     resize(762, 485);
-    restoreFrame();
+    // The level first: changing a window's flags makes its native window again, which would
+    // move a frame restored before it (by the decoration's offset, on every run).
     updateWindowLevel();
-    connect(&defaults(), &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == rawValue(EditorDefaultsKey::editorWindowAlwaysOnTop))
-            updateWindowLevel();
+    restoreFrame();
+    QuillaryDefaults::setting(QuillaryDefaultsKey::editorWindowAlwaysOnTop).onChange(this, [this](const QVariant &) {
+        updateWindowLevel();
     });
 }
 
@@ -82,7 +84,7 @@ bool EditorWindow::isAlwaysOnTop() const
 
 void EditorWindow::updateWindowLevel()
 {
-    const bool onTop = defaults().value(rawValue(EditorDefaultsKey::editorWindowAlwaysOnTop)).toBool();
+    const bool onTop = QuillaryDefaults::boolValue(QuillaryDefaultsKey::editorWindowAlwaysOnTop);
     if (onTop == isAlwaysOnTop())
         return;
     // Changing a window's flags hides it: a shown window is shown again, where it was.

@@ -2,7 +2,6 @@
 
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/settings/rows/ShortcutRow.h"
-#include "framework/foundation/StringEnum.h"
 
 #include <QCoreApplication>
 
@@ -16,16 +15,14 @@ EditorSettingsPage::EditorSettingsPage(QWidget *parent)
     };
     SettingsSection *window = addSection(header("Window"));
     window->setObjectName(QStringLiteral("EditorBehaviorSectionView"));
-    window->addRow(makeToggleRow(tr("Keep editor on top"), std::nullopt, rawValue(K::editorWindowAlwaysOnTop), true,
-        QStringLiteral("EditorKeepOnTopToggleView")));
+    window->addRow(
+        makeToggleRow(QuillaryDefaults::setting(K::editorWindowAlwaysOnTop), QStringLiteral("EditorKeepOnTopToggleView")));
     SettingsSection *adding = addSection(header("Adding New Resources"));
     adding->setObjectName(QStringLiteral("EditorAddingNewResourcesSectionView"));
-    adding->addRow(makeToggleRow(tr("Set to launch on start by default"), std::nullopt,
-        rawValue(K::resourcesAreAutomaticallyByDefault), true,
+    adding->addRow(makeToggleRow(QuillaryDefaults::setting(K::resourcesAreAutomaticallyByDefault),
         QStringLiteral("EditorLaunchResourcesAutomaticallyToggleView")));
     SettingsSection *shortcut = addSection(header("Keyboard Shortcut"));
     shortcut->setObjectName(QStringLiteral("EditorShortcutSectionView"));
-    shortcut->addRow(makeShortcutRow(tr("Open or hide editor"), rawValue(K::openEditorShortcut),
-        QStringLiteral("openEditorShortcut")));
+    shortcut->addRow(makeShortcutRow(QuillaryDefaults::setting(K::openEditorShortcut), QStringLiteral("openEditorShortcut")));
     finish();
 }

@@ -4,9 +4,7 @@
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/settings/pages/GeneralWorkspaceSectionModel.h"
 #include "framework/controls/ElidedComboBox.h"
-#include "framework/foundation/StringEnum.h"
 #include "modules/KivApp/LaunchOnStartup.h"
-#include "platform/UserDefaults.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,26 +56,26 @@ GeneralSettingsPage::GeneralSettingsPage(WorkspaceStore &store, QWidget *parent)
     SettingsSection *application = addSection(header("Application"));
     application->setObjectName(QStringLiteral("GeneralApplicationSectionView"));
     application->addRow(makeLaunchAtLoginRow());
-    QComboBox *appearance = makeSettingPicker(rawValue(K::appearance),
+    application->addRow(makePickerRow(QuillaryDefaults::setting(K::appearance),
         {{tr("Automatic", "App appearance option."), QStringLiteral("system")},
             {tr("Light", "App appearance option."), QStringLiteral("light")},
             {tr("Dark", "App appearance option."), QStringLiteral("dark")}},
-        QStringLiteral("system"));
-    appearance->setObjectName(QStringLiteral("GeneralAppearancePickerView"));
-    application->addRow(makeTrailingRow(tr("Appearance"), std::nullopt, appearance));
+        QStringLiteral("GeneralAppearancePickerView")));
     application->addRow(makeStartupWorkspaceRow());
 
     SettingsSection *workspaceStart = addSection(header("On Workspace Start"));
     workspaceStart->setObjectName(QStringLiteral("GeneralWorkspaceStartSectionView"));
-    workspaceStart->addRow(makeToggleRow(tr("Play sound"), std::nullopt, rawValue(K::enableSounds), true,
-        QStringLiteral("GeneralPlaySoundToggleView")));
-    workspaceStart->addRow(makeToggleRow(tr("Hide other applications"), std::nullopt,
-        rawValue(K::hideOtherApplications), false, QStringLiteral("GeneralHideOtherApplicationsToggleView")));
+    workspaceStart->addRow(
+        makeToggleRow(QuillaryDefaults::setting(K::enableSounds), QStringLiteral("GeneralPlaySoundToggleView")));
+    workspaceStart->addRow(makeToggleRow(
+        QuillaryDefaults::setting(K::hideOtherApplications), QStringLiteral("GeneralHideOtherApplicationsToggleView")));
 
     SettingsSection *defaults = addSection(header("Default Applications"));
     defaults->setObjectName(QStringLiteral("GeneralDefaultsSectionView"));
-    defaults->addRow(makeApplicationRow(tr("Default Terminal"), QStringLiteral("defaultTerminal"), true));
-    defaults->addRow(makeApplicationRow(tr("Default File Manager"), QStringLiteral("defaultFileManager"), false));
+    defaults->addRow(makeApplicationRow(
+        QuillaryDefaults::setting(K::defaultTerminalAppPath).label(), QStringLiteral("defaultTerminal"), true));
+    defaults->addRow(makeApplicationRow(
+        QuillaryDefaults::setting(K::defaultFileManagerAppBundle).label(), QStringLiteral("defaultFileManager"), false));
     finish();
 }
 
@@ -152,17 +150,13 @@ QWidget *GeneralSettingsPage::makeStartupWorkspaceRow()
     };
     refill();
     connect(m_model, &GeneralWorkspaceSectionModel::startupWorkspacesChanged, picker, refill);
-    connect(&platform::UserDefaults::standard(), &platform::UserDefaults::valueChanged, picker,
-        [refill](const QString &key) {
-            if (key == rawValue(K::startupWorkspace))
-                refill();
-        });
+    const Setting startup = QuillaryDefaults::setting(K::startupWorkspace);
+    startup.onChange(picker, [refill](const QVariant &) { refill(); });
     connect(picker, &QComboBox::activated, picker, [picker](int index) {
         if (index >= 0)
             GeneralWorkspaceSectionModel::setStartupWorkspaceIdentifier(picker->itemData(index).toString());
     });
-    return makeTrailingRow(tr("Launch workspace on startup"),
-        tr("The selected workspace opens automatically when Quillary launches."), picker);
+    return makeTrailingRow(startup.label(), startup.comment(), picker);
 }
 
 QWidget *GeneralSettingsPage::makeApplicationRow(const QString &title, const QString &objectName, bool terminal)
@@ -192,11 +186,8 @@ QWidget *GeneralSettingsPage::makeApplicationRow(const QString &title, const QSt
         terminal ? &GeneralWorkspaceSectionModel::terminalApplicationsChanged
                  : &GeneralWorkspaceSectionModel::fileManagerApplicationsChanged,
         picker, refill);
-    connect(&platform::UserDefaults::standard(), &platform::UserDefaults::valueChanged, picker,
-        [refill, terminal](const QString &key) {
-            if (key == rawValue(terminal ? K::defaultTerminalAppPath : K::defaultFileManagerAppBundle))
-                refill();
-        });
+    QuillaryDefaults::setting(terminal ? K::defaultTerminalAppPath : K::defaultFileManagerAppBundle)
+        .onChange(picker, [refill](const QVariant &) { refill(); });
     connect(picker, &QComboBox::activated, picker, [picker, terminal](int index) {
         if (index < 0)
             return;

@@ -2,9 +2,7 @@
 
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/settings/rows/ShortcutRow.h"
-#include "framework/foundation/StringEnum.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,35 +39,30 @@ SearchSettingsPage::SearchSettingsPage(QWidget *parent)
 
     SettingsSection *results = addSection(header("Results"));
     results->setObjectName(QStringLiteral("SearchAppearanceSectionView"));
-    QComboBox *appearance = makeSettingPicker(rawValue(K::showCompactBrowser),
+    results->addRow(makePickerRow(QuillaryDefaults::setting(K::showCompactBrowser),
         {{tr("Full", "Search appearance option."), false}, {tr("Minimalistic", "Search appearance option."), true}},
-        false);
-    appearance->setObjectName(QStringLiteral("SearchAppearancePickerView"));
-    results->addRow(makeTrailingRow(tr("Appearance"),
-        tr("Minimalistic appearance hides controls that are available from keyboard shortcuts."), appearance));
-    QComboBox *sorting = makeSettingPicker(rawValue(K::sorting),
+        QStringLiteral("SearchAppearancePickerView")));
+    results->addRow(makePickerRow(QuillaryDefaults::setting(K::sorting),
         {{tr("Don't sort", "Search sorting option."), qint64(0)}, {tr("By name", "Search sorting option."), qint64(1)},
             {tr("By most used", "Search sorting option."), qint64(2)},
             {tr("By recently used", "Search sorting option."), qint64(3)}},
-        qint64(0));
-    sorting->setObjectName(QStringLiteral("SearchSortingPickerView"));
-    results->addRow(makeTrailingRow(tr("Sort workspaces"), std::nullopt, sorting));
+        QStringLiteral("SearchSortingPickerView")));
 
     SettingsSection *behavior = addSection(header("Behavior"));
     behavior->setObjectName(QStringLiteral("SearchBehaviorSectionView"));
-    behavior->addRow(makeToggleRow(tr("Close after launching a resource manually"), std::nullopt,
-        rawValue(K::hidePopoverAfterLaunchingAnyAction), false, QStringLiteral("SearchCloseAfterLaunchingToggleView")));
-    behavior->addRow(makeToggleRow(tr("Close after opening the editor"), std::nullopt,
-        rawValue(K::hideSearchAfterOpeningEditor), false, QStringLiteral("SearchCloseAfterOpeningEditorToggleView")));
-    behavior->addRow(makeToggleRow(tr("Open workspace with a single click"), std::nullopt,
-        rawValue(K::openWorkspaceWithClick), false, QStringLiteral("SearchOpenWorkspaceWithClickToggleView")));
-    behavior->addRow(makeToggleRow(tr("Open resource with a single click"), std::nullopt,
-        rawValue(K::openActionWithClick), false, QStringLiteral("SearchOpenResourceWithClickToggleView")));
+    behavior->addRow(makeToggleRow(QuillaryDefaults::setting(K::hidePopoverAfterLaunchingAnyAction),
+        QStringLiteral("SearchCloseAfterLaunchingToggleView")));
+    behavior->addRow(makeToggleRow(QuillaryDefaults::setting(K::hideSearchAfterOpeningEditor),
+        QStringLiteral("SearchCloseAfterOpeningEditorToggleView")));
+    behavior->addRow(makeToggleRow(QuillaryDefaults::setting(K::openWorkspaceWithClick),
+        QStringLiteral("SearchOpenWorkspaceWithClickToggleView")));
+    behavior->addRow(makeToggleRow(QuillaryDefaults::setting(K::openActionWithClick),
+        QStringLiteral("SearchOpenResourceWithClickToggleView")));
 
     SettingsSection *shortcut = addSection(header("Keyboard Shortcut"));
     shortcut->setObjectName(QStringLiteral("SearchShortcutSectionView"));
-    shortcut->addRow(makeShortcutRow(tr("Open or hide Search"), rawValue(K::openPopoverShortcut),
-        QStringLiteral("openPopoverShortcut")));
+    shortcut->addRow(
+        makeShortcutRow(QuillaryDefaults::setting(K::openPopoverShortcut), QStringLiteral("openPopoverShortcut")));
 
     // The modifiers as this desktop names them (Option is Alt, Command is Ctrl).
     SettingsSection *builtIn = addSection(header("Built-in Keyboard Shortcuts"));

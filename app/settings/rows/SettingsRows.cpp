@@ -1,7 +1,6 @@
 #include "app/settings/rows/SettingsRows.h"
 
-#include "app/core/QuillaryDefaultsKey.h"
-#include "framework/foundation/StringEnum.h"
+#include "framework/foundation/SettingDeclaration.h"
 #include "platform/UserDefaults.h"
 
 #include <QCheckBox>
@@ -12,21 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The program's own read of the key, so that a row shows what the program does (a value of
-// the wrong type is absent for both); the fallback stands in for an absent value.
-QVariant settingValue(const QString &key, const QVariant &fallback)
-{
-    const std::optional<QuillaryDefaultsKey> known = fromRawValue<QuillaryDefaultsKey>(key);
-    const QVariant stored = known ? QuillaryDefaults::value(*known) : platform::UserDefaults::standard().value(key);
-    return stored.isValid() ? stored : fallback;
-}
-
-bool settingFlag(const QString &key, bool fallback)
-{
-    const QVariant stored = settingValue(key, fallback);
-    return stored.typeId() == QMetaType::Bool ? stored.toBool() : fallback;
-}
 
 void selectValue(QComboBox *picker, const QVariant &value)
 {
@@ -149,47 +133,44 @@ void SettingsFormPage::finish()
     m_sections->addStretch(1);
 }
 
-QCheckBox *makeSettingToggle(const QString &key, bool fallback, QWidget *parent)
+QCheckBox *makeSettingToggle(const Setting &setting, QWidget *parent)
 {
     auto *toggle = new QCheckBox(parent);
-    toggle->setChecked(settingFlag(key, fallback));
-    QObject::connect(toggle, &QCheckBox::toggled, toggle,
-        [key](bool on) { platform::UserDefaults::standard().setValue(key, on); });
-    QObject::connect(&platform::UserDefaults::standard(), &platform::UserDefaults::valueChanged, toggle,
-        [toggle, key, fallback](const QString &changed) {
-            if (changed != key)
-                return;
-            const QSignalBlocker blocker(toggle);
-            toggle->setChecked(settingFlag(key, fallback));
-        });
+    toggle->setChecked(setting.toBool());
+    QObject::connect(toggle, &QCheckBox::toggled, toggle, [setting](bool on) { setting.setValue(on); });
+    setting.onChange(toggle, [toggle](const QVariant &value) {
+        const QSignalBlocker blocker(toggle);
+        toggle->setChecked(value.toBool());
+    });
     return toggle;
 }
 
-QWidget *makeToggleRow(const QString &title, const std::optional<QString> &comment, const QString &key, bool fallback,
-    const QString &objectName)
+QWidget *makeToggleRow(const Setting &setting, const QString &objectName)
 {
-    QCheckBox *toggle = makeSettingToggle(key, fallback);
+    QCheckBox *toggle = makeSettingToggle(setting);
     toggle->setObjectName(objectName);
-    return makeTrailingRow(title, comment, toggle);
+    return makeTrailingRow(setting.label(), setting.comment(), toggle);
 }
 
-QComboBox *makeSettingPicker(const QString &key, const QList<PickerOption> &options, const QVariant &fallback,
-    QWidget *parent)
+QComboBox *makeSettingPicker(const Setting &setting, const QList<PickerOption> &options, QWidget *parent)
 {
     auto *picker = new QComboBox(parent);
     for (const PickerOption &option : options)
         picker->addItem(option.text, option.value);
-    selectValue(picker, settingValue(key, fallback));
-    QObject::connect(picker, &QComboBox::activated, picker, [picker, key](int index) {
+    selectValue(picker, setting.value());
+    QObject::connect(picker, &QComboBox::activated, picker, [picker, setting](int index) {
         if (index >= 0)
-            platform::UserDefaults::standard().setValue(key, picker->itemData(index));
+            setting.setValue(picker->itemData(index));
     });
-    QObject::connect(&platform::UserDefaults::standard(), &platform::UserDefaults::valueChanged, picker,
-        [picker, key, fallback](const QString &changed) {
-            if (changed == key)
-                selectValue(picker, settingValue(key, fallback));
-        });
+    setting.onChange(picker, [picker](const QVariant &value) { selectValue(picker, value); });
     return picker;
+}
+
+QWidget *makePickerRow(const Setting &setting, const QList<PickerOption> &options, const QString &objectName)
+{
+    QComboBox *picker = makeSettingPicker(setting, options);
+    picker->setObjectName(objectName);
+    return makeTrailingRow(setting.label(), setting.comment(), picker);
 }
 
 bool sameSettingValue(const QVariant &a, const QVariant &b)

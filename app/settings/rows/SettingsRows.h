@@ -8,6 +8,7 @@
 #include <optional>
 
 class QCheckBox;
+class Setting;
 class QComboBox;
 class QLabel;
 class QVBoxLayout;
@@ -69,12 +70,11 @@ private:
     QVBoxLayout *m_sections;
 };
 
-// A switch bound to a Boolean setting; `fallback` is what it shows while the setting has
-// no value at all.
-QCheckBox *makeSettingToggle(const QString &key, bool fallback, QWidget *parent = nullptr);
-// The toggle in a row of its own.
-QWidget *makeToggleRow(const QString &title, const std::optional<QString> &comment, const QString &key, bool fallback,
-    const QString &objectName);
+// A switch bound to a declared Boolean setting: it shows the setting as the program reads it
+// (its default while the user has chosen nothing) and writes it when toggled.
+QCheckBox *makeSettingToggle(const Setting &setting, QWidget *parent = nullptr);
+// The toggle in a row of its own, under the setting's label and comment.
+QWidget *makeToggleRow(const Setting &setting, const QString &objectName);
 
 struct PickerOption
 {
@@ -82,9 +82,11 @@ struct PickerOption
     QVariant value;
 };
 
-// A pop-up bound to a setting: each option stores its value when chosen. A stored value that
-// matches no option leaves the pop-up without a selection (the setting is not touched).
-QComboBox *makeSettingPicker(const QString &key, const QList<PickerOption> &options, const QVariant &fallback,
-    QWidget *parent = nullptr);
+// A pop-up bound to a declared setting: each option stores its value when chosen. A stored
+// value that matches no option leaves the pop-up without a selection (the setting is not
+// touched).
+QComboBox *makeSettingPicker(const Setting &setting, const QList<PickerOption> &options, QWidget *parent = nullptr);
+// The pop-up (named objectName) in a row of its own, under the setting's label and comment.
+QWidget *makePickerRow(const Setting &setting, const QList<PickerOption> &options, const QString &objectName);
 // Whether two setting values are the same choice (numbers of any width, Booleans, texts).
 bool sameSettingValue(const QVariant &a, const QVariant &b);

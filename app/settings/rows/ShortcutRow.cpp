@@ -1,5 +1,6 @@
 #include "app/settings/rows/ShortcutRow.h"
 
+#include "framework/foundation/SettingDeclaration.h"
 #include "modules/KivExternalViews/ShortcutRecorder.h"
 #include "platform/DesktopApplication.h"
 #include "platform/GlobalShortcutsPortal.h"
@@ -37,11 +38,12 @@ bool openDesktopShortcutSettings()
     return settings && settings->launch().has_value();
 }
 
-QWidget *makeShortcutRow(const QString &title, const QString &key, const QString &objectName)
+QWidget *makeShortcutRow(const Setting &setting, const QString &objectName)
 {
+    const QString title = setting.label();
     auto validator = std::make_shared<KivExternalViews::ShortcutValidator>();
     validator->allowAnyShortcutWithOptionModifier = true;
-    auto *row = new KivExternalViews::LabeledShortcutView(title, key, validator);
+    auto *row = new KivExternalViews::LabeledShortcutView(title, setting.name(), validator);
     row->setObjectName(objectName);
     row->shortcutView()->recorder()->setAccessibleName(title);
     if (!platform::GlobalShortcutsPortal::isPortalSession())

@@ -3,12 +3,13 @@
 #include <QString>
 
 class QWidget;
+class Setting;
 
-// A settings row that records a global keyboard shortcut into the setting of the key; the
-// recorder also takes Option (Alt) with a plain key. In a session where the desktop owns
-// global shortcuts (Wayland, through its portal), the row says so under the recorder and
+// A settings row, under the setting's label, that records a global keyboard shortcut into the
+// declared setting; the recorder also takes Option (Alt) with a plain key. In a session where
+// the desktop owns global shortcuts (Wayland, through its portal), the row says so under the recorder and
 // offers to open the desktop's shortcut settings, where the final key is chosen.
-QWidget *makeShortcutRow(const QString &title, const QString &key, const QString &objectName);
+QWidget *makeShortcutRow(const Setting &setting, const QString &objectName);
 
 // Opens the desktop's keyboard-shortcut settings; false when no known settings program is
 // installed.

@@ -4,6 +4,12 @@
 #include "framework/foundation/StringEnum.h"
 #include "platform/UserDefaults.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +86,143 @@ TEST(QuillaryDefaultsKey, AValueOfTheWrongTypeReadsAsTheDefaultForEveryReader)
     // And none comes back.
     QuillaryDefaults::setValue(K::enableSounds, QStringLiteral("yes"));
     EXPECT_FALSE(store.hasUserValue(rawValue(K::enableSounds)));
+}
+
+// Every setting as the settings files of earlier versions keep it: its stored name, the tag of
+// its type in the file, and what a fresh installation reads (an invalid QVariant: no value).
+// The desktop's browser, terminal and file manager are found when the defaults are registered.
+struct DeclaredCase
+{
+    K key;
+    const char *name;
+    const char *tag; // none: a name kept only for old files
+    QVariant fallback;
+    bool foundOnTheDesktop = false;
+};
+
+const DeclaredCase declaredCases[] = {
+    {K::animateBrowserOpening, "animateBrowserOpening", "bool", true},
+    {K::appearance, "appearance", "string", QStringLiteral("system")},
+    {K::appearanceMode, "appearanceMode", nullptr, {}},
+    {K::browserStyle, "browserStyle", "string", QStringLiteral("compact")},
+    {K::browserViewStyle, "browserViewStyle", "integer", qint64(0)},
+    {K::defaultTerminalAppPath, "defaultTerminalAppPath", "string", {}, true},
+    {K::didConvertLaunchOnStartupToNewMechanism, "didConvertLaunchOnStartupToNewMechanism", "bool", false},
+    {K::defaultBrowserAppPath, "defaultBrowserAppPath", "string", {}, true},
+    {K::defaultFileManagerAppBundle, "defaultFileManagerAppBundle", "string", {}, true},
+    {K::enableSounds, "enableSounds", "bool", true},
+    {K::editorWindowAlwaysOnTop, "editorWindowAlwaysOnTop", "bool", true},
+    {K::enableAnimations, "enableAnimations", "bool", true},
+    {K::hideOtherApplications, "hideOtherApplications", "bool", false},
+    {K::hideSearchAfterOpeningEditor, "hideSearchAfterOpeningEditor", "bool", false},
+    {K::hidePopoverAfterLaunchingAnyAction, "hidePopoverAfterLaunchingAnyAction", "bool", false},
+    {K::launchOnStartup, "launchOnStartup", "bool", false},
+    {K::openStartUpWindow, "openStartUpWindow", "bool", true},
+    {K::openPopoverShortcut, "openPopoverShortcut", "data", GlobalShortcutBinder::dataFromShortcut(125, 0x1C0000)},
+    {K::openEditorShortcut, "openEditorShortcut", "data", {}},
+    {K::openWorkspaceWithClick, "openWorkspaceWithClick", "bool", false},
+    {K::openActionWithClick, "openActionWithClick", "bool", false},
+    {K::resourcesAreAutomaticallyByDefault, "resourcesAreAutomaticallyByDefault", "bool", true},
+    {K::pluginsUpdatesLastRefreshDate, "pluginsUpdatesLastRefreshDate", "string", {}},
+    {K::showWorkspaceRunError, "showWorkspaceRunError", "bool", true},
+    {K::startupWorkspace, "startupWorkspace", "string", {}},
+    {K::sorting, "sorting", "integer", qint64(0)},
+    {K::searchWindowScreenSize, "searchWindowScreenSize", "map", {}},
+    {K::searchWindowFrame, "searchWindowFrame", "map", {}},
+    {K::showDeleteAlert, "showDeleteAlert", "bool", true},
+    {K::currentWorkspaceID, "currentWorkspaceID", "string", {}},
+    {K::defaultAddingActionFileOperation, "defaultAddingActionFileOperation", "integer", qint64(1)},
+    {K::setWorkspaceIDAsShortcutInput, "setWorkspaceIDAsShortcutInput", "bool", true},
+    {K::showActionFileOverwritingAlert, "showActionFileOverwritingAlert", "bool", true},
+    {K::shouldOverwriteActionFile, "shouldOverwriteActionFile", "bool", false},
+    {K::showCompactBrowser, "showCompactBrowser", "bool", false},
+    {K::suppressPluginInstallationGuide, "suppressPluginInstallationGuide", "bool", false},
+};
+
+// A value of the tag's type that differs from the default.
+QVariant otherValue(const DeclaredCase &c)
+{
+    const QString tag = QString::fromLatin1(c.tag);
+    if (tag == u"bool")
+        return !c.fallback.toBool();
+    if (tag == u"integer")
+        return qint64(3);
+    if (tag == u"string")
+        return QStringLiteral("/home/someone/other");
+    if (tag == u"data")
+        return QByteArray("\x01\x02\xff", 3);
+    return QVariantMap {{QStringLiteral("X"), 10.0}, {QStringLiteral("Y"), 20.0}};
+}
+
+// Each declaration says what the settings file of every earlier version says: a renamed key
+// or another default would leave users' settings behind or change what they see.
+TEST(QuillaryDefaultsKey, EverySettingIsDeclaredWithItsStoredNameAndDefault)
+{
+    ASSERT_EQ(std::size(declaredCases), std::size_t(allCases<K>().size()));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    platform::UserDefaults fresh(folder.filePath(QStringLiteral("settings.json")));
+    for (const DeclaredCase &c : declaredCases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(rawValue(c.key), name);
+        EXPECT_EQ(fromRawValue<K>(name), c.key);
+        const Setting setting = QuillaryDefaults::setting(c.key, fresh);
+        EXPECT_EQ(setting.name(), name);
+        // Before the defaults are registered a read already gives the declared default: there
+        // is no second default for a reader to fall back on.
+        if (!c.foundOnTheDesktop && c.key != K::openPopoverShortcut)
+            EXPECT_EQ(setting.value(), c.fallback) << "unregistered";
+    }
+    QuillaryDefaults::registerDefaults(fresh);
+    for (const DeclaredCase &c : declaredCases) {
+        SCOPED_TRACE(c.name);
+        if (c.foundOnTheDesktop)
+            continue;
+        EXPECT_EQ(fresh.registeredDefault(QString::fromLatin1(c.name)), c.fallback);
+        EXPECT_EQ(QuillaryDefaults::setting(c.key, fresh).value(), c.fallback);
+    }
+}
+
+// Every typed setting written through its declaration is in the file under its stored name
+// with its type's tag, reads back the same in the next run, and shows its default again once
+// the user's value is gone.
+TEST(QuillaryDefaultsKey, EverySettingRoundTripsThroughTheSettingsFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("settings.json"));
+    {
+        platform::UserDefaults store(path);
+        QuillaryDefaults::registerDefaults(store);
+        for (const DeclaredCase &c : declaredCases) {
+            if (c.tag)
+                QuillaryDefaults::setting(c.key, store).setValue(otherValue(c));
+        }
+        ASSERT_TRUE(store.synchronize());
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject values = QJsonDocument::fromJson(file.readAll()).object().value(u"values").toObject();
+
+    platform::UserDefaults nextRun(path);
+    QuillaryDefaults::registerDefaults(nextRun);
+    for (const DeclaredCase &c : declaredCases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        if (!c.tag) {
+            EXPECT_FALSE(values.contains(name));
+            continue;
+        }
+        EXPECT_TRUE(values.value(name).toObject().contains(QString::fromLatin1(c.tag)))
+            << QJsonDocument(values.value(name).toObject()).toJson().toStdString();
+        const Setting setting = QuillaryDefaults::setting(c.key, nextRun);
+        EXPECT_EQ(setting.value(), otherValue(c));
+        setting.reset();
+        EXPECT_EQ(setting.value(), nextRun.registeredDefault(name));
+        if (!c.foundOnTheDesktop)
+            EXPECT_EQ(setting.value(), c.fallback);
+    }
 }
 
 } // namespace

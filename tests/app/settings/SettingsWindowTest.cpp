@@ -246,6 +246,9 @@ TEST_P(SettingsToggles, WritesItsKeyAndShowsItAgainWhenReopened)
         auto *toggle = service->settingsWindow().page(c.tab)->findChild<QCheckBox *>(name);
         ASSERT_TRUE(toggle) << c.objectName;
         EXPECT_EQ(toggle->isChecked(), c.fallback);
+        // The row is the declaration's: its label names the switch.
+        EXPECT_EQ(toggle->accessibleName(), QuillaryDefaults::setting(c.key).label());
+        EXPECT_FALSE(toggle->accessibleName().isEmpty());
         // Through its accessible action, as a screen reader or keyboard user would.
         ASSERT_TRUE(testing_support::doAccessibleAction(*toggle, QAccessibleActionInterface::toggleAction()));
         EXPECT_EQ(QuillaryDefaults::value(c.key), QVariant(!c.fallback));

@@ -1,5 +1,4 @@
 #include "modules/KivUtilities/ClickOutsideAppEventObserver.h"
-#include "modules/KivUtilities/DefaultsEnumPicker.h"
 #include "modules/KivUtilities/ViewBridges.h"
 #include "modules/KivUtilities/ViewModifiers.h"
 
@@ -23,25 +22,6 @@ using namespace KivUtilities;
 using namespace std::chrono_literals;
 
 namespace {
-
-enum class Appearance { System, Light, Dark };
-constexpr auto rawValueTable(Appearance)
-{
-    return std::array {std::pair {Appearance::System, "system"}, std::pair {Appearance::Light, "light"},
-        std::pair {Appearance::Dark, "dark"}};
-}
-QString localizedTitle(Appearance appearance)
-{
-    switch (appearance) {
-    case Appearance::System:
-        return QStringLiteral("Use System Setting");
-    case Appearance::Light:
-        return QStringLiteral("Light");
-    case Appearance::Dark:
-        return QStringLiteral("Dark");
-    }
-    return {};
-}
 
 TEST(ViewModifiers, RepairsTheSelectionOfAClickedRow)
 {
@@ -223,33 +203,6 @@ TEST(ViewBridges, FindTheItemViewAndTheLineEdit)
     EXPECT_EQ(foundField, spin.findChild<QLineEdit *>());
     testing_support::spinEventLoop(10ms);
     EXPECT_FALSE(calledOutside);
-}
-
-TEST(DefaultsEnumPicker, ListsEveryCaseAndWritesTheChoice)
-{
-    std::optional<Appearance> written;
-    DefaultsEnumPicker<Appearance> picker(
-        QStringLiteral("Appearance"), QString(), Appearance::Light, [&](Appearance value) { written = value; });
-    EXPECT_EQ(picker.descriptionLabel(), nullptr);
-    ASSERT_EQ(picker.popUp()->count(), 3);
-    EXPECT_EQ(picker.popUp()->itemText(0), QStringLiteral("Use System Setting"));
-    EXPECT_EQ(picker.popUp()->itemText(2), QStringLiteral("Dark"));
-    EXPECT_EQ(picker.value(), Appearance::Light);
-
-    picker.show();
-    picker.popUp()->setFocus();
-    QTest::keyClick(picker.popUp(), Qt::Key_Down);
-    EXPECT_EQ(written, Appearance::Dark);
-
-    written.reset();
-    picker.setValue(Appearance::System);
-    EXPECT_EQ(picker.popUp()->currentIndex(), 0);
-    EXPECT_FALSE(written);
-
-    DefaultsEnumPicker<Appearance> described(
-        QStringLiteral("Appearance"), QStringLiteral("How windows look"), Appearance::Dark, {});
-    ASSERT_NE(described.descriptionLabel(), nullptr);
-    EXPECT_EQ(described.descriptionLabel()->text(), QStringLiteral("How windows look"));
 }
 
 TEST(ClickOutsideAppEventObserver, IgnoresClicksOnListedProgramsAndOnOurs)

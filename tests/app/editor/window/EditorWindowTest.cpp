@@ -129,8 +129,9 @@ TEST_F(EditorWindowTest, AlwaysOnTopFollowsTheSettingAtOnce)
     EXPECT_TRUE(window().isAlwaysOnTop());
     EXPECT_TRUE(window().isVisible());
 
+    defaults.setValue(u"editorWindowAlwaysOnTop"_s, false);
     defaults.removeValue(u"editorWindowAlwaysOnTop"_s);
-    EXPECT_FALSE(window().isAlwaysOnTop()) << "no value is a normal window";
+    EXPECT_TRUE(window().isAlwaysOnTop()) << "no value of the user's is the declared default: on top";
 }
 
 TEST_F(EditorWindowTest, TheFrameIsRememberedForTheNextWindow)
