@@ -3,6 +3,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QHash>
 #include <QMetaMethod>
 #include <QRegularExpression>
 
@@ -41,6 +42,37 @@ QString inSignature(const std::vector<Parameter> &parameters)
     return signature;
 }
 
+// One method of an adaptor, read once from its meta-object.
+struct Method
+{
+    int index = 0;
+    std::vector<Parameter> parameters;
+    QString signature;
+};
+
+// The methods of the adaptor's class by name, read when it is first called: every call asks.
+// Main thread only, as the objects that call adaptors are.
+const std::vector<Method> &methodsNamed(const QMetaObject *meta, const QByteArray &name)
+{
+    static QHash<const QMetaObject *, QHash<QByteArray, std::vector<Method>>> tables;
+    auto table = tables.find(meta);
+    if (table == tables.end()) {
+        QHash<QByteArray, std::vector<Method>> methods;
+        for (int index = QDBusAbstractAdaptor::staticMetaObject.methodCount(); index < meta->methodCount(); ++index) {
+            const QMetaMethod method = meta->method(index);
+            if (method.methodType() != QMetaMethod::Slot)
+                continue;
+            std::vector<Parameter> parameters = parametersOf(method);
+            QString signature = inSignature(parameters);
+            methods[method.name()].push_back({index, std::move(parameters), std::move(signature)});
+        }
+        table = tables.insert(meta, std::move(methods));
+    }
+    static const std::vector<Method> none;
+    const auto found = table->constFind(name);
+    return found == table->constEnd() ? none : *found;
+}
+
 // A value of the given type, made and dropped with its storage.
 struct Value
 {
@@ -76,40 +108,33 @@ bool readArgument(const QVariant &argument, Value &value)
 
 AdaptorCall AdaptorCall::invoke(QDBusAbstractAdaptor &adaptor, const QDBusMessage &message)
 {
-    const QMetaObject *meta = adaptor.metaObject();
-    const QByteArray member = message.member().toLatin1();
     AdaptorCall call;
-    for (int index = QDBusAbstractAdaptor::staticMetaObject.methodCount(); index < meta->methodCount(); ++index) {
-        const QMetaMethod method = meta->method(index);
-        if (method.methodType() != QMetaMethod::Slot || method.name() != member)
-            continue;
-        const std::vector<Parameter> parameters = parametersOf(method);
-        const QString signature = inSignature(parameters);
-        if (signature != message.signature()) {
+    for (const Method &method : methodsNamed(adaptor.metaObject(), message.member().toLatin1())) {
+        if (method.signature != message.signature()) {
             call.status = Status::wrongArguments;
-            call.signature = signature;
+            call.signature = method.signature;
             continue;
         }
         const QVariantList arguments = message.arguments();
-        Value result(method.returnMetaType());
+        Value result(adaptor.metaObject()->method(method.index).returnMetaType());
         std::vector<std::unique_ptr<Value>> values;
         std::vector<void *> argv {result.data};
         qsizetype next = 0;
-        for (const Parameter &parameter : parameters) {
+        for (const Parameter &parameter : method.parameters) {
             auto &value = values.emplace_back(std::make_unique<Value>(parameter.type));
             if (!parameter.out && (next >= arguments.size() || !readArgument(arguments.at(next++), *value))) {
                 call.status = Status::wrongArguments;
-                call.signature = signature;
+                call.signature = method.signature;
                 return call;
             }
             argv.push_back(value->data);
         }
-        QMetaObject::metacall(&adaptor, QMetaObject::InvokeMetaMethod, index, argv.data());
+        QMetaObject::metacall(&adaptor, QMetaObject::InvokeMetaMethod, method.index, argv.data());
         call.status = Status::called;
         if (result.data)
             call.values.append(QVariant(result.type, result.data));
-        for (std::size_t i = 0; i < parameters.size(); ++i) {
-            if (parameters[i].out)
+        for (std::size_t i = 0; i < method.parameters.size(); ++i) {
+            if (method.parameters[i].out)
                 call.values.append(QVariant(values[i]->type, values[i]->data));
         }
         return call;

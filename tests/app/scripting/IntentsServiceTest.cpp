@@ -179,7 +179,7 @@ TEST_F(IntentsFixture, TheFixedInterfacesAreServedAsTheirXmlDeclaresThem)
 
         const QString introspected = call(object.path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
             QStringLiteral("Introspect")).arguments().value(0).toString();
-        EXPECT_EQ(introspected, pinned);
+        EXPECT_EQ(introspected.toStdString(), pinned.toStdString());
         EXPECT_TRUE(introspected.contains(interface));
 
         int checked = 0;
