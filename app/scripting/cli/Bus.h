@@ -20,25 +20,19 @@ namespace quillary_cli {
 
 // The errors the client makes of the bus's answers, for reportError().
 constexpr const char *notRunningError = "org.freedesktop.DBus.Error.ServiceUnknown";
-
 constexpr const char *timedOutError = "quillary-cli.TimedOut";
 
+// The program's bus name, its scripting object and the interfaces called.
 constexpr const char *service = "com.kivora.Quillary";
-
 constexpr std::string_view root = "/com/kivora/Quillary/Scripting";
-
 constexpr const char *scripting = "com.kivora.Quillary.Scripting1";
-
 constexpr const char *properties = "org.freedesktop.DBus.Properties";
-
 constexpr const char *workspaceInterface = "com.kivora.Quillary.Workspace1";
-
 constexpr const char *resourceInterface = "com.kivora.Quillary.Resource1";
 
+// The object paths of workspaces and resources, and the identifier of one.
 std::string workspacePath(std::string_view identifier);
-
 std::string resourcePath(std::string_view identifier);
-
 std::string identifierOf(std::string_view path);
 
 // Values sent to the bus.
@@ -207,9 +201,7 @@ bool isUnknownMethod(const Reply &reply);
 
 // Text inside the message, valid while its reply is.
 std::string_view readString(DBusMessageIter *iter);
-
 bool readBool(DBusMessageIter *iter);
-
 long long readInteger(DBusMessageIter *iter);
 
 // Calls the method and answers its exit status; `done` receives a successful reply.

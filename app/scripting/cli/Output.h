@@ -12,7 +12,6 @@
 namespace quillary_cli {
 
 void write(std::FILE *stream, std::string_view text);
-
 void out(std::string_view text);
 
 void err(std::string_view text);
