@@ -1,12 +1,17 @@
 #include "app/scripting/IntentsService.h"
 
+#include "app/scripting/AdaptorCall.h"
 #include "app/scripting/CallerWatch.h"
 #include "app/scripting/CommandQueue.h"
 #include "app/scripting/IntentHandlers.h"
+#include "app/scripting/IntentsRoot.h"
 #include "app/scripting/Logging.h"
 #include "app/scripting/ScriptingError.h"
 #include "app/scripting/ScriptingService.h"
 #include "platform/Async.h"
+
+#include "Intents1Adaptor.h"
+#include "ScriptingInterfacesXml.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -22,15 +27,13 @@
 
 namespace {
 
-using VariantMapList = QList<QVariantMap>;
-
 const QString introspectableInterface = QStringLiteral("org.freedesktop.DBus.Introspectable");
 const QString peerInterface = QStringLiteral("org.freedesktop.DBus.Peer");
 const QString failedErrorName = QStringLiteral("com.kivora.Quillary.Error.Failed");
 const QString invalidArgsErrorName = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
 const QString unknownMethodErrorName = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
 
-const char *const introspectionXml = R"(<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Introspection 1.0//EN"
+const char *const introspectionHead = R"(<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Introspection 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd">
 <node>
   <interface name="org.freedesktop.DBus.Introspectable">
@@ -40,12 +43,6 @@ const char *const introspectionXml = R"(<!DOCTYPE node PUBLIC "-//freedesktop//D
     <method name="Ping"/>
     <method name="GetMachineId"><arg name="machine_uuid" type="s" direction="out"/></method>
   </interface>
-  <interface name="com.kivora.Quillary.Intents1">
-    <method name="Resolve"><arg name="intent" type="s" direction="in"/><arg name="parameter" type="s" direction="in"/><arg name="parameters" type="a{sv}" direction="in"/><arg name="outcome" type="s" direction="out"/><arg name="details" type="a{sv}" direction="out"/></method>
-    <method name="ProvideOptions"><arg name="intent" type="s" direction="in"/><arg name="parameter" type="s" direction="in"/><arg name="parameters" type="a{sv}" direction="in"/><arg name="options" type="aa{sv}" direction="out"/></method>
-    <method name="Handle"><arg name="intent" type="s" direction="in"/><arg name="parameters" type="a{sv}" direction="in"/><arg name="code" type="u" direction="out"/><arg name="response" type="a{sv}" direction="out"/></method>
-  </interface>
-</node>
 )";
 
 QString dbusErrorName(const Error &error)
@@ -66,13 +63,6 @@ CommandQueue::Kind kindOf(const QDBusMessage &message)
                                                                               : CommandQueue::Kind::immediate;
 }
 
-QVariantMap mapArgument(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<QDBusArgument>())
-        return qdbus_cast<QVariantMap>(value.value<QDBusArgument>());
-    return value.toMap();
-}
-
 } // namespace
 
 class IntentsService::Private : public QDBusVirtualObject
@@ -91,12 +81,10 @@ public:
         , m_queue(&scripting.queue())
         , m_handlers(scripting.sources())
         , m_callers(new CallerWatch(m_connection, this))
+        , m_root(new IntentsRoot(*this))
     {
-        static const bool registered = [] {
-            qDBusRegisterMetaType<VariantMapList>();
-            return true;
-        }();
-        Q_UNUSED(registered);
+        m_root->setParent(this);
+        registerScriptingDBusTypes();
         connect(m_callers, &CallerWatch::left, this, [this](const QString &name) { callerLeft(name); });
     }
 
@@ -121,6 +109,8 @@ public:
     QPointer<CommandQueue> m_queue;
     Intents::Handlers m_handlers;
     CallerWatch *m_callers;
+    // The methods of Intents1, behind their generated adaptor.
+    IntentsRoot *m_root;
     bool m_registered = false;
     quint64 m_nextKey = 0;
     std::map<quint64, Pending> m_pending;
@@ -246,7 +236,6 @@ void IntentsService::Private::run(quint64 key)
     const QDBusMessage message = m_pending.at(key).message;
     const QString interface = message.interface();
     const QString member = message.member();
-    const QVariantList arguments = message.arguments();
     auto reply = [this, key, &message](const QVariantList &values) {
         answer(key, message.createReply(values), false);
     };
@@ -255,7 +244,7 @@ void IntentsService::Private::run(quint64 key)
     };
 
     if (interface == introspectableInterface && member == QLatin1String("Introspect"))
-        return reply({QString::fromLatin1(introspectionXml)});
+        return reply({QString(QString::fromLatin1(introspectionHead) + IntentsRoot::introspection() + QStringLiteral("</node>\n"))});
     if (interface == peerInterface) {
         if (member == QLatin1String("Ping"))
             return reply({});
@@ -266,54 +255,91 @@ void IntentsService::Private::run(quint64 key)
         return error(QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
             QStringLiteral("No interface %1 at %2").arg(interface, IntentsService::objectPath()));
 
-    // The handlers answer on the main thread, now or later (after an alert, once the shortcuts
-    // tool has listed); whichever comes, the request is answered once.
-    const std::function<void(const Error &)> answerError = platform::whileAlive(this, [this, key](const Error &failed) {
-        answer(key,
-            m_pending.count(key)
-                ? m_pending.at(key).message.createErrorReply(dbusErrorName(failed), failed.localizedDescription())
+    m_root->deliver(key, message);
+}
+
+IntentsRoot::IntentsRoot(IntentsService::Private &service)
+    : d(service)
+    , m_adaptor(new Intents1Adaptor(this))
+{ }
+
+IntentsRoot::~IntentsRoot() = default;
+
+QString IntentsRoot::introspection()
+{
+    static const QString xml = introspectedInterface(intents1InterfaceXml);
+    return xml;
+}
+
+void IntentsRoot::deliver(quint64 key, const QDBusMessage &message)
+{
+    const quint64 outer = std::exchange(m_key, key);
+    const AdaptorCall called = AdaptorCall::invoke(*m_adaptor, message);
+    m_key = outer;
+    switch (called.status) {
+    case AdaptorCall::Status::unknownMethod:
+        return d.answer(key, message.createErrorReply(unknownMethodErrorName,
+            QStringLiteral("No method %1 in %2").arg(message.member(), IntentsService::interfaceName())), true);
+    case AdaptorCall::Status::wrongArguments:
+        return d.answer(key, message.createErrorReply(invalidArgsErrorName,
+            QStringLiteral("%1 takes arguments of the types \"%2\"").arg(message.member(), called.signature)), true);
+    case AdaptorCall::Status::called:
+        // Every method answers through its handler's callback.
+        return;
+    }
+}
+
+// The handlers answer on the main thread, now or later (after an alert, once the shortcuts tool
+// has listed); whichever comes, the request is answered once.
+
+std::function<void(const Error &)> IntentsRoot::errorAnswer() const
+{
+    return platform::whileAlive(&d, [service = &d, key = m_key](const Error &failed) {
+        service->answer(key,
+            service->m_pending.count(key)
+                ? service->m_pending.at(key).message.createErrorReply(dbusErrorName(failed), failed.localizedDescription())
                 : QDBusMessage(),
             true);
     });
-    const std::function<void(const QVariantList &)> answerValues = platform::whileAlive(this, [this, key](const QVariantList &values) {
-        if (m_pending.count(key))
-            answer(key, m_pending.at(key).message.createReply(values), false);
-    });
+}
 
-    if (member == QLatin1String("Resolve") || member == QLatin1String("ProvideOptions")) {
-        if (message.signature() != QLatin1String("ssa{sv}"))
-            return error(invalidArgsErrorName,
-                QStringLiteral("%1 takes arguments of the types \"ssa{sv}\"").arg(member));
-        const QString intent = arguments.at(0).toString();
-        const QString parameter = arguments.at(1).toString();
-        const QVariantMap parameters = mapArgument(arguments.at(2));
-        if (member == QLatin1String("Resolve")) {
-            m_handlers.resolve(intent, parameter, parameters,
-                [answerError, answerValues](const Result<Intents::Resolution> &resolution) {
-                    if (!resolution)
-                        return answerError(resolution.error());
-                    answerValues({resolution->outcome, resolution->details});
-                });
-        } else {
-            m_handlers.provideOptions(intent, parameter, parameters,
-                [answerError, answerValues](const Result<VariantMapList> &options) {
-                    if (!options)
-                        return answerError(options.error());
-                    answerValues({QVariant::fromValue(*options)});
-                });
-        }
-        return;
-    }
-    if (member == QLatin1String("Handle")) {
-        if (message.signature() != QLatin1String("sa{sv}"))
-            return error(invalidArgsErrorName, QStringLiteral("Handle takes arguments of the types \"sa{sv}\""));
-        m_handlers.handle(arguments.at(0).toString(), mapArgument(arguments.at(1)),
-            [answerError, answerValues](const Result<Intents::Response> &response) {
-                if (!response)
-                    return answerError(response.error());
-                answerValues({response->code, response->properties});
-            });
-        return;
-    }
-    error(unknownMethodErrorName, QStringLiteral("No method %1 in %2").arg(member, IntentsService::interfaceName()));
+std::function<void(const QVariantList &)> IntentsRoot::valuesAnswer() const
+{
+    return platform::whileAlive(&d, [service = &d, key = m_key](const QVariantList &values) {
+        if (service->m_pending.count(key))
+            service->answer(key, service->m_pending.at(key).message.createReply(values), false);
+    });
+}
+
+QString IntentsRoot::Resolve(const QString &intent, const QString &parameter, const QVariantMap &parameters, QVariantMap &)
+{
+    d.m_handlers.resolve(intent, parameter, parameters,
+        [answerError = errorAnswer(), answerValues = valuesAnswer()](const Result<Intents::Resolution> &resolution) {
+            if (!resolution)
+                return answerError(resolution.error());
+            answerValues({resolution->outcome, resolution->details});
+        });
+    return {};
+}
+
+VariantMapList IntentsRoot::ProvideOptions(const QString &intent, const QString &parameter, const QVariantMap &parameters)
+{
+    d.m_handlers.provideOptions(intent, parameter, parameters,
+        [answerError = errorAnswer(), answerValues = valuesAnswer()](const Result<VariantMapList> &options) {
+            if (!options)
+                return answerError(options.error());
+            answerValues({QVariant::fromValue(*options)});
+        });
+    return {};
+}
+
+uint IntentsRoot::Handle(const QString &intent, const QVariantMap &parameters, QVariantMap &)
+{
+    d.m_handlers.handle(intent, parameters,
+        [answerError = errorAnswer(), answerValues = valuesAnswer()](const Result<Intents::Response> &response) {
+            if (!response)
+                return answerError(response.error());
+            answerValues({response->code, response->properties});
+        });
+    return 0;
 }

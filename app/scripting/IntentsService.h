@@ -44,6 +44,7 @@ Q_SIGNALS:
     void requestAnswered(const QString &sender, const QString &member, bool failed);
 
 private:
+    friend class IntentsRoot;
     class Private;
     std::unique_ptr<Private> d;
 };

@@ -65,6 +65,7 @@ public:
     QThreadPool &treeWriter();
 
 private:
+    friend class ScriptingRoot;
     class Private;
     std::unique_ptr<Private> d;
 };

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QThreadPool>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <csignal>
 
@@ -131,6 +132,76 @@ TEST_F(IntentsFixture, IntrospectionNamesEveryArgument)
     EXPECT_TRUE(text.contains(QStringLiteral("<arg name=\"code\" type=\"u\" direction=\"out\"/><arg name=\"response\" "
                                              "type=\"a{sv}\" direction=\"out\"/>")));
     Q_UNUSED(xml);
+}
+
+namespace {
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+// The two fixed interfaces are declared once, in their XML files, from which the methods that
+// answer them are generated: the objects introspect as they always have (the texts pinned
+// here), that text is the XML file's, and every method the file declares is answered by a
+// method that takes exactly the arguments it declares.
+TEST_F(IntentsFixture, TheFixedInterfacesAreServedAsTheirXmlDeclaresThem)
+{
+    const QString data = QStringLiteral(QUILLARY_TEST_DATA_DIR);
+    const QString sources = data + QStringLiteral("/../../../app/scripting/");
+    const struct
+    {
+        QString path;
+        QString interface;
+        QString pinned;
+        QString declared;
+    } objects[] {
+        {root, QStringLiteral("com.kivora.Quillary.Scripting1"), data + QStringLiteral("/introspection/Scripting.xml"),
+            sources + QStringLiteral("com.kivora.Quillary.Scripting1.xml")},
+        {intentsPath, intentsInterface, data + QStringLiteral("/introspection/Intents.xml"),
+            sources + QStringLiteral("com.kivora.Quillary.Intents1.xml")},
+    };
+    static const QRegularExpression generatorNotes(QStringLiteral(R"re(<annotation name="org\.qtproject\.[^"]*" value="[^"]*"/>)re"));
+    static const QRegularExpression methods(QStringLiteral(R"re(<method name="(\w+)">(.*?)</method>|<method name="(\w+)"/>)re"));
+    static const QRegularExpression inArguments(QStringLiteral(R"re(<arg name="\w+" type="([^"]+)" direction="in"/>)re"));
+    for (const auto &object : objects) {
+        SCOPED_TRACE(object.path.toStdString());
+        const QString pinned = fileText(object.pinned);
+        const QString declared = fileText(object.declared);
+        ASSERT_FALSE(pinned.isEmpty());
+        const qsizetype begin = declared.indexOf(QLatin1String("  <interface "));
+        const qsizetype end = declared.indexOf(QLatin1String("</interface>\n"), begin);
+        ASSERT_TRUE(begin >= 0 && end > begin);
+        const QString interface = declared.mid(begin, end + 13 - begin).remove(generatorNotes);
+
+        const QString introspected = call(object.path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+            QStringLiteral("Introspect")).arguments().value(0).toString();
+        EXPECT_EQ(introspected.toStdString(), pinned.toStdString());
+        EXPECT_TRUE(introspected.contains(interface));
+
+        int checked = 0;
+        for (auto match = methods.globalMatch(interface); match.hasNext();) {
+            const QRegularExpressionMatch method = match.next();
+            const QString name = method.captured(1).isEmpty() ? method.captured(3) : method.captured(1);
+            QString signature;
+            for (auto argument = inArguments.globalMatch(method.captured(2)); argument.hasNext();)
+                signature += argument.next().captured(1);
+            // A method without arguments would run; the others are sent a wrong one.
+            if (signature.isEmpty())
+                continue;
+            SCOPED_TRACE(name.toStdString());
+            const QDBusMessage reply = call(object.path, object.interface, name, {QVariant::fromValue(qint32(42))});
+            EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+            EXPECT_EQ(reply.errorMessage(), QStringLiteral("%1 takes arguments of the types \"%2\"").arg(name, signature));
+            ++checked;
+        }
+        EXPECT_GT(checked, 2);
+        const QDBusMessage unknown = call(object.path, object.interface, QStringLiteral("NoSuchMethod"));
+        EXPECT_EQ(unknown.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
+    }
 }
 
 TEST_F(IntentsFixture, RequestsThatNameNoIntentParameterOrTypeAreRefused)
