@@ -584,6 +584,9 @@ TEST(WorkspaceStore, WhatTheDiskHasNoRoomForIsKeptInARecoveryFile)
         EXPECT_EQ(WorkspaceStore::recoveryFiles(path), QStringList {recovery.path});
     }
     EXPECT_EQ(readFile(path), stored) << "the failed writes left the file whole";
+    ASSERT_TRUE(store.flush()) << "with room again, the failed write is tried again without a new change";
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(path)).array(), store.snapshot());
 
     // With room, a later copy of the same run replaces the first and holds the whole list.
     large->setNote(QStringLiteral("short"));
