@@ -605,7 +605,6 @@ bool AppDelegate::holdQuitForUnsavedChanges()
 Alert AppDelegate::keepUnsavedChanges()
 {
     WorkspaceStore &store = m_app->workspaceStore();
-    m_exitStatus = early_start::exitUnsavedChanges;
     const QStringList names = store.unsavedWorkspaceNames();
     const QString what = names.isEmpty()
         ? QCoreApplication::translate("AppDelegate", "the order of the workspaces, or a workspace removed")
@@ -645,8 +644,11 @@ void AppDelegate::writePendingSaves()
     WorkspaceStore &store = m_app->workspaceStore();
     // No window may hold this quit (a signal, the end of the session): the recovery file, the
     // log and the exit status say what could not be written, and the next start tells.
-    if (!store.flush() && store.hasUnsavedChanges())
+    // The last of these writes says how the program ends: room may have come back meanwhile.
+    const bool saved = store.flush() || !store.hasUnsavedChanges();
+    if (!saved)
         keepUnsavedChanges();
+    m_exitStatus = saved ? early_start::exitSuccess : early_start::exitUnsavedChanges;
     StatisticsStore::shared().flush();
     if (m_app->hasFaviconCacheController())
         FaviconStore::shared()->waitForSaves();

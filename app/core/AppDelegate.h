@@ -88,7 +88,8 @@ public:
     // for its answer, after which the program quits. Answers whether the quit waits. A quit by
     // a signal or the end of the session never asks this: nothing may hold it.
     bool holdQuitForUnsavedChanges();
-    // early_start::exitSuccess, or exitUnsavedChanges once a quit could not write them.
+    // early_start::exitSuccess, or exitUnsavedChanges when the last writing of the pending
+    // saves (at quit) could not write the workspaces.
     int exitStatus() const { return m_exitStatus; }
 
     // The menu's actions.

@@ -342,7 +342,8 @@ bool WorkspaceStore::flush()
     const Result<void> written = JsonFile::writeAtomically(m_path, parts, m_damagedFile.get());
     keepEncoded(fresh);
     ++m_writeCount;
-    noteWrite(++m_writeSequence, revisionsOf(pieces), written ? QString() : written.error().localizedDescription());
+    noteWrite(++m_writeSequence, m_changeCount, revisionsOf(pieces),
+        written ? QString() : written.error().localizedDescription());
     Q_EMIT didSave(written.has_value());
     return written.has_value();
 }
@@ -415,6 +416,7 @@ void WorkspaceStore::runSave()
     QList<quint64> revisions = revisionsOf(pieces);
     ++m_writesInFlight;
     const quint64 sequence = ++m_writeSequence;
+    const quint64 changeCount = m_changeCount;
     auto write = [this, path = m_path, pieces = std::move(pieces), damaged = m_damagedFile,
                      fileText = m_fileText]() mutable {
         Written written;
@@ -432,10 +434,10 @@ void WorkspaceStore::runSave()
         return written;
     };
     platform::onFinished(platform::runAsync(writeQueue(), std::move(write)), this,
-        [this, sequence, revisions = std::move(revisions)](const Written &written) {
+        [this, sequence, changeCount, revisions = std::move(revisions)](const Written &written) {
             --m_writesInFlight;
             keepEncoded(written.texts);
-            noteWrite(sequence, revisions, written.error);
+            noteWrite(sequence, changeCount, revisions, written.error);
             Q_EMIT didSave(written.error.isNull());
         });
 }
@@ -533,7 +535,7 @@ QList<quint64> WorkspaceStore::revisionsOf(const QList<SavePiece> &pieces)
     return revisions;
 }
 
-void WorkspaceStore::noteWrite(quint64 sequence, const QList<quint64> &revisions, const QString &error)
+void WorkspaceStore::noteWrite(quint64 sequence, quint64 changeCount, const QList<quint64> &revisions, const QString &error)
 {
     // The outcome of a write that a later one (a flush at quit) overtook says nothing any more.
     if (sequence < m_notedWriteSequence)
@@ -541,8 +543,17 @@ void WorkspaceStore::noteWrite(quint64 sequence, const QList<quint64> &revisions
     m_notedWriteSequence = sequence;
     m_lastWriteSucceeded = error.isNull();
     m_lastWriteError = error;
-    if (m_lastWriteSucceeded)
-        m_storedRevisions = QSet<quint64>(revisions.cbegin(), revisions.cend());
+    if (!m_lastWriteSucceeded)
+        return;
+    m_storedRevisions = QSet<quint64>(revisions.cbegin(), revisions.cend());
+    // The file now holds all that this run's copy held: a copy left beside it would tell the
+    // next start of changes that are not lost.
+    if (m_recoveryChangeCount && changeCount >= *m_recoveryChangeCount) {
+        if (QFile::remove(m_recovery.path))
+            qCInfo(lcStore).noquote() << "Saved after all; removed the copy" << m_recovery.path;
+        m_recovery = {};
+        m_recoveryChangeCount.reset();
+    }
 }
 
 bool WorkspaceStore::hasUnsavedChanges() const

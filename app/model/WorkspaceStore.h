@@ -145,7 +145,8 @@ public:
     };
     // Writes the copy through the same safe write as the file: the whole list where there is
     // room for it, else only the changed workspaces. Written once for the same unsaved state:
-    // asked again with nothing changed since, it answers the copy made.
+    // asked again with nothing changed since, it answers the copy made. A write of the file
+    // that holds all the copy held removes it.
     Result<Recovery> writeRecoveryFile();
     // The copies of unsaved changes beside the file at the path, oldest first.
     static QStringList recoveryFiles(const QString &path);
@@ -208,7 +209,8 @@ private:
     // After a write: its outcome, and on success the revisions the file now holds.
     // Writes are numbered in the order they are handed out; one older than the last noted is
     // ignored.
-    void noteWrite(quint64 sequence, const QList<quint64> &revisions, const QString &error);
+    // changeCount: the changes the written list holds.
+    void noteWrite(quint64 sequence, quint64 changeCount, const QList<quint64> &revisions, const QString &error);
 
     enum class Install { whole, stepByStep };
     // always: the list is saved; ifChanged: only a change made while it is installed saves.

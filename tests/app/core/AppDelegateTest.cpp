@@ -386,6 +386,10 @@ TEST_F(AppDelegateTest, AQuitWaitsForTheAlertAboutChangesTheDiskHasNoRoomFor)
         ASSERT_EQ(asked.size(), 1);
         EXPECT_TRUE(delegate->holdQuitForUnsavedChanges()) << "a second Quit waits for the same alert";
         EXPECT_EQ(asked.size(), 1);
+        asked.first().answer({alertFirstButtonReturn, false});
+        EXPECT_FALSE(delegate->holdQuitForUnsavedChanges()) << "answered, the quit goes on";
+        delegate->applicationWillTerminate();
+        EXPECT_EQ(delegate->exitStatus(), early_start::exitUnsavedChanges);
     }
     const Alert &alert = asked.first().alert;
     EXPECT_EQ(alert.style, Alert::Style::critical);
@@ -396,10 +400,35 @@ TEST_F(AppDelegateTest, AQuitWaitsForTheAlertAboutChangesTheDiskHasNoRoomFor)
     EXPECT_TRUE(alert.informativeText.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
         << alert.informativeText.toStdString();
     EXPECT_TRUE(QJsonDocument::fromJson(readFile(recovered.first())).array().contains(workspace->jsonObject()));
-    EXPECT_EQ(delegate->exitStatus(), early_start::exitUnsavedChanges);
+}
 
+// Room came back while the alert was up: the quit's own write succeeds, the program ends as
+// usual, and no copy is left to tell the next start of changes that are not lost.
+TEST_F(AppDelegateTest, AQuitThatCanWriteAfterAllEndsAsUsualAndLeavesNoCopy)
+{
+    QList<HoldingAlertPresenter::Asked> asked;
+    AlertPresenter::setShared(std::make_unique<HoldingAlertPresenter>(asked));
+    initialise();
+    ASSERT_TRUE(store->flush());
+    const WorkspacePointer workspace = store->workspace(QStringLiteral("w-1"));
+    ASSERT_TRUE(workspace);
+    {
+        testing_support::FileSizeLimit full(0);
+        ASSERT_TRUE(full.isSet());
+        workspace->setName(QStringLiteral("Renamed"));
+        // The disk takes no copy either: the alert says so.
+        EXPECT_TRUE(delegate->holdQuitForUnsavedChanges());
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked.first().alert.informativeText.contains(QStringLiteral("No copy"))) << asked.first().alert.informativeText.toStdString();
+    }
+    workspace->setNote(QStringLiteral("After the alert"));
+    const Result<WorkspaceStore::Recovery> copy = store->writeRecoveryFile();
+    ASSERT_TRUE(copy.has_value());
     asked.first().answer({alertFirstButtonReturn, false});
-    EXPECT_FALSE(delegate->holdQuitForUnsavedChanges()) << "answered, the quit goes on";
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(delegate->exitStatus(), early_start::exitSuccess);
+    EXPECT_TRUE(readFile(store->path()).contains("After the alert"));
+    EXPECT_TRUE(WorkspaceStore::recoveryFiles(store->path()).isEmpty());
 }
 
 // The next start tells of a copy an earlier quit kept, and loads nothing of it.
