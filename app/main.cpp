@@ -52,23 +52,25 @@ QStringList urlArguments(const QStringList &arguments)
 
 // Every way of quitting reaches the application object as a Quit event (the menu's Quit,
 // the end of the desktop session): the alerts that are open or waiting end first, answering
-// Cancel to their askers, so that no window refuses to close.
+// Cancel to their askers, so that no window refuses to close. The one thing that may hold a
+// quit the user asked for is the alert that changes could not be saved, until it is answered;
+// `quitting` answers false then, and the event goes no further.
 class QuitEventFilter : public QObject
 {
 public:
-    explicit QuitEventFilter(std::function<void()> quitting)
+    explicit QuitEventFilter(std::function<bool()> quitting)
         : m_quitting(std::move(quitting))
     { }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
-            m_quitting();
+            return !m_quitting();
         return false;
     }
 
 private:
-    std::function<void()> m_quitting;
+    std::function<bool()> m_quitting;
 };
 
 using early_start::exitDataInUse;
@@ -212,6 +214,9 @@ int main(int argc, char **argv)
     // The alerts that are open end with Cancel. One that comes while start-up shows an alert,
     // before the event loop runs, is kept: the program then quits as soon as start-up is done.
     bool quitRequested = false;
+    // The end of the desktop session, which no window may hold either.
+    bool sessionEnding = false;
+    AppDelegate *quitDelegate = nullptr;
     platform::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &platform::TerminationSignals::terminationRequested, &application,
         [&quitRequested, &service](int) {
@@ -220,9 +225,12 @@ int main(int argc, char **argv)
             AlertPresenter::endAlertsForQuit();
             QApplication::quit();
         });
-    QuitEventFilter quitEventFilter([&service] {
+    QuitEventFilter quitEventFilter([&service, &quitRequested, &sessionEnding, &quitDelegate] {
+        if (quitDelegate && !quitRequested && !sessionEnding && quitDelegate->holdQuitForUnsavedChanges())
+            return false;
         service.stopServing();
         AlertPresenter::endAlertsForQuit();
+        return true;
     });
     application.installEventFilter(&quitEventFilter);
 
@@ -253,6 +261,7 @@ int main(int argc, char **argv)
         installWorkspacePageNotes(app);
         installPluginCommands(app, [](const Application &plugin) { return PluginCommand::make(plugin); });
         AppDelegate delegate(app, &service);
+        quitDelegate = &delegate;
         if (busActivated)
             delegate.deferLicenseUntilRequested();
         // Every object the program serves is exported before the name is asked for: the
@@ -290,7 +299,10 @@ int main(int argc, char **argv)
 
         // The end of the desktop session may not wait for the event loop to finish.
         QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate,
-            [&delegate](QSessionManager &) { delegate.writePendingSaves(); });
+            [&delegate, &sessionEnding](QSessionManager &) {
+                sessionEnding = true;
+                delegate.writePendingSaves();
+            });
         QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
             [&delegate] { delegate.applicationWillTerminate(); });
 
@@ -298,6 +310,10 @@ int main(int argc, char **argv)
             code = QApplication::exec();
         service.stopServing();
         delegate.applicationWillTerminate();
+        quitDelegate = nullptr;
+        // Changes that could not be written end the program with a status of its own.
+        if (code == exitSuccess)
+            code = delegate.exitStatus();
     }
     // The application object's windows go while the QApplication is still there.
     App::destroyShared();

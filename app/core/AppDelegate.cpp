@@ -112,6 +112,7 @@ void AppDelegate::loadWorkspaces()
     WorkspaceStore &store = m_app->workspaceStore();
     store.setServedByApplication(true);
     store.load();
+    reportRecoveredChanges();
     // A file the store could not read is reported to the user.
     // URLs that come meanwhile wait until the user has read it: they act on what was read.
     if (store.jsonStore() && store.jsonStore()->readStatus() == JsonFile::ReadStatus::failed) {
@@ -123,6 +124,28 @@ void AppDelegate::loadWorkspaces()
                 processURLQueue();
         });
     }
+}
+
+void AppDelegate::reportRecoveredChanges()
+{
+    const WorkspaceStore &store = m_app->workspaceStore();
+    const QStringList recovered = WorkspaceStore::recoveryFiles(store.path());
+    if (recovered.isEmpty())
+        return;
+    step(QStringLiteral("recoveredChanges"));
+    // Loading a copy over the data could undo what was saved after it: the user decides.
+    qCWarning(lcCore).noquote() << "Changes an earlier quit could not save are kept in" << recovered.join(QStringLiteral(", "))
+                                << "- not loaded; the workspaces are those of" << store.path();
+    AlertPresenter::shared().show(
+        Alert {QCoreApplication::translate("AppDelegate", "Changes from an earlier session were not saved"),
+            QCoreApplication::translate("AppDelegate",
+                "When Quillary quit, it could not write your workspaces to %1, and kept the changes in:\n\n%2\n\n"
+                "They have not been loaded. To use them, quit Quillary and put the copy in the place of the file "
+                "(a copy that holds only the changed workspaces lacks the others), or take what you need from it. "
+                "Remove the copy when you no longer need it, and this message no longer comes.")
+                .arg(store.path(), recovered.join(QLatin1Char('\n'))),
+            {}, Alert::Style::warning},
+        this);
 }
 
 void AppDelegate::reportDamagedSettings()
@@ -555,13 +578,77 @@ void AppDelegate::applicationWillTerminate()
     writePendingSaves();
 }
 
+bool AppDelegate::holdQuitForUnsavedChanges()
+{
+    if (m_terminated || m_quitAfterUnsavedAlert)
+        return false;
+    // A second Quit while the alert is up waits for the same alert.
+    if (m_holdingQuit)
+        return true;
+    PendingEdits::shared().commitAll();
+    WorkspaceStore &store = m_app->workspaceStore();
+    if (store.flush() || !store.hasUnsavedChanges())
+        return false;
+    m_holdingQuit = true;
+    // Opened, not run: the event loop goes on (a signal still ends the program), and the quit
+    // follows the answer.
+    AlertPresenter::shared().show(keepUnsavedChanges(), this, [this](const AlertOutcome &) {
+        m_holdingQuit = false;
+        m_quitAfterUnsavedAlert = true;
+        // A quit that ended the alert goes on by itself.
+        if (!AlertPresenter::isQuitting())
+            QCoreApplication::quit();
+    });
+    return true;
+}
+
+Alert AppDelegate::keepUnsavedChanges()
+{
+    WorkspaceStore &store = m_app->workspaceStore();
+    const QStringList names = store.unsavedWorkspaceNames();
+    const QString what = names.isEmpty()
+        ? QCoreApplication::translate("AppDelegate", "the order of the workspaces, or a workspace removed")
+        : QCoreApplication::translate("AppDelegate", "the changes to %1").arg(names.join(QStringLiteral(", ")));
+    const Result<WorkspaceStore::Recovery> recovery = store.writeRecoveryFile();
+    QString kept;
+    if (recovery) {
+        qCWarning(lcCore).noquote() << "Could not save the workspaces to" << store.path() << "-" << store.lastWriteError()
+                                    << "- kept" << (recovery->holdsWholeList ? "them" : "the changed workspaces") << "in"
+                                    << recovery->path;
+        kept = recovery->holdsWholeList
+            ? QCoreApplication::translate("AppDelegate",
+                "A copy of all your workspaces with these changes was put in %1; it can take the place of the file.")
+                  .arg(recovery->path)
+            : QCoreApplication::translate("AppDelegate",
+                "The disk had room only for the changed workspaces: they were put in %1.")
+                  .arg(recovery->path);
+    } else {
+        qCWarning(lcCore).noquote() << "Could not save the workspaces to" << store.path() << "-" << store.lastWriteError()
+                                    << "- and no copy could be kept beside it:" << recovery.error().localizedDescription();
+        kept = QCoreApplication::translate("AppDelegate", "No copy could be written beside it either: %1")
+                   .arg(recovery.error().localizedDescription());
+    }
+    return Alert {QCoreApplication::translate("AppDelegate", "Your latest changes could not be saved"),
+        QCoreApplication::translate("AppDelegate", "Quillary could not write %1 (%2).\n\nNot saved: %3.\n\n%4\n\n"
+                                                   "Quillary quits when you close this message.")
+            .arg(store.path(), store.lastWriteError(), what, kept),
+        {QCoreApplication::translate("AppDelegate", "Quit")}, Alert::Style::critical};
+}
+
 void AppDelegate::writePendingSaves()
 {
     // Typing a window still holds back goes into the model first. A change of the last second
     // is still waiting for its throttled write; the other stores write at once, some of them
     // on a queue of their own.
     PendingEdits::shared().commitAll();
-    m_app->workspaceStore().flush();
+    WorkspaceStore &store = m_app->workspaceStore();
+    // No window may hold this quit (a signal, the end of the session): the recovery file, the
+    // log and the exit status say what could not be written, and the next start tells.
+    // The last of these writes says how the program ends: room may have come back meanwhile.
+    const bool saved = store.flush() || !store.hasUnsavedChanges();
+    if (!saved)
+        keepUnsavedChanges();
+    m_exitStatus = saved ? early_start::exitSuccess : early_start::exitUnsavedChanges;
     StatisticsStore::shared().flush();
     if (m_app->hasFaviconCacheController())
         FaviconStore::shared()->waitForSaves();

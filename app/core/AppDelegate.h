@@ -17,6 +17,7 @@
 #include <vector>
 
 class App;
+struct Alert;
 
 namespace platform {
 class ApplicationService;
@@ -75,10 +76,21 @@ public:
     static std::pair<QString, QStringList> loginItemProgram();
     void applicationDidResignActive();
     void volumeDidMountOrUnmount();
-    // Quit: gives back access to the user's files and writes every pending save.
+    // Quit: gives back access to the user's files and writes every pending save. Changes to
+    // the workspaces that cannot be written are kept in a recovery file where there is room
+    // (one line in the log), and the exit status says so.
     void applicationWillTerminate();
-    // Writes what the stores still hold back (also when the desktop session ends).
+    // Writes what the stores still hold back (also when the desktop session ends, which may
+    // not wait for a window: what cannot be written is kept and logged as at quit).
     void writePendingSaves();
+    // A quit the user asked for (the Quit command): when changes to the workspaces cannot be
+    // written, an alert says what was not saved and where the copy went, and the quit waits
+    // for its answer, after which the program quits. Answers whether the quit waits. A quit by
+    // a signal or the end of the session never asks this: nothing may hold it.
+    bool holdQuitForUnsavedChanges();
+    // early_start::exitSuccess, or exitUnsavedChanges when the last writing of the pending
+    // saves (at quit) could not write the workspaces.
+    int exitStatus() const { return m_exitStatus; }
 
     // The menu's actions.
     void openSettings();
@@ -117,6 +129,12 @@ private:
     void showWhatsNewIfNeeded();
     void moveOldPluginsFolder();
     void loadWorkspaces();
+    // Tells of the copies of changes an earlier quit could not save (log and alert); they are
+    // never loaded over the data.
+    void reportRecoveredChanges();
+    // Keeps what the workspace store could not write in a recovery file and logs it; answers
+    // the alert that tells the user.
+    Alert keepUnsavedChanges();
     void reportDamagedSettings();
     void installURLHandler();
     void migrateLaunchAtLogin();
@@ -141,4 +159,8 @@ private:
     bool m_licenseDeferred = false;
     bool m_licenseAccepted = false;
     std::vector<std::function<void()>> m_afterLicense;
+    int m_exitStatus = early_start::exitSuccess;
+    // While the alert about unsaved changes holds a quit; once answered, the quit goes on.
+    bool m_holdingQuit = false;
+    bool m_quitAfterUnsavedAlert = false;
 };

@@ -17,6 +17,10 @@ inline constexpr int exitHandOverFailed = 1;
 // Another copy of the program, which this one could not reach, is using the data folder;
 // this copy touched nothing of it.
 inline constexpr int exitDataInUse = 2;
+// The program quit with changes to the workspaces that it could not write (a full disk, a
+// folder it may not write); they are in a recovery file beside the data where there was room,
+// and the log says where.
+inline constexpr int exitUnsavedChanges = 3;
 // The front found no program to start.
 inline constexpr int exitProgramMissing = 127;
 

@@ -48,7 +48,11 @@ Result<void> writeAtomically(const QString &path, const QList<QByteArray> &parts
     Result<void> written = platform::writeDataFile(path, parts, damaged);
     if (!written) {
         qCWarning(lcStore).noquote() << "Error while writing the file:" << path << written.error().localizedDescription();
-        return failure(JsonStoreError::cannotSaveDataToFile);
+        // Still cannotSaveDataToFile, with the reason the data file gave (a full disk, no
+        // permission), so that what tells the user can say why.
+        const Error cannotSave(JsonStoreError::cannotSaveDataToFile);
+        return failure(Error(cannotSave.domain(), cannotSave.code(),
+            cannotSave.localizedDescription() + QLatin1Char(' ') + written.error().localizedDescription()));
     }
     return {};
 }

@@ -10,11 +10,30 @@
 #include "platform/Async.h"
 #include "platform/FreedMemory.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include <algorithm>
+
+namespace {
+const QString recoveredInfix = QStringLiteral(".recovered-");
+
+// A name beside the file that nothing has yet, with the time, so that the copies of several
+// runs can be told apart.
+QString freeRecoveryName(const QString &path)
+{
+    const QString base
+        = path + recoveredInfix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString candidate = base;
+    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
+        candidate = base + QLatin1Char('-') + QString::number(n);
+    return candidate;
+}
+} // namespace
 
 WorkspaceStore &WorkspaceStore::shared()
 {
@@ -112,6 +131,13 @@ void WorkspaceStore::load()
         }
         m_fileText = std::move(bytes);
     }
+    m_storedRevisions.clear();
+    if (m_jsonStore->readStatus() == JsonFile::ReadStatus::read) {
+        for (const WorkspacePointer &workspace : items)
+            m_storedRevisions.insert(workspace->jsonRevision());
+    }
+    m_lastWriteSucceeded = true;
+    m_lastWriteError.clear();
     installWorkspaces(items, Install::whole, fileIsCurrent ? Save::ifChanged : Save::always);
 }
 
@@ -286,6 +312,7 @@ void WorkspaceStore::requestSave()
 
 void WorkspaceStore::scheduleSave()
 {
+    ++m_changeCount;
     m_savePending = true;
     writeAction().perform();
 }
@@ -302,19 +329,23 @@ bool WorkspaceStore::flush()
         m_savePending = false;
         return nothingToWrite && m_jsonStore && m_lastWriteSucceeded;
     }
-    if (!std::exchange(m_savePending, false))
-        return m_lastWriteSucceeded;
+    // A write that failed is tried once more: the disk may have room again by now. So is one
+    // that finished on the writer but whose outcome has not reached this thread (its notice
+    // waits for an event loop that no longer runs): it may have failed.
+    if (!std::exchange(m_savePending, false) && m_lastWriteSucceeded && m_writesInFlight == 0)
+        return true;
     // Written here, after the writes before it: the file ends with the latest state, and the
     // notice comes before this returns, as the write does.
     QList<SavePiece> pieces = savePieces();
     EncodedTexts fresh;
     const QList<QByteArray> parts = encode(pieces, fresh);
-    const bool succeeded = JsonFile::writeAtomically(m_path, parts, m_damagedFile.get()).has_value();
+    const Result<void> written = JsonFile::writeAtomically(m_path, parts, m_damagedFile.get());
     keepEncoded(fresh);
     ++m_writeCount;
-    m_lastWriteSucceeded = succeeded;
-    Q_EMIT didSave(succeeded);
-    return succeeded;
+    noteWrite(++m_writeSequence, m_changeCount, revisionsOf(pieces),
+        written ? QString() : written.error().localizedDescription());
+    Q_EMIT didSave(written.has_value());
+    return written.has_value();
 }
 
 void WorkspaceStore::workspaceDidChange(Workspace &workspace, QObject *changed, const QString &key)
@@ -381,13 +412,20 @@ void WorkspaceStore::runSave()
     // made come back with the future, and one that finds the workspace changed meanwhile is
     // dropped here.
     // The kept texts of the file read last are views of its bytes, which the writer holds too.
-    auto write = [this, path = m_path, pieces = savePieces(), damaged = m_damagedFile,
+    QList<SavePiece> pieces = savePieces();
+    QList<quint64> revisions = revisionsOf(pieces);
+    ++m_writesInFlight;
+    const quint64 sequence = ++m_writeSequence;
+    const quint64 changeCount = m_changeCount;
+    auto write = [this, path = m_path, pieces = std::move(pieces), damaged = m_damagedFile,
                      fileText = m_fileText]() mutable {
-        std::pair<bool, EncodedTexts> written;
+        Written written;
         {
-            const QList<QByteArray> parts = encode(pieces, written.second);
+            const QList<QByteArray> parts = encode(pieces, written.texts);
             pieces.clear();
-            written.first = JsonFile::writeAtomically(path, parts, damaged.get()).has_value();
+            const Result<void> result = JsonFile::writeAtomically(path, parts, damaged.get());
+            if (!result)
+                written.error = result.error().localizedDescription();
         }
         // The texts encoded here can be as large as the file: their pages go back instead of
         // staying in this thread's arena (platform/FreedMemory.h).
@@ -396,10 +434,11 @@ void WorkspaceStore::runSave()
         return written;
     };
     platform::onFinished(platform::runAsync(writeQueue(), std::move(write)), this,
-        [this](const std::pair<bool, EncodedTexts> &written) {
-            keepEncoded(written.second);
-            m_lastWriteSucceeded = written.first;
-            Q_EMIT didSave(written.first);
+        [this, sequence, changeCount, revisions = std::move(revisions)](const Written &written) {
+            --m_writesInFlight;
+            keepEncoded(written.texts);
+            noteWrite(sequence, changeCount, revisions, written.error);
+            Q_EMIT didSave(written.error.isNull());
         });
 }
 
@@ -485,4 +524,96 @@ void WorkspaceStore::keepEncoded(const EncodedTexts &fresh)
         if (!viewed)
             m_fileText.reset();
     }
+}
+
+QList<quint64> WorkspaceStore::revisionsOf(const QList<SavePiece> &pieces)
+{
+    QList<quint64> revisions;
+    revisions.reserve(pieces.size());
+    for (const SavePiece &piece : pieces)
+        revisions.append(piece.revision);
+    return revisions;
+}
+
+void WorkspaceStore::noteWrite(quint64 sequence, quint64 changeCount, const QList<quint64> &revisions, const QString &error)
+{
+    // The outcome of a write that a later one (a flush at quit) overtook says nothing any more.
+    if (sequence < m_notedWriteSequence)
+        return;
+    m_notedWriteSequence = sequence;
+    m_lastWriteSucceeded = error.isNull();
+    m_lastWriteError = error;
+    if (!m_lastWriteSucceeded)
+        return;
+    m_storedRevisions = QSet<quint64>(revisions.cbegin(), revisions.cend());
+    // The file now holds all that this run's copy held: a copy left beside it would tell the
+    // next start of changes that are not lost.
+    if (m_recoveryChangeCount && changeCount >= *m_recoveryChangeCount) {
+        if (QFile::remove(m_recovery.path))
+            qCInfo(lcStore).noquote() << "Saved after all; removed the copy" << m_recovery.path;
+        m_recovery = {};
+        m_recoveryChangeCount.reset();
+    }
+}
+
+bool WorkspaceStore::hasUnsavedChanges() const
+{
+    // A file that did not read is left as it is on purpose until the user changes something:
+    // what the list holds then is what was read, not an edit.
+    if (!m_jsonStore || m_keepUnreadableFile)
+        return false;
+    return m_savePending || !m_lastWriteSucceeded;
+}
+
+QStringList WorkspaceStore::unsavedWorkspaceNames() const
+{
+    QStringList names;
+    for (const WorkspacePointer &workspace : m_workspaces) {
+        if (!m_storedRevisions.contains(workspace->jsonRevision()))
+            names.append(workspace->name());
+    }
+    return names;
+}
+
+Result<WorkspaceStore::Recovery> WorkspaceStore::writeRecoveryFile()
+{
+    if (m_recoveryChangeCount == m_changeCount && QFileInfo(m_recovery.path).isFile())
+        return m_recovery;
+    // A later copy of this run takes the place of the earlier one: it holds all it held.
+    Recovery recovery {m_recovery.path.isEmpty() ? freeRecoveryName(m_path) : m_recovery.path, true};
+    Result<void> written = JsonStore<Workspace>::write(recovery.path, snapshot());
+    if (!written) {
+        // A disk that has no room for the whole list may still take the workspaces that
+        // changed: they are what would otherwise be lost, the rest is in the file.
+        QJsonArray changed;
+        for (const WorkspacePointer &workspace : std::as_const(m_workspaces)) {
+            if (!m_storedRevisions.contains(workspace->jsonRevision()))
+                changed.append(workspace->jsonObject());
+        }
+        if (changed.isEmpty())
+            return failure(written.error());
+        recovery.holdsWholeList = false;
+        written = JsonStore<Workspace>::write(recovery.path, changed);
+        if (!written)
+            return failure(written.error());
+    }
+    m_recovery = recovery;
+    m_recoveryChangeCount = m_changeCount;
+    return recovery;
+}
+
+QStringList WorkspaceStore::recoveryFiles(const QString &path)
+{
+    const QFileInfo info(path);
+    // Only the names this store gives: not a temporary file a write left behind.
+    const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(info.fileName() + recoveredInfix)
+        + QStringLiteral("\\d{8}-\\d{6}(-\\d+)?$"));
+    QStringList files;
+    const QFileInfoList entries = info.dir().entryInfoList(
+        {info.fileName() + recoveredInfix + QLatin1Char('*')}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (name.match(entry.fileName()).hasMatch())
+            files.append(entry.absoluteFilePath());
+    }
+    return files;
 }

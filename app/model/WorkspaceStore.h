@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 #include <atomic>
 #include <chrono>
@@ -125,6 +126,31 @@ public:
     // file that did not read is kept); with nothing pending, the outcome of the last write.
     bool flush();
 
+    // Whether the list holds changes that no write has put in the file (the last write failed).
+    bool hasUnsavedChanges() const;
+    // Why the last write failed, with the system's reason ("No space left on device"); empty
+    // after a write that succeeded.
+    const QString &lastWriteError() const { return m_lastWriteError; }
+    // The names of the workspaces changed or added since the file was last written, in list
+    // order (a removal or a new order alone names none).
+    QStringList unsavedWorkspaceNames() const;
+
+    // A copy of what could not be saved, beside the file: "<path>.recovered-<yyyyMMdd-HHmmss>".
+    struct Recovery
+    {
+        QString path;
+        // The whole list, as the file would hold it (it can take the file's place); else only
+        // the workspaces changed or added, which is all that fitted.
+        bool holdsWholeList = true;
+    };
+    // Writes the copy through the same safe write as the file: the whole list where there is
+    // room for it, else only the changed workspaces. Written once for the same unsaved state:
+    // asked again with nothing changed since, it answers the copy made. A write of the file
+    // that holds all the copy held removes it.
+    Result<Recovery> writeRecoveryFile();
+    // The copies of unsaved changes beside the file at the path, oldest first.
+    static QStringList recoveryFiles(const QString &path);
+
     // Indexes a workspace added while an error delegate is set (the search index of the
     // desktop, set by its owner).
     void setWorkspaceIndexer(std::function<void(const WorkspacePointer &)> indexer) { m_indexer = std::move(indexer); }
@@ -172,6 +198,19 @@ private:
         bool asRead = false;
     };
     using EncodedTexts = QHash<quint64, QByteArray>;
+    // What a write on the writer hands back: the texts it encoded, and why it failed (null
+    // when it did not).
+    struct Written
+    {
+        EncodedTexts texts;
+        QString error;
+    };
+    static QList<quint64> revisionsOf(const QList<SavePiece> &pieces);
+    // After a write: its outcome, and on success the revisions the file now holds.
+    // Writes are numbered in the order they are handed out; one older than the last noted is
+    // ignored.
+    // changeCount: the changes the written list holds.
+    void noteWrite(quint64 sequence, quint64 changeCount, const QList<quint64> &revisions, const QString &error);
 
     enum class Install { whole, stepByStep };
     // always: the list is saved; ifChanged: only a change made while it is installed saves.
@@ -215,5 +254,17 @@ private:
     bool m_savePending = false;
     // The outcome of the last write that finished (main thread).
     bool m_lastWriteSucceeded = true;
+    QString m_lastWriteError;
+    // Writes handed to the writer whose outcome has not come back to this thread yet.
+    int m_writesInFlight = 0;
+    quint64 m_writeSequence = 0;
+    quint64 m_notedWriteSequence = 0;
+    // The revisions of the workspaces the file holds, as far as this run knows: those read
+    // whole, then those of each write that succeeded (main thread).
+    QSet<quint64> m_storedRevisions;
+    // Counts the changes scheduled for saving, so that a recovery copy knows what it holds.
+    quint64 m_changeCount = 0;
+    std::optional<quint64> m_recoveryChangeCount;
+    Recovery m_recovery;
     std::unique_ptr<platform::SerialQueue> m_writeQueue;
 };

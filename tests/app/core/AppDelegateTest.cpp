@@ -10,6 +10,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -332,6 +337,111 @@ TEST_F(AppDelegateTest, QuittingWritesTheLastChangeAtOnce)
     delegate->applicationWillTerminate();
     const QByteArray written = readFile(store->path());
     EXPECT_TRUE(written.contains("\"Renamed\"")) << written.constData();
+}
+
+// Keeps the alerts it is asked to show with their answers, for the test to give later.
+class HoldingAlertPresenter : public AlertPresenter
+{
+public:
+    struct Asked
+    {
+        Alert alert;
+        AlertAnswer answer;
+    };
+    explicit HoldingAlertPresenter(QList<Asked> &asked)
+        : m_asked(&asked)
+    { }
+
+protected:
+    void present(const Alert &alert, AlertAnswer answer) override { m_asked->append({alert, std::move(answer)}); }
+
+private:
+    QList<Asked> *m_asked;
+};
+
+// A quit the user asked for while the disk has no room for the last edit (a file-size limit
+// stands for it): the alert says what was not saved, why, and where the copy went, and the quit
+// waits for its answer, also when Quit is chosen again; once answered, the quit goes on, and
+// the program ends with the status of unsaved changes.
+TEST_F(AppDelegateTest, AQuitWaitsForTheAlertAboutChangesTheDiskHasNoRoomFor)
+{
+    QList<HoldingAlertPresenter::Asked> asked;
+    AlertPresenter::setShared(std::make_unique<HoldingAlertPresenter>(asked));
+    initialise();
+    const WorkspacePointer workspace = store->workspace(QStringLiteral("w-1"));
+    ASSERT_TRUE(workspace);
+    ASSERT_GE(store->workspaces().size(), 2);
+    // A large workspace the edit leaves alone: the whole list no longer fits, the edited one does.
+    const WorkspacePointer large = store->workspaces().at(store->workspaces().at(0) == workspace ? 1 : 0);
+    large->setNote(QString(16 * 1024, QLatin1Char('l')));
+    ASSERT_TRUE(store->flush());
+    EXPECT_FALSE(delegate->holdQuitForUnsavedChanges()) << "nothing unsaved: the quit goes on";
+    EXPECT_TRUE(asked.isEmpty());
+
+    {
+        testing_support::FileSizeLimit nearlyFull(quint64(QFileInfo(store->path()).size()) + 2048);
+        ASSERT_TRUE(nearlyFull.isSet());
+        workspace->setNote(QString(4096, QLatin1Char('n')));
+        EXPECT_TRUE(delegate->holdQuitForUnsavedChanges());
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(delegate->holdQuitForUnsavedChanges()) << "a second Quit waits for the same alert";
+        EXPECT_EQ(asked.size(), 1);
+        asked.first().answer({alertFirstButtonReturn, false});
+        EXPECT_FALSE(delegate->holdQuitForUnsavedChanges()) << "answered, the quit goes on";
+        delegate->applicationWillTerminate();
+        EXPECT_EQ(delegate->exitStatus(), early_start::exitUnsavedChanges);
+    }
+    const Alert &alert = asked.first().alert;
+    EXPECT_EQ(alert.style, Alert::Style::critical);
+    const QStringList recovered = WorkspaceStore::recoveryFiles(store->path());
+    ASSERT_EQ(recovered.size(), 1);
+    EXPECT_TRUE(alert.informativeText.contains(recovered.first())) << alert.informativeText.toStdString();
+    EXPECT_TRUE(alert.informativeText.contains(workspace->name())) << alert.informativeText.toStdString();
+    EXPECT_TRUE(alert.informativeText.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << alert.informativeText.toStdString();
+    EXPECT_TRUE(QJsonDocument::fromJson(readFile(recovered.first())).array().contains(workspace->jsonObject()));
+}
+
+// Room came back while the alert was up: the quit's own write succeeds, the program ends as
+// usual, and no copy is left to tell the next start of changes that are not lost.
+TEST_F(AppDelegateTest, AQuitThatCanWriteAfterAllEndsAsUsualAndLeavesNoCopy)
+{
+    QList<HoldingAlertPresenter::Asked> asked;
+    AlertPresenter::setShared(std::make_unique<HoldingAlertPresenter>(asked));
+    initialise();
+    ASSERT_TRUE(store->flush());
+    const WorkspacePointer workspace = store->workspace(QStringLiteral("w-1"));
+    ASSERT_TRUE(workspace);
+    {
+        testing_support::FileSizeLimit full(0);
+        ASSERT_TRUE(full.isSet());
+        workspace->setName(QStringLiteral("Renamed"));
+        // The disk takes no copy either: the alert says so.
+        EXPECT_TRUE(delegate->holdQuitForUnsavedChanges());
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked.first().alert.informativeText.contains(QStringLiteral("No copy"))) << asked.first().alert.informativeText.toStdString();
+    }
+    workspace->setNote(QStringLiteral("After the alert"));
+    const Result<WorkspaceStore::Recovery> copy = store->writeRecoveryFile();
+    ASSERT_TRUE(copy.has_value());
+    asked.first().answer({alertFirstButtonReturn, false});
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(delegate->exitStatus(), early_start::exitSuccess);
+    EXPECT_TRUE(readFile(store->path()).contains("After the alert"));
+    EXPECT_TRUE(WorkspaceStore::recoveryFiles(store->path()).isEmpty());
+}
+
+// The next start tells of a copy an earlier quit kept, and loads nothing of it.
+TEST_F(AppDelegateTest, ACopyOfUnsavedChangesIsToldAtTheNextStart)
+{
+    const QString copy = store->path() + QStringLiteral(".recovered-20261219-181500");
+    writeFile(copy, QByteArray(R"([{"id": "w-9", "name": "Recovered"}])"));
+    initialise();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.first().informativeText.contains(copy)) << alerts.first().informativeText.toStdString();
+    EXPECT_FALSE(store->workspace(QStringLiteral("w-9")));
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_EQ(delegate->exitStatus(), early_start::exitSuccess);
 }
 
 TEST_F(AppDelegateTest, AWorkspacesFileThatDoesNotReadIsReported)

@@ -7,9 +7,13 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -530,4 +534,89 @@ TEST(WorkspaceStore, ALoadKeepsTheFilesTextsOfTheWorkspacesUntilTheyChange)
         EXPECT_EQ(store.encodedWorkspaceCount() - encoded, c.encodedByTheChange + 1) << c.name;
         EXPECT_EQ(readFile(path), wholeList()) << c.name;
     }
+}
+
+// A disk without room for the list (a file-size limit stands for it): the failed write says
+// why, the edit is counted as unsaved, and what would be lost goes to a recovery file beside
+// the data: the whole list where it fits, else only the changed workspace. Once there is room
+// again, a flush writes the list without a new change.
+TEST(WorkspaceStore, WhatTheDiskHasNoRoomForIsKeptInARecoveryFile)
+{
+    const QString path = dataPath();
+    writeFile(path, QByteArray("[]"));
+    WorkspaceStore store(path);
+    store.setSaveInterval(50ms);
+    store.load();
+    auto large = Workspace::create(QStringLiteral("Large"));
+    large->setNote(QString(24 * 1024, QLatin1Char('n')));
+    auto small = Workspace::create(QStringLiteral("Small"));
+    store.add(large);
+    store.add(small);
+    ASSERT_TRUE(store.flush());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_TRUE(store.unsavedWorkspaceNames().isEmpty());
+    const QByteArray stored = readFile(path);
+    const QString renamed = QStringLiteral("Small ") + QString(8 * 1024, QLatin1Char('s'));
+
+    WorkspaceStore::Recovery recovery;
+    {
+        testing_support::FileSizeLimit nearlyFull(quint64(stored.size()) + 2048);
+        ASSERT_TRUE(nearlyFull.isSet());
+        small->setName(renamed);
+        EXPECT_FALSE(store.flush());
+        EXPECT_TRUE(store.hasUnsavedChanges());
+        EXPECT_TRUE(store.lastWriteError().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << store.lastWriteError().toStdString();
+        EXPECT_EQ(store.unsavedWorkspaceNames(), QStringList {renamed});
+        EXPECT_FALSE(store.flush()) << "a failed write is tried again, and fails again";
+
+        const Result<WorkspaceStore::Recovery> kept = store.writeRecoveryFile();
+        ASSERT_TRUE(kept.has_value()) << kept.error().localizedDescription().toStdString();
+        recovery = *kept;
+        EXPECT_FALSE(recovery.holdsWholeList);
+        const QJsonArray copy = QJsonDocument::fromJson(readFile(recovery.path)).array();
+        ASSERT_EQ(copy.size(), 1);
+        EXPECT_EQ(copy.at(0).toObject().value(QLatin1String("name")).toString(), renamed);
+        // Asked again with nothing changed: the same copy, no second file.
+        const Result<WorkspaceStore::Recovery> again = store.writeRecoveryFile();
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->path, recovery.path);
+        EXPECT_EQ(WorkspaceStore::recoveryFiles(path), QStringList {recovery.path});
+    }
+    EXPECT_EQ(readFile(path), stored) << "the failed writes left the file whole";
+    ASSERT_TRUE(store.flush()) << "with room again, the failed write is tried again without a new change";
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(path)).array(), store.snapshot());
+
+    // With room, a later copy of the same run replaces the first and holds the whole list.
+    large->setNote(QStringLiteral("short"));
+    const Result<WorkspaceStore::Recovery> whole = store.writeRecoveryFile();
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->path, recovery.path);
+    EXPECT_TRUE(whole->holdsWholeList);
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(whole->path)).array(), store.snapshot());
+
+    ASSERT_TRUE(store.flush());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_TRUE(store.lastWriteError().isEmpty());
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(path)).array(), store.snapshot());
+}
+
+// The next start looks for the copies by the names the store gives, not for whatever begins
+// like one (a temporary file a write left behind, another program's file).
+TEST(WorkspaceStore, RecoveryFilesAreFoundByTheirOwnNamesOnly)
+{
+    const QString path = dataPath(QStringLiteral("recovered/workspaces.json"));
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStringList names {
+        QStringLiteral("workspaces.json.recovered-20261219-181500"),
+        QStringLiteral("workspaces.json.recovered-20261219-181500-2"),
+        QStringLiteral("workspaces.json.recovered-20261219-181500.Ab12Cd"),
+        QStringLiteral("workspaces.json.recovered-notes"),
+        QStringLiteral("statistics.json.recovered-20261219-181500"),
+    };
+    for (const QString &name : names)
+        writeFile(folder + QLatin1Char('/') + name, QByteArray("[]"));
+    EXPECT_EQ(WorkspaceStore::recoveryFiles(path),
+        QStringList({folder + QLatin1Char('/') + names.at(0), folder + QLatin1Char('/') + names.at(1)}));
 }
