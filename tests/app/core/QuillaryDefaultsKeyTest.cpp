@@ -171,8 +171,9 @@ TEST(QuillaryDefaultsKey, EverySettingIsDeclaredWithItsStoredNameAndDefault)
         EXPECT_EQ(setting.name(), name);
         // Before the defaults are registered a read already gives the declared default: there
         // is no second default for a reader to fall back on.
-        if (!c.foundOnTheDesktop && c.key != K::openPopoverShortcut)
+        if (!c.foundOnTheDesktop && c.key != K::openPopoverShortcut) {
             EXPECT_EQ(setting.value(), c.fallback) << "unregistered";
+        }
     }
     QuillaryDefaults::registerDefaults(fresh);
     for (const DeclaredCase &c : declaredCases) {
@@ -220,8 +221,9 @@ TEST(QuillaryDefaultsKey, EverySettingRoundTripsThroughTheSettingsFile)
         EXPECT_EQ(setting.value(), otherValue(c));
         setting.reset();
         EXPECT_EQ(setting.value(), nextRun.registeredDefault(name));
-        if (!c.foundOnTheDesktop)
+        if (!c.foundOnTheDesktop) {
             EXPECT_EQ(setting.value(), c.fallback);
+        }
     }
 }
 
