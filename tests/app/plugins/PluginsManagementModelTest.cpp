@@ -568,7 +568,7 @@ TEST_F(PluginsManagementModelTest, ALargeInformationListIsListedOnceAndRowsKeepO
     EXPECT_EQ(platform::PropertyList::filesParsed(true) - onMain, 0u);
 
     writeLarge("2.0");
-    EXPECT_EQ(paint(), painted);
+    EXPECT_TRUE(paint() == painted) << "a row read its plug-in again when painted";
     EXPECT_EQ(platform::PropertyList::filesParsed(false) - all, 1u) << "painting read the list again";
 
     // Published again, the row shows the new version, parsed once more off the main thread.
