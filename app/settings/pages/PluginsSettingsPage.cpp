@@ -197,8 +197,8 @@ PluginsSettingsPage::PluginsSettingsPage(PluginsManagementModel *model, QWidget 
     connect(m_model, &PluginsManagementModel::availableUpdateVersionsChanged, this, &PluginsSettingsPage::updateActions);
     connect(m_model, &PluginsManagementModel::updatingApplicationPathsChanged, this, &PluginsSettingsPage::updateActions);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &PluginsSettingsPage::updateActions);
-    for (auto rowsMoved : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m_model, rowsMoved, this, &PluginsSettingsPage::updateTrailingControls);
+    for (auto rowsCameOrWent : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, rowsCameOrWent, this, &PluginsSettingsPage::updateTrailingControls);
     connect(m_model, &QAbstractItemModel::rowsMoved, this, &PluginsSettingsPage::updateTrailingControls);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &PluginsSettingsPage::updateTrailingControls);
     connect(m_model, &QAbstractItemModel::modelReset, this, &PluginsSettingsPage::updateTrailingControls);
