@@ -1,9 +1,11 @@
 #include "app/plugins/PluginsManagementModel.h"
 
+#include "app/core/App.h"
 #include "app/plugins/Logging.h"
 #include "app/plugins/PluginUpdater.h"
 #include "app/resources/PluginApplicationsStore.h"
 #include "app/resources/PluginUpdatesStore.h"
+#include "platform/Async.h"
 #include "platform/FileManagerReveal.h"
 #include "platform/FileSwap.h"
 #include "platform/FileTree.h"
@@ -15,9 +17,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -72,6 +76,7 @@ PluginsManagementModel::Services PluginsManagementModel::defaultServices()
         [](const Application &plugin) { return PluginUpdater::isPluginRunning(plugin); },
         [](const QUrl &url) { (void)platform::UrlOpener::open(url); },
         [](const QString &path) { platform::FileManagerReveal::showItems({QUrl::fromLocalFile(path)}); },
+        [](const Application &plugin) { App::shared().configurePlugin(plugin); },
     };
 }
 
@@ -80,9 +85,17 @@ QUrl PluginsManagementModel::pluginsPage()
     return QUrl(QStringLiteral("https://www.kivora.com/quillary/plugins"));
 }
 
+PluginsManagementModel::PluginsManagementModel(Services services, QObject *parent)
+    // The updater is the model's child, so it goes after the model's answers are cut off.
+    : PluginsManagementModel(PluginApplicationsStore::shared(), PluginUpdatesStore::shared(),
+          *new PluginUpdater(PluginUpdater::defaultStagingFolder()), std::move(services), parent)
+{
+    m_updater->setParent(this);
+}
+
 PluginsManagementModel::PluginsManagementModel(PluginApplicationsStore &applications, PluginUpdatesStore &updates,
     PluginUpdater &updater, Services services, QObject *parent)
-    : QObject(parent)
+    : QAbstractListModel(parent)
     , m_store(&applications)
     , m_updates(&updates)
     , m_updater(&updater)
@@ -95,12 +108,67 @@ PluginsManagementModel::PluginsManagementModel(PluginApplicationsStore &applicat
 
 PluginsManagementModel::~PluginsManagementModel() = default;
 
+void PluginsManagementModel::setAlertPresenter(std::unique_ptr<AlertPresenter> presenter)
+{
+    m_presenter = std::move(presenter);
+}
+
+PluginsManagementModel::Row PluginsManagementModel::rowFor(const Application &plugin) const
+{
+    // Each property reads the kept information list once; the row keeps only the answers.
+    Row row {plugin};
+    row.providesAction = plugin.isQuillaryAction();
+    row.providesCommand = plugin.isQuillaryCommand();
+    row.canEditGlobalConfiguration = plugin.canEditGlobalConfiguration();
+    row.updatable = m_updates && m_updates->isUpdatable(plugin);
+    row.website = plugin.websiteURL();
+    row.shortVersion = plugin.shortVersion();
+    return row;
+}
+
+bool PluginsManagementModel::Row::showsTheSameAs(const Row &other) const
+{
+    return plugin.path() == other.plugin.path() && plugin.name() == other.plugin.name()
+        && plugin.icon().cacheKey() == other.plugin.icon().cacheKey() && providesAction == other.providesAction
+        && providesCommand == other.providesCommand && canEditGlobalConfiguration == other.canEditGlobalConfiguration
+        && updatable == other.updatable && website == other.website && shortVersion == other.shortVersion;
+}
+
+PluginsManagementModel::Row PluginsManagementModel::listedOrRead(const Application &plugin) const
+{
+    const int row = rowOf(plugin.path());
+    return row >= 0 ? m_rows.at(row) : rowFor(plugin);
+}
+
+int PluginsManagementModel::rowOf(const QString &path) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).plugin.path() == path)
+            return i;
+    }
+    return -1;
+}
+
+QList<Application> PluginsManagementModel::applications() const
+{
+    QList<Application> plugins;
+    plugins.reserve(m_rows.size());
+    for (const Row &row : m_rows)
+        plugins.append(row.plugin);
+    return plugins;
+}
+
 void PluginsManagementModel::copyUpdates()
 {
     const QMap<QString, QString> table = m_updates ? m_updates->availableUpdateVersions() : QMap<QString, QString>();
     if (table == m_availableUpdateVersions)
         return;
-    m_availableUpdateVersions = table;
+    const QMap<QString, QString> before = std::exchange(m_availableUpdateVersions, table);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const QString &path = m_rows.at(i).plugin.path();
+        if (before.value(path) != table.value(path))
+            Q_EMIT dataChanged(index(i), index(i));
+    }
     Q_EMIT availableUpdateVersionsChanged();
 }
 
@@ -111,13 +179,169 @@ void PluginsManagementModel::reloadApplications()
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(sorted.begin(), sorted.end(),
         [&](const Application &a, const Application &b) { return collator.compare(a.name(), b.name()) < 0; });
-    m_applications = std::move(sorted);
-    Q_EMIT applicationsChanged();
-    const bool stillListed = m_selectedApplicationPath
-        && std::any_of(m_applications.begin(), m_applications.end(),
-            [&](const Application &a) { return a.path() == *m_selectedApplicationPath; });
+
+    // The rows of plug-ins no longer listed go first; then each position takes its plug-in:
+    // the row already there, a kept row moved up to it, or a new row.
+    QSet<QString> listed;
+    for (const Application &plugin : std::as_const(sorted))
+        listed.insert(plugin.path());
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
+        if (listed.contains(m_rows.at(i).plugin.path()))
+            continue;
+        beginRemoveRows({}, i, i);
+        m_rows.removeAt(i);
+        endRemoveRows();
+    }
+    for (int i = 0; i < sorted.size(); ++i) {
+        Row fresh = rowFor(sorted.at(i));
+        int found = -1;
+        for (int j = i; j < m_rows.size() && found < 0; ++j) {
+            if (m_rows.at(j).plugin.path() == fresh.plugin.path())
+                found = j;
+        }
+        if (found < 0) {
+            beginInsertRows({}, i, i);
+            m_rows.insert(i, std::move(fresh));
+            endInsertRows();
+            continue;
+        }
+        if (found != i) {
+            beginMoveRows({}, found, found, {}, i);
+            m_rows.move(found, i);
+            endMoveRows();
+        }
+        const bool same = m_rows.at(i).showsTheSameAs(fresh);
+        // The fresh reference in any case: operations act on the plug-in as now listed.
+        m_rows[i] = std::move(fresh);
+        if (!same)
+            Q_EMIT dataChanged(index(i), index(i));
+    }
+    // The same plug-in listed twice (in both folders) leaves a row of its path behind.
+    if (m_rows.size() > sorted.size()) {
+        beginRemoveRows({}, int(sorted.size()), int(m_rows.size()) - 1);
+        m_rows.resize(sorted.size());
+        endRemoveRows();
+    }
+    const bool stillListed = m_selectedApplicationPath && rowOf(*m_selectedApplicationPath) >= 0;
     setSelectedApplicationPath(stillListed ? m_selectedApplicationPath : std::nullopt);
     copyUpdates();
+}
+
+int PluginsManagementModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant PluginsManagementModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = m_rows.at(index.row());
+    const QString &path = row.plugin.path();
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.plugin.name();
+    case Qt::DecorationRole:
+        return row.plugin.icon();
+    case PathRole:
+        return path;
+    case KindsRole: {
+        QStringList kinds;
+        if (row.providesAction)
+            kinds.append(tr("Action"));
+        if (row.providesCommand)
+            kinds.append(tr("Command"));
+        return kinds;
+    }
+    case TrailingKindRole:
+        return QVariant::fromValue(trailing(row));
+    case TrailingRole:
+        switch (trailing(row)) {
+        case Trailing::updating:
+            return tr("Updating…");
+        case Trailing::update:
+            return tr("Update available");
+        case Trailing::version:
+            return currentVersion(row).value_or(QString());
+        case Trailing::nothing:
+            return QString();
+        }
+        return QString();
+    case AvailableVersionRole:
+        return m_availableUpdateVersions.value(path);
+    case CanEditGlobalConfigurationRole:
+        return row.canEditGlobalConfiguration;
+    case Qt::AccessibleTextRole: {
+        QStringList parts {row.plugin.name()};
+        parts.append(data(index, KindsRole).toStringList());
+        if (const QString shown = data(index, TrailingRole).toString(); !shown.isEmpty())
+            parts.append(shown);
+        return parts.join(QStringLiteral(", "));
+    }
+    case Qt::ToolTipRole:
+        if (const QString version = m_availableUpdateVersions.value(path); !version.isEmpty())
+            return tr("Version %1 is available online.", "Help shown for a plugin update badge.").arg(version);
+        if (const auto installed = currentVersion(row))
+            return tr("Installed version %1.", "Help shown for the installed plugin version badge.").arg(*installed);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> PluginsManagementModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(PathRole, "path");
+    names.insert(KindsRole, "kinds");
+    names.insert(TrailingKindRole, "trailingKind");
+    names.insert(TrailingRole, "trailing");
+    names.insert(AvailableVersionRole, "availableVersion");
+    names.insert(CanEditGlobalConfigurationRole, "canEditGlobalConfiguration");
+    return names;
+}
+
+Qt::ItemFlags PluginsManagementModel::flags(const QModelIndex &index) const
+{
+    return QAbstractListModel::flags(index) | Qt::ItemIsDropEnabled;
+}
+
+QStringList PluginsManagementModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list")};
+}
+
+bool PluginsManagementModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &) const
+{
+    return data && data->hasUrls() && std::ranges::any_of(data->urls(), [](const QUrl &url) { return url.isLocalFile(); });
+}
+
+bool PluginsManagementModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+    const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    return handleDrop(data->urls());
+}
+
+Qt::DropActions PluginsManagementModel::supportedDropActions() const
+{
+    return Qt::CopyAction;
+}
+
+PluginsManagementModel::Trailing PluginsManagementModel::trailing(const Row &row) const
+{
+    if (m_updatingApplicationPaths.contains(row.plugin.path()))
+        return Trailing::updating;
+    if (m_availableUpdateVersions.contains(row.plugin.path()))
+        return Trailing::update;
+    return currentVersion(row) ? Trailing::version : Trailing::nothing;
+}
+
+void PluginsManagementModel::rowChanged(const QString &path)
+{
+    if (const int row = rowOf(path); row >= 0)
+        Q_EMIT dataChanged(index(row), index(row));
 }
 
 void PluginsManagementModel::setSelectedApplicationPath(const std::optional<QString> &path)
@@ -130,42 +354,53 @@ void PluginsManagementModel::setSelectedApplicationPath(const std::optional<QStr
 
 std::optional<Application> PluginsManagementModel::selectedApplication() const
 {
-    if (!m_selectedApplicationPath)
-        return std::nullopt;
-    for (const Application &application : m_applications) {
-        if (application.path() == *m_selectedApplicationPath)
-            return application;
-    }
-    return std::nullopt;
+    const int row = m_selectedApplicationPath ? rowOf(*m_selectedApplicationPath) : -1;
+    return row >= 0 ? std::optional<Application>(m_rows.at(row).plugin) : std::nullopt;
 }
 
 bool PluginsManagementModel::selectedApplicationHasWebsite() const
 {
-    const auto selected = selectedApplication();
-    return selected && selected->websiteURL().has_value();
+    const int row = m_selectedApplicationPath ? rowOf(*m_selectedApplicationPath) : -1;
+    return row >= 0 && m_rows.at(row).website.has_value();
+}
+
+bool PluginsManagementModel::selectedApplicationHasSettings() const
+{
+    const int row = m_selectedApplicationPath ? rowOf(*m_selectedApplicationPath) : -1;
+    return row >= 0 && m_rows.at(row).canEditGlobalConfiguration;
 }
 
 QUrl PluginsManagementModel::selectedApplicationWebsiteURL() const
 {
-    const auto selected = selectedApplication();
-    return selected ? selected->websiteURL().value_or(pluginsPage()) : pluginsPage();
+    const int row = m_selectedApplicationPath ? rowOf(*m_selectedApplicationPath) : -1;
+    return row >= 0 ? m_rows.at(row).website.value_or(pluginsPage()) : pluginsPage();
 }
 
 void PluginsManagementModel::openWebsite(const Application &plugin)
 {
     if (m_services.openURL)
-        m_services.openURL(plugin.websiteURL().value_or(pluginsPage()));
+        m_services.openURL(listedOrRead(plugin).website.value_or(pluginsPage()));
 }
 
-void PluginsManagementModel::showInFinder(const Application &plugin)
+void PluginsManagementModel::showInFileManager(const Application &plugin)
 {
     setSelectedApplicationPath(plugin.path());
     if (m_services.reveal)
         m_services.reveal(plugin.path());
 }
 
+void PluginsManagementModel::openPluginSettings(const Application &plugin)
+{
+    if (!listedOrRead(plugin).canEditGlobalConfiguration)
+        return;
+    setSelectedApplicationPath(plugin.path());
+    if (m_services.configure)
+        m_services.configure(plugin);
+}
+
 void PluginsManagementModel::alert(const Alert &alert, std::function<void(const AlertOutcome &)> then)
 {
+    // The model is the answer's context: an answer that comes after it has gone is dropped.
     (m_presenter ? *m_presenter : AlertPresenter::shared()).show(alert, this, std::move(then));
 }
 
@@ -176,14 +411,13 @@ void PluginsManagementModel::remove(const Application &plugin)
         {tr("Remove"), tr("Cancel")}};
     question.cancelButton = 1;
     const QString path = plugin.path();
-    QPointer<PluginsManagementModel> self(this);
-    alert(question, [self, path](const AlertOutcome &outcome) {
-        if (!self || !self->m_store || outcome.response != alertFirstButtonReturn)
+    alert(question, [this, path](const AlertOutcome &outcome) {
+        if (!m_store || outcome.response != alertFirstButtonReturn)
             return;
         // Found again by path: the list may have changed while the question was up.
-        for (const Application &listed : self->m_store->applications()) {
+        for (const Application &listed : m_store->applications()) {
             if (listed.path() == path) {
-                self->m_store->remove(listed);
+                m_store->remove(listed);
                 break;
             }
         }
@@ -221,11 +455,7 @@ void PluginsManagementModel::installInOrder(QStringList paths)
         return;
     // One after another: each install may ask a question, answered before the next begins.
     const QString path = paths.takeFirst();
-    QPointer<PluginsManagementModel> self(this);
-    install(path, [self, paths] {
-        if (self)
-            self->installInOrder(paths);
-    });
+    install(path, platform::whileAlive(this, [this, paths] { installInOrder(paths); }));
 }
 
 void PluginsManagementModel::install(const QString &sourcePath, std::function<void()> done)
@@ -254,11 +484,11 @@ void PluginsManagementModel::install(const QString &sourcePath, std::function<vo
     if (!plugin || !plugin->isQuillaryPlugin())
         return warn(tr("Warning"), tr("This file isn’t a Quillary plugin."));
 
-    QPointer<PluginsManagementModel> self(this);
-    confirmOverwrite(destination, [self, source, destination, finish, warn](bool proceed) {
-        if (!self || !proceed || !self->m_store)
+    // Its question's answer comes only while the model lives (the alert's context).
+    confirmOverwrite(destination, [this, source, destination, finish, warn](bool proceed) {
+        if (!proceed || !m_store)
             return finish();
-        if (!QDir().mkpath(self->m_store->pluginsFolder()))
+        if (!QDir().mkpath(m_store->pluginsFolder()))
             return warn(tr("Warning"), tr("The Plugins folder couldn’t be created."));
         if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
             return warn(tr("Warning"), tr("An item named “%1” is already in the Plugins folder.")
@@ -321,26 +551,33 @@ void PluginsManagementModel::update(const Application &plugin, std::function<voi
     if (!plugin.updateFeedURL())
         return fail(pluginUpdaterError(PluginUpdaterError::missingFeed, plugin.name()));
 
-    m_updatingApplicationPaths.insert(path);
+    setUpdating(path, true);
+    m_updater->installUpdate(PluginUpdater::requestFor(plugin),
+        platform::whileAlive(this, [this, path, finish](const Result<void> &result) {
+            if (result) {
+                finishUpdate(path);
+                return finish();
+            }
+            setUpdating(path, false);
+            alert(Alert {tr("Error"), result.error().localizedDescription(), {}}, [finish](const AlertOutcome &) { finish(); });
+        }));
+}
+
+void PluginsManagementModel::setUpdating(const QString &path, bool updating)
+{
+    if (updating == m_updatingApplicationPaths.contains(path))
+        return;
+    if (updating)
+        m_updatingApplicationPaths.insert(path);
+    else
+        m_updatingApplicationPaths.remove(path);
+    rowChanged(path);
     Q_EMIT updatingApplicationPathsChanged();
-    QPointer<PluginsManagementModel> self(this);
-    m_updater->installUpdate(PluginUpdater::requestFor(plugin), [self, path, finish](const Result<void> &result) {
-        if (!self)
-            return;
-        if (result) {
-            self->finishUpdate(path);
-            return finish();
-        }
-        self->m_updatingApplicationPaths.remove(path);
-        Q_EMIT self->updatingApplicationPathsChanged();
-        self->alert(Alert {tr("Error"), result.error().localizedDescription(), {}}, [finish](const AlertOutcome &) { finish(); });
-    });
 }
 
 void PluginsManagementModel::finishUpdate(const QString &path)
 {
-    m_updatingApplicationPaths.remove(path);
-    Q_EMIT updatingApplicationPathsChanged();
+    setUpdating(path, false);
     if (m_updates) {
         QMap<QString, QString> table = m_updates->availableUpdateVersions();
         table.remove(path);
@@ -353,9 +590,9 @@ void PluginsManagementModel::finishUpdate(const QString &path)
 void PluginsManagementModel::updateAll()
 {
     QStringList paths;
-    for (const Application &application : m_applications) {
-        if (m_availableUpdateVersions.contains(application.path()))
-            paths << application.path();
+    for (const Row &row : std::as_const(m_rows)) {
+        if (m_availableUpdateVersions.contains(row.plugin.path()))
+            paths << row.plugin.path();
     }
     if (!paths.isEmpty())
         updateInOrder(paths);
@@ -366,23 +603,23 @@ void PluginsManagementModel::updateInOrder(QStringList paths)
     while (!paths.isEmpty()) {
         const QString path = paths.takeFirst();
         // Found again by path: an earlier update may have rescanned the list.
-        const auto found = std::find_if(m_applications.begin(), m_applications.end(),
-            [&](const Application &a) { return a.path() == path; });
-        if (found == m_applications.end())
+        const int row = rowOf(path);
+        if (row < 0)
             continue;
-        QPointer<PluginsManagementModel> self(this);
-        update(*found, [self, paths] {
-            if (self)
-                self->updateInOrder(paths);
-        });
+        update(m_rows.at(row).plugin, platform::whileAlive(this, [this, paths] { updateInOrder(paths); }));
         return;
     }
 }
 
 std::optional<QString> PluginsManagementModel::currentVersion(const Application &plugin) const
 {
-    if (!m_updates || !m_updates->isUpdatable(plugin) || m_updatingApplicationPaths.contains(plugin.path())
-        || m_availableUpdateVersions.contains(plugin.path()))
+    return currentVersion(listedOrRead(plugin));
+}
+
+std::optional<QString> PluginsManagementModel::currentVersion(const Row &row) const
+{
+    const QString &path = row.plugin.path();
+    if (!row.updatable || m_updatingApplicationPaths.contains(path) || m_availableUpdateVersions.contains(path))
         return std::nullopt;
-    return plugin.shortVersion();
+    return row.shortVersion;
 }

@@ -1,6 +1,6 @@
 #include "app/settings/SettingsServices.h"
 
-#include "app/core/App.h"
+#include "app/plugins/PluginsManagementModel.h"
 #include "app/resources/PluginUpdatesStore.h"
 #include "app/settings/Logging.h"
 #include "app/settings/SettingsSidebarModel.h"
@@ -11,7 +11,6 @@
 #include "app/settings/pages/DataSettingsPage.h"
 #include "app/settings/pages/EditorSettingsPage.h"
 #include "app/settings/pages/GeneralSettingsPage.h"
-#include "app/settings/pages/PluginsSettingsModel.h"
 #include "app/settings/pages/PluginsSettingsPage.h"
 #include "app/settings/pages/SearchSettingsPage.h"
 
@@ -27,9 +26,7 @@ QWidget *makeSettingsPage(SettingsTab tab, WorkspaceStore &store)
     case SettingsTab::search:
         return new SearchSettingsPage;
     case SettingsTab::plugins:
-        return new PluginsSettingsPage(new ManagedPluginsModel([](const Application &plugin) {
-            App::shared().configurePlugin(plugin);
-        }));
+        return new PluginsSettingsPage(new PluginsManagementModel);
     case SettingsTab::data:
         return new DataSettingsPage(
             [store = &store](QWidget *over) { ImporterWindow::open(*store, false, over); });

@@ -4,15 +4,23 @@
 //   Discovery: the plug-in store's scan of the same folder (both folders' rules, references
 //     with their icons), as a change of the folder runs it.
 //   UnpackFloor: `bsdtar -x` of a 50 MB zip archive into a fresh folder.
+//   ListingSmallListFloor: the main thread's part of listing one plug-in on the Plugins tab once
+//     the scan's worker has read its Info.plist: the references the store hands over and the
+//     tab's rows, read for one repaint; with an Info.plist of a few hundred bytes.
+//   ListingLargeList: the same with an Info.plist of 7.9 MB (under the 8 MB cap).
 //   VerifyAndUnpack: the updater's work on the same archive: the Ed25519 check of all its
 //     bytes, then the safe unpacking into a fresh folder.
 //   Verify, Unpack: the two halves alone; VerifyOneCallFloor: libsodium's one-call check of
 //     the same signature (crypto_sign_verify_detached), the way it was checked before.
 //
 // Compare the figures as ratios within one run (aims: Discovery <= 1.5 x DiscoveryFloor,
-// VerifyAndUnpack <= 1.5 x UnpackFloor).
+// VerifyAndUnpack <= 1.5 x UnpackFloor, ListingLargeList <= 1.5 x ListingSmallListFloor and
+// under a frame, 16 ms).
 
+#include "app/plugins/PluginUpdater.h"
+#include "app/plugins/PluginsManagementModel.h"
 #include "app/resources/PluginApplicationsStore.h"
+#include "app/resources/PluginUpdatesStore.h"
 #include "platform/PropertyList.h"
 #include "platform/SignedArchive.h"
 #include "tests/support/ArchiveFixture.h"
@@ -91,6 +99,69 @@ void BM_Discovery(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * bundleCount);
 }
 BENCHMARK(BM_Discovery)->Unit(benchmark::kMillisecond);
+
+// One plug-in in a folder of its own, its Info.plist padded to `paddingStrings` strings.
+struct ListedPlugin
+{
+    explicit ListedPlugin(int paddingStrings)
+    {
+        bundle = folder.filePath(QStringLiteral("Listed.app"));
+        QDir().mkpath(bundle + QStringLiteral("/Contents/Linux"));
+        QFile info(bundle + QStringLiteral("/Contents/Info.plist"));
+        (void)info.open(QIODevice::WriteOnly);
+        info.write(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                              "<key>CFBundleExecutable</key><string>run</string>"
+                              "<key>CFBundleIdentifier</key><string>org.example.listed</string>"
+                              "<key>CFBundleShortVersionString</key><string>1.0</string>"
+                              "<key>SUFeedURL</key><string>https://example.org/feed.xml</string>"
+                              "<key>Padding</key><array>")
+            + QByteArray("<string>padding padding padding</string>").repeated(paddingStrings)
+            + QByteArray("</array><key>QuillaryPlugin</key><dict><key>IsCommand</key><true/></dict></dict></plist>\n"));
+        info.close();
+        QFile program(bundle + QStringLiteral("/Contents/Linux/run"));
+        (void)program.open(QIODevice::WriteOnly);
+    }
+    QTemporaryDir folder;
+    QString bundle;
+};
+
+// What the main thread does when a scan publishes: the store's references to the bundles the
+// worker found, then the tab's rows and one repaint of them. The worker's parse is done first
+// and kept, as the scan leaves it.
+void listing(benchmark::State &state, int paddingStrings)
+{
+    ListedPlugin plugin(paddingStrings);
+    PluginApplicationsStore store(plugin.folder.path());
+    PluginUpdatesStore updates(store);
+    QTemporaryDir staging;
+    PluginUpdater updater(staging.path());
+    PluginsManagementModel::Services none;
+    PluginsManagementModel model(store, updates, updater, none);
+    const QStringList paths = PluginApplicationsStore::bundlePaths(plugin.folder.path());
+    (void)platform::PropertyList::readFileKept(plugin.bundle + QStringLiteral("/Contents/Info.plist"));
+    for (auto _ : state) {
+        const QList<Application> references = PluginApplicationsStore::applicationsAt(paths);
+        benchmark::DoNotOptimize(references.size());
+        model.reloadApplications();
+        for (int role : {int(Qt::DisplayRole), int(Qt::DecorationRole), int(Qt::ToolTipRole),
+                 int(PluginsManagementModel::KindsRole), int(PluginsManagementModel::TrailingRole)})
+            benchmark::DoNotOptimize(model.index(0).data(role));
+    }
+    if (model.rowCount() != 1)
+        state.SkipWithError("the plug-in was not listed");
+}
+
+void BM_ListingSmallListFloor(benchmark::State &state)
+{
+    listing(state, 1);
+}
+BENCHMARK(BM_ListingSmallListFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_ListingLargeList(benchmark::State &state)
+{
+    listing(state, 196000);
+}
+BENCHMARK(BM_ListingLargeList)->Unit(benchmark::kMicrosecond);
 
 struct SignedUpdate
 {

@@ -1,15 +1,16 @@
 #include "app/settings/pages/PluginsSettingsPage.h"
 
+#include "app/core/AlertPresenter.h"
 #include "app/core/App.h"
+#include "app/plugins/PluginsManagementModel.h"
 #include "app/resources/AppIcons.h"
 #include "app/settings/Logging.h"
-#include "app/settings/pages/PluginsSettingsModel.h"
+#include "framework/controls/ActionCollection.h"
 #include "platform/UrlOpener.h"
 
 #include <QApplication>
-#include <QFrame>
-#include <QPointer>
-#include <QStyle>
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -17,129 +18,11 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
-PluginsListModel::PluginsListModel(PluginsSettingsModel &model, QObject *parent)
-    : QAbstractListModel(parent)
-    , m_model(&model)
-    , m_applications(model.applications())
-{
-    connect(m_model, &PluginsSettingsModel::changed, this, &PluginsListModel::reload);
-}
-
-void PluginsListModel::reload()
-{
-    const QList<Application> now = m_model->applications();
-    const auto samePaths = [](const QList<Application> &a, const QList<Application> &b) {
-        return std::ranges::equal(a, b, [](const Application &x, const Application &y) { return x.path() == y.path(); });
-    };
-    if (!samePaths(now, m_applications)) {
-        // The list of plug-ins was read again as a whole: it is a handful of rows.
-        beginResetModel();
-        m_applications = now;
-        endResetModel();
-        return;
-    }
-    m_applications = now;
-    if (!m_applications.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(m_applications.size()) - 1));
-}
-
-int PluginsListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_applications.size());
-}
-
-QVariant PluginsListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_applications.size())
-        return {};
-    const Application &plugin = m_applications.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-        return plugin.name();
-    case Qt::DecorationRole:
-        return plugin.icon();
-    case PathRole:
-        return plugin.path();
-    case KindsRole: {
-        QStringList kinds;
-        if (plugin.isQuillaryAction())
-            kinds.append(tr("Action"));
-        if (plugin.isQuillaryCommand())
-            kinds.append(tr("Command"));
-        return kinds;
-    }
-    case TrailingKindRole: {
-        if (m_model->updatingApplicationPaths().contains(plugin.path()))
-            return QVariant::fromValue(Trailing::updating);
-        if (m_model->availableUpdateVersions().contains(plugin.path()))
-            return QVariant::fromValue(Trailing::update);
-        return QVariant::fromValue(m_model->currentVersion(plugin) ? Trailing::version : Trailing::nothing);
-    }
-    case TrailingRole:
-        switch (data(index, TrailingKindRole).value<Trailing>()) {
-        case Trailing::updating:
-            return tr("Updating…");
-        case Trailing::update:
-            return tr("Update available");
-        case Trailing::version:
-            return m_model->currentVersion(plugin).value_or(QString());
-        case Trailing::nothing:
-            return QString();
-        }
-        return QString();
-    case Qt::AccessibleTextRole: {
-        QStringList parts {plugin.name()};
-        parts.append(data(index, KindsRole).toStringList());
-        if (const QString trailing = data(index, TrailingRole).toString(); !trailing.isEmpty())
-            parts.append(trailing);
-        return parts.join(QStringLiteral(", "));
-    }
-    case Qt::ToolTipRole:
-        if (const auto version = m_model->availableUpdateVersions().value(plugin.path()); !version.isEmpty())
-            return tr("Version %1 is available online.").arg(version);
-        if (const auto installed = m_model->currentVersion(plugin))
-            return tr("Installed version %1.").arg(*installed);
-        return {};
-    default:
-        return {};
-    }
-}
-
-Qt::ItemFlags PluginsListModel::flags(const QModelIndex &index) const
-{
-    return QAbstractListModel::flags(index) | Qt::ItemIsDropEnabled;
-}
-
-QStringList PluginsListModel::mimeTypes() const
-{
-    return {QStringLiteral("text/uri-list")};
-}
-
-bool PluginsListModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &) const
-{
-    return m_model->canManagePlugins() && data && data->hasUrls()
-        && std::ranges::any_of(data->urls(), [](const QUrl &url) { return url.isLocalFile(); });
-}
-
-bool PluginsListModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-    const QModelIndex &parent)
-{
-    if (!canDropMimeData(data, action, row, column, parent))
-        return false;
-    return m_model->handleDrop(data->urls());
-}
-
-Qt::DropActions PluginsListModel::supportedDropActions() const
-{
-    return Qt::CopyAction;
-}
 
 namespace {
 
@@ -152,10 +35,10 @@ void PluginRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 {
     QStyleOptionViewItem base = option;
     initStyleOption(&base, index);
-    const QStringList kinds = index.data(PluginsListModel::KindsRole).toStringList();
-    const auto trailingKind = index.data(PluginsListModel::TrailingKindRole).value<PluginsListModel::Trailing>();
-    const QString version = trailingKind == PluginsListModel::Trailing::version
-        ? index.data(PluginsListModel::TrailingRole).toString()
+    const QStringList kinds = index.data(PluginsManagementModel::KindsRole).toStringList();
+    const auto trailingKind = index.data(PluginsManagementModel::TrailingKindRole).value<PluginsManagementModel::Trailing>();
+    const QString version = trailingKind == PluginsManagementModel::Trailing::version
+        ? index.data(PluginsManagementModel::TrailingRole).toString()
         : QString();
     QFont small = option.font;
     small.setPointSizeF(small.pointSizeF() * 0.85);
@@ -164,7 +47,7 @@ void PluginRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     int trailingWidth = 0;
     if (!version.isEmpty())
         trailingWidth = smallMetrics.horizontalAdvance(version) + 24;
-    else if (trailingKind == PluginsListModel::Trailing::update || trailingKind == PluginsListModel::Trailing::updating)
+    else if (trailingKind == PluginsManagementModel::Trailing::update || trailingKind == PluginsManagementModel::Trailing::updating)
         trailingWidth = trailingControlRoom;
     int badgesWidth = 0;
     for (const QString &kind : kinds)
@@ -216,19 +99,20 @@ QSize PluginRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     return size;
 }
 
-PluginsSettingsPage::PluginsSettingsPage(PluginsSettingsModel *model, QWidget *parent)
+PluginsSettingsPage::PluginsSettingsPage(PluginsManagementModel *model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_listModel(new PluginsListModel(*model, this))
     , m_list(new PluginsListView(this))
+    , m_actions(new ActionCollection(m_list))
+    , m_menu(new QMenu(this))
     , m_add(new QToolButton(this))
     , m_remove(new QToolButton(this))
     , m_more(new QToolButton(this))
-    , m_updateAll(new QPushButton(tr("Update All"), this))
+    , m_updateAll(new QToolButton(this))
 {
     setObjectName(QStringLiteral("PluginsSettingsTabView"));
     m_model->setParent(this);
-    m_model->setWindow(this);
+    m_model->setAlertPresenter(std::make_unique<WindowAlertPresenter>(this));
 
     auto *info = new QLabel(tr("Plugins allow you to perform additional operations like running shell scripts, closing "
                                "apps, etc. To get plugins click Get Plugins button.",
@@ -240,7 +124,7 @@ PluginsSettingsPage::PluginsSettingsPage(PluginsSettingsModel *model, QWidget *p
 
     m_list->setObjectName(QStringLiteral("PluginsListSectionView"));
     m_list->setAccessibleName(tr("Installed plugins"));
-    m_list->setModel(m_listModel);
+    m_list->setModel(m_model);
     m_list->setItemDelegate(new PluginRowDelegate(m_list));
     m_list->setIconSize(QSize(28, 28));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -252,33 +136,31 @@ PluginsSettingsPage::PluginsSettingsPage(PluginsSettingsModel *model, QWidget *p
     // The selection, not the current row: a screen reader's action on a row selects it without
     // making it current, and it must do what a click does.
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &PluginsSettingsPage::followViewSelection);
+
+    makeActions();
     connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint &position) {
         const QModelIndex row = m_list->indexAt(position);
         if (!row.isValid())
             return;
-        QMenu *menu = makeMenu(m_listModel->applications().at(row.row()), this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_list->viewport()->mapToGlobal(position));
+        // The row's menu is the selection's: the row clicked is selected first.
+        m_model->setSelectedApplicationPath(row.data(PluginsManagementModel::PathRole).toString());
+        m_menu->popup(m_list->viewport()->mapToGlobal(position));
     });
 
-    m_add->setObjectName(QStringLiteral("addPlugin"));
-    m_add->setIcon(AppIcons::themed(QStringLiteral("list-add"), QStringLiteral("button-add")));
-    m_add->setToolTip(tr("Add Plugin", "Plugins add button help."));
-    m_add->setAccessibleName(m_add->toolTip());
+    const auto showAction = [this](QToolButton *button, const QString &name, const char *objectName) {
+        QAction *action = m_actions->action(name);
+        button->setObjectName(QLatin1String(objectName));
+        button->setDefaultAction(action);
+        button->setAccessibleName(action->toolTip());
+        // A button shows its action's state but not whether it is offered.
+        button->setVisible(action->isVisible());
+        connect(action, &QAction::visibleChanged, button, [button, action] { button->setVisible(action->isVisible()); });
+    };
+    showAction(m_add, QStringLiteral("addPluginAction"), "addPlugin");
     m_add->setAutoRaise(true);
-    connect(m_add, &QToolButton::clicked, m_model, &PluginsSettingsModel::addPluginFromOpenPanel);
-    m_remove->setObjectName(QStringLiteral("removePlugin"));
-    m_remove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
-    // Without the theme's picture, the sign itself.
-    m_remove->setText(QStringLiteral("\u2212"));
+    showAction(m_remove, QStringLiteral("removePluginAction"), "removePlugin");
     m_remove->setToolButtonStyle(m_remove->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
-    m_remove->setToolTip(tr("Delete Plugin", "Plugins delete button help."));
-    m_remove->setAccessibleName(m_remove->toolTip());
     m_remove->setAutoRaise(true);
-    connect(m_remove, &QToolButton::clicked, this, [this] {
-        if (const auto selected = m_model->selectedApplication())
-            m_model->remove(*selected);
-    });
     m_more->setObjectName(QStringLiteral("moreActions"));
     m_more->setIcon(QIcon::fromTheme(QStringLiteral("view-more"), QIcon::fromTheme(QStringLiteral("open-menu"))));
     m_more->setText(QStringLiteral("\u2026"));
@@ -287,19 +169,12 @@ PluginsSettingsPage::PluginsSettingsPage(PluginsSettingsModel *model, QWidget *p
     m_more->setAccessibleName(m_more->toolTip());
     m_more->setAutoRaise(true);
     m_more->setPopupMode(QToolButton::InstantPopup);
-    connect(m_more, &QToolButton::pressed, this, [this] {
-        // Built when opened, for the selection as it is then.
-        delete m_more->menu();
-        m_more->setMenu(makeMenu(std::nullopt, m_more));
-    });
-    auto *getPlugins = new QPushButton(tr("Get Plugins"), this);
-    getPlugins->setObjectName(QStringLiteral("getPlugins"));
-    connect(getPlugins, &QPushButton::clicked, this, [] {
-        if (const Result<void> opened = platform::UrlOpener::open(QUrl(rawValue(App::URLs::actions))); !opened)
-            qCWarning(lcSettings).noquote() << "Could not open the plug-ins page:" << opened.error().localizedDescription();
-    });
-    m_updateAll->setObjectName(QStringLiteral("updateAll"));
-    connect(m_updateAll, &QPushButton::clicked, m_model, &PluginsSettingsModel::updateAll);
+    m_more->setMenu(m_menu);
+    auto *getPlugins = new QToolButton(this);
+    showAction(getPlugins, QStringLiteral("getPluginsAction"), "getPlugins");
+    getPlugins->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    showAction(m_updateAll, QStringLiteral("updateAllAction"), "updateAll");
+    m_updateAll->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(16);
@@ -315,14 +190,101 @@ PluginsSettingsPage::PluginsSettingsPage(PluginsSettingsModel *model, QWidget *p
     layout->addWidget(m_list, 1);
     layout->addLayout(bar);
 
-    connect(m_model, &PluginsSettingsModel::changed, this, &PluginsSettingsPage::updateActions);
-    connect(m_model, &PluginsSettingsModel::changed, this, &PluginsSettingsPage::showModelSelection);
-    connect(m_model, &PluginsSettingsModel::changed, this, &PluginsSettingsPage::updateTrailingControls);
+    // What the actions offer follows the selection, the known updates, the updates running and
+    // what the rows say of their plug-ins; the rows' controls follow the rows.
+    connect(m_model, &PluginsManagementModel::selectionChanged, this, &PluginsSettingsPage::updateActions);
+    connect(m_model, &PluginsManagementModel::selectionChanged, this, &PluginsSettingsPage::showModelSelection);
+    connect(m_model, &PluginsManagementModel::availableUpdateVersionsChanged, this, &PluginsSettingsPage::updateActions);
+    connect(m_model, &PluginsManagementModel::updatingApplicationPathsChanged, this, &PluginsSettingsPage::updateActions);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &PluginsSettingsPage::updateActions);
+    for (auto rowsCameOrWent : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, rowsCameOrWent, this, &PluginsSettingsPage::updateTrailingControls);
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, &PluginsSettingsPage::updateTrailingControls);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &PluginsSettingsPage::updateTrailingControls);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &PluginsSettingsPage::updateTrailingControls);
     connect(m_list, &PluginsListView::rowsPlaced, this, &PluginsSettingsPage::placeTrailingControls);
     m_list->installEventFilter(this);
     updateActions();
     showModelSelection();
     updateTrailingControls();
+}
+
+void PluginsSettingsPage::makeActions()
+{
+    // On the selection, as the Delete key and the row's menu act.
+    const auto onSelected = [this](void (PluginsManagementModel::*operation)(const Application &)) {
+        return [this, operation] {
+            if (const auto selected = m_model->selectedApplication())
+                (m_model->*operation)(*selected);
+        };
+    };
+    QAction *add = m_actions->addAction(
+        QStringLiteral("addPluginAction"), tr("Add Plugin", "Plugins add button help."), {}, this, [this] {
+            addPluginFromOpenPanel();
+        });
+    add->setIcon(AppIcons::themed(QStringLiteral("list-add"), QStringLiteral("button-add")));
+    QAction *settings = m_actions->addAction(QStringLiteral("pluginSettingsAction"), tr("Settings"), {}, m_model,
+        onSelected(&PluginsManagementModel::openPluginSettings));
+    QAction *website = m_actions->addAction(QStringLiteral("visitWebsiteAction"), tr("Visit Website"), {}, m_model,
+        [this] {
+            if (m_model->selectedApplication())
+                m_model->openWebsite(*m_model->selectedApplication());
+        });
+    QAction *show = m_actions->addAction(QStringLiteral("showInFileManagerAction"), tr("Show in File Manager"), {},
+        m_model, onSelected(&PluginsManagementModel::showInFileManager));
+    QAction *remove = m_actions->addAction(QStringLiteral("removePluginAction"), tr("Delete"),
+        {QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)}, m_model,
+        onSelected(&PluginsManagementModel::remove));
+    remove->setToolTip(tr("Delete Plugin", "Plugins delete button help."));
+    remove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+    // Without the theme's picture, the button shows the sign itself.
+    remove->setIconText(QStringLiteral("\u2212"));
+    m_actions->addAction(QStringLiteral("getPluginsAction"), tr("Get Plugins"), {}, this, [] {
+        if (const Result<void> opened = platform::UrlOpener::open(QUrl(rawValue(App::URLs::actions))); !opened)
+            qCWarning(lcSettings).noquote() << "Could not open the plug-ins page:" << opened.error().localizedDescription();
+    });
+    m_actions->addAction(
+        QStringLiteral("updateAllAction"), tr("Update All"), {}, m_model, &PluginsManagementModel::updateAll);
+
+    m_menu->setObjectName(QStringLiteral("moreActionsMenu"));
+    m_menu->addAction(settings);
+    m_menu->addAction(website);
+    m_menu->addAction(show);
+    m_menu->addSeparator();
+    m_menu->addAction(remove);
+}
+
+void PluginsSettingsPage::updateActions()
+{
+    const bool selected = m_model->selectedApplication().has_value();
+    m_actions->action(QStringLiteral("pluginSettingsAction"))->setEnabled(m_model->selectedApplicationHasSettings());
+    m_actions->action(QStringLiteral("visitWebsiteAction"))->setVisible(m_model->selectedApplicationHasWebsite());
+    m_actions->action(QStringLiteral("showInFileManagerAction"))->setEnabled(selected);
+    m_actions->action(QStringLiteral("removePluginAction"))->setEnabled(selected);
+    // From one update on: with one, its row's button and Update All do the same.
+    QAction *updateAll = m_actions->action(QStringLiteral("updateAllAction"));
+    updateAll->setVisible(!m_model->availableUpdateVersions().isEmpty());
+    updateAll->setEnabled(m_model->updatingApplicationPaths().isEmpty());
+}
+
+void PluginsSettingsPage::addPluginFromOpenPanel()
+{
+    // A bundle is a folder: the chooser picks folders, starting in the home folder.
+    auto *dialog = new QFileDialog(window(), tr("Choose a Plugin"), QDir::homePath());
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setLabelText(QFileDialog::Accept, tr("Add Plugin"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Not from the chooser's own selection handler: an alert asked there would be the closing
+    // chooser's and go with it, answered with its default.
+    connect(dialog, &QFileDialog::finished, m_model, [this, dialog](int result) {
+        const QString chosen = result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+        if (chosen.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            m_model, [model = m_model, chosen] { model->addPluginFromChosenFile(chosen); }, Qt::QueuedConnection);
+    });
+    dialog->open();
 }
 
 void PluginsListView::updateGeometries()
@@ -335,6 +297,16 @@ void PluginsListView::scrollContentsBy(int dx, int dy)
 {
     QListView::scrollContentsBy(dx, dy);
     Q_EMIT rowsPlaced();
+}
+
+void PluginsListView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    // Without a current row among those going, the list has no neighbour to select for it: a
+    // plug-in removed (or gone from the folder) leaves nothing selected.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.parent() == parent && current.row() >= start && current.row() <= end)
+        selectionModel()->setCurrentIndex({}, QItemSelectionModel::Clear);
+    QListView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 bool PluginsSettingsPage::eventFilter(QObject *watched, QEvent *event)
@@ -350,8 +322,9 @@ void PluginsSettingsPage::followViewSelection()
     if (m_showingModelSelection)
         return;
     const QModelIndexList rows = m_list->selectionModel()->selectedRows();
-    m_model->setSelectedApplicationPath(
-        rows.isEmpty() ? std::nullopt : std::optional<QString>(rows.first().data(PluginsListModel::PathRole).toString()));
+    m_model->setSelectedApplicationPath(rows.isEmpty()
+            ? std::nullopt
+            : std::optional<QString>(rows.first().data(PluginsManagementModel::PathRole).toString()));
 }
 
 void PluginsSettingsPage::showModelSelection()
@@ -359,13 +332,8 @@ void PluginsSettingsPage::showModelSelection()
     // The model selects too (the plug-in it updates, removes or shows), and a list read anew
     // has lost the view's selection: the view shows the model's.
     const std::optional<QString> &path = m_model->selectedApplicationPath();
-    QModelIndex row;
-    for (int i = 0; path && i < m_listModel->rowCount(); ++i) {
-        if (m_listModel->applications().at(i).path() == *path) {
-            row = m_listModel->index(i);
-            break;
-        }
-    }
+    const int listed = path ? m_model->rowOf(*path) : -1;
+    const QModelIndex row = listed >= 0 ? m_model->index(listed) : QModelIndex();
     QItemSelectionModel *selection = m_list->selectionModel();
     const QModelIndexList shown = selection->selectedRows();
     if (row.isValid() ? (shown.size() == 1 && shown.first() == row) : shown.isEmpty())
@@ -381,13 +349,13 @@ void PluginsSettingsPage::updateTrailingControls()
 {
     QHash<QString, QPointer<QWidget>> kept;
     QWidget *previous = m_list;
-    for (int i = 0; i < m_listModel->rowCount(); ++i) {
-        const QModelIndex row = m_listModel->index(i);
-        const Application &plugin = m_listModel->applications().at(i);
-        const auto kind = row.data(PluginsListModel::TrailingKindRole).value<PluginsListModel::Trailing>();
+    for (int i = 0; i < m_model->rowCount(); ++i) {
+        const QModelIndex row = m_model->index(i);
+        const Application &plugin = m_model->application(i);
+        const auto kind = row.data(PluginsManagementModel::TrailingKindRole).value<PluginsManagementModel::Trailing>();
         QPointer<QWidget> control = m_trailing.take(plugin.path());
-        const bool wantsButton = kind == PluginsListModel::Trailing::update;
-        const bool wantsProgress = kind == PluginsListModel::Trailing::updating;
+        const bool wantsButton = kind == PluginsManagementModel::Trailing::update;
+        const bool wantsProgress = kind == PluginsManagementModel::Trailing::updating;
         const bool fits = control
             && ((wantsButton && qobject_cast<QToolButton *>(control.data()))
                 || (wantsProgress && qobject_cast<QProgressBar *>(control.data())));
@@ -401,13 +369,10 @@ void PluginsSettingsPage::updateTrailingControls()
             button->setText(tr("Update"));
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             const QString path = plugin.path();
-            connect(button, &QToolButton::clicked, this, [this, path] {
-                for (const Application &listed : m_listModel->applications()) {
-                    if (listed.path() == path) {
-                        m_model->update(listed);
-                        return;
-                    }
-                }
+            // The row's own command: the plug-in it stands for, whatever is selected.
+            connect(button, &QToolButton::clicked, m_model, [model = m_model, path] {
+                if (const int listed = model->rowOf(path); listed >= 0)
+                    model->update(model->application(listed));
             });
             control = button;
         } else if (!control && wantsProgress) {
@@ -451,11 +416,11 @@ void PluginsSettingsPage::updateTrailingControls()
 void PluginsSettingsPage::placeTrailingControls()
 {
     const QRect visible = m_list->viewport()->rect();
-    for (int i = 0; i < m_listModel->rowCount(); ++i) {
-        QWidget *control = m_trailing.value(m_listModel->applications().at(i).path());
+    for (int i = 0; i < m_model->rowCount(); ++i) {
+        QWidget *control = m_trailing.value(m_model->application(i).path());
         if (!control)
             continue;
-        const QRect row = m_list->visualRect(m_listModel->index(i));
+        const QRect row = m_list->visualRect(m_model->index(i));
         // A row scrolled out of sight, even in part, takes its control with it.
         if (!row.isValid() || !visible.contains(row)) {
             control->hide();
@@ -467,44 +432,4 @@ void PluginsSettingsPage::placeTrailingControls()
         control->show();
         control->raise();
     }
-}
-
-QMenu *PluginsSettingsPage::makeMenu(const std::optional<Application> &plugin, QWidget *parent)
-{
-    const std::optional<Application> target = plugin ? plugin : m_model->selectedApplication();
-    auto *menu = new QMenu(parent);
-    QPointer<PluginsSettingsModel> model(m_model);
-    QAction *settings = menu->addAction(tr("Settings"), menu, [model, target] {
-        if (model && target)
-            model->openPluginSettings(*target);
-    });
-    settings->setEnabled(target && target->canEditGlobalConfiguration());
-    if (target && target->websiteURL()) {
-        menu->addAction(tr("Visit Website"), menu, [model, target] {
-            if (model)
-                model->openWebsite(*target);
-        });
-    }
-    QAction *show = menu->addAction(tr("Show in File Manager"), menu, [model, target] {
-        if (model && target)
-            model->showInFileManager(*target);
-    });
-    show->setEnabled(target.has_value());
-    menu->addSeparator();
-    QAction *remove = menu->addAction(tr("Delete"), menu, [model, target] {
-        if (model && target)
-            model->remove(*target);
-    });
-    remove->setEnabled(target && m_model->canManagePlugins());
-    return menu;
-}
-
-void PluginsSettingsPage::updateActions()
-{
-    const bool manage = m_model->canManagePlugins();
-    m_add->setEnabled(manage);
-    m_remove->setEnabled(manage && m_model->selectedApplication().has_value());
-    // From one update on: with one, its row's button and Update All do the same.
-    m_updateAll->setVisible(!m_model->availableUpdateVersions().isEmpty());
-    m_updateAll->setEnabled(m_model->updatingApplicationPaths().isEmpty());
 }

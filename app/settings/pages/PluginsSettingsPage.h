@@ -2,50 +2,17 @@
 
 #include "app/model/Application.h"
 
-#include <QAbstractListModel>
-#include <QStyledItemDelegate>
-#include <QWidget>
-
 #include <QHash>
 #include <QListView>
 #include <QPointer>
+#include <QStyledItemDelegate>
+#include <QWidget>
 
-class PluginsSettingsModel;
+class ActionCollection;
+class PluginsManagementModel;
+class QAction;
 class QMenu;
 class QToolButton;
-class QPushButton;
-
-// The plug-ins of a PluginsSettingsModel as list rows: name, icon, the kinds each provides
-// ("Action", "Command") and what the row's trailing end shows (the installed version, an
-// Update button, or progress while it updates).
-class PluginsListModel : public QAbstractListModel
-{
-    Q_OBJECT
-
-public:
-    enum Role { PathRole = Qt::UserRole + 1, KindsRole, TrailingRole, TrailingKindRole };
-    // What the trailing end of a row holds.
-    enum class Trailing { nothing, version, update, updating };
-    Q_ENUM(Trailing)
-
-    explicit PluginsListModel(PluginsSettingsModel &model, QObject *parent = nullptr);
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    QStringList mimeTypes() const override;
-    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-        const QModelIndex &parent) const override;
-    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-        const QModelIndex &parent) override;
-    Qt::DropActions supportedDropActions() const override;
-
-    const QList<Application> &applications() const { return m_applications; }
-    void reload();
-
-private:
-    PluginsSettingsModel *m_model;
-    QList<Application> m_applications;
-};
 
 // Paints a plug-in row: icon, name, kind badges and the installed version. The Update button
 // and the progress of an update are real widgets over the row, placed by the page.
@@ -60,7 +27,8 @@ public:
 };
 
 // The list of plug-in rows; says when its rows may have moved (laid out anew or scrolled), so
-// that the controls standing over rows follow them.
+// that the controls standing over rows follow them. The row of a plug-in that goes takes the
+// selection with it: no neighbour is selected in its place, as a single-selection list does.
 class PluginsListView : public QListView
 {
     Q_OBJECT
@@ -74,10 +42,17 @@ Q_SIGNALS:
 protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
 };
 
-// The Plugins tab: an explanation, the list of installed plug-ins (also a drop target for
-// plug-in files) with a menu per row, and the bar of actions under it.
+// The Plugins tab over the plug-ins management model: an explanation, the list of installed
+// plug-ins (also a drop target for plug-in files) with its context menu, and the bar of
+// actions under it.
+//
+// Each command is one QAction of the page's collection (actions()), with its text, keys and
+// enabled state set in one place (updateActions()): the bar's buttons show those actions, the
+// More Actions menu and a row's context menu are one menu of them, and the list's keys trigger
+// them. A row's menu acts on the selection, which a right click on the row makes first.
 //
 // The list's selection model is the one way rows are selected: a click, the keys and a screen
 // reader's action on a row all select through it, and the page hands that selection to the
@@ -90,13 +65,14 @@ class PluginsSettingsPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit PluginsSettingsPage(PluginsSettingsModel *model, QWidget *parent = nullptr);
+    // The page takes the model as its child; its alerts stand over the page's window.
+    explicit PluginsSettingsPage(PluginsManagementModel *model, QWidget *parent = nullptr);
 
-    PluginsSettingsModel &model() const { return *m_model; }
+    PluginsManagementModel &model() const { return *m_model; }
     QListView *listView() const { return m_list; }
-    PluginsListModel &listModel() const { return *m_listModel; }
-    // The menu of a row's plug-in, or of the selection when none is given.
-    QMenu *makeMenu(const std::optional<Application> &plugin, QWidget *parent);
+    ActionCollection &actions() const { return *m_actions; }
+    // The menu of More Actions and of a row.
+    QMenu *menu() const { return m_menu; }
     // The control over the trailing end of a plug-in's row (its Update button or its progress
     // indicator); none when the row shows the version or nothing.
     QWidget *trailingControl(const QString &pluginPath) const { return m_trailing.value(pluginPath); }
@@ -105,20 +81,26 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void makeActions();
+    // A file chooser (without a loop of its own) over the window; the chosen bundle is
+    // installed once the chooser has closed, so that the install's alerts (a question
+    // included) stand over the window, not over the closing chooser.
+    void addPluginFromOpenPanel();
     void updateActions();
     void followViewSelection();
     void showModelSelection();
     void updateTrailingControls();
     void placeTrailingControls();
 
-    PluginsSettingsModel *m_model;
-    PluginsListModel *m_listModel;
+    PluginsManagementModel *m_model;
     PluginsListView *m_list;
+    ActionCollection *m_actions;
+    QMenu *m_menu;
     // Per plug-in path, the Update button or progress indicator over its row.
     QHash<QString, QPointer<QWidget>> m_trailing;
     bool m_showingModelSelection = false;
     QToolButton *m_add;
     QToolButton *m_remove;
     QToolButton *m_more;
-    QPushButton *m_updateAll;
+    QToolButton *m_updateAll;
 };

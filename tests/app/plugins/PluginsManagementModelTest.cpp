@@ -6,14 +6,18 @@
 #include "app/plugins/PluginUpdater.h"
 #include "app/resources/PluginApplicationsStore.h"
 #include "app/resources/PluginUpdatesStore.h"
+#include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "tests/app/plugins/PluginUpdateFixture.h"
 #include "tests/support/ArchiveFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QAbstractItemModelTester>
 #include <QFile>
+#include <QMimeData>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -421,4 +425,159 @@ TEST_F(PluginsManagementModelTest, UpdateChecksCoverOnlyUpdatablePluginsAndOnlyT
     store->reload(); // the list changed: a forced check, without candidates, publishes at once
     EXPECT_FALSE(updates->isRefreshing());
     EXPECT_TRUE(updates->availableUpdateVersions().isEmpty());
+}
+
+// The list follows the plug-ins row by row: a plug-in that comes inserts its row in name order,
+// one that goes removes its own, and a newer version known, an update running or a bundle
+// rewritten changes only its row. The model is never reset, so a view keeps its selection,
+// its scroll position and the controls standing over the other rows.
+TEST_F(PluginsManagementModelTest, RowsChangeOneByOneAndTheModelIsNeverReset)
+{
+    const QString a = writePlugin(folder, QStringLiteral("A"));
+    const QString c = writePlugin(folder, QStringLiteral("C"));
+    auto model = makeModel();
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy layout(model.get(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    const auto clear = [&] {
+        for (QSignalSpy *spy : {&inserted, &removed, &changed})
+            spy->clear();
+    };
+    ASSERT_EQ(names(*model), (QStringList {QStringLiteral("A"), QStringLiteral("C")}));
+    model->setSelectedApplicationPath(c);
+
+    const QString b = writePlugin(folder, QStringLiteral("B"));
+    store->reload();
+    EXPECT_EQ(names(*model), (QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.first().at(1).toInt(), 1);
+    EXPECT_TRUE(removed.isEmpty());
+    EXPECT_TRUE(changed.isEmpty()) << "rows that show the same are left alone";
+    clear();
+
+    QDir(a).removeRecursively();
+    store->reload();
+    EXPECT_EQ(names(*model), (QStringList {QStringLiteral("B"), QStringLiteral("C")}));
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.first().at(1).toInt(), 0);
+    EXPECT_TRUE(inserted.isEmpty());
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_EQ(model->selectedApplicationPath(), std::optional<QString>(c));
+    clear();
+
+    // A newer version of C becomes known: its row turns to the Update button, B's stays.
+    const int rowC = model->rowOf(c);
+    EXPECT_EQ(model->index(rowC).data(PluginsManagementModel::TrailingKindRole).value<PluginsManagementModel::Trailing>(),
+        PluginsManagementModel::Trailing::version);
+    updates->setAvailableUpdateVersions({{c, QStringLiteral("2.0")}});
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), rowC);
+    EXPECT_EQ(changed.first().at(1).toModelIndex().row(), rowC);
+    EXPECT_EQ(model->index(rowC).data(PluginsManagementModel::TrailingKindRole).value<PluginsManagementModel::Trailing>(),
+        PluginsManagementModel::Trailing::update);
+    EXPECT_EQ(model->index(rowC).data(PluginsManagementModel::AvailableVersionRole), QVariant(QStringLiteral("2.0")));
+    clear();
+
+    // B's bundle is rewritten in place with another version: its row changes, alone.
+    QFile info(b + QStringLiteral("/Contents/Info.plist"));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    QByteArray text = info.readAll();
+    info.close();
+    text.replace("<string>1.0</string>", "<string>1.5</string>");
+    QSaveFile rewrite(b + QStringLiteral("/Contents/Info.plist"));
+    ASSERT_TRUE(rewrite.open(QIODevice::WriteOnly));
+    rewrite.write(text);
+    ASSERT_TRUE(rewrite.commit());
+    store->reload();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), model->rowOf(b));
+    EXPECT_EQ(model->index(model->rowOf(b)).data(PluginsManagementModel::TrailingRole), QVariant(QStringLiteral("1.5")));
+    EXPECT_TRUE(inserted.isEmpty());
+    EXPECT_TRUE(removed.isEmpty());
+
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(layout.count(), 0);
+}
+
+// Files dropped on the list are taken only when one of them is a local file.
+TEST_F(PluginsManagementModelTest, TheListTakesDropsOfLocalFilesOnly)
+{
+    auto model = makeModel();
+    QMimeData local, remote;
+    local.setUrls({QUrl(QStringLiteral("https://example.org/x.app")), QUrl::fromLocalFile(QStringLiteral("/tmp/Some.app"))});
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/x.app"))});
+    EXPECT_TRUE(model->canDropMimeData(&local, Qt::CopyAction, -1, -1, {}));
+    EXPECT_FALSE(model->canDropMimeData(&remote, Qt::CopyAction, -1, -1, {}));
+    EXPECT_FALSE(model->dropMimeData(&remote, Qt::CopyAction, -1, -1, {}));
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+// A plug-in whose information list is 7.9 MB, under the 8 MB cap: the scan parses it on its
+// worker, and the main thread's part of the listing (the references, the rows) parses nothing.
+// A row keeps what it shows and reads no file when it is painted, so twenty repaints of every
+// role cost no more than the values themselves: the list rewritten on disk behind the model's
+// back leaves the rows as they were listed until the plug-in list is published again.
+TEST_F(PluginsManagementModelTest, ALargeInformationListIsListedOnceAndRowsKeepOnlyWhatTheyShow)
+{
+    const QString bundle = writePlugin(folder, QStringLiteral("Large"));
+    const QString infoPath = bundle + QStringLiteral("/Contents/Info.plist");
+    QFile small(infoPath);
+    ASSERT_TRUE(small.open(QIODevice::ReadOnly));
+    const QByteArray original = small.readAll();
+    small.close();
+    const auto writeLarge = [&](const QByteArray &version) {
+        QByteArray text = original;
+        text.replace(QByteArray("<string>1.0</string>"), QByteArray("<string>" + version + "</string>"));
+        const QByteArray padding = QByteArray("<key>Padding</key><array>")
+            + QByteArray("<string>padding padding padding</string>").repeated(196000) + QByteArray("</array>");
+        text.replace(QByteArray("<key>QuillaryPlugin</key>"), QByteArray(padding + QByteArray("<key>QuillaryPlugin</key>")));
+        ASSERT_LT(text.size(), platform::PropertyList::maximumFileSize);
+        ASSERT_GT(text.size(), 7800 * 1000);
+        QSaveFile save(infoPath);
+        ASSERT_TRUE(save.open(QIODevice::WriteOnly));
+        save.write(text);
+        ASSERT_TRUE(save.commit());
+    };
+    writeLarge("1.0");
+
+    const quint64 onMain = platform::PropertyList::filesParsed(true);
+    const quint64 all = platform::PropertyList::filesParsed(false);
+    QSignalSpy published(store.get(), &PluginApplicationsStore::applicationsChanged);
+    store->reloadInBackground();
+    // Parsing 7.9 MB takes seconds under a sanitizer or on a busy machine.
+    ASSERT_TRUE(published.wait(int(std::chrono::milliseconds(patience).count())));
+    auto model = makeModel();
+    ASSERT_EQ(names(*model), QStringList {QStringLiteral("Large")});
+    const QModelIndex row = model->index(0);
+    const auto paint = [&] {
+        QStringList seen;
+        for (int repaint = 0; repaint < 20; ++repaint) {
+            for (int role : {int(Qt::DisplayRole), int(Qt::DecorationRole), int(Qt::ToolTipRole), int(Qt::AccessibleTextRole),
+                     int(PluginsManagementModel::KindsRole), int(PluginsManagementModel::TrailingKindRole),
+                     int(PluginsManagementModel::TrailingRole), int(PluginsManagementModel::CanEditGlobalConfigurationRole)})
+                seen << row.data(role).toString();
+        }
+        return seen;
+    };
+    const QStringList painted = paint();
+    EXPECT_EQ(row.data(PluginsManagementModel::TrailingRole), QVariant(QStringLiteral("1.0")));
+    EXPECT_EQ(platform::PropertyList::filesParsed(false) - all, 1u);
+    EXPECT_EQ(platform::PropertyList::filesParsed(true) - onMain, 0u);
+
+    writeLarge("2.0");
+    EXPECT_TRUE(paint() == painted) << "a row read its plug-in again when painted";
+    EXPECT_EQ(platform::PropertyList::filesParsed(false) - all, 1u) << "painting read the list again";
+
+    // Published again, the row shows the new version, parsed once more off the main thread.
+    published.clear();
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    store->reloadInBackground();
+    ASSERT_TRUE(published.wait(int(std::chrono::milliseconds(patience).count())));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(model->index(0).data(PluginsManagementModel::TrailingRole), QVariant(QStringLiteral("2.0")));
+    EXPECT_EQ(platform::PropertyList::filesParsed(false) - all, 2u);
+    EXPECT_EQ(platform::PropertyList::filesParsed(true) - onMain, 0u);
 }

@@ -1,4 +1,3 @@
-#include "app/settings/pages/PluginsSettingsModel.h"
 #include "app/settings/pages/PluginsSettingsPage.h"
 
 #include "app/core/AlertPresenter.h"
@@ -16,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,15 +83,15 @@ TEST(PluginsPageUpdate, ARowsUpdateButtonUpdatesItsPlugin)
     PluginApplicationsStore store(folder, system.path());
     PluginUpdatesStore updates(store);
     PluginUpdater updater(QDir(appPath(AppPath::dataFolder)).filePath(QStringLiteral("PluginUpdates")));
-    PluginsManagementModel management(store, updates, updater);
     QWidget window;
-    auto *model = new ManagedPluginsModel(management, {});
+    auto *model = new PluginsManagementModel(store, updates, updater);
+    PluginsManagementModel &management = *model;
     auto *page = new PluginsSettingsPage(model, &window);
     (new QVBoxLayout(&window))->addWidget(page);
     window.resize(760, 620);
     window.show();
-    auto *updateAll = page->findChild<QPushButton *>(QStringLiteral("updateAll"));
-    ASSERT_EQ(page->listModel().rowCount(), 1);
+    auto *updateAll = page->findChild<QToolButton *>(QStringLiteral("updateAll"));
+    ASSERT_EQ(model->rowCount(), 1);
     EXPECT_FALSE(page->trailingControl(bundlePath));
     EXPECT_FALSE(updateAll->isVisible());
 

@@ -1,4 +1,3 @@
-#include "app/settings/pages/PluginsSettingsModel.h"
 #include "app/settings/pages/PluginsSettingsPage.h"
 
 #include "app/core/AlertPresenter.h"
@@ -7,12 +6,15 @@
 #include "app/plugins/PluginsManagementModel.h"
 #include "app/resources/PluginApplicationsStore.h"
 #include "app/resources/PluginUpdatesStore.h"
+#include "framework/controls/ActionCollection.h"
 #include "tests/support/AccessibilityProbe.h"
 #include "tests/support/PluginBundleFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -73,8 +75,24 @@ QList<QMessageBox *> shownBoxes()
     return boxes;
 }
 
-// Alpha and Beta in the plug-ins folder, and the Plugins tab over the management model in a
-// window of its own, shown.
+// What the model asks of the desktop, recorded instead of done.
+struct DesktopRequests
+{
+    QStringList configured, revealed;
+    QList<QUrl> opened;
+
+    PluginsManagementModel::Services services()
+    {
+        PluginsManagementModel::Services services = PluginsManagementModel::defaultServices();
+        services.configure = [this](const Application &plugin) { configured.append(plugin.name()); };
+        services.reveal = [this](const QString &path) { revealed.append(path); };
+        services.openURL = [this](const QUrl &url) { opened.append(url); };
+        return services;
+    }
+};
+
+// Alpha and Beta in the plug-ins folder, and the Plugins tab as the program makes it (the
+// model over the program's plug-in list and update checks) in a window of its own, shown.
 struct ManagedPage
 {
     ManagedPage()
@@ -85,11 +103,8 @@ struct ManagedPage
             QStringLiteral("<key>IsCommand</key><true/>"), false);
         beta = testing_support::writePluginBundle(folder, QStringLiteral("Beta"), QStringLiteral("beta"),
             QStringLiteral("<key>IsAction</key><true/><key>IsCommand</key><true/>"), false);
-        store = std::make_unique<PluginApplicationsStore>(folder, system.path());
-        updates = std::make_unique<PluginUpdatesStore>(*store);
-        updater = std::make_unique<PluginUpdater>(staging.path());
-        management = std::make_unique<PluginsManagementModel>(*store, *updates, *updater);
-        model = new ManagedPluginsModel(*management, {});
+        PluginApplicationsStore::shared().reload();
+        model = new PluginsManagementModel(desktop.services());
         page = new PluginsSettingsPage(model, &window);
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(page);
@@ -98,15 +113,12 @@ struct ManagedPage
         window.activateWindow();
     }
     QToolButton &button(const char *name) const { return *page->findChild<QToolButton *>(QLatin1String(name)); }
+    QAction &action(const char *name) const { return *page->actions().action(QLatin1String(name)); }
 
     QString folder, alpha, beta;
-    QTemporaryDir system, staging;
-    std::unique_ptr<PluginApplicationsStore> store;
-    std::unique_ptr<PluginUpdatesStore> updates;
-    std::unique_ptr<PluginUpdater> updater;
-    std::unique_ptr<PluginsManagementModel> management;
+    DesktopRequests desktop;
     QWidget window;
-    ManagedPluginsModel *model = nullptr;
+    PluginsManagementModel *model = nullptr;
     PluginsSettingsPage *page = nullptr;
 };
 
@@ -114,94 +126,103 @@ TEST(PluginsSettingsPage, ListsTheInstalledPluginsWithTheirKinds)
 {
     const QString folder = appPath(AppPath::pluginsFolder);
     testing_support::writePluginBundle(folder, QStringLiteral("Both"), QStringLiteral("both"),
-        QStringLiteral("<key>IsAction</key><true/><key>IsCommand</key><true/><key>CanShowPreferences</key><true/>"), false);
+        QStringLiteral("<key>IsAction</key><true/><key>IsCommand</key><true/><key>CanShowPreferences</key><true/>"
+                       "<key>Website</key><string>https://example.org/both</string>"),
+        false);
     testing_support::writePluginBundle(folder, QStringLiteral("Closer"), QStringLiteral("closer"),
         QStringLiteral("<key>IsAction</key><true/>"), false);
     PluginApplicationsStore::shared().reload();
 
-    QList<QString> configured;
-    auto *model = new InstalledPluginsModel([&configured](const Application &plugin) { configured.append(plugin.name()); });
-    PluginsSettingsPage page(model);
-    PluginsListModel &rows = page.listModel();
+    DesktopRequests desktop;
+    PluginsSettingsPage page(new PluginsManagementModel(desktop.services()));
+    PluginsManagementModel &rows = page.model();
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.index(0).data(Qt::DisplayRole), QVariant(QStringLiteral("Both")));
-    EXPECT_EQ(rows.index(0).data(PluginsListModel::KindsRole).toStringList(),
+    EXPECT_EQ(rows.index(0).data(PluginsManagementModel::KindsRole).toStringList(),
         (QStringList {QStringLiteral("Action"), QStringLiteral("Command")}));
-    EXPECT_EQ(rows.index(1).data(PluginsListModel::KindsRole).toStringList(), QStringList {QStringLiteral("Action")});
+    EXPECT_EQ(rows.index(1).data(PluginsManagementModel::KindsRole).toStringList(), QStringList {QStringLiteral("Action")});
     EXPECT_TRUE(testing_support::unnamedControls(page).isEmpty()) << testing_support::unnamedControls(page).join(u',').toStdString();
 
-    // Without selection the selection's actions are off; a row's menu offers Settings only
-    // to a plug-in that has some.
-    EXPECT_FALSE(model->selectedApplication());
-    std::unique_ptr<QMenu> none(page.makeMenu(std::nullopt, nullptr));
-    EXPECT_FALSE(none->actions().first()->isEnabled());
-    page.listView()->setCurrentIndex(rows.index(1));
-    EXPECT_EQ(model->selectedApplication()->name(), QStringLiteral("Closer"));
-    std::unique_ptr<QMenu> closer(page.makeMenu(std::nullopt, nullptr));
-    EXPECT_FALSE(closer->actions().first()->isEnabled());
-    std::unique_ptr<QMenu> both(page.makeMenu(rows.applications().first(), nullptr));
-    ASSERT_TRUE(both->actions().first()->isEnabled());
-    both->actions().first()->trigger();
-    EXPECT_EQ(configured, QList<QString> {QStringLiteral("Both")});
-    EXPECT_EQ(model->selectedApplicationPath(), rows.applications().first().path());
+    // What the selection's commands offer, for no selection and for each row: Settings only
+    // for a plug-in that has some, Visit Website only for one that names a site.
+    QAction *settings = page.actions().action(QStringLiteral("pluginSettingsAction"));
+    QAction *website = page.actions().action(QStringLiteral("visitWebsiteAction"));
+    QAction *show = page.actions().action(QStringLiteral("showInFileManagerAction"));
+    QAction *remove = page.actions().action(QStringLiteral("removePluginAction"));
+    struct Offer
+    {
+        const char *selection;
+        int row;
+        bool settings, website, selected;
+    };
+    for (const Offer &offer : {Offer {"nothing", -1, false, false, false}, Offer {"Closer", 1, false, false, true},
+             Offer {"Both", 0, true, true, true}}) {
+        SCOPED_TRACE(offer.selection);
+        if (offer.row >= 0) {
+            ASSERT_TRUE(toggleRow(*page.listView(), offer.row));
+        }
+        EXPECT_EQ(settings->isEnabled(), offer.settings);
+        EXPECT_EQ(website->isVisible(), offer.website);
+        EXPECT_EQ(show->isEnabled(), offer.selected);
+        EXPECT_EQ(remove->isEnabled(), offer.selected);
+    }
+    settings->trigger();
+    website->trigger();
+    show->trigger();
+    EXPECT_EQ(desktop.configured, QStringList {QStringLiteral("Both")});
+    EXPECT_EQ(desktop.opened, QList<QUrl> {QUrl(QStringLiteral("https://example.org/both"))});
+    EXPECT_EQ(desktop.revealed, QStringList {rows.application(0).path()});
+    EXPECT_EQ(rows.selectedApplicationPath(), rows.application(0).path());
 
     // Removing the bundle from the folder takes its row away once the list is read again.
-    QDir(rows.applications().first().path()).removeRecursively();
+    QDir(rows.application(0).path()).removeRecursively();
     PluginApplicationsStore::shared().reload();
     EXPECT_EQ(rows.rowCount(), 1);
+    EXPECT_FALSE(remove->isEnabled());
 }
 
-TEST(PluginsSettingsPage, WithoutManagementNothingIsDroppedOrAdded)
-{
-    PluginsSettingsPage page(new InstalledPluginsModel({}));
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/Some.app"))});
-    EXPECT_FALSE(page.listModel().canDropMimeData(&data, Qt::CopyAction, -1, -1, {}));
-    EXPECT_FALSE(page.findChild<QToolButton *>(QStringLiteral("addPlugin"))->isEnabled());
-    EXPECT_FALSE(page.findChild<QToolButton *>(QStringLiteral("removePlugin"))->isEnabled());
-}
-
-// The tab over the management model: its list, one selection for both, and removing through
-// the management model's question.
-TEST(PluginsSettingsPage, OverTheManagementModelTheTabManagesThePlugins)
+// Each command of the tab is one action: the bar's button shows it, the More Actions menu and
+// a row's context menu are one menu of the same actions, and the list's key triggers it; so
+// one enabled state holds for all of them.
+TEST(PluginsSettingsPage, EachCommandIsOneActionForItsButtonMenuAndKey)
 {
     QList<Alert> alerts;
     AlertPresenter::setShared(std::make_unique<FirstButtonAlerts>(alerts));
-    const QString folder = appPath(AppPath::pluginsFolder);
-    QDir().mkpath(folder);
-    const QString alpha = testing_support::writePluginBundle(folder, QStringLiteral("Alpha"), QStringLiteral("alpha"),
-        QStringLiteral("<key>IsCommand</key><true/>"), false);
-    testing_support::writePluginBundle(folder, QStringLiteral("Beta"), QStringLiteral("beta"),
-        QStringLiteral("<key>IsAction</key><true/>"), false);
-    QTemporaryDir system, staging;
-    PluginApplicationsStore store(folder, system.path());
-    PluginUpdatesStore updates(store);
-    PluginUpdater updater(staging.path());
-    PluginsManagementModel management(store, updates, updater);
-    auto *model = new ManagedPluginsModel(management, {});
-    PluginsSettingsPage page(model);
+    ManagedPage fixture;
+    QListView &list = *fixture.page->listView();
+    QMenu *menu = fixture.page->menu();
+    EXPECT_EQ(fixture.button("removePlugin").defaultAction(), &fixture.action("removePluginAction"));
+    EXPECT_EQ(fixture.button("addPlugin").defaultAction(), &fixture.action("addPluginAction"));
+    EXPECT_EQ(fixture.button("updateAll").defaultAction(), &fixture.action("updateAllAction"));
+    EXPECT_EQ(fixture.button("moreActions").menu(), menu);
+    for (const char *name : {"pluginSettingsAction", "visitWebsiteAction", "showInFileManagerAction", "removePluginAction"})
+        EXPECT_TRUE(menu->actions().contains(&fixture.action(name))) << name;
 
-    ASSERT_EQ(page.listModel().rowCount(), 2);
-    EXPECT_TRUE(model->canManagePlugins());
-    EXPECT_TRUE(page.findChild<QToolButton *>(QStringLiteral("addPlugin"))->isEnabled());
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/Some.app"))});
-    EXPECT_TRUE(page.listModel().canDropMimeData(&data, Qt::CopyAction, -1, -1, {}));
+    // A right click on a row selects it and opens that menu, its commands now on the row.
+    EXPECT_FALSE(fixture.action("removePluginAction").isEnabled());
+    EXPECT_FALSE(fixture.button("removePlugin").isEnabled());
+    const QPoint onBeta = list.visualRect(fixture.model->index(1)).center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onBeta, list.viewport()->mapToGlobal(onBeta));
+    QApplication::sendEvent(list.viewport(), &rightClick);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return menu->isVisible(); }));
+    EXPECT_EQ(fixture.model->selectedApplicationPath(), std::optional<QString>(fixture.beta));
+    EXPECT_TRUE(fixture.button("removePlugin").isEnabled());
+    EXPECT_TRUE(fixture.action("showInFileManagerAction").isEnabled());
+    menu->hide();
+    fixture.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.window));
 
-    // Selecting on the page selects in the management model, and back.
-    page.listView()->setCurrentIndex(page.listModel().index(0));
-    EXPECT_EQ(management.selectedApplicationPath(), std::optional<QString>(alpha));
-    management.setSelectedApplicationPath(std::nullopt);
-    EXPECT_FALSE(model->selectedApplicationPath());
-
-    // Remove asks; the answer removes the bundle and its row.
-    QSignalSpy changed(model, &PluginsSettingsModel::changed);
-    model->remove(model->applications().first());
+    // The Delete key of the list asks, and the answer removes the selected plug-in; with the
+    // selection gone, the button and the menu's entry are off together.
+    list.setFocus();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return list.hasFocus(); }));
+    QTest::keyClick(&list, Qt::Key_Delete);
     ASSERT_EQ(alerts.size(), 1);
-    EXPECT_FALSE(QFileInfo::exists(alpha));
-    EXPECT_FALSE(changed.isEmpty());
-    ASSERT_EQ(page.listModel().rowCount(), 1);
-    EXPECT_EQ(page.listModel().index(0).data(Qt::DisplayRole), QVariant(QStringLiteral("Beta")));
+    EXPECT_EQ(alerts.first().informativeText, QStringLiteral("Are you sure you want to delete “Beta”?"));
+    EXPECT_FALSE(QFileInfo::exists(fixture.beta));
+    ASSERT_EQ(fixture.model->rowCount(), 1);
+    EXPECT_FALSE(fixture.action("removePluginAction").isEnabled());
+    EXPECT_FALSE(fixture.button("removePlugin").isEnabled());
     AlertPresenter::setShared(nullptr);
 }
 
@@ -212,7 +233,7 @@ TEST(PluginsSettingsPage, EveryWayOfSelectingARowSelectsThePlugin)
     ManagedPage fixture;
     QListView &list = *fixture.page->listView();
     QToolButton &remove = fixture.button("removePlugin");
-    ASSERT_EQ(fixture.page->listModel().rowCount(), 2);
+    ASSERT_EQ((*fixture.model).rowCount(), 2);
     ASSERT_FALSE(remove.isEnabled());
 
     struct Way
@@ -224,7 +245,7 @@ TEST(PluginsSettingsPage, EveryWayOfSelectingARowSelectsThePlugin)
     const QList<Way> ways {
         {"accessible action", [&] { ASSERT_TRUE(toggleRow(list, 1)); }, fixture.beta},
         {"click", [&] {
-             const QRect row = list.visualRect(fixture.page->listModel().index(0));
+             const QRect row = list.visualRect((*fixture.model).index(0));
              QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
          }, fixture.alpha},
         {"Down key", [&] {
@@ -237,16 +258,15 @@ TEST(PluginsSettingsPage, EveryWayOfSelectingARowSelectsThePlugin)
         SCOPED_TRACE(way.name);
         way.select();
         EXPECT_EQ(fixture.model->selectedApplicationPath(), std::optional<QString>(way.expected));
-        EXPECT_EQ(fixture.management->selectedApplicationPath(), std::optional<QString>(way.expected));
         EXPECT_TRUE(remove.isEnabled());
     }
 
     // The model selects (as an update or a removal does): the list shows it.
-    fixture.management->setSelectedApplicationPath(fixture.beta);
+    fixture.model->setSelectedApplicationPath(fixture.beta);
     const QModelIndexList shown = list.selectionModel()->selectedRows();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.first().row(), 1);
-    fixture.management->setSelectedApplicationPath(std::nullopt);
+    fixture.model->setSelectedApplicationPath(std::nullopt);
     EXPECT_TRUE(list.selectionModel()->selectedRows().isEmpty());
     EXPECT_FALSE(remove.isEnabled());
 }
@@ -257,7 +277,7 @@ TEST(PluginsSettingsPage, KindBadgesShowOnTheSelectedRow)
 {
     ManagedPage fixture;
     QListView &list = *fixture.page->listView();
-    const QModelIndex beta = fixture.page->listModel().index(1);
+    const QModelIndex beta = (*fixture.model).index(1);
     ASSERT_TRUE(toggleRow(list, 1));
     ASSERT_TRUE(list.selectionModel()->isSelected(beta));
     const QRect row = list.visualRect(beta);
