@@ -116,7 +116,8 @@ void PluginsManagementModel::setAlertPresenter(std::unique_ptr<AlertPresenter> p
 PluginsManagementModel::Row PluginsManagementModel::rowFor(const Application &plugin) const
 {
     // Each property reads the kept information list once; the row keeps only the answers.
-    Row row {plugin};
+    Row row;
+    row.plugin = plugin;
     row.providesAction = plugin.isQuillaryAction();
     row.providesCommand = plugin.isQuillaryCommand();
     row.canEditGlobalConfiguration = plugin.canEditGlobalConfiguration();
