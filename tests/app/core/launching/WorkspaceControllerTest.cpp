@@ -365,6 +365,54 @@ TEST_F(WorkspaceControllerTest, TheFinishFirstAlertFinishesCancelsOrFinishesImme
     }
 }
 
+// The finish-first question may be answered after the application object went (a quit while
+// it was up): whatever the answer, nothing is made or started for it, and the caller hears
+// once that the workspace did not start.
+TEST_F(WorkspaceControllerTest, AFinishFirstAnswerAfterTheApplicationWentStartsNothing)
+{
+    const struct
+    {
+        const char *name;
+        int response;
+    } cases[] = {
+        {"finish", alertFirstButtonReturn},
+        {"cancel", alertSecondButtonReturn},
+        {"now", alertThirdButtonReturn},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QString prefix = QString::fromLatin1(testCase.name);
+        if (!app)
+            app = std::make_unique<App>(*store, recordingServices(log));
+        ScriptedAlertPresenter &presenter = answer({{testCase.response, false}});
+        presenter.answerLater = true;
+        const WorkspacePointer running
+            = add(prefix + QStringLiteral("-r"), {{prefix + QStringLiteral("-r-end"), Launch::onFinish}});
+        const WorkspacePointer next = add(prefix + QStringLiteral("-w"), {{prefix + QStringLiteral("-w-start")}});
+        app->setStartedWorkspace(running);
+        log.entries.clear();
+
+        bool kept = false;
+        QList<bool> decided;
+        WorkspaceController::StartSteps steps;
+        steps.keep = [&kept](const std::shared_ptr<WorkspaceController> &) { kept = true; };
+        steps.completion = recordCompletions();
+        steps.decided = [&decided](bool started) { decided.append(started); };
+        WorkspaceController::startAskingToFinishRunningFirst(next, *app, nullptr, std::move(steps));
+        ASSERT_EQ(presenter.openCount(), 1);
+
+        app.reset();
+        presenter.answerOpen();
+
+        EXPECT_EQ(decided, QList<bool>({false}));
+        EXPECT_FALSE(kept);
+        EXPECT_EQ(next->numberOfRuns(), 0);
+        testing_support::spinEventLoop(150ms);
+        EXPECT_EQ(opened(), QStringList());
+        EXPECT_TRUE(completions.isEmpty());
+    }
+}
+
 TEST_F(WorkspaceControllerTest, StartingAsksFirstOnlyWhileAnotherFinishableWorkspaceRuns)
 {
     const WorkspacePointer unfinishable = add(QStringLiteral("u"), {{QStringLiteral("u-start")}});
