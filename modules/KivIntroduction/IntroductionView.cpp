@@ -225,11 +225,7 @@ void IntroductionView::showCurrentPage()
         animation->setDuration(duration);
         animation->setEasingCurve(QEasingCurve::InOutQuad);
     }
-    QPointer<QWidget> leaving(old);
-    connect(slide, &QAbstractAnimation::finished, this, [leaving] {
-        if (leaving)
-            leaving->deleteLater();
-    });
+    connect(slide, &QAbstractAnimation::finished, old, &QObject::deleteLater);
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -194,13 +194,9 @@ void BottomNotificationController::show(const LocalizedText &text, const QIcon &
         m_window->close();
     auto *window = new BottomNotificationWindow(text, image, m_timings);
     m_window = window;
-    QPointer<BottomNotificationWindow> held(window);
     const auto visibleFor = m_timings.visibleFor;
-    window->showNotification([held, visibleFor] {
-        QTimer::singleShot(visibleFor, [held] {
-            if (held)
-                held->hideNotification();
-        });
+    window->showNotification([window, visibleFor] {
+        QTimer::singleShot(visibleFor, window, [window] { window->hideNotification(); });
     });
 }
 
