@@ -234,6 +234,20 @@ TEST_F(WorkspaceControllerTest, TheCompletionsOfAReplacedControllerChangeNothing
     EXPECT_TRUE(completions.isEmpty());
     EXPECT_EQ(app->startedWorkspace(), nullptr);
     EXPECT_TRUE(sounds.isEmpty());
+
+    // Also when its runs are held elsewhere and end in full: the gone controller hears nothing
+    // of them, and the workspace does not become the running one.
+    log.entries.clear();
+    const WorkspacePointer held = add(QStringLiteral("held"),
+        {{QStringLiteral("held-a")}, {QStringLiteral("held-fin"), Launch::onFinish}});
+    auto replaced = WorkspaceController::make(held, *app);
+    const std::shared_ptr<ActionController> runs = replaced->actionController();
+    replaced->start(recordCompletions());
+    replaced.reset();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !sounds.isEmpty(); }));
+    EXPECT_EQ(opened(), QStringList({QStringLiteral("held-a")}));
+    EXPECT_TRUE(completions.isEmpty());
+    EXPECT_EQ(app->startedWorkspace(), nullptr);
 }
 
 TEST_F(WorkspaceControllerTest, FinishingRunsTheFinishResourcesByHandAndAnnouncesAtOnce)
