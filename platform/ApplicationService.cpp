@@ -1,5 +1,6 @@
 #include "platform/ApplicationService.h"
 
+#include "platform/Async.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
 
@@ -89,11 +90,7 @@ private:
         QMetaObject::invokeMethod(
             service,
             [service, request = std::move(request)] {
-                const QPointer<ApplicationService> alive(service);
-                service->deliver([alive, request] {
-                    if (alive)
-                        request(alive.data());
-                });
+                service->deliver(platform::whileAlive(service, [service, request] { request(service); }));
             },
             Qt::QueuedConnection);
     }

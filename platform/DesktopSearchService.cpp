@@ -6,7 +6,6 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMetaType>
-#include <QPointer>
 #include <QSet>
 #include <QVariantMap>
 
@@ -102,14 +101,7 @@ namespace {
 // answer, while the service still lives.
 void later(DesktopSearchService *service, std::function<void()> request)
 {
-    const QPointer<DesktopSearchService> guard(service);
-    QMetaObject::invokeMethod(
-        service,
-        [guard, request = std::move(request)] {
-            if (guard)
-                request();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(service, std::move(request), Qt::QueuedConnection);
 }
 
 QString searchText(const QStringList &terms)

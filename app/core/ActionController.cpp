@@ -11,6 +11,7 @@
 #include "app/resources/QuillaryDefaultAppManager.h"
 #include "app/resources/kinds/FileActionType.h"
 #include "app/resources/kinds/FolderActionType.h"
+#include "platform/Async.h"
 #include "platform/DesktopApplication.h"
 #include "platform/SystemSound.h"
 
@@ -99,8 +100,6 @@ void ActionController::runAutomaticResources(const WorkspacePointer &workspace, 
 void ActionController::runResources(
     const QList<ActionPointer> &resources, bool automatically, bool updateLastOpen, Completion completion)
 {
-    const std::weak_ptr<ActionController> weakSelf = weak_from_this();
-
     if (automatically && QuillaryDefaults::boolValue(QuillaryDefaultsKey::hideOtherApplications)) {
         hideOtherApplications();
         if (!opensFolderInFileManager(resources)) {
@@ -115,16 +114,14 @@ void ActionController::runResources(
 
     const auto counter = std::make_shared<int>(0);
     const qsizetype total = resources.size();
-    auto counting = [weakSelf, counter, total, completion](bool success) {
-        const auto self = weakSelf.lock();
+    const auto counting = platform::whileAlive(&m_runs, [this, counter, total, completion](bool success) {
         if (!success) {
-            if (self)
-                self->didRunAllResources(false, completion);
+            didRunAllResources(false, completion);
             return;
         }
-        if (++*counter == total && self)
-            self->didRunAllResources(true, completion);
-    };
+        if (++*counter == total)
+            didRunAllResources(true, completion);
+    });
 
     for (const ActionPointer &resource : resources) {
         if (!resource->type() || !targetExistsForLaunch(*resource->type())) {

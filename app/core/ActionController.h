@@ -5,6 +5,7 @@
 #include "platform/RunningApplications.h"
 
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -23,9 +24,9 @@ class App;
 // posts QYDidLaunchResource for every resource it opened.
 //
 // Held by std::shared_ptr (its workspace controller, the application object, the views that
-// open resources by hand). The completions of a run hold it weakly: once it is gone, what
-// is still to come of its runs ends quietly (the resources themselves still open). Main
-// thread only; every completion is called there.
+// open resources by hand). The completions of a run are bound to it (platform::whileAlive):
+// once it is gone, what is still to come of its runs ends quietly (the resources themselves
+// still open). Main thread only; every completion is called there.
 class ActionController : public std::enable_shared_from_this<ActionController>
 {
 public:
@@ -92,4 +93,6 @@ private:
 
     QPointer<App> m_app;
     std::chrono::milliseconds m_fileManagerHidingDelay {500};
+    // The context of the completions of its runs. Last, so that it goes first.
+    QObject m_runs;
 };

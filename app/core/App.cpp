@@ -14,12 +14,12 @@
 #include "app/resources/favicons/FaviconStore.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
+#include "platform/Async.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -137,11 +137,7 @@ void App::start()
     m_services.startup->refreshFavicons(*this);
     m_services.startup->loadShortcutsList();
     m_services.integration->bindScripting(*this);
-    QPointer<App> self(this);
-    m_outsideAppEventObserver->start([self] {
-        if (self)
-            self->closeSearchWindow();
-    });
+    m_outsideAppEventObserver->start(platform::whileAlive(this, [this] { closeSearchWindow(); }));
     m_services.startup->loadPlugins();
     m_services.startup->startPluginUpdates();
 }

@@ -4,6 +4,7 @@
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/model/Application.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
+#include "platform/Async.h"
 #include "platform/DesktopApplication.h"
 #include "platform/StandardDirectories.h"
 
@@ -12,7 +13,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPixmap>
-#include <QPointer>
 
 namespace {
 
@@ -219,11 +219,7 @@ void FileManagerAppsMenu::chooseApplication()
 {
     if (!m_chooser)
         return;
-    QPointer<FileManagerAppsMenu> self(this);
-    m_chooser([self](const QString &path) {
-        if (self)
-            self->takeChosenApplication(path);
-    });
+    m_chooser(platform::whileAlive(this, [this](const QString &path) { takeChosenApplication(path); }));
 }
 
 void FileManagerAppsMenu::takeChosenApplication(const QString &path)

@@ -1,6 +1,7 @@
 #include "app/core/GrantAccessController.h"
 
 #include "app/core/Logging.h"
+#include "platform/Async.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -82,11 +83,7 @@ void GrantAccessController::showOpenPanel(const QString &path)
 {
     if (!m_window)
         return;
-    QPointer<GrantAccessController> self(this);
-    m_chooser(m_window, path, [self, path](const QString &chosen) {
-        if (self)
-            self->takeChosen(path, chosen);
-    });
+    m_chooser(m_window, path, platform::whileAlive(this, [this, path](const QString &chosen) { takeChosen(path, chosen); }));
 }
 
 void GrantAccessController::takeChosen(const QString &openedAt, const QString &chosen)

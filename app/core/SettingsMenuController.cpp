@@ -4,6 +4,7 @@
 #include "app/core/PluginUpdatesBadgeView.h"
 #include "app/core/SoftwareUpdateService.h"
 #include "app/resources/PluginUpdatesStore.h"
+#include "platform/Async.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,16 +19,9 @@ SettingsMenuController::Actions SettingsMenuController::defaultActions()
 
 SettingsMenuController::Actions SettingsMenuController::actionsOf(App *app)
 {
-    QPointer<App> owner(app);
     return {
-        [owner] {
-            if (owner)
-                owner->openSettings(std::nullopt);
-        },
-        [owner] {
-            if (owner)
-                owner->openWhatsNew();
-        },
+        platform::whileAlive(app, [app] { app->openSettings(std::nullopt); }),
+        platform::whileAlive(app, [app] { app->openWhatsNew(); }),
     };
 }
 

@@ -6,6 +6,7 @@
 #include "app/core/QuillaryNotification.h"
 #include "app/core/WorkspaceAlert.h"
 #include "app/model/AbsoluteTime.h"
+#include "platform/Async.h"
 
 #include <QCoreApplication>
 
@@ -72,7 +73,7 @@ void WorkspaceController::checkEmptyResources(std::function<void(EmptyResourcesA
     });
 }
 
-void WorkspaceController::start(Completion completion, std::function<void(bool)> decided)
+void WorkspaceController::start(Completion completion, Completion decided)
 {
     // The answer comes later; by then the owner may have replaced this controller, which
     // still starts what the user asked for.
@@ -102,17 +103,13 @@ void WorkspaceController::startAfterCheck(EmptyResourcesAnswer answer, Completio
     m_workspace->countRun();
     m_workspace->setLastOpen(AbsoluteTime::now());
 
-    const std::weak_ptr<WorkspaceController> weakSelf = weak_from_this();
     m_actionController->runAutomaticResources(
-        m_workspace, [weakSelf, completion = std::move(completion)](bool launched) {
-            const auto self = weakSelf.lock();
-            if (!self)
-                return;
-            if (launched && self->m_app && self->m_workspace->isFinishable())
-                self->m_app->setStartedWorkspace(self->m_workspace);
+        m_workspace, platform::whileAlive(&m_runs, [this, completion = std::move(completion)](bool launched) {
+            if (launched && m_app && m_workspace->isFinishable())
+                m_app->setStartedWorkspace(m_workspace);
             if (completion)
                 completion(launched);
-        });
+        }));
 
     QuillaryDefaults::setValue(QuillaryDefaultsKey::currentWorkspaceID, m_workspace->id());
     postNotification(QuillaryNotification::didStartWorkspace, m_workspace->id());
@@ -206,16 +203,11 @@ void WorkspaceController::startAskingToFinishRunningFirst(
 void WorkspaceController::startAskingToFinishRunningFirst(
     const WorkspacePointer &workspace, App &app, AlertPresenter &alerts, const QObject *context, StartSteps steps)
 {
-    const QPointer<App> guardedApp(&app);
-    askToFinishRunningFirst(workspace, app, alerts, context,
-        [workspace, guardedApp, steps = std::move(steps)](const StartDecision &decision) mutable {
-            // The question may have been answered after the application went (a quit).
-            if (!guardedApp) {
-                if (steps.decided)
-                    steps.decided(false);
-                return;
-            }
-            App &served = *guardedApp;
+    // Each step is taken once, by whichever of the two answers below comes.
+    const auto held = std::make_shared<StartSteps>(std::move(steps));
+    askToFinishRunningFirst(workspace, app, alerts, context, platform::whileAlive(&app,
+        [workspace, &served = app, held](const StartDecision &decision) {
+            StartSteps &taken = *held;
             std::shared_ptr<WorkspaceController> made;
             switch (decision.choice) {
             case StartChoice::start:
@@ -224,31 +216,32 @@ void WorkspaceController::startAskingToFinishRunningFirst(
                 // resources do not run and no finish notice is posted; this start replaces it
                 // as the started one.
                 made = make(workspace, served);
-                if (steps.keep)
-                    steps.keep(made);
-                made->start(std::move(steps.completion),
-                    [decided = std::move(steps.decided)](bool started) {
-                        if (decided)
-                            decided(started);
-                    });
-                if (decision.choice == StartChoice::start && steps.afterPlainStart)
-                    steps.afterPlainStart();
+                if (taken.keep)
+                    taken.keep(made);
+                made->start(std::move(taken.completion), std::move(taken.decided));
+                if (decision.choice == StartChoice::start && taken.afterPlainStart)
+                    taken.afterPlainStart();
                 return;
             case StartChoice::finishRunning:
                 // The user starts the workspace again once the running one is finished.
                 made = make(decision.running, served);
-                if (steps.keep)
-                    steps.keep(made);
-                made->finish(std::move(steps.completion));
-                if (steps.decided)
-                    steps.decided(false);
+                if (taken.keep)
+                    taken.keep(made);
+                made->finish(std::move(taken.completion));
+                if (taken.decided)
+                    taken.decided(false);
                 return;
             case StartChoice::cancel:
-                if (steps.decided)
-                    steps.decided(false);
+                if (taken.decided)
+                    taken.decided(false);
                 return;
             }
-        });
+        },
+        // The question was answered after the application went (a quit): nothing started.
+        [held](const StartDecision &) {
+            if (held->decided)
+                held->decided(false);
+        }));
 }
 
 std::shared_ptr<WorkspaceController> WorkspaceController::finishStartedWorkspace(App &app, Completion completion)

@@ -3,6 +3,7 @@
 #include "app/core/App.h"
 #include "app/model/Workspace.h"
 
+#include <QObject>
 #include <QPointer>
 
 #include <functional>
@@ -18,15 +19,16 @@ class AlertPresenter;
 // QYDidStartWorkspace. Finishing runs the resources marked to run on finish, clears the
 // running workspace (App::startedWorkspace) when it is this one and posts QYDidFinishWorkspace.
 //
-// Made with make() and held by std::shared_ptr: the completions of its runs hold it weakly,
-// so once its owner has replaced it, what is still to come of its start changes nothing (the
-// running workspace is not set for it). Main thread only.
+// Made with make() and held by std::shared_ptr: the completions of its runs are bound to it
+// (platform::whileAlive), so once its owner has replaced it, what is still to come of its
+// start changes nothing (the running workspace is not set for it). Main thread only.
 class WorkspaceController : public std::enable_shared_from_this<WorkspaceController>
 {
 public:
     enum class EmptyResourcesAnswer { none, continueStart, edit, cancel };
-    // With true once when every start resource launched, with false once for each one that
-    // failed or was missing.
+    // The one kind of answer a start or a finish gives: a completion (with true once when every
+    // start resource launched, with false once for each one that failed or was missing) and a
+    // decision (whether the workspace started, once it is settled) are both of it.
     using Completion = std::function<void(bool)>;
 
     static std::shared_ptr<WorkspaceController> make(WorkspacePointer workspace, App &app = App::shared());
@@ -41,7 +43,7 @@ public:
     // nothing is asked), the start resources are scheduled (or the warning that there are
     // none shown); they open later on the event loop, after their delays. `decided` runs then
     // with didStart(). The controller keeps itself until the question is answered.
-    void start(Completion completion = {}, std::function<void(bool started)> decided = {});
+    void start(Completion completion = {}, Completion decided = {});
     // Whether start() went ahead: false before it, and when the user cancelled it at the
     // empty-resources alert or chose to edit the workspace instead.
     bool didStart() const { return m_didStart; }
@@ -86,7 +88,7 @@ public:
         Completion completion;
         // Once it is settled whether this workspace started: false after "Finish", "Cancel"
         // and a start cancelled at the empty-resources question.
-        std::function<void(bool started)> decided;
+        Completion decided;
     };
     // What the start entry points that ask first do (the editor's run button, the workspace
     // page, the search results): while another finishable workspace runs, the finish-first
@@ -115,4 +117,6 @@ private:
     std::shared_ptr<ActionController> m_actionController;
     const WorkspacePointer m_workspace;
     bool m_didStart = false;
+    // The context of the completions of its runs. Last, so that it goes first.
+    QObject m_runs;
 };

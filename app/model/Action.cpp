@@ -3,6 +3,7 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/model/JsonStoreError.h"
 #include "app/model/StatisticsStore.h"
+#include "platform/Async.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyedArchiver.h"
 
@@ -379,14 +380,13 @@ std::function<void()> Action::scheduleLaunchingStateReset()
 {
     // The flag is only touched on the main thread, where every reset hands over first.
     auto done = std::make_shared<bool>(false);
-    QPointer<Action> weak(this);
-    std::function<void()> reset = [done, weak] {
-        platform::dispatchMain([done, weak] {
+    const auto clear = platform::whileAlive(this, [this] { setIsLaunching(false); });
+    std::function<void()> reset = [done, clear] {
+        platform::dispatchMain([done, clear] {
             if (*done)
                 return;
             *done = true;
-            if (weak)
-                weak->setIsLaunching(false);
+            clear();
         });
     };
     QTimer::singleShot(m_launchingStateTimeout, this, reset);

@@ -5,12 +5,12 @@
 #include "app/model/JsonStoreError.h"
 #include "app/model/Logging.h"
 #include "framework/foundation/LimitActionController.h"
+#include "platform/Async.h"
 #include "platform/Dispatch.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QPointer>
 
 StatisticsStore &StatisticsStore::shared()
 {
@@ -143,11 +143,7 @@ void StatisticsStore::writePending()
     ++m_writeCount;
     if (written)
         return;
-    QPointer<StatisticsStore> weak(this);
-    platform::dispatchMain([weak, error = written.error()] {
-        if (weak)
-            weak->report(error);
-    });
+    platform::dispatchMain(platform::whileAlive(this, [this, error = written.error()] { report(error); }));
 }
 
 void StatisticsStore::flush()

@@ -289,10 +289,8 @@ void IntentDataSources::startWorkspace(const SimpleWorkspace &view, bool finishC
     }
     // "Finish" makes a controller that finishes the running workspace instead: not started.
     WorkspaceController::StartSteps steps;
-    steps.keep = [this, alive = std::weak_ptr<const bool>(m_lifetime)](const std::shared_ptr<WorkspaceController> &made) {
-        if (!alive.expired())
-            m_workspaceController = made;
-    };
+    steps.keep = platform::whileAlive(
+        &m_answers, [this](const std::shared_ptr<WorkspaceController> &made) { m_workspaceController = made; });
     steps.decided = std::move(done);
     WorkspaceController::startAskingToFinishRunningFirst(workspace, app, nullptr, std::move(steps));
 }

@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
@@ -102,6 +103,7 @@ private:
     QPointer<App> m_app;
     std::shared_ptr<ActionController> m_actionController;
     std::shared_ptr<WorkspaceController> m_workspaceController;
-    // Held weakly by answers that come after an alert, which find these sources gone then.
-    const std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
+    // The context of answers that come after an alert: they are dropped once these sources
+    // are gone. Last, so that it goes first.
+    QObject m_answers;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/controls/DeletePopoverPane.h"
 #include "framework/controls/PopoverController.h"
+#include "platform/Async.h"
 
 const QString DeletePopoverController::storyboardName = QStringLiteral("DeletePopover");
 const QString DeletePopoverController::sceneIdentifier = QStringLiteral("DeleteViewController");
@@ -20,12 +21,11 @@ PopoverController *DeletePopoverController::controller()
 {
     if (!m_controller) {
         m_controller = new PopoverController({sceneIdentifier, storyboardName}, this);
-        const QPointer<DeletePopoverController> self(this);
-        m_controller->onFinish = [self](const std::any &result) {
+        m_controller->onFinish = platform::whileAlive(this, [this](const std::any &result) {
             const auto *answer = std::any_cast<DeletePopoverPane::Result>(&result);
-            if (answer && *answer == DeletePopoverPane::Result::remove && self && self->onDelete)
-                self->onDelete();
-        };
+            if (answer && *answer == DeletePopoverPane::Result::remove && onDelete)
+                onDelete();
+        });
     }
     return m_controller;
 }

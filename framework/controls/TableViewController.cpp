@@ -3,6 +3,7 @@
 #include "framework/foundation/table/Confirmation.h"
 #include "framework/foundation/table/TableViewDataSourceProtocol.h"
 #include "framework/foundation/table/TableViewItemModel.h"
+#include "platform/Async.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -190,16 +191,15 @@ void TableViewController::deleteItem(int row)
     }
     // The answer may come after the list changed: it deletes the item asked about, wherever
     // it is then, and nothing when it is gone.
-    QPointer<TableViewController> self(this);
     std::weak_ptr<TableViewItem> asked = item;
-    m_configuration.deleteConfirmation->run({item}, [self, asked](bool confirmed) {
-        if (!confirmed || !self || !self->m_dataSource)
+    m_configuration.deleteConfirmation->run({item}, platform::whileAlive(this, [this, asked](bool confirmed) {
+        if (!confirmed || !m_dataSource)
             return;
         const auto stillThere = asked.lock();
-        const int current = stillThere ? self->m_dataSource->indexOf(stillThere.get()) : -1;
+        const int current = stillThere ? m_dataSource->indexOf(stillThere.get()) : -1;
         if (current >= 0)
-            self->m_dataSource->deleteItem(current);
-    });
+            m_dataSource->deleteItem(current);
+    }));
 }
 
 void TableViewController::selectAndActivateItem(int row)
@@ -242,18 +242,17 @@ void TableViewController::didInsertItems(int at, int count, bool canEditOrFocus)
         selectRowInView(at);
     if (after.edit && m_dataSource) {
         // Edited once the view has laid out the new row; the row is found again by its item.
-        QPointer<TableViewController> self(this);
         std::weak_ptr<TableViewItem> inserted = m_dataSource->tableViewItem(at);
         const int column = after.editingColumn;
         QMetaObject::invokeMethod(
             this,
-            [self, inserted, column] {
+            [this, inserted, column] {
                 const auto item = inserted.lock();
-                if (!self || !item || !self->m_tableView || !self->m_model || !self->m_dataSource)
+                if (!item || !m_tableView || !m_model || !m_dataSource)
                     return;
-                const QModelIndex index = self->m_model->index(self->m_dataSource->indexOf(item.get()), column);
+                const QModelIndex index = m_model->index(m_dataSource->indexOf(item.get()), column);
                 if (index.isValid() && (index.flags() & Qt::ItemIsEditable))
-                    self->m_tableView->edit(index);
+                    m_tableView->edit(index);
             },
             Qt::QueuedConnection);
     }

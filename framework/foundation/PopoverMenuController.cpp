@@ -1,5 +1,6 @@
 #include "framework/foundation/PopoverMenuController.h"
 
+#include "platform/Async.h"
 #include "platform/Dispatch.h"
 
 PopoverMenuController::PopoverMenuController(QObject *parent)
@@ -74,10 +75,7 @@ QList<PopoverMenuItemPointer> PopoverMenuController::prependBackItem(
 {
     auto back = std::make_shared<BackMenuItem>();
     back->setTitle(title);
-    back->setOnClick([weakSelf = QPointer<PopoverMenuController>(this)] {
-        if (weakSelf)
-            weakSelf->requestBack();
-    });
+    back->setOnClick(platform::whileAlive(this, [this] { requestBack(); }));
     m_currentBackItem = back;
     items.prepend(back);
     return items;

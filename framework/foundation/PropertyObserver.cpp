@@ -1,6 +1,7 @@
 #include "framework/foundation/PropertyObserver.h"
 
 #include "framework/foundation/KeyPathsFinder.h"
+#include "platform/Async.h"
 
 #include <QMetaProperty>
 #include <QSequentialIterable>
@@ -119,12 +120,10 @@ void PropertyObserver::updateObservers(const QVariant &list, const QString &list
             elements.erase(it);
     }
     for (QObject *element : elements) {
-        QPointer<PropertyObserver> parent(this);
-        m_observers.push_back(
-            std::make_unique<PropertyObserver>(element, [parent, listKeyPath](const QString &keyPath) {
-                if (parent)
-                    parent->report(listKeyPath + QLatin1Char('.') + keyPath);
-            }));
+        m_observers.push_back(std::make_unique<PropertyObserver>(
+            element, platform::whileAlive(this, [this, listKeyPath](const QString &keyPath) {
+                report(listKeyPath + QLatin1Char('.') + keyPath);
+            })));
     }
 }
 
@@ -140,3 +139,4 @@ bool PropertyObserver::report(const QString &keyPath)
 }
 
 #include "PropertyObserver.moc"
+#include "platform/Async.h"

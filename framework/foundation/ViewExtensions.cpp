@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
-#include <QPointer>
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QWidget>
@@ -69,11 +68,7 @@ void animateHidden(QWidget *view, bool isHidden, double duration, const QEasingC
     animation->setEasingCurve(timingFunction);
     animation->setStartValue(from);
     animation->setEndValue(to);
-    const QPointer<QWidget> weakView = view;
-    QObject::connect(animation, &QPropertyAnimation::finished, view, [weakView, isHidden] {
-        if (weakView)
-            weakView->setHidden(isHidden);
-    });
+    QObject::connect(animation, &QPropertyAnimation::finished, view, [view, isHidden] { view->setHidden(isHidden); });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

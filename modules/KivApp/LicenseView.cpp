@@ -5,12 +5,12 @@
 #include "framework/foundation/ApplicationExtensions.h"
 #include "modules/KivApp/KivButtonStyle.h"
 #include "modules/KivApp/WindowHelpers.h"
+#include "platform/Async.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -100,11 +100,8 @@ void LicenseAgreementController::applicationDidFinishLaunching()
 {
     if (didAcceptLicense() || m_window)
         return;
-    QPointer<LicenseAgreementController> self(this);
-    auto *view = new LicenseView(m_licenseDocument, [self](LicenseView::Result result) {
-        if (self)
-            self->handle(result);
-    });
+    auto *view = new LicenseView(
+        m_licenseDocument, platform::whileAlive(this, [this](LicenseView::Result result) { handle(result); }));
     m_window = std::make_unique<WidgetWindowController>(
         view, QCoreApplication::translate("KivApp", "License", "title of the license agreement window"));
     m_window->window()->setObjectName(QStringLiteral("licenseAgreementWindow"));

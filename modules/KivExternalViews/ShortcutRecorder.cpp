@@ -3,6 +3,7 @@
 #include "modules/KivExternalViews/KeyCaps.h"
 
 #include "framework/foundation/ShortcutMonitor.h"
+#include "platform/Async.h"
 #include "platform/Event.h"
 #include "platform/KeyMap.h"
 #include "platform/UserDefaults.h"
@@ -18,7 +19,6 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 #include <map>
 
@@ -485,15 +485,13 @@ private:
         const std::optional<StoredShortcut> shortcut = storedShortcut(key, &store);
         if (!shortcut || shortcut->keyCode < 0)
             return;
-        QPointer<GlobalShortcutBindings> self(this);
         const std::pair<platform::UserDefaults *, QString> id {&store, key};
-        const bool grabbed = ShortcutMonitor::instance().handleGlobalShortcut(shortcut->shortcut(), [self, id, generation] {
-            if (!self)
-                return;
-            const auto found = self->m_bindings.find(id);
-            if (found != self->m_bindings.end() && found->second.generation == generation && found->second.action)
-                found->second.action();
-        });
+        const bool grabbed = ShortcutMonitor::instance().handleGlobalShortcut(
+            shortcut->shortcut(), platform::whileAlive(this, [this, id, generation] {
+                const auto found = m_bindings.find(id);
+                if (found != m_bindings.end() && found->second.generation == generation && found->second.action)
+                    found->second.action();
+            }));
         if (!grabbed)
             qCInfo(lcExternalViews) << "The shortcut of" << key << "could not be grabbed";
     }

@@ -3,6 +3,7 @@
 #include "modules/KivIntroduction/IntroductionModel.h"
 #include "modules/KivIntroduction/IntroductionViews.h"
 #include "modules/KivIntroduction/NavigationButtons.h"
+#include "platform/Async.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -130,13 +131,10 @@ IntroductionView::IntroductionView(IntroductionConfiguration configuration, Intr
     layout->addWidget(m_bottomBar);
 
     // The model may close the introduction when it has no window of its own.
-    QPointer<IntroductionView> self(this);
-    m_model->setDismissAction([self] {
-        if (!self)
-            return;
-        self->hide();
-        Q_EMIT self->dismissed();
-    });
+    m_model->setDismissAction(platform::whileAlive(this, [this] {
+        hide();
+        Q_EMIT dismissed();
+    }));
     connect(m_model.get(), &IntroductionModel::currentPageChanged, this, &IntroductionView::showCurrentPage);
     connect(m_model.get(), &IntroductionModel::navigationStateChanged, this, &IntroductionView::followModel);
     showCurrentPage();
@@ -227,11 +225,7 @@ void IntroductionView::showCurrentPage()
         animation->setDuration(duration);
         animation->setEasingCurve(QEasingCurve::InOutQuad);
     }
-    QPointer<QWidget> leaving(old);
-    connect(slide, &QAbstractAnimation::finished, this, [leaving] {
-        if (leaving)
-            leaving->deleteLater();
-    });
+    connect(slide, &QAbstractAnimation::finished, old, &QObject::deleteLater);
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -12,7 +12,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -135,11 +134,7 @@ QWidget *LicenseIntroductionPage::makeView(IntroductionModel &model) const
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    QPointer<IntroductionModel> target(&model);
-    QObject::connect(acceptButton, &QPushButton::clicked, &model, [target] {
-        if (target)
-            accept(*target);
-    });
+    QObject::connect(acceptButton, &QPushButton::clicked, &model, [&model] { accept(model); });
     QObject::connect(rejectButton, &QPushButton::clicked, &model, [] { reject(); });
     return styledIntroductionPage(content);
 }

@@ -117,14 +117,7 @@ void BottomNotificationWindow::hideNotification()
     m_fade->setStartValue(windowOpacity());
     m_fade->setEndValue(0.0);
     m_fade->setDuration(int(std::max<qint64>(m_timings.fadeOut.count(), 1)));
-    QPointer<BottomNotificationWindow> self(this);
-    connect(
-        m_fade, &QVariantAnimation::finished, this,
-        [self] {
-            if (self)
-                self->close();
-        },
-        Qt::SingleShotConnection);
+    connect(m_fade, &QVariantAnimation::finished, this, [this] { close(); }, Qt::SingleShotConnection);
     m_fade->start();
 }
 
@@ -201,13 +194,9 @@ void BottomNotificationController::show(const LocalizedText &text, const QIcon &
         m_window->close();
     auto *window = new BottomNotificationWindow(text, image, m_timings);
     m_window = window;
-    QPointer<BottomNotificationWindow> held(window);
     const auto visibleFor = m_timings.visibleFor;
-    window->showNotification([held, visibleFor] {
-        QTimer::singleShot(visibleFor, [held] {
-            if (held)
-                held->hideNotification();
-        });
+    window->showNotification([window, visibleFor] {
+        QTimer::singleShot(visibleFor, window, [window] { window->hideNotification(); });
     });
 }
 

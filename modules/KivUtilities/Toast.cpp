@@ -190,18 +190,15 @@ void ToastHost::showToast(const LocalizedText &message, const std::optional<QStr
     }
     m_isTransitioning = true;
     setToastVisible(false, m_timings.fastHideAnimation);
-    QPointer<ToastHost> self(this);
-    QTimer::singleShot(m_timings.replacementDelay, this, [self, message, symbol, position] {
-        if (!self)
-            return;
-        const LocalizedText chosenMessage = self->m_pendingMessage.value_or(message);
-        const std::optional<QString> chosenSymbol = self->m_pendingSymbol ? self->m_pendingSymbol : symbol;
-        const ToastPosition chosenPosition = self->m_pendingPosition.value_or(position);
-        self->m_pendingMessage.reset();
-        self->m_pendingSymbol.reset();
-        self->m_pendingPosition.reset();
-        self->present(chosenMessage, chosenSymbol, chosenPosition);
-        self->m_isTransitioning = false;
+    QTimer::singleShot(m_timings.replacementDelay, this, [this, message, symbol, position] {
+        const LocalizedText chosenMessage = m_pendingMessage.value_or(message);
+        const std::optional<QString> chosenSymbol = m_pendingSymbol ? m_pendingSymbol : symbol;
+        const ToastPosition chosenPosition = m_pendingPosition.value_or(position);
+        m_pendingMessage.reset();
+        m_pendingSymbol.reset();
+        m_pendingPosition.reset();
+        present(chosenMessage, chosenSymbol, chosenPosition);
+        m_isTransitioning = false;
     });
 }
 

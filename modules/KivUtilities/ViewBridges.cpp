@@ -20,12 +20,11 @@ ViewBridge::ViewBridge(QWidget *content, Lookup lookup, Modify modify)
 bool ViewBridge::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_content && event->type() == QEvent::Show) {
-        QPointer<ViewBridge> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (!self || !self->m_content)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_content)
                 return;
-            if (QObject *found = self->m_lookup(self->m_content))
-                self->m_modify(found);
+            if (QObject *found = m_lookup(m_content))
+                m_modify(found);
         });
     }
     return QObject::eventFilter(watched, event);

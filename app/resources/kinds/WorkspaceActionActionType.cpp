@@ -10,6 +10,7 @@
 #include "app/resources/kinds/LocalItems.h"
 #include "app/resources/kinds/OpenActionTypeError.h"
 #include "app/resources/kinds/MimeData.h"
+#include "platform/Async.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -198,11 +199,8 @@ Result<void> WorkspaceActionActionType::runAsHidden(bool hidden, std::function<v
     // The resource's launching ends launchingStateTime() from now at the latest, whatever
     // happens below.
     if (Action *owner = action()) {
-        const std::weak_ptr<bool> alive = m_alive;
-        QTimer::singleShot(m_launchingStateTime, owner, [alive, owner] {
-            if (!alive.expired())
-                owner->setIsLaunching(false);
-        });
+        QTimer::singleShot(m_launchingStateTime, owner,
+            platform::whileAlive(&m_runs, [owner] { owner->setIsLaunching(false); }));
     }
 
     const QString path = application->path();

@@ -4,6 +4,8 @@
 #include "app/resources/kinds/ActionTypeProtocols.h"
 #include "app/resources/kinds/DescribedActionType.h"
 
+#include <QObject>
+
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -93,6 +95,7 @@ private:
     std::optional<Application> m_application;
     std::unique_ptr<AppRunner> m_appRunner;
     std::chrono::milliseconds m_launchingStateTime {1000};
-    // Held weakly by the work a run leaves scheduled, which must not touch a kind that is gone.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The context of the work a run leaves scheduled, which must not touch a kind that is gone.
+    // Last, so that it goes first.
+    QObject m_runs;
 };

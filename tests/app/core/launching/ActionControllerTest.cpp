@@ -110,6 +110,23 @@ TEST_F(ActionControllerTest, EveryDelayCountsFromTheStart)
     EXPECT_TRUE(workspace->lastOpen().has_value());
 }
 
+// The owner may let the controller go while its run is under way (a new start replaced it):
+// the resources still open, but nothing of the gone controller follows, launched or failed.
+TEST_F(ActionControllerTest, TheRunOfAControllerThatWentOpensItsResourcesAndTellsNothing)
+{
+    QuillaryDefaults::setValue(K::enableSounds, true);
+    const WorkspacePointer workspace = add(QStringLiteral("gone"),
+        {{QStringLiteral("gone-a"), Launch::onStart, true, true, 0.2},
+            {QStringLiteral("gone-b"), Launch::onStart, true, true, 0.3, true}});
+    controller->runAutomaticResources(workspace, recordCompletions());
+    controller.reset();
+
+    ASSERT_TRUE(testing_support::waitUntil([&] { return opened().contains(QStringLiteral("gone-a")); }));
+    testing_support::spinEventLoop(400ms);
+    EXPECT_TRUE(completions.isEmpty());
+    EXPECT_TRUE(sounds.isEmpty());
+}
+
 TEST_F(ActionControllerTest, OnlyAFullyLaunchedRunPlaysTheStartSound)
 {
     const struct

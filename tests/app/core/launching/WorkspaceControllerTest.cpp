@@ -234,6 +234,20 @@ TEST_F(WorkspaceControllerTest, TheCompletionsOfAReplacedControllerChangeNothing
     EXPECT_TRUE(completions.isEmpty());
     EXPECT_EQ(app->startedWorkspace(), nullptr);
     EXPECT_TRUE(sounds.isEmpty());
+
+    // Also when its runs are held elsewhere and end in full: the gone controller hears nothing
+    // of them, and the workspace does not become the running one.
+    log.entries.clear();
+    const WorkspacePointer held = add(QStringLiteral("held"),
+        {{QStringLiteral("held-a")}, {QStringLiteral("held-fin"), Launch::onFinish}});
+    auto replaced = WorkspaceController::make(held, *app);
+    const std::shared_ptr<ActionController> runs = replaced->actionController();
+    replaced->start(recordCompletions());
+    replaced.reset();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !sounds.isEmpty(); }));
+    EXPECT_EQ(opened(), QStringList({QStringLiteral("held-a")}));
+    EXPECT_TRUE(completions.isEmpty());
+    EXPECT_EQ(app->startedWorkspace(), nullptr);
 }
 
 TEST_F(WorkspaceControllerTest, FinishingRunsTheFinishResourcesByHandAndAnnouncesAtOnce)
@@ -362,6 +376,54 @@ TEST_F(WorkspaceControllerTest, TheFinishFirstAlertFinishesCancelsOrFinishesImme
         // new start replaces it only with a workspace that has finish resources itself).
         EXPECT_EQ(app->startedWorkspace(), testCase.stillRunning ? running : nullptr);
         EXPECT_EQ(next->numberOfRuns(), testCase.response == alertThirdButtonReturn ? 1 : 0);
+    }
+}
+
+// The finish-first question may be answered after the application object went (a quit while
+// it was up): whatever the answer, nothing is made or started for it, and the caller hears
+// once that the workspace did not start.
+TEST_F(WorkspaceControllerTest, AFinishFirstAnswerAfterTheApplicationWentStartsNothing)
+{
+    const struct
+    {
+        const char *name;
+        int response;
+    } cases[] = {
+        {"finish", alertFirstButtonReturn},
+        {"cancel", alertSecondButtonReturn},
+        {"now", alertThirdButtonReturn},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QString prefix = QString::fromLatin1(testCase.name);
+        if (!app)
+            app = std::make_unique<App>(*store, recordingServices(log));
+        ScriptedAlertPresenter &presenter = answer({{testCase.response, false}});
+        presenter.answerLater = true;
+        const WorkspacePointer running
+            = add(prefix + QStringLiteral("-r"), {{prefix + QStringLiteral("-r-end"), Launch::onFinish}});
+        const WorkspacePointer next = add(prefix + QStringLiteral("-w"), {{prefix + QStringLiteral("-w-start")}});
+        app->setStartedWorkspace(running);
+        log.entries.clear();
+
+        bool kept = false;
+        QList<bool> decided;
+        WorkspaceController::StartSteps steps;
+        steps.keep = [&kept](const std::shared_ptr<WorkspaceController> &) { kept = true; };
+        steps.completion = recordCompletions();
+        steps.decided = [&decided](bool started) { decided.append(started); };
+        WorkspaceController::startAskingToFinishRunningFirst(next, *app, nullptr, std::move(steps));
+        ASSERT_EQ(presenter.openCount(), 1);
+
+        app.reset();
+        presenter.answerOpen();
+
+        EXPECT_EQ(decided, QList<bool>({false}));
+        EXPECT_FALSE(kept);
+        EXPECT_EQ(next->numberOfRuns(), 0);
+        testing_support::spinEventLoop(150ms);
+        EXPECT_EQ(opened(), QStringList());
+        EXPECT_TRUE(completions.isEmpty());
     }
 }
 
