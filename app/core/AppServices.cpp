@@ -165,7 +165,16 @@ void IntegrationService::bindScripting(App &)
     qCInfo(lcCore) << "There is no scripting in this build";
 }
 
-void IntegrationService::rebuildSearchIndex() { }
+void IntegrationService::rebuildSearchIndex()
+{
+    if (m_searchIndexRebuild)
+        m_searchIndexRebuild();
+}
+
+void IntegrationService::setSearchIndexRebuild(QObject *context, std::function<void()> rebuild)
+{
+    m_searchIndexRebuild = rebuild ? std::function<void()>(platform::whileAlive(context, std::move(rebuild))) : nullptr;
+}
 
 void AddResourceWindowService::showAddResourceWindow(App &, const QList<ActionPointer> &candidates)
 {

@@ -15,6 +15,7 @@
 
 class AboutWindowController;
 class App;
+class QObject;
 class LicenseWindowController;
 class QAbstractItemView;
 
@@ -161,8 +162,15 @@ public:
     virtual ~IntegrationService() = default;
     // Serves scripting of the application's store (once, when the application starts).
     virtual void bindScripting(App &app);
-    // Deletes every item of the desktop search index, then indexes the active workspaces.
+    // Drops what the desktop's search holds of earlier answers, so that it reads the active
+    // workspaces as they are now (the start-up asks this; the desktop's search follows later
+    // changes of the store itself). Nothing while no desktop search is served.
     virtual void rebuildSearchIndex();
+    // The desktop's search, once it is served: its rebuild, called while the context lives.
+    void setSearchIndexRebuild(QObject *context, std::function<void()> rebuild);
+
+private:
+    std::function<void()> m_searchIndexRebuild;
 };
 
 // The two windows in which resources that another program offers are added (the

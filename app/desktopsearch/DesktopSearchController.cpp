@@ -26,9 +26,35 @@ QString iconName()
 DesktopSearchController::DesktopSearchController(App &app)
     : m_app(&app)
 {
+    app.workspaceStore().dataChangeDelegates().add(static_cast<WorkspaceStoreDataChangeDelegate *>(this));
 }
 
 DesktopSearchController::~DesktopSearchController() = default;
+
+void DesktopSearchController::rebuild()
+{
+    m_lastHits.clear();
+}
+
+bool DesktopSearchController::changesTheIndex(QObject *changed, const QString &key)
+{
+    if (qobject_cast<WorkspaceStore *>(changed))
+        return key == QLatin1String("workspaces");
+    if (qobject_cast<Workspace *>(changed)) {
+        return key == QLatin1String("name") || key == QLatin1String("isTemplate") || key == QLatin1String("isArchived")
+            || key == QLatin1String("elements");
+    }
+    // A hidden resource is no longer offered.
+    if (qobject_cast<Action *>(changed))
+        return key == QLatin1String("isHidden");
+    return false;
+}
+
+void DesktopSearchController::workspaceStoreDidChange(WorkspaceStore &, QObject *changed, const QString &key)
+{
+    if (changesTheIndex(changed, key))
+        rebuild();
+}
 
 SearchIndex &DesktopSearchController::index() const
 {
@@ -197,6 +223,9 @@ DesktopSearch::DesktopSearch(App &app)
     : m_controller(std::make_unique<DesktopSearchController>(app))
     , m_service(std::make_unique<platform::DesktopSearchService>(*m_controller))
 {
+    // The start-up's rebuild of the integration service reaches the desktop's search.
+    app.services().integration->setSearchIndexRebuild(
+        m_controller.get(), [controller = m_controller.get()] { controller->rebuild(); });
 }
 
 DesktopSearch::~DesktopSearch() = default;

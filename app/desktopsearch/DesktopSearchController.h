@@ -2,9 +2,11 @@
 
 #include "app/model/Action.h"
 #include "app/model/Workspace.h"
+#include "app/model/WorkspaceStore.h"
 #include "platform/DesktopSearchService.h"
 
 #include <QHash>
+#include <QObject>
 #include <QPointer>
 
 #include <memory>
@@ -23,14 +25,30 @@ class SearchIndex;
 // it in the editor. Identifiers that the index does not hold (an archived workspace, a
 // template, a name from an earlier answer since deleted) do nothing.
 //
+// The desktop keeps the identifiers of the last answer and names them again (to describe,
+// show, start or edit them); the controller remembers those hits until the store changes
+// what the index holds: the list of workspaces, a workspace's name, template or archived
+// flag or its elements, a resource's hidden flag. Then it rebuilds (forgets them), so that
+// an identifier of a workspace since archived, made a template or deleted does nothing.
+//
 // Main-thread object.
-class DesktopSearchController : public platform::DesktopSearchSource
+class DesktopSearchController : public QObject,
+                                public platform::DesktopSearchSource,
+                                public WorkspaceStoreDataChangeDelegate
 {
+    Q_OBJECT
+
 public:
     explicit DesktopSearchController(App &app);
     ~DesktopSearchController() override;
 
     SearchIndex &index() const;
+
+    // Forgets the hits of the last answer: the next look-up reads the index as it is now.
+    void rebuild();
+    // Whether the change can change what the index holds.
+    static bool changesTheIndex(QObject *changed, const QString &key);
+    void workspaceStoreDidChange(WorkspaceStore &store, QObject *changed, const QString &key) override;
 
     QList<platform::DesktopSearchMatch> search(const QString &text, qsizetype limit) override;
     QList<platform::DesktopSearchResult> describe(const QStringList &identifiers) override;

@@ -10,6 +10,7 @@
 #include "app/resources/kinds/FolderActionType.h"
 #include "app/resources/kinds/MimeData.h"
 #include "app/resources/kinds/TerminalDirectoryActionType.h"
+#include "platform/UserDefaults.h"
 
 #include <QAction>
 #include <QDir>
@@ -462,6 +463,13 @@ TerminalDirectoryPane::TerminalDirectoryPane(QWidget *parent)
     m_revealItem->setText(tr("Open Folder"));
     m_terminalLabel = makeLabel(QStringLiteral("terminalTextField"), tr("Terminal"), m_extraArea);
     m_extraArea->layout()->addWidget(m_terminalLabel);
+    // The terminal is the settings' choice for every terminal resource: a new choice there
+    // shows here at once, its name and (through the preview) its icon.
+    connect(&platform::UserDefaults::standard(), &platform::UserDefaults::valueChanged, this,
+        [this](const QString &key) {
+            if (key == QuillaryDefaultAppManager::terminalSettingKey())
+                updateState();
+        });
 }
 
 bool TerminalDirectoryPane::hasKind() const

@@ -146,23 +146,33 @@ ResourceListController::RowMenu ResourceListController::rowMenu(int row) const
     return menu;
 }
 
+void ResourceListController::changeResource(int row, const QString &key, const std::function<void(Action &)> &change)
+{
+    // Held for the whole change: an observer of the first notice may drop the row.
+    const ActionPointer resource = this->resource(row);
+    if (!resource)
+        return;
+    Q_EMIT resourceWillChange(resource, key);
+    // The resource tells its workspace, and the store saves it.
+    change(*resource);
+    Q_EMIT resourceDidChange(resource, key);
+}
+
 void ResourceListController::setLaunch(int row, Action::Launch launch)
 {
-    // The resource tells its workspace, and the store saves it.
-    if (const ActionPointer resource = this->resource(row))
-        resource->setLaunch(launch);
+    changeResource(row, QStringLiteral("launch"), [launch](Action &resource) { resource.setLaunch(launch); });
 }
 
 void ResourceListController::toggleAutomaticity(int row)
 {
-    if (const ActionPointer resource = this->resource(row))
-        resource->setIsAutomatic(!resource->isAutomatic());
+    changeResource(row, QStringLiteral("launch"),
+        [](Action &resource) { resource.setIsAutomatic(!resource.isAutomatic()); });
 }
 
 void ResourceListController::toggleEnabled(int row)
 {
-    if (const ActionPointer resource = this->resource(row))
-        resource->setIsEnabled(!resource->isEnabled());
+    changeResource(row, QStringLiteral("isEnabled"),
+        [](Action &resource) { resource.setIsEnabled(!resource.isEnabled()); });
 }
 
 void ResourceListController::run(int row)

@@ -93,7 +93,10 @@ public:
     // when it has 16 or more, in quotes.
     static QString quickLookTitle(const QString &name);
 
-    // Row-menu commands (the clicked row).
+    // Row-menu commands (the clicked row). Setting the launch mode, toggling whether the
+    // resource runs on start and toggling whether it is enabled are each one change of the
+    // row: resourceWillChange before the resource is touched, resourceDidChange after its
+    // workspace and the store were told, once each, whatever they announce on the way.
     void setLaunch(int row, Action::Launch launch);
     void toggleAutomaticity(int row);
     void toggleEnabled(int row);
@@ -143,6 +146,10 @@ public:
     void insertSeparator(const std::shared_ptr<Separator> &separator, bool edit) override;
 
 Q_SIGNALS:
+    // Around one row command's change of a resource, with the key of the stored value it
+    // changes ("launch" for the launch mode and for running on start, "isEnabled").
+    void resourceWillChange(const ActionPointer &resource, const QString &key);
+    void resourceDidChange(const ActionPointer &resource, const QString &key);
     void workspaceChanged();
     void selectedElementChanged(const WorkspaceElementPointer &element);
     // The view starts editing the row's name (its text selected).
@@ -157,6 +164,9 @@ Q_SIGNALS:
     void becameEmpty();
 
 private:
+    // Runs the change of the row's resource between the two notices; nothing for a separator
+    // or a row outside the list.
+    void changeResource(int row, const QString &key, const std::function<void(Action &)> &change);
     void askToDelete(const WorkspaceElementPointer &element, int row, bool moveSelection);
     void insertElement(const WorkspaceElementPointer &element, int index, bool edit);
     int rowOf(const WorkspaceElement *element) const;

@@ -81,6 +81,13 @@ void ResourceListTableView::addCommands()
     // A delete question is open: no command acts.
     m_actions->setEnabled(m_controller->keysEnabled());
     connect(m_controller, &ResourceListController::keysEnabledChanged, m_actions, &ActionCollection::setEnabled);
+    // A row command changed its resource: that row is painted again (its enabled look).
+    connect(m_controller, &ResourceListController::resourceDidChange, this, [this](const ActionPointer &resource) {
+        for (int row = 0; row < m_controller->rowCount(); ++row) {
+            if (m_controller->element(row) == resource)
+                update(model()->index(row, 0));
+        }
+    });
 }
 
 void ResourceListTableView::keyPressEvent(QKeyEvent *event)
@@ -171,8 +178,10 @@ QMenu *ResourceListTableView::makeRowMenu(int row, QWidget *parent)
         action->setChecked(state.markedLaunch == item.launch);
         modes->addAction(action);
         const Action::Launch mode = item.launch;
-        QObject::connect(action, &QAction::triggered, menu, [controller, row, mode] {
-            if (controller)
+        // Checking an item (by a click, a key or a screen reader's toggle) sets its mode; the
+        // group unchecks the others without acting.
+        QObject::connect(action, &QAction::toggled, menu, [controller, row, mode](bool checked) {
+            if (checked && controller)
                 controller->setLaunch(row, mode);
         });
     }

@@ -205,6 +205,47 @@ TEST_F(DesktopSearchTest, TheIndexFollowsRenamesArchivingAndRemovals)
     EXPECT_EQ(gnome(QStringLiteral("GetInitialResultSet"), {QStringLiteral("['gardening']")}), QStringLiteral("(@as [],)"));
 }
 
+// The shells name the hits of their last answer again; a workspace archived, made a template
+// or deleted since, or a resource hidden since, is no longer the shell's to show or start.
+TEST_F(DesktopSearchTest, AHitOfTheLastAnswerGoneFromTheIndexSinceDoesNothing)
+{
+    store->workspace(u"w-2"_s)->setIsArchived(false);
+    const struct
+    {
+        const char *identifier;
+        const char *terms;
+        std::function<void(WorkspaceStore &)> change;
+    } cases[] = {
+        {"ab cd", "spaced", [](WorkspaceStore &s) { s.workspace(u"ab cd"_s)->setIsArchived(true); }},
+        {"w-2", "archive", [](WorkspaceStore &s) { s.workspace(u"w-2"_s)->setIsTemplate(true); }},
+        {"a-1", "one", [](WorkspaceStore &s) { s.workspace(u"w-1"_s)->action(u"a-1"_s)->setIsHidden(true); }},
+        {"w-1", "writing", [](WorkspaceStore &s) { s.remove(*s.workspace(u"w-1"_s)); }},
+    };
+    for (const auto &change : cases) {
+        SCOPED_TRACE(change.identifier);
+        const QString identifier = QString::fromUtf8(change.identifier);
+        const QString answer = krunner(QStringLiteral("Match"), {QString::fromUtf8(change.terms)});
+        ASSERT_TRUE(answer.contains(u"('"_s + identifier + u"'"_s)) << answer.toStdString();
+        change.change(*store);
+        log.entries.clear();
+        krunner(QStringLiteral("Run"), {identifier, QStringLiteral("start")});
+        gnome(QStringLiteral("ActivateResult"), {identifier, QStringLiteral("['x']"), QStringLiteral("0")});
+        EXPECT_EQ(gnome(QStringLiteral("GetResultMetas"), {u"['"_s + identifier + u"']"_s}), QStringLiteral("(@aa{sv} [],)"));
+        EXPECT_EQ(log.entries, QStringList());
+    }
+}
+
+// The start-up's rebuild of the integration service reaches the desktop's search while it is
+// served, and nothing once it is gone.
+TEST_F(DesktopSearchTest, TheStartUpsRebuildIsSafeWhetherOrNotTheDesktopsSearchIsServed)
+{
+    search->controller().search(QStringLiteral("writing"), 10);
+    app->services().integration->rebuildSearchIndex();
+    EXPECT_EQ(search->controller().describe({QStringLiteral("w-1")}).size(), 1);
+    search.reset();
+    app->services().integration->rebuildSearchIndex();
+}
+
 // The program keeps one search index, made when something first searches: publishing the
 // desktop's search makes none, and the desktop's search reads the program's.
 TEST_F(DesktopSearchTest, TheDesktopsSearchReadsTheProgramsOneIndexMadeOnFirstUse)

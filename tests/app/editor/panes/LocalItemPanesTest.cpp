@@ -345,8 +345,8 @@ TEST_F(LocalItemPanes, TheTerminalPaneNamesTheTerminalOfTheSettings)
         << desktopsOwn.toStdString();
     const QString chosen = desktopsOwn == u"Opens in Example Terminal"_s ? u"org.example.Other.desktop"_s
                                                                           : u"org.example.Term.desktop"_s;
+    // The pane on screen follows the settings' new choice at once.
     platform::UserDefaults::standard().setValue(QuillaryDefaultAppManager::terminalSettingKey(), chosen);
-    pane.setAction(resource.get());
     EXPECT_NE(part<QLabel>(&pane, "terminalTextField")->text(), desktopsOwn);
     EXPECT_TRUE(part<QLabel>(&pane, "terminalTextField")->text().startsWith(u"Opens in "_s));
 }

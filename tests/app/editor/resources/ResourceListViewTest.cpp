@@ -11,6 +11,7 @@
 #include "tests/app/editor/resources/ResourceListTestSupport.h"
 #include "tests/support/PaintRecorder.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -558,3 +559,50 @@ TEST_F(ResourceListViewTest, PaintsEveryKindOfRow)
 }
 
 } // namespace
+
+// Checking "On Start" in a row's menu, as a screen reader presses it, is one change of the
+// row: one will-change before the resource is touched and one did-change after the store was
+// told, whatever the resource and its workspace announce on the way. The controller's two
+// toggles (running on start, enabled) are one change each too.
+TEST_F(ResourceListViewTest, TogglingRunOnStartIsOneAnnouncedChange)
+{
+    const ActionPointer one = controller->resource(0);
+    ASSERT_TRUE(one);
+    ASSERT_EQ(one->launch(), Action::Launch::manually);
+    QStringList seen;
+    QObject::connect(controller.get(), &ResourceListController::resourceWillChange, controller.get(),
+        [&](const ActionPointer &resource, const QString &key) {
+            seen.append(u"will "_s + key + u" "_s + Action::jsonText(resource->launch()));
+        });
+    QObject::connect(controller.get(), &ResourceListController::resourceDidChange, controller.get(),
+        [&](const ActionPointer &resource, const QString &key) {
+            seen.append(u"did "_s + key + u" "_s + Action::jsonText(resource->launch()));
+        });
+    // The workspace's did-change of what runs on start comes after the store's notice.
+    QObject::connect(desk.get(), &Workspace::availableAutomaticActionsChanged, controller.get(),
+        [&] { seen.append(u"workspace told"_s); });
+
+    std::unique_ptr<QMenu> menu(table()->makeRowMenu(0));
+    ASSERT_TRUE(menu);
+    QAction *launch = menu->findChild<QAction *>(u"launchMenuItem"_s);
+    ASSERT_TRUE(launch && launch->menu());
+    QMenu *modes = launch->menu();
+    QAccessibleInterface *modesInterface = QAccessible::queryAccessibleInterface(modes);
+    ASSERT_TRUE(modesInterface);
+    QAccessibleInterface *onStart = nullptr;
+    for (int i = 0; i < modesInterface->childCount(); ++i) {
+        if (modesInterface->child(i)->text(QAccessible::Name) == u"On Start"_s)
+            onStart = modesInterface->child(i);
+    }
+    ASSERT_TRUE(onStart && onStart->actionInterface());
+    onStart->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(one->launch(), Action::Launch::onStart);
+    EXPECT_EQ(seen, QStringList({u"will launch manually"_s, u"workspace told"_s, u"did launch onStart"_s}));
+
+    seen.clear();
+    controller->toggleAutomaticity(0);
+    controller->toggleEnabled(0);
+    EXPECT_EQ(seen, QStringList({u"will launch onStart"_s, u"workspace told"_s, u"did launch manually"_s,
+                        u"will isEnabled manually"_s, u"workspace told"_s, u"did isEnabled manually"_s}));
+    EXPECT_FALSE(one->isEnabled());
+}
