@@ -3,7 +3,7 @@
 #include "framework/controls/DeletePopoverPane.h"
 #include "framework/controls/PopoverController.h"
 
-const QString DeletePopoverController::storyboardName = QStringLiteral("DeletePopover");
+const QString DeletePopoverController::sceneGroup = QStringLiteral("DeletePopover");
 const QString DeletePopoverController::sceneIdentifier = QStringLiteral("DeleteViewController");
 
 DeletePopoverController::DeletePopoverController(const QString &question, std::function<void()> onDelete,
@@ -19,7 +19,7 @@ DeletePopoverController::~DeletePopoverController() = default;
 PopoverController *DeletePopoverController::controller()
 {
     if (!m_controller) {
-        m_controller = new PopoverController({sceneIdentifier, storyboardName}, this);
+        m_controller = new PopoverController({sceneIdentifier, sceneGroup}, this);
         const QPointer<DeletePopoverController> self(this);
         m_controller->onFinish = [self](const std::any &result) {
             const auto *answer = std::any_cast<DeletePopoverPane::Result>(&result);
