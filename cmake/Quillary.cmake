@@ -25,27 +25,44 @@ function(quillary_library target)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
+# quillary_collect_targets(<dir> <list-var>): appends the targets of <dir> and its subfolders.
+function(quillary_collect_targets dir out)
+  set(found ${${out}})
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  list(APPEND found ${targets})
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    quillary_collect_targets(${sub} found)
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# quillary_target_sources(<target> <list-var>): the target's listed sources, as absolute paths.
+function(quillary_target_sources target out)
+  set(found)
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(src_dir ${target} SOURCE_DIR)
+  if(srcs)
+    foreach(s IN LISTS srcs)
+      if(s MATCHES "^\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${src_dir} NORMALIZE)
+      list(APPEND found ${s})
+    endforeach()
+  endif()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # quillary_collect_sources(<dir> <list-var>): appends the sources of every target of <dir> and
 # its subfolders, as absolute paths (for the sources_listed test).
 function(quillary_collect_sources dir out)
   set(found ${${out}})
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(targets)
+  quillary_collect_targets(${dir} targets)
   foreach(t IN LISTS targets)
-    get_target_property(srcs ${t} SOURCES)
-    get_target_property(src_dir ${t} SOURCE_DIR)
-    if(srcs)
-      foreach(s IN LISTS srcs)
-        if(s MATCHES "^\\$<")
-          continue()
-        endif()
-        cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${src_dir} NORMALIZE)
-        list(APPEND found ${s})
-      endforeach()
-    endif()
-  endforeach()
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub IN LISTS subdirs)
-    quillary_collect_sources(${sub} found)
+    quillary_target_sources(${t} srcs)
+    list(APPEND found ${srcs})
   endforeach()
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
@@ -72,6 +89,99 @@ function(quillary_add_sources_listed_test)
     -DFOLDERS=${folders}
     -P ${PROJECT_SOURCE_DIR}/cmake/CheckSourcesListed.cmake)
   set_tests_properties(sources_listed PROPERTIES LABELS "build")
+endfunction()
+
+# quillary_link_items(<list> <targets> <out-var> [<whole-var>]): the project targets named by a
+# list of link items. $<LINK_ONLY:...> (a static library's private dependency, as its interface
+# shows it) is left out; $<LINK_LIBRARY:WHOLE_ARCHIVE,...> is the library itself, also given in
+# <whole-var>: its code becomes part of the linking target's.
+function(quillary_link_items items targets out)
+  set(found)
+  set(whole)
+  foreach(item IN LISTS items)
+    if(item MATCHES "^\\$<LINK_LIBRARY:WHOLE_ARCHIVE,([^>]+)>$")
+      set(item ${CMAKE_MATCH_1})
+      list(APPEND whole ${item})
+    elseif(item MATCHES "^\\$<")
+      continue()
+    endif()
+    if(item IN_LIST targets)
+      list(APPEND found ${item})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+  if(ARGC GREATER 3)
+    set(${ARGV3} ${whole} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Writes what each target of the project compiles and links (link-graph.cmake) and makes the
+# build check it (cmake/CheckIncludesLinked.cmake): a target links what it includes, a library
+# whose headers include another's links it PUBLIC, and a target links no library of the
+# project that it does not include. All code includes from the project root, so the compiler
+# alone would let any file include any header. Called once, at the end of the top-level
+# CMakeLists.txt.
+function(quillary_add_link_check)
+  set(all)
+  quillary_collect_targets(${PROJECT_SOURCE_DIR} all)
+  # The targets with code of their own (not the generated ones, such as compiled-in resources).
+  set(kinds STATIC_LIBRARY SHARED_LIBRARY OBJECT_LIBRARY INTERFACE_LIBRARY EXECUTABLE)
+  set(targets)
+  foreach(t IN LISTS all)
+    get_target_property(type ${t} TYPE)
+    if(NOT type IN_LIST kinds)
+      continue()
+    endif()
+    quillary_target_sources(${t} srcs)
+    list(FILTER srcs INCLUDE REGEX "\\.(cpp|h)$")
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_BINARY_DIR}/")
+    if(srcs)
+      list(APPEND targets ${t})
+      set(srcs_${t} ${srcs})
+    endif()
+  endforeach()
+  set(text "set(QUILLARY_TARGETS \"${targets}\")\n")
+  set(checked)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    set(srcs ${srcs_${t}})
+    list(APPEND checked ${srcs})
+    set(links)
+    set(whole)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(items ${t} LINK_LIBRARIES)
+      if(items)
+        quillary_link_items("${items}" "${targets}" links whole)
+      endif()
+    endif()
+    set(public)
+    get_target_property(items ${t} INTERFACE_LINK_LIBRARIES)
+    if(items)
+      quillary_link_items("${items}" "${targets}" public)
+    endif()
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      set(links ${public})
+    endif()
+    string(APPEND text "set(QUILLARY_${t}_TYPE ${type})\n"
+      "set(QUILLARY_${t}_SOURCES \"${srcs}\")\n"
+      "set(QUILLARY_${t}_LINKS \"${links}\")\n"
+      "set(QUILLARY_${t}_PUBLIC \"${public}\")\n"
+      "set(QUILLARY_${t}_WHOLE \"${whole}\")\n")
+  endforeach()
+  set(graph ${CMAKE_BINARY_DIR}/link-graph.cmake)
+  file(WRITE ${graph}.new "${text}")
+  # Written only when it changed, so that a configure run alone does not rerun the check.
+  file(COPY_FILE ${graph}.new ${graph} ONLY_IF_DIFFERENT)
+  file(REMOVE ${graph}.new)
+  set(stamp ${CMAKE_BINARY_DIR}/includes-linked.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DGRAPH=${graph}
+      -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludesLinked.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${graph} ${checked} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludesLinked.cmake
+    COMMENT "Checking that every target links what it includes"
+    VERBATIM)
+  add_custom_target(includes_linked ALL DEPENDS ${stamp})
 endfunction()
 
 # quillary_test(<name> SOURCES file... [LIBS lib...] [SUPPORT header...] [WIDGETS] [DBUS] [X11]

@@ -30,7 +30,7 @@ void DeletePopoverConfirmation::run(const Items &items, Completion complete)
         return;
     if (!m_controller) {
         m_controller = std::make_unique<PopoverController>(
-            SceneIdentifier {DeletePopoverController::sceneIdentifier, DeletePopoverController::storyboardName});
+            SceneIdentifier {DeletePopoverController::sceneIdentifier, DeletePopoverController::sceneGroup});
         m_controller->onFinish = [this](const std::any &result) {
             const auto *choice = std::any_cast<DeletePopoverPane::Result>(&result);
             answer(choice && *choice == DeletePopoverPane::Result::remove);

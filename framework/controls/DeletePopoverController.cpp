@@ -4,7 +4,7 @@
 #include "framework/controls/PopoverController.h"
 #include "platform/Async.h"
 
-const QString DeletePopoverController::storyboardName = QStringLiteral("DeletePopover");
+const QString DeletePopoverController::sceneGroup = QStringLiteral("DeletePopover");
 const QString DeletePopoverController::sceneIdentifier = QStringLiteral("DeleteViewController");
 
 DeletePopoverController::DeletePopoverController(const QString &question, std::function<void()> onDelete,
@@ -20,7 +20,7 @@ DeletePopoverController::~DeletePopoverController() = default;
 PopoverController *DeletePopoverController::controller()
 {
     if (!m_controller) {
-        m_controller = new PopoverController({sceneIdentifier, storyboardName}, this);
+        m_controller = new PopoverController({sceneIdentifier, sceneGroup}, this);
         m_controller->onFinish = platform::whileAlive(this, [this](const std::any &result) {
             const auto *answer = std::any_cast<DeletePopoverPane::Result>(&result);
             if (answer && *answer == DeletePopoverPane::Result::remove && onDelete)

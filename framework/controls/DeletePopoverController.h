@@ -30,7 +30,7 @@ public:
     void show(QWidget *anchor, Qt::Edge preferredEdge, const QRect &rect = {});
 
     // The scene of the delete popover.
-    static const QString storyboardName;
+    static const QString sceneGroup;
     static const QString sceneIdentifier;
 
 private:

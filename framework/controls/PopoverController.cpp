@@ -14,7 +14,7 @@ PopoverController::PopoverController(const SceneIdentifier &scene, QObject *pare
     auto *content = qobject_cast<PopoverPane *>(view.get());
     if (!content) {
         qCCritical(lcFoundation) << "No popover content in the scene" << scene.identifier << "of"
-                                 << scene.storyboardName;
+                                 << scene.group;
         return;
     }
     view.release();

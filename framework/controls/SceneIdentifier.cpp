@@ -24,11 +24,11 @@ QHash<Key, SceneIdentifier::Factory> &scenes()
 
 std::unique_ptr<QWidget> SceneIdentifier::instantiate() const
 {
-    const auto factory = scenes().value(Key(storyboardName, identifier));
+    const auto factory = scenes().value(Key(group, identifier));
     return factory ? factory() : nullptr;
 }
 
 void SceneIdentifier::registerScene(const SceneIdentifier &scene, Factory factory)
 {
-    scenes().insert(Key(scene.storyboardName, scene.identifier), std::move(factory));
+    scenes().insert(Key(scene.group, scene.identifier), std::move(factory));
 }

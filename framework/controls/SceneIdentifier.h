@@ -8,12 +8,12 @@
 class QWidget;
 
 // Names a view made by the framework or the program: a scene (`identifier`) in a group of
-// scenes (`storyboardName`). Scenes are factory functions registered under these two names;
+// scenes (`group`). Scenes are factory functions registered under these two names;
 // the framework's own scenes are there from the start.
 struct SceneIdentifier
 {
     QString identifier;
-    QString storyboardName;
+    QString group;
 
     using Factory = std::function<std::unique_ptr<QWidget>()>;
 

@@ -398,7 +398,7 @@ void ResourceListView::askToDelete(const QString &question, int row, std::functi
     }
     if (!m_deletePopover) {
         m_deletePopover = std::make_unique<PopoverController>(
-            SceneIdentifier {DeletePopoverController::sceneIdentifier, DeletePopoverController::storyboardName});
+            SceneIdentifier {DeletePopoverController::sceneIdentifier, DeletePopoverController::sceneGroup});
         m_deletePopover->onFinish = [this](const std::any &result) {
             const auto *choice = std::any_cast<DeletePopoverPane::Result>(&result);
             if (const auto pending = std::exchange(m_pendingAnswer, nullptr))

@@ -12,7 +12,7 @@ PopoverAlert::PopoverAlert(const QString &message, QObject *parent)
     : QObject(parent)
     , m_message(message)
     , m_controller(new PopoverController(
-          {DeletePopoverController::sceneIdentifier, DeletePopoverController::storyboardName}, this))
+          {DeletePopoverController::sceneIdentifier, DeletePopoverController::sceneGroup}, this))
 {
     if (auto *content = qobject_cast<DeletePopoverPane *>(m_controller->pane()))
         content->setQuestion(message);

@@ -33,12 +33,15 @@ namespace {
 
 // Pictures of the settings window's pages and of the importer for people to look at:
 // written when QUILLARY_SCREENSHOT_DIR names a folder (under a real display server). Each is
-// also checked to show more than its background, so a page that draws nothing fails.
-void save(QWidget &widget, const QString &name)
+// also checked to show more than its background and to differ from the pictures before it, so
+// a page that draws nothing fails, and so does a tab that did not come up.
+void save(QWidget &widget, const QString &name, QList<QImage> &earlier)
 {
     const QImage picture = widget.grab().toImage();
     ASSERT_FALSE(picture.isNull());
     EXPECT_GT(testing_support::shareBesideBackground(picture), 0.005) << name.toStdString() << " shows nothing but its background";
+    EXPECT_FALSE(earlier.contains(picture)) << name.toStdString() << " is the picture taken before it: what it names did not come up";
+    earlier.append(picture);
     const QString folder = qEnvironmentVariable("QUILLARY_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
         ASSERT_TRUE(picture.save(QDir(folder).filePath(name)));
@@ -56,6 +59,7 @@ void placeVersion1Data()
 
 TEST(Screenshots, EveryPageAndTheImporter)
 {
+    QList<QImage> pictures;
     QuillaryDefaults::registerDefaults(platform::UserDefaults::standard());
     WorkspaceStore store(testing_support::temporaryRoot() + QStringLiteral("/workspaces.json"));
     store.load();
@@ -77,7 +81,7 @@ TEST(Screenshots, EveryPageAndTheImporter)
         // showing posted are handled before the picture is taken.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::sendPostedEvents();
-        save(window, QStringLiteral("settings-%1.png").arg(rawValue(tab)));
+        save(window, QStringLiteral("settings-%1.png").arg(rawValue(tab)), pictures);
     }
     // The General page telling that launch at login could not be changed: a file stands
     // where the autostart folder would be.
@@ -98,20 +102,20 @@ TEST(Screenshots, EveryPageAndTheImporter)
             EXPECT_TRUE(failure->isVisible());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCoreApplication::sendPostedEvents();
-            save(window, QStringLiteral("settings-general-failure.png"));
+            save(window, QStringLiteral("settings-general-failure.png"), pictures);
             QFile::remove(folder);
         }
     }
     ImporterWindow importer(store, false);
     importer.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&importer));
-    save(importer, QStringLiteral("importer.png"));
+    save(importer, QStringLiteral("importer.png"), pictures);
 
     GrantAccessController access(std::make_shared<GrantAccessRequest>(
         QDir::homePath() + QStringLiteral("/Documents/Quarterly report.odt"), QStringLiteral("run resource")));
     access.show(nullptr, {});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(access.window()));
-    save(*access.window(), QStringLiteral("grant-access.png"));
+    save(*access.window(), QStringLiteral("grant-access.png"), pictures);
 }
 
 } // namespace

@@ -24,12 +24,15 @@ namespace {
 
 // Pictures of every kind of page for people to look at: written when QUILLARY_SCREENSHOT_DIR
 // names a folder (under a real display server). Each picture is also checked to show
-// something of the page, so that the walk through the pages fails where a page is blank.
-void save(QWidget &widget, const QString &name)
+// something of the page and to differ from the pictures before it, so that the walk through
+// the pages fails where a page is blank or where moving forward left the page as it was.
+void save(QWidget &widget, const QString &name, QList<QImage> &earlier)
 {
     const QImage picture = widget.grab().toImage();
     ASSERT_FALSE(picture.isNull());
     EXPECT_GT(testing_support::shareBesideBackground(picture), 0.005) << name.toStdString() << " shows nothing but its background";
+    EXPECT_FALSE(earlier.contains(picture)) << name.toStdString() << " is the picture taken before it: what it names did not come up";
+    earlier.append(picture);
     const QString folder = qEnvironmentVariable("QUILLARY_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
         ASSERT_TRUE(picture.save(QDir(folder).filePath(name)));
@@ -48,6 +51,7 @@ QPixmap sample()
 
 TEST(IntroductionScreenshots, EveryKindOfPage)
 {
+    QList<QImage> pictures;
     StartIntroductionPage::setEntranceTimes(1ms, 2ms);
     QApplication::setWindowIcon(ApplicationIcon::application());
     auto promise = std::make_shared<QPromise<void>>();
@@ -80,24 +84,25 @@ TEST(IntroductionScreenshots, EveryKindOfPage)
     ASSERT_TRUE(testing_support::waitUntil([&] { return start->state() == StartIntroductionPage::AnimationState::ready; }));
     // The entrance's fade ends.
     testing_support::spinEventLoop(1200ms);
-    save(window, QStringLiteral("page-start.png"));
+    save(window, QStringLiteral("page-start.png"), pictures);
 
     const QStringList names {QStringLiteral("page-license.png"), QStringLiteral("page-centered.png"),
         QStringLiteral("page-text-with-image.png"), QStringLiteral("page-operation-working.png")};
     for (const QString &name : names) {
         model.moveForward();
         testing_support::spinEventLoop(100ms);
-        save(window, name);
+        save(window, name, pictures);
     }
     promise->finish();
     ASSERT_TRUE(testing_support::waitUntil([&] { return model.canGoNext(); }));
-    save(window, QStringLiteral("page-operation-done.png"));
+    save(window, QStringLiteral("page-operation-done.png"), pictures);
     model.moveForward();
-    save(window, QStringLiteral("page-final.png"));
+    save(window, QStringLiteral("page-final.png"), pictures);
 }
 
 TEST(IntroductionScreenshots, StepGuide)
 {
+    QList<QImage> pictures;
     QList<Step> steps;
     const QList<QColor> colors {QColor(0x2e, 0x86, 0xc1), QColor(0x27, 0xae, 0x60), QColor(0xc0, 0x39, 0x2b)};
     const QStringList titles {QStringLiteral("Gather a workspace"), QStringLiteral("Start it"),
@@ -112,7 +117,7 @@ TEST(IntroductionScreenshots, StepGuide)
     guide.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&guide));
     guide.updateHover(true, 2);
-    save(guide, QStringLiteral("step-guide.png"));
+    save(guide, QStringLiteral("step-guide.png"), pictures);
 }
 
 } // namespace

@@ -229,7 +229,7 @@ TEST(PopoverController, HandsAnyResultToOnFinishAfterClosingAndAnUnknownSceneSho
 TEST(SceneIdentifier, MakesTheFrameworksDeleteSceneAndNothingForAnUnknownName)
 {
     const auto made = SceneIdentifier {DeletePopoverController::sceneIdentifier,
-        DeletePopoverController::storyboardName}
+        DeletePopoverController::sceneGroup}
                           .instantiate();
     EXPECT_NE(qobject_cast<DeletePopoverPane *>(made.get()), nullptr);
     EXPECT_EQ((SceneIdentifier {DeletePopoverController::sceneIdentifier, QStringLiteral("Other")})
