@@ -391,16 +391,21 @@ void RenameBurst(benchmark::State &state)
         timer.start();
         std::vector<QDBusPendingCall> calls;
         calls.reserve(burst);
-        for (int i = 0; i < burst; ++i) {
-            // Forty resources of each of fifty workspaces (the separators skipped).
-            const int r = i % 40 + i % 40 / 9;
-            calls.push_back(client.asyncCall(renameMessage(ScriptingService::resourcePath(resourceIdentifier(100 + i / 40, r)),
-                QStringLiteral("com.kivora.Quillary.Resource1"), QStringLiteral("Burst %1.%2").arg(round).arg(i)), 120000));
+        // In waves under the bound of requests one caller may have waiting (CommandQueue): a
+        // script that sends more at once is told LimitsExceeded, by design.
+        constexpr int wave = 48;
+        bool answered = true;
+        for (int start = 0; start < burst && answered; start += wave) {
+            for (int i = start; i < std::min(burst, start + wave); ++i) {
+                // Forty resources of each of fifty workspaces (the separators skipped).
+                const int r = i % 40 + i % 40 / 9;
+                calls.push_back(client.asyncCall(renameMessage(ScriptingService::resourcePath(resourceIdentifier(100 + i / 40, r)),
+                    QStringLiteral("com.kivora.Quillary.Resource1"), QStringLiteral("Burst %1.%2").arg(round).arg(i)), 120000));
+            }
+            answered = waitFor([&calls] {
+                return std::all_of(calls.cbegin(), calls.cend(), [](const QDBusPendingCall &call) { return call.isFinished(); });
+            });
         }
-        const QDBusPendingCallWatcher last(calls.back());
-        const bool answered = waitFor([&calls] {
-            return std::all_of(calls.cbegin(), calls.cend(), [](const QDBusPendingCall &call) { return call.isFinished(); });
-        });
         served->service->commands().search(QStringLiteral("burst"));
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         if (!answered || std::any_of(calls.cbegin(), calls.cend(), [](const QDBusPendingCall &call) { return call.isError(); })) {
