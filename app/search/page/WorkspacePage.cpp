@@ -477,6 +477,10 @@ WorkspacePage::~WorkspacePage()
 {
     // A page that goes while the desktop shows one of its files takes the preview with it.
     closeDesktopPreview();
+    // Its base class still moves the focus as it goes, which the row delegate reports as keys
+    // released and the controller as a change of the view: none of it may reach this page,
+    // which is no longer one by then.
+    QObject::disconnect(m_controller, nullptr, this, nullptr);
 }
 
 const WorkspacePointer &WorkspacePage::workspace() const
