@@ -212,10 +212,10 @@ PluginsSettingsPage::PluginsSettingsPage(PluginsManagementModel *model, QWidget 
 void PluginsSettingsPage::makeActions()
 {
     // On the selection, as the Delete key and the row's menu act.
-    const auto onSelected = [this](void (PluginsManagementModel::*operation)(const Application &)) {
-        return [this, operation] {
-            if (const auto selected = m_model->selectedApplication())
-                (m_model->*operation)(*selected);
+    const auto onSelected = [model = m_model](void (PluginsManagementModel::*operation)(const Application &)) {
+        return [model, operation] {
+            if (const auto selected = model->selectedApplication())
+                (model->*operation)(*selected);
         };
     };
     QAction *add = m_actions->addAction(

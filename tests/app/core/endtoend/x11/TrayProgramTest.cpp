@@ -144,6 +144,8 @@ protected:
             QVariantMap itemProperties;
             item.beginStructure();
             item >> entry.id >> itemProperties;
+            // The item's children are not read: ending the structure frees its reader all the same.
+            item.endStructure();
             entry.label = itemProperties.value(QStringLiteral("label")).toString();
             entry.separator = itemProperties.value(QStringLiteral("type")).toString() == QLatin1String("separator");
             entry.visible = itemProperties.value(QStringLiteral("visible"), true).toBool();
