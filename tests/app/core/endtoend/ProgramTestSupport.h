@@ -21,6 +21,23 @@
 // folders.
 namespace program_test {
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer the program starts with a media framework that finds no plug-ins (its
+// children inherit this process's environment). Qt Multimedia's video window leaks its
+// backing store at exit (Qt 6.4), and from the real binary LeakSanitizer's stacks end inside
+// Qt, which is built without frame pointers, so no suppression can name that leak: every test
+// that left the tutorial up would end with exit status 1. The tutorial's own test program plays
+// the video under the sanitizer with full stacks; here the tutorial shows its steps without it.
+inline const bool programsStartWithoutMediaPlugins = [] {
+    const QByteArray nowhere = QDir::tempPath().toUtf8() + "/quillary-no-media-plugins";
+    qputenv("GST_PLUGIN_SYSTEM_PATH_1_0", nowhere);
+    qputenv("GST_PLUGIN_PATH_1_0", nowhere);
+    qputenv("GST_REGISTRY_1_0", nowhere + "/registry.bin");
+    qputenv("GST_REGISTRY_UPDATE", "no");
+    return true;
+}();
+#endif
+
 inline QString programPath()
 {
     return QStringLiteral(QUILLARY_BINARY_DIR "/bin/quillary");

@@ -125,7 +125,7 @@ TEST_F(ImporterProgramTest, AQuitEndsTheProgramWhileTheImporterIsOpen)
     ASSERT_GE(took, 0) << "the importer held up the quit\n" << errorOutput.toStdString();
     EXPECT_LT(took, 10000) << "a quit that waits for nothing ends in well under a second";
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(first.exitCode(), 0) << errorOutput.toStdString();
     expectDataFileWhole();
 }
 
