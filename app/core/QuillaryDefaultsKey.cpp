@@ -1,35 +1,11 @@
 #include "app/core/QuillaryDefaultsKey.h"
 
 #include "app/core/GlobalShortcutBinder.h"
-#include "app/model/Application.h"
+#include "framework/foundation/FrameworkDefaultsKey.h"
 #include "app/resources/QuillaryDefaultAppManager.h"
 #include "platform/UserDefaults.h"
 
 namespace QuillaryDefaults {
-
-QVariant desktopBrowserPath()
-{
-    if (const std::optional<Application> browser = QuillaryDefaultAppManager::defaultBrowser())
-        return browser->path();
-    return {};
-}
-
-// The desktop's own terminal and file manager, by what the pickers store for them (the
-// entry's path, the desktop-file id).
-QVariant desktopTerminalPath()
-{
-    if (const std::optional<Application> terminal = QuillaryDefaultAppManager::desktopTerminal())
-        return terminal->path();
-    return {};
-}
-
-QVariant desktopFileManagerIdentifier()
-{
-    if (const std::optional<Application> files = QuillaryDefaultAppManager::desktopFileManager();
-        files && !files->identifier().isEmpty())
-        return files->identifier();
-    return {};
-}
 
 QVariant searchWindowShortcut()
 {
@@ -57,6 +33,10 @@ int valueType(QuillaryDefaultsKey key)
 
 void registerDefaults(platform::UserDefaults &defaults)
 {
+    // The shared rows are registered with their own tables (each default found once).
+    registerSettings(defaults, FrameworkDefaults::declarations);
+    registerSettings(defaults, ModelDefaults::declarations);
+    registerSettings(defaults, ResourceDefaults::declarations);
     registerSettings(defaults, declarations);
     defaults.synchronize();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/model/ModelDefaultsKey.h"
+#include "app/resources/ResourceDefaultsKey.h"
 #include "framework/foundation/SettingDeclaration.h"
 
 #include <QString>
@@ -12,11 +14,14 @@ namespace platform {
 class UserDefaults;
 }
 
-// Every setting of the program that is not a document. Each is declared once, in
-// QuillaryDefaults::declarations below (name, type, default, label); the names are read as
-// literal text elsewhere too, so they never change.
+// Every setting of the program that is not a document. Each is declared once: in
+// QuillaryDefaults::declarations below (name, type, default, label), or, for those the model
+// or the resource kinds read too, in their own table (ModelDefaultsKey.h,
+// ResourceDefaultsKey.h), of which the row below is made. The names are read as literal text
+// elsewhere too, so they never change.
 enum class QuillaryDefaultsKey {
     animateBrowserOpening,
+    // The look (text): "system", "light" or "dark".
     appearance,
     // Kept for the settings files of earlier versions; nothing reads or writes it.
     appearanceMode,
@@ -25,14 +30,10 @@ enum class QuillaryDefaultsKey {
     // Which form the browser of all workspaces shows (an integer): 0 the list, 1 the grid.
     // Absent or any other value counts as 0.
     browserViewStyle,
-    // The terminal (text): a desktop entry's path; by default the desktop's own terminal.
-    // Absent (a desktop without one) and the original platform's value count as that.
+    // The terminal, the browser and the file manager: see ResourceDefaultsKey.h.
     defaultTerminalAppPath,
     didConvertLaunchOnStartupToNewMechanism,
-    // The path of the application that opens web addresses by default (text).
     defaultBrowserAppPath,
-    // The file manager (text): a desktop-file id; by default the desktop's own (the default
-    // application for folders). Absent and the original platform's value count as that.
     defaultFileManagerAppBundle,
     enableSounds,
     editorWindowAlwaysOnTop,
@@ -71,15 +72,20 @@ enum class QuillaryDefaultsKey {
 
 namespace QuillaryDefaults {
 
-// The defaults found when they are registered: the desktop's browser, terminal and file
-// manager (none when the desktop names none, so a reader sees no value rather than a made-up
-// one), and the search window's shortcut.
-QVariant desktopBrowserPath();
-QVariant desktopTerminalPath();
-QVariant desktopFileManagerIdentifier();
+// The default found when it is registered: the search window's shortcut.
 QVariant searchWindowShortcut();
 
 using Declaration = SettingDeclaration<QuillaryDefaultsKey>;
+
+// The row of a setting that the model's or the resource kinds' table declares.
+constexpr Declaration shared(QuillaryDefaultsKey key, ModelDefaultsKey declared)
+{
+    return Declaration::sameAs(key, ModelDefaults::declaration(declared));
+}
+constexpr Declaration shared(QuillaryDefaultsKey key, ResourceDefaultsKey declared)
+{
+    return Declaration::sameAs(key, ResourceDefaults::declaration(declared));
+}
 
 // The one declaration of each setting, in the order of the enumeration (checked below).
 // "appearanceMode", "openEditorShortcut", "pluginsUpdatesLastRefreshDate", "startupWorkspace",
@@ -87,20 +93,15 @@ using Declaration = SettingDeclaration<QuillaryDefaultsKey>;
 // absent means not chosen (or not saved) yet.
 inline constexpr std::array declarations {
     Declaration::boolean(QuillaryDefaultsKey::animateBrowserOpening, "animateBrowserOpening", true),
-    Declaration::text(QuillaryDefaultsKey::appearance, "appearance", "system")
-        .labelled(QT_TRANSLATE_NOOP("Settings", "Appearance")),
+    shared(QuillaryDefaultsKey::appearance, ModelDefaultsKey::appearance),
     Declaration::untyped(QuillaryDefaultsKey::appearanceMode, "appearanceMode"),
     Declaration::text(QuillaryDefaultsKey::browserStyle, "browserStyle", "compact"),
     Declaration::integer(QuillaryDefaultsKey::browserViewStyle, "browserViewStyle", 0),
-    Declaration::text(QuillaryDefaultsKey::defaultTerminalAppPath, "defaultTerminalAppPath")
-        .computed(&desktopTerminalPath)
-        .labelled(QT_TRANSLATE_NOOP("Settings", "Default Terminal")),
+    shared(QuillaryDefaultsKey::defaultTerminalAppPath, ResourceDefaultsKey::defaultTerminalAppPath),
     Declaration::boolean(QuillaryDefaultsKey::didConvertLaunchOnStartupToNewMechanism,
         "didConvertLaunchOnStartupToNewMechanism", false),
-    Declaration::text(QuillaryDefaultsKey::defaultBrowserAppPath, "defaultBrowserAppPath").computed(&desktopBrowserPath),
-    Declaration::text(QuillaryDefaultsKey::defaultFileManagerAppBundle, "defaultFileManagerAppBundle")
-        .computed(&desktopFileManagerIdentifier)
-        .labelled(QT_TRANSLATE_NOOP("Settings", "Default File Manager")),
+    shared(QuillaryDefaultsKey::defaultBrowserAppPath, ResourceDefaultsKey::defaultBrowserAppPath),
+    shared(QuillaryDefaultsKey::defaultFileManagerAppBundle, ResourceDefaultsKey::defaultFileManagerAppBundle),
     Declaration::boolean(QuillaryDefaultsKey::enableSounds, "enableSounds", true)
         .labelled(QT_TRANSLATE_NOOP("Settings", "Play sound")),
     Declaration::boolean(QuillaryDefaultsKey::editorWindowAlwaysOnTop, "editorWindowAlwaysOnTop", true)
@@ -124,11 +125,9 @@ inline constexpr std::array declarations {
         .labelled(QT_TRANSLATE_NOOP("Settings", "Open workspace with a single click")),
     Declaration::boolean(QuillaryDefaultsKey::openActionWithClick, "openActionWithClick", false)
         .labelled(QT_TRANSLATE_NOOP("Settings", "Open resource with a single click")),
-    Declaration::boolean(
-        QuillaryDefaultsKey::resourcesAreAutomaticallyByDefault, "resourcesAreAutomaticallyByDefault", true)
-        .labelled(QT_TRANSLATE_NOOP("Settings", "Set to launch on start by default")),
-    // An ISO 8601 time, as text.
-    Declaration::text(QuillaryDefaultsKey::pluginsUpdatesLastRefreshDate, "pluginsUpdatesLastRefreshDate"),
+    shared(QuillaryDefaultsKey::resourcesAreAutomaticallyByDefault,
+        ResourceDefaultsKey::resourcesAreAutomaticallyByDefault),
+    shared(QuillaryDefaultsKey::pluginsUpdatesLastRefreshDate, ResourceDefaultsKey::pluginsUpdatesLastRefreshDate),
     Declaration::boolean(QuillaryDefaultsKey::showWorkspaceRunError, "showWorkspaceRunError", true),
     Declaration::text(QuillaryDefaultsKey::startupWorkspace, "startupWorkspace")
         .labelled(QT_TRANSLATE_NOOP("Settings", "Launch workspace on startup"))
@@ -140,7 +139,7 @@ inline constexpr std::array declarations {
     Declaration::boolean(QuillaryDefaultsKey::showDeleteAlert, "showDeleteAlert", true),
     Declaration::text(QuillaryDefaultsKey::currentWorkspaceID, "currentWorkspaceID"),
     Declaration::integer(QuillaryDefaultsKey::defaultAddingActionFileOperation, "defaultAddingActionFileOperation", 1),
-    Declaration::boolean(QuillaryDefaultsKey::setWorkspaceIDAsShortcutInput, "setWorkspaceIDAsShortcutInput", true),
+    shared(QuillaryDefaultsKey::setWorkspaceIDAsShortcutInput, ResourceDefaultsKey::setWorkspaceIDAsShortcutInput),
     Declaration::boolean(QuillaryDefaultsKey::showActionFileOverwritingAlert, "showActionFileOverwritingAlert", true),
     Declaration::boolean(QuillaryDefaultsKey::shouldOverwriteActionFile, "shouldOverwriteActionFile", false),
     Declaration::boolean(QuillaryDefaultsKey::showCompactBrowser, "showCompactBrowser", false)
@@ -175,9 +174,10 @@ Setting setting(QuillaryDefaultsKey key, platform::UserDefaults &store);
 // none.
 int valueType(QuillaryDefaultsKey key);
 
-// Declares the type of every key above to the store (a value of another type then counts as
-// absent, for every reader, and is kept aside with the file's damaged bytes), then registers
-// the default values of those that have one.
+// Declares the type of every key above, and of the model's and the resource kinds' own, to
+// the store (a value of another type then counts as absent, for every reader, and is kept
+// aside with the file's damaged bytes), then registers the default values of those that have
+// one.
 void registerDefaults(platform::UserDefaults &defaults);
 
 // The one read of the standard settings for the settings window and the program alike: the

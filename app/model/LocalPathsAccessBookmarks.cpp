@@ -1,9 +1,9 @@
 #include "app/model/LocalPathsAccessBookmarks.h"
 
+#include "app/model/ModelDefaultsKey.h"
 #include "framework/foundation/FileBookmarkController.h"
 #include "platform/Bookmark.h"
 #include "platform/KeyedArchiver.h"
-#include "platform/UserDefaults.h"
 
 using platform::Bookmark;
 
@@ -15,7 +15,7 @@ LocalPathsAccessBookmarks &LocalPathsAccessBookmarks::shared()
 
 QList<QByteArray> LocalPathsAccessBookmarks::storedBookmarks() const
 {
-    const QVariant value = platform::UserDefaults::standard().value(userDefaultsKey());
+    const QVariant value = ModelDefaults::setting(ModelDefaultsKey::bookmarks).value();
     if (value.typeId() != QMetaType::QByteArray)
         return {};
     return platform::KeyedArchiver::unarchivedDataList(value.toByteArray()).value_or(QList<QByteArray>());
@@ -72,9 +72,9 @@ void LocalPathsAccessBookmarks::addBookmarkData(const QByteArray &data)
     const auto archive = platform::KeyedArchiver::archivedDataList(stored);
     if (!archive)
         return;
-    platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    defaults.setValue(userDefaultsKey(), *archive);
-    defaults.synchronize();
+    const Setting bookmarks = ModelDefaults::setting(ModelDefaultsKey::bookmarks);
+    bookmarks.setValue(*archive);
+    bookmarks.store().synchronize();
 }
 
 std::optional<QString> LocalPathsAccessBookmarks::pathBookmark(const QString &path) const

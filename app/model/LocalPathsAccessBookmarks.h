@@ -13,9 +13,9 @@
 // The two ways the program keeps its reach to the user's files and folders.
 //
 // Granted locations: items the user granted access to (in the grant-access window), kept as a
-// list of read-only security-scoped bookmarks in the user default "bookmarks": one data value,
-// a keyed archive (platform/KeyedArchiver.h) whose root is the list of bookmark data in the
-// order granted. A granted folder covers the paths inside it, "/" every path. The list only
+// list of read-only security-scoped bookmarks in the setting "bookmarks" (ModelDefaultsKey.h):
+// one data value, a keyed archive (platform/KeyedArchiver.h) whose root is the list of bookmark
+// data in the order granted. A granted folder covers the paths inside it, "/" every path. The list only
 // grows: nothing removes, drops or renews an entry. Nothing is cached: every query reads the
 // setting and resolves every entry afresh.
 //
@@ -28,8 +28,6 @@ class LocalPathsAccessBookmarks
 {
 public:
     static LocalPathsAccessBookmarks &shared();
-
-    static QString userDefaultsKey() { return QStringLiteral("bookmarks"); }
 
     // The stored bookmarks in stored order; empty when the setting is missing, not data, not
     // an archive, or an archive of anything but a list of data.

@@ -1,6 +1,6 @@
 #include "app/model/WorkspaceIconStore.h"
 
-#include "platform/UserDefaults.h"
+#include "app/model/ModelDefaultsKey.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -95,7 +95,7 @@ std::optional<QString> WorkspaceIconStore::iconPath(const QString &identifier) c
         [&identifier](const WorkspaceIcon &icon) { return icon.identifier == identifier; });
     if (found == catalogue.end())
         return std::nullopt;
-    const QString appearance = platform::UserDefaults::standard().value(QStringLiteral("appearance")).toString();
+    const QString appearance = ModelDefaults::setting(ModelDefaultsKey::appearance).toText().value_or(QString());
     const QString chosen = appearance == QLatin1String("dark") ? found->darkFilename : found->lightFilename;
     const QString path = resourcePath(QFileInfo(chosen).completeBaseName() + QStringLiteral(".png"));
     if (!QFile::exists(path))

@@ -1,6 +1,7 @@
 #include "app/plugins/PluginsManagementModel.h"
 
 #include "app/core/App.h"
+#include "app/core/QuillaryDefaultsKey.h"
 #include "app/plugins/Logging.h"
 #include "app/plugins/PluginUpdater.h"
 #include "app/resources/PluginApplicationsStore.h"
@@ -10,7 +11,6 @@
 #include "platform/FileSwap.h"
 #include "platform/FileTree.h"
 #include "platform/UrlOpener.h"
-#include "platform/UserDefaults.h"
 
 #include <QCollator>
 #include <QDir>
@@ -504,13 +504,13 @@ void PluginsManagementModel::install(const QString &sourcePath, std::function<vo
 
 void PluginsManagementModel::confirmOverwrite(const QString &destination, std::function<void(bool)> then)
 {
-    platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    const QVariant show = defaults.value(showOverwriteAlertKey());
-    const bool asks = !show.isValid() || show.toBool();
+    // The overwrite question's settings, "showActionFileOverwritingAlert" and
+    // "shouldOverwriteActionFile".
+    const bool asks = QuillaryDefaults::setting(QuillaryDefaultsKey::showActionFileOverwritingAlert).toBool();
     const bool exists = QFileInfo::exists(destination) || QFileInfo(destination).isSymLink();
     if (!asks) {
         // The remembered answer: Replace replaces, Cancel cancels.
-        const bool replace = defaults.value(shouldOverwriteKey()).toBool();
+        const bool replace = QuillaryDefaults::setting(QuillaryDefaultsKey::shouldOverwriteActionFile).toBool();
         if (replace && exists)
             removeItem(destination);
         return then(replace || !exists);
@@ -525,9 +525,9 @@ void PluginsManagementModel::confirmOverwrite(const QString &destination, std::f
         const bool replace = outcome.response == alertFirstButtonReturn;
         if (replace)
             removeItem(destination);
-        platform::UserDefaults &remembered = platform::UserDefaults::standard();
-        remembered.setValue(showOverwriteAlertKey(), !outcome.suppressionButtonChecked);
-        remembered.setValue(shouldOverwriteKey(), replace);
+        QuillaryDefaults::setting(QuillaryDefaultsKey::showActionFileOverwritingAlert)
+            .setValue(!outcome.suppressionButtonChecked);
+        QuillaryDefaults::setting(QuillaryDefaultsKey::shouldOverwriteActionFile).setValue(replace);
         then(replace);
     });
 }

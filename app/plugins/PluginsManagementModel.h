@@ -78,9 +78,6 @@ public:
 
     // The plug-ins' page of the maker's web site.
     static QUrl pluginsPage();
-    // User defaults of the overwrite question.
-    static QString showOverwriteAlertKey() { return QStringLiteral("showActionFileOverwritingAlert"); }
-    static QString shouldOverwriteKey() { return QStringLiteral("shouldOverwriteActionFile"); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

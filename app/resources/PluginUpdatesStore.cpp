@@ -2,7 +2,6 @@
 
 #include "app/resources/PluginApplicationsStore.h"
 #include "app/resources/PluginUpdateFeedReader.h"
-#include "platform/UserDefaults.h"
 
 #include <memory>
 
@@ -53,7 +52,8 @@ void PluginUpdatesStore::start()
 bool PluginUpdatesStore::isRefreshDue() const
 {
     const QDateTime last = QDateTime::fromString(
-        platform::UserDefaults::standard().value(lastRefreshDateKey()).toString(), Qt::ISODateWithMs);
+        ResourceDefaults::setting(ResourceDefaultsKey::pluginsUpdatesLastRefreshDate).toText().value_or(QString()),
+        Qt::ISODateWithMs);
     if (!last.isValid())
         return true;
     return last.msecsTo(QDateTime::currentDateTimeUtc()) >= m_refreshInterval.count();
@@ -92,8 +92,8 @@ void PluginUpdatesStore::refresh(bool force)
                 *application.updateFeedURL()});
         }
     }
-    platform::UserDefaults::standard().setValue(
-        lastRefreshDateKey(), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    ResourceDefaults::setting(ResourceDefaultsKey::pluginsUpdatesLastRefreshDate)
+        .setValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
 
     // A new generation: answers of the check before are dropped when they come.
     const quint64 generation = ++m_generation;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/Application.h"
+#include "app/resources/ResourceDefaultsKey.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -32,7 +33,10 @@ public:
     explicit PluginUpdatesStore(PluginApplicationsStore &applications, QObject *parent = nullptr);
     ~PluginUpdatesStore() override;
 
-    static QString lastRefreshDateKey() { return QStringLiteral("pluginsUpdatesLastRefreshDate"); }
+    static QString lastRefreshDateKey()
+    {
+        return ResourceDefaults::declaration(ResourceDefaultsKey::pluginsUpdatesLastRefreshDate).storedName();
+    }
 
     const QMap<QString, QString> &availableUpdateVersions() const { return m_availableUpdateVersions; }
     // Replaces the table (the settings' updating takes an installed plug-in out of it).

@@ -2,7 +2,6 @@
 
 #include "app/resources/ApplicationController.h"
 #include "platform/DesktopApplication.h"
-#include "platform/UserDefaults.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -11,10 +10,9 @@
 
 namespace {
 
-QString settingText(const QString &key)
+QString settingText(ResourceDefaultsKey key)
 {
-    const QVariant value = platform::UserDefaults::standard().value(key);
-    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+    return ResourceDefaults::setting(key).toText().value_or(QString());
 }
 
 bool isDesktopId(const QString &text)
@@ -90,7 +88,7 @@ bool QuillaryDefaultAppManager::standsForDesktopFileManager(const QString &value
 
 std::optional<Application> QuillaryDefaultAppManager::defaultTerminal()
 {
-    const QString setting = settingText(terminalSettingKey());
+    const QString setting = settingText(ResourceDefaultsKey::defaultTerminalAppPath);
     if (setting.isEmpty() || standsForDesktopTerminal(setting))
         return desktopTerminal();
     if (isDesktopId(setting))
@@ -115,7 +113,7 @@ std::optional<Application> QuillaryDefaultAppManager::defaultBrowser()
 
 std::optional<Application> QuillaryDefaultAppManager::defaultFileManager()
 {
-    const QString setting = settingText(fileManagerSettingKey());
+    const QString setting = settingText(ResourceDefaultsKey::defaultFileManagerAppBundle);
     if (setting.isEmpty() || standsForDesktopFileManager(setting))
         return desktopFileManager();
     if (isDesktopId(setting))

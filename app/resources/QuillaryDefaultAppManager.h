@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/Application.h"
+#include "app/resources/ResourceDefaultsKey.h"
 
 #include <QList>
 #include <QString>
@@ -44,8 +45,15 @@ public:
     // setting's registered default uses the same address.
     static QUrl browserProbeUrl();
 
-    static QString terminalSettingKey() { return QStringLiteral("defaultTerminalAppPath"); }
-    static QString fileManagerSettingKey() { return QStringLiteral("defaultFileManagerAppBundle"); }
+    // The settings' names (declared in ResourceDefaultsKey.h).
+    static QString terminalSettingKey()
+    {
+        return ResourceDefaults::declaration(ResourceDefaultsKey::defaultTerminalAppPath).storedName();
+    }
+    static QString fileManagerSettingKey()
+    {
+        return ResourceDefaults::declaration(ResourceDefaultsKey::defaultFileManagerAppBundle).storedName();
+    }
     // The values that settings files of the original platform hold for the system's own.
     static QString originalTerminalPath() { return QStringLiteral("/Applications/Utilities/Terminal.app"); }
     static QString originalSystemTerminalPath()

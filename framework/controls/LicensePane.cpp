@@ -1,10 +1,10 @@
 #include "framework/controls/LicensePane.h"
 
 #include "framework/controls/LicenseWindowController.h"
+#include "framework/foundation/FrameworkDefaultsKey.h"
 #include "framework/foundation/Logging.h"
 #include "platform/DataFile.h"
 #include "platform/UrlOpener.h"
-#include "platform/UserDefaults.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -117,17 +117,17 @@ void LicensePane::applyTextColor()
 
 void LicensePane::accept()
 {
-    platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    defaults.setValue(LicenseWindowController::didAcceptLicenseKey(), true);
-    defaults.synchronize();
+    const Setting answer = FrameworkDefaults::setting(FrameworkDefaultsKey::didAcceptLicense);
+    answer.setValue(true);
+    answer.store().synchronize();
     Q_EMIT accepted();
 }
 
 void LicensePane::decline()
 {
-    platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    defaults.setValue(LicenseWindowController::didAcceptLicenseKey(), false);
-    defaults.synchronize();
+    const Setting answer = FrameworkDefaults::setting(FrameworkDefaultsKey::didAcceptLicense);
+    answer.setValue(false);
+    answer.store().synchronize();
     Q_EMIT declined();
 }
 

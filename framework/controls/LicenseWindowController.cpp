@@ -2,7 +2,7 @@
 
 #include "framework/controls/LicensePane.h"
 #include "framework/foundation/ApplicationExtensions.h"
-#include "platform/UserDefaults.h"
+#include "framework/foundation/FrameworkDefaultsKey.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -81,10 +81,14 @@ LicensePane *contentOf(const QDialog *window)
 
 } // namespace
 
+QString LicenseWindowController::didAcceptLicenseKey()
+{
+    return FrameworkDefaults::declaration(FrameworkDefaultsKey::didAcceptLicense).storedName();
+}
+
 bool LicenseWindowController::hasAcceptedLicense()
 {
-    const QVariant value = platform::UserDefaults::standard().value(didAcceptLicenseKey());
-    return value.typeId() == QMetaType::Bool && value.toBool();
+    return FrameworkDefaults::setting(FrameworkDefaultsKey::didAcceptLicense).toBool();
 }
 
 LicenseWindowController::LicenseWindowController() = default;

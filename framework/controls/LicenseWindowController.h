@@ -22,8 +22,8 @@ class LicenseWindowController : public QObject
     Q_OBJECT
 
 public:
-    // The settings key of the user's answer, a Bool; any other value counts as not accepted.
-    static QString didAcceptLicenseKey() { return QStringLiteral("didAcceptLicense"); }
+    // The name of the setting of the user's answer (FrameworkDefaultsKey::didAcceptLicense).
+    static QString didAcceptLicenseKey();
     static bool hasAcceptedLicense();
 
     // The controller with its window, showing the document (a local file or a "qrc:"

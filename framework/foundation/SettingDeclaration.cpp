@@ -14,15 +14,31 @@ std::optional<QString> Setting::comment() const
     return QCoreApplication::translate("Settings", m_comment);
 }
 
+namespace {
+
+bool isNumber(const QVariant &value)
+{
+    return value.typeId() == QMetaType::Double || platform::UserDefaults::storedInteger(value).has_value();
+}
+
+} // namespace
+
+bool Setting::hasItsType(const QVariant &value) const
+{
+    if (!value.isValid())
+        return false;
+    if (m_anyNumber)
+        return isNumber(value);
+    return m_type == QMetaType::UnknownType || value.typeId() == m_type;
+}
+
 QVariant Setting::value() const
 {
-    const QVariant stored = m_store->value(m_name);
-    if (stored.isValid() && (m_type == QMetaType::UnknownType || stored.typeId() == m_type))
-        return stored;
     // A value of another type counts as absent (the store takes such values out once the types
     // are declared; before that, this read does the same).
-    if (const QVariant registered = m_store->registeredDefault(m_name);
-        registered.isValid() && (m_type == QMetaType::UnknownType || registered.typeId() == m_type))
+    if (const QVariant stored = m_store->value(m_name); hasItsType(stored))
+        return stored;
+    if (const QVariant registered = m_store->registeredDefault(m_name); hasItsType(registered))
         return registered;
     return m_fixedDefault;
 }
@@ -38,6 +54,14 @@ std::optional<QString> Setting::toText() const
     if (current.typeId() != QMetaType::QString)
         return std::nullopt;
     return current.toString();
+}
+
+std::optional<double> Setting::toNumber() const
+{
+    const QVariant current = value();
+    if (!isNumber(current))
+        return std::nullopt;
+    return current.toDouble();
 }
 
 QMetaObject::Connection Setting::onChange(const QObject *context, std::function<void(const QVariant &)> changed) const

@@ -28,6 +28,10 @@
 //     constexpr auto rawValueTable(Key) { return rawValueTableOf(keyDeclarations); }
 //
 // Labels and comments are source texts of the translation context "Settings".
+//
+// A setting is declared in the lowest layer that reads it (the model's table, the resource
+// kinds'); a family of a layer above that reads it too has a row made from that declaration
+// (sameAs), so its name, type, default and label are still written once.
 template<typename K>
 struct SettingDeclaration
 {
@@ -46,6 +50,12 @@ struct SettingDeclaration
     DefaultKind defaultKind = DefaultKind::none;
     bool boolDefault = false;
     qint64 integerDefault = 0;
+    double numberDefault = 0;
+    // A number of either kind the file may keep (an integer or a double): no type is declared
+    // to the store, and a read takes any value that is a number.
+    bool anyNumber = false;
+    // A row made from another family's declaration (sameAs): that family's table registers it.
+    bool declaredElsewhere = false;
     const char *textDefault = nullptr;
     QVariant (*computeDefault)() = nullptr;
     const char *label = nullptr;
@@ -64,6 +74,14 @@ struct SettingDeclaration
         d.integerDefault = fallback.value_or(0);
         return d;
     }
+    // A number stored as an integer or a double (settings that tests and experts tune by hand).
+    static constexpr SettingDeclaration number(K key, const char *name, double fallback)
+    {
+        SettingDeclaration d {key, name, QMetaType::Double, DefaultKind::fixed};
+        d.numberDefault = fallback;
+        d.anyNumber = true;
+        return d;
+    }
     // Text with a fixed default, or none (nullptr).
     static constexpr SettingDeclaration text(K key, const char *name, const char *fallback = nullptr)
     {
@@ -75,6 +93,23 @@ struct SettingDeclaration
     static constexpr SettingDeclaration dictionary(K key, const char *name)
     {
         return {key, name, QMetaType::QVariantMap};
+    }
+
+    // The setting another family declares, as a row of this one (under this family's key).
+    template<typename Other>
+    static constexpr SettingDeclaration sameAs(K key, const SettingDeclaration<Other> &other)
+    {
+        SettingDeclaration d {key, other.name, other.type, static_cast<DefaultKind>(other.defaultKind)};
+        d.boolDefault = other.boolDefault;
+        d.integerDefault = other.integerDefault;
+        d.numberDefault = other.numberDefault;
+        d.anyNumber = other.anyNumber;
+        d.textDefault = other.textDefault;
+        d.computeDefault = other.computeDefault;
+        d.label = other.label;
+        d.comment = other.comment;
+        d.declaredElsewhere = true;
+        return d;
     }
 
     // The default is found at registration: `compute` answers it, or an invalid QVariant for none.
@@ -98,6 +133,9 @@ struct SettingDeclaration
         return d;
     }
 
+    // The stored name, for a listener that compares the names of changed settings.
+    QString storedName() const { return QString::fromUtf8(name); }
+
     // The fixed default as the store keeps it; invalid for none and for a computed one.
     QVariant fixedDefault() const
     {
@@ -108,6 +146,8 @@ struct SettingDeclaration
             return boolDefault;
         case QMetaType::LongLong:
             return integerDefault;
+        case QMetaType::Double:
+            return numberDefault;
         case QMetaType::QString:
             return QString::fromUtf8(textDefault);
         default:
@@ -146,19 +186,23 @@ constexpr bool declaresEveryCaseInOrder(const std::array<SettingDeclaration<K>, 
 }
 
 // Declares the type of every setting of the table to the store (a value of another type then
-// counts as absent, for every reader) and registers the defaults of those that have one.
+// counts as absent, for every reader) and registers the defaults of those that have one. Rows
+// made from another family's declarations are left to that family's table, so that a default
+// the desktop is asked for is found once.
 template<typename K, std::size_t N>
 void registerSettings(platform::UserDefaults &store, const std::array<SettingDeclaration<K>, N> &table)
 {
     // Types first: a value of the wrong type from the file is out before any default shows.
     QHash<QString, int> types;
     for (const SettingDeclaration<K> &declaration : table) {
-        if (declaration.type != QMetaType::UnknownType)
+        if (declaration.type != QMetaType::UnknownType && !declaration.anyNumber && !declaration.declaredElsewhere)
             types.insert(QString::fromUtf8(declaration.name), declaration.type);
     }
     store.declareTypes(types);
     QVariantMap defaults;
     for (const SettingDeclaration<K> &declaration : table) {
+        if (declaration.declaredElsewhere)
+            continue;
         if (const QVariant value = declaration.registeredDefault(); value.isValid())
             defaults.insert(QString::fromUtf8(declaration.name), value);
     }
@@ -177,6 +221,7 @@ public:
         platform::UserDefaults &store = platform::UserDefaults::standard())
         : m_name(QString::fromUtf8(declaration.name))
         , m_type(declaration.type)
+        , m_anyNumber(declaration.anyNumber)
         , m_fixedDefault(declaration.fixedDefault())
         , m_label(declaration.label)
         , m_comment(declaration.comment)
@@ -196,6 +241,8 @@ public:
     // None when absent.
     std::optional<qint64> toInteger() const;
     std::optional<QString> toText() const;
+    // None when absent (a number setting reads an integer as a double too).
+    std::optional<double> toNumber() const;
     bool hasUserValue() const { return m_store->hasUserValue(m_name); }
 
     // Stores the value; an invalid QVariant removes the user's value (the default shows again).
@@ -207,8 +254,11 @@ public:
     QMetaObject::Connection onChange(const QObject *context, std::function<void(const QVariant &value)> changed) const;
 
 private:
+    bool hasItsType(const QVariant &value) const;
+
     QString m_name;
     int m_type;
+    bool m_anyNumber;
     QVariant m_fixedDefault;
     const char *m_label;
     const char *m_comment;

@@ -1,13 +1,13 @@
 #include "modules/KivIntroduction/LicenseIntroductionPage.h"
 
 #include "framework/foundation/ApplicationExtensions.h"
+#include "framework/foundation/FrameworkDefaultsKey.h"
 #include "modules/KivIntroduction/IntroductionModel.h"
 #include "modules/KivIntroduction/IntroductionPages.h"
 #include "modules/KivIntroduction/IntroductionViews.h"
 #include "modules/KivIntroduction/LicenseTextEditorTextEditor.h"
 #include "modules/KivIntroduction/Logging.h"
 #include "modules/KivIntroduction/ShouldDisplayIntroductionChecker.h"
-#include "platform/UserDefaults.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -81,19 +81,24 @@ std::unique_ptr<QTextDocument> LicenseIntroductionPage::agreement(const QString 
     return document;
 }
 
+QString LicenseIntroductionPage::didAcceptLicenseKey()
+{
+    return FrameworkDefaults::declaration(FrameworkDefaultsKey::didAcceptLicense).storedName();
+}
+
 void LicenseIntroductionPage::accept(IntroductionModel &model)
 {
-    platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    defaults.setValue(didAcceptLicenseKey(), true);
-    defaults.synchronize();
+    const Setting answer = FrameworkDefaults::setting(FrameworkDefaultsKey::didAcceptLicense);
+    answer.setValue(true);
+    answer.store().synchronize();
     model.moveForward();
 }
 
 void LicenseIntroductionPage::reject()
 {
-    platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    defaults.setValue(didAcceptLicenseKey(), false);
-    defaults.synchronize();
+    const Setting answer = FrameworkDefaults::setting(FrameworkDefaultsKey::didAcceptLicense);
+    answer.setValue(false);
+    answer.store().synchronize();
     // Through the application's Quit event: whatever is open ends first.
     terminateApplication();
 }

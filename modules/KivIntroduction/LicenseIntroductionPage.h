@@ -19,7 +19,8 @@ namespace KivIntroduction {
 class LicenseIntroductionPage : public IntroductionPage
 {
 public:
-    static QString didAcceptLicenseKey() { return QStringLiteral("didAcceptLicense"); }
+    // The name of the setting (FrameworkDefaultsKey::didAcceptLicense).
+    static QString didAcceptLicenseKey();
 
     // The document is a resource of the program, found by its file name (with extension).
     LicenseIntroductionPage(QString title, QString licenseFileName);

@@ -1,5 +1,6 @@
 #include "modules/KivIntroduction/ShouldDisplayIntroductionChecker.h"
 
+#include "framework/foundation/FrameworkDefaultsKey.h"
 #include "modules/KivUtilities/UpdateDetector.h"
 #include "platform/UserDefaults.h"
 
@@ -45,10 +46,14 @@ void DefaultShouldDisplayChecker::markAsDisplayed()
     defaults.synchronize();
 }
 
+QString LicenseAgreementChecker::didAcceptLicenseKey()
+{
+    return FrameworkDefaults::declaration(FrameworkDefaultsKey::didAcceptLicense).storedName();
+}
+
 bool LicenseAgreementChecker::storedAcceptance()
 {
-    const QVariant value = platform::UserDefaults::standard().value(didAcceptLicenseKey());
-    return value.typeId() == QMetaType::Bool && value.toBool();
+    return FrameworkDefaults::setting(FrameworkDefaultsKey::didAcceptLicense).toBool();
 }
 
 LicenseAgreementChecker::LicenseAgreementChecker(QObject *parent)

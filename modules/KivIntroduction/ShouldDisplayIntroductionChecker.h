@@ -56,7 +56,8 @@ class LicenseAgreementChecker : public QObject
     Q_PROPERTY(bool isAccepted READ isAccepted NOTIFY isAcceptedChanged)
 
 public:
-    static QString didAcceptLicenseKey() { return QStringLiteral("didAcceptLicense"); }
+    // The name of the setting (FrameworkDefaultsKey::didAcceptLicense).
+    static QString didAcceptLicenseKey();
     // The stored answer: true only for a stored true.
     static bool storedAcceptance();
 

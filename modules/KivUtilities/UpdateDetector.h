@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/foundation/FrameworkDefaultsKey.h"
 #include "modules/KivUtilities/Version.h"
 
 #include <QString>
@@ -32,7 +33,9 @@ public:
 
     // currentVersionText answers the running version's text, none when the bundle has none
     // (the main bundle's short version unless given).
-    explicit UpdateDetector(QString firstInstalledVersionKey = QStringLiteral("FirstInstalledVersion"),
+    explicit UpdateDetector(
+        QString firstInstalledVersionKey
+        = FrameworkDefaults::declaration(FrameworkDefaultsKey::firstInstalledVersion).storedName(),
         platform::UserDefaults *store = nullptr, VersionText currentVersionText = {});
 
     const QString &firstInstalledVersionKey() const { return m_firstInstalledVersionKey; }

@@ -3,11 +3,11 @@
 #include "app/editor/resources/ResourceListController.h"
 #include "app/model/ActionTypeStore.h"
 #include "app/model/Separator.h"
+#include "app/resources/ResourceDefaultsKey.h"
 #include "app/resources/kinds/ActionBuilder.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 #include "app/resources/kinds/MultiActionTypeBuilder.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
-#include "platform/UserDefaults.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -22,7 +22,7 @@ QString newIdentifier()
 
 bool automaticByDefault()
 {
-    return platform::UserDefaults::standard().value(MultiActionTypeBuilder::automaticByDefaultKey()).toBool();
+    return ResourceDefaults::setting(ResourceDefaultsKey::resourcesAreAutomaticallyByDefault).toBool();
 }
 
 QImage iconImage(const QIcon &icon)

@@ -3,7 +3,6 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/resources/kinds/ActionBuilder.h"
 #include "app/resources/kinds/MimeData.h"
-#include "platform/UserDefaults.h"
 
 #include <QMimeData>
 #include <QUuid>
@@ -19,7 +18,7 @@ MultiActionTypeBuilder::DropConverter &dropConverter()
 ActionPointer newAction(const QString &title, ActionTypePointer type)
 {
     const bool isAutomatic
-        = platform::UserDefaults::standard().value(MultiActionTypeBuilder::automaticByDefaultKey()).toBool();
+        = ResourceDefaults::setting(ResourceDefaultsKey::resourcesAreAutomaticallyByDefault).toBool();
     return ActionBuilder::build(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), title, isAutomatic, true,
         false, std::move(type), 0, std::nullopt);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/Action.h"
+#include "app/resources/ResourceDefaultsKey.h"
 
 #include <QList>
 #include <QUrl>
@@ -34,5 +35,10 @@ public:
 
     static void setDropConverter(DropConverter converter);
 
-    static QString automaticByDefaultKey() { return QStringLiteral("resourcesAreAutomaticallyByDefault"); }
+    // The name of the setting new resources take their "run on start" from (declared in
+    // ResourceDefaultsKey.h), for readers that still look it up by name.
+    static QString automaticByDefaultKey()
+    {
+        return ResourceDefaults::declaration(ResourceDefaultsKey::resourcesAreAutomaticallyByDefault).storedName();
+    }
 };

@@ -8,7 +8,6 @@
 #include "app/resources/kinds/LenientJson.h"
 #include "app/resources/kinds/ShortcutsManager.h"
 #include "platform/Async.h"
-#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -134,9 +133,8 @@ std::shared_ptr<const ActionTypeClass> ShortcutActionType::actionTypeClass()
 
 std::optional<ShortcutInput> ShortcutActionType::initialInput()
 {
-    // On unless the user turned it off (the registered default is on).
-    const QVariant setting = platform::UserDefaults::standard().value(workspaceIDAsInputSettingKey());
-    const bool workspaceIDAsInput = !setting.isValid() || setting.toBool();
+    const bool workspaceIDAsInput
+        = ResourceDefaults::setting(ResourceDefaultsKey::setWorkspaceIDAsShortcutInput).toBool();
     return workspaceIDAsInput ? std::optional(ShortcutInput::workspaceID()) : std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/resources/ResourceDefaultsKey.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 #include "app/resources/kinds/DescribedActionType.h"
 
@@ -88,7 +89,10 @@ public:
     // the kind from a shortcut's name (fromResourceIdentifier()), never from MIME data or a
     // URL; reading JSON never fails (see above).
     static std::shared_ptr<const ActionTypeClass> actionTypeClass();
-    static QString workspaceIDAsInputSettingKey() { return QStringLiteral("setWorkspaceIDAsShortcutInput"); }
+    static QString workspaceIDAsInputSettingKey()
+    {
+        return ResourceDefaults::declaration(ResourceDefaultsKey::setWorkspaceIDAsShortcutInput).storedName();
+    }
     // The input a new kind object starts with, from the setting as it is now.
     static std::optional<ShortcutInput> initialInput();
 

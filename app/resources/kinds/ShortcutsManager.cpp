@@ -4,7 +4,6 @@
 #include "framework/foundation/StringExtensions.h"
 #include "platform/LaunchError.h"
 #include "platform/UrlOpener.h"
-#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -39,7 +38,8 @@ std::optional<QString> utf8Text(const QByteArray &bytes)
 
 QString resolveTool()
 {
-    const QString setting = platform::UserDefaults::standard().value(ShortcutsManager::toolPathSettingKey()).toString();
+    const QString setting
+        = ResourceDefaults::setting(ResourceDefaultsKey::shortcutsToolPath).toText().value_or(QString());
     const QString tool = setting.isEmpty() ? ShortcutsManager::toolName() : setting;
     if (!tool.contains(QLatin1Char('/')))
         return QStandardPaths::findExecutable(tool);
@@ -49,22 +49,19 @@ QString resolveTool()
 
 std::chrono::milliseconds readRunTimeout()
 {
-    bool ok = false;
-    const double seconds
-        = platform::UserDefaults::standard().value(ShortcutsManager::runTimeoutSettingKey()).toDouble(&ok);
+    const double seconds = ResourceDefaults::setting(ResourceDefaultsKey::shortcutsRunTimeout).toNumber().value_or(0);
     // A day at most: far beyond any real run, and well inside what the wait can count.
-    if (!ok || !(seconds > 0))
+    if (!(seconds > 0))
         return ShortcutsManager::defaultRunTimeout;
     return std::chrono::milliseconds(qint64(std::min(seconds, 86400.0) * 1000.0));
 }
 
 // A delay in milliseconds from the settings; the default when unset or not a number from 0 to
 // a minute.
-std::chrono::milliseconds readDelay(const QString &key, std::chrono::milliseconds fallback)
+std::chrono::milliseconds readDelay(ResourceDefaultsKey key, std::chrono::milliseconds fallback)
 {
-    bool ok = false;
-    const double milliseconds = platform::UserDefaults::standard().value(key).toDouble(&ok);
-    if (!ok || !(milliseconds >= 0 && milliseconds <= 60000))
+    const double milliseconds = ResourceDefaults::setting(key).toNumber().value_or(-1);
+    if (!(milliseconds >= 0 && milliseconds <= 60000))
         return fallback;
     return std::chrono::milliseconds(qint64(milliseconds));
 }
@@ -118,8 +115,8 @@ Error shortcutsCommandError(const QString &message)
 ShortcutsManager::ShortcutsManager()
     : m_toolPath(resolveTool())
     , m_runTimeout(readRunTimeout())
-    , m_launchEndDelay(readDelay(launchEndDelaySettingKey(), defaultLaunchEndDelay))
-    , m_inputFileLifetime(readDelay(inputFileLifetimeSettingKey(), defaultInputFileLifetime))
+    , m_launchEndDelay(readDelay(ResourceDefaultsKey::shortcutsLaunchEndDelay, defaultLaunchEndDelay))
+    , m_inputFileLifetime(readDelay(ResourceDefaultsKey::shortcutsInputFileLifetime, defaultInputFileLifetime))
 { }
 
 bool ShortcutsManager::isShortcutsAppInstalled() const
@@ -152,9 +149,9 @@ Result<QByteArray> ShortcutsManager::run(const QStringList &arguments) const
         stopProcessGroup(process);
         const QString seconds = QString::number(double(m_runTimeout.count()) / 1000.0);
         qCWarning(lcShortcuts, "the shortcuts tool did not end within %s s and was stopped", qUtf8Printable(seconds));
-        return failure(shortcutsCommandError(
-            QCoreApplication::translate("ShortcutsManager", "The shortcut did not finish within %1 seconds and was stopped.")
-                .arg(seconds)));
+        return failure(shortcutsCommandError(QCoreApplication::translate(
+            "ShortcutsManager", "The shortcut did not finish within %1 seconds and was stopped.")
+                                                 .arg(seconds)));
     }
     const QByteArray output = process.readAllStandardOutput();
     const QByteArray errorOutput = process.readAllStandardError();

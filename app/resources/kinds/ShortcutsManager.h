@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/resources/ResourceDefaultsKey.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -50,15 +51,31 @@ public:
     ShortcutsManager();
 
     static QString toolName() { return QStringLiteral("shortcuts"); }
-    static QString toolPathSettingKey() { return QStringLiteral("shortcutsToolPath"); }
-    static QString runTimeoutSettingKey() { return QStringLiteral("shortcutsRunTimeout"); }
-    static constexpr std::chrono::seconds defaultRunTimeout {120};
+    // The settings' names and defaults, as ResourceDefaultsKey.h declares them.
+    static QString toolPathSettingKey()
+    {
+        return ResourceDefaults::declaration(ResourceDefaultsKey::shortcutsToolPath).storedName();
+    }
+    static QString runTimeoutSettingKey()
+    {
+        return ResourceDefaults::declaration(ResourceDefaultsKey::shortcutsRunTimeout).storedName();
+    }
+    static constexpr std::chrono::seconds defaultRunTimeout {
+        qint64(ResourceDefaults::declaration(ResourceDefaultsKey::shortcutsRunTimeout).numberDefault)};
     // How long after a successful run the resource's launching ends, and how long a run's input
     // file is kept after the tool ended (milliseconds; tests shorten them).
-    static QString launchEndDelaySettingKey() { return QStringLiteral("shortcutsLaunchEndDelay"); }
-    static QString inputFileLifetimeSettingKey() { return QStringLiteral("shortcutsInputFileLifetime"); }
-    static constexpr std::chrono::milliseconds defaultLaunchEndDelay {500};
-    static constexpr std::chrono::milliseconds defaultInputFileLifetime {1000};
+    static QString launchEndDelaySettingKey()
+    {
+        return ResourceDefaults::declaration(ResourceDefaultsKey::shortcutsLaunchEndDelay).storedName();
+    }
+    static QString inputFileLifetimeSettingKey()
+    {
+        return ResourceDefaults::declaration(ResourceDefaultsKey::shortcutsInputFileLifetime).storedName();
+    }
+    static constexpr std::chrono::milliseconds defaultLaunchEndDelay {
+        qint64(ResourceDefaults::declaration(ResourceDefaultsKey::shortcutsLaunchEndDelay).numberDefault)};
+    static constexpr std::chrono::milliseconds defaultInputFileLifetime {
+        qint64(ResourceDefaults::declaration(ResourceDefaultsKey::shortcutsInputFileLifetime).numberDefault)};
     // The scheme of the addresses the Shortcuts application opens.
     static QString applicationScheme() { return QStringLiteral("shortcuts"); }
 

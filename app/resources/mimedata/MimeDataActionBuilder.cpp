@@ -1,12 +1,12 @@
 #include "app/resources/mimedata/MimeDataActionBuilder.h"
 
 #include "app/model/ActionTypeStore.h"
+#include "app/resources/ResourceDefaultsKey.h"
 #include "app/resources/kinds/ActionBuilder.h"
-#include "app/resources/kinds/MultiActionTypeBuilder.h"
 #include "app/resources/kinds/MimeData.h"
+#include "app/resources/kinds/MultiActionTypeBuilder.h"
 #include "app/resources/mimedata/DraggedResource.h"
 #include "app/resources/mimedata/DropConverters.h"
-#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QMimeData>
@@ -17,7 +17,7 @@ namespace {
 ActionPointer newAction(const QString &name, ActionTypePointer type)
 {
     const bool isAutomatic
-        = platform::UserDefaults::standard().value(MultiActionTypeBuilder::automaticByDefaultKey()).toBool();
+        = ResourceDefaults::setting(ResourceDefaultsKey::resourcesAreAutomaticallyByDefault).toBool();
     return ActionBuilder::build(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), name, isAutomatic, true,
         false, std::move(type), 0, std::nullopt);
 }

@@ -1,5 +1,8 @@
 #include "app/core/GlobalShortcutBinder.h"
 #include "app/core/QuillaryDefaultsKey.h"
+#include "app/model/ModelDefaultsKey.h"
+#include "app/resources/ResourceDefaultsKey.h"
+#include "framework/foundation/FrameworkDefaultsKey.h"
 
 #include "framework/foundation/StringEnum.h"
 #include "platform/UserDefaults.h"
@@ -8,6 +11,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMultiHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -91,9 +96,10 @@ TEST(QuillaryDefaultsKey, AValueOfTheWrongTypeReadsAsTheDefaultForEveryReader)
 // Every setting as the settings files of earlier versions keep it: its stored name, the tag of
 // its type in the file, and what a fresh installation reads (an invalid QVariant: no value).
 // The desktop's browser, terminal and file manager are found when the defaults are registered.
+// The table covers the program's keys and those the framework, the model and the resource
+// kinds declare for themselves.
 struct DeclaredCase
 {
-    K key;
     const char *name;
     const char *tag; // none: a name kept only for old files
     QVariant fallback;
@@ -101,43 +107,69 @@ struct DeclaredCase
 };
 
 const DeclaredCase declaredCases[] = {
-    {K::animateBrowserOpening, "animateBrowserOpening", "bool", true},
-    {K::appearance, "appearance", "string", QStringLiteral("system")},
-    {K::appearanceMode, "appearanceMode", nullptr, {}},
-    {K::browserStyle, "browserStyle", "string", QStringLiteral("compact")},
-    {K::browserViewStyle, "browserViewStyle", "integer", qint64(0)},
-    {K::defaultTerminalAppPath, "defaultTerminalAppPath", "string", {}, true},
-    {K::didConvertLaunchOnStartupToNewMechanism, "didConvertLaunchOnStartupToNewMechanism", "bool", false},
-    {K::defaultBrowserAppPath, "defaultBrowserAppPath", "string", {}, true},
-    {K::defaultFileManagerAppBundle, "defaultFileManagerAppBundle", "string", {}, true},
-    {K::enableSounds, "enableSounds", "bool", true},
-    {K::editorWindowAlwaysOnTop, "editorWindowAlwaysOnTop", "bool", true},
-    {K::enableAnimations, "enableAnimations", "bool", true},
-    {K::hideOtherApplications, "hideOtherApplications", "bool", false},
-    {K::hideSearchAfterOpeningEditor, "hideSearchAfterOpeningEditor", "bool", false},
-    {K::hidePopoverAfterLaunchingAnyAction, "hidePopoverAfterLaunchingAnyAction", "bool", false},
-    {K::launchOnStartup, "launchOnStartup", "bool", false},
-    {K::openStartUpWindow, "openStartUpWindow", "bool", true},
-    {K::openPopoverShortcut, "openPopoverShortcut", "data", GlobalShortcutBinder::dataFromShortcut(125, 0x1C0000)},
-    {K::openEditorShortcut, "openEditorShortcut", "data", {}},
-    {K::openWorkspaceWithClick, "openWorkspaceWithClick", "bool", false},
-    {K::openActionWithClick, "openActionWithClick", "bool", false},
-    {K::resourcesAreAutomaticallyByDefault, "resourcesAreAutomaticallyByDefault", "bool", true},
-    {K::pluginsUpdatesLastRefreshDate, "pluginsUpdatesLastRefreshDate", "string", {}},
-    {K::showWorkspaceRunError, "showWorkspaceRunError", "bool", true},
-    {K::startupWorkspace, "startupWorkspace", "string", {}},
-    {K::sorting, "sorting", "integer", qint64(0)},
-    {K::searchWindowScreenSize, "searchWindowScreenSize", "map", {}},
-    {K::searchWindowFrame, "searchWindowFrame", "map", {}},
-    {K::showDeleteAlert, "showDeleteAlert", "bool", true},
-    {K::currentWorkspaceID, "currentWorkspaceID", "string", {}},
-    {K::defaultAddingActionFileOperation, "defaultAddingActionFileOperation", "integer", qint64(1)},
-    {K::setWorkspaceIDAsShortcutInput, "setWorkspaceIDAsShortcutInput", "bool", true},
-    {K::showActionFileOverwritingAlert, "showActionFileOverwritingAlert", "bool", true},
-    {K::shouldOverwriteActionFile, "shouldOverwriteActionFile", "bool", false},
-    {K::showCompactBrowser, "showCompactBrowser", "bool", false},
-    {K::suppressPluginInstallationGuide, "suppressPluginInstallationGuide", "bool", false},
+    {"animateBrowserOpening", "bool", true},
+    {"appearance", "string", QStringLiteral("system")},
+    {"appearanceMode", nullptr, {}},
+    {"browserStyle", "string", QStringLiteral("compact")},
+    {"browserViewStyle", "integer", qint64(0)},
+    {"defaultTerminalAppPath", "string", {}, true},
+    {"didConvertLaunchOnStartupToNewMechanism", "bool", false},
+    {"defaultBrowserAppPath", "string", {}, true},
+    {"defaultFileManagerAppBundle", "string", {}, true},
+    {"enableSounds", "bool", true},
+    {"editorWindowAlwaysOnTop", "bool", true},
+    {"enableAnimations", "bool", true},
+    {"hideOtherApplications", "bool", false},
+    {"hideSearchAfterOpeningEditor", "bool", false},
+    {"hidePopoverAfterLaunchingAnyAction", "bool", false},
+    {"launchOnStartup", "bool", false},
+    {"openStartUpWindow", "bool", true},
+    {"openPopoverShortcut", "data", GlobalShortcutBinder::dataFromShortcut(125, 0x1C0000)},
+    {"openEditorShortcut", "data", {}},
+    {"openWorkspaceWithClick", "bool", false},
+    {"openActionWithClick", "bool", false},
+    {"resourcesAreAutomaticallyByDefault", "bool", true},
+    {"pluginsUpdatesLastRefreshDate", "string", {}},
+    {"showWorkspaceRunError", "bool", true},
+    {"startupWorkspace", "string", {}},
+    {"sorting", "integer", qint64(0)},
+    {"searchWindowScreenSize", "map", {}},
+    {"searchWindowFrame", "map", {}},
+    {"showDeleteAlert", "bool", true},
+    {"currentWorkspaceID", "string", {}},
+    {"defaultAddingActionFileOperation", "integer", qint64(1)},
+    {"setWorkspaceIDAsShortcutInput", "bool", true},
+    {"showActionFileOverwritingAlert", "bool", true},
+    {"shouldOverwriteActionFile", "bool", false},
+    {"showCompactBrowser", "bool", false},
+    {"suppressPluginInstallationGuide", "bool", false},
+    // The framework's and the modules' own.
+    {"didAcceptLicense", "bool", false},
+    {"FirstInstalledVersion", "string", {}},
+    // The model's own.
+    {"bookmarks", "data", {}},
+    // The resource kinds' own: the Shortcuts tool and its times (any number; a double here).
+    {"shortcutsToolPath", "string", {}},
+    {"shortcutsRunTimeout", "double", 120.0},
+    {"shortcutsLaunchEndDelay", "double", 500.0},
+    {"shortcutsInputFileLifetime", "double", 1000.0},
 };
+
+// Every declaration of every table, as settings of the store, by stored name; a name declared
+// in two tables (a row made from another family's declaration) is listed under each.
+QMultiHash<QString, Setting> declaredSettings(platform::UserDefaults &store)
+{
+    QMultiHash<QString, Setting> settings;
+    const auto add = [&](const auto &table) {
+        for (const auto &declaration : table)
+            settings.insert(declaration.storedName(), Setting(declaration, store));
+    };
+    add(FrameworkDefaults::declarations);
+    add(ModelDefaults::declarations);
+    add(ResourceDefaults::declarations);
+    add(QuillaryDefaults::declarations);
+    return settings;
+}
 
 // A value of the tag's type that differs from the default.
 QVariant otherValue(const DeclaredCase &c)
@@ -147,6 +179,8 @@ QVariant otherValue(const DeclaredCase &c)
         return !c.fallback.toBool();
     if (tag == u"integer")
         return qint64(3);
+    if (tag == u"double")
+        return 2.5;
     if (tag == u"string")
         return QStringLiteral("/home/someone/other");
     if (tag == u"data")
@@ -155,24 +189,37 @@ QVariant otherValue(const DeclaredCase &c)
 }
 
 // Each declaration says what the settings file of every earlier version says: a renamed key
-// or another default would leave users' settings behind or change what they see.
+// or another default would leave users' settings behind or change what they see. A setting
+// that two tables list is the same one in both (name, type, default and label).
 TEST(QuillaryDefaultsKey, EverySettingIsDeclaredWithItsStoredNameAndDefault)
 {
-    ASSERT_EQ(std::size(declaredCases), std::size_t(allCases<K>().size()));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     platform::UserDefaults fresh(folder.filePath(QStringLiteral("settings.json")));
+    const QMultiHash<QString, Setting> declared = declaredSettings(fresh);
+    QSet<QString> named;
+    for (const DeclaredCase &c : declaredCases)
+        named.insert(QString::fromLatin1(c.name));
+    EXPECT_EQ(named.size(), std::ssize(declaredCases)) << "each name once in the table above";
+    EXPECT_EQ(QSet<QString>(declared.keyBegin(), declared.keyEnd()), named) << "every declared setting is above";
+
     for (const DeclaredCase &c : declaredCases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name);
-        EXPECT_EQ(rawValue(c.key), name);
-        EXPECT_EQ(fromRawValue<K>(name), c.key);
-        const Setting setting = QuillaryDefaults::setting(c.key, fresh);
-        EXPECT_EQ(setting.name(), name);
-        // Before the defaults are registered a read already gives the declared default: there
-        // is no second default for a reader to fall back on.
-        if (!c.foundOnTheDesktop && c.key != K::openPopoverShortcut) {
-            EXPECT_EQ(setting.value(), c.fallback) << "unregistered";
+        const QList<Setting> settings = declared.values(name);
+        ASSERT_FALSE(settings.isEmpty());
+        for (const Setting &setting : settings) {
+            EXPECT_EQ(setting.name(), name);
+            EXPECT_EQ(setting.type(), settings.first().type());
+            EXPECT_EQ(setting.label(), settings.first().label());
+            // Before the defaults are registered a read already gives the declared default:
+            // there is no second default for a reader to fall back on.
+            if (!c.foundOnTheDesktop && name != u"openPopoverShortcut") {
+                EXPECT_EQ(setting.value(), c.fallback) << "unregistered";
+            }
+        }
+        if (const auto key = fromRawValue<K>(name)) {
+            EXPECT_EQ(rawValue(*key), name);
         }
     }
     QuillaryDefaults::registerDefaults(fresh);
@@ -180,8 +227,10 @@ TEST(QuillaryDefaultsKey, EverySettingIsDeclaredWithItsStoredNameAndDefault)
         SCOPED_TRACE(c.name);
         if (c.foundOnTheDesktop)
             continue;
-        EXPECT_EQ(fresh.registeredDefault(QString::fromLatin1(c.name)), c.fallback);
-        EXPECT_EQ(QuillaryDefaults::setting(c.key, fresh).value(), c.fallback);
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(fresh.registeredDefault(name), c.fallback);
+        for (const Setting &setting : declared.values(name))
+            EXPECT_EQ(setting.value(), c.fallback);
     }
 }
 
@@ -196,9 +245,10 @@ TEST(QuillaryDefaultsKey, EverySettingRoundTripsThroughTheSettingsFile)
     {
         platform::UserDefaults store(path);
         QuillaryDefaults::registerDefaults(store);
+        const QMultiHash<QString, Setting> declared = declaredSettings(store);
         for (const DeclaredCase &c : declaredCases) {
             if (c.tag)
-                QuillaryDefaults::setting(c.key, store).setValue(otherValue(c));
+                declared.values(QString::fromLatin1(c.name)).first().setValue(otherValue(c));
         }
         ASSERT_TRUE(store.synchronize());
     }
@@ -208,6 +258,7 @@ TEST(QuillaryDefaultsKey, EverySettingRoundTripsThroughTheSettingsFile)
 
     platform::UserDefaults nextRun(path);
     QuillaryDefaults::registerDefaults(nextRun);
+    const QMultiHash<QString, Setting> declared = declaredSettings(nextRun);
     for (const DeclaredCase &c : declaredCases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name);
@@ -217,14 +268,36 @@ TEST(QuillaryDefaultsKey, EverySettingRoundTripsThroughTheSettingsFile)
         }
         EXPECT_TRUE(values.value(name).toObject().contains(QString::fromLatin1(c.tag)))
             << QJsonDocument(values.value(name).toObject()).toJson().toStdString();
-        const Setting setting = QuillaryDefaults::setting(c.key, nextRun);
-        EXPECT_EQ(setting.value(), otherValue(c));
+        for (const Setting &setting : declared.values(name))
+            EXPECT_EQ(setting.value(), otherValue(c));
+        const Setting setting = declared.values(name).first();
         setting.reset();
         EXPECT_EQ(setting.value(), nextRun.registeredDefault(name));
         if (!c.foundOnTheDesktop) {
             EXPECT_EQ(setting.value(), c.fallback);
         }
     }
+}
+
+// The times of the Shortcuts tool are numbers of either kind, as they always were: an integer
+// in the file stays (it is no value of the wrong type) and reads as that number.
+TEST(QuillaryDefaultsKey, ANumberSettingKeepsAnIntegerFromTheFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("settings.json"));
+    {
+        platform::UserDefaults store(path);
+        store.setValue(QStringLiteral("shortcutsRunTimeout"), qint64(60));
+        store.setValue(QStringLiteral("shortcutsLaunchEndDelay"), QStringLiteral("soon"));
+        ASSERT_TRUE(store.synchronize());
+    }
+    platform::UserDefaults nextRun(path);
+    QuillaryDefaults::registerDefaults(nextRun);
+    EXPECT_EQ(nextRun.condition(), platform::UserDefaults::Condition::sound);
+    EXPECT_EQ(ResourceDefaults::setting(ResourceDefaultsKey::shortcutsRunTimeout, nextRun).toNumber(), 60.0);
+    EXPECT_EQ(ResourceDefaults::setting(ResourceDefaultsKey::shortcutsLaunchEndDelay, nextRun).toNumber(), 500.0)
+        << "not a number: the default";
 }
 
 } // namespace

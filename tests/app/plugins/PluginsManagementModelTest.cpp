@@ -301,7 +301,7 @@ TEST_F(PluginsManagementModelTest, AFileOfTheSameNameIsReplacedOnlyAsAnsweredAnd
     EXPECT_TRUE(QFileInfo(source).isDir());
     EXPECT_FALSE(isNew());
 
-    platform::UserDefaults::standard().setValue(PluginsManagementModel::showOverwriteAlertKey(), true);
+    QuillaryDefaults::setValue(QuillaryDefaultsKey::showActionFileOverwritingAlert, true);
     script = {{alertFirstButtonReturn, true}}; // Replace, remembered
     model->install(source);
     EXPECT_EQ(alerts.size(), 3);

@@ -1,12 +1,12 @@
 #include "KindTestSupport.h"
 #include "app/model/ActionTypeStore.h"
+#include "app/resources/ResourceDefaultsKey.h"
 #include "app/resources/kinds/ActionBuilder.h"
 #include "app/resources/kinds/CustomURLActionType.h"
 #include "app/resources/kinds/FileActionType.h"
 #include "app/resources/kinds/MultiActionTypeBuilder.h"
 #include "app/resources/kinds/MimeData.h"
 #include "app/resources/kinds/TerminalDirectoryActionType.h"
-#include "platform/UserDefaults.h"
 #include "tests/support/DesktopEntryFixture.h"
 
 #include <QSet>
@@ -52,11 +52,6 @@ protected:
     void TearDown() override { MultiActionTypeBuilder::setDropConverter({}); }
 
     QString at(const QString &relative) const { return root.path() + QLatin1Char('/') + relative; }
-
-    static void setAutomaticByDefault(bool on)
-    {
-        platform::UserDefaults::standard().setValue(MultiActionTypeBuilder::automaticByDefaultKey(), on);
-    }
 
     QTemporaryDir root;
 };
@@ -127,20 +122,33 @@ TEST_F(BuilderTest, EachMimeDataMakesOneResourcePerAcceptingKindInTheRegistrysOr
     }
 }
 
+// Unset, the setting reads as its declared default, on, also in a store whose defaults were not
+// registered (as here): the program's default and this reader's are the same one.
 TEST_F(BuilderTest, TheSettingDecidesWhetherNewResourcesRunOnStart)
 {
+    struct Case
+    {
+        const char *name;
+        QVariant setting;
+        Action::Launch expected;
+    };
+    const Case cases[] = {
+        {"unset", QVariant(), Action::Launch::onStart},
+        {"off", false, Action::Launch::manually},
+        {"on", true, Action::Launch::onStart},
+        {"not a Bool", QStringLiteral("no"), Action::Launch::onStart},
+    };
     const auto mimeData = plainText(QStringLiteral("myapp://open"));
-    const auto manual = MultiActionTypeBuilder::buildActions(*mimeData);
-    ASSERT_EQ(manual.size(), 1);
-    EXPECT_EQ(manual.first()->launch(), Action::Launch::manually);
-
-    setAutomaticByDefault(true);
-    const auto automatic = MultiActionTypeBuilder::buildActions(*mimeData);
-    ASSERT_EQ(automatic.size(), 1);
-    EXPECT_EQ(automatic.first()->launch(), Action::Launch::onStart);
-    const auto fromUrl = MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("myapp://open")));
-    ASSERT_EQ(fromUrl.size(), 1);
-    EXPECT_TRUE(fromUrl.first()->isAutomatic());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResourceDefaults::setting(ResourceDefaultsKey::resourcesAreAutomaticallyByDefault).setValue(c.setting);
+        const auto fromData = MultiActionTypeBuilder::buildActions(*mimeData);
+        ASSERT_EQ(fromData.size(), 1);
+        EXPECT_EQ(fromData.first()->launch(), c.expected);
+        const auto fromUrl = MultiActionTypeBuilder::buildActions(QUrl(QStringLiteral("myapp://open")));
+        ASSERT_EQ(fromUrl.size(), 1);
+        EXPECT_EQ(fromUrl.first()->launch(), c.expected);
+    }
 }
 
 TEST_F(BuilderTest, AUrlMakesOneResourcePerKindThatBuildsFromIt)

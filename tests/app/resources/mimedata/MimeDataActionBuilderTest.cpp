@@ -149,9 +149,12 @@ TEST_F(MimeDataActionBuilderTest, EachFormFromOutsideBecomesTheRightKinds)
 
 TEST_F(MimeDataActionBuilderTest, NewResourcesFollowTheAutomaticSettingAndHaveFreshIdentifiers)
 {
-    for (const bool automatic : {false, true}) {
-        SCOPED_TRACE(automatic);
-        platform::UserDefaults::standard().setValue(MultiActionTypeBuilder::automaticByDefaultKey(), automatic);
+    // Unset is the declared default, on, whether or not the defaults were registered.
+    for (const std::optional<bool> setting : {std::optional(false), std::optional(true), std::optional<bool>()}) {
+        const bool automatic = setting.value_or(true);
+        SCOPED_TRACE(setting ? (automatic ? "on" : "off") : "unset");
+        platform::UserDefaults::standard().setValue(
+            MultiActionTypeBuilder::automaticByDefaultKey(), setting ? QVariant(*setting) : QVariant());
         const auto data = text(u"myapp://open"_s);
         const MimeDataActions first = MimeDataActionBuilderController(*data).buildActions();
         const MimeDataActions second = MimeDataActionBuilderController(*data).buildActions();
