@@ -144,6 +144,13 @@ void timedRuns(benchmark::State &state, const QString &program, const QStringLis
         state.counters["x_floor"] = mean / floorSeconds;
 }
 
+// The client timed: the one built beside this benchmark, or QUILLARY_BENCH_CLI (an earlier
+// build, to compare).
+QString cliProgram()
+{
+    return qEnvironmentVariable("QUILLARY_BENCH_CLI", QStringLiteral(QUILLARY_CLI));
+}
+
 void GdbusPing(benchmark::State &state)
 {
     timedRuns(state, QStringLiteral("gdbus"),
@@ -155,17 +162,17 @@ void GdbusPing(benchmark::State &state)
 
 void CliPluginFolder(benchmark::State &state)
 {
-    timedRuns(state, QStringLiteral(QUILLARY_CLI), {QStringLiteral("plugin-folder")}, false);
+    timedRuns(state, cliProgram(), {QStringLiteral("plugin-folder")}, false);
 }
 
 void CliListJson(benchmark::State &state)
 {
-    timedRuns(state, QStringLiteral(QUILLARY_CLI), {QStringLiteral("list"), QStringLiteral("--json")}, false);
+    timedRuns(state, cliProgram(), {QStringLiteral("list"), QStringLiteral("--json")}, false);
 }
 
 void CliSearchJson(benchmark::State &state)
 {
-    timedRuns(state, QStringLiteral(QUILLARY_CLI),
+    timedRuns(state, cliProgram(),
         {QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("client 421")}, false);
 }
 
@@ -186,7 +193,7 @@ void CliSearchJsonRows(benchmark::State &state)
     const QString query = QString::fromLatin1(sized.query);
     state.SetLabel(QStringLiteral("about %1 rows: %2").arg(sized.aboutRows).arg(query).toStdString());
     state.counters["rows"] = double(served->service->commands().find(query).size());
-    timedRuns(state, QStringLiteral(QUILLARY_CLI), {QStringLiteral("search"), QStringLiteral("--json"), query}, false);
+    timedRuns(state, cliProgram(), {QStringLiteral("search"), QStringLiteral("--json"), query}, false);
 }
 
 // One call asked of the service from another connection of this process, until the answer is
