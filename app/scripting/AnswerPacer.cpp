@@ -45,6 +45,8 @@ void AnswerPacer::forget(const QString &caller)
     m_outTotal -= out->size();
     m_out.erase(out);
     next();
+    if (m_outTotal == 0)
+        Q_EMIT allRead();
 }
 
 qsizetype AnswerPacer::waitingCount() const
@@ -115,4 +117,6 @@ void AnswerPacer::read(const QString &caller, quint64 ticket)
     if (found->isEmpty())
         m_out.erase(found);
     next();
+    if (m_outTotal == 0)
+        Q_EMIT allRead();
 }

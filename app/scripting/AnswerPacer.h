@@ -46,6 +46,11 @@ public:
     qsizetype waitingCount() const;
     qsizetype outCount() const { return m_outTotal; }
 
+Q_SIGNALS:
+    // The last answer out was read (or its caller left): no large answer is held anywhere now,
+    // neither in the making nor in a connection's queue.
+    void allRead();
+
 private:
     void next();
     void sent(const QString &caller, quint64 ticket);

@@ -124,12 +124,16 @@ void ScriptingService::Private::managedObjects(const RequestPointer &request)
         const QDBusMessage reply = request->message().createReply(QVariant::fromValue(
             ManagedObjects {[tree = std::move(tree)](QDBusArgument &argument) { writeTree(argument, *tree); }}));
         ++m_treeAnswers;
+        m_trimAfterRead = true;
         platform::onFinished(platform::runAsync(m_treeWriter,
                                  [reply, connection = request->connection()]() mutable { connection.send(reply); }),
             this, [this, sent] {
                 sent();
                 if (--m_treeAnswers > 0)
                     return;
+                // The copy of the store is let go with its last answer: kept until the next
+                // change, it held the store's texts twice over for as long as nothing changed.
+                m_tree.reset();
                 // Sent after the answer: the connection sends in the order it was handed messages.
                 for (const QDBusMessage &signal : std::exchange(m_heldSignals, {}))
                     m_connection.send(signal);

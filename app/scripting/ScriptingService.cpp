@@ -13,6 +13,10 @@
 #include <QDBusPendingReply>
 #include <QSet>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 // The service: its requests' way from the bus through the queue to the object they name, the
 // introspection of the tree, and the program's integration. The commands of the root are in
 // ScriptingRoot.cpp, the properties in ScriptingProperties.cpp, the tree and its signals in
@@ -38,6 +42,13 @@ QString dbusErrorName(const Error &error)
 } // namespace ScriptingBus
 
 namespace {
+
+void giveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 CommandQueue::Kind kindOf(const QDBusMessage &message)
 {
@@ -132,6 +143,15 @@ ScriptingService::Private::Private(ScriptingService &service, App &app, QDBusCon
     // One at a time: each answer is a message of tens of megabytes for a large store.
     m_treeWriter.setMaxThreadCount(1);
     connect(m_callers, &CallerWatch::left, this, [this](const QString &caller) { callerLeft(caller); });
+    connect(m_pacer, &AnswerPacer::allRead, this, [this] {
+        if (!std::exchange(m_trimAfterRead, false))
+            return;
+        // A whole tree is tens of megabytes made and freed on the writer's thread (the answer's
+        // buffer grown in steps, its texts converted one by one): freed, it stays in the
+        // allocator's heaps, which glibc gives back only when asked. Asked on the writer, so
+        // the main thread does not walk the heaps.
+        m_treeWriter.start([] { giveBackFreedMemory(); });
+    });
 }
 
 ScriptingService::Private::~Private()
@@ -217,6 +237,11 @@ qsizetype ScriptingService::pendingRequestCount() const
 QThreadPool &ScriptingService::treeWriter()
 {
     return d->m_treeWriter;
+}
+
+bool ScriptingService::holdsTreeCopy() const
+{
+    return bool(d->m_tree);
 }
 
 QString ScriptingService::Private::introspect(const QString &path) const

@@ -63,6 +63,9 @@ public:
     // the main thread goes on (tests hold it to catch an answer between its call and its
     // sending). Signals wait until those answers are sent.
     QThreadPool &treeWriter();
+    // Whether it holds a copy of the store for answers of the whole tree: only while one is
+    // being made or sent.
+    bool holdsTreeCopy() const;
 
 private:
     friend class ScriptingRoot;

@@ -224,7 +224,8 @@ public:
     quint64 m_nextCall = 0;
     CallerWatch *m_callers;
     AnswerPacer *m_pacer;
-    // The whole tree as it stands, shared by the answers made until the store changes.
+    // The whole tree as it stood when asked, shared by the answers being made and sent at the
+    // time (until the store changes), let go with the last of them.
     std::shared_ptr<const TreeSnapshot> m_tree;
     // The scripting views' own launch arguments, by element identifier (never stored).
     QHash<QString, StringMap> m_launchArguments;
@@ -239,6 +240,8 @@ public:
     // the changes made after its answer was taken after that answer, never before it.
     int m_treeAnswers = 0;
     QList<QDBusMessage> m_heldSignals;
+    // Whether a whole tree was answered since the heap was last given back to the system.
+    bool m_trimAfterRead = false;
     // Last, so that it goes first: its destruction waits for an answer being written.
     QThreadPool m_treeWriter;
 

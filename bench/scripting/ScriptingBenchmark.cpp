@@ -8,6 +8,8 @@
 //     nothing of the store).
 //   CliListJson: `quillary-cli list --json`.
 //   CliSearchJson: `quillary-cli search --json QUERY`, workspaces and resources.
+//   CliSearchJsonRows/N: the same for queries of the generated store that answer about 100,
+//     1,000, 2,500 and 5,000 rows (rows: how many it answered).
 //   ListWorkspaceRowsCall, SearchRowsCall: the calls behind the two commands, asked from another
 //     connection of this process: the service's part and the bus, without a program's start.
 //   ListWorkspacesCall, SearchCall: the same answers as lists of dictionaries (aa{sv}, aa{ss}).
@@ -21,6 +23,11 @@
 //     when nothing has to be written.
 //   GetManagedObjectsBare: the whole tree asked of the service by the same bare peer that asks
 //     the floor, so that the two differ only in who answers.
+//   TreeMemory: the resident memory of this process (the service) before the whole tree is
+//     first asked by another process (this benchmark started again as a bare client), at its
+//     peak while the last of three answers was made and sent, and once it was sent and read
+//     (kept_MiB: after the last against before the first). Before the tree's other cases,
+//     whose client in this process reads the answers here.
 //   PingCall: Scripting1.Ping asked from another connection of this process: the floor of the
 //     calls below (x_ping).
 //   RenameWorkspaceCall, RenameResourceCall: Properties.Set of a workspace's and a resource's
@@ -137,6 +144,13 @@ void timedRuns(benchmark::State &state, const QString &program, const QStringLis
         state.counters["x_floor"] = mean / floorSeconds;
 }
 
+// The client timed: the one built beside this benchmark, or QUILLARY_BENCH_CLI (an earlier
+// build, to compare).
+QString cliProgram()
+{
+    return qEnvironmentVariable("QUILLARY_BENCH_CLI", QStringLiteral(QUILLARY_CLI));
+}
+
 void GdbusPing(benchmark::State &state)
 {
     timedRuns(state, QStringLiteral("gdbus"),
@@ -148,18 +162,38 @@ void GdbusPing(benchmark::State &state)
 
 void CliPluginFolder(benchmark::State &state)
 {
-    timedRuns(state, QStringLiteral(QUILLARY_CLI), {QStringLiteral("plugin-folder")}, false);
+    timedRuns(state, cliProgram(), {QStringLiteral("plugin-folder")}, false);
 }
 
 void CliListJson(benchmark::State &state)
 {
-    timedRuns(state, QStringLiteral(QUILLARY_CLI), {QStringLiteral("list"), QStringLiteral("--json")}, false);
+    timedRuns(state, cliProgram(), {QStringLiteral("list"), QStringLiteral("--json")}, false);
 }
 
 void CliSearchJson(benchmark::State &state)
 {
-    timedRuns(state, QStringLiteral(QUILLARY_CLI),
+    timedRuns(state, cliProgram(),
         {QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("client 421")}, false);
+}
+
+// Queries of the generated store by the number of rows they answer (workspaces "Client N",
+// resources "Report N" at /home/someone/client-W/report-R.odt).
+struct SizedQuery
+{
+    const char *query;
+    int aboutRows;
+};
+// Each number matches the workspaces whose name holds it, and the resources of the workspaces
+// not archived whose report number does (the matcher scores each word on its own).
+const SizedQuery sizedQueries[] = {{"99 19 29 39 49", 100}, {"42", 1000}, {"12 13 14", 2500}, {"7", 5000}};
+
+void CliSearchJsonRows(benchmark::State &state)
+{
+    const SizedQuery &sized = sizedQueries[state.range(0)];
+    const QString query = QString::fromLatin1(sized.query);
+    state.SetLabel(QStringLiteral("about %1 rows: %2").arg(sized.aboutRows).arg(query).toStdString());
+    state.counters["rows"] = double(served->service->commands().find(query).size());
+    timedRuns(state, cliProgram(), {QStringLiteral("search"), QStringLiteral("--json"), query}, false);
 }
 
 // One call asked of the service from another connection of this process, until the answer is
@@ -472,6 +506,65 @@ void GetManagedObjectsBare(benchmark::State &state)
         state.counters["x_tree_floor"] = total / double(state.iterations()) / treeFloorSeconds;
 }
 
+// A line of /proc/self/status in MiB (VmRSS, VmHWM).
+double statusMiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void TreeMemory(benchmark::State &state)
+{
+    double before = 0, peak = 0, after = 0;
+    for (auto _ : state) {
+        // The peak counted from here on.
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        if (before == 0)
+            before = statusMiB("VmRSS");
+        QProcess client;
+        QElapsedTimer timer;
+        timer.start();
+        client.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--tree-client")});
+        if (!waitFor([&client] { return client.state() == QProcess::NotRunning; }) || client.exitCode() != 0) {
+            state.SkipWithError("the tree client failed");
+            break;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        // The service hears that the answer was sent and read on its main thread a moment
+        // later (the pacer's Ping to the caller, who has left by now): served until then.
+        QElapsedTimer settle;
+        settle.start();
+        waitFor([&settle] { return settle.elapsed() > 500; });
+        peak = statusMiB("VmHWM");
+        after = statusMiB("VmRSS");
+    }
+    state.counters["rss_before_MiB"] = before;
+    state.counters["peak_MiB"] = peak;
+    state.counters["rss_after_MiB"] = after;
+    state.counters["kept_MiB"] = after - before;
+}
+
+// The client of TreeMemory: the whole tree asked once by a bare peer, read and dropped.
+int treeClient()
+{
+    const BareConnection client;
+    return client.call(ScriptingService::serviceName().toStdString(), ScriptingService::rootPath().toUtf8().constData(),
+               objectManager, "GetManagedObjects")
+            < 0
+        ? 1
+        : 0;
+}
+
 void GetManagedObjects(benchmark::State &state)
 {
     const double mean = timedCalls(
@@ -540,12 +633,14 @@ void SearchCall(benchmark::State &state)
 
 BENCHMARK(GdbusPing)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(CliPluginFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(CliSearchJsonRows)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(CliListJson)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(CliSearchJson)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ListWorkspaceRowsCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SearchRowsCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ListWorkspacesCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SearchCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(TreeMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(TreeMessageFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(GetManagedObjectsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(GetManagedObjects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -559,6 +654,8 @@ BENCHMARK(RenameBurst)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--tree-client")
+        return treeClient();
     if (!bench::onPrivateBus(argc, argv))
         return 1;
     QTemporaryDir home;

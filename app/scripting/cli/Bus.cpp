@@ -14,6 +14,66 @@
 
 namespace quillary_cli {
 
+std::string Reply::wireBody(bool *littleEndian) const
+{
+    if (!m_message)
+        return {};
+    char *bytes = nullptr;
+    int length = 0;
+    if (!dbus_message_marshal(m_message, &bytes, &length))
+        return {};
+    const std::string whole(bytes, std::size_t(length));
+    dbus_free(bytes);
+    // The fixed header (byte order, type, flags, version, body length, serial), the header
+    // fields' array, padding to eight, the body.
+    if (whole.size() < 16)
+        return {};
+    *littleEndian = whole[0] == 'l';
+    WireReader header(std::string_view(whole).substr(12, 4), *littleEndian);
+    const std::size_t start = (16 + std::size_t(header.readUint32()) + 7) / 8 * 8;
+    if (!header.ok() || start > whole.size())
+        return {};
+    return whole.substr(start);
+}
+
+void WireReader::align(std::size_t n)
+{
+    const std::size_t to = (m_at + n - 1) / n * n;
+    if (!m_ok || to > m_body.size()) {
+        m_ok = false;
+        return;
+    }
+    m_at = to;
+}
+
+std::uint32_t WireReader::readUint32()
+{
+    align(4);
+    if (!m_ok || m_body.size() - m_at < 4) {
+        m_ok = false;
+        return 0;
+    }
+    const auto *byte = reinterpret_cast<const unsigned char *>(m_body.data() + m_at);
+    m_at += 4;
+    return m_littleEndian ? std::uint32_t(byte[0]) | std::uint32_t(byte[1]) << 8 | std::uint32_t(byte[2]) << 16
+            | std::uint32_t(byte[3]) << 24
+                          : std::uint32_t(byte[3]) | std::uint32_t(byte[2]) << 8 | std::uint32_t(byte[1]) << 16
+            | std::uint32_t(byte[0]) << 24;
+}
+
+std::string_view WireReader::readString()
+{
+    const std::uint32_t length = readUint32();
+    // The text and its nul.
+    if (!m_ok || m_body.size() - m_at < std::size_t(length) + 1 || m_body[m_at + length] != '\0') {
+        m_ok = false;
+        return {};
+    }
+    const std::string_view text = m_body.substr(m_at, length);
+    m_at += std::size_t(length) + 1;
+    return text;
+}
+
 std::string workspacePath(std::string_view identifier)
 {
     return std::string(root) + "/workspace/" + ObjectPathLabel::escapeUtf8(identifier);

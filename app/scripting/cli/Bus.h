@@ -8,6 +8,7 @@
 
 #include <dbus/dbus.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -98,6 +99,14 @@ public:
     const std::string &errorMessage() const { return m_errorMessage; }
     // An iterator at its first argument; false when it has none.
     bool begin(DBusMessageIter *iter) const { return m_message && dbus_message_iter_init(m_message, iter); }
+    std::string_view signature() const
+    {
+        const char *text = m_message ? dbus_message_get_signature(m_message) : nullptr;
+        return text ? std::string_view(text) : std::string_view();
+    }
+    // Its body as it stands on the wire (libdbus checked it whole when it arrived), for
+    // WireReader; empty when there is none.
+    std::string wireBody(bool *littleEndian) const;
 
 private:
     DBusMessage *m_message = nullptr;
@@ -207,6 +216,34 @@ long long readInteger(DBusMessageIter *iter);
 // Calls the method and answers its exit status; `done` receives a successful reply.
 int run(const Client &client, const char *method, const std::vector<Argument> &arguments,
     const std::function<int(const Reply &)> &done);
+
+// Reads a message body as it stands on the wire, for answers of many rows of fixed fields: a
+// field costs a few loads here, where libdbus's iterators cost a few calls and checks. Every
+// read is bounded by the body; a read past it, or a value not as the wire format lays it out,
+// makes the reader fail (ok() false) and answer empty values from then on.
+class WireReader
+{
+public:
+    WireReader(std::string_view body, bool littleEndian)
+        : m_body(body)
+        , m_littleEndian(littleEndian)
+    { }
+
+    bool ok() const { return m_ok; }
+    std::size_t position() const { return m_at; }
+    // Skips the padding to a multiple of n bytes (from the body's start, which lies on a
+    // multiple of eight in the message).
+    void align(std::size_t n);
+    std::uint32_t readUint32();
+    // A string, object path's or signature's text is a length, the bytes and a nul.
+    std::string_view readString();
+
+private:
+    std::string_view m_body;
+    bool m_littleEndian;
+    std::size_t m_at = 0;
+    bool m_ok = true;
+};
 
 bool firstBool(const Reply &reply);
 

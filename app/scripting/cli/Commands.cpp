@@ -6,6 +6,7 @@
 #include "framework/foundation/Utf8.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -129,10 +130,32 @@ struct SearchRow
     std::string_view details;
 };
 
-// The rows of SearchRows, a(ssss), read as they stand in the message.
-std::vector<SearchRow> searchRows(const Reply &reply)
+// The rows of SearchRows, a(ssss), read as they stand in the message; their texts point into
+// `body`, which holds the message's body when it could be read from the wire.
+std::vector<SearchRow> searchRows(const Reply &reply, std::string &body)
 {
     std::vector<SearchRow> rows;
+    bool littleEndian = true;
+    if (reply.signature() == "a(ssss)" && !(body = reply.wireBody(&littleEndian)).empty()) {
+        // The array's length in bytes, the padding to its first structure, then each
+        // structure on a multiple of eight.
+        WireReader reader(body, littleEndian);
+        const std::uint32_t length = reader.readUint32();
+        reader.align(8);
+        const std::size_t end = reader.position() + length;
+        rows.reserve(length / 48);
+        while (reader.ok() && reader.position() < end) {
+            reader.align(8);
+            SearchRow row;
+            for (std::string_view *text : {&row.identifier, &row.kind, &row.title, &row.details})
+                *text = reader.readString();
+            rows.push_back(row);
+        }
+        if (reader.ok() && reader.position() == end)
+            return rows;
+        // Not laid out as read: what libdbus reads of it.
+        rows.clear();
+    }
     forEachElement(reply, [&rows](DBusMessageIter *element) {
         if (dbus_message_iter_get_arg_type(element) != DBUS_TYPE_STRUCT)
             return;
@@ -180,7 +203,8 @@ int search(const Client &client, const Parsed &parsed)
         reply = client.call(std::string(root), scripting, workspacesOnly ? "SearchForWorkspaces" : "Search", {{query}});
     if (reply.isError())
         return reportError(reply);
-    const std::vector<SearchRow> rows = dictionaries ? searchRowsFromDictionaries(reply) : searchRows(reply);
+    std::string body;
+    const std::vector<SearchRow> rows = dictionaries ? searchRowsFromDictionaries(reply) : searchRows(reply, body);
     if (json) {
         // Keys in the order a JSON document sorts them.
         JsonListWriter writer(rows.size());

@@ -41,6 +41,16 @@ TEST_F(ScriptingFixture, CliListsAndSearches)
         expected.append(record.value(QStringLiteral("identifier")));
     EXPECT_EQ(found, expected);
     EXPECT_EQ(found.first(), QStringLiteral("w-2"));
+    // Every field of every row, as the service's records hold them.
+    QList<StringMap> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(search.out.toUtf8()).array()) {
+        StringMap fields;
+        for (const QString &key : row.toObject().keys())
+            fields.insert(key, row.toObject().value(key).toString());
+        rows.append(fields);
+    }
+    EXPECT_EQ(rows, qdbus_cast<StringMapList>(direct.arguments().value(0).value<QDBusArgument>()));
+    EXPECT_EQ(rows.size(), 2);
     const CliRun workspaces = cli({QStringLiteral("search"), QStringLiteral("--workspaces"), QStringLiteral("writ")});
     EXPECT_EQ(workspaces.out, QStringLiteral("workspace\tw-1\tWriting\t\n"));
     // A query that begins with dashes, after "--".

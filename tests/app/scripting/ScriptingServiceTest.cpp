@@ -159,6 +159,34 @@ TEST_F(ScriptingFixture, TheTreeHoldsEveryWorkspaceAndResourceWithItsProperties)
     EXPECT_EQ(separator.value(QStringLiteral("Name")).toString(), QStringLiteral("Later"));
 }
 
+TEST_F(ScriptingFixture, TheTreesCopyOfTheStoreIsLetGoOnceItsAnswerIsSent)
+{
+    PoolHold hold(service->treeWriter());
+    QDBusPendingCall tree
+        = send(root, QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"));
+    // Taken: the store is copied for the answer, which waits for its writer.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return service->holdsTreeCopy(); }, 60s));
+    hold.release();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return tree.isFinished(); }, 60s));
+    ASSERT_EQ(tree.reply().type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !service->holdsTreeCopy(); }, 10s));
+    // The next answer copies the store again, as it stands then.
+    ASSERT_EQ(setProperty(workspacePath(QStringLiteral("w-1")), workspaceInterface, QStringLiteral("Name"),
+                  QStringLiteral("Renamed"))
+                  .type(),
+        QDBusMessage::ReplyMessage);
+    const QDBusMessage again
+        = call(root, QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"));
+    ASSERT_EQ(again.type(), QDBusMessage::ReplyMessage);
+    const ManagedObjects objects = qdbus_cast<ManagedObjects>(again.arguments().value(0).value<QDBusArgument>());
+    EXPECT_EQ(objects.value(QDBusObjectPath(workspacePath(QStringLiteral("w-1"))))
+                  .value(workspaceInterface)
+                  .value(QStringLiteral("Name"))
+                  .toString(),
+        QStringLiteral("Renamed"));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !service->holdsTreeCopy(); }, 10s));
+}
+
 TEST_F(ScriptingFixture, TheTreeIsTheStoreAtItsCallWhileLaterCallsAreAnsweredFirst)
 {
     // The writer of big answers is held: the tree's call is taken, its answer not yet written.
