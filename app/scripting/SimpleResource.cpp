@@ -4,12 +4,11 @@
 #include "app/model/Application.h"
 #include "app/model/PathAndText.h"
 #include "app/model/Separator.h"
+#include "app/resources/ResourceDefaultsKey.h"
 #include "app/resources/kinds/ActionBuilder.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
-#include "app/resources/kinds/MultiActionTypeBuilder.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "app/scripting/ScriptingError.h"
-#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QUuid>
@@ -25,9 +24,7 @@ QString tr(const char *text)
 
 bool automaticByDefault()
 {
-    // Registered with true by the settings; unregistered counts as true too.
-    const QVariant value = platform::UserDefaults::standard().value(MultiActionTypeBuilder::automaticByDefaultKey());
-    return value.isValid() ? value.toBool() : true;
+    return ResourceDefaults::setting(ResourceDefaultsKey::resourcesAreAutomaticallyByDefault).toBool();
 }
 
 SimpleResource newResource(const QString &name, ActionTypePointer kind)
