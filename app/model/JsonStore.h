@@ -35,7 +35,8 @@ concept JsonStorable = requires(const T &item, const QJsonObject &dictionary)
 // (JsonFile::arrayElementTexts()) or in any other way (JsonFile::arrayElementTextsInAnyLayout():
 // an import, a sync, a hand edit), is parsed element by element on workers while the items are
 // built, so that the parsed file is never held whole beside the items; anything else is parsed
-// whole first.
+// whole first. The bytes read are let go once the load is done: what is kept of them is each
+// item's text, packed.
 //
 // Reading never fails as a whole; readStatus() tells the owner what happened, so that it
 // can keep a file that was not read whole from being overwritten:
@@ -63,7 +64,6 @@ public:
     {
         m_items = std::move(items);
         m_itemTexts.clear();
-        m_fileBytes.reset();
     }
 
     ReadStatus readStatus() const { return m_readStatus; }
@@ -75,18 +75,18 @@ public:
     // Whether the file was parsed element by element beside the building (an array of
     // objects in any layout) rather than whole first.
     bool wasReadByElement() const { return m_readByElement; }
-    // The file's text of each item, index for index with items(): a view into fileBytes(),
-    // or a null array where it is not known. Known only for a file laid out as this program
-    // writes it (JsonFile::arrayElementTexts()); an item's text is what its dictionary was
-    // read from, which is not always what the item writes (a form of an earlier version).
+    // The file's text of each item, packed (JsonFile::packedText()), index for index with
+    // items(), or a null array where it is not known; none unless the file was read by element
+    // and read whole. An item's text is what its dictionary was read from: in a file laid out
+    // as this program writes it that is not always what the item writes (a form of an earlier
+    // version); in any other layout it is kept only where the item writes that very dictionary
+    // (checked on the worker that built it), so that the text, encoded in the saves' layout, is
+    // what the item's form would be.
     const QList<QByteArray> &itemTexts() const { return m_itemTexts; }
-    // The bytes that itemTexts() view, shared; none when no text is known.
-    const std::shared_ptr<const QByteArray> &fileBytes() const { return m_fileBytes; }
-    // Hands the texts and their bytes over (the store keeps them no longer).
-    std::pair<QList<QByteArray>, std::shared_ptr<const QByteArray>> takeItemTexts()
-    {
-        return {std::exchange(m_itemTexts, {}), std::exchange(m_fileBytes, {})};
-    }
+    // Whether the texts are laid out as the saves write them (JsonFile::arrayElementTexts()).
+    bool itemTextsInSavesLayout() const { return m_textsInSavesLayout; }
+    // Hands the texts over (the store keeps them no longer).
+    QList<QByteArray> takeItemTexts() { return std::exchange(m_itemTexts, {}); }
 
     // Writes the items, pretty-printed and atomically.
     Result<void> save() const { return write(m_path, jsonArray(m_items)); }
@@ -122,8 +122,7 @@ private:
         }
         auto shared = std::make_shared<const QByteArray>(std::move(*bytes));
         // An array of objects is parsed element by element beside the building; anything else
-        // whole first. Only the texts of a file laid out as this program writes it are kept
-        // for the saves to write again as they are (another layout's would mix two in one file).
+        // whole first.
         QList<QByteArray> texts = JsonFile::arrayElementTexts(*shared);
         const bool isOurLayout = !texts.isEmpty();
         if (!isOurLayout)
@@ -163,40 +162,80 @@ private:
         }
     }
 
+    // An item built on a worker, and whether it writes the dictionary it was read from.
+    struct Checked
+    {
+        std::shared_ptr<T> item;
+        bool writesWhatWasRead = false;
+    };
+
+    // Whether the item's form is the dictionary it was built from (any thread, before the
+    // item is known elsewhere). The form is built afresh and let go: it is not kept.
+    static bool writesWhatWasRead(const T &item, const QJsonObject &dictionary)
+    {
+        if constexpr (requires { item.buildJsonObject(); })
+            return item.buildJsonObject() == dictionary;
+        else
+            return item.jsonObject() == dictionary;
+    }
+
     // Each element's dictionary is parsed from its text on a worker while the items before it
     // are built, and goes once its item is: only the slices in flight are ever held parsed.
     // An item type with a worker builder (T::workerBuilder(), made on the reading thread) is
-    // built on the workers too, except the items it leaves to this thread.
+    // built on the workers too, except the items it leaves to this thread. The workers also
+    // pack each element's text, which the item keeps in place of the file's bytes; in another
+    // layout only the texts of items that write what they were read from are kept.
     // An element that is not JSON makes the whole file unread, as a whole parse would.
-    void readElements(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts, bool keepTexts)
+    void readElements(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts, bool ourLayout)
     {
         JsonFile::ElementParse::Builder builder;
-        if constexpr (requires { T::workerBuilder(); })
+        if constexpr (requires { T::workerBuilder(); }) {
             builder = T::workerBuilder();
-        m_readByElement = true;
-        JsonFile::ElementParse parse(bytes, texts, std::move(builder));
-        m_items.reserve(texts.size());
-        QList<QByteArray> builtTexts;
-        builtTexts.reserve(texts.size());
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            Result<JsonFile::ElementParse::Element> element = parse.take(i);
-            if (!element) {
-                m_droppedItemCount = 0;
-                m_itemError.reset();
-                fail(element.error().localizedDescription());
-                return;
-            }
-            if (element->built.has_value()) {
-                m_items.append(std::any_cast<std::shared_ptr<T>>(std::move(element->built)));
-                builtTexts.append(texts.at(i));
-            } else if (build(element->dictionary)) {
-                builtTexts.append(texts.at(i));
+            if (!ourLayout) {
+                builder = [inner = std::move(builder)](const QJsonObject &dictionary) -> std::any {
+                    std::any built = inner(dictionary);
+                    if (!built.has_value())
+                        return built;
+                    auto item = std::any_cast<std::shared_ptr<T>>(std::move(built));
+                    const bool same = writesWhatWasRead(*item, dictionary);
+                    return Checked {std::move(item), same};
+                };
             }
         }
-        if (!keepTexts)
-            return;
-        m_fileBytes = std::move(bytes);
+        m_readByElement = true;
+        const qsizetype count = texts.size();
+        QList<QByteArray> builtTexts;
+        {
+            JsonFile::ElementParse parse(
+                std::move(bytes), std::move(texts), std::move(builder), JsonFile::ElementParse::Texts::packed);
+            m_items.reserve(count);
+            builtTexts.reserve(count);
+            for (qsizetype i = 0; i < count; ++i) {
+                Result<JsonFile::ElementParse::Element> element = parse.take(i);
+                if (!element) {
+                    m_droppedItemCount = 0;
+                    m_itemError.reset();
+                    fail(element.error().localizedDescription());
+                    return;
+                }
+                if (element->built.has_value()) {
+                    if (ourLayout) {
+                        m_items.append(std::any_cast<std::shared_ptr<T>>(std::move(element->built)));
+                        builtTexts.append(std::move(element->packedText));
+                    } else {
+                        Checked checked = std::any_cast<Checked>(std::move(element->built));
+                        m_items.append(std::move(checked.item));
+                        builtTexts.append(checked.writesWhatWasRead ? std::move(element->packedText) : QByteArray());
+                    }
+                } else if (build(element->dictionary)) {
+                    const bool keep = ourLayout || writesWhatWasRead(*m_items.last(), element->dictionary);
+                    builtTexts.append(keep ? std::move(element->packedText) : QByteArray());
+                }
+            }
+        }
+        // The parse held the last references to the file's bytes: they are gone by now.
         m_itemTexts = std::move(builtTexts);
+        m_textsInSavesLayout = ourLayout;
     }
 
     // Builds the item of one dictionary; one that cannot be built is dropped and logged, and
@@ -223,7 +262,6 @@ private:
         m_readError = why;
         m_items.clear();
         m_itemTexts.clear();
-        m_fileBytes.reset();
     }
 
     QString m_path;
@@ -234,5 +272,5 @@ private:
     int m_droppedItemCount = 0;
     bool m_readByElement = false;
     QList<QByteArray> m_itemTexts;
-    std::shared_ptr<const QByteArray> m_fileBytes;
+    bool m_textsInSavesLayout = false;
 };

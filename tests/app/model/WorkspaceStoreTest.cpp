@@ -472,7 +472,8 @@ TEST(WorkspaceStore, ASaveEncodesOnlyTheWorkspacesChangedSinceTheLast)
 }
 
 // A file this program wrote is not written again by loading it, and a save after a change
-// encodes only what changed; a file in another layout or form ends up as the saves write it.
+// encodes only what changed; a file in another layout or form ends up as the saves write it,
+// byte for byte the list's forms, from the texts as read where they are the forms.
 TEST(WorkspaceStore, ALoadKeepsTheFilesTextsOfTheWorkspacesUntilTheyChange)
 {
     const QString path = dataPath();
@@ -491,6 +492,13 @@ TEST(WorkspaceStore, ALoadKeepsTheFilesTextsOfTheWorkspacesUntilTheyChange)
     const QByteArray ours = readFile(path);
     ASSERT_TRUE(ours.contains("Workspace 3"));
     const QByteArray fixture = readFile(fixturePath(u"fixtures/workspaces-current.json"_s));
+    // Another program's file where one workspace lacks a key that its form writes: its text
+    // as read is not what it writes, so the first save writes its form.
+    QJsonArray missingKey = QJsonDocument::fromJson(ours).array();
+    QJsonObject third = missingKey.at(2).toObject();
+    ASSERT_TRUE(third.contains(u"isCustomIcon"_s));
+    third.remove(u"isCustomIcon"_s);
+    missingKey.replace(2, third);
 
     struct Case
     {
@@ -504,6 +512,8 @@ TEST(WorkspaceStore, ALoadKeepsTheFilesTextsOfTheWorkspacesUntilTheyChange)
         // Keys in another order: texts kept, but each is written as the saves encode it.
         {"the saves' layout, keys in another order", fixture, -1, 2},
         {"compact", QJsonDocument::fromJson(ours).toJson(QJsonDocument::Compact), 4, 1},
+        {"compact, a workspace missing a key its form writes", QJsonDocument(missingKey).toJson(QJsonDocument::Compact),
+            4, 1},
     };
     for (const Case &c : cases) {
         writeFile(path, c.file);
