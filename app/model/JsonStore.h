@@ -76,12 +76,10 @@ public:
     // objects in any layout) rather than whole first.
     bool wasReadByElement() const { return m_readByElement; }
     // The file's text of each item, packed (JsonFile::packedText()), index for index with
-    // items(), or a null array where it is not known; none unless the file was read by element
-    // and read whole. An item's text is what its dictionary was read from: in a file laid out
-    // as this program writes it that is not always what the item writes (a form of an earlier
-    // version); in any other layout it is kept only where the item writes that very dictionary
-    // (checked on the worker that built it), so that the text, encoded in the saves' layout, is
-    // what the item's form would be.
+    // items(); none unless the file was read by element. An item's text is what its dictionary
+    // was read from, which is not always what the item writes (a form of an earlier version, a
+    // key another program left out); in a file of another layout it is not laid out as the
+    // saves lay it out either.
     const QList<QByteArray> &itemTexts() const { return m_itemTexts; }
     // Whether the texts are laid out as the saves write them (JsonFile::arrayElementTexts()).
     bool itemTextsInSavesLayout() const { return m_textsInSavesLayout; }
@@ -162,46 +160,17 @@ private:
         }
     }
 
-    // An item built on a worker, and whether it writes the dictionary it was read from.
-    struct Checked
-    {
-        std::shared_ptr<T> item;
-        bool writesWhatWasRead = false;
-    };
-
-    // Whether the item's form is the dictionary it was built from (any thread, before the
-    // item is known elsewhere). The form is built afresh and let go: it is not kept.
-    static bool writesWhatWasRead(const T &item, const QJsonObject &dictionary)
-    {
-        if constexpr (requires { item.buildJsonObject(); })
-            return item.buildJsonObject() == dictionary;
-        else
-            return item.jsonObject() == dictionary;
-    }
-
     // Each element's dictionary is parsed from its text on a worker while the items before it
     // are built, and goes once its item is: only the slices in flight are ever held parsed.
     // An item type with a worker builder (T::workerBuilder(), made on the reading thread) is
     // built on the workers too, except the items it leaves to this thread. The workers also
-    // pack each element's text, which the item keeps in place of the file's bytes; in another
-    // layout only the texts of items that write what they were read from are kept.
+    // pack each element's text, which is kept in place of the file's bytes.
     // An element that is not JSON makes the whole file unread, as a whole parse would.
     void readElements(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts, bool ourLayout)
     {
         JsonFile::ElementParse::Builder builder;
-        if constexpr (requires { T::workerBuilder(); }) {
+        if constexpr (requires { T::workerBuilder(); })
             builder = T::workerBuilder();
-            if (!ourLayout) {
-                builder = [inner = std::move(builder)](const QJsonObject &dictionary) -> std::any {
-                    std::any built = inner(dictionary);
-                    if (!built.has_value())
-                        return built;
-                    auto item = std::any_cast<std::shared_ptr<T>>(std::move(built));
-                    const bool same = writesWhatWasRead(*item, dictionary);
-                    return Checked {std::move(item), same};
-                };
-            }
-        }
         m_readByElement = true;
         const qsizetype count = texts.size();
         QList<QByteArray> builtTexts;
@@ -219,17 +188,10 @@ private:
                     return;
                 }
                 if (element->built.has_value()) {
-                    if (ourLayout) {
-                        m_items.append(std::any_cast<std::shared_ptr<T>>(std::move(element->built)));
-                        builtTexts.append(std::move(element->packedText));
-                    } else {
-                        Checked checked = std::any_cast<Checked>(std::move(element->built));
-                        m_items.append(std::move(checked.item));
-                        builtTexts.append(checked.writesWhatWasRead ? std::move(element->packedText) : QByteArray());
-                    }
+                    m_items.append(std::any_cast<std::shared_ptr<T>>(std::move(element->built)));
+                    builtTexts.append(std::move(element->packedText));
                 } else if (build(element->dictionary)) {
-                    const bool keep = ourLayout || writesWhatWasRead(*m_items.last(), element->dictionary);
-                    builtTexts.append(keep ? std::move(element->packedText) : QByteArray());
+                    builtTexts.append(std::move(element->packedText));
                 }
             }
         }

@@ -115,8 +115,8 @@ void WorkspaceStore::load()
     // Each workspace keeps its text as it was read, packed: until it changes, a save writes
     // that text back instead of encoding its form on this thread, and a file laid out as the
     // saves write it that holds every workspace this way is not written again after loading.
-    // A file of another layout is written in the saves' layout once, on the writer, from the
-    // same texts (only those whose workspace writes what it was read from are kept).
+    // A file of another layout is written once in the saves' layout, on the writer, from the
+    // same texts: nothing of that is done on this thread.
     const QList<QByteArray> texts = m_jsonStore->takeItemTexts();
     const QList<WorkspacePointer> &items = m_jsonStore->items();
     m_encoded.clear();

@@ -19,6 +19,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -104,6 +106,31 @@ void BM_Load(benchmark::State &state)
     state.counters["peak_MB"] = peakMegabytes();
 }
 
+// The same file on one line, as another program lays it out: read element by element as well,
+// keeping the texts of the workspaces whose form is what they were read from (texts_kept).
+void BM_LoadCompact(benchmark::State &state)
+{
+    static const QString path = [] {
+        const QString compact = data().folder.path() + QStringLiteral("/compact.json");
+        QFile file(compact);
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(QJsonDocument::fromJson(data().bytes).toJson(QJsonDocument::Compact)) <= 0)
+            qFatal("Could not write the compact file");
+        return compact;
+    }();
+    qsizetype kept = 0;
+    for (auto _ : state) {
+        JsonStore<Workspace> store(path);
+        if (store.items().size() != 1000)
+            state.SkipWithError("not every workspace was read");
+        kept = std::count_if(store.itemTexts().cbegin(), store.itemTexts().cend(),
+            [](const QByteArray &text) { return !text.isNull(); });
+        benchmark::DoNotOptimize(store);
+    }
+    state.counters["texts_kept"] = double(kept);
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
 // The store's whole load as the program starts it: the items, each workspace's text kept and
 // the workspaces installed.
 void timeStoreLoad(benchmark::State &state, const Data &file)
@@ -185,6 +212,7 @@ void BM_SaveWrite(benchmark::State &state)
 // Load first: its peak_MB is the peak of the process up to the end of loading (the raw
 // bytes, the parsed document and the objects); later peaks include the other steps.
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCompact)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreLoadNamingPrograms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);

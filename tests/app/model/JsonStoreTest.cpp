@@ -393,10 +393,9 @@ TEST(JsonStore, AnArrayOfObjectsInAnotherLayoutReadsElementByElementAsAWholePars
 }
 
 // What a load keeps of a file is a fraction of it: the texts packed, not the file's bytes nor
-// each element's text as it is. A workspace of another layout whose form is not the dictionary
-// it was read from (here a key its form writes is missing) keeps no text, so that a save writes
-// its form; one laid out as the saves write it keeps its text as read.
-TEST(JsonStore, ALoadKeepsItsTextsPackedAndInAnotherLayoutOnlyWhereTheFormIsWhatWasRead)
+// each element's text as it is, in the saves' layout and on one line alike; each unpacks to the
+// dictionary it was read from, a key its form would write left out included.
+TEST(JsonStore, ALoadKeepsItsTextsPackedInAnyLayout)
 {
     registerTestKindReadingOn(true);
     QJsonArray array;
@@ -423,11 +422,8 @@ TEST(JsonStore, ALoadKeepsItsTextsPackedAndInAnotherLayoutOnlyWhereTheFormIsWhat
         for (qsizetype i = 0; i < array.size(); ++i) {
             const QByteArray &text = store.itemTexts().at(i);
             kept += text.size();
-            const bool formIsWhatWasRead = i % 50 != 7;
-            EXPECT_EQ(text.isNull(), !ours && !formIsWhatWasRead) << ours << " " << i;
-            if (!text.isNull()) {
-                EXPECT_EQ(QJsonDocument::fromJson(JsonFile::unpackedText(text)).object(), array.at(i).toObject()) << i;
-            }
+            ASSERT_FALSE(text.isNull()) << ours << " " << i;
+            EXPECT_EQ(QJsonDocument::fromJson(JsonFile::unpackedText(text)).object(), array.at(i).toObject()) << i;
         }
         EXPECT_LT(kept, bytes.size() / 4) << ours;
     }
