@@ -69,7 +69,11 @@ QByteArray packedText(QByteArrayView text)
         return {};
     // The fastest level: a workspace's text is mostly repeated keys and indentation, which even
     // that shrinks to about a tenth, and every text of a load is packed.
-    return qCompress(reinterpret_cast<const uchar *>(text.data()), qsizetype(text.size()), 1);
+    QByteArray packed = qCompress(reinterpret_cast<const uchar *>(text.data()), qsizetype(text.size()), 1);
+    // qCompress allocates for the worst case, more than the text itself, and only shortens the
+    // array: without this, a packed text would hold as much memory as the text.
+    packed.squeeze();
+    return packed;
 }
 
 QByteArray unpackedText(const QByteArray &packed)

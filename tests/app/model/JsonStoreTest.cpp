@@ -421,10 +421,11 @@ TEST(JsonStore, ALoadKeepsItsTextsPackedInAnyLayout)
         qsizetype kept = 0;
         for (qsizetype i = 0; i < array.size(); ++i) {
             const QByteArray &text = store.itemTexts().at(i);
-            kept += text.size();
+            kept += text.capacity();
             ASSERT_FALSE(text.isNull()) << ours << " " << i;
             EXPECT_EQ(QJsonDocument::fromJson(JsonFile::unpackedText(text)).object(), array.at(i).toObject()) << i;
         }
+        // The memory the texts hold, not only their length.
         EXPECT_LT(kept, bytes.size() / 4) << ours;
     }
 }
