@@ -93,9 +93,6 @@ void WorkspaceStore::load()
         const Application::ReadingMany reading;
         m_jsonStore = std::make_unique<JsonStore<Workspace>>(m_path);
     }
-    // The file's bytes and the slices parsed on the load's workers are gone by now, but their
-    // pages stay in the workers' arenas: handed back once, where the load's burst ends.
-    platform::releaseFreedMemory();
     m_keepUnreadableFile = false;
     m_damagedFile.reset();
     switch (m_jsonStore->readStatus()) {
