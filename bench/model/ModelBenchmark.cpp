@@ -95,19 +95,31 @@ void BM_BareParse(benchmark::State &state)
     state.counters["peak_MB"] = peakMegabytes();
 }
 
+// The memory the packed texts that a load keeps for the saves hold.
+double keptTextsMegabytes(const JsonStore<Workspace> &store)
+{
+    qsizetype bytes = 0;
+    for (const QByteArray &text : store.itemTexts())
+        bytes += text.capacity();
+    return double(bytes) / 1e6;
+}
+
 void BM_Load(benchmark::State &state)
 {
+    double kept = 0;
     for (auto _ : state) {
         JsonStore<Workspace> store(data().path);
         if (store.items().size() != 1000)
             state.SkipWithError("not every workspace was read");
+        kept = keptTextsMegabytes(store);
         benchmark::DoNotOptimize(store);
     }
     state.counters["peak_MB"] = peakMegabytes();
+    state.counters["texts_MB"] = kept;
 }
 
 // The same file on one line, as another program lays it out: read element by element as well,
-// keeping the texts of the workspaces whose form is what they were read from (texts_kept).
+// keeping every workspace's text as read, packed (texts_kept, texts_MB).
 void BM_LoadCompact(benchmark::State &state)
 {
     static const QString path = [] {
@@ -119,15 +131,18 @@ void BM_LoadCompact(benchmark::State &state)
         return compact;
     }();
     qsizetype kept = 0;
+    double keptMegabytes = 0;
     for (auto _ : state) {
         JsonStore<Workspace> store(path);
         if (store.items().size() != 1000)
             state.SkipWithError("not every workspace was read");
         kept = std::count_if(store.itemTexts().cbegin(), store.itemTexts().cend(),
             [](const QByteArray &text) { return !text.isNull(); });
+        keptMegabytes = keptTextsMegabytes(store);
         benchmark::DoNotOptimize(store);
     }
     state.counters["texts_kept"] = double(kept);
+    state.counters["texts_MB"] = keptMegabytes;
     state.counters["peak_MB"] = peakMegabytes();
 }
 
