@@ -240,6 +240,12 @@ Result<void> writeDataFile(const QString &path, const QByteArray &bytes, Damaged
 
 Result<void> writeDataFile(const QString &path, const QList<QByteArray> &parts, DamagedFile *damaged)
 {
+    return writeDataFile(path, parts.size(), [&parts](qsizetype index) { return parts.at(index); }, damaged);
+}
+
+Result<void> writeDataFile(
+    const QString &path, qsizetype count, const std::function<QByteArray(qsizetype)> &part, DamagedFile *damaged)
+{
     if (damaged && QFileInfo(damaged->path()).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) {
         Result<void> kept = damaged->keepBeforeWrite();
         if (!kept)
@@ -260,8 +266,14 @@ Result<void> writeDataFile(const QString &path, const QList<QByteArray> &parts, 
         return succeeded;
     };
     const bool written = step([&file] { return file.open(QIODevice::WriteOnly); })
-        && std::all_of(parts.cbegin(), parts.cend(),
-            [&](const QByteArray &part) { return step([&] { return file.write(part) == part.size(); }); })
+        && [&] {
+               for (qsizetype index = 0; index < count; ++index) {
+                   const QByteArray bytes = part(index);
+                   if (!step([&] { return file.write(bytes) == bytes.size(); }))
+                       return false;
+               }
+               return true;
+           }()
         && step([&file] { return commitWhole(file); });
     if (!written) {
         const QString why = code != 0 ? systemError(code) : file.errorString();

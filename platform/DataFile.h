@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The program's own data files (workspaces, statistics, settings, stores of the framework):
@@ -76,6 +77,10 @@ Result<void> writeDataFile(const QString &path, const QByteArray &bytes, Damaged
 // The same for a file made of parts, written one after the other (a large file whose parts are
 // kept separately need not be joined in memory first).
 Result<void> writeDataFile(const QString &path, const QList<QByteArray> &parts, DamagedFile *damaged = nullptr);
+// The same for parts made one at a time while the file is written (part(0) to part(count - 1)),
+// so that a file kept packed is never held whole unpacked.
+Result<void> writeDataFile(const QString &path, qsizetype count, const std::function<QByteArray(qsizetype)> &part,
+    DamagedFile *damaged = nullptr);
 
 // Makes a write past the file-size limit of the process (ulimit -f) fail with EFBIG, as a
 // write to a full disk does, instead of ending the process with SIGXFSZ: the save that hits

@@ -43,9 +43,15 @@ Result<void> writeAtomically(const QString &path, const QByteArray &bytes, platf
 
 Result<void> writeAtomically(const QString &path, const QList<QByteArray> &parts, platform::DamagedFile *damaged)
 {
+    return writeAtomically(path, parts.size(), [&parts](qsizetype index) { return parts.at(index); }, damaged);
+}
+
+Result<void> writeAtomically(
+    const QString &path, qsizetype count, const std::function<QByteArray(qsizetype)> &part, platform::DamagedFile *damaged)
+{
     // A failure to make the folder shows in the write.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    Result<void> written = platform::writeDataFile(path, parts, damaged);
+    Result<void> written = platform::writeDataFile(path, count, part, damaged);
     if (!written) {
         qCWarning(lcStore).noquote() << "Error while writing the file:" << path << written.error().localizedDescription();
         // Still cannotSaveDataToFile, with the reason the data file gave (a full disk, no
@@ -55,6 +61,29 @@ Result<void> writeAtomically(const QString &path, const QList<QByteArray> &parts
             cannotSave.localizedDescription() + QLatin1Char(' ') + written.error().localizedDescription()));
     }
     return {};
+}
+
+QByteArray packedText(QByteArrayView text)
+{
+    if (text.isNull())
+        return {};
+    // The fastest level: a workspace's text is mostly repeated keys and indentation, which even
+    // that shrinks to about a tenth, and every text of a load is packed.
+    QByteArray packed = qCompress(reinterpret_cast<const uchar *>(text.data()), qsizetype(text.size()), 1);
+    // qCompress allocates for the worst case, more than the text itself, and only shortens the
+    // array: without this, a packed text would hold as much memory as the text.
+    packed.squeeze();
+    return packed;
+}
+
+QByteArray unpackedText(const QByteArray &packed)
+{
+    if (packed.isNull())
+        return {};
+    QByteArray text = qUncompress(packed);
+    // An empty element text cannot be packed by this program; should unpacking fail, the null
+    // answer makes the caller encode the element's form instead.
+    return text.isEmpty() ? QByteArray() : text;
 }
 
 QByteArray encodedArrayElement(const QJsonObject &object)
@@ -79,22 +108,35 @@ QByteArray encodedArrayElement(const QJsonObject &object)
 
 QList<QByteArray> arrayFileParts(const QList<QByteArray> &elements)
 {
+    const qsizetype count = arrayFilePartCount(elements.size());
+    QList<QByteArray> parts;
+    parts.reserve(count);
+    const auto element = [&elements](qsizetype i) { return elements.at(i); };
+    for (qsizetype index = 0; index < count; ++index)
+        parts.append(arrayFilePart(index, elements.size(), element));
+    return parts;
+}
+
+qsizetype arrayFilePartCount(qsizetype count)
+{
+    // "[\n", then each element with ",\n" between them, then "\n]\n"; an empty array is one part.
+    return count == 0 ? 1 : 2 * count + 1;
+}
+
+QByteArray arrayFilePart(qsizetype index, qsizetype count, const std::function<QByteArray(qsizetype)> &element)
+{
     static const QByteArray opening = QByteArrayLiteral("[\n");
     static const QByteArray separator = QByteArrayLiteral(",\n");
     static const QByteArray closing = QByteArrayLiteral("\n]\n");
     static const QByteArray empty = QByteArrayLiteral("[\n]\n");
-    if (elements.isEmpty())
-        return {empty};
-    QList<QByteArray> parts;
-    parts.reserve(elements.size() * 2 + 1);
-    parts.append(opening);
-    for (qsizetype i = 0; i < elements.size(); ++i) {
-        if (i > 0)
-            parts.append(separator);
-        parts.append(elements.at(i));
-    }
-    parts.append(closing);
-    return parts;
+    if (count == 0)
+        return empty;
+    if (index == 0)
+        return opening;
+    if (index == 2 * count)
+        return closing;
+    // Parts 1, 3, 5... are the elements; the separators sit between them.
+    return index % 2 == 1 ? element(index / 2) : separator;
 }
 
 namespace {
@@ -211,7 +253,8 @@ using ParsedSlice = QList<Result<ElementParse::Element>>;
 
 // Parses the slice's elements and, with a builder, builds each one, letting go of the
 // dictionary of every element it built: only what is still to be built is held parsed.
-ParsedSlice parseSlice(const QList<QByteArray> &texts, qsizetype from, qsizetype to, const ElementParse::Builder &builder)
+ParsedSlice parseSlice(const QList<QByteArray> &texts, qsizetype from, qsizetype to, const ElementParse::Builder &builder,
+    ElementParse::Texts keep)
 {
     ParsedSlice parsed;
     parsed.reserve(to - from);
@@ -227,8 +270,10 @@ ParsedSlice parseSlice(const QList<QByteArray> &texts, qsizetype from, qsizetype
                 JsonCodingError::DataCorrupted, QStringLiteral("the array holds a value that is not an object"))));
             continue;
         }
-        ElementParse::Element element {value->toObject(), {}};
+        ElementParse::Element element {value->toObject(), {}, {}};
         value = QJsonValue();
+        if (keep == ElementParse::Texts::packed)
+            element.packedText = packedText(text);
         if (builder) {
             element.built = builder(element.dictionary);
             if (element.built.has_value())
@@ -264,6 +309,7 @@ struct ElementParse::Private
     std::shared_ptr<const QByteArray> bytes;
     std::shared_ptr<const QList<QByteArray>> texts;
     std::shared_ptr<const Builder> builder;
+    Texts keep = Texts::dropped;
     QList<Slice> slices;
     // Slices handed to the workers so far, and how many may be ahead of the one taken: two
     // for each worker, so that none waits for the caller.
@@ -286,19 +332,20 @@ struct ElementParse::Private
             const qsizetype from = started * sliceSize;
             const qsizetype to = std::min(from + sliceSize, texts->size());
             slice.parsed = platform::runAsync(worker(started),
-                [bytes = bytes, texts = texts, builder = builder, taken = slice.taken, from, to]() -> ParsedSlice {
+                [bytes = bytes, texts = texts, builder = builder, keep = keep, taken = slice.taken, from, to]() -> ParsedSlice {
                     if (taken->exchange(true))
                         return {};
-                    return parseSlice(*texts, from, to, *builder);
+                    return parseSlice(*texts, from, to, *builder, keep);
                 });
         }
     }
 };
 
-ElementParse::ElementParse(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts, Builder builder)
+ElementParse::ElementParse(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts, Builder builder, Texts keep)
     : d(std::make_unique<Private>())
 {
     d->bytes = std::move(bytes);
+    d->keep = keep;
     d->texts = std::make_shared<const QList<QByteArray>>(std::move(texts));
     const qsizetype workers = workerCount(bool(builder));
     d->builder = std::make_shared<const Builder>(std::move(builder));
@@ -331,7 +378,8 @@ Result<ElementParse::Element> ElementParse::take(qsizetype index)
         Private::Slice &wanted = d->slices[slice];
         if (!wanted.taken->exchange(true)) {
             // The caller builds what it parses itself: the builder is for the workers.
-            d->current = parseSlice(*d->texts, slice * sliceSize, std::min((slice + 1) * sliceSize, d->texts->size()), {});
+            d->current = parseSlice(
+                *d->texts, slice * sliceSize, std::min((slice + 1) * sliceSize, d->texts->size()), {}, d->keep);
         } else {
             d->current = wanted.parsed.takeResult();
         }
@@ -343,7 +391,7 @@ Result<ElementParse::Element> ElementParse::take(qsizetype index)
     Result<Element> &element = d->current[index - slice * sliceSize];
     if (!element)
         return failure(element.error());
-    return Element {element->dictionary, std::move(element->built)};
+    return Element {element->dictionary, std::move(element->built), std::move(element->packedText)};
 }
 
 QString keptPlace(const platform::DamagedFile &damaged)

@@ -43,6 +43,15 @@ ReadResult read(const QString &path);
 Result<void> writeAtomically(const QString &path, const QByteArray &bytes, platform::DamagedFile *damaged = nullptr);
 Result<void> writeAtomically(
     const QString &path, const QList<QByteArray> &parts, platform::DamagedFile *damaged = nullptr);
+// The same with parts made one at a time while the file is written (platform::writeDataFile()).
+Result<void> writeAtomically(const QString &path, qsizetype count, const std::function<QByteArray(qsizetype)> &part,
+    platform::DamagedFile *damaged = nullptr);
+
+// An element's text as a store keeps it between saves: packed (zlib, fast), a fraction of its
+// size, since the texts of every workspace are kept for as long as the program runs. A null
+// text packs to a null one, and a null one unpacks to a null one.
+QByteArray packedText(QByteArrayView text);
+QByteArray unpackedText(const QByteArray &packed);
 
 // A file holding a JSON array of objects, pretty-printed, is written from its elements encoded
 // one by one, so that an element that did not change is not encoded again. The bytes are the
@@ -54,6 +63,11 @@ QByteArray encodedArrayElement(const QJsonObject &object);
 // The whole file from its encoded elements, in order, as parts to be written one after the
 // other (writeAtomically()).
 QList<QByteArray> arrayFileParts(const QList<QByteArray> &elements);
+// The same parts one at a time, for a file written while its elements are made: how many
+// parts a file of `count` elements has, and the part at the index, which for an element is
+// element(i) (asked for once each, in order, when the parts are asked for in order).
+qsizetype arrayFilePartCount(qsizetype count);
+QByteArray arrayFilePart(qsizetype index, qsizetype count, const std::function<QByteArray(qsizetype)> &element);
 // The encoded elements of a file that arrayFileParts() laid out (the inverse of it), each a
 // view into the bytes (QByteArray::fromRawData: valid while the bytes are); none when the bytes
 // are laid out in any other way (another indentation, no line breaks, something around the
@@ -88,9 +102,16 @@ public:
         QJsonObject dictionary;
         // What the builder answered for it, if it built it.
         std::any built;
+        // The element's text, packed (packedText()), when the texts are packed.
+        QByteArray packedText;
     };
 
-    ElementParse(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts, Builder builder = {});
+    enum class Texts { dropped, packed };
+
+    // With Texts::packed, the worker that parses an element also packs its text, so that the
+    // caller can keep it without keeping the file's bytes.
+    ElementParse(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts, Builder builder = {},
+        Texts keep = Texts::dropped);
     ~ElementParse();
     ElementParse(const ElementParse &) = delete;
     ElementParse &operator=(const ElementParse &) = delete;

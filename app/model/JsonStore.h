@@ -35,7 +35,8 @@ concept JsonStorable = requires(const T &item, const QJsonObject &dictionary)
 // (JsonFile::arrayElementTexts()) or in any other way (JsonFile::arrayElementTextsInAnyLayout():
 // an import, a sync, a hand edit), is parsed element by element on workers while the items are
 // built, so that the parsed file is never held whole beside the items; anything else is parsed
-// whole first.
+// whole first. The bytes read are let go once the load is done: what is kept of them is each
+// item's text, packed.
 //
 // Reading never fails as a whole; readStatus() tells the owner what happened, so that it
 // can keep a file that was not read whole from being overwritten:
@@ -63,7 +64,6 @@ public:
     {
         m_items = std::move(items);
         m_itemTexts.clear();
-        m_fileBytes.reset();
     }
 
     ReadStatus readStatus() const { return m_readStatus; }
@@ -75,18 +75,16 @@ public:
     // Whether the file was parsed element by element beside the building (an array of
     // objects in any layout) rather than whole first.
     bool wasReadByElement() const { return m_readByElement; }
-    // The file's text of each item, index for index with items(): a view into fileBytes(),
-    // or a null array where it is not known. Known only for a file laid out as this program
-    // writes it (JsonFile::arrayElementTexts()); an item's text is what its dictionary was
-    // read from, which is not always what the item writes (a form of an earlier version).
+    // The file's text of each item, packed (JsonFile::packedText()), index for index with
+    // items(); none unless the file was read by element. An item's text is what its dictionary
+    // was read from, which is not always what the item writes (a form of an earlier version, a
+    // key another program left out); in a file of another layout it is not laid out as the
+    // saves lay it out either.
     const QList<QByteArray> &itemTexts() const { return m_itemTexts; }
-    // The bytes that itemTexts() view, shared; none when no text is known.
-    const std::shared_ptr<const QByteArray> &fileBytes() const { return m_fileBytes; }
-    // Hands the texts and their bytes over (the store keeps them no longer).
-    std::pair<QList<QByteArray>, std::shared_ptr<const QByteArray>> takeItemTexts()
-    {
-        return {std::exchange(m_itemTexts, {}), std::exchange(m_fileBytes, {})};
-    }
+    // Whether the texts are laid out as the saves write them (JsonFile::arrayElementTexts()).
+    bool itemTextsInSavesLayout() const { return m_textsInSavesLayout; }
+    // Hands the texts over (the store keeps them no longer).
+    QList<QByteArray> takeItemTexts() { return std::exchange(m_itemTexts, {}); }
 
     // Writes the items, pretty-printed and atomically.
     Result<void> save() const { return write(m_path, jsonArray(m_items)); }
@@ -122,8 +120,7 @@ private:
         }
         auto shared = std::make_shared<const QByteArray>(std::move(*bytes));
         // An array of objects is parsed element by element beside the building; anything else
-        // whole first. Only the texts of a file laid out as this program writes it are kept
-        // for the saves to write again as they are (another layout's would mix two in one file).
+        // whole first.
         QList<QByteArray> texts = JsonFile::arrayElementTexts(*shared);
         const bool isOurLayout = !texts.isEmpty();
         if (!isOurLayout)
@@ -166,37 +163,41 @@ private:
     // Each element's dictionary is parsed from its text on a worker while the items before it
     // are built, and goes once its item is: only the slices in flight are ever held parsed.
     // An item type with a worker builder (T::workerBuilder(), made on the reading thread) is
-    // built on the workers too, except the items it leaves to this thread.
+    // built on the workers too, except the items it leaves to this thread. The workers also
+    // pack each element's text, which is kept in place of the file's bytes.
     // An element that is not JSON makes the whole file unread, as a whole parse would.
-    void readElements(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts, bool keepTexts)
+    void readElements(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts, bool ourLayout)
     {
         JsonFile::ElementParse::Builder builder;
         if constexpr (requires { T::workerBuilder(); })
             builder = T::workerBuilder();
         m_readByElement = true;
-        JsonFile::ElementParse parse(bytes, texts, std::move(builder));
-        m_items.reserve(texts.size());
+        const qsizetype count = texts.size();
         QList<QByteArray> builtTexts;
-        builtTexts.reserve(texts.size());
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            Result<JsonFile::ElementParse::Element> element = parse.take(i);
-            if (!element) {
-                m_droppedItemCount = 0;
-                m_itemError.reset();
-                fail(element.error().localizedDescription());
-                return;
-            }
-            if (element->built.has_value()) {
-                m_items.append(std::any_cast<std::shared_ptr<T>>(std::move(element->built)));
-                builtTexts.append(texts.at(i));
-            } else if (build(element->dictionary)) {
-                builtTexts.append(texts.at(i));
+        {
+            JsonFile::ElementParse parse(
+                std::move(bytes), std::move(texts), std::move(builder), JsonFile::ElementParse::Texts::packed);
+            m_items.reserve(count);
+            builtTexts.reserve(count);
+            for (qsizetype i = 0; i < count; ++i) {
+                Result<JsonFile::ElementParse::Element> element = parse.take(i);
+                if (!element) {
+                    m_droppedItemCount = 0;
+                    m_itemError.reset();
+                    fail(element.error().localizedDescription());
+                    return;
+                }
+                if (element->built.has_value()) {
+                    m_items.append(std::any_cast<std::shared_ptr<T>>(std::move(element->built)));
+                    builtTexts.append(std::move(element->packedText));
+                } else if (build(element->dictionary)) {
+                    builtTexts.append(std::move(element->packedText));
+                }
             }
         }
-        if (!keepTexts)
-            return;
-        m_fileBytes = std::move(bytes);
+        // The parse held the last references to the file's bytes: they are gone by now.
         m_itemTexts = std::move(builtTexts);
+        m_textsInSavesLayout = ourLayout;
     }
 
     // Builds the item of one dictionary; one that cannot be built is dropped and logged, and
@@ -223,7 +224,6 @@ private:
         m_readError = why;
         m_items.clear();
         m_itemTexts.clear();
-        m_fileBytes.reset();
     }
 
     QString m_path;
@@ -234,5 +234,5 @@ private:
     int m_droppedItemCount = 0;
     bool m_readByElement = false;
     QList<QByteArray> m_itemTexts;
-    std::shared_ptr<const QByteArray> m_fileBytes;
+    bool m_textsInSavesLayout = false;
 };

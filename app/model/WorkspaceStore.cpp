@@ -112,24 +112,26 @@ void WorkspaceStore::load()
         break;
     }
     }
-    // A file laid out as the saves write it gives each workspace its text as it was read:
-    // until a workspace changes, a save writes that text back instead of encoding its form,
-    // and a file that holds every workspace this way is not written again after loading.
-    auto [texts, bytes] = m_jsonStore->takeItemTexts();
+    // Each workspace keeps its text as it was read, packed: until it changes, a save writes
+    // that text back instead of encoding its form on this thread, and a file laid out as the
+    // saves write it that holds every workspace this way is not written again after loading.
+    // A file of another layout is written once in the saves' layout, on the writer, from the
+    // same texts: nothing of that is done on this thread.
+    const QList<QByteArray> texts = m_jsonStore->takeItemTexts();
     const QList<WorkspacePointer> &items = m_jsonStore->items();
     m_encoded.clear();
     m_textsAsRead.clear();
-    m_fileText.reset();
-    const bool fileIsCurrent = m_jsonStore->readStatus() == JsonFile::ReadStatus::read && bytes
-        && texts.size() == items.size();
-    if (fileIsCurrent) {
+    const bool textsKnown = m_jsonStore->readStatus() == JsonFile::ReadStatus::read && texts.size() == items.size();
+    const bool fileIsCurrent = textsKnown && m_jsonStore->itemTextsInSavesLayout();
+    if (textsKnown) {
         m_encoded.reserve(items.size());
         m_textsAsRead.reserve(items.size());
         for (qsizetype i = 0; i < items.size(); ++i) {
+            if (texts.at(i).isNull())
+                continue;
             m_encoded.insert(items.at(i)->jsonRevision(), texts.at(i));
             m_textsAsRead.insert(items.at(i)->jsonRevision());
         }
-        m_fileText = std::move(bytes);
     }
     m_storedRevisions.clear();
     if (m_jsonStore->readStatus() == JsonFile::ReadStatus::read) {
@@ -338,8 +340,7 @@ bool WorkspaceStore::flush()
     // notice comes before this returns, as the write does.
     QList<SavePiece> pieces = savePieces();
     EncodedTexts fresh;
-    const QList<QByteArray> parts = encode(pieces, fresh);
-    const Result<void> written = JsonFile::writeAtomically(m_path, parts, m_damagedFile.get());
+    const Result<void> written = write(m_path, pieces, fresh, m_damagedFile.get());
     keepEncoded(fresh);
     ++m_writeCount;
     noteWrite(++m_writeSequence, m_changeCount, revisionsOf(pieces),
@@ -411,19 +412,16 @@ void WorkspaceStore::runSave()
     // waits for its queue before it goes. The writer never waits for this thread: the texts it
     // made come back with the future, and one that finds the workspace changed meanwhile is
     // dropped here.
-    // The kept texts of the file read last are views of its bytes, which the writer holds too.
     QList<SavePiece> pieces = savePieces();
     QList<quint64> revisions = revisionsOf(pieces);
     ++m_writesInFlight;
     const quint64 sequence = ++m_writeSequence;
     const quint64 changeCount = m_changeCount;
-    auto write = [this, path = m_path, pieces = std::move(pieces), damaged = m_damagedFile,
-                     fileText = m_fileText]() mutable {
+    auto writing = [this, path = m_path, pieces = std::move(pieces), damaged = m_damagedFile]() mutable {
         Written written;
         {
-            const QList<QByteArray> parts = encode(pieces, written.texts);
+            const Result<void> result = write(path, pieces, written.texts, damaged.get());
             pieces.clear();
-            const Result<void> result = JsonFile::writeAtomically(path, parts, damaged.get());
             if (!result)
                 written.error = result.error().localizedDescription();
         }
@@ -433,7 +431,7 @@ void WorkspaceStore::runSave()
         ++m_writeCount;
         return written;
     };
-    platform::onFinished(platform::runAsync(writeQueue(), std::move(write)), this,
+    platform::onFinished(platform::runAsync(writeQueue(), std::move(writing)), this,
         [this, sequence, changeCount, revisions = std::move(revisions)](const Written &written) {
             --m_writesInFlight;
             keepEncoded(written.texts);
@@ -464,32 +462,46 @@ QList<WorkspaceStore::SavePiece> WorkspaceStore::savePieces() const
     return pieces;
 }
 
-QList<QByteArray> WorkspaceStore::encode(QList<SavePiece> &pieces, EncodedTexts &fresh)
+Result<void> WorkspaceStore::write(
+    const QString &path, QList<SavePiece> &pieces, EncodedTexts &fresh, platform::DamagedFile *damaged)
 {
-    QList<QByteArray> elements;
-    elements.reserve(pieces.size());
-    for (SavePiece &piece : pieces) {
+    // Each workspace's text is unpacked (or encoded) only when the write reaches it and goes
+    // once written: the file is never held whole, unpacked, beside the packed texts.
+    const auto element = [this, &pieces, &fresh](qsizetype index) -> QByteArray {
+        SavePiece &piece = pieces[index];
         if (piece.asRead) {
             // The file's text of a workspace unchanged since it was read: the dictionary it
             // holds is what the workspace was read from. Written as it is when it is the saves'
-            // own encoding of that dictionary (a file this program wrote), else re-encoded.
-            const QJsonDocument read = QJsonDocument::fromJson(piece.encoded);
-            // The text is an element of a file that parsed whole; should it not read as an object
-            // on its own, it is written as it is rather than as anything less.
-            const QByteArray canonical = read.isObject() ? JsonFile::encodedArrayElement(read.object()) : piece.encoded;
-            if (canonical != piece.encoded) {
-                piece.encoded = canonical;
-                ++m_encodedWorkspaceCount;
+            // own encoding of that dictionary (a file this program wrote), else re-encoded (a
+            // file of another layout is laid out as the saves lay it out).
+            const QByteArray text = JsonFile::unpackedText(piece.encoded);
+            const QJsonDocument read = QJsonDocument::fromJson(text);
+            if (read.isObject()) {
+                QByteArray canonical = JsonFile::encodedArrayElement(read.object());
+                if (canonical != text) {
+                    piece.encoded = JsonFile::packedText(canonical);
+                    ++m_encodedWorkspaceCount;
+                }
+                fresh.insert(piece.revision, piece.encoded);
+                return canonical;
             }
+            // The text is an element of a file that parsed whole; should it not read as an
+            // object on its own, it is written as it is rather than as anything less.
             fresh.insert(piece.revision, piece.encoded);
-        } else if (piece.encoded.isNull()) {
-            piece.encoded = JsonFile::encodedArrayElement(std::exchange(piece.object, QJsonObject()));
+            return text;
+        }
+        if (piece.encoded.isNull()) {
+            QByteArray encoded = JsonFile::encodedArrayElement(std::exchange(piece.object, QJsonObject()));
+            piece.encoded = JsonFile::packedText(encoded);
             fresh.insert(piece.revision, piece.encoded);
             ++m_encodedWorkspaceCount;
+            return encoded;
         }
-        elements.append(piece.encoded);
-    }
-    return JsonFile::arrayFileParts(elements);
+        return JsonFile::unpackedText(piece.encoded);
+    };
+    const qsizetype count = pieces.size();
+    return JsonFile::writeAtomically(path, JsonFile::arrayFilePartCount(count),
+        [count, &element](qsizetype index) { return JsonFile::arrayFilePart(index, count, element); }, damaged);
 }
 
 void WorkspaceStore::keepEncoded(const EncodedTexts &fresh)
@@ -515,15 +527,6 @@ void WorkspaceStore::keepEncoded(const EncodedTexts &fresh)
     }
     m_encoded = std::move(kept);
     m_textsAsRead = std::move(asRead);
-    // The bytes of the file read last go once no kept text is a view of them.
-    if (m_fileText) {
-        const char *begin = m_fileText->constData();
-        const char *end = begin + m_fileText->size();
-        const bool viewed = std::any_of(m_encoded.cbegin(), m_encoded.cend(),
-            [begin, end](const QByteArray &text) { return text.constData() >= begin && text.constData() < end; });
-        if (!viewed)
-            m_fileText.reset();
-    }
 }
 
 QList<quint64> WorkspaceStore::revisionsOf(const QList<SavePiece> &pieces)

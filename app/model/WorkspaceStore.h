@@ -224,9 +224,9 @@ private:
     // The list's pieces as the next save writes them (main thread).
     QList<SavePiece> savePieces() const;
     platform::SerialQueue &writeQueue();
-    // Encodes the pieces that have no text yet (any thread), noting each new text in fresh,
-    // and answers the file's parts (JsonFile::arrayFileParts()).
-    QList<QByteArray> encode(QList<SavePiece> &pieces, EncodedTexts &fresh);
+    // Writes the file of the pieces (any thread), encoding those that have no text yet and
+    // noting each new text, packed, in fresh.
+    Result<void> write(const QString &path, QList<SavePiece> &pieces, EncodedTexts &fresh, platform::DamagedFile *damaged);
     // Keeps the texts of the workspaces' current revisions, drops the rest (main thread).
     void keepEncoded(const EncodedTexts &fresh);
 
@@ -243,10 +243,9 @@ private:
     std::shared_ptr<platform::DamagedFile> m_damagedFile;
     std::atomic<int> m_writeCount {0};
     std::atomic<int> m_encodedWorkspaceCount {0};
-    // Each workspace's text as the file holds it, by the workspace's revision.
+    // Each workspace's text as the file holds it, packed (JsonFile::packedText()), by the
+    // workspace's revision.
     EncodedTexts m_encoded;
-    // The bytes of the file read last, while texts of m_encoded are views of them.
-    std::shared_ptr<const QByteArray> m_fileText;
     // The revisions whose text in m_encoded is still the file's as read.
     QSet<quint64> m_textsAsRead;
     std::unique_ptr<LimitActionController> m_writeAction;

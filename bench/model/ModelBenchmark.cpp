@@ -19,6 +19,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -93,14 +95,54 @@ void BM_BareParse(benchmark::State &state)
     state.counters["peak_MB"] = peakMegabytes();
 }
 
+// The memory the packed texts that a load keeps for the saves hold.
+double keptTextsMegabytes(const JsonStore<Workspace> &store)
+{
+    qsizetype bytes = 0;
+    for (const QByteArray &text : store.itemTexts())
+        bytes += text.capacity();
+    return double(bytes) / 1e6;
+}
+
 void BM_Load(benchmark::State &state)
 {
+    double kept = 0;
     for (auto _ : state) {
         JsonStore<Workspace> store(data().path);
         if (store.items().size() != 1000)
             state.SkipWithError("not every workspace was read");
+        kept = keptTextsMegabytes(store);
         benchmark::DoNotOptimize(store);
     }
+    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["texts_MB"] = kept;
+}
+
+// The same file on one line, as another program lays it out: read element by element as well,
+// keeping every workspace's text as read, packed (texts_kept, texts_MB).
+void BM_LoadCompact(benchmark::State &state)
+{
+    static const QString path = [] {
+        const QString compact = data().folder.path() + QStringLiteral("/compact.json");
+        QFile file(compact);
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(QJsonDocument::fromJson(data().bytes).toJson(QJsonDocument::Compact)) <= 0)
+            qFatal("Could not write the compact file");
+        return compact;
+    }();
+    qsizetype kept = 0;
+    double keptMegabytes = 0;
+    for (auto _ : state) {
+        JsonStore<Workspace> store(path);
+        if (store.items().size() != 1000)
+            state.SkipWithError("not every workspace was read");
+        kept = std::count_if(store.itemTexts().cbegin(), store.itemTexts().cend(),
+            [](const QByteArray &text) { return !text.isNull(); });
+        keptMegabytes = keptTextsMegabytes(store);
+        benchmark::DoNotOptimize(store);
+    }
+    state.counters["texts_kept"] = double(kept);
+    state.counters["texts_MB"] = keptMegabytes;
     state.counters["peak_MB"] = peakMegabytes();
 }
 
@@ -185,6 +227,7 @@ void BM_SaveWrite(benchmark::State &state)
 // Load first: its peak_MB is the peak of the process up to the end of loading (the raw
 // bytes, the parsed document and the objects); later peaks include the other steps.
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCompact)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreLoadNamingPrograms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);

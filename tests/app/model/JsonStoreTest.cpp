@@ -141,9 +141,10 @@ TEST(JsonStore, SavingWhereAFolderIsInTheWayFails)
     EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
 }
 
-// The texts a load keeps for each item: exactly the element's bytes in a file laid out as the
-// saves write it (strings holding braces, quotes and escapes included), none in any other layout.
-TEST(JsonStore, ItemTextsAreKnownOnlyInTheSavesOwnLayout)
+// The texts a load keeps for each item: packed, and exactly the element's bytes in the file
+// once unpacked (strings holding braces, quotes and escapes included), in the saves' own layout
+// and in any other; only the former are said to be in the saves' layout.
+TEST(JsonStore, ItemTextsAreTheElementsBytesPacked)
 {
     auto tricky = Workspace::create(QStringLiteral("Braces } { ] [ and \"quotes\" \\ }"));
     tricky->setNote(QStringLiteral("\"}\n    }\n,\n{"));
@@ -176,17 +177,17 @@ TEST(JsonStore, ItemTextsAreKnownOnlyInTheSavesOwnLayout)
         JsonStore<Workspace> store(path);
         ASSERT_EQ(store.items().size(), 2) << c.name;
         EXPECT_EQ(store.items().at(1)->note(), tricky->note()) << c.name;
-        if (!c.known) {
-            EXPECT_TRUE(store.itemTexts().isEmpty()) << c.name;
-            EXPECT_FALSE(store.fileBytes()) << c.name;
-            continue;
+        EXPECT_EQ(store.itemTextsInSavesLayout(), c.known) << c.name;
+        const QList<QByteArray> inTheFile
+            = c.known ? JsonFile::arrayElementTexts(c.bytes) : JsonFile::arrayElementTextsInAnyLayout(c.bytes);
+        ASSERT_EQ(store.itemTexts().size(), inTheFile.size()) << c.name;
+        for (qsizetype i = 0; i < inTheFile.size(); ++i) {
+            EXPECT_NE(store.itemTexts().at(i), inTheFile.at(i)) << c.name << ": kept packed";
+            EXPECT_EQ(JsonFile::unpackedText(store.itemTexts().at(i)), inTheFile.at(i)) << c.name;
         }
-        ASSERT_EQ(store.itemTexts(), elements) << c.name;
-        // Views into the bytes read, not copies.
-        ASSERT_TRUE(store.fileBytes()) << c.name;
-        EXPECT_EQ(store.itemTexts().at(1).constData(),
-            store.fileBytes()->constData() + ours.indexOf(elements.at(1)))
-            << c.name;
+        if (c.known) {
+            EXPECT_EQ(inTheFile, elements) << c.name;
+        }
     }
 }
 
@@ -227,7 +228,6 @@ TEST(JsonStore, AFileInTheSavesLayoutReadsElementByElementAndFailsWholeOnOneBadE
         EXPECT_FALSE(store.readError().isEmpty()) << broken;
         EXPECT_TRUE(store.items().isEmpty()) << broken;
         EXPECT_TRUE(store.itemTexts().isEmpty()) << broken;
-        EXPECT_FALSE(store.fileBytes()) << broken;
         EXPECT_EQ(store.droppedItemCount(), 0) << broken;
     }
 }
@@ -363,7 +363,7 @@ QByteArray laidOut(const QJsonArray &array, const char *layout)
 // A file that another program laid out (an import, a sync, a hand edit) is read element by
 // element on the workers as well, with what a whole parse would give, texts that fool a
 // naive scanner included (braces, brackets and escaped quotes inside strings); its element
-// texts are not kept, so the first save writes the file in the program's own layout.
+// texts are kept as they are, not as the saves' layout (the first save lays them out so).
 TEST(JsonStore, AnArrayOfObjectsInAnotherLayoutReadsElementByElementAsAWholeParse)
 {
     QJsonArray array;
@@ -386,9 +386,47 @@ TEST(JsonStore, AnArrayOfObjectsInAnotherLayoutReadsElementByElementAsAWholePars
         JsonStore<Workspace> store(path);
         EXPECT_EQ(store.readStatus(), JsonFile::ReadStatus::read) << layout;
         EXPECT_EQ(JsonStore<Workspace>::jsonArray(store.items()), expected) << layout;
-        EXPECT_TRUE(store.itemTexts().isEmpty()) << layout;
-        EXPECT_FALSE(store.fileBytes()) << layout;
+        EXPECT_EQ(store.itemTexts().size(), array.size()) << layout;
+        EXPECT_FALSE(store.itemTextsInSavesLayout()) << layout;
         EXPECT_TRUE(store.wasReadByElement()) << layout;
+    }
+}
+
+// What a load keeps of a file is a fraction of it: the texts packed, not the file's bytes nor
+// each element's text as it is, in the saves' layout and on one line alike; each unpacks to the
+// dictionary it was read from, a key its form would write left out included.
+TEST(JsonStore, ALoadKeepsItsTextsPackedInAnyLayout)
+{
+    registerTestKindReadingOn(true);
+    QJsonArray array;
+    for (int i = 0; i < 200; ++i) {
+        // A workspace of a user's size: tens of resources.
+        QJsonArray resources;
+        for (int r = 0; r < 30; ++r)
+            resources.append(testActionJson(
+                QStringLiteral("R-%1-%2").arg(i).arg(r), QStringLiteral("Resource %1").arg(r), QStringLiteral("t%1").arg(r)));
+        QJsonObject workspace
+            = workspaceJson(QStringLiteral("W-%1").arg(i), QStringLiteral("Workspace %1").arg(i), resources);
+        if (i % 50 == 7)
+            workspace.remove(u"isCustomIcon"_s);
+        array.append(workspace);
+    }
+    for (const bool ours : {true, false}) {
+        const QByteArray bytes = QJsonDocument(array).toJson(ours ? QJsonDocument::Indented : QJsonDocument::Compact);
+        const QString path = scratch(QStringLiteral("packed.json"));
+        writeFile(path, bytes);
+        JsonStore<Workspace> store(path);
+        ASSERT_EQ(store.readStatus(), JsonFile::ReadStatus::read) << ours;
+        ASSERT_EQ(store.itemTexts().size(), array.size()) << ours;
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QByteArray &text = store.itemTexts().at(i);
+            kept += text.capacity();
+            ASSERT_FALSE(text.isNull()) << ours << " " << i;
+            EXPECT_EQ(QJsonDocument::fromJson(JsonFile::unpackedText(text)).object(), array.at(i).toObject()) << i;
+        }
+        // The memory the texts hold, not only their length.
+        EXPECT_LT(kept, bytes.size() / 4) << ours;
     }
 }
 

@@ -472,7 +472,8 @@ TEST(WorkspaceStore, ASaveEncodesOnlyTheWorkspacesChangedSinceTheLast)
 }
 
 // A file this program wrote is not written again by loading it, and a save after a change
-// encodes only what changed; a file in another layout or form ends up as the saves write it.
+// encodes only what changed; a file in another layout or form ends up laid out as the saves
+// write it, each workspace that did not change as it was read.
 TEST(WorkspaceStore, ALoadKeepsTheFilesTextsOfTheWorkspacesUntilTheyChange)
 {
     const QString path = dataPath();
@@ -491,6 +492,14 @@ TEST(WorkspaceStore, ALoadKeepsTheFilesTextsOfTheWorkspacesUntilTheyChange)
     const QByteArray ours = readFile(path);
     ASSERT_TRUE(ours.contains("Workspace 3"));
     const QByteArray fixture = readFile(fixturePath(u"fixtures/workspaces-current.json"_s));
+    // Another program's file where one workspace lacks a key that its form writes: until it
+    // changes, it is written as it was read (laid out as the saves lay it out), as in a file of
+    // the saves' own layout.
+    QJsonArray missingKey = QJsonDocument::fromJson(ours).array();
+    QJsonObject third = missingKey.at(2).toObject();
+    ASSERT_TRUE(third.contains(u"isCustomIcon"_s));
+    third.remove(u"isCustomIcon"_s);
+    missingKey.replace(2, third);
 
     struct Case
     {
@@ -534,6 +543,19 @@ TEST(WorkspaceStore, ALoadKeepsTheFilesTextsOfTheWorkspacesUntilTheyChange)
         EXPECT_EQ(store.encodedWorkspaceCount() - encoded, c.encodedByTheChange + 1) << c.name;
         EXPECT_EQ(readFile(path), wholeList()) << c.name;
     }
+
+    writeFile(path, QJsonDocument(missingKey).toJson(QJsonDocument::Compact));
+    WorkspaceStore store(path);
+    store.setSaveInterval(20ms);
+    store.load();
+    store.flush();
+    EXPECT_EQ(store.encodedWorkspaceCount(), 4);
+    EXPECT_EQ(readFile(path), QJsonDocument(missingKey).toJson(QJsonDocument::Indented));
+    store.workspaces().at(0)->setNote(QStringLiteral("changed"));
+    store.flush();
+    QJsonArray expected = QJsonDocument(store.snapshot()).array();
+    expected.replace(2, third);
+    EXPECT_EQ(readFile(path), QJsonDocument(expected).toJson(QJsonDocument::Indented));
 }
 
 // A disk without room for the list (a file-size limit stands for it): the failed write says
