@@ -98,11 +98,8 @@ ApplicationPane::ApplicationPane(QWidget *parent)
         PaneEnvironment::FileChoice choice;
         choice.mode = PaneEnvironment::FileChoice::Mode::folder;
         choice.title = tr("Choose Folder");
-        QPointer<ApplicationPane> self(this);
-        environment().chooseFile(this, choice, [self](const QString &chosen) {
-            if (self)
-                self->setPath(chosen);
-        });
+        environment().chooseFile(
+            this, choice, platform::whileAlive(this, [this](const QString &chosen) { setPath(chosen); }));
     });
     row->addWidget(m_pathControl, 1);
     row->addWidget(m_chooseFolderButton);
@@ -308,11 +305,8 @@ void ApplicationPane::imageViewClicked(DraggableImageView *)
     choice.startFolder = PaneEnvironment::applicationFolders().value(0);
     choice.nameFilters = {tr("Applications (*.desktop *.app)")};
     choice.accepts = &ApplicationMenu::isChoosableApplication;
-    QPointer<ApplicationPane> self(this);
-    environment().chooseFile(this, choice, [self](const QString &path) {
-        if (self)
-            self->takeChosenApplication(path);
-    });
+    environment().chooseFile(
+        this, choice, platform::whileAlive(this, [this](const QString &path) { takeChosenApplication(path); }));
 }
 
 void ApplicationPane::takeChosenApplication(const QString &path)
@@ -624,11 +618,8 @@ ShortcutPane::ShortcutPane(QWidget *parent)
         PaneEnvironment::FileChoice choice;
         choice.mode = PaneEnvironment::FileChoice::Mode::file;
         choice.title = tr("Choose Input File");
-        QPointer<ShortcutPane> self(this);
-        environment().chooseFile(this, choice, [self](const QString &chosen) {
-            if (self)
-                self->takeInputFile(chosen);
-        });
+        environment().chooseFile(
+            this, choice, platform::whileAlive(this, [this](const QString &chosen) { takeInputFile(chosen); }));
     });
     fileRow->addWidget(m_pathControl, 1);
     fileRow->addWidget(m_chooseFileButton);

@@ -10,6 +10,7 @@
 #include "app/resources/kinds/FolderActionType.h"
 #include "app/resources/kinds/MimeData.h"
 #include "app/resources/kinds/TerminalDirectoryActionType.h"
+#include "platform/Async.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
@@ -253,11 +254,10 @@ void LocalItemPane::imageViewClicked(DraggableImageView *)
 {
     if (!hasKind() || !environment().chooseFile)
         return;
-    QPointer<LocalItemPane> self(this);
-    environment().chooseFile(this, fileChoice(), [self](const QString &path) {
-        if (self && self->hasKind() && self->acceptsChosenPath(path))
-            self->takeItem(QUrl::fromLocalFile(path));
-    });
+    environment().chooseFile(this, fileChoice(), platform::whileAlive(this, [this](const QString &path) {
+        if (hasKind() && acceptsChosenPath(path))
+            takeItem(QUrl::fromLocalFile(path));
+    }));
 }
 
 // File
