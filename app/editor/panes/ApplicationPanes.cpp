@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -685,11 +684,9 @@ void ShortcutPane::loadIcon()
     if (!kind<ShortcutActionType>())
         return;
     m_refreshIndicator->show();
-    QPointer<QProgressBar> indicator(m_refreshIndicator);
-    requestImage(m_iconView, QSize(m_imageArea->side(), m_imageArea->side()), true, [indicator] {
-        if (indicator)
-            indicator->hide();
-    });
+    // The image's answer comes only while the pane, and with it its indicator, exists.
+    requestImage(m_iconView, QSize(m_imageArea->side(), m_imageArea->side()), true,
+        [indicator = m_refreshIndicator] { indicator->hide(); });
 }
 
 void ShortcutPane::rebuildShortcutMenu()
@@ -780,17 +777,15 @@ void ShortcutPane::showPathControl()
 
 void ShortcutPane::hidePathControl()
 {
-    QPointer<PathControl> control(m_pathControl);
-    QPointer<QPushButton> button(m_chooseFileButton);
-    PaneAlpha::animateAlpha(m_pathControl, 0.0, environment().optionsAnimationDuration, [control, button] {
-        if (!control)
-            return;
-        control->setEnabled(false);
-        control->hide();
-        control->setPath(QString());
-        if (button)
+    // The fade's completion runs only while the path control, and with it the pane's button
+    // beside it, exists.
+    PaneAlpha::animateAlpha(m_pathControl, 0.0, environment().optionsAnimationDuration,
+        [control = m_pathControl, button = m_chooseFileButton] {
+            control->setEnabled(false);
+            control->hide();
+            control->setPath(QString());
             button->hide();
-    });
+        });
 }
 
 void ShortcutPane::showAdvancedOptions()

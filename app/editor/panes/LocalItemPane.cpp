@@ -20,7 +20,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMimeData>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -190,16 +189,12 @@ void LocalItemPane::animateImageSide(int side)
     animation->setEndValue(side);
     animation->setDuration(int(duration.count()));
     animation->setEasingCurve(QEasingCurve::InQuad);
-    QPointer<OverlayWidget> area(m_imageArea);
-    connect(animation, &QVariantAnimation::valueChanged, m_imageArea, [area](const QVariant &value) {
-        if (area)
-            area->setSide(value.toInt());
+    OverlayWidget *area = m_imageArea;
+    connect(animation, &QVariantAnimation::valueChanged, area, [area](const QVariant &value) {
+        area->setSide(value.toInt());
     });
     // The end value stands even when the animation is stopped early by the next toggle.
-    connect(animation, &QVariantAnimation::finished, m_imageArea, [area, side] {
-        if (area)
-            area->setSide(side);
-    });
+    connect(animation, &QVariantAnimation::finished, area, [area, side] { area->setSide(side); });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
