@@ -16,6 +16,7 @@
 #include "framework/foundation/StringEnum.h"
 #include "framework/foundation/URLStore.h"
 #include "platform/ApplicationService.h"
+#include "platform/Async.h"
 #include "platform/LoginItem.h"
 #include "platform/UserDefaults.h"
 #include "platform/VolumeMonitor.h"
@@ -303,11 +304,8 @@ void AppDelegate::askForLicense()
     m_licenseDeferred = false;
     // The agreement's window waits for its answer without an event loop of its own: the rest
     // of start-up follows the answer.
-    QPointer<AppDelegate> self(this);
-    m_app->services().windows->showLicenseIfNeeded([self](bool accepted) {
-        if (self)
-            self->licenseAnswered(accepted);
-    });
+    m_app->services().windows->showLicenseIfNeeded(
+        platform::whileAlive(this, [this](bool accepted) { licenseAnswered(accepted); }));
 }
 
 bool AppDelegate::waitsForLicense()
@@ -401,11 +399,7 @@ bool AppDelegate::showTutorialIfNeeded()
     if (!QuillaryDefaults::boolValue(QuillaryDefaultsKey::openStartUpWindow))
         return false;
     step(QStringLiteral("tutorial"));
-    QPointer<AppDelegate> self(this);
-    m_app->services().windows->showTutorial([self] {
-        if (self)
-            self->didFinishTutorial();
-    });
+    m_app->services().windows->showTutorial(platform::whileAlive(this, [this] { didFinishTutorial(); }));
     return true;
 }
 
@@ -447,21 +441,13 @@ void AppDelegate::didFinishTutorial()
 void AppDelegate::registerGlobalShortcuts()
 {
     step(QStringLiteral("globalShortcuts"));
-    QPointer<AppDelegate> self(this);
+    // The binder is the run's and outlives the delegate.
     GlobalShortcutBinder &binder = GlobalShortcutBinder::shared();
-    binder.bind(
-        rawValue(QuillaryDefaultsKey::openPopoverShortcut),
-        [self] {
-            if (self)
-                self->m_app->services().searchWindow->toggle();
-        },
+    binder.bind(rawValue(QuillaryDefaultsKey::openPopoverShortcut),
+        platform::whileAlive(this, [this] { m_app->services().searchWindow->toggle(); }),
         QCoreApplication::translate("AppDelegate", "Show or hide the search window"));
-    binder.bind(
-        rawValue(QuillaryDefaultsKey::openEditorShortcut),
-        [self] {
-            if (self)
-                self->m_app->toggleEditor();
-        },
+    binder.bind(rawValue(QuillaryDefaultsKey::openEditorShortcut),
+        platform::whileAlive(this, [this] { m_app->toggleEditor(); }),
         QCoreApplication::translate("AppDelegate", "Show or hide the workspace editor"));
 }
 

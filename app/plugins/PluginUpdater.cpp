@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 #include <QTemporaryFile>
 #include <QUuid>
 
@@ -179,11 +178,9 @@ void PluginUpdater::installUpdate(const Request &request, Handler handler)
     if (!request.feedURL.isValid() || request.feedURL.isEmpty())
         return fail(PluginUpdaterError::missingFeed);
 
-    QPointer<PluginUpdater> self(this);
+    // The updater is the context of both downloads: neither answers once it is gone.
     PluginUpdateFeedReader::latestRelease(request.feedURL, this,
-        [self, request, handler, fail](const std::optional<PluginRelease> &release) {
-            if (!self)
-                return;
+        [this, request, handler, fail](const std::optional<PluginRelease> &release) {
             if (!release)
                 return fail(PluginUpdaterError::invalidFeed);
             if (!PluginUpdateFeedReader::isNewer(*release, request.shortVersion, request.buildVersion))
@@ -198,10 +195,10 @@ void PluginUpdater::installUpdate(const Request &request, Handler handler)
                 return fail(PluginUpdaterError::downloadFailed);
 
             // A fresh file of our own naming: the server's file name is never a path here.
-            if (!QDir().mkpath(self->m_stagingFolder))
+            if (!QDir().mkpath(m_stagingFolder))
                 return fail(PluginUpdaterError::downloadFailed);
-            auto file = std::make_shared<QTemporaryFile>(
-                QDir(self->m_stagingFolder).filePath(QStringLiteral("download-XXXXXX")));
+            auto file
+                = std::make_shared<QTemporaryFile>(QDir(m_stagingFolder).filePath(QStringLiteral("download-XXXXXX")));
             if (!file->open())
                 return fail(PluginUpdaterError::downloadFailed);
 
@@ -213,10 +210,8 @@ void PluginUpdater::installUpdate(const Request &request, Handler handler)
             options.deadline = configuration().deadline;
             options.sink = file.get();
             const PluginRelease announced = *release;
-            platform::SecureDownload::get(*release->downloadURL, options, self,
-                [self, request, handler, fail, file, announced](const Result<QByteArray> &body) {
-                    if (!self)
-                        return;
+            platform::SecureDownload::get(*release->downloadURL, options, this,
+                [this, request, handler, fail, file, announced](const Result<QByteArray> &body) {
                     if (!body) {
                         // The temporary file goes with `file`, on every failure.
                         return fail(body.error().is(platform::SecureDownload::Failure::tooLarge)
@@ -232,7 +227,7 @@ void PluginUpdater::installUpdate(const Request &request, Handler handler)
                     file->remove();
                     if (archive.size() != *announced.length)
                         return fail(PluginUpdaterError::lengthMismatch);
-                    self->downloaded(request, announced, archive, handler);
+                    downloaded(request, announced, archive, handler);
                 });
         });
 }

@@ -3,9 +3,9 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 #include "app/resources/previews/PreviewController.h"
+#include "platform/Async.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 ResourcePreviewLoader applicationPreviewLoader()
 {
@@ -75,9 +75,9 @@ void AddResourcesItem::requestPreview(const ResourcePreviewLoader &loader)
     const ActionTypePointer &kind = m_action->type();
     if (!loader || !kind || !dynamic_cast<const ActionTypeWithPreview *>(kind.get()))
         return;
-    QPointer<AddResourcesItem> self(this);
-    loader(kind, this, [self](std::optional<QImage> image) {
-        if (self && image && !image->isNull())
-            self->setIcon(*image);
-    });
+    // The loader answers later, perhaps after the window's rows went.
+    loader(kind, this, platform::whileAlive(this, [this](std::optional<QImage> image) {
+        if (image && !image->isNull())
+            setIcon(*image);
+    }));
 }

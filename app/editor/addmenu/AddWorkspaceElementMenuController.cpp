@@ -24,7 +24,6 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QPainter>
-#include <QPointer>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -195,20 +194,14 @@ QList<TextPopoverMenuItemPointer> AddWorkspaceElementMenuController::actionTypeI
 TextPopoverMenuItemPointer AddWorkspaceElementMenuController::separatorItem()
 {
     // The row itself means "a new untitled separator": its choice never depends on its text.
-    QPointer<AddWorkspaceElementMenuController> weakSelf(this);
-    return std::make_shared<TextPopoverMenuItem>(tr("Separator"), separatorImage(), [weakSelf] {
-        if (weakSelf)
-            weakSelf->addSeparator(QString());
-    });
+    return std::make_shared<TextPopoverMenuItem>(
+        tr("Separator"), separatorImage(), platform::whileAlive(this, [this] { addSeparator(QString()); }));
 }
 
 TextPopoverMenuItemPointer AddWorkspaceElementMenuController::makeSeparatorTitleItem(const QString &title)
 {
-    QPointer<AddWorkspaceElementMenuController> weakSelf(this);
-    return std::make_shared<TextPopoverMenuItem>(title, separatorImage(), [weakSelf, title] {
-        if (weakSelf)
-            weakSelf->addSeparator(title);
-    });
+    return std::make_shared<TextPopoverMenuItem>(
+        title, separatorImage(), platform::whileAlive(this, [this, title] { addSeparator(title); }));
 }
 
 QList<TextPopoverMenuItemPointer> AddWorkspaceElementMenuController::existingSeparatorItems()
@@ -224,12 +217,9 @@ QList<TextPopoverMenuItemPointer> AddWorkspaceElementMenuController::existingSep
 TextPopoverMenuItemPointer AddWorkspaceElementMenuController::makeItem(
     const ActionPointer &action, const QImage &image, bool editsName)
 {
-    QPointer<AddWorkspaceElementMenuController> weakSelf(this);
     const QImage shown = image.isNull() && action->type() ? action->type()->image() : image;
-    return std::make_shared<TextPopoverMenuItem>(action->name(), shown, [weakSelf, action, editsName] {
-        if (weakSelf)
-            weakSelf->addAction(action, editsName);
-    });
+    return std::make_shared<TextPopoverMenuItem>(
+        action->name(), shown, platform::whileAlive(this, [this, action, editsName] { addAction(action, editsName); }));
 }
 
 QList<TextPopoverMenuItemPointer> AddWorkspaceElementMenuController::pluginActionItems()
@@ -252,14 +242,10 @@ QList<TextPopoverMenuItemPointer> AddWorkspaceElementMenuController::addResource
     if (!m_services.plugins)
         return {};
     QList<TextPopoverMenuItemPointer> items;
-    QPointer<AddWorkspaceElementMenuController> weakSelf(this);
     for (const Application &plugin : m_services.plugins->applications()) {
         for (const PluginAddResourceCommand &command : PluginAddResourceCommand::commands(plugin.pluginInfo())) {
-            items.append(std::make_shared<TextPopoverMenuItem>(
-                command.name, imageOf(command.image(plugin)), [weakSelf, command, plugin] {
-                    if (weakSelf)
-                        weakSelf->runAddResourceCommand(command, plugin);
-                }));
+            items.append(std::make_shared<TextPopoverMenuItem>(command.name, imageOf(command.image(plugin)),
+                platform::whileAlive(this, [this, command, plugin] { runAddResourceCommand(command, plugin); })));
         }
     }
     return items;

@@ -7,6 +7,19 @@
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverMenuView.h"
+#include "platform/Async.h"
+
+namespace {
+
+// Binds a callback of a menu's rows to the popover and to the menu: a closed popover's menu goes
+// on a later pass, and the popover may go before it.
+template <typename Callback>
+auto whileBothAlive(QObject *popover, QObject *menu, Callback callback)
+{
+    return platform::whileAlive(popover, platform::whileAlive(menu, std::move(callback)));
+}
+
+} // namespace
 
 ResourceListAddPopover::ResourceListAddPopover(
     AddWorkspaceElementMenuController *source, QWidget *addButton, QObject *parent)
@@ -16,15 +29,9 @@ ResourceListAddPopover::ResourceListAddPopover(
 {
     isShortcutsAppInstalled = [] { return ShortcutsManager().isShortcutsAppInstalled(); };
     if (source) {
-        QPointer<ResourceListAddPopover> weakSelf(this);
-        source->onWillRunAddResourceCommand = [weakSelf] {
-            if (weakSelf)
-                weakSelf->close();
-        };
-        source->onDidAddElement = [weakSelf] {
-            if (weakSelf)
-                weakSelf->close();
-        };
+        // The source is the resource list's and may outlive this popover.
+        source->onWillRunAddResourceCommand = platform::whileAlive(this, [this] { close(); });
+        source->onDidAddElement = platform::whileAlive(this, [this] { close(); });
     }
 }
 
@@ -102,46 +109,41 @@ void ResourceListAddPopover::configureAddMenu(PopoverMenuController &menu)
         menu.setMenuItems({});
         return;
     }
-    QPointer<ResourceListAddPopover> weakSelf(this);
-    QPointer<PopoverMenuController> weakMenu(&menu);
-
     auto shortcuts = std::make_shared<SubMenuMenuItem>(tr("Shortcuts"), std::function<void()>());
     shortcuts->setImage(ShortcutActionType().image());
     std::weak_ptr<SubMenuMenuItem> weakShortcuts = shortcuts;
-    shortcuts->setOnClick([weakSelf, weakMenu, weakShortcuts] {
-        if (weakSelf && weakMenu)
-            weakSelf->showShortcuts(*weakMenu, weakShortcuts.lock());
-    });
+    shortcuts->setOnClick(
+        whileBothAlive(this, &menu, [this, &menu, weakShortcuts] { showShortcuts(menu, weakShortcuts.lock()); }));
 
     auto actions = std::make_shared<SubMenuMenuItem>(tr("Actions"), std::function<void()>());
     actions->setImage(WorkspaceActionActionType().image());
     std::weak_ptr<SubMenuMenuItem> weakActions = actions;
-    actions->setOnClick([weakSelf, weakMenu, weakActions] {
-        if (!weakSelf || !weakMenu || !weakSelf->m_source)
+    actions->setOnClick(whileBothAlive(this, &menu, [this, &menu, weakActions] {
+        if (!m_source)
             return;
-        weakSelf->m_clickedSubMenu = weakActions.lock();
+        m_clickedSubMenu = weakActions.lock();
         QList<PopoverMenuItemPointer> rows;
-        for (const auto &row : weakSelf->m_source->pluginActionItems())
+        for (const auto &row : m_source->pluginActionItems())
             rows.append(row);
         if (rows.isEmpty())
             rows.append(std::make_shared<LabelMenuItem>(tr("To install actions go to Settings.")));
-        weakMenu->setMenuItems(rows, actionsBackTitle());
-    });
+        menu.setMenuItems(rows, actionsBackTitle());
+    }));
 
     QList<PopoverMenuItemPointer> top = source->menuItems({actions, shortcuts});
 
     if (!source->existingSeparatorItems().isEmpty()) {
         auto existing = std::make_shared<SubMenuMenuItem>(tr("Existing Separator"), std::function<void()>());
         std::weak_ptr<SubMenuMenuItem> weakExisting = existing;
-        existing->setOnClick([weakSelf, weakMenu, weakExisting] {
-            if (!weakSelf || !weakMenu || !weakSelf->m_source)
+        existing->setOnClick(whileBothAlive(this, &menu, [this, &menu, weakExisting] {
+            if (!m_source)
                 return;
-            weakSelf->m_clickedSubMenu = weakExisting.lock();
+            m_clickedSubMenu = weakExisting.lock();
             QList<PopoverMenuItemPointer> rows;
-            for (const auto &row : weakSelf->m_source->existingSeparatorItems())
+            for (const auto &row : m_source->existingSeparatorItems())
                 rows.append(row);
-            weakMenu->setMenuItems(rows, existingSeparatorBackTitle());
-        });
+            menu.setMenuItems(rows, existingSeparatorBackTitle());
+        }));
         top.append(existing);
     }
     m_clickedSubMenu.reset();
@@ -153,20 +155,18 @@ void ResourceListAddPopover::showShortcuts(PopoverMenuController &menu, const Po
     if (!m_source)
         return;
     m_clickedSubMenu = entry;
-    QPointer<ResourceListAddPopover> weakSelf(this);
-    QPointer<PopoverMenuController> weakMenu(&menu);
     std::weak_ptr<PopoverMenuItem> weakEntry = entry;
-    QList<PopoverMenuItemPointer> now = m_source->shortcutItems([weakSelf, weakMenu, weakEntry](QList<PopoverMenuItemPointer> rows) {
-        // Fresh rows replace the Shortcuts level only while that level is still the one shown:
-        // a user who went back or into another level stays where they are.
-        if (!weakSelf || !weakMenu)
-            return;
-        const auto shownEntry = weakEntry.lock();
-        if (!shownEntry || weakSelf->m_clickedSubMenu != shownEntry
-            || weakMenu->currentBackButtonTitle() != std::optional<QString>(shortcutsBackTitle()))
-            return;
-        weakSelf->showShortcutRows(*weakMenu, std::move(rows));
-    });
+    // The rows come from a worker, perhaps after the popover closed (its menu is gone then).
+    QList<PopoverMenuItemPointer> now = m_source->shortcutItems(
+        whileBothAlive(this, &menu, [this, &menu, weakEntry](QList<PopoverMenuItemPointer> rows) {
+            // Fresh rows replace the Shortcuts level only while that level is still the one
+            // shown: a user who went back or into another level stays where they are.
+            const auto shownEntry = weakEntry.lock();
+            if (!shownEntry || m_clickedSubMenu != shownEntry
+                || menu.currentBackButtonTitle() != std::optional<QString>(shortcutsBackTitle()))
+                return;
+            showShortcutRows(menu, std::move(rows));
+        }));
     showShortcutRows(menu, std::move(now));
 }
 

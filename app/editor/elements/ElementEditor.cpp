@@ -8,6 +8,7 @@
 #include "app/editor/panes/PaneFactory.h"
 #include "app/editor/panes/ResourcePane.h"
 #include "app/model/Separator.h"
+#include "platform/Async.h"
 #include "platform/UserDefaults.h"
 
 #include <QComboBox>
@@ -127,11 +128,8 @@ void ElementEditor::showPane(QWidget *pane)
     if (animationsEnabled()) {
         PaneAlpha::setAlpha(pane, 0.0);
         if (m_previousView) {
-            QPointer<ElementEditor> self(this);
-            PaneAlpha::animateAlpha(m_previousView, 0.0, m_fadeAnimationDuration, [self] {
-                if (self)
-                    self->removeOldPanes(false);
-            });
+            PaneAlpha::animateAlpha(m_previousView, 0.0, m_fadeAnimationDuration,
+                platform::whileAlive(this, [this] { removeOldPanes(false); }));
         }
         pane->show();
         pane->raise();

@@ -4,8 +4,8 @@
 #include "app/core/App.h"
 #include "app/editor/elements/ElementEditor.h"
 #include "app/editor/window/EditorSelection.h"
+#include "platform/Async.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 ElementEditorColumnView::ElementEditorColumnView(const EditorContext &context, QWidget *parent)
@@ -16,11 +16,9 @@ ElementEditorColumnView::ElementEditorColumnView(const EditorContext &context, Q
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_editor);
-    QPointer<App> app(&context.app);
-    m_editor->setResourceRunner([app](const ActionPointer &action) {
-        if (app)
-            app->actionController().runResource(action);
-    });
+    App *app = &context.app;
+    m_editor->setResourceRunner(platform::whileAlive(
+        app, [app](const ActionPointer &action) { app->actionController().runResource(action); }));
     connect(m_selection, &EditorSelection::elementChanged, this, &ElementEditorColumnView::selectionChanged);
     connect(m_selection, &EditorSelection::workspaceChanged, this,
         [this](const WorkspacePointer &workspace) { m_editor->setWorkspace(workspace); });

@@ -34,11 +34,8 @@ void crossFade(QWidget *from, QWidget *to, std::chrono::milliseconds duration)
     from->show();
     PaneAlpha::setAlpha(to, 0.0);
     to->show();
-    QPointer<QWidget> outgoing(from);
-    PaneAlpha::animateAlpha(from, 0.0, duration, [outgoing] {
-        if (outgoing)
-            outgoing->hide();
-    });
+    // The fade's completion runs only while the faded widget exists.
+    PaneAlpha::animateAlpha(from, 0.0, duration, [from] { from->hide(); });
     PaneAlpha::animateAlpha(to, 1.0, duration);
 }
 
@@ -154,11 +151,9 @@ void WebsiteAddressPane::loadWebsiteImage()
 {
     if (!m_dropWell->isHidden())
         startSpinning(m_refreshIndicator);
-    QPointer<QProgressBar> indicator(m_refreshIndicator);
-    requestImage(m_imageView, QSize(m_imageArea->side(), m_imageArea->side()), true, [indicator] {
-        if (indicator)
-            stopSpinning(indicator);
-    });
+    // The image's answer comes only while the pane, and with it its indicator, exists.
+    requestImage(m_imageView, QSize(m_imageArea->side(), m_imageArea->side()), true,
+        [indicator = m_refreshIndicator] { stopSpinning(indicator); });
 }
 
 void WebsiteAddressPane::faviconDidUpdate()
@@ -356,11 +351,8 @@ void CustomURLPane::updateView()
     if (!custom)
         return;
     startSpinning(m_refreshIndicator);
-    QPointer<QProgressBar> indicator(m_refreshIndicator);
-    requestImage(m_iconView, QSize(125, 125), true, [indicator] {
-        if (indicator)
-            stopSpinning(indicator);
-    });
+    // The image's answer comes only while the pane, and with it its indicator, exists.
+    requestImage(m_iconView, QSize(125, 125), true, [indicator = m_refreshIndicator] { stopSpinning(indicator); });
     const QString text = custom->urlText().value_or(QString());
     m_urlLabel->setText(text);
     m_urlTextField->setText(text);

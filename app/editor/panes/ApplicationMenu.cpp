@@ -2,10 +2,10 @@
 
 #include "app/editor/panes/PaneEnvironment.h"
 #include "app/resources/ApplicationController.h"
+#include "platform/Async.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -192,11 +192,8 @@ void ApplicationMenu::chooseDidClick()
         choice.startFolder = folders.constFirst();
     choice.nameFilters = {tr("Applications (*.desktop *.app)")};
     choice.accepts = &ApplicationMenu::isChoosableApplication;
-    QPointer<ApplicationMenu> self(this);
-    PaneEnvironment::shared().chooseFile(parentWidget(), choice, [self](const QString &path) {
-        if (self)
-            self->takeChosenApplication(path);
-    });
+    PaneEnvironment::shared().chooseFile(parentWidget(), choice,
+        platform::whileAlive(this, [this](const QString &path) { takeChosenApplication(path); }));
 }
 
 void ApplicationMenu::takeChosenApplication(const QString &path)

@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -98,11 +97,8 @@ ApplicationPane::ApplicationPane(QWidget *parent)
         PaneEnvironment::FileChoice choice;
         choice.mode = PaneEnvironment::FileChoice::Mode::folder;
         choice.title = tr("Choose Folder");
-        QPointer<ApplicationPane> self(this);
-        environment().chooseFile(this, choice, [self](const QString &chosen) {
-            if (self)
-                self->setPath(chosen);
-        });
+        environment().chooseFile(
+            this, choice, platform::whileAlive(this, [this](const QString &chosen) { setPath(chosen); }));
     });
     row->addWidget(m_pathControl, 1);
     row->addWidget(m_chooseFolderButton);
@@ -308,11 +304,8 @@ void ApplicationPane::imageViewClicked(DraggableImageView *)
     choice.startFolder = PaneEnvironment::applicationFolders().value(0);
     choice.nameFilters = {tr("Applications (*.desktop *.app)")};
     choice.accepts = &ApplicationMenu::isChoosableApplication;
-    QPointer<ApplicationPane> self(this);
-    environment().chooseFile(this, choice, [self](const QString &path) {
-        if (self)
-            self->takeChosenApplication(path);
-    });
+    environment().chooseFile(
+        this, choice, platform::whileAlive(this, [this](const QString &path) { takeChosenApplication(path); }));
 }
 
 void ApplicationPane::takeChosenApplication(const QString &path)
@@ -624,11 +617,8 @@ ShortcutPane::ShortcutPane(QWidget *parent)
         PaneEnvironment::FileChoice choice;
         choice.mode = PaneEnvironment::FileChoice::Mode::file;
         choice.title = tr("Choose Input File");
-        QPointer<ShortcutPane> self(this);
-        environment().chooseFile(this, choice, [self](const QString &chosen) {
-            if (self)
-                self->takeInputFile(chosen);
-        });
+        environment().chooseFile(
+            this, choice, platform::whileAlive(this, [this](const QString &chosen) { takeInputFile(chosen); }));
     });
     fileRow->addWidget(m_pathControl, 1);
     fileRow->addWidget(m_chooseFileButton);
@@ -694,11 +684,9 @@ void ShortcutPane::loadIcon()
     if (!kind<ShortcutActionType>())
         return;
     m_refreshIndicator->show();
-    QPointer<QProgressBar> indicator(m_refreshIndicator);
-    requestImage(m_iconView, QSize(m_imageArea->side(), m_imageArea->side()), true, [indicator] {
-        if (indicator)
-            indicator->hide();
-    });
+    // The image's answer comes only while the pane, and with it its indicator, exists.
+    requestImage(m_iconView, QSize(m_imageArea->side(), m_imageArea->side()), true,
+        [indicator = m_refreshIndicator] { indicator->hide(); });
 }
 
 void ShortcutPane::rebuildShortcutMenu()
@@ -789,17 +777,15 @@ void ShortcutPane::showPathControl()
 
 void ShortcutPane::hidePathControl()
 {
-    QPointer<PathControl> control(m_pathControl);
-    QPointer<QPushButton> button(m_chooseFileButton);
-    PaneAlpha::animateAlpha(m_pathControl, 0.0, environment().optionsAnimationDuration, [control, button] {
-        if (!control)
-            return;
-        control->setEnabled(false);
-        control->hide();
-        control->setPath(QString());
-        if (button)
+    // The fade's completion runs only while the path control, and with it the pane's button
+    // beside it, exists.
+    PaneAlpha::animateAlpha(m_pathControl, 0.0, environment().optionsAnimationDuration,
+        [control = m_pathControl, button = m_chooseFileButton] {
+            control->setEnabled(false);
+            control->hide();
+            control->setPath(QString());
             button->hide();
-    });
+        });
 }
 
 void ShortcutPane::showAdvancedOptions()

@@ -10,6 +10,7 @@
 #include "app/resources/kinds/FolderActionType.h"
 #include "app/resources/kinds/MimeData.h"
 #include "app/resources/kinds/TerminalDirectoryActionType.h"
+#include "platform/Async.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMimeData>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -189,16 +189,12 @@ void LocalItemPane::animateImageSide(int side)
     animation->setEndValue(side);
     animation->setDuration(int(duration.count()));
     animation->setEasingCurve(QEasingCurve::InQuad);
-    QPointer<OverlayWidget> area(m_imageArea);
-    connect(animation, &QVariantAnimation::valueChanged, m_imageArea, [area](const QVariant &value) {
-        if (area)
-            area->setSide(value.toInt());
+    OverlayWidget *area = m_imageArea;
+    connect(animation, &QVariantAnimation::valueChanged, area, [area](const QVariant &value) {
+        area->setSide(value.toInt());
     });
     // The end value stands even when the animation is stopped early by the next toggle.
-    connect(animation, &QVariantAnimation::finished, m_imageArea, [area, side] {
-        if (area)
-            area->setSide(side);
-    });
+    connect(animation, &QVariantAnimation::finished, area, [area, side] { area->setSide(side); });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -253,11 +249,10 @@ void LocalItemPane::imageViewClicked(DraggableImageView *)
 {
     if (!hasKind() || !environment().chooseFile)
         return;
-    QPointer<LocalItemPane> self(this);
-    environment().chooseFile(this, fileChoice(), [self](const QString &path) {
-        if (self && self->hasKind() && self->acceptsChosenPath(path))
-            self->takeItem(QUrl::fromLocalFile(path));
-    });
+    environment().chooseFile(this, fileChoice(), platform::whileAlive(this, [this](const QString &path) {
+        if (hasKind() && acceptsChosenPath(path))
+            takeItem(QUrl::fromLocalFile(path));
+    }));
 }
 
 // File

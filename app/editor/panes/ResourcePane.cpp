@@ -4,6 +4,7 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/resources/previews/PreviewGenerator.h"
 #include "framework/controls/DraggableImageView.h"
+#include "platform/Async.h"
 
 #include <QAction>
 #include <QChildEvent>
@@ -104,15 +105,10 @@ void animateAlpha(QWidget *widget, double value, std::chrono::milliseconds durat
     animation->setDuration(int(duration.count()));
     animation->setStartValue(effect->opacity());
     animation->setEndValue(value);
-    QPointer<QWidget> guard(widget);
-    QObject::connect(animation, &QPropertyAnimation::finished, widget, [guard, completion = std::move(completion)] {
-        if (!guard)
-            return;
+    // The widget is the context of both calls: neither runs once it is gone.
+    QObject::connect(animation, &QPropertyAnimation::finished, widget, [widget, completion = std::move(completion)] {
         // The animation is still on the call stack here: the effect goes on a later pass.
-        QMetaObject::invokeMethod(guard.data(), [guard] {
-            if (guard)
-                dropEffectWhenOpaque(guard.data());
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(widget, [widget] { dropEffectWhenOpaque(widget); }, Qt::QueuedConnection);
         if (completion)
             completion();
     });
@@ -338,22 +334,18 @@ void ResourcePane::requestImage(PaneImageView *view, const QSize &size, bool for
     const ActionTypePointer kind = actionKind();
     if (!kind || !view || !environment().loadPreview)
         return;
-    QPointer<ResourcePane> self(this);
-    QPointer<PaneImageView> target(view);
     environment().loadPreview(kind, this, QSizeF(size), force,
-        [self, target, kind, then = std::move(then)](std::optional<QImage> image) {
-            if (!self || !target)
-                return;
+        platform::whileAlive(this, [view, kind, then = std::move(then)](std::optional<QImage> image) {
             // Nothing to show, or only the small placeholder of a resource without preview:
             // the kind's own image says more at the pane's size.
             QImage shown = image.value_or(QImage());
             if (shown.isNull() || isPreviewPlaceholderImage(shown)
                 || std::max(shown.width(), shown.height()) < minimumPreviewSide)
                 shown = kind->image();
-            target->setImage(shown);
+            view->setImage(shown);
             if (then)
                 then();
-        });
+        }));
 }
 
 QLabel *ResourcePane::makeLabel(const QString &objectName, const QString &accessibleName, QWidget *parent)

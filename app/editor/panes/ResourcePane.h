@@ -156,8 +156,9 @@ protected:
     // Renames the resource when it still carries its kind's default name.
     void renameIfDefault(const QString &name);
 
-    // Asks for the kind's image at the view's size; it lands in the view, unless the pane
-    // is gone by then; `then` runs after it has landed.
+    // Asks for the kind's image at the view's size; it lands in the view (one of the pane's
+    // own, which live as long as it), unless the pane is gone by then; `then` runs after it
+    // has landed.
     void requestImage(PaneImageView *view, const QSize &size, bool force, std::function<void()> then = {});
 
     PaneEnvironment &environment() const { return PaneEnvironment::shared(); }

@@ -8,6 +8,7 @@
 #include "app/models/ResourceListModel.h"
 #include "app/resources/kinds/MultiActionTypeBuilder.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
+#include "platform/Async.h"
 #include "platform/FileManagerReveal.h"
 
 #include <QItemSelectionModel>
@@ -296,29 +297,27 @@ void ResourceListController::askToDelete(const WorkspaceElementPointer &element,
     // The answer acts on this element of this workspace, wherever its row is by then.
     const std::weak_ptr<WorkspaceElement> asked = element;
     const std::weak_ptr<Workspace> holder = workspace();
-    QPointer<ResourceListController> self(this);
     setKeysEnabled(false);
-    m_deleteQuestion(deleteQuestionText(*element), row, [self, asked, holder, moveSelection](bool confirmed) {
-        if (!self)
-            return;
-        self->setKeysEnabled(true);
-        const WorkspaceElementPointer target = asked.lock();
-        const WorkspacePointer owner = holder.lock();
-        if (!confirmed || !target || !owner)
-            return;
-        QList<WorkspaceElementPointer> elements = owner->elements();
-        const qsizetype index = elements.indexOf(target);
-        if (index < 0)
-            return;
-        if (moveSelection && owner == self->workspace()) {
-            const int count = int(elements.size());
-            const int at = int(index);
-            // The row before it keeps the selection; the first of several hands it to the next.
-            self->selectRow(count < 2 || at > 0 ? at - 1 : 1);
-        }
-        elements.removeAt(index);
-        owner->setElements(std::move(elements));
-    });
+    m_deleteQuestion(deleteQuestionText(*element), row,
+        platform::whileAlive(this, [this, asked, holder, moveSelection](bool confirmed) {
+            setKeysEnabled(true);
+            const WorkspaceElementPointer target = asked.lock();
+            const WorkspacePointer owner = holder.lock();
+            if (!confirmed || !target || !owner)
+                return;
+            QList<WorkspaceElementPointer> elements = owner->elements();
+            const qsizetype index = elements.indexOf(target);
+            if (index < 0)
+                return;
+            if (moveSelection && owner == workspace()) {
+                const int count = int(elements.size());
+                const int at = int(index);
+                // The row before it keeps the selection; the first of several hands it to the next.
+                selectRow(count < 2 || at > 0 ? at - 1 : 1);
+            }
+            elements.removeAt(index);
+            owner->setElements(std::move(elements));
+        }));
 }
 
 void ResourceListController::setKeysEnabled(bool enabled)

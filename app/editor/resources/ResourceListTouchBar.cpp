@@ -8,6 +8,7 @@
 #include "app/resources/kinds/ActionTypeProtocols.h"
 #include "app/resources/kinds/MultiActionTypeBuilder.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
+#include "platform/Async.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -79,11 +80,8 @@ void ResourceListTouchBar::setShown(bool shown)
         m_tracker.stopTracking();
         return;
     }
-    QPointer<ResourceListTouchBar> self(this);
-    m_tracker.startTracking([self] {
-        if (self)
-            Q_EMIT self->invalidated();
-    });
+    // The tracker is a member: its callback goes with this bar.
+    m_tracker.startTracking([this] { Q_EMIT invalidated(); });
 }
 
 void ResourceListTouchBar::rebuildOffer()
@@ -109,13 +107,11 @@ void ResourceListTouchBar::rebuildOffer()
             continue;
         if (!dynamic_cast<const ActionTypeWithPreview *>(item.resource->type().get()))
             continue;
-        QPointer<ResourceListTouchBar> self(this);
         const ActionPointer resource = item.resource;
         m_services.loadPreview(resource->type(), this, QSizeF(imageSide, imageSide),
-            [self, generation, resource](std::optional<QImage> image) {
-                if (self)
-                    self->previewArrived(generation, resource, std::move(image));
-            });
+            platform::whileAlive(this, [this, generation, resource](std::optional<QImage> image) {
+                previewArrived(generation, resource, std::move(image));
+            }));
     }
 }
 

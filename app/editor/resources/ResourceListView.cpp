@@ -130,14 +130,14 @@ QMenu *ResourceListTableView::makeRowMenu(int row, QWidget *parent)
         return nullptr;
     const ResourceListController::RowMenu state = m_controller->rowMenu(row);
     auto *menu = new QMenu(parent);
-    QPointer<ResourceListController> controller(m_controller);
+    ResourceListController *controller = m_controller;
     const auto add = [menu, controller, row](const QString &name, const QString &title,
                          void (ResourceListController::*command)(int)) {
         QAction *action = menu->addAction(title);
         action->setObjectName(name);
-        QObject::connect(action, &QAction::triggered, menu, [controller, command, row] {
-            if (controller)
-                (controller.data()->*command)(row);
+        // The controller is the context: a menu still open when it went does nothing.
+        QObject::connect(action, &QAction::triggered, controller, [controller, command, row] {
+            (controller->*command)(row);
         });
         return action;
     };

@@ -5,16 +5,15 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QPointer>
 
 DelayedActionButton::DelayedActionButton(QWidget *parent)
     : ToolbarLikeButton(parent)
 {
-    QPointer<DelayedActionButton> self(this);
     // A held press is the delayed action's alone, with or without one: no click follows it.
-    m_press = new DelayedMenuPress(this, [self] {
-        if (self && self->m_delayedAction)
-            self->m_delayedAction();
+    // The press is the button's child, so its action never runs after the button went.
+    m_press = new DelayedMenuPress(this, [this] {
+        if (m_delayedAction)
+            m_delayedAction();
         return true;
     });
     connect(this, &QAbstractButton::clicked, this, [this] {

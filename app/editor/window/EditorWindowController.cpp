@@ -4,6 +4,7 @@
 #include "app/core/WorkspaceController.h"
 #include "app/editor/window/EditorSelection.h"
 #include "app/model/WorkspaceStore.h"
+#include "platform/Async.h"
 
 EditorWindowController::EditorWindowController(App &app, EditorSelection &selection, QObject *parent)
     : QObject(parent)
@@ -56,17 +57,12 @@ void EditorWindowController::runSelectedWorkspace()
 
 void EditorWindowController::startSelectedWorkspace(const WorkspacePointer &workspace)
 {
-    QPointer<EditorWindowController> self(this);
     WorkspaceController::StartSteps steps;
-    // "Cancel" makes none: the controller of an earlier start or finish stays.
-    steps.keep = [self](const std::shared_ptr<WorkspaceController> &made) {
-        if (self)
-            self->m_workspaceController = made;
-    };
-    steps.completion = [self](bool) {
-        if (self)
-            self->updateRunItem();
-    };
+    // "Cancel" makes none: the controller of an earlier start or finish stays. The steps are
+    // dropped when this controller goes before the answer (it is their context); the
+    // completion comes later, from the start's run.
+    steps.keep = [this](const std::shared_ptr<WorkspaceController> &made) { m_workspaceController = made; };
+    steps.completion = platform::whileAlive(this, [this](bool) { updateRunItem(); });
     WorkspaceController::startAskingToFinishRunningFirst(workspace, *m_app, this, std::move(steps));
 }
 
@@ -76,11 +72,7 @@ void EditorWindowController::finishSelectedWorkspace(const WorkspacePointer &wor
     if (!started || started->id() != workspace->id())
         return;
     m_workspaceController = WorkspaceController::make(workspace, *m_app);
-    QPointer<EditorWindowController> self(this);
-    m_workspaceController->finish([self](bool) {
-        if (self)
-            self->updateRunItem();
-    });
+    m_workspaceController->finish(platform::whileAlive(this, [this](bool) { updateRunItem(); }));
 }
 
 void EditorWindowController::openSettings()

@@ -4,8 +4,8 @@
 #include "framework/controls/DeletePopoverPane.h"
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverController.h"
+#include "platform/Async.h"
 
-#include <QPointer>
 #include <QWidget>
 
 PopoverAlert::PopoverAlert(const QString &message, QObject *parent)
@@ -16,13 +16,11 @@ PopoverAlert::PopoverAlert(const QString &message, QObject *parent)
 {
     if (auto *content = qobject_cast<DeletePopoverPane *>(m_controller->pane()))
         content->setQuestion(message);
-    m_controller->onFinish = [self = QPointer<PopoverAlert>(this)](const std::any &result) {
+    m_controller->onFinish = platform::whileAlive(this, [this](const std::any &result) {
         const auto *chosen = std::any_cast<DeletePopoverPane::Result>(&result);
-        if (self)
-            self->answer(chosen && *chosen == DeletePopoverPane::Result::remove
-                    ? PopoverAlertResponse::remove
-                    : PopoverAlertResponse::cancel);
-    };
+        answer(chosen && *chosen == DeletePopoverPane::Result::remove ? PopoverAlertResponse::remove
+                                                                      : PopoverAlertResponse::cancel);
+    });
     connect(m_controller, &PopoverController::dismissed, this, [this] { answer(PopoverAlertResponse::cancel); });
 }
 

@@ -4,6 +4,7 @@
 #include "app/model/AbsoluteTime.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/models/WorkspaceListModel.h"
+#include "platform/Async.h"
 
 WorkspaceMenuItems WorkspaceMenuItems::forWorkspace(const Workspace &workspace)
 {
@@ -269,11 +270,11 @@ void WorkspaceListController::askToDeleteWorkspace(const QString &id)
     if (!workspace || !m_presenter)
         return;
     // The answer may come after the selection or the list changed: it names the workspace.
-    const QPointer<WorkspaceListController> self(this);
-    m_presenter->confirmDeletion(workspace, deleteQuestion(*workspace), [self, id](bool remove) {
-        if (remove && self)
-            self->deleteWorkspace(id);
-    });
+    m_presenter->confirmDeletion(
+        workspace, deleteQuestion(*workspace), platform::whileAlive(this, [this, id](bool remove) {
+            if (remove)
+                deleteWorkspace(id);
+        }));
 }
 
 void WorkspaceListController::askToDeleteSelectedWorkspace()

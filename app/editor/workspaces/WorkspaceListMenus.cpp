@@ -2,10 +2,10 @@
 
 #include "app/editor/workspaces/WorkspaceListController.h"
 #include "app/editor/workspaces/WorkspaceListDelegate.h"
+#include "platform/Async.h"
 
 #include <QCoreApplication>
 #include <QMenu>
-#include <QPointer>
 
 namespace WorkspaceListMenus {
 
@@ -16,16 +16,13 @@ QString text(const char *source, const char *comment = nullptr)
     return QCoreApplication::translate("WorkspaceListMenus", source, comment);
 }
 
-// An item that runs `run` on the list while the list exists.
+// An item that runs `run` on the list while the list exists (the list is the connection's context).
 template<typename Run>
 QAction *addItem(QMenu &menu, const QString &objectName, const QString &title, WorkspaceListController &list, Run run)
 {
     QAction *action = menu.addAction(title);
     action->setObjectName(objectName);
-    QObject::connect(action, &QAction::triggered, &list, [list = QPointer<WorkspaceListController>(&list), run] {
-        if (list)
-            run(*list);
-    });
+    QObject::connect(action, &QAction::triggered, &list, [&list, run] { run(list); });
     return action;
 }
 
@@ -73,10 +70,8 @@ QList<PopoverMenuItemPointer> listModeMenuItems(WorkspaceListController &list)
     QList<PopoverMenuItemPointer> items;
     for (const WorkspaceListMode mode : WorkspaceListModes::all) {
         items.append(std::make_shared<WorkspaceListModePopoverMenuItem>(WorkspaceListModes::menuTitle(mode),
-            WorkspaceListModes::shortcutHint(mode), [list = QPointer<WorkspaceListController>(&list), mode] {
-                if (list)
-                    list->setMode(mode);
-            }));
+            WorkspaceListModes::shortcutHint(mode),
+            platform::whileAlive(&list, [&list, mode] { list.setMode(mode); })));
     }
     return items;
 }
@@ -84,7 +79,6 @@ QList<PopoverMenuItemPointer> listModeMenuItems(WorkspaceListController &list)
 QList<PopoverMenuItemPointer> addWorkspaceMenuItems(WorkspaceListController &list, std::function<void()> close)
 {
     using Kind = AddWorkspaceMenuEntry::Kind;
-    const QPointer<WorkspaceListController> weak(&list);
     QList<PopoverMenuItemPointer> items;
     WorkspaceListDelegate icons;
     for (const AddWorkspaceMenuEntry &entry : list.addMenuEntries()) {
@@ -92,11 +86,12 @@ QList<PopoverMenuItemPointer> addWorkspaceMenuItems(WorkspaceListController &lis
         case Kind::newWorkspace:
         case Kind::newTemplate:
             // The add button's click: what the mode shows.
-            items.append(std::make_shared<NewWorkspacePopoverMenuItem>([weak, close] {
-                if (weak)
-                    weak->addDidClick();
-                close();
-            }));
+            items.append(std::make_shared<NewWorkspacePopoverMenuItem>(platform::whileAlive(
+                &list, [&list, close] {
+                    list.addDidClick();
+                    close();
+                },
+                close)));
             items.last()->setTitle(entry.title);
             break;
         case Kind::templatesHeader:
@@ -106,11 +101,12 @@ QList<PopoverMenuItemPointer> addWorkspaceMenuItems(WorkspaceListController &lis
             const QString id = entry.templateId;
             const QImage image
                 = icons.icon(entry.iconName ? QVariant(*entry.iconName) : QVariant()).toImage();
-            items.append(std::make_shared<NewTemplatePopoverMenuItem>(entry.title, image, [weak, id, close] {
-                if (weak)
-                    weak->addWorkspaceFromTemplate(id);
-                close();
-            }));
+            items.append(std::make_shared<NewTemplatePopoverMenuItem>(entry.title, image, platform::whileAlive(
+                &list, [&list, id, close] {
+                    list.addWorkspaceFromTemplate(id);
+                    close();
+                },
+                close)));
             break;
         }
         }

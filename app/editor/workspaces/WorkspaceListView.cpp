@@ -13,6 +13,7 @@
 #include "framework/controls/Popover.h"
 #include "framework/controls/PopoverMenuView.h"
 #include "framework/foundation/PopoverMenuController.h"
+#include "platform/Async.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -236,11 +237,9 @@ bool WorkspaceListView::toggleAddWorkspaceMenu()
     if (!m_controller || !m_controller->addButtonHasMenu())
         return false;
     makePopoverMenu(m_addWorkspacePopover, m_addWorkspaceMenu);
-    const QPointer<Popover> popover(m_addWorkspacePopover);
-    m_addWorkspaceMenu->setMenuItems(WorkspaceListMenus::addWorkspaceMenuItems(*m_controller, [popover] {
-        if (popover)
-            popover->close();
-    }));
+    Popover *popover = m_addWorkspacePopover;
+    m_addWorkspaceMenu->setMenuItems(WorkspaceListMenus::addWorkspaceMenuItems(
+        *m_controller, platform::whileAlive(popover, [popover] { popover->close(); })));
     m_addWorkspacePopover->show(m_addButton, {}, Qt::BottomEdge);
     return true;
 }

@@ -125,6 +125,23 @@ TEST_F(LicenseStep, DecliningQuitsWithoutOpeningAWindow)
     EXPECT_EQ(quit.deliveredQuits(), 1);
 }
 
+TEST_F(LicenseStep, AnAnswerThatComesAfterTheDelegateWentStartsNothing)
+{
+    log.entries.clear();
+    delegate->applicationDidFinishLaunching();
+    QDialog *window = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        return window && window->objectName() == QStringLiteral("licenseWindow");
+    }));
+    // The program ends with the agreement up; the answer comes while it does.
+    delegate.reset();
+    log.entries.clear();
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("acceptButton")), Qt::LeftButton);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return log.entries.contains(QStringLiteral("license accepted")); }));
+    EXPECT_EQ(log.entries, QStringList {QStringLiteral("license accepted")});
+}
+
 TEST_F(LicenseStep, AnEarlierAcceptanceShowsNoWindow)
 {
     platform::UserDefaults::standard().setValue(LicenseWindowController::didAcceptLicenseKey(), true);

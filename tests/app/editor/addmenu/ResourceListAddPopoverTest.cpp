@@ -14,8 +14,12 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QFutureWatcher>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <csignal>
 
 #include <functional>
 
@@ -319,6 +323,35 @@ TEST(ResourceListAddPopover, ALoadThatEndsAfterTheUserWentBackLeavesTheTopLevel)
     testing_support::spinEventLoop(std::chrono::milliseconds(50));
     EXPECT_EQ(list.shown().first(), QStringLiteral("File"));
     EXPECT_FALSE(list.menu().currentBackItem());
+}
+
+TEST(ResourceListAddPopover, ShortcutsThatArriveAfterThePopoverClosedReachNoMenu)
+{
+    FakeShortcutsTool tool;
+    tool.setShortcuts({QStringLiteral("Backup")});
+    tool.hangOnce();
+    ListWithAddButton list;
+    list.open();
+    list.openLevel(QStringLiteral("Shortcuts"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return tool.sleeper() != 0; }));
+    // The load answers through a watcher of the rows' source, which outlives the popover.
+    const QList<QFutureWatcherBase *> loads = list.source.findChildren<QFutureWatcherBase *>();
+    ASSERT_EQ(loads.size(), 1);
+    QSignalSpy answered(loads.first(), &QFutureWatcherBase::finished);
+
+    // Closed, the popover's menu goes on a later pass; the popover itself stays.
+    const QPointer<PopoverMenuController> menu = list.addPopover.menu();
+    list.addPopover.close();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !menu; }));
+    ASSERT_EQ(::kill(pid_t(tool.sleeper()), SIGTERM), 0);
+    ASSERT_TRUE(answered.wait());
+    EXPECT_FALSE(list.addPopover.isShown());
+
+    // Opened again, the popover shows the loaded shortcuts.
+    list.open();
+    list.openLevel(QStringLiteral("Shortcuts"));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return list.shown().contains(QStringLiteral("Backup")); }))
+        << list.shown().join(u',').toStdString();
 }
 
 TEST(ResourceListAddPopover, APluginCommandClosesThePopoverBeforeItRuns)

@@ -29,7 +29,9 @@ namespace pane_testing {
 using namespace std::chrono_literals;
 
 // What the panes asked of the program, with scripted answers: the preview controller answers
-// at once with an image of the kind's own colour, file dialogs answer from a queue.
+// at once with an image of the kind's own colour, file dialogs answer from a queue. With
+// `holdAnswers` set, both answers wait in `heldAnswers` until the test gives them, as a slow
+// preview or a dialog left open would.
 struct Services
 {
     struct PreviewRequest
@@ -51,6 +53,8 @@ struct Services
     bool shortcutsToolInstalled = true;
     QStringList shortcuts;
     QStringList knownShortcuts;
+    bool holdAnswers = false;
+    QList<std::function<void()>> heldAnswers;
 
     static QImage previewImage() { return imageOf(QColor(20, 120, 200)); }
     static QImage imageOf(const QColor &colour)
@@ -69,7 +73,10 @@ struct Services
         environment.loadPreview = [this](const ActionTypePointer &kind, QObject *, const QSizeF &size, bool force,
                                       PaneEnvironment::ImageCompletion completion) {
             previewRequests.append({kind->identifier(), size, force});
-            completion(previewImage());
+            if (holdAnswers)
+                heldAnswers.append([completion] { completion(previewImage()); });
+            else
+                completion(previewImage());
         };
         // Answers at once, as a user who chose in an instant would.
         environment.chooseFile = [this](QWidget *, const PaneEnvironment::FileChoice &choice,
@@ -79,7 +86,9 @@ struct Services
                 return;
             const std::optional<QString> answer = fileAnswers.front();
             fileAnswers.pop_front();
-            if (answer)
+            if (answer && holdAnswers)
+                heldAnswers.append([chosen, path = *answer] { chosen(path); });
+            else if (answer)
                 chosen(*answer);
         };
         environment.revealInFileManager = [this](const QList<QUrl> &urls) { revealed.append(urls); };

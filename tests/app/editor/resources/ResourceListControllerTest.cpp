@@ -288,6 +288,18 @@ TEST_F(ResourceListTest, TheAnswerDeletesFromTheWorkspaceAskedAboutAfterTheListM
     EXPECT_EQ(rowNames(), QStringList {u"draft"_s});
 }
 
+TEST_F(ResourceListTest, AnAnswerThatComesAfterTheListWentDeletesNothing)
+{
+    QuestionRecorder asked;
+    controller->setDeleteQuestion(asked.asker());
+    controller->deleteRow(0);
+    ASSERT_EQ(asked.answers.size(), 1);
+    const QList<WorkspaceElementPointer> before = desk->elements();
+    controller.reset();
+    asked.answer(true);
+    EXPECT_EQ(desk->elements(), before);
+}
+
 TEST_F(ResourceListTest, KeysAreOffWhileAQuestionIsOpenAndACancelKeepsTheElement)
 {
     QuestionRecorder asked;

@@ -212,6 +212,11 @@ TEST_F(TouchBarTest, ClipboardItemsShowTheirPreviewWhenItArrives)
     bar->rebuildOffer();
     late(big);
     EXPECT_EQ(changed.count(), 2);
+
+    // An answer after the bar went touches nothing.
+    const auto afterTheBar = completions.last();
+    bar.reset();
+    afterTheBar(big);
 }
 
 TEST_F(TouchBarTest, TouchingAnItemAppendsItsResourceOnceAndClosesThePopover)

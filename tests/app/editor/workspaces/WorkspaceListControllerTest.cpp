@@ -276,6 +276,15 @@ TEST_F(WorkspaceListTest, DeletingAsksFirstAndOnlyDeleteDeletes)
     EXPECT_FALSE(savedWorkspace(u"w-4"_s).isEmpty());
 }
 
+TEST_F(WorkspaceListTest, AnAnswerThatComesAfterTheListWentDeletesNothing)
+{
+    controller->askToDeleteWorkspace(u"w-4"_s);
+    ASSERT_EQ(presenter.questions.size(), 1);
+    controller.reset();
+    presenter.questions.first().answer(true);
+    EXPECT_TRUE(workspace("w-4"));
+}
+
 TEST_F(WorkspaceListTest, AConfirmedDeletionDeletesTheWorkspaceAskedAboutWhateverIsSelectedThen)
 {
     controller->selectWorkspace(workspace("w-4"));
