@@ -23,6 +23,7 @@
 #include "framework/controls/FlatButton.h"
 #include "framework/controls/RecentItemsMenuController.h"
 #include "framework/controls/ToolbarLikeButton.h"
+#include "platform/Async.h"
 #include "platform/FilePreviewer.h"
 #include "platform/UserDefaults.h"
 
@@ -825,18 +826,18 @@ void WorkspacePage::previewResource(const ActionPointer &resource)
     // turns to the new file at once, so that closing it names what it shows.
     if (desktopPreviewIsShown())
         m_desktopPreviewFile = file;
-    QPointer<WorkspacePage> self(this);
-    m_filePreviewer->showFile(file, previewWindowId(), false, [self, request, resource, file](bool shown) {
-        if (!self || self->m_previewRequest != request)
-            return;
-        if (shown) {
-            self->m_quickLook->hide();
-            self->m_desktopPreviewFile = file;
-        } else {
-            self->m_desktopPreviewFile.clear();
-            self->showOwnQuickLook(resource);
-        }
-    });
+    m_filePreviewer->showFile(file, previewWindowId(), false,
+        platform::whileAlive(this, [this, request, resource, file](bool shown) {
+            if (m_previewRequest != request)
+                return;
+            if (shown) {
+                m_quickLook->hide();
+                m_desktopPreviewFile = file;
+            } else {
+                m_desktopPreviewFile.clear();
+                showOwnQuickLook(resource);
+            }
+        }));
 }
 
 void WorkspacePage::showOwnQuickLook(const ActionPointer &resource)

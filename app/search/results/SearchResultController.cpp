@@ -118,12 +118,10 @@ void SearchResultController::setSearchText(const std::optional<QString> &text)
     if (equal)
         return;
     if (!m_updater) {
-        QPointer<SearchResultController> self(this);
+        // The updater is the controller's own and goes with it: a pending update never runs
+        // after the controller.
         m_updater = std::make_unique<DelayedActionController>(
-            QStringLiteral("search results"), double(m_updateDelay.count()) / 1000.0, [self] {
-                if (self)
-                    self->debouncedUpdate();
-            });
+            QStringLiteral("search results"), double(m_updateDelay.count()) / 1000.0, [this] { debouncedUpdate(); });
     }
     m_updater->perform();
 }
