@@ -85,6 +85,9 @@ SearchResultController::SearchResultController(WorkspaceStore &store, std::weak_
     });
     store.dataChangeDelegates().add(this);
     connect(m_index, &SearchIndex::ready, this, &SearchResultController::indexBecameReady);
+    // The rows are made anew under the selection at every update: both tell.
+    connect(m_selection, &QItemSelectionModel::selectionChanged, this, &SearchResultController::selectionStateChanged);
+    connect(this, &SearchResultController::resultsUpdated, this, &SearchResultController::selectionStateChanged);
     updateResults();
 }
 
@@ -310,86 +313,67 @@ void SearchResultController::selectPreviousRow()
     selectRow(row < 0 ? 0 : (row == 0 ? count - 1 : row - 1));
 }
 
-bool SearchResultController::handleKeyDown(KeyHandler::Key key, quint64 flags, TextInput textInput)
+bool SearchResultController::isWorkspaceSelected() const
 {
-    using Key = KeyHandler::Key;
     const std::optional<SearchResultItem> selected = selectedItem();
-    const bool commandAndOption = has(flags, Command) && has(flags, Option);
-    switch (key) {
-    case Key::Escape:
-        // An input method that composes, or a field without text input, gets the key.
-        if (textInput != TextInput::active)
-            return false;
-        cancelSearchOrClose();
-        return true;
-    case Key::Up:
-        selectPreviousRow();
-        return true;
-    case Key::Down:
-        if (commandAndOption && selected && selected->isWorkspace())
-            startWorkspace(selected->workspace());
-        else if (commandAndOption)
-            selectNextRow();
-        else if (has(flags, Option))
-            openSelectedItemInEditor();
-        else if (has(flags, Command))
-            openSelectedItem();
-        else
-            selectNextRow();
-        return true;
-    case Key::Return:
-        if (commandAndOption) {
-            if (!selected || !selected->isWorkspace())
-                return false;
-            startWorkspace(selected->workspace());
-            return true;
-        }
-        if (has(flags, Option)) {
-            openSelectedItemInEditor();
-            return true;
-        }
-        if (isExactlyCommand(flags)) {
-            const WorkspacePointer workspace
-                = selected && selected->isResource() && m_store ? m_store->workspace(*selected->resource()) : nullptr;
-            if (!workspace)
-                return false;
-            if (m_host)
-                m_host->showWorkspace(workspace);
-            m_lastSelectedItem = workspace.get();
-            return true;
-        }
-        openSelectedItem();
-        return true;
-    case Key::Tab:
-        openSelectedItem();
-        return true;
-    case Key::R:
-        if (isExactlyCommand(flags) && selected && selected->isWorkspace()) {
-            startWorkspace(selected->workspace());
-            return true;
-        }
+    return selected && selected->isWorkspace();
+}
+
+bool SearchResultController::isResourceSelected() const
+{
+    const std::optional<SearchResultItem> selected = selectedItem();
+    return selected && selected->isResource() && selected->resource();
+}
+
+bool SearchResultController::canShowWorkspaceOfSelectedResource() const
+{
+    const std::optional<SearchResultItem> selected = selectedItem();
+    return selected && selected->isResource() && selected->resource() && m_store
+        && m_store->workspace(*selected->resource());
+}
+
+bool SearchResultController::canEditSelectedResource() const
+{
+    const std::optional<SearchResultItem> selected = selectedItem();
+    if (!selected || !selected->isResource())
         return false;
-    case Key::E:
-        if (has(flags, Option))
-            return editSelectedResource();
-        if (has(flags, Command) && has(flags, Control)) {
-            if (selected && selected->isResource())
-                editPlugin(selected->resource());
-            // The key still goes on.
-            return false;
-        }
-        if (has(flags, Command)) {
-            openSelectedItemInEditor();
-            return true;
-        }
+    const ActionPointer &resource = selected->resource();
+    return pluginKind(resource) || (shortcutKind(resource) && shortcutName(resource));
+}
+
+void SearchResultController::startSelectedWorkspace()
+{
+    const std::optional<SearchResultItem> selected = selectedItem();
+    if (selected && selected->isWorkspace())
+        startWorkspace(selected->workspace());
+}
+
+void SearchResultController::showWorkspaceOfSelectedResource()
+{
+    const std::optional<SearchResultItem> selected = selectedItem();
+    const WorkspacePointer workspace
+        = selected && selected->isResource() && selected->resource() && m_store
+        ? m_store->workspace(*selected->resource())
+        : nullptr;
+    if (!workspace)
+        return;
+    if (m_host)
+        m_host->showWorkspace(workspace);
+    m_lastSelectedItem = workspace.get();
+}
+
+void SearchResultController::editSelectedPluginConfiguration()
+{
+    const std::optional<SearchResultItem> selected = selectedItem();
+    if (selected && selected->isResource())
+        editPlugin(selected->resource());
+}
+
+bool SearchResultController::completeCommandOnSpace()
+{
+    if (!m_searchText || SearchCommandParser::trimmedSpacesAndTabs(*m_searchText) != u":")
         return false;
-    case Key::Space:
-        if (m_searchText && SearchCommandParser::trimmedSpacesAndTabs(*m_searchText) == u":")
-            return completeCommand();
-        return false;
-    default:
-        return false;
-    }
+    return completeCommand();
 }
 
 void SearchResultController::openSelectedItem()
@@ -558,21 +542,14 @@ void SearchResultController::editPlugin(const ActionPointer &resource)
 
 bool SearchResultController::editSelectedResource()
 {
-    const std::optional<SearchResultItem> selected = selectedItem();
-    if (!selected || !selected->isResource())
+    if (!canEditSelectedResource())
         return false;
-    const ActionPointer resource = selected->resource();
-    if (pluginKind(resource)) {
+    const ActionPointer resource = selectedItem()->resource();
+    if (pluginKind(resource))
         editPlugin(resource);
-        return true;
-    }
-    if (shortcutKind(resource)) {
-        if (!shortcutName(resource))
-            return false;
+    else
         editShortcut(resource);
-        return true;
-    }
-    return false;
+    return true;
 }
 
 bool SearchResultController::hasMenu(int row) const
