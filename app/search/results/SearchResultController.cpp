@@ -107,6 +107,11 @@ void SearchResultController::indexBecameReady()
 
 SearchResultController::~SearchResultController() = default;
 
+SearchIndex &SearchResultController::index() const
+{
+    return *m_index;
+}
+
 void SearchResultController::readSorting()
 {
     bool ok = false;
@@ -137,6 +142,8 @@ void SearchResultController::setSearchTextFromHere(const std::optional<QString> 
 
 void SearchResultController::debouncedUpdate()
 {
+    if (!m_index)
+        return;
     if (!m_index->isReady()) {
         m_waiting = Waiting::debouncedUpdate;
         return;
@@ -177,6 +184,8 @@ void SearchResultController::updateResults()
 {
     // The program's index prepares its texts in the background: the rows (and a text typed
     // meanwhile, in the matcher's order) follow once it is ready, and the message waits too.
+    if (!m_index)
+        return;
     if (!m_index->isReady()) {
         if (m_waiting == Waiting::nothing)
             m_waiting = Waiting::results;
@@ -265,6 +274,10 @@ void SearchResultController::setUserMessage(const QString &message)
 
 void SearchResultController::workspaceStoreDidChange(WorkspaceStore &, QObject *changed, const QString &key)
 {
+    // A change told after the program's index went (a note pane committing its last text as
+    // the window goes at the end of the run) has no rows left to update.
+    if (!m_index)
+        return;
     // The store tells its delegates before its row-level signal: the index takes the change first.
     m_index->noteChange(changed, key);
     if (DataChangeAnalyser::isRelevantChange(changed, key))

@@ -83,7 +83,7 @@ public:
         platform::UserDefaults &settings, AlertPresenter &alerts, QObject *parent = nullptr);
     ~SearchResultController() override;
 
-    SearchIndex &index() const { return *m_index; }
+    SearchIndex &index() const;
     SearchResultsModel &model() const { return *m_model; }
     QItemSelectionModel &selectionModel() const { return *m_selection; }
 
@@ -223,7 +223,8 @@ private:
     QPointer<App> m_app;
     platform::UserDefaults *m_settings;
     AlertPresenter *m_alerts;
-    SearchIndex *m_index;
+    // The program's index goes before the windows at the end of the run.
+    QPointer<SearchIndex> m_index;
     SearchResultsModel *m_model;
     QItemSelectionModel *m_selection;
     SearchResultsHost *m_host = nullptr;

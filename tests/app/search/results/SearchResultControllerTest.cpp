@@ -273,6 +273,22 @@ TEST_F(SearchResultsTest, TypingInABurstUpdatesOnceAndSelectsTheFirstRow)
     EXPECT_EQ(updates.count(), 1);
 }
 
+// The program's index goes before the windows at the end of the run: a change the store tells
+// after it (the note pane of a window that goes commits its last text) updates no rows.
+TEST_F(SearchResultsTest, AChangeToldAfterTheProgramsIndexWentUpdatesNothing)
+{
+    SearchResultController &controller = make();
+    ASSERT_EQ(&controller.index(), &app->searchIndex());
+    const int rows = controller.model().rowCount();
+    QSignalSpy updates(&controller, &SearchResultController::resultsUpdated);
+    app.reset();
+    workspace(QStringLiteral("w-1"))->setNote(QStringLiteral("the last words"));
+    // A rename is a change the rows follow while the index is there.
+    workspace(QStringLiteral("w-1"))->setName(QStringLiteral("Renamed"));
+    EXPECT_EQ(updates.count(), 0);
+    EXPECT_EQ(controller.model().rowCount(), rows);
+}
+
 TEST_F(SearchResultsTest, TheItemUsedLastIsSelectedAgainAfterAnUpdate)
 {
     SearchResultController &controller = make();
