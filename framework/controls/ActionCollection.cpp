@@ -1,5 +1,6 @@
 #include "framework/controls/ActionCollection.h"
 
+#include <QKeyEvent>
 #include <QWidget>
 
 ActionCollection::ActionCollection(QWidget *widget, Qt::ShortcutContext context)
@@ -35,15 +36,23 @@ QAction *ActionCollection::addAction(const QString &name, QAction *action, const
 
 QList<QKeySequence> ActionCollection::withAnyModifiers(Qt::Key key, Qt::KeyboardModifiers required)
 {
+    return withModifiers(key, required, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+QList<QKeySequence> ActionCollection::withModifiers(
+    Qt::Key key, Qt::KeyboardModifiers required, Qt::KeyboardModifiers optional)
+{
     const Qt::KeyboardModifier modifiers[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier};
     QList<QKeySequence> sequences;
     for (unsigned held = 0; held < 16; ++held) {
-        Qt::KeyboardModifiers combination = required;
+        Qt::KeyboardModifiers others;
         for (unsigned bit = 0; bit < 4; ++bit) {
             if (held & (1u << bit))
-                combination |= modifiers[bit];
+                others |= modifiers[bit];
         }
-        const QKeySequence sequence(QKeyCombination(combination, key));
+        if ((others & ~optional) != Qt::KeyboardModifiers())
+            continue;
+        const QKeySequence sequence(QKeyCombination(required | others, key));
         if (!sequences.contains(sequence))
             sequences.append(sequence);
     }
@@ -54,6 +63,17 @@ QAction *ActionCollection::action(const QString &name) const
 {
     for (QAction *candidate : m_actions) {
         if (candidate->objectName() == name)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QAction *ActionCollection::enabledActionFor(const QKeyEvent &event) const
+{
+    // The shortcut map tries the key without the keypad's modifier too.
+    const QKeySequence pressed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    for (QAction *candidate : m_actions) {
+        if (candidate->isEnabled() && candidate->shortcuts().contains(pressed))
             return candidate;
     }
     return nullptr;

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+class QKeyEvent;
 class QWidget;
 
 // The commands of one window or view: named QActions with their shortcuts. Each action is
@@ -50,9 +51,17 @@ public:
     // The key with the required modifiers and every combination of the other ones of Shift,
     // Ctrl, Alt and Meta: for a command whose key acts whatever else is held.
     static QList<QKeySequence> withAnyModifiers(Qt::Key key, Qt::KeyboardModifiers required = Qt::NoModifier);
+    // The key with the required modifiers and every combination of the optional ones (of Shift,
+    // Ctrl, Alt and Meta): for a command whose key acts with some others held but not all.
+    static QList<QKeySequence> withModifiers(
+        Qt::Key key, Qt::KeyboardModifiers required, Qt::KeyboardModifiers optional);
 
     // The action of that name, or none.
     QAction *action(const QString &name) const;
+    // The enabled action whose shortcut the key event is (the keypad aside), or none. A field
+    // that claims some keys for its own editing asks it in its ShortcutOverride, so that the
+    // collection's commands go first.
+    QAction *enabledActionFor(const QKeyEvent &event) const;
     QList<QAction *> actions() const;
 
     // Turns every action of the collection on or off (a question open over the view, say),

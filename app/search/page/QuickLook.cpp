@@ -1,8 +1,9 @@
 #include "app/search/page/QuickLook.h"
 
+#include "platform/Async.h"
+
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -80,13 +81,13 @@ void QuickLook::setResource(const ActionPointer &resource)
     showImage(kind ? kind->image() : QImage());
     if (!kind || !m_loader)
         return;
-    QPointer<QuickLook> self(this);
     const quint64 request = m_request;
-    m_loader(kind, this, QSizeF(previewSide, previewSide), [self, request](std::optional<QImage> image) {
-        if (!self || self->m_request != request || !image || image->isNull())
-            return;
-        self->showImage(*image);
-    });
+    m_loader(kind, this, QSizeF(previewSide, previewSide),
+        platform::whileAlive(this, [this, request](std::optional<QImage> image) {
+            if (m_request != request || !image || image->isNull())
+                return;
+            showImage(*image);
+        }));
 }
 
 void QuickLook::showImage(const QImage &image)

@@ -4,6 +4,7 @@
 #include "app/models/ResourceListModel.h"
 #include "app/resources/kinds/ActionTypeProtocols.h"
 #include "app/resources/previews/PreviewGenerator.h"
+#include "platform/Async.h"
 
 #include <QAbstractItemView>
 
@@ -73,11 +74,9 @@ void RowPreviews::bindRow(int row)
     if (withPreview->cachedImage() || !withPreview->previewURL() || !m_loader || m_pending.contains(id))
         return;
     m_pending.insert(id);
-    QPointer<RowPreviews> self(this);
-    m_loader(kind, m_requester, m_size, [self, id](std::optional<QImage> image) {
-        if (self)
-            self->previewArrived(id, std::move(image));
-    });
+    m_loader(kind, m_requester, m_size, platform::whileAlive(this, [this, id](std::optional<QImage> image) {
+        previewArrived(id, std::move(image));
+    }));
 }
 
 void RowPreviews::previewArrived(const QString &elementId, std::optional<QImage> image)

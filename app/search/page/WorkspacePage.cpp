@@ -23,6 +23,7 @@
 #include "framework/controls/FlatButton.h"
 #include "framework/controls/RecentItemsMenuController.h"
 #include "framework/controls/ToolbarLikeButton.h"
+#include "platform/Async.h"
 #include "platform/FilePreviewer.h"
 #include "platform/UserDefaults.h"
 
@@ -574,45 +575,26 @@ bool WorkspacePage::eventFilter(QObject *watched, QEvent *event)
 
 bool WorkspacePage::handleListKey(const QKeyEvent *key)
 {
-    // What the selection decides: a key that finds nothing to act on goes on to the list. The
-    // page's commands are its actions (buildActions).
+    // The keys of the list that are no actions; the page's commands are its actions
+    // (buildActions).
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    const bool command = modifiers & Qt::ControlModifier;
-    const bool option = modifiers & Qt::AltModifier;
-    const int row = currentRow();
-    const bool resourceSelected = m_controller->rows().resource(row) != nullptr;
     switch (key->key()) {
-    case Qt::Key_Down:
-        if (option) {
-            m_controller->edit(row);
-            // Without a resource the editor only comes forward and the key still moves the list.
-            return resourceSelected;
-        }
-        if (!command || row < 0)
-            return false;
-        m_controller->runRow(row);
-        return true;
     case Qt::Key_Space:
-        // Quick Look's window may hold the keyboard while it shows: the key is taken where it
-        // arrives, not through a shortcut of the list.
+        // Quick Look's window may hold the keyboard while it shows (a session that activates
+        // every window it shows makes it the active one), and a shortcut of the list acts only
+        // while the list's window is active: the key is taken where it arrives.
         if (modifiers != Qt::NoModifier)
             return false;
         toggleQuickLook();
         return true;
+    case Qt::Key_Down:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (option) {
-            m_controller->edit(row);
-            return resourceSelected;
-        }
-        if (row >= 0 && m_controller->workspace()) {
-            m_controller->runRow(row);
-            return true;
-        }
-        if (command) {
-            m_actions->action(QStringLiteral("startOrFinish"))->trigger();
-            return true;
-        }
+        // Alt with these is the selected resource's editor (the action "editResource"). Without
+        // a resource, when that is off, the editor only comes forward and the key goes on to move
+        // the list: a command that must reach the list too.
+        if (modifiers & Qt::AltModifier)
+            m_controller->edit(currentRow());
         return false;
     default:
         return false;
@@ -674,6 +656,29 @@ void WorkspacePage::buildActions()
             m_controller, [this, position] { m_controller->runEnabledResource(position); });
     }
 
+    // Return (or the keypad's Enter) without Alt, and Ctrl+Down, run the selected resource; off
+    // without a selection, when the keys go on to the list.
+    const Qt::KeyboardModifiers shiftOrMeta = Qt::ShiftModifier | Qt::MetaModifier;
+    QList<QKeySequence> runKeys = ActionCollection::withModifiers(Qt::Key_Return, {}, shiftOrMeta | Qt::ControlModifier);
+    runKeys.append(ActionCollection::withModifiers(Qt::Key_Enter, {}, shiftOrMeta | Qt::ControlModifier));
+    runKeys.append(ActionCollection::withModifiers(Qt::Key_Down, Qt::ControlModifier, shiftOrMeta));
+    m_actions->addAction(QStringLiteral("runSelected"), tr("Run"), runKeys, this,
+        [this] { m_controller->runRow(currentRow()); });
+    // With nothing selected, Ctrl+Return starts or finishes: on exactly while "runSelected" is
+    // off, so that the two never share a key that is on.
+    QList<QKeySequence> startKeys = ActionCollection::withModifiers(Qt::Key_Return, Qt::ControlModifier, shiftOrMeta);
+    startKeys.append(ActionCollection::withModifiers(Qt::Key_Enter, Qt::ControlModifier, shiftOrMeta));
+    m_actions->addAction(QStringLiteral("startOrFinishWithoutSelection"), startOrFinish->text(), startKeys,
+        startOrFinish, &QAction::trigger);
+
+    // Alt with Return or Down opens the selected resource in the editor; without one the key
+    // goes on (see handleListKey).
+    QList<QKeySequence> editorKeys = ActionCollection::withAnyModifiers(Qt::Key_Return, Qt::AltModifier);
+    editorKeys.append(ActionCollection::withAnyModifiers(Qt::Key_Enter, Qt::AltModifier));
+    editorKeys.append(ActionCollection::withAnyModifiers(Qt::Key_Down, Qt::AltModifier));
+    m_actions->addAction(QStringLiteral("editResource"), tr("Edit Resource"), editorKeys, this,
+        [this] { m_controller->edit(currentRow()); });
+
     // The grid is the same list in another form: the same keys.
     m_grid->addActions(m_actions->actions());
 
@@ -688,8 +693,12 @@ void WorkspacePage::buildActions()
 
 void WorkspacePage::updateActions()
 {
-    m_actions->action(QStringLiteral("editPluginConfiguration"))
-        ->setEnabled(m_controller->rows().element(currentRow()) != nullptr);
+    const int row = currentRow();
+    m_actions->action(QStringLiteral("editPluginConfiguration"))->setEnabled(m_controller->rows().element(row) != nullptr);
+    m_actions->action(QStringLiteral("editResource"))->setEnabled(m_controller->rows().resource(row) != nullptr);
+    const bool runs = row >= 0 && m_controller->workspace();
+    m_actions->action(QStringLiteral("runSelected"))->setEnabled(runs);
+    m_actions->action(QStringLiteral("startOrFinishWithoutSelection"))->setEnabled(!runs);
     const WorkspacePointer &shown = m_controller->workspace();
     const qsizetype enabled = shown ? shown->enabledActions().size() : 0;
     for (int position = 1; position <= 9; ++position)
@@ -713,8 +722,10 @@ void WorkspacePage::updateButton()
     const bool finish = m_controller->buttonKind() == WorkspacePageController::ButtonKind::finish;
     m_startFinish->setKind(finish ? StartButton::Kind::finish : StartButton::Kind::start);
     m_startFinish->updateAppearance();
-    if (m_actions)
-        m_actions->action(QStringLiteral("startOrFinish"))->setText(finish ? tr("Finish") : tr("Start"));
+    if (m_actions) {
+        for (const QString &name : {QStringLiteral("startOrFinish"), QStringLiteral("startOrFinishWithoutSelection")})
+            m_actions->action(name)->setText(finish ? tr("Finish") : tr("Start"));
+    }
 }
 
 void WorkspacePage::updateNotePane(bool visible)
@@ -825,18 +836,18 @@ void WorkspacePage::previewResource(const ActionPointer &resource)
     // turns to the new file at once, so that closing it names what it shows.
     if (desktopPreviewIsShown())
         m_desktopPreviewFile = file;
-    QPointer<WorkspacePage> self(this);
-    m_filePreviewer->showFile(file, previewWindowId(), false, [self, request, resource, file](bool shown) {
-        if (!self || self->m_previewRequest != request)
-            return;
-        if (shown) {
-            self->m_quickLook->hide();
-            self->m_desktopPreviewFile = file;
-        } else {
-            self->m_desktopPreviewFile.clear();
-            self->showOwnQuickLook(resource);
-        }
-    });
+    m_filePreviewer->showFile(file, previewWindowId(), false,
+        platform::whileAlive(this, [this, request, resource, file](bool shown) {
+            if (m_previewRequest != request)
+                return;
+            if (shown) {
+                m_quickLook->hide();
+                m_desktopPreviewFile = file;
+            } else {
+                m_desktopPreviewFile.clear();
+                showOwnQuickLook(resource);
+            }
+        }));
 }
 
 void WorkspacePage::showOwnQuickLook(const ActionPointer &resource)

@@ -67,8 +67,11 @@ public:
 
     WorkspacePageController &controller() const { return *m_controller; }
     // The page's commands, each one action with its keys (where the list or the grid has the
-    // keyboard) that its button triggers too: "back", "startOrFinish", "edit",
-    // "editInOwnEditor", "editPluginConfiguration", "runResource1" to "runResource9".
+    // keyboard) that its button triggers too: "back", "startOrFinish" (and
+    // "startOrFinishWithoutSelection", its Ctrl+Return while no row is selected), "edit",
+    // "editResource", "editInOwnEditor", "editPluginConfiguration", "runSelected",
+    // "runResource1" to "runResource9". Those on the selected row are off without one, and
+    // their keys go on to the list.
     ActionCollection &actions() const { return *m_actions; }
 
     const WorkspacePointer &workspace() const;

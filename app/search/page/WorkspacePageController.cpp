@@ -14,6 +14,7 @@
 #include "app/resources/kinds/ShortcutsManager.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "app/search/page/WorkspacePageRows.h"
+#include "platform/Async.h"
 #include "platform/FileManagerReveal.h"
 #include "platform/UserDefaults.h"
 
@@ -174,11 +175,7 @@ void WorkspacePageController::startShownWorkspace()
 void WorkspacePageController::startAfterQuestions(const WorkspacePointer &workspace)
 {
     m_workspaceController = WorkspaceController::make(workspace, *m_app);
-    QPointer<WorkspacePageController> self(this);
-    m_workspaceController->start([self](bool) {
-        if (self)
-            self->refreshButton();
-    });
+    m_workspaceController->start(platform::whileAlive(this, [this](bool) { refreshButton(); }));
     m_app->launchedFromSearchWindow = true;
     Q_EMIT closeWindowRequested();
 }
@@ -207,14 +204,13 @@ void WorkspacePageController::runResource(const ActionPointer &resource)
         return;
     if (!m_actionController)
         m_actionController = ActionController::make(*m_app);
-    QPointer<WorkspacePageController> self(this);
-    m_actionController->runResource(resource, [self](bool success) {
-        if (!success || !self || !self->m_app)
+    m_actionController->runResource(resource, platform::whileAlive(this, [this](bool success) {
+        if (!success || !m_app)
             return;
-        self->m_app->launchedFromSearchWindow = true;
-        if (self->m_settings->value(rawValue(QuillaryDefaultsKey::hidePopoverAfterLaunchingAnyAction)).toBool())
-            Q_EMIT self->closeWindowRequested();
-    });
+        m_app->launchedFromSearchWindow = true;
+        if (m_settings->value(rawValue(QuillaryDefaultsKey::hidePopoverAfterLaunchingAnyAction)).toBool())
+            Q_EMIT closeWindowRequested();
+    }));
 }
 
 bool WorkspacePageController::runEnabledResource(int position)

@@ -85,6 +85,9 @@ SearchResultController::SearchResultController(WorkspaceStore &store, std::weak_
     });
     store.dataChangeDelegates().add(this);
     connect(m_index, &SearchIndex::ready, this, &SearchResultController::indexBecameReady);
+    // The rows are made anew under the selection at every update: both tell.
+    connect(m_selection, &QItemSelectionModel::selectionChanged, this, &SearchResultController::selectionStateChanged);
+    connect(this, &SearchResultController::resultsUpdated, this, &SearchResultController::selectionStateChanged);
     updateResults();
 }
 
@@ -104,6 +107,11 @@ void SearchResultController::indexBecameReady()
 
 SearchResultController::~SearchResultController() = default;
 
+SearchIndex &SearchResultController::index() const
+{
+    return *m_index;
+}
+
 void SearchResultController::readSorting()
 {
     bool ok = false;
@@ -118,12 +126,10 @@ void SearchResultController::setSearchText(const std::optional<QString> &text)
     if (equal)
         return;
     if (!m_updater) {
-        QPointer<SearchResultController> self(this);
+        // The updater is the controller's own and goes with it: a pending update never runs
+        // after the controller.
         m_updater = std::make_unique<DelayedActionController>(
-            QStringLiteral("search results"), double(m_updateDelay.count()) / 1000.0, [self] {
-                if (self)
-                    self->debouncedUpdate();
-            });
+            QStringLiteral("search results"), double(m_updateDelay.count()) / 1000.0, [this] { debouncedUpdate(); });
     }
     m_updater->perform();
 }
@@ -136,6 +142,8 @@ void SearchResultController::setSearchTextFromHere(const std::optional<QString> 
 
 void SearchResultController::debouncedUpdate()
 {
+    if (!m_index)
+        return;
     if (!m_index->isReady()) {
         m_waiting = Waiting::debouncedUpdate;
         return;
@@ -176,6 +184,8 @@ void SearchResultController::updateResults()
 {
     // The program's index prepares its texts in the background: the rows (and a text typed
     // meanwhile, in the matcher's order) follow once it is ready, and the message waits too.
+    if (!m_index)
+        return;
     if (!m_index->isReady()) {
         if (m_waiting == Waiting::nothing)
             m_waiting = Waiting::results;
@@ -264,6 +274,10 @@ void SearchResultController::setUserMessage(const QString &message)
 
 void SearchResultController::workspaceStoreDidChange(WorkspaceStore &, QObject *changed, const QString &key)
 {
+    // A change told after the program's index went (a note pane committing its last text as
+    // the window goes at the end of the run) has no rows left to update.
+    if (!m_index)
+        return;
     // The store tells its delegates before its row-level signal: the index takes the change first.
     m_index->noteChange(changed, key);
     if (DataChangeAnalyser::isRelevantChange(changed, key))
@@ -312,86 +326,67 @@ void SearchResultController::selectPreviousRow()
     selectRow(row < 0 ? 0 : (row == 0 ? count - 1 : row - 1));
 }
 
-bool SearchResultController::handleKeyDown(KeyHandler::Key key, quint64 flags, TextInput textInput)
+bool SearchResultController::isWorkspaceSelected() const
 {
-    using Key = KeyHandler::Key;
     const std::optional<SearchResultItem> selected = selectedItem();
-    const bool commandAndOption = has(flags, Command) && has(flags, Option);
-    switch (key) {
-    case Key::Escape:
-        // An input method that composes, or a field without text input, gets the key.
-        if (textInput != TextInput::active)
-            return false;
-        cancelSearchOrClose();
-        return true;
-    case Key::Up:
-        selectPreviousRow();
-        return true;
-    case Key::Down:
-        if (commandAndOption && selected && selected->isWorkspace())
-            startWorkspace(selected->workspace());
-        else if (commandAndOption)
-            selectNextRow();
-        else if (has(flags, Option))
-            openSelectedItemInEditor();
-        else if (has(flags, Command))
-            openSelectedItem();
-        else
-            selectNextRow();
-        return true;
-    case Key::Return:
-        if (commandAndOption) {
-            if (!selected || !selected->isWorkspace())
-                return false;
-            startWorkspace(selected->workspace());
-            return true;
-        }
-        if (has(flags, Option)) {
-            openSelectedItemInEditor();
-            return true;
-        }
-        if (isExactlyCommand(flags)) {
-            const WorkspacePointer workspace
-                = selected && selected->isResource() && m_store ? m_store->workspace(*selected->resource()) : nullptr;
-            if (!workspace)
-                return false;
-            if (m_host)
-                m_host->showWorkspace(workspace);
-            m_lastSelectedItem = workspace.get();
-            return true;
-        }
-        openSelectedItem();
-        return true;
-    case Key::Tab:
-        openSelectedItem();
-        return true;
-    case Key::R:
-        if (isExactlyCommand(flags) && selected && selected->isWorkspace()) {
-            startWorkspace(selected->workspace());
-            return true;
-        }
+    return selected && selected->isWorkspace();
+}
+
+bool SearchResultController::isResourceSelected() const
+{
+    const std::optional<SearchResultItem> selected = selectedItem();
+    return selected && selected->isResource() && selected->resource();
+}
+
+bool SearchResultController::canShowWorkspaceOfSelectedResource() const
+{
+    const std::optional<SearchResultItem> selected = selectedItem();
+    return selected && selected->isResource() && selected->resource() && m_store
+        && m_store->workspace(*selected->resource());
+}
+
+bool SearchResultController::canEditSelectedResource() const
+{
+    const std::optional<SearchResultItem> selected = selectedItem();
+    if (!selected || !selected->isResource())
         return false;
-    case Key::E:
-        if (has(flags, Option))
-            return editSelectedResource();
-        if (has(flags, Command) && has(flags, Control)) {
-            if (selected && selected->isResource())
-                editPlugin(selected->resource());
-            // The key still goes on.
-            return false;
-        }
-        if (has(flags, Command)) {
-            openSelectedItemInEditor();
-            return true;
-        }
+    const ActionPointer &resource = selected->resource();
+    return pluginKind(resource) || (shortcutKind(resource) && shortcutName(resource));
+}
+
+void SearchResultController::startSelectedWorkspace()
+{
+    const std::optional<SearchResultItem> selected = selectedItem();
+    if (selected && selected->isWorkspace())
+        startWorkspace(selected->workspace());
+}
+
+void SearchResultController::showWorkspaceOfSelectedResource()
+{
+    const std::optional<SearchResultItem> selected = selectedItem();
+    const WorkspacePointer workspace
+        = selected && selected->isResource() && selected->resource() && m_store
+        ? m_store->workspace(*selected->resource())
+        : nullptr;
+    if (!workspace)
+        return;
+    if (m_host)
+        m_host->showWorkspace(workspace);
+    m_lastSelectedItem = workspace.get();
+}
+
+void SearchResultController::editSelectedPluginConfiguration()
+{
+    const std::optional<SearchResultItem> selected = selectedItem();
+    if (selected && selected->isResource())
+        editPlugin(selected->resource());
+}
+
+bool SearchResultController::completeCommandOnSpace()
+{
+    if (!m_searchText || SearchCommandParser::trimmedSpacesAndTabs(*m_searchText) != u":")
         return false;
-    case Key::Space:
-        if (m_searchText && SearchCommandParser::trimmedSpacesAndTabs(*m_searchText) == u":")
-            return completeCommand();
-        return false;
-    default:
-        return false;
-    }
+    return completeCommand();
 }
 
 void SearchResultController::openSelectedItem()
@@ -560,21 +555,14 @@ void SearchResultController::editPlugin(const ActionPointer &resource)
 
 bool SearchResultController::editSelectedResource()
 {
-    const std::optional<SearchResultItem> selected = selectedItem();
-    if (!selected || !selected->isResource())
+    if (!canEditSelectedResource())
         return false;
-    const ActionPointer resource = selected->resource();
-    if (pluginKind(resource)) {
+    const ActionPointer resource = selectedItem()->resource();
+    if (pluginKind(resource))
         editPlugin(resource);
-        return true;
-    }
-    if (shortcutKind(resource)) {
-        if (!shortcutName(resource))
-            return false;
+    else
         editShortcut(resource);
-        return true;
-    }
-    return false;
+    return true;
 }
 
 bool SearchResultController::hasMenu(int row) const

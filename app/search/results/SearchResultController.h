@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/core/KeyHandler.h"
 #include "app/model/WorkspaceStore.h"
 #include "app/models/search/SearchResultItem.h"
 #include "framework/foundation/FuzzyMatcher.h"
@@ -44,9 +43,10 @@ public:
 // update (every searchable workspace in the chosen order for an empty text, the command
 // parser's rows for a text that begins with a colon, fuzzy matches of workspaces and then
 // resources otherwise), the message over an empty list, the re-selection
-// of the item used last, updates after relevant store changes, the keyboard map, opening and
-// starting rows (asking first to finish a running workspace), the editor on a row, and the
-// context menu's items and actions.
+// of the item used last, updates after relevant store changes, the commands on the selected
+// row and what the selection allows of them (the page offers them as its actions, with their
+// keys), opening and starting rows (asking first to finish a running workspace), the editor
+// on a row, and the context menu's items and actions.
 //
 // The rows are in model() and their selection in selectionModel(), which the page's list
 // view shares. The colon commands come from a source held weakly (the search window's command
@@ -59,8 +59,6 @@ class SearchResultController : public QObject, public WorkspaceStoreDataChangeDe
     Q_OBJECT
 
 public:
-    // What the search field's text input is doing when a key arrives.
-    enum class TextInput { none, active, composing };
     // An update asked for while the program's index was not ready, done when it is.
     enum class Waiting { nothing, results, debouncedUpdate };
 
@@ -85,7 +83,7 @@ public:
         platform::UserDefaults &settings, AlertPresenter &alerts, QObject *parent = nullptr);
     ~SearchResultController() override;
 
-    SearchIndex &index() const { return *m_index; }
+    SearchIndex &index() const;
     SearchResultsModel &model() const { return *m_model; }
     QItemSelectionModel &selectionModel() const { return *m_selection; }
 
@@ -140,11 +138,26 @@ public:
     void selectNextRow();
     void selectPreviousRow();
 
-    // The keyboard map: answers whether the key was used (true) or goes on to the search
-    // field (false). modifierFlags are the platform's flags (platform::ModifierFlag).
-    bool handleKeyDown(KeyHandler::Key key, quint64 modifierFlags, TextInput textInput);
+    // What the selected row allows; selectionStateChanged() tells when it may have changed.
+    bool isWorkspaceSelected() const;
+    bool isResourceSelected() const;
+    // A resource is selected whose workspace still exists.
+    bool canShowWorkspaceOfSelectedResource() const;
+    // A plug-in's resource, or a shortcut with a name, is selected: it has an editor of its own.
+    bool canEditSelectedResource() const;
 
+    // Opens the selected row: a workspace's page, a resource run, a command run (or its
+    // keyword completed when it needs a parameter). Only while the window is active.
     void openSelectedItem();
+    // Starts the selected workspace (see startWorkspace); nothing for another row.
+    void startSelectedWorkspace();
+    // Shows the page of the selected resource's workspace, which becomes the item used last.
+    void showWorkspaceOfSelectedResource();
+    // Lets the selected resource's plug-in edit it (nothing for another kind).
+    void editSelectedPluginConfiguration();
+    // A space typed after a lone colon (spaces and tabs around it aside) completes the selected
+    // command; answers whether it did, else the space is typed.
+    bool completeCommandOnSpace();
     // Starts the workspace, first asking to finish another running workspace that can finish.
     // Takes its own reference: the question runs an event loop, in which the rows may change.
     void startWorkspace(WorkspacePointer workspace);
@@ -155,7 +168,8 @@ public:
     // A click on a row (it is selected already), with the modifiers held.
     void didSelectRow(quint64 modifierFlags);
     void openSelectedItemInEditor();
-    // Option-E on the selected row.
+    // The selected resource in its own editor (its plug-in's, or its shortcut's program);
+    // answers whether it has one (canEditSelectedResource()).
     bool editSelectedResource();
 
     // The context menu: only for a workspace or resource row.
@@ -188,6 +202,8 @@ Q_SIGNALS:
     void beepRequested();
     // After every update of the rows.
     void resultsUpdated();
+    // The selection, or the rows under it, changed: what it allows may have too.
+    void selectionStateChanged();
 
 private:
     void indexBecameReady();
@@ -207,7 +223,8 @@ private:
     QPointer<App> m_app;
     platform::UserDefaults *m_settings;
     AlertPresenter *m_alerts;
-    SearchIndex *m_index;
+    // The program's index goes before the windows at the end of the run.
+    QPointer<SearchIndex> m_index;
     SearchResultsModel *m_model;
     QItemSelectionModel *m_selection;
     SearchResultsHost *m_host = nullptr;

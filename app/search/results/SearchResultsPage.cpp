@@ -2,12 +2,12 @@
 
 #include "framework/controls/OnScreenListView.h"
 #include "app/core/App.h"
-#include "app/core/KeyHandler.h"
 #include "app/core/QuillaryDefaultsKey.h"
 #include "app/core/SettingsMenuController.h"
 #include "app/models/search/SearchResultsModel.h"
 #include "app/search/results/SearchResultController.h"
 #include "app/search/results/SearchResultDelegate.h"
+#include "framework/controls/ActionCollection.h"
 #include "framework/controls/FlatButton.h"
 #include "framework/controls/LineEditClearButton.h"
 #include "framework/controls/ToolbarLikeButton.h"
@@ -116,6 +116,7 @@ SearchResultsPage::SearchResultsPage(
     layout->addWidget(m_messageLabel, 1);
     layout->addLayout(buttons);
 
+    buildActions();
     buildMenu();
 
     // Every change searches, not only typing: the clear button, a paste and the text a screen
@@ -166,6 +167,71 @@ SearchResultsPage::SearchResultsPage(
 }
 
 SearchResultsPage::~SearchResultsPage() = default;
+
+void SearchResultsPage::buildActions()
+{
+    // The keys act while the field has the keyboard: it keeps it while the page shows.
+    m_actions = new ActionCollection(m_searchField);
+    SearchResultController *controller = m_controller;
+    const auto keys = [](std::initializer_list<Qt::Key> pressed, Qt::KeyboardModifiers required,
+                          Qt::KeyboardModifiers optional) {
+        QList<QKeySequence> sequences;
+        for (const Qt::Key key : pressed)
+            sequences.append(ActionCollection::withModifiers(key, required, optional));
+        return sequences;
+    };
+    const Qt::KeyboardModifiers shiftOrMeta = Qt::ShiftModifier | Qt::MetaModifier;
+
+    // Return (the keypad's Enter too) without Alt, Tab with anything, and Ctrl+Down open the
+    // row; Ctrl alone with Return is the resource's workspace instead, but Ctrl with the
+    // keypad's Enter opens.
+    QList<QKeySequence> openKeys = keys({Qt::Key_Return, Qt::Key_Enter}, {}, shiftOrMeta | Qt::ControlModifier);
+    openKeys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    openKeys.append(keys({Qt::Key_Tab, Qt::Key_Backtab}, {}, shiftOrMeta | Qt::ControlModifier | Qt::AltModifier));
+    openKeys.append(keys({Qt::Key_Down}, Qt::ControlModifier, shiftOrMeta));
+    m_actions->addAction(QStringLiteral("open"), tr("Open"), openKeys, controller,
+        &SearchResultController::openSelectedItem);
+
+    // Ctrl+R exactly, and Ctrl+Alt with Return or Down, whatever else is held: off unless a
+    // workspace is selected, when Ctrl+Alt+Down moves the selection as Down does.
+    QList<QKeySequence> startKeys {QKeySequence(Qt::CTRL | Qt::Key_R)};
+    startKeys.append(
+        keys({Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down}, Qt::ControlModifier | Qt::AltModifier, shiftOrMeta));
+    m_actions->addAction(QStringLiteral("startWorkspace"), tr("Start Workspace"), startKeys, controller,
+        &SearchResultController::startSelectedWorkspace);
+
+    m_actions->addAction(QStringLiteral("showWorkspace"), tr("Show Workspace"),
+        {QKeySequence(Qt::CTRL | Qt::Key_Return)}, controller, &SearchResultController::showWorkspaceOfSelectedResource);
+
+    QList<QKeySequence> editKeys = keys({Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down}, Qt::AltModifier, shiftOrMeta);
+    editKeys.append(keys({Qt::Key_E}, Qt::ControlModifier, Qt::ShiftModifier));
+    m_actions->addAction(QStringLiteral("edit"), tr("Edit"), editKeys, controller,
+        &SearchResultController::openSelectedItemInEditor);
+
+    m_actions->addAction(QStringLiteral("editInOwnEditor"), tr("Edit in Its Own Program"),
+        ActionCollection::withAnyModifiers(Qt::Key_E, Qt::AltModifier), controller,
+        [controller] { controller->editSelectedResource(); });
+    m_actions->addAction(QStringLiteral("editPluginConfiguration"), tr("Edit Plug-in Configuration"),
+        keys({Qt::Key_E}, Qt::ControlModifier | Qt::MetaModifier, Qt::ShiftModifier), controller,
+        &SearchResultController::editSelectedPluginConfiguration);
+
+    m_actions->addAction(QStringLiteral("cancelSearch"), tr("Clear Search or Close"),
+        ActionCollection::withAnyModifiers(Qt::Key_Escape), controller, &SearchResultController::cancelSearchOrClose);
+
+    connect(controller, &SearchResultController::selectionStateChanged, this, &SearchResultsPage::updateActions);
+    updateActions();
+}
+
+void SearchResultsPage::updateActions()
+{
+    m_actions->action(QStringLiteral("startWorkspace"))->setEnabled(m_controller->isWorkspaceSelected());
+    m_actions->action(QStringLiteral("showWorkspace"))
+        ->setEnabled(m_controller->canShowWorkspaceOfSelectedResource());
+    m_actions->action(QStringLiteral("editInOwnEditor"))->setEnabled(m_controller->canEditSelectedResource());
+    m_actions->action(QStringLiteral("editPluginConfiguration"))->setEnabled(m_controller->isResourceSelected());
+    // An input method that composes takes Escape for itself.
+    m_actions->action(QStringLiteral("cancelSearch"))->setEnabled(!m_composing);
+}
 
 void SearchResultsPage::buildMenu()
 {
@@ -252,26 +318,41 @@ bool SearchResultsPage::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::InputMethod) {
         // An input method composes while it shows text it has not committed.
         m_composing = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
+        updateActions();
         return false;
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The field claims some of the commands' keys for its editing (Ctrl+E goes to the end of
+        // the line on X11 desktops): a command's key that is on goes to the command. Left
+        // unaccepted, the override lets the shortcut run.
+        return m_actions->enabledActionFor(*static_cast<QKeyEvent *>(event)) != nullptr;
     }
     if (event->type() != QEvent::KeyPress)
         return false;
-    // Keys reach the results only while this page is shown in the active window.
+    // The arrows and Space reach the results only while this page is shown in the active window.
     if (!isVisible() || !window()->isActiveWindow())
         return false;
     auto *keyEvent = static_cast<QKeyEvent *>(event);
-    KeyHandler::Key key = KeyHandler::key(*keyEvent);
-    // The keypad's Enter is Return here.
-    if (keyEvent->key() == Qt::Key_Enter)
-        key = KeyHandler::Key::Return;
-    const quint64 flags = platform::KeyMap::keyEvent(*keyEvent).modifierFlags;
-    const SearchResultController::TextInput input = !m_searchField->hasFocus()
-        ? SearchResultController::TextInput::none
-        : (m_composing ? SearchResultController::TextInput::composing : SearchResultController::TextInput::active);
-    if (!m_controller->handleKeyDown(key, flags, input))
-        return false;
-    keyEvent->accept();
-    return true;
+    bool used = false;
+    switch (keyEvent->key()) {
+    case Qt::Key_Up:
+        m_controller->selectPreviousRow();
+        used = true;
+        break;
+    case Qt::Key_Down:
+        // Whatever is held: the commands on Down took theirs already.
+        m_controller->selectNextRow();
+        used = true;
+        break;
+    case Qt::Key_Space:
+        used = m_controller->completeCommandOnSpace();
+        break;
+    default:
+        break;
+    }
+    if (used)
+        keyEvent->accept();
+    return used;
 }
 
 void SearchResultsPage::showEvent(QShowEvent *event)

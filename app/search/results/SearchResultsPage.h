@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+class ActionCollection;
 class App;
 class QAction;
 class QGraphicsOpacityEffect;
@@ -28,9 +29,12 @@ class UserDefaults;
 // message over an empty list, and the Edit and settings buttons. The flow is the controller's;
 // the page forwards what the user does.
 //
-// The keyboard stays in the search field: the list never takes the focus, and the keys of the
-// results (arrows, Return, Tab, Escape, the command keys) go to the controller while the page
-// is shown in the active window; keys it does not use are typed into the field. In the compact
+// The keyboard stays in the search field: the list never takes the focus. The commands on the
+// selected row are the page's actions, whose keys act while the field has the keyboard in the
+// active window; an action the selection does not allow is off, and its key goes on to the
+// field. Up and Down move the selection, and Space after a lone colon completes the selected
+// command: keys that belong to typing in the field, taken before it while the page is shown
+// in the active window. Keys nothing uses are typed into the field. In the compact
 // style of the workspace browser (the setting "showCompactBrowser") the buttons are hidden;
 // the settings button shows while the mouse moves over the page and fades out after a pause.
 class SearchResultsPage : public QWidget
@@ -43,6 +47,12 @@ public:
     ~SearchResultsPage() override;
 
     SearchResultController &controller() const { return *m_controller; }
+    // The commands on the selected row, each one action with its keys: "open" (Return, Tab,
+    // Ctrl+Down), "startWorkspace" (Ctrl+R, Ctrl+Alt+Return, Ctrl+Alt+Down), "showWorkspace"
+    // (Ctrl+Return on a resource), "edit" (Alt+Return, Alt+Down, Ctrl+E), "editInOwnEditor"
+    // (Alt+E), "editPluginConfiguration" (Ctrl+Meta+E) and "cancelSearch" (Escape: the text
+    // cleared, or the window closed; off while an input method composes).
+    ActionCollection &actions() const { return *m_actions; }
     QLineEdit *searchField() const { return m_searchField; }
     QListView *tableView() const { return m_tableView; }
     QLabel *messageLabel() const { return m_messageLabel; }
@@ -73,11 +83,14 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void buildActions();
+    void updateActions();
     void buildMenu();
     void applyMenuState();
     void updateMessage(const QString &message);
 
     SearchResultController *m_controller;
+    ActionCollection *m_actions = nullptr;
     QPointer<App> m_app;
     platform::UserDefaults *m_settings;
     QLineEdit *m_searchField = nullptr;

@@ -13,11 +13,34 @@
 #include "app/search/window/SearchPageController.h"
 #include "app/search/window/SearchWindow.h"
 #include "app/search/window/SearchWindowController.h"
+#include "framework/controls/ActionCollection.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListView>
-#include <QShortcut>
+
+namespace {
+
+// Whether a widget from the focus up to the window offers one of the action's keys itself.
+bool offeredInside(const QWidget *window, const QWidget *focus, const QAction &own)
+{
+    if (!focus || !window->isAncestorOf(focus))
+        return false;
+    for (const QWidget *widget = focus; widget != window; widget = widget->parentWidget()) {
+        for (const QAction *offered : widget->actions()) {
+            if (offered == &own || !offered->isEnabled())
+                continue;
+            for (const QKeySequence &key : own.shortcuts()) {
+                if (offered->shortcuts().contains(key))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 SearchWindowOwner::SearchWindowOwner() = default;
 
@@ -108,13 +131,21 @@ bool SearchWindowOwner::make()
         if (const std::optional<QSize> &size = controller->preferredSize(); size && window->size() != *size)
             window->resize(*size);
     });
-    // Ctrl+W closes the window while it has the keyboard; the key goes no further.
-    auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window);
-    closeShortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(closeShortcut, &QShortcut::activated, controller, &SearchWindowController::closeFromShortcut);
-    auto *browserShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), window);
-    browserShortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(browserShortcut, &QShortcut::activated, window, [this] { toggleBrowserPage(); });
+    // The window's commands, wherever its keyboard is: Ctrl+W closes it (the key goes no
+    // further), Ctrl+B turns to the workspace browser and back.
+    auto *windowActions = new ActionCollection(window, Qt::WindowShortcut);
+    windowActions->addAction(QStringLiteral("close"), QCoreApplication::translate("SearchWindow", "Close"),
+        {QKeySequence(Qt::CTRL | Qt::Key_W)}, controller, &SearchWindowController::closeFromShortcut);
+    windowActions->addAction(QStringLiteral("toggleBrowser"),
+        QCoreApplication::translate("SearchWindow", "Workspace Browser"), {QKeySequence(Qt::CTRL | Qt::Key_B)},
+        window, [this] { toggleBrowserPage(); });
+    // A part inside may offer one of these keys itself (the note's editor makes the selection
+    // bold with Ctrl+B): two commands on a key would both be lost, so the window's gives way
+    // while the keyboard is in that part.
+    QObject::connect(qApp, &QApplication::focusChanged, windowActions, [window, windowActions](QWidget *, QWidget *now) {
+        for (QAction *own : windowActions->actions())
+            own->setEnabled(!offeredInside(window, now, *own));
+    });
     makeBrowserPage();
     makeNoteEditor();
     return true;

@@ -2,6 +2,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -153,4 +154,36 @@ TEST(ActionCollectionKeys, WithAnyModifiers)
         for (const QKeySequence &sequence : sequences)
             EXPECT_EQ(sequence[0].keyboardModifiers() & c.required, c.required) << qPrintable(sequence.toString());
     }
+}
+
+// Some of the others, never one that is not offered: Alt held with Ctrl+Down is another command.
+TEST(ActionCollectionKeys, WithSomeModifiers)
+{
+    const QList<QKeySequence> sequences
+        = ActionCollection::withModifiers(Qt::Key_Down, Qt::ControlModifier, Qt::ShiftModifier | Qt::MetaModifier);
+    EXPECT_EQ(sequences,
+        (QList<QKeySequence> {QKeySequence(Qt::CTRL | Qt::Key_Down), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down),
+            QKeySequence(Qt::CTRL | Qt::META | Qt::Key_Down),
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::META | Qt::Key_Down)}));
+    EXPECT_EQ(ActionCollection::withModifiers(Qt::Key_E, Qt::AltModifier, {}),
+        QList<QKeySequence> {QKeySequence(Qt::ALT | Qt::Key_E)});
+}
+
+// What a field asks before it claims a key for its own editing: the enabled action of the key,
+// the keypad's modifier aside.
+TEST_F(ActionCollectionTest, TheEnabledActionOfAKey)
+{
+    ActionCollection actions(first);
+    QAction *open = actions.addAction(u"open"_s, u"Open"_s, {QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    QAction *edit = actions.addAction(u"edit"_s, u"Edit"_s, {QKeySequence(Qt::CTRL | Qt::Key_E)});
+    const auto actionFor = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        const QKeyEvent event(QEvent::ShortcutOverride, key, modifiers);
+        return actions.enabledActionFor(event);
+    };
+    EXPECT_EQ(actionFor(Qt::Key_E, Qt::ControlModifier), edit);
+    EXPECT_EQ(actionFor(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier), open);
+    EXPECT_EQ(actionFor(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier), nullptr);
+    EXPECT_EQ(actionFor(Qt::Key_E, Qt::NoModifier), nullptr);
+    edit->setEnabled(false);
+    EXPECT_EQ(actionFor(Qt::Key_E, Qt::ControlModifier), nullptr);
 }

@@ -471,10 +471,18 @@ TEST_F(PageViewTest, TheListsKeysGoBackRunStartOrEdit)
         {"Ctrl+R", Qt::Key_R, Qt::ControlModifier, false, 0, u"start desk"_s},
         {"R", Qt::Key_R, Qt::NoModifier, false, 0, {}},
         {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier, false, 0, u"run one"_s},
+        {"Ctrl+Shift+Down", Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier, false, 0, u"run one"_s},
+        {"Ctrl+Down, nothing selected", Qt::Key_Down, Qt::ControlModifier, true, 0, {}},
         {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, false, 0, u"run one"_s},
+        {"Shift+Return", Qt::Key_Return, Qt::ShiftModifier, false, 0, u"run one"_s},
+        {"the keypad's Enter", Qt::Key_Enter, Qt::KeypadModifier, false, 0, u"run one"_s},
+        {"Ctrl+Shift+Return, nothing selected", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, true, 0,
+            u"start desk"_s},
         {"Ctrl+Return, nothing selected", Qt::Key_Return, Qt::ControlModifier, true, 0, u"start desk"_s},
         {"Return, nothing selected", Qt::Key_Return, Qt::NoModifier, true, 0, {}},
         {"Alt+Return", Qt::Key_Return, Qt::AltModifier, false, 0, u"editor:front"_s},
+        {"Alt+Down", Qt::Key_Down, Qt::AltModifier, false, 0, u"editor:front"_s},
+        {"Ctrl+Alt+Down", Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier, false, 0, u"editor:front"_s},
         {"Ctrl+E", Qt::Key_E, Qt::ControlModifier, false, 0, u"editor:front"_s},
     };
     for (const auto &c : cases) {
@@ -493,6 +501,42 @@ TEST_F(PageViewTest, TheListsKeysGoBackRunStartOrEdit)
             EXPECT_TRUE(log.entries.contains(u"editor:element one"_s)) << c.name;
         }
     }
+}
+
+// The commands on the selected row are on while there is one; off, their keys go on to the list.
+// Ctrl+Return starts or finishes exactly while nothing is selected to run.
+TEST_F(PageViewTest, TheSelectionsCommandsFollowTheSelection)
+{
+    show(desk);
+    const auto on = [&] {
+        QStringList names;
+        for (const char *name : {"runSelected", "editResource", "editPluginConfiguration", "startOrFinishWithoutSelection"}) {
+            if (page->actions().action(QString::fromLatin1(name))->isEnabled())
+                names.append(QString::fromLatin1(name));
+        }
+        return names;
+    };
+    ASSERT_EQ(selectedText(), u"one"_s);
+    EXPECT_EQ(on(), (QStringList {u"runSelected"_s, u"editResource"_s, u"editPluginConfiguration"_s}));
+    list().selectionModel()->clear();
+    EXPECT_EQ(on(), QStringList {u"startOrFinishWithoutSelection"_s});
+    // Down goes to the separator, which takes no selection, then to "one".
+    QTest::keyClick(&list(), Qt::Key_Down);
+    EXPECT_EQ(on(), QStringList {u"startOrFinishWithoutSelection"_s});
+    QTest::keyClick(&list(), Qt::Key_Down);
+    EXPECT_EQ(selectedText(), u"one"_s);
+    EXPECT_EQ(on(), (QStringList {u"runSelected"_s, u"editResource"_s, u"editPluginConfiguration"_s}));
+    page->setWorkspace(nullptr);
+    EXPECT_EQ(on(), QStringList {u"startOrFinishWithoutSelection"_s});
+
+    // Without a resource, Alt+Down brings the editor forward and still moves the list.
+    show(desk);
+    list().selectionModel()->clear();
+    log.entries.clear();
+    QTest::keyClick(&list(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(log.entries.value(0), u"editor:front"_s);
+    EXPECT_FALSE(log.entries.contains(u"editor:element one"_s));
+    EXPECT_EQ(list().currentIndex().row(), 0) << "the list moved to its first row";
 }
 
 // Each command of the page is one named action with its keys; its button triggers it and

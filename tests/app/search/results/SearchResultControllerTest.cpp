@@ -25,8 +25,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using namespace platform::ModifierFlag;
-using Key = KeyHandler::Key;
-using TextInput = SearchResultController::TextInput;
 
 // The window's results read the program's one index; a controller of another store (a tool's)
 // has its own, which follows that store.
@@ -275,12 +273,28 @@ TEST_F(SearchResultsTest, TypingInABurstUpdatesOnceAndSelectsTheFirstRow)
     EXPECT_EQ(updates.count(), 1);
 }
 
+// The program's index goes before the windows at the end of the run: a change the store tells
+// after it (the note pane of a window that goes commits its last text) updates no rows.
+TEST_F(SearchResultsTest, AChangeToldAfterTheProgramsIndexWentUpdatesNothing)
+{
+    SearchResultController &controller = make();
+    ASSERT_EQ(&controller.index(), &app->searchIndex());
+    const int rows = controller.model().rowCount();
+    QSignalSpy updates(&controller, &SearchResultController::resultsUpdated);
+    app.reset();
+    workspace(QStringLiteral("w-1"))->setNote(QStringLiteral("the last words"));
+    // A rename is a change the rows follow while the index is there.
+    workspace(QStringLiteral("w-1"))->setName(QStringLiteral("Renamed"));
+    EXPECT_EQ(updates.count(), 0);
+    EXPECT_EQ(controller.model().rowCount(), rows);
+}
+
 TEST_F(SearchResultsTest, TheItemUsedLastIsSelectedAgainAfterAnUpdate)
 {
     SearchResultController &controller = make();
     addWorkspace(QStringLiteral("Third"), {});
     controller.selectRow(2);
-    ASSERT_TRUE(controller.handleKeyDown(Key::Return, 0, TextInput::active));
+    controller.openSelectedItem();
     EXPECT_EQ(host.log, QStringList {u"show Third"_s});
     EXPECT_EQ(controller.lastSelectedItem(), workspace(QStringLiteral("Third")).get());
 
@@ -323,87 +337,12 @@ TEST_F(SearchResultsTest, RelevantStoreChangesUpdateAtOnceAndOthersWait)
     EXPECT_EQ(shownNames(), ordered);
 }
 
-TEST_F(SearchResultsTest, TheKeyboardMapActsOnTheSelectedRowAndAnswersWhetherItUsedTheKey)
-{
-    const struct
-    {
-        const char *name;
-        Key key;
-        quint64 flags;
-        TextInput input;
-        int row; // 0 Writing, 1 Spaced; after "o": 0 One (a-1), 1 Two, 2 Shadow; -1 no row selected
-        const char *typed;
-        bool answer;
-        QStringList log;
-        int selectedAfter;
-    } cases[] = {
-        {"Escape while composing", Key::Escape, 0, TextInput::composing, 0, "w", false, {}, 0},
-        {"Escape without text input", Key::Escape, 0, TextInput::none, 0, "w", false, {}, 0},
-        {"Escape with text clears it", Key::Escape, 0, TextInput::active, 0, "w", true, {u"text "_s}, 0},
-        {"Escape without text closes", Key::Escape, 0, TextInput::active, 0, "", true, {u"close"_s}, 0},
-        {"Up wraps to the last", Key::Up, 0, TextInput::active, 0, "", true, {}, 1},
-        {"Down wraps to the first", Key::Down, Function, TextInput::active, 1, "", true, {}, 0},
-        {"Down without selection", Key::Down, 0, TextInput::active, -1, "", true, {}, 0},
-        {"Up without selection", Key::Up, 0, TextInput::active, -1, "", true, {}, 0},
-        {"Command-Option-Down starts", Key::Down, Command | Option, TextInput::active, 1, "", true,
-            {u"start ab cd"_s, u"close"_s}, 1},
-        {"Option-Down edits", Key::Down, Option, TextInput::active, 0, "", true,
-            {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace w-1"_s}, 0},
-        {"Command-Down opens", Key::Down, Command, TextInput::active, 1, "", true, {u"show Spaced"_s}, 1},
-        {"Return shows the workspace", Key::Return, 0, TextInput::active, 0, "", true, {u"show Writing"_s}, 0},
-        {"Command-Option-Return starts", Key::Return, Command | Option, TextInput::active, 0, "", true,
-            {u"start w-1"_s, u"close"_s}, 0},
-        {"Command-Option-Return on a resource", Key::Return, Command | Option, TextInput::active, 0, "o", false, {}, 0},
-        {"Option-Return edits", Key::Return, Option, TextInput::active, 1, "", true,
-            {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace ab cd"_s}, 1},
-        {"Command-Return on a workspace", Key::Return, Command, TextInput::active, 0, "", false, {}, 0},
-        {"Command-Return on a resource", Key::Return, Command, TextInput::active, 0, "o", true, {u"show Writing"_s}, 0},
-        {"Command-Shift-Return is no command", Key::Return, Command | Shift, TextInput::active, 0, "", true,
-            {u"show Writing"_s}, 0},
-        {"Return runs a resource", Key::Return, 0, TextInput::active, 0, "o", true, {u"run a-1"_s}, 0},
-        {"Tab is Return", Key::Tab, Shift, TextInput::active, 1, "", true, {u"show Spaced"_s}, 1},
-        {"Command-R starts", Key::R, Command, TextInput::active, 0, "", true, {u"start w-1"_s, u"close"_s}, 0},
-        {"Command-R on a resource", Key::R, Command, TextInput::active, 0, "o", false, {}, 0},
-        {"R alone types", Key::R, 0, TextInput::active, 0, "", false, {}, 0},
-        {"Option-E on a plain resource", Key::E, Option, TextInput::active, 0, "o", false, {}, 0},
-        {"Command-E edits", Key::E, Command, TextInput::active, 0, "o", true,
-            {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace w-1"_s, u"editor:element a-1"_s}, 0},
-        {"Command-Control-E goes on", Key::E, Command | Control, TextInput::active, 0, "o", false, {}, 0},
-        {"E alone types", Key::E, 0, TextInput::active, 0, "", false, {}, 0},
-        {"Space in a search types", Key::Space, 0, TextInput::active, 0, "w", false, {}, 0},
-        {"another key types", Key::V, Command, TextInput::active, 0, "", false, {}, 0},
-    };
-    for (const auto &c : cases) {
-        SearchResultController &controller = make();
-        type(QString::fromUtf8(c.typed));
-        if (c.row >= 0)
-            controller.selectRow(c.row);
-        else
-            controller.selectionModel().clearSelection();
-        log.entries.clear();
-        host.log.clear();
-        QStringList seen;
-        QObject::connect(&controller, &SearchResultController::searchTextChanged,
-            &controller, [&seen](const QString &text) { seen.append(QStringLiteral("text ") + text); });
-
-        EXPECT_EQ(controller.handleKeyDown(c.key, c.flags, c.input), c.answer) << c.name;
-        testing_support::waitUntil([&] { return log.entries.size() >= 1; }, std::chrono::milliseconds(200));
-        for (const QString &entry : std::as_const(log.entries)) {
-            if (!entry.startsWith(QStringLiteral("search:")))
-                seen.append(entry);
-        }
-        seen.append(host.log);
-        EXPECT_EQ(seen, c.log) << c.name;
-        EXPECT_EQ(controller.selectedRow(), c.selectedAfter) << c.name;
-    }
-}
-
 TEST_F(SearchResultsTest, OpeningTheSelectedRowNeedsAnActiveWindow)
 {
     SearchResultController &controller = make();
     host.active = false;
     controller.selectRow(0);
-    EXPECT_TRUE(controller.handleKeyDown(Key::Return, 0, TextInput::active));
+    controller.openSelectedItem();
     EXPECT_TRUE(host.log.isEmpty());
     EXPECT_EQ(controller.lastSelectedItem(), nullptr);
 }
@@ -629,15 +568,15 @@ TEST_F(CommandRowsTest, AColonTextListsTheParsersRowsAndRunsThem)
     // Space after a lone colon completes the selected command; a space in other text is typed.
     type(QStringLiteral(":"));
     controller.selectRow(1);
-    EXPECT_TRUE(controller.handleKeyDown(Key::Space, 0, TextInput::active));
+    EXPECT_TRUE(controller.completeCommandOnSpace());
     EXPECT_EQ(texts, QStringList {u":sort "_s});
     // The completed text goes through the same debounced update.
     EXPECT_TRUE(testing_support::waitUntil([&] { return shownNames() == QStringList {u"sort name"_s, u"sort last"_s}; }));
-    EXPECT_FALSE(controller.handleKeyDown(Key::Space, 0, TextInput::active));
+    EXPECT_FALSE(controller.completeCommandOnSpace());
 
     // Return on a row with its parameter runs it and empties the field.
     controller.selectRow(1);
-    EXPECT_TRUE(controller.handleKeyDown(Key::Return, 0, TextInput::active));
+    controller.openSelectedItem();
     EXPECT_EQ(ran.runs, QStringList {u"sort(last)"_s});
     EXPECT_EQ(texts.last(), QString());
     EXPECT_EQ(controller.searchText(), QString());
@@ -645,7 +584,7 @@ TEST_F(CommandRowsTest, AColonTextListsTheParsersRowsAndRunsThem)
     // Return on a command that needs a parameter completes the field instead of running it.
     type(QStringLiteral(":so"));
     ASSERT_EQ(shownNames().value(0), QStringLiteral("sort"));
-    EXPECT_TRUE(controller.handleKeyDown(Key::Return, 0, TextInput::active));
+    controller.openSelectedItem();
     EXPECT_EQ(texts.last(), QStringLiteral(":sort "));
     EXPECT_EQ(ran.runs, QStringList {u"sort(last)"_s});
     EXPECT_EQ(beeps.count(), 0);
@@ -654,13 +593,13 @@ TEST_F(CommandRowsTest, AColonTextListsTheParsersRowsAndRunsThem)
     type(QStringLiteral(":blank "));
     ASSERT_EQ(shownNames(), QStringList {u"blank"_s});
     controller.selectRow(0);
-    EXPECT_TRUE(controller.handleKeyDown(Key::Return, 0, TextInput::active));
+    controller.openSelectedItem();
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_EQ(ran.runs, QStringList {u"sort(last)"_s});
 
     // A command row that runs is the row re-selected... until the rows are made anew.
     type(QStringLiteral(":qu"));
-    EXPECT_TRUE(controller.handleKeyDown(Key::Tab, 0, TextInput::active));
+    controller.openSelectedItem();
     EXPECT_EQ(ran.runs, (QStringList {u"sort(last)"_s, u"quit"_s}));
     EXPECT_TRUE(controller.lastSelectedItem());
 }
@@ -691,7 +630,8 @@ TEST_F(SearchResultsTest, OptionEAnswersForPlugInsAndNamedShortcutsOnly)
         SearchResultController &controller = make();
         type(QStringLiteral("gizmo"));
         ASSERT_EQ(shownNames().value(0), QStringLiteral("Gizmo")) << c.name;
-        EXPECT_EQ(controller.handleKeyDown(Key::E, Option, TextInput::active), c.answer) << c.name;
+        EXPECT_EQ(controller.canEditSelectedResource(), c.answer) << c.name;
+        EXPECT_EQ(controller.editSelectedResource(), c.answer) << c.name;
         store->remove(*holder);
     }
 }
@@ -715,7 +655,8 @@ TEST_F(SearchResultsTest, TheRowsMayChangeWhileTheQuestionIsOpen)
     answers = {alertThirdButtonReturn};
     log.entries.clear();
 
-    EXPECT_TRUE(controller.handleKeyDown(Key::Return, Command | Option, TextInput::active));
+    ASSERT_TRUE(controller.isWorkspaceSelected());
+    controller.startSelectedWorkspace();
     EXPECT_TRUE(shownNames().isEmpty());
     ASSERT_TRUE(testing_support::waitUntil([&] { return log.entries.contains(QStringLiteral("start next")); }));
 }

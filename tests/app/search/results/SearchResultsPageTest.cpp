@@ -2,6 +2,9 @@
 
 #include "SearchResultsTestSupport.h"
 #include "app/core/SettingsMenuController.h"
+#include "app/resources/kinds/ShortcutActionType.h"
+#include "app/resources/kinds/WorkspaceActionActionType.h"
+#include "framework/controls/ActionCollection.h"
 #include "tests/support/AccessibilityProbe.h"
 
 #include <QAction>
@@ -10,6 +13,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QAbstractButton>
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -61,6 +65,27 @@ protected:
         return names;
     }
 
+    // What the page did: the texts it put into the field, then the program's log (without the
+    // searches), then what it asked of the window.
+    QStringList done(const QStringList &texts = {}) const
+    {
+        QStringList all = texts;
+        for (const QString &entry : std::as_const(log.entries)) {
+            if (!entry.startsWith(u"search:"_s))
+                all.append(entry);
+        }
+        all.append(host.log);
+        return all;
+    }
+    // An input method shows text it has not committed yet (empty: it committed).
+    void compose(const QString &preedit)
+    {
+        QInputMethodEvent event(preedit, {});
+        if (preedit.isEmpty())
+            event.setCommitString(QString());
+        QCoreApplication::sendEvent(page->searchField(), &event);
+    }
+
     std::unique_ptr<SearchResultsPage> page;
 };
 
@@ -99,6 +124,166 @@ TEST_F(SearchResultsPageTest, KeysMoveThroughTheResultsWhileTheFieldKeepsTheFocu
     controller->selectRow(1);
     key(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(host.log.last(), u"show Spaced"_s);
+}
+
+// The keys of the results, typed into the field of the shown page: what each does to the row
+// selected, and whether the field gets the key (a key that does nothing here is typed there).
+TEST_F(SearchResultsPageTest, TheKeysActOnTheSelectedRowOrGoOnToTheField)
+{
+    enum Field { focused, composing, unfocused };
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row; // 0 Writing, 1 Spaced; after "o": 0 One (a-1), 1 Two, 2 Shadow; -1 no row selected
+        const char *typed;
+        QStringList done;
+        int selectedAfter;
+        const char *fieldAfter; // the field's text afterwards
+        Field field = focused;
+    } cases[] = {
+        {"Escape while composing", Qt::Key_Escape, {}, 0, "w", {}, 0, "w", composing},
+        {"Escape without the keyboard", Qt::Key_Escape, {}, 0, "w", {}, 0, "w", unfocused},
+        {"Escape with text clears it", Qt::Key_Escape, {}, 0, "w", {u"text "_s}, 0, ""},
+        {"Escape without text closes", Qt::Key_Escape, {}, 0, "", {u"close"_s}, 0, ""},
+        {"Shift+Escape is Escape", Qt::Key_Escape, Qt::ShiftModifier, 0, "", {u"close"_s}, 0, ""},
+        {"Up wraps to the last", Qt::Key_Up, {}, 0, "", {}, 1, ""},
+        {"Down wraps to the first", Qt::Key_Down, {}, 1, "", {}, 0, ""},
+        {"Down without selection", Qt::Key_Down, {}, -1, "", {}, 0, ""},
+        {"Up without selection", Qt::Key_Up, {}, -1, "", {}, 0, ""},
+        {"Shift+Down moves", Qt::Key_Down, Qt::ShiftModifier, 0, "", {}, 1, ""},
+        {"Ctrl+Alt+Down starts", Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier, 1, "", {u"start ab cd"_s, u"close"_s},
+            1, ""},
+        {"Ctrl+Alt+Down on a resource moves", Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier, 0, "o", {}, 1, "o"},
+        {"Alt+Down edits", Qt::Key_Down, Qt::AltModifier, 0, "",
+            {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace w-1"_s}, 0, ""},
+        {"Ctrl+Down opens", Qt::Key_Down, Qt::ControlModifier, 1, "", {u"show Spaced"_s}, 1, ""},
+        {"Return shows the workspace", Qt::Key_Return, {}, 0, "", {u"show Writing"_s}, 0, ""},
+        {"Ctrl+Alt+Return starts", Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier, 0, "",
+            {u"start w-1"_s, u"close"_s}, 0, ""},
+        {"Ctrl+Alt+Return on a resource", Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier, 0, "o", {}, 0, "o"},
+        {"Alt+Return edits", Qt::Key_Return, Qt::AltModifier, 1, "",
+            {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace ab cd"_s}, 1, ""},
+        {"Ctrl+Return on a workspace", Qt::Key_Return, Qt::ControlModifier, 0, "", {}, 0, ""},
+        {"Ctrl+Return on a resource", Qt::Key_Return, Qt::ControlModifier, 0, "o", {u"show Writing"_s}, 0, "o"},
+        {"Ctrl+Shift+Return is no command", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, 0, "",
+            {u"show Writing"_s}, 0, ""},
+        {"Ctrl with the keypad's Enter opens", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, 0, "o",
+            {u"run a-1"_s}, 0, "o"},
+        {"Return runs a resource", Qt::Key_Return, {}, 0, "o", {u"run a-1"_s}, 0, "o"},
+        {"Shift+Tab is Return", Qt::Key_Backtab, Qt::ShiftModifier, 1, "", {u"show Spaced"_s}, 1, ""},
+        {"Ctrl+R starts", Qt::Key_R, Qt::ControlModifier, 0, "", {u"start w-1"_s, u"close"_s}, 0, ""},
+        {"Ctrl+R on a resource", Qt::Key_R, Qt::ControlModifier, 0, "o", {}, 0, "o"},
+        {"Ctrl+Shift+R is no command", Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, 0, "", {}, 0, ""},
+        {"R alone types", Qt::Key_R, {}, 0, "", {}, 0, "r"},
+        {"Alt+E on a plain resource types", Qt::Key_E, Qt::AltModifier, 0, "o", {}, -1, "oe"},
+        {"Ctrl+E edits", Qt::Key_E, Qt::ControlModifier, 0, "o",
+            {u"editor:front"_s, u"editor:workspacesMode"_s, u"editor:workspace w-1"_s, u"editor:element a-1"_s}, 0, "o"},
+        {"Ctrl+Meta+E on a plain resource", Qt::Key_E, Qt::ControlModifier | Qt::MetaModifier, 0, "o", {}, 0, "o"},
+        {"E alone types", Qt::Key_E, {}, 0, "", {}, 0, "e"},
+        {"Space in a search types", Qt::Key_Space, {}, 0, "w", {}, 0, "w "},
+        {"another key goes on", Qt::Key_N, Qt::ControlModifier, 0, "", {}, 0, ""},
+    };
+    for (const auto &c : cases) {
+        page.reset();
+        SearchResultsPage &shown = openPage();
+        if (*c.typed)
+            typeKeys(QString::fromUtf8(c.typed));
+        if (c.row >= 0)
+            controller->selectRow(c.row);
+        else
+            controller->selectionModel().clearSelection();
+        if (c.field == composing)
+            compose(u"k"_s);
+        if (c.field == unfocused)
+            shown.searchField()->clearFocus();
+        QStringList texts;
+        QObject::connect(controller.get(), &SearchResultController::searchTextChanged, controller.get(),
+            [&texts](const QString &text) { texts.append(u"text "_s + text); });
+        log.entries.clear();
+        host.log.clear();
+        QSignalSpy updated(controller.get(), &SearchResultController::resultsUpdated);
+
+        key(c.key, c.modifiers);
+        // What is posted runs; what is logged later is awaited.
+        QCoreApplication::processEvents();
+        testing_support::waitUntil([&] { return done(texts).size() >= c.done.size(); });
+        EXPECT_EQ(done(texts), c.done) << c.name;
+        if (c.field == composing)
+            compose(QString());
+        const QString fieldAfter = QString::fromUtf8(c.fieldAfter);
+        EXPECT_EQ(shown.searchField()->text(), fieldAfter) << c.name;
+        // A key typed into the field searches: the selection is the search's.
+        if (fieldAfter != QString::fromUtf8(c.typed))
+            EXPECT_TRUE(testing_support::waitUntil([&] { return !updated.isEmpty(); })) << c.name;
+        EXPECT_EQ(controller->selectedRow(), c.selectedAfter) << c.name;
+    }
+}
+
+// What the selected row allows turns its commands on and off; a command that is off leaves its
+// key to the field. An input method that composes takes Escape.
+TEST_F(SearchResultsPageTest, TheCommandsFollowTheSelection)
+{
+    const WorkspacePointer holder = addWorkspace(u"Holder"_s, {});
+    auto named = std::make_shared<ShortcutActionType>();
+    named->setShortcutName(u"Morning"_s);
+    holder->setElements({std::make_shared<Action>(u"gadget"_s, u"Gadget"_s, Action::Launch::manually, false, true,
+                             std::make_shared<WorkspaceActionActionType>(), 0, std::nullopt),
+        std::make_shared<Action>(u"routine"_s, u"Routine"_s, Action::Launch::manually, false, true, named, 0,
+            std::nullopt)});
+    SearchResultsPage &shown = openPage();
+    const auto enabled = [&] {
+        QStringList names;
+        for (const QAction *action : shown.actions().actions()) {
+            if (action->isEnabled())
+                names.append(action->objectName());
+        }
+        return names;
+    };
+    const QStringList always {u"open"_s, u"edit"_s, u"cancelSearch"_s};
+    const struct
+    {
+        const char *name;
+        const char *typed;
+        int row; // -1: none selected
+        QStringList alsoOn;
+    } cases[] = {
+        {"a workspace", "", 0, {u"startWorkspace"_s}},
+        {"no row", "", -1, {}},
+        {"a plain resource", "one", 0, {u"showWorkspace"_s, u"editPluginConfiguration"_s}},
+        {"a plug-in's resource", "gadget", 0, {u"showWorkspace"_s, u"editInOwnEditor"_s, u"editPluginConfiguration"_s}},
+        {"a named shortcut", "routine", 0, {u"showWorkspace"_s, u"editInOwnEditor"_s, u"editPluginConfiguration"_s}},
+        {"nothing found", "xqzv", -1, {}},
+    };
+    for (const auto &c : cases) {
+        if (shown.searchField()->text() != QString::fromUtf8(c.typed)) {
+            QSignalSpy updated(controller.get(), &SearchResultController::resultsUpdated);
+            shown.searchField()->setText(QString::fromUtf8(c.typed));
+            ASSERT_TRUE(testing_support::waitUntil([&] { return !updated.isEmpty(); })) << c.name;
+        }
+        if (c.row < 0)
+            controller->selectionModel().clearSelection();
+        else
+            controller->selectRow(c.row);
+        QStringList expected = always + c.alsoOn;
+        expected.sort();
+        QStringList on = enabled();
+        on.sort();
+        EXPECT_EQ(on, expected) << c.name;
+    }
+
+    // The keys of a command that is off go on to the field: Ctrl+R starts nothing on a resource.
+    typeKeys(u"one"_s);
+    log.entries.clear();
+    key(Qt::Key_R, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done(), QStringList());
+
+    compose(u"k"_s);
+    EXPECT_FALSE(shown.actions().action(u"cancelSearch"_s)->isEnabled());
+    compose(QString());
+    EXPECT_TRUE(shown.actions().action(u"cancelSearch"_s)->isEnabled());
 }
 
 TEST_F(SearchResultsPageTest, KeysGoToTheFieldWhileTheWindowIsNotActive)
