@@ -4,6 +4,8 @@
 #include "tests/support/DesktopEntryFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -16,6 +18,7 @@ using namespace program_test;
 using namespace screen_reader;
 using namespace std::chrono_literals;
 
+const QString harbour = QStringLiteral("7C3B9E14-2D6A-4F85-B1E0-93A4C5D2E001");
 const QString startLink = QStringLiteral("quillarytest-open://harbour/chart");
 const QString finishLink = QStringLiteral("quillarytest-close://harbour/log");
 const QString pushButton = QStringLiteral("push button");
@@ -84,6 +87,35 @@ protected:
 
     std::string shownTree() const { return reader.tree(application).toStdString(); }
 
+    // Shows the search window as a later start does, writes the workspace's name into the
+    // search field as assistive tools write, and opens the page with Return; answers the
+    // page's button, which reads Start (null when a step failed, the failure reported).
+    Accessible openHarboursPage()
+    {
+        if (runLater({}) != 0) {
+            ADD_FAILURE() << "a later start did not hand over";
+            return {};
+        }
+        const Accessible field = waitFor(QStringLiteral("text"), QStringLiteral("Search"));
+        if (field.isNull() || !reader.setText(field, QStringLiteral("Harbour"))) {
+            ADD_FAILURE() << "no search field to write into:\n" << shownTree();
+            return {};
+        }
+        if (waitFor(QStringLiteral("list item"), QStringLiteral("Workspace Harbour")).isNull()) {
+            ADD_FAILURE() << "the workspace is not among the results:\n" << shownTree();
+            return {};
+        }
+        if (!x11_desktop::typeIntoFocusedWindow(
+                QStringLiteral("Return"), QStringLiteral("_NET_WM_NAME"), QStringLiteral("Quillary Search"))) {
+            ADD_FAILURE() << "the search window never had the keyboard";
+            return {};
+        }
+        const Accessible start = waitFor(pushButton, QStringLiteral("Start"));
+        if (start.isNull())
+            ADD_FAILURE() << "the page shows no Start button:\n" << shownTree();
+        return start;
+    }
+
     ScreenReader reader;
     QProcess windowManager;
     QProcess program;
@@ -97,17 +129,8 @@ protected:
 TEST_F(ScreenReaderProgramTest, TheStartedWorkspacesPageReadsFinishWhenTheSearchWindowComesBack)
 {
     start();
-    // A later start shows the search window, as the desktop's launcher does.
-    ASSERT_EQ(runLater({}), 0);
-    const Accessible field = waitFor(QStringLiteral("text"), QStringLiteral("Search"));
-    ASSERT_FALSE(field.isNull()) << shownTree();
-    ASSERT_TRUE(reader.setText(field, QStringLiteral("Harbour"))) << shownTree();
-    ASSERT_FALSE(waitFor(QStringLiteral("list item"), QStringLiteral("Workspace Harbour")).isNull()) << shownTree();
-    // Return in the field opens the selected workspace's page.
-    ASSERT_TRUE(x11_desktop::typeIntoFocusedWindow(
-        QStringLiteral("Return"), QStringLiteral("_NET_WM_NAME"), QStringLiteral("Quillary Search")));
-    const Accessible start = waitFor(pushButton, QStringLiteral("Start"));
-    ASSERT_FALSE(start.isNull()) << shownTree();
+    const Accessible start = openHarboursPage();
+    ASSERT_FALSE(start.isNull());
     EXPECT_EQ(reader.actionNames(start).value(0), QStringLiteral("Press"));
 
     ASSERT_TRUE(reader.doAction(start));
@@ -137,6 +160,32 @@ TEST_F(ScreenReaderProgramTest, TheStartedWorkspacesPageReadsFinishWhenTheSearch
     EXPECT_EQ(closed.value(1), finishLink) << errorOutput.toStdString();
     EXPECT_FALSE(waitFor(pushButton, QStringLiteral("Start"), 10s).isNull())
         << "the finished workspace's page does not read Start:\n" << shownTree();
+}
+
+// The page stays up while the workspace starts and finishes from elsewhere (a later start's
+// link, the desktop's "finish" action): its button follows at once, with no key or click on the
+// window to wake it.
+TEST_F(ScreenReaderProgramTest, TheShownPagesButtonFollowsAStartAndAFinishFromElsewhere)
+{
+    start();
+    ASSERT_FALSE(openHarboursPage().isNull());
+
+    ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + harbour}), 0);
+    const QStringList opened = testing_support::desktop::waitForRecord(QStringLiteral("quillary-test-open"));
+    ASSERT_EQ(opened.value(1), startLink) << errorOutput.toStdString();
+    EXPECT_FALSE(waitFor(pushButton, QStringLiteral("Finish"), 10s).isNull())
+        << "the shown page of the started workspace does not read Finish:\n" << shownTree();
+
+    QDBusMessage finish = QDBusMessage::createMethodCall(QStringLiteral("com.kivora.Quillary"),
+        QStringLiteral("/com/kivora/Quillary"), QStringLiteral("org.freedesktop.Application"),
+        QStringLiteral("ActivateAction"));
+    finish << QStringLiteral("finish-workspace") << QVariantList() << QVariantMap();
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(finish);
+    ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
+    const QStringList closed = testing_support::desktop::waitForRecord(QStringLiteral("quillary-test-close"));
+    EXPECT_EQ(closed.value(1), finishLink) << errorOutput.toStdString();
+    EXPECT_FALSE(waitFor(pushButton, QStringLiteral("Start"), 10s).isNull())
+        << "the shown page of the finished workspace does not read Start:\n" << shownTree();
 }
 
 } // namespace
