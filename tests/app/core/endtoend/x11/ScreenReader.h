@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 // The program as a screen reader meets it: its accessibility tree read over AT-SPI, on the
@@ -55,6 +56,7 @@ public:
     ScreenReader &operator=(const ScreenReader &) = delete;
     ~ScreenReader()
     {
+        using namespace std::chrono_literals;
         if (m_connected)
             QDBusConnection::disconnectFromBus(connectionName);
         // Only the launcher this reader started; it takes its accessibility bus with it.
@@ -64,6 +66,10 @@ public:
                 m_launcher.kill();
                 m_launcher.waitForFinished();
             }
+            // The bus lets the name go once it has seen the launcher's connection close: a
+            // reader that comes next in this session starts a launcher of its own.
+            if (QDBusConnectionInterface *session = QDBusConnection::sessionBus().interface())
+                testing_support::waitUntil([&] { return !session->isServiceRegistered(busService).value(); }, 10s);
         }
     }
 
