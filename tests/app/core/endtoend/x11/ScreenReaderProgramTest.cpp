@@ -128,7 +128,7 @@ protected:
 // FINISH opens the finish resources, and the page reads START again.
 TEST_F(ScreenReaderProgramTest, TheStartedWorkspacesPageReadsFinishWhenTheSearchWindowComesBack)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const Accessible start = openHarboursPage();
     ASSERT_FALSE(start.isNull());
     EXPECT_EQ(reader.actionNames(start).value(0), QStringLiteral("Press"));
@@ -143,7 +143,8 @@ TEST_F(ScreenReaderProgramTest, TheStartedWorkspacesPageReadsFinishWhenTheSearch
         << shownTree();
 
     ASSERT_EQ(runLater({}), 0);
-    // Back on the page it left from, whose button reads one thing or the other at once.
+    // Back on the page it left from: once its button is on screen it reads Finish, at the
+    // latest a moment later (the started workspace is set once the start resource launched).
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
             return !reader.find(application, pushButton, QStringLiteral("Start")).isNull()
@@ -167,7 +168,7 @@ TEST_F(ScreenReaderProgramTest, TheStartedWorkspacesPageReadsFinishWhenTheSearch
 // window to wake it.
 TEST_F(ScreenReaderProgramTest, TheShownPagesButtonFollowsAStartAndAFinishFromElsewhere)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_FALSE(openHarboursPage().isNull());
 
     ASSERT_EQ(runLater({QStringLiteral("quillary://start/") + harbour}), 0);
