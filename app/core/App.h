@@ -209,12 +209,14 @@ Q_SIGNALS:
 private:
     void runPlugin(const Application &plugin, const WorkspaceActionMode &mode);
     WorkspaceStore *m_store;
+    // Before the windows, so that it outlives them: a window that goes may still commit an edit
+    // (a note's pending text) that the index hears.
+    FuzzyMatcherOptions m_fuzzyMatcherOptions;
+    std::unique_ptr<SearchIndex> m_searchIndex;
     AppServices m_services;
     std::unique_ptr<ClickOutsideAppEventObserver> m_outsideAppEventObserver;
     EditorFocusController m_editorFocusController;
     std::shared_ptr<FaviconCacheController> m_faviconCacheController;
-    FuzzyMatcherOptions m_fuzzyMatcherOptions;
-    std::unique_ptr<SearchIndex> m_searchIndex;
     std::weak_ptr<Workspace> m_startedWorkspace;
     std::shared_ptr<WorkspaceController> m_workspaceController;
     std::shared_ptr<ActionController> m_actionController;

@@ -215,8 +215,9 @@ TEST_F(SearchResultsPageTest, TheKeysActOnTheSelectedRowOrGoOnToTheField)
         const QString fieldAfter = QString::fromUtf8(c.fieldAfter);
         EXPECT_EQ(shown.searchField()->text(), fieldAfter) << c.name;
         // A key typed into the field searches: the selection is the search's.
-        if (fieldAfter != QString::fromUtf8(c.typed))
+        if (fieldAfter != QString::fromUtf8(c.typed)) {
             EXPECT_TRUE(testing_support::waitUntil([&] { return !updated.isEmpty(); })) << c.name;
+        }
         EXPECT_EQ(controller->selectedRow(), c.selectedAfter) << c.name;
     }
 }
