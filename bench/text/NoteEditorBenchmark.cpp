@@ -208,8 +208,10 @@ void TypeAtEndOfLengths(benchmark::State &state, qsizetype size, bool boxes)
 
 // The longest time the main thread went without turning to its event loop while a long note
 // opens and settles: a precise 1 ms heartbeat notes each gap between its ticks. `open_ms` is the
-// setting of the text itself (the first stall), `stall_ms` the longest gap after it, both for the
-// note editor and for a QTextEdit given the same text (whose own layout runs in steps too).
+// setting of the text itself (the first stall), `stall_ms` the longest gap after it and
+// `total_ms` the time until the editor's slices are done (the text in, highlighted and laid out),
+// both for the note editor and for a QTextEdit given the same text (whose own layout runs in steps
+// too).
 // `colours` makes a note of 3.2 MB where most lines are colour codes (200,000 of them).
 QString colourNote(qsizetype size)
 {
@@ -228,6 +230,8 @@ struct Stalls
 {
     double open = 0;
     double longest = 0;
+    // Until the editor's slices are done: the text in, highlighted and laid out.
+    double total = 0;
 };
 
 template<typename Editor>
@@ -257,6 +261,7 @@ Stalls stallsWhileOpening(const QString &text)
     settling.start();
     while (editor.pending() && settling.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    stalls.total = double(clock.nsecsElapsed()) / 1e6;
     const qint64 extra = qMax<qint64>(1000, settling.elapsed());
     QElapsedTimer after;
     after.start();
@@ -268,19 +273,23 @@ Stalls stallsWhileOpening(const QString &text)
 void OpenLongNote(benchmark::State &state, qsizetype size, bool colours)
 {
     const QString note = colours ? colourNote(size) : noteText(size, false);
-    std::vector<double> oursOpen, oursStall, floorOpen, floorStall;
+    std::vector<double> oursOpen, oursStall, oursTotal, floorOpen, floorStall, floorTotal;
     for (auto _ : state) {
         const Stalls plain = stallsWhileOpening<PlainEditor>(note);
         floorOpen.push_back(plain.open);
         floorStall.push_back(plain.longest);
+        floorTotal.push_back(plain.total);
         const Stalls mine = stallsWhileOpening<NoteEditor>(note);
         oursOpen.push_back(mine.open);
         oursStall.push_back(mine.longest);
+        oursTotal.push_back(mine.total);
     }
     state.counters["note_open_ms"] = median(oursOpen);
     state.counters["note_stall_ms"] = median(oursStall);
+    state.counters["note_total_ms"] = median(oursTotal);
     state.counters["qtextedit_open_ms"] = median(floorOpen);
     state.counters["qtextedit_stall_ms"] = median(floorStall);
+    state.counters["qtextedit_total_ms"] = median(floorTotal);
     state.counters["note_kb"] = double(note.size()) / 1024;
 }
 
@@ -299,6 +308,7 @@ BENCHMARK_CAPTURE(TypeInNote, 1MB_end, mb1, false, true)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(TypeInNote, 1MB_middle, mb1, false, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(TypeInNote, 1MB_boxes_end, mb1, true, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(TypeInNote, 1MB_boxes_middle, mb1, true, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(TypeAtEndOfLengths, 100KB, kb100, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(TypeAtEndOfLengths, 1MB, mb1, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(OpenLongNote, 5MB, 5 * mb1, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(OpenLongNote, 3MB_colours, 3355443, true)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
@@ -279,19 +280,31 @@ struct KivTextView::Private
     bool revealCaret = false;
     // A very long text goes into the document a piece of paragraphs at a time while the event
     // loop runs: setting a few megabytes at once, and laying them out, held the program up for
-    // seconds, and Qt's layout lays a paragraph inserted far down out only once all before it
-    // is. The document first gets the text's first and last paragraphs; the rest (`loadingRest`
-    // from `loadingOffset` on, as typed) goes in at `loadingAt`, between them, one piece per
-    // slice: its attachments found before it goes in, then the piece, its highlighting and its
-    // paragraph formats in one edit, which Qt's layout lays out once. The cursor stays before
-    // anything typed at its place, which belongs after the rest; none while nothing is pending.
+    // seconds. The document first gets the text's first and last paragraphs; the rest (the text
+    // as typed, `loadingRest` from `loadingOffset` to `loadingEnd`) goes in at `loadingAt`,
+    // between them, one piece per slice: its attachments found before it goes in, then the
+    // piece, its highlighting and its paragraph formats in one edit, laid out at once through
+    // the piece (Qt's layout would take it on later in steps that double up to 200,000
+    // characters). The cursor stays before anything typed at its place, which belongs after the
+    // rest; none while nothing is pending.
     static constexpr qsizetype wholeSetCharacters = qsizetype(1) << 19;
+    // The first and the last paragraphs set at once fill a view; each piece after them is at
+    // most `pieceCharacters`, and the next one's size follows how long the last one took, so
+    // that lines dense with attachments and looks (colour codes) go in shorter pieces than
+    // prose: each is aimed at a third of a frame.
+    static constexpr qsizetype firstCharacters = 1000;
     static constexpr qsizetype pieceCharacters = 4000;
+    static constexpr qsizetype leastPieceCharacters = 200;
+    static constexpr qint64 pieceNanoseconds = 5'000'000;
+    qsizetype nextPieceCharacters = pieceCharacters;
     QString loadingRest;
     qsizetype loadingOffset = 0;
+    qsizetype loadingEnd = 0;
     QTextCursor loadingAt;
-    // Set while a piece goes in: its bookkeeping is done by hand, not through the change notice.
+    // Set while a piece goes in: its bookkeeping is done by hand, not through the change notice,
+    // and the multi-line stretches are asked about whole lines inserted.
     bool loadingPiece = false;
+    bool insertingLines = false;
     bool loadScheduled = false;
     // A caret asked for past what went in, and where the caret waits until then.
     qsizetype loadingCaret = -1;
@@ -403,7 +416,8 @@ QString KivTextView::text() const
     if (!d->isLoading())
         return d->source;
     QString whole = d->source;
-    whole.insert(d->toSource(d->loadingAt.position()), QStringView(d->loadingRest).sliced(d->loadingOffset));
+    whole.insert(d->toSource(d->loadingAt.position()),
+        QStringView(d->loadingRest).sliced(d->loadingOffset, d->loadingEnd - d->loadingOffset));
     return whole;
 }
 
@@ -422,9 +436,9 @@ void KivTextView::setText(const QString &text)
     qsizetype headEnd = -1;
     qsizetype tailStart = -1;
     if (text.size() > Private::wholeSetCharacters) {
-        const qsizetype head = text.lastIndexOf(QLatin1Char('\n'), Private::pieceCharacters - 1);
+        const qsizetype head = text.lastIndexOf(QLatin1Char('\n'), Private::firstCharacters - 1);
         headEnd = (head >= 0 ? head : text.indexOf(QLatin1Char('\n'))) + 1;
-        qsizetype tail = text.indexOf(QLatin1Char('\n'), text.size() - Private::pieceCharacters);
+        qsizetype tail = text.indexOf(QLatin1Char('\n'), text.size() - Private::firstCharacters);
         if (tail < 0 || tail + 1 >= text.size())
             tail = text.lastIndexOf(QLatin1Char('\n'), text.size() - 2);
         tailStart = tail + 1;
@@ -433,11 +447,14 @@ void KivTextView::setText(const QString &text)
     }
     if (headEnd > 0) {
         document()->setPlainText(text.first(headEnd) + QStringView(text).sliced(tailStart));
-        d->loadingRest = text.sliced(headEnd, tailStart - headEnd);
-        d->loadingOffset = 0;
+        // Shared with the caller's text, not copied.
+        d->loadingRest = text;
+        d->loadingOffset = headEnd;
+        d->loadingEnd = tailStart;
         d->loadingAt = QTextCursor(document());
         d->loadingAt.setPosition(int(headEnd));
         d->loadingAt.setKeepPositionOnInsert(true);
+        d->nextPieceCharacters = Private::firstCharacters;
     } else {
         document()->setPlainText(text);
     }
@@ -495,7 +512,7 @@ void KivTextView::setText(const QString &text)
 void KivTextView::completeText()
 {
     if (d->isLoading())
-        d->loadPiece(d->loadingRest.size());
+        d->loadPiece(d->loadingEnd - d->loadingOffset);
 }
 
 void KivTextView::placeCaret(qsizetype position)
@@ -515,7 +532,7 @@ void KivTextView::placeCaret(qsizetype position)
 void KivTextView::Private::stopLoading()
 {
     loadingRest.clear();
-    loadingOffset = 0;
+    loadingOffset = loadingEnd = 0;
     loadingAt = QTextCursor();
     loadingCaret = -1;
 }
@@ -523,13 +540,13 @@ void KivTextView::Private::stopLoading()
 qsizetype KivTextView::Private::pieceEnd(qsizetype from, qsizetype most) const
 {
     const qsizetype end = from + most;
-    if (end >= loadingRest.size())
-        return loadingRest.size();
+    if (end >= loadingEnd)
+        return loadingEnd;
     const qsizetype before = loadingRest.lastIndexOf(QLatin1Char('\n'), end - 1);
     if (before >= from)
         return before + 1;
-    const qsizetype after = loadingRest.indexOf(QLatin1Char('\n'), end);
-    return after < 0 ? loadingRest.size() : after + 1;
+    // The rest ends after a line break.
+    return loadingRest.indexOf(QLatin1Char('\n'), end) + 1;
 }
 
 void KivTextView::Private::scheduleLoading()
@@ -551,7 +568,13 @@ void KivTextView::Private::loadInBackground()
         scheduleLoading();
         return;
     }
-    loadPiece(pieceCharacters);
+    QElapsedTimer clock;
+    clock.start();
+    const qsizetype from = loadingOffset;
+    loadPiece(nextPieceCharacters);
+    const qsizetype went = loadingOffset - from;
+    const qint64 took = qMax<qint64>(1, clock.nsecsElapsed());
+    nextPieceCharacters = qBound(leastPieceCharacters, qsizetype(double(went) * pieceNanoseconds / took), pieceCharacters);
     if (isLoading())
         scheduleLoading();
 }
@@ -619,7 +642,10 @@ void KivTextView::Private::loadPiece(qsizetype most)
         cursor.insertText(piece.sliced(last), plain);
     pendingRemoved.clear();
     const int runs = statistics.runs;
+    // Whole lines at a line start: what the stretches are asked about is the piece alone.
+    insertingLines = at == 0 || text.at(at - 1) == QLatin1Char('\n');
     highlightAfterEdit(at, 0, laidOut.size(), TextRange {-1, 0});
+    insertingLines = false;
     if (statistics.runs > runs) {
         const TextRange highlighted
             = blockSpan(statistics.lastFirstBlock, statistics.lastFirstBlock + statistics.lastBlockCount - 1);
@@ -630,13 +656,15 @@ void KivTextView::Private::loadPiece(qsizetype most)
     if (document->isModified() != wasModified)
         document->setModified(wasModified);
     loadingAt.setPosition(int(at + laidOut.size()));
+    if (q->isVisible() && layoutNext < 0)
+        document->documentLayout()->blockBoundingRect(document->findBlock(int(at + laidOut.size())));
     ++statistics.pieces;
     statistics.longestPieceCharacters = qMax(statistics.longestPieceCharacters, piece.size());
     // Hidden, the view has no width to lay the pieces out for: once it shows, the text is laid
     // out in slices, and the pieces still to go in wait for that.
     if (!q->isVisible() && layoutNext < 0 && document->blockCount() > wholePassBlocks)
         layoutNext = 0;
-    if (loadingOffset >= loadingRest.size())
+    if (loadingOffset >= loadingEnd)
         loadingDone();
 }
 
@@ -1159,7 +1187,9 @@ void KivTextView::Private::updateMultilineCache(qsizetype position, qsizetype re
         const bool touches = std::any_of(ranges.cbegin(), ranges.cend(), [&](const HighlightingPatternRanges &r) {
             return r.range.location <= position + removedLength && position <= r.range.location + r.range.length;
         });
-        if (touches || highlighting->mayChangeStretches(changed)) {
+        const bool mayChange = insertingLines ? highlighting->linesMayChangeStretches(changed)
+                                              : highlighting->mayChangeStretches(changed);
+        if (touches || mayChange) {
             ranges = highlighting->ranges(text);
             continue;
         }
