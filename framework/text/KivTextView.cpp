@@ -15,7 +15,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
@@ -34,9 +33,18 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <ctime>
 #include <utility>
 
 namespace {
+
+// The processor time the calling thread has used, in nanoseconds.
+qint64 threadNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 // What the highlighting gave one paragraph: its runs (positions relative to the paragraph)
 // and its style. Kept beside the paragraph, so that it moves with it through edits.
@@ -568,12 +576,13 @@ void KivTextView::Private::loadInBackground()
         scheduleLoading();
         return;
     }
-    QElapsedTimer clock;
-    clock.start();
+    // Timed in the thread's own processor time: on a busy machine the wall clock counts the
+    // time other programs ran too, and the pieces would shrink for nothing.
+    const qint64 start = threadNanoseconds();
     const qsizetype from = loadingOffset;
     loadPiece(nextPieceCharacters);
     const qsizetype went = loadingOffset - from;
-    const qint64 took = qMax<qint64>(1, clock.nsecsElapsed());
+    const qint64 took = qMax<qint64>(1, threadNanoseconds() - start);
     nextPieceCharacters = qBound(leastPieceCharacters, qsizetype(double(went) * pieceNanoseconds / took), pieceCharacters);
     if (isLoading())
         scheduleLoading();

@@ -460,8 +460,9 @@ TEST(KivTextViewTest, AVeryLongTextGoesInInBoundedPiecesAndEndsAsIfSetWhole)
         EXPECT_EQ(view.layoutText(), expected);
         EXPECT_TRUE(view.document()->toPlainText() == expected);
         expectSameAsDetached(view);
-        if (shown)
+        if (shown) {
             EXPECT_GT(view.document()->lastBlock().layout()->lineCount(), 0);
+        }
 
         // The history undoes what was typed where it was typed.
         for (int steps = 0; steps < 10 && view.canUndo(); ++steps)
