@@ -683,8 +683,6 @@ void KivTextView::Private::loadingDone()
     const bool caretStayed = caret >= 0 && !q->textCursor().hasSelection()
         && q->textCursor().position() == loadingCaretWaits;
     stopLoading();
-    text.squeeze();
-    source.squeeze();
     if (caretStayed)
         q->placeCaret(caret);
 }
