@@ -443,7 +443,13 @@ void KivTextView::setText(const QString &text)
     // A very long text: its first paragraphs and its last now, the rest in pieces between them.
     qsizetype headEnd = -1;
     qsizetype tailStart = -1;
-    if (text.size() > Private::wholeSetCharacters) {
+    // The document makes paragraph breaks of a few characters besides the line feed; a text
+    // holding any is set whole, so that it reads back as it always did.
+    const auto breaksParagraphs = [](QChar c) {
+        return c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0
+            || c.unicode() == 0xFDD1;
+    };
+    if (text.size() > Private::wholeSetCharacters && std::none_of(text.cbegin(), text.cend(), breaksParagraphs)) {
         const qsizetype head = text.lastIndexOf(QLatin1Char('\n'), Private::firstCharacters - 1);
         headEnd = (head >= 0 ? head : text.indexOf(QLatin1Char('\n'))) + 1;
         qsizetype tail = text.indexOf(QLatin1Char('\n'), text.size() - Private::firstCharacters);

@@ -471,6 +471,22 @@ TEST(KivTextViewTest, AVeryLongTextGoesInInBoundedPiecesAndEndsAsIfSetWhole)
     }
 }
 
+// A very long text with carriage returns (a line end the document makes one paragraph break
+// of) reads back as such a text always did.
+TEST(KivTextViewTest, AVeryLongTextWithCarriageReturnsReadsBackAsBefore)
+{
+    QString text;
+    for (int i = 0; text.size() < 600000; ++i)
+        text += u"line %1 of a note from elsewhere\r\n"_s.arg(i);
+    QString read = text;
+    read.replace(u"\r\n"_s, u"\n"_s);
+    KivTextView view;
+    view.setText(text);
+    QTRY_VERIFY_WITH_TIMEOUT(!view.hasPendingSlices(), 120000);
+    EXPECT_TRUE(view.text() == read);
+    EXPECT_TRUE(view.layoutText() == read);
+}
+
 TEST(KivTextViewTest, ALongTextShowsAtOnceAndScrollsToItsCaretOnceLaidOutInSlices)
 {
     KivTextView view;
