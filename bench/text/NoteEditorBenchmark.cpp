@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -208,8 +209,11 @@ void TypeAtEndOfLengths(benchmark::State &state, qsizetype size, bool boxes)
 
 // The longest time the main thread went without turning to its event loop while a long note
 // opens and settles: a precise 1 ms heartbeat notes each gap between its ticks. `open_ms` is the
-// setting of the text itself (the first stall), `stall_ms` the longest gap after it, both for the
-// note editor and for a QTextEdit given the same text (whose own layout runs in steps too).
+// setting of the text itself (the first stall), `stall_ms` the longest gap after it and
+// `total_ms` the time until the editor's slices are done (the text in, highlighted and laid out),
+// `work_ms` the longest gap counted in the main thread's processor time (one slice's own work),
+// both for the note editor and for a QTextEdit given the same text (whose own layout runs in steps
+// too).
 // `colours` makes a note of 3.2 MB where most lines are colour codes (200,000 of them).
 QString colourNote(qsizetype size)
 {
@@ -228,7 +232,19 @@ struct Stalls
 {
     double open = 0;
     double longest = 0;
+    // Until the editor's slices are done: the text in, highlighted and laid out.
+    double total = 0;
+    // The longest stretch of the main thread's own processor time between two ticks: the work
+    // of one slice, without the time other programs of a busy machine took the processor.
+    double longestWork = 0;
 };
+
+double threadMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 template<typename Editor>
 Stalls stallsWhileOpening(const QString &text)
@@ -238,14 +254,19 @@ Stalls stallsWhileOpening(const QString &text)
     QElapsedTimer clock;
     Stalls stalls;
     qint64 lastTick = -1;
+    double lastWork = -1;
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(1);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (lastTick >= 0)
+        const double work = threadMilliseconds();
+        if (lastTick >= 0) {
             stalls.longest = qMax(stalls.longest, double(now - lastTick) / 1e6);
+            stalls.longestWork = qMax(stalls.longestWork, work - lastWork);
+        }
         lastTick = now;
+        lastWork = work;
     });
     clock.start();
     editor.open(text);
@@ -257,6 +278,7 @@ Stalls stallsWhileOpening(const QString &text)
     settling.start();
     while (editor.pending() && settling.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    stalls.total = double(clock.nsecsElapsed()) / 1e6;
     const qint64 extra = qMax<qint64>(1000, settling.elapsed());
     QElapsedTimer after;
     after.start();
@@ -268,19 +290,27 @@ Stalls stallsWhileOpening(const QString &text)
 void OpenLongNote(benchmark::State &state, qsizetype size, bool colours)
 {
     const QString note = colours ? colourNote(size) : noteText(size, false);
-    std::vector<double> oursOpen, oursStall, floorOpen, floorStall;
+    std::vector<double> oursOpen, oursStall, oursTotal, oursWork, floorOpen, floorStall, floorTotal, floorWork;
     for (auto _ : state) {
         const Stalls plain = stallsWhileOpening<PlainEditor>(note);
         floorOpen.push_back(plain.open);
         floorStall.push_back(plain.longest);
+        floorTotal.push_back(plain.total);
+        floorWork.push_back(plain.longestWork);
         const Stalls mine = stallsWhileOpening<NoteEditor>(note);
         oursOpen.push_back(mine.open);
         oursStall.push_back(mine.longest);
+        oursTotal.push_back(mine.total);
+        oursWork.push_back(mine.longestWork);
     }
     state.counters["note_open_ms"] = median(oursOpen);
     state.counters["note_stall_ms"] = median(oursStall);
+    state.counters["note_total_ms"] = median(oursTotal);
+    state.counters["note_work_ms"] = median(oursWork);
     state.counters["qtextedit_open_ms"] = median(floorOpen);
     state.counters["qtextedit_stall_ms"] = median(floorStall);
+    state.counters["qtextedit_total_ms"] = median(floorTotal);
+    state.counters["qtextedit_work_ms"] = median(floorWork);
     state.counters["note_kb"] = double(note.size()) / 1024;
 }
 
@@ -299,6 +329,7 @@ BENCHMARK_CAPTURE(TypeInNote, 1MB_end, mb1, false, true)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(TypeInNote, 1MB_middle, mb1, false, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(TypeInNote, 1MB_boxes_end, mb1, true, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(TypeInNote, 1MB_boxes_middle, mb1, true, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(TypeAtEndOfLengths, 100KB, kb100, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(TypeAtEndOfLengths, 1MB, mb1, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(OpenLongNote, 5MB, 5 * mb1, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(OpenLongNote, 3MB_colours, 3355443, true)->Unit(benchmark::kMillisecond)->Iterations(1);

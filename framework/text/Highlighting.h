@@ -48,6 +48,9 @@ public:
         Q_UNUSED(changed);
         return true;
     }
+    // The same for whole lines inserted at the start of a line, outside all stretches (the next
+    // piece of a long text going into the view): nothing is removed, no line around them changes.
+    virtual bool linesMayChangeStretches(QStringView lines) const { return mayChangeStretches(lines); }
 };
 
 // A regular-expression highlighting: every match split into the whole stretch, its content and

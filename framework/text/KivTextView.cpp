@@ -33,9 +33,18 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <ctime>
 #include <utility>
 
 namespace {
+
+// The processor time the calling thread has used, in nanoseconds.
+qint64 threadNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 // What the highlighting gave one paragraph: its runs (positions relative to the paragraph)
 // and its style. Kept beside the paragraph, so that it moves with it through edits.
@@ -277,6 +286,46 @@ struct KivTextView::Private
     // the next paragraph to lay out (none pending: -1).
     int layoutNext = -1;
     bool revealCaret = false;
+    // A very long text goes into the document a piece of paragraphs at a time while the event
+    // loop runs: setting a few megabytes at once, and laying them out, held the program up for
+    // seconds. The document first gets the text's first and last paragraphs; the rest (the text
+    // as typed, `loadingRest` from `loadingOffset` to `loadingEnd`) goes in at `loadingAt`,
+    // between them, one piece per slice: its attachments found before it goes in, then the
+    // piece, its highlighting and its paragraph formats in one edit, laid out at once through
+    // the piece (Qt's layout would take it on later in steps that double up to 200,000
+    // characters). The cursor stays before anything typed at its place, which belongs after the
+    // rest; none while nothing is pending.
+    static constexpr qsizetype wholeSetCharacters = qsizetype(1) << 19;
+    // The first and the last paragraphs set at once fill a view; each piece after them is at
+    // most `pieceCharacters`, and the next one's size follows how long the last one took, so
+    // that lines dense with attachments and looks (colour codes) go in shorter pieces than
+    // prose: each is aimed at a third of a frame.
+    static constexpr qsizetype firstCharacters = 1000;
+    static constexpr qsizetype pieceCharacters = 4000;
+    static constexpr qsizetype leastPieceCharacters = 200;
+    static constexpr qint64 pieceNanoseconds = 5'000'000;
+    qsizetype nextPieceCharacters = pieceCharacters;
+    QString loadingRest;
+    qsizetype loadingOffset = 0;
+    qsizetype loadingEnd = 0;
+    QTextCursor loadingAt;
+    // Set while a piece goes in: its bookkeeping is done by hand, not through the change notice,
+    // and the multi-line stretches are asked about whole lines inserted.
+    bool loadingPiece = false;
+    bool insertingLines = false;
+    bool loadScheduled = false;
+    // A caret asked for past what went in, and where the caret waits until then.
+    qsizetype loadingCaret = -1;
+    int loadingCaretWaits = -1;
+    bool isLoading() const { return !loadingAt.isNull(); }
+    void stopLoading();
+    // Where a piece from `from` ends: after the last line break within `most` characters (or
+    // the first after them: a paragraph is never cut).
+    qsizetype pieceEnd(qsizetype from, qsizetype most) const;
+    void scheduleLoading();
+    void loadInBackground();
+    void loadPiece(qsizetype most);
+    void loadingDone();
     // Where the last paint began.
     QTextCursor paintTop;
     bool layoutScheduled = false;
@@ -353,7 +402,7 @@ KivTextView::KivTextView(QWidget *parent)
     d->text = plainText(document()->toRawText());
     d->source = d->text;
     connect(document(), &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
-        if (d->applyingFormats)
+        if (d->applyingFormats || d->loadingPiece)
             return;
         d->reportedFrom = d->reportedFrom < 0 ? from : qMin<qsizetype>(d->reportedFrom, from);
         d->reportedTo = qMax<qsizetype>(d->reportedTo, from + added);
@@ -372,7 +421,12 @@ KivTextView::~KivTextView() = default;
 
 QString KivTextView::text() const
 {
-    return d->source;
+    if (!d->isLoading())
+        return d->source;
+    QString whole = d->source;
+    whole.insert(d->toSource(d->loadingAt.position()),
+        QStringView(d->loadingRest).sliced(d->loadingOffset, d->loadingEnd - d->loadingOffset));
+    return whole;
 }
 
 QString KivTextView::layoutText() const
@@ -385,7 +439,43 @@ void KivTextView::setText(const QString &text)
     // The document, its attachments and the text as typed are made once, in whole passes; the
     // changes on the way are not followed one by one.
     d->resetting = true;
-    document()->setPlainText(text);
+    d->stopLoading();
+    // A very long text: its first paragraphs and its last now, the rest in pieces between them.
+    qsizetype headEnd = -1;
+    qsizetype tailStart = -1;
+    // The document makes paragraph breaks of a few characters besides the line feed; a text
+    // holding any is set whole, so that it reads back as it always did.
+    const auto breaksParagraphs = [](QChar c) {
+        return c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0
+            || c.unicode() == 0xFDD1;
+    };
+    if (text.size() > Private::wholeSetCharacters && std::none_of(text.cbegin(), text.cend(), breaksParagraphs)) {
+        const qsizetype head = text.lastIndexOf(QLatin1Char('\n'), Private::firstCharacters - 1);
+        headEnd = (head >= 0 ? head : text.indexOf(QLatin1Char('\n'))) + 1;
+        qsizetype tail = text.indexOf(QLatin1Char('\n'), text.size() - Private::firstCharacters);
+        if (tail < 0 || tail + 1 >= text.size())
+            tail = text.lastIndexOf(QLatin1Char('\n'), text.size() - 2);
+        tailStart = tail + 1;
+        if (headEnd <= 0 || tailStart <= headEnd)
+            headEnd = tailStart = -1;
+    }
+    if (headEnd > 0) {
+        document()->setPlainText(text.first(headEnd) + QStringView(text).sliced(tailStart));
+        // Shared with the caller's text, not copied.
+        d->loadingRest = text;
+        d->loadingOffset = headEnd;
+        d->loadingEnd = tailStart;
+        d->loadingAt = QTextCursor(document());
+        d->loadingAt.setPosition(int(headEnd));
+        d->loadingAt.setKeepPositionOnInsert(true);
+        d->nextPieceCharacters = Private::firstCharacters;
+    } else {
+        document()->setPlainText(text);
+    }
+    d->statistics.pieces = 0;
+    d->statistics.longestPieceCharacters = 0;
+    if (headEnd > 0)
+        d->statistics.longestSliceCharacters = 0;
     d->text = plainText(document()->toRawText());
     d->spans.clear();
     d->source = d->text;
@@ -425,6 +515,182 @@ void KivTextView::setText(const QString &text)
     // A text just set is the saved state of the document.
     document()->setModified(false);
     updatePlaceholderVisibility();
+    if (d->isLoading()) {
+        // Each piece goes in where the rest of the text moves on, not into a new copy.
+        d->text.reserve(text.size());
+        d->source.reserve(text.size());
+        d->scheduleLoading();
+    }
+}
+
+void KivTextView::completeText()
+{
+    if (d->isLoading())
+        d->loadPiece(d->loadingEnd - d->loadingOffset);
+}
+
+void KivTextView::placeCaret(qsizetype position)
+{
+    QTextCursor cursor(document());
+    d->loadingCaret = -1;
+    if (d->isLoading() && position > d->loadingAt.position()) {
+        d->loadingCaret = position;
+        d->loadingCaretWaits = 0;
+        cursor.setPosition(0);
+    } else {
+        cursor.setPosition(int(qBound<qsizetype>(0, position, qsizetype(document()->characterCount() - 1))));
+    }
+    setTextCursor(cursor);
+}
+
+void KivTextView::Private::stopLoading()
+{
+    loadingRest.clear();
+    loadingOffset = loadingEnd = 0;
+    loadingAt = QTextCursor();
+    loadingCaret = -1;
+}
+
+qsizetype KivTextView::Private::pieceEnd(qsizetype from, qsizetype most) const
+{
+    const qsizetype end = from + most;
+    if (end >= loadingEnd)
+        return loadingEnd;
+    const qsizetype before = loadingRest.lastIndexOf(QLatin1Char('\n'), end - 1);
+    if (before >= from)
+        return before + 1;
+    // The rest ends after a line break.
+    return loadingRest.indexOf(QLatin1Char('\n'), end) + 1;
+}
+
+void KivTextView::Private::scheduleLoading()
+{
+    if (loadScheduled)
+        return;
+    loadScheduled = true;
+    QTimer::singleShot(0, q, [this] { loadInBackground(); });
+}
+
+void KivTextView::Private::loadInBackground()
+{
+    loadScheduled = false;
+    if (!isLoading())
+        return;
+    // A layout in slices under way (the view showed a text that went in while it was hidden)
+    // comes first: a piece inserted past it would be laid out with everything before it.
+    if (converting || isUpdatingColors || stepDepth > 0 || (layoutNext >= 0 && q->isVisible())) {
+        scheduleLoading();
+        return;
+    }
+    // Timed in the thread's own processor time: on a busy machine the wall clock counts the
+    // time other programs ran too, and the pieces would shrink for nothing.
+    const qint64 start = threadNanoseconds();
+    const qsizetype from = loadingOffset;
+    loadPiece(nextPieceCharacters);
+    const qsizetype went = loadingOffset - from;
+    const qint64 took = qMax<qint64>(1, threadNanoseconds() - start);
+    nextPieceCharacters = qBound(leastPieceCharacters, qsizetype(double(went) * pieceNanoseconds / took), pieceCharacters);
+    if (isLoading())
+        scheduleLoading();
+}
+
+void KivTextView::Private::loadPiece(qsizetype most)
+{
+    QTextDocument *document = q->document();
+    const qsizetype end = pieceEnd(loadingOffset, most);
+    const QString piece = loadingRest.sliced(loadingOffset, end - loadingOffset);
+    loadingOffset = end;
+    const qsizetype at = loadingAt.position();
+    const qsizetype sourceAt = toSource(at);
+
+    // The piece as laid out, its attachments made before it goes in (matches never span a line
+    // break, and a piece is whole lines).
+    QList<TextAttachmentFinder::Found> found;
+    if (!textAttachmentPatterns.isEmpty())
+        found = TextAttachmentFinder(textAttachmentPatterns, basicFont).all(piece, TextRange {0, piece.size()});
+    QString laidOut;
+    laidOut.reserve(piece.size());
+    QList<AttachmentSpan> made;
+    made.reserve(found.size());
+    qsizetype last = 0;
+    for (const TextAttachmentFinder::Found &match : std::as_const(found)) {
+        laidOut += QStringView(piece).sliced(last, match.range.location - last);
+        made.append(AttachmentSpan {at + laidOut.size(), sourceAt + match.range.location, match.range.length, match.attachment});
+        laidOut += QChar::ObjectReplacementCharacter;
+        last = match.range.location + match.range.length;
+    }
+    laidOut += QStringView(piece).sliced(last);
+
+    // The view's own records first, as the change notice would keep them: the text moves on
+    // after the piece (in place: room for the whole text was kept), and so do the attachments
+    // and the history's edits after it.
+    text.insert(at, laidOut);
+    source.insert(sourceAt, piece);
+    const auto after = std::lower_bound(spans.begin(), spans.end(), at,
+        [](const AttachmentSpan &span, qsizetype position) { return span.layoutPosition < position; });
+    const qsizetype firstAfter = after - spans.begin();
+    for (qsizetype i = firstAfter; i < spans.size(); ++i) {
+        spans[i].layoutPosition += laidOut.size();
+        spans[i].sourcePosition += piece.size();
+    }
+    if (!made.isEmpty()) {
+        spans.insert(firstAfter, made.size(), AttachmentSpan {});
+        std::copy(made.cbegin(), made.cend(), spans.begin() + firstAfter);
+    }
+    undoStack.shiftEdits(sourceAt, piece.size());
+
+    // One edit: the piece, then its look, so that the layout lays it out once, with its look.
+    const bool wasModified = document->isModified();
+    loadingPiece = true;
+    QTextCursor cursor(document);
+    cursor.setPosition(int(at));
+    cursor.beginEditBlock();
+    last = 0;
+    const QTextCharFormat plain;
+    for (const TextAttachmentFinder::Found &match : std::as_const(found)) {
+        if (match.range.location > last)
+            cursor.insertText(piece.sliced(last, match.range.location - last), plain);
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), TextAttachments::format(match.attachment));
+        last = match.range.location + match.range.length;
+    }
+    if (last < piece.size())
+        cursor.insertText(piece.sliced(last), plain);
+    pendingRemoved.clear();
+    const int runs = statistics.runs;
+    // Whole lines at a line start: what the stretches are asked about is the piece alone.
+    insertingLines = at == 0 || text.at(at - 1) == QLatin1Char('\n');
+    highlightAfterEdit(at, 0, laidOut.size(), TextRange {-1, 0});
+    insertingLines = false;
+    if (statistics.runs > runs) {
+        const TextRange highlighted
+            = blockSpan(statistics.lastFirstBlock, statistics.lastFirstBlock + statistics.lastBlockCount - 1);
+        statistics.longestSliceCharacters = qMax(statistics.longestSliceCharacters, highlighted.length);
+    }
+    cursor.endEditBlock();
+    loadingPiece = false;
+    if (document->isModified() != wasModified)
+        document->setModified(wasModified);
+    loadingAt.setPosition(int(at + laidOut.size()));
+    if (q->isVisible() && layoutNext < 0)
+        document->documentLayout()->blockBoundingRect(document->findBlock(int(at + laidOut.size())));
+    ++statistics.pieces;
+    statistics.longestPieceCharacters = qMax(statistics.longestPieceCharacters, piece.size());
+    // Hidden, the view has no width to lay the pieces out for: once it shows, the text is laid
+    // out in slices, and the pieces still to go in wait for that.
+    if (!q->isVisible() && layoutNext < 0 && document->blockCount() > wholePassBlocks)
+        layoutNext = 0;
+    if (loadingOffset >= loadingEnd)
+        loadingDone();
+}
+
+void KivTextView::Private::loadingDone()
+{
+    const qsizetype caret = loadingCaret;
+    const bool caretStayed = caret >= 0 && !q->textCursor().hasSelection()
+        && q->textCursor().position() == loadingCaretWaits;
+    stopLoading();
+    if (caretStayed)
+        q->placeCaret(caret);
 }
 
 QString KivTextView::Private::documentText(qsizetype start, qsizetype end) const
@@ -580,7 +846,7 @@ void KivTextView::Private::resynchronize()
 
 void KivTextView::Private::documentChanged()
 {
-    if (applyingFormats || resetting)
+    if (applyingFormats || resetting || loadingPiece)
         return;
     if (deferredFirstBlock >= 0) {
         const int first = std::exchange(deferredFirstBlock, -1);
@@ -934,7 +1200,9 @@ void KivTextView::Private::updateMultilineCache(qsizetype position, qsizetype re
         const bool touches = std::any_of(ranges.cbegin(), ranges.cend(), [&](const HighlightingPatternRanges &r) {
             return r.range.location <= position + removedLength && position <= r.range.location + r.range.length;
         });
-        if (touches || highlighting->mayChangeStretches(changed)) {
+        const bool mayChange = insertingLines ? highlighting->linesMayChangeStretches(changed)
+                                              : highlighting->mayChangeStretches(changed);
+        if (touches || mayChange) {
             ranges = highlighting->ranges(text);
             continue;
         }
@@ -1313,7 +1581,7 @@ KivTextView::HighlightingStatistics KivTextView::highlightingStatistics() const
 
 bool KivTextView::hasPendingSlices() const
 {
-    return !d->backgroundFrom.isNull() || !d->conversionFrom.isNull() || (d->layoutNext >= 0 && isVisible());
+    return d->isLoading() || !d->backgroundFrom.isNull() || !d->conversionFrom.isNull() || (d->layoutNext >= 0 && isVisible());
 }
 
 TextAttributes KivTextView::attributesAt(qsizetype position) const

@@ -93,6 +93,10 @@ public:
         // The most characters one slice of a long text's highlighting covered since the text's
         // last whole pass began: bounded whatever the text's length.
         qsizetype longestSliceCharacters = 0;
+        // The pieces a very long text went into the document in since it was set, and the most
+        // characters one of them carried: bounded whatever the text's length.
+        int pieces = 0;
+        qsizetype longestPieceCharacters = 0;
     };
 
     explicit KivTextView(QWidget *parent = nullptr);
@@ -101,8 +105,20 @@ public:
     // The text exactly as typed: paragraphs separated by "\n", attachments as their text.
     QString text() const;
     // Replaces the whole text, shows the attachment patterns' matches as attachments, forgets
-    // the undo history and highlights everything.
+    // the undo history and highlights everything. A very long text (more than half a million
+    // characters) goes into the document in pieces: its first and last paragraphs at once, the
+    // rest between them a piece of paragraphs at a time while the event loop runs, each piece
+    // with its attachments and highlighting, laid out once. text() is the whole text from the
+    // start; layoutText() and the document hold what went in so far. What is typed meanwhile
+    // stays where it was typed, and the rest goes in before what is typed at its place.
     void setText(const QString &text);
+    // Puts at once what is still to go into the document of a long text just set (for a caller
+    // about to compare the document with text()).
+    void completeText();
+    // Puts the caret at a position of the laid-out text (its end when beyond it). In a long text
+    // still going into the document, a position past what went in is taken once the rest is in,
+    // unless the caret moved meanwhile; the caret waits at the beginning until then.
+    void placeCaret(qsizetype position);
     // Puts the caret at the end of the text and scrolls to it. A long text just set is laid out
     // a slice at a time while the event loop runs, and the view scrolls once that is done.
     void moveCaretToEnd();
@@ -149,8 +165,8 @@ public:
     // Highlights the whole text (nothing while a run is under way or runs are off).
     virtual void updateColors();
     HighlightingStatistics highlightingStatistics() const;
-    // Whether a long text is still being highlighted, turned into attachments or laid out a
-    // slice at a time.
+    // Whether a long text is still going into the document, being highlighted, turned into
+    // attachments or laid out a slice at a time.
     bool hasPendingSlices() const;
 
     // The attributes the highlighting gave the character at the position, and the paragraph

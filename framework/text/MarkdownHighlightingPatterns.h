@@ -86,6 +86,9 @@ public:
     void setMultiline(bool multiline) { m_isMultiline = multiline; }
     // A block begins and ends with backticks: text without any cannot make or break one.
     bool mayChangeStretches(QStringView changed) const override { return changed.contains(QLatin1Char('`')); }
+    // Backticks inserted outside every block can only keep a block from forming, never make or
+    // break one: only a fence can.
+    bool linesMayChangeStretches(QStringView lines) const override { return lines.contains(u"```"); }
     QString transform(const QString &text) const override;
 
 private:

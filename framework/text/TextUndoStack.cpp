@@ -136,3 +136,13 @@ void TextUndoStack::clear()
     m_mergeable = false;
     m_groupOpen = false;
 }
+
+void TextUndoStack::shiftEdits(qsizetype position, qsizetype length)
+{
+    for (Step &step : m_steps) {
+        for (TextEdit &edit : step.edits) {
+            if (edit.position >= position)
+                edit.position += length;
+        }
+    }
+}

@@ -46,6 +46,10 @@ public:
     // The next recorded change starts a step of its own.
     void breakMerging() { m_mergeable = false; }
     void clear();
+    // Text went in at `position` outside the history (the next piece of a long text going into
+    // the document): the recorded edits at or after it move along by `length`, so that undoing
+    // them still finds their text.
+    void shiftEdits(qsizetype position, qsizetype length);
 
     // Milliseconds on a steady clock; a pause of pauseInterval() or more between two typed
     // characters starts a new step. Tests set their own clock.

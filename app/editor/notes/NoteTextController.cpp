@@ -112,10 +112,9 @@ void NoteTextController::resetText(const QString &text, int caret)
     m_textView->setText(text);
     m_applying = false;
     // A note is read from its beginning (setting a text leaves the caret at its end, and the
-    // view would show that end). Only the text before the caret is laid out for it now.
-    QTextCursor cursor(m_textView->document());
-    cursor.setPosition(std::clamp(caret, 0, std::max(0, m_textView->document()->characterCount() - 1)));
-    m_textView->setTextCursor(cursor);
+    // view would show that end). Only the text before the caret is laid out for it now; in a
+    // long note still going into the view, a caret further on is placed once its text is in.
+    m_textView->placeCaret(std::max(0, caret));
 }
 
 void NoteTextController::setText(const QString &text)
@@ -127,6 +126,8 @@ void NoteTextController::setText(const QString &text)
     const QString shown = m_textView->text();
     if (shown == text)
         return;
+    // The change is found by comparing the laid-out text with the whole one.
+    m_textView->completeText();
     // Only the stretch between the common start and the common end of the source texts
     // changes, widened to whole attachments (an attachment stands for several characters).
     const qsizetype shorter = qMin(shown.size(), text.size());

@@ -396,6 +396,97 @@ TEST(KivTextViewTest, TheSlicesOfALongTextAreBoundedWhateverItsLength)
     }
 }
 
+// A very long text goes into the document in pieces while the event loop runs, each of a
+// bounded number of characters however long the text, and ends highlighted as the whole text
+// at once, a code block that spans pieces included. text() is whole from the start; what is typed
+// meanwhile (near the beginning and at the end) stays where it was typed and is undone there.
+// Hidden (laid out once shown) and on screen (each piece laid out as it goes in).
+TEST(KivTextViewTest, AVeryLongTextGoesInInBoundedPiecesAndEndsAsIfSetWhole)
+{
+    constexpr qsizetype bound = 4000;
+    QString text;
+    for (int i = 0; text.size() < 700000; ++i) {
+        if (i == 9000 || i == 9400)
+            text += u"```\n"_s;
+        text += (i % 50 == 0 ? u"# Heading %1\n"_s : u"line %1 with **bold** and `code` to make it long\n"_s).arg(i);
+    }
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "shown " << shown);
+        MarkdownTextView view;
+        view.resize(500, 300);
+        if (shown)
+            view.show();
+        view.setMarkupMode(MarkupMode::GrayOut);
+        view.setText(text);
+        EXPECT_EQ(view.text(), text);
+        EXPECT_TRUE(view.hasPendingSlices());
+        // Its first and last paragraphs are in the document, highlighted; the rest is to come.
+        const QString first = view.layoutText();
+        EXPECT_LE(first.size(), 2 * bound);
+        qsizetype head = 0;
+        while (head < first.size() && first.at(head) == text.at(head))
+            ++head;
+        EXPECT_GT(head, 0);
+        EXPECT_LT(head, first.size());
+        EXPECT_TRUE(text.endsWith(first.sliced(head)));
+        const auto isBold = [&view](const QString &line) {
+            const qsizetype at = view.layoutText().indexOf(line);
+            return at >= 0 && view.attributesAt(at + line.indexOf(u"bold"_s)).character.fontWeight() == QFont::Bold;
+        };
+        EXPECT_TRUE(isBold(u"line 1 with **bold**"_s));
+        const int lastLine = int(text.count(u'\n')) - 3;
+        EXPECT_TRUE(isBold(u"line %1 with **bold**"_s.arg(lastLine)));
+
+        // Typing meanwhile: at the end, and near the beginning.
+        QString expected = text;
+        QTextCursor cursor(view.document());
+        cursor.movePosition(QTextCursor::End);
+        view.setTextCursor(cursor);
+        type(view, u"tail"_s);
+        expected += u"tail"_s;
+        cursor.setPosition(int(view.layoutText().indexOf(u"line 3 "_s)));
+        view.setTextCursor(cursor);
+        type(view, u"head "_s);
+        expected.insert(expected.indexOf(u"line 3 "_s), u"head "_s);
+        EXPECT_EQ(view.text(), expected);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!view.hasPendingSlices(), 120000);
+        const KivTextView::HighlightingStatistics statistics = view.highlightingStatistics();
+        EXPECT_GE(statistics.pieces, (text.size() - 2 * bound) / bound);
+        EXPECT_GT(statistics.longestPieceCharacters, 0);
+        EXPECT_LE(statistics.longestPieceCharacters, bound);
+        EXPECT_LE(statistics.longestSliceCharacters, 3 * bound);
+        EXPECT_EQ(view.text(), expected);
+        EXPECT_EQ(view.layoutText(), expected);
+        EXPECT_TRUE(view.document()->toPlainText() == expected);
+        expectSameAsDetached(view);
+        if (shown) {
+            EXPECT_GT(view.document()->lastBlock().layout()->lineCount(), 0);
+        }
+
+        // The history undoes what was typed where it was typed.
+        for (int steps = 0; steps < 10 && view.canUndo(); ++steps)
+            view.undo();
+        EXPECT_EQ(view.text(), text);
+    }
+}
+
+// A very long text with carriage returns (a line end the document makes one paragraph break
+// of) reads back as such a text always did.
+TEST(KivTextViewTest, AVeryLongTextWithCarriageReturnsReadsBackAsBefore)
+{
+    QString text;
+    for (int i = 0; text.size() < 600000; ++i)
+        text += u"line %1 of a note from elsewhere\r\n"_s.arg(i);
+    QString read = text;
+    read.replace(u"\r\n"_s, u"\n"_s);
+    KivTextView view;
+    view.setText(text);
+    QTRY_VERIFY_WITH_TIMEOUT(!view.hasPendingSlices(), 120000);
+    EXPECT_TRUE(view.text() == read);
+    EXPECT_TRUE(view.layoutText() == read);
+}
+
 TEST(KivTextViewTest, ALongTextShowsAtOnceAndScrollsToItsCaretOnceLaidOutInSlices)
 {
     KivTextView view;

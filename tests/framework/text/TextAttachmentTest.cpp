@@ -297,6 +297,48 @@ TEST(TextAttachmentTest, ALongTextBecomesAttachmentsInSlicesWhileTypingGoesOn)
     QCoreApplication::processEvents();
 }
 
+// A very long text goes in in pieces, each piece's matches made into attachments before it goes
+// in: the document ends as the text turned into attachments at once, every attachment carrying
+// its own text, also with boxes and swatches typed meanwhile at the end, which undo takes back.
+TEST(TextAttachmentTest, AVeryLongTextGoesInInPiecesWithItsAttachments)
+{
+    QString text;
+    for (int i = 0; text.size() < 600000; ++i) {
+        text += i % 3 == 0 ? u"- [ ] task %1 #00ff%2\n"_s.arg(i, 5, 10, QLatin1Char('0')).arg(i % 100, 2, 10, QLatin1Char('0'))
+                           : u"plain line %1 without a match\n"_s.arg(i);
+    }
+    EditingView view;
+    view.show();
+    view.setText(text);
+    EXPECT_EQ(view.text(), text);
+    EXPECT_LT(view.layoutText().size(), 4000);
+    view.setTextCursor(cursorAt(view, view.layoutText().size()));
+    type(view, u"[x] #abcdef"_s);
+    const QString expected = text + u"[x] #abcdef"_s;
+    EXPECT_EQ(view.text(), expected);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!view.hasPendingSlices(), 120000);
+    EXPECT_GT(view.highlightingStatistics().pieces, 100);
+    EXPECT_EQ(view.text(), expected);
+    const AttributedString whole
+        = TextAttachmentTransformer::transformedValue(expected, view.textAttachmentPatterns(), view.basicFont());
+    EXPECT_TRUE(view.layoutText() == whole.string());
+    // Read back from the document's own formats, every attachment gives the text it stands for.
+    const QString laidOut = view.layoutText();
+    QString fromDocument;
+    fromDocument.reserve(expected.size());
+    for (qsizetype i = 0; i < laidOut.size(); ++i) {
+        if (laidOut.at(i) == object)
+            fromDocument += TextAttachments::sourceText(view.attachmentAt(i)).value_or(u"?"_s);
+        else
+            fromDocument += laidOut.at(i);
+    }
+    EXPECT_TRUE(fromDocument == expected);
+    for (int steps = 0; steps < 10 && view.canUndo(); ++steps)
+        view.undo();
+    EXPECT_EQ(view.text(), text);
+}
+
 TEST(TextAttachmentTest, AttributesAroundAnAttachmentFollowItsPattern)
 {
     EditingView view;

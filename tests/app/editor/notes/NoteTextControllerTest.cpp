@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QTest>
 #include <QTextCursor>
 #include <QUrl>
 
@@ -86,6 +87,34 @@ TEST(NoteTextControllerTest, CodeIsSetAtTheSizeOfTheText)
     EXPECT_EQ(code.font().family(), editor.view.basicMonospacedFont().family());
     EXPECT_DOUBLE_EQ(code.fontPointSize(), body.pointSizeF());
     EXPECT_DOUBLE_EQ(block.fontPointSize(), body.pointSizeF());
+}
+
+// A long note goes into the view in pieces: a remembered caret past what went in is placed once
+// its text is there, and a change from outside meanwhile finds the whole note to change.
+TEST(NoteTextControllerTest, ALongNoteInPiecesKeepsItsCaretAndTakesChanges)
+{
+    QString note;
+    for (int i = 0; note.size() < 600000; ++i)
+        note += u"line %1 with *words* and a box - [ ] here\n"_s.arg(i);
+    // In the text as laid out, where each box before it is one character.
+    const int caret = int(note.indexOf(u"line 9000 "_s)) - 2 * 9000;
+    {
+        NoteEditor editor;
+        editor.view.show();
+        editor.controller.resetText(note, caret);
+        ASSERT_TRUE(editor.view.hasPendingSlices());
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.view.hasPendingSlices(), 120000);
+        ASSERT_EQ(editor.view.layoutText().indexOf(u"line 9000 "_s), caret);
+        EXPECT_EQ(editor.view.textCursor().position(), caret);
+    }
+    NoteEditor editor;
+    editor.controller.resetText(note);
+    ASSERT_TRUE(editor.view.hasPendingSlices());
+    QString changed = note;
+    changed.replace(u"line 9000 "_s, u"line nine thousand "_s);
+    editor.controller.setText(changed);
+    EXPECT_EQ(editor.controller.text(), changed);
+    EXPECT_FALSE(editor.view.hasPendingSlices());
 }
 
 TEST(NoteTextControllerTest, AddressesInNotesAreLinks)
