@@ -609,12 +609,15 @@ TEST(WorkspaceStore, WhatTheDiskHasNoRoomForIsKeptInARecoveryFile)
     ASSERT_TRUE(store.flush()) << "with room again, the failed write is tried again without a new change";
     EXPECT_FALSE(store.hasUnsavedChanges());
     EXPECT_EQ(QJsonDocument::fromJson(readFile(path)).array(), store.snapshot());
+    // The file holds all that the copy held: the copy went with the save.
+    EXPECT_TRUE(WorkspaceStore::recoveryFiles(path).isEmpty());
 
-    // With room, a later copy of the same run replaces the first and holds the whole list.
+    // With room, a later copy holds the whole list, and is the only one (its name is of the
+    // second it is made in: not necessarily the first copy's).
     large->setNote(QStringLiteral("short"));
     const Result<WorkspaceStore::Recovery> whole = store.writeRecoveryFile();
     ASSERT_TRUE(whole.has_value());
-    EXPECT_EQ(whole->path, recovery.path);
+    EXPECT_EQ(WorkspaceStore::recoveryFiles(path), QStringList {whole->path});
     EXPECT_TRUE(whole->holdsWholeList);
     EXPECT_EQ(QJsonDocument::fromJson(readFile(whole->path)).array(), store.snapshot());
 
