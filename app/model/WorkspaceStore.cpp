@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -385,18 +384,13 @@ QJsonArray WorkspaceStore::snapshot() const
 LimitActionController &WorkspaceStore::writeAction()
 {
     if (!m_writeAction) {
-        QPointer<WorkspaceStore> weak(this);
         // The throttle only says when: the list and its JSON are main-thread state, so the
         // snapshot is taken there, and only the snapshot goes to the writer. The throttle's
         // worker never waits for the main thread, so the main thread may wait for it.
         m_writeAction = std::make_unique<LimitActionController>(
             std::chrono::duration<double>(m_saveInterval).count(), QualityOfService::Default,
-            LimitActionController::Action([weak] {
-                platform::dispatchMain([weak] {
-                    if (weak)
-                        weak->runSave();
-                });
-            }));
+            LimitActionController::Action(
+                [save = platform::whileAlive(this, [this] { runSave(); })] { platform::dispatchMain(save); }));
     }
     return *m_writeAction;
 }
