@@ -33,11 +33,8 @@ class FirstWindowsProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!testing_support::hasWindowManager())
-            GTEST_SKIP() << "no window manager installed (scripts/deps installs openbox)";
-        if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "xprop and xdotool are needed to see and type into the program's windows";
+        if (const QString missing = x11_desktop::missingDesktopTools(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
         prepareDesktop();
         ASSERT_TRUE(useWorkspaces(QStringLiteral("../fixtures/workspaces.json")));
         ASSERT_TRUE(startWindowManager(windowManager));

@@ -30,11 +30,8 @@ class ScreenReaderProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!testing_support::hasWindowManager())
-            GTEST_SKIP() << "no window manager installed (scripts/deps installs openbox)";
-        if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "xprop and xdotool are needed to type into the program's windows";
+        if (const QString missing = x11_desktop::missingDesktopTools(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
         if (!ScreenReader::launcherIsInstalled())
             GTEST_SKIP() << "no accessibility bus launcher (scripts/deps installs at-spi2-core)";
         prepareDesktop();

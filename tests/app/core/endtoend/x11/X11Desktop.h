@@ -6,6 +6,7 @@
 #include <QList>
 #include <QProcess>
 #include <QRasterWindow>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -63,6 +64,18 @@ inline std::string stacking(qint64 pid)
             + property(window.windowNumber, QStringLiteral("_NET_WM_STATE"));
     }
     return text.toStdString();
+}
+
+// Why the desktop these tests need cannot be had here (a window manager, xprop and xdotool), or
+// nothing when it can: a reason to skip with.
+inline QString missingDesktopTools()
+{
+    if (!testing_support::hasWindowManager())
+        return QStringLiteral("no window manager installed (scripts/deps installs openbox)");
+    if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return QStringLiteral("xprop and xdotool are needed to see and type into the program's windows");
+    return {};
 }
 
 // Starts the window manager and answers once it manages windows: it lists a probe window of
