@@ -18,6 +18,7 @@
 #include "app/search/SearchServices.h"
 #include "app/settings/SettingsServices.h"
 #include "app/tutorial/TutorialWindow.h"
+#include "framework/controls/AccessibleRoles.h"
 #include "framework/foundation/DataPath.h"
 #include "platform/ApplicationService.h"
 #include "platform/Bundle.h"
@@ -134,6 +135,8 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(ApplicationIcon::application());
     // A status-item application: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before any window: a screen reader reads each window as one, and drawn lines as nothing.
+    accessible_roles::install();
 
     const QStringList arguments = QApplication::arguments();
     const QStringList urls = urlArguments(arguments);

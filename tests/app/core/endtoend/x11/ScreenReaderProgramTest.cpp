@@ -186,4 +186,26 @@ TEST_F(ScreenReaderProgramTest, TheShownPagesButtonFollowsAStartAndAFinishFromEl
         << "the shown page of the finished workspace does not read Start:\n" << shownTree();
 }
 
+
+// Each window reads as a window named by its title, which is how a screen reader announces it
+// when it comes up and finds it among the program's windows; a drawn line reads as a separator
+// (passed over), not as an empty frame to walk into; no handle between panes goes unnamed.
+TEST_F(ScreenReaderProgramTest, WindowsReadAsFramesByTheirTitlesAndLinesAsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_FALSE(openHarboursPage().isNull());
+    ASSERT_EQ(runLater({QStringLiteral("--edit-workspaces")}), 0);
+    ASSERT_FALSE(waitFor(QStringLiteral("list"), QStringLiteral("Workspaces")).isNull()) << shownTree();
+
+    const QList<Accessible> windows = reader.children(application);
+    QStringList read;
+    for (const Accessible &window : windows)
+        read << reader.roleName(window) + QLatin1Char(' ') + reader.name(window);
+    EXPECT_TRUE(read.contains(QStringLiteral("frame Quillary Search"))) << shownTree();
+    EXPECT_TRUE(read.contains(QStringLiteral("frame Workspace editor"))) << shownTree();
+    EXPECT_TRUE(reader.find(application, QStringLiteral("frame"), QString()).isNull()) << shownTree();
+    EXPECT_FALSE(reader.find(application, QStringLiteral("separator"), QString()).isNull()) << shownTree();
+    EXPECT_TRUE(reader.find(application, QStringLiteral("grip"), QString()).isNull()) << shownTree();
+}
+
 } // namespace
