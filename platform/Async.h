@@ -124,17 +124,18 @@ struct Nothing
 // Binds a plain callback (a job's "done", an answer handed on through a std::function) to a
 // context object, as a connection with a context is bound: while the context lives the callback
 // is called on the spot; once it is gone, `otherwise` is called instead with the same arguments
-// (nothing, when none is given). For the context's thread. The callback captures `this` and
-// needs no guard of its own.
+// (nothing, when none is given). A callback that answers a question (a pattern asking for its
+// view) answers what `otherwise` answers once the context is gone, so it needs an `otherwise` of
+// the same type. For the context's thread. The callback captures `this` and needs no guard of
+// its own.
 template <typename Callback, typename Otherwise = async_detail::Nothing>
 auto whileAlive(QObject *context, Callback &&callback, Otherwise &&otherwise = {})
 {
     return [guard = QPointer<QObject>(context), callback = std::forward<Callback>(callback),
                otherwise = std::forward<Otherwise>(otherwise)](auto &&...arguments) {
         if (guard)
-            callback(std::forward<decltype(arguments)>(arguments)...);
-        else
-            otherwise(std::forward<decltype(arguments)>(arguments)...);
+            return callback(std::forward<decltype(arguments)>(arguments)...);
+        return otherwise(std::forward<decltype(arguments)>(arguments)...);
     };
 }
 

@@ -118,3 +118,26 @@ TEST(Async, ACancelledFutureCallsNothing)
     ASSERT_TRUE(testing_support::waitUntil([&] { return witnessCalled; }));
     EXPECT_FALSE(cancelledCalled);
 }
+
+// A callback bound to a context runs while the context lives and gives way to `otherwise`
+// once it is gone, a question answered by either.
+TEST(Async, ABoundCallbackRunsWhileItsContextLives)
+{
+    auto context = std::make_unique<QObject>();
+    std::vector<int> called;
+    std::vector<int> otherwise;
+    const auto done = platform::whileAlive(
+        context.get(), [&](int value) { called.push_back(value); }, [&](int value) { otherwise.push_back(value); });
+    const auto silent = platform::whileAlive(context.get(), [&](int value) { called.push_back(value * 10); });
+    const auto question = platform::whileAlive(
+        context.get(), [&context]() -> QObject * { return context.get(); }, []() -> QObject * { return nullptr; });
+    done(1);
+    silent(2);
+    EXPECT_EQ(question(), context.get());
+    context.reset();
+    done(3);
+    silent(4);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(called, (std::vector<int> {1, 20}));
+    EXPECT_EQ(otherwise, (std::vector<int> {3}));
+}
