@@ -119,20 +119,26 @@ void WorkspaceStore::load()
     // text is held in memory meanwhile.
     const QList<JsonFile::StoredText> texts = m_jsonStore->takeItemTexts();
     const QList<WorkspacePointer> &items = m_jsonStore->items();
-    m_encoded.clear();
+    m_textsInFile.clear();
     m_textsAsRead.clear();
     const bool textsKnown = m_jsonStore->readStatus() == JsonFile::ReadStatus::read && texts.size() == items.size();
     const bool fileIsCurrent = textsKnown && m_jsonStore->itemTextsInSavesLayout();
+    EncodedTexts places;
     if (textsKnown) {
-        m_encoded.reserve(items.size());
+        places.reserve(items.size());
+        m_textsInFile.reserve(items.size());
         m_textsAsRead.reserve(items.size());
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (texts.at(i).isNull())
                 continue;
-            m_encoded.insert(items.at(i)->jsonRevision(), texts.at(i));
+            places.insert(items.at(i)->jsonRevision(), texts.at(i));
+            m_textsInFile.insert(items.at(i)->jsonRevision());
             m_textsAsRead.insert(items.at(i)->jsonRevision());
         }
     }
+    // The places belong to the writer, which finds each text in the file as its last write
+    // left it: they are handed over behind the writes already asked for.
+    writeQueue().async([this, places = std::move(places)]() mutable { m_filePlaces = std::move(places); });
     m_storedRevisions.clear();
     if (m_jsonStore->readStatus() == JsonFile::ReadStatus::read) {
         for (const WorkspacePointer &workspace : items)
@@ -459,10 +465,9 @@ QList<WorkspaceStore::SavePiece> WorkspaceStore::savePieces() const
     QList<SavePiece> pieces;
     pieces.reserve(m_workspaces.size());
     for (const WorkspacePointer &workspace : m_workspaces) {
-        SavePiece piece {.revision = workspace->jsonRevision(), .stored = {}, .object = {}};
-        const auto kept = m_encoded.constFind(piece.revision);
-        if (kept != m_encoded.cend()) {
-            piece.stored = *kept;
+        SavePiece piece {.revision = workspace->jsonRevision(), .stored = false, .object = {}};
+        if (m_textsInFile.contains(piece.revision)) {
+            piece.stored = true;
             piece.asRead = m_textsAsRead.contains(piece.revision);
         } else {
             // The piece holds the only copy of the form, and the writer lets each go once
@@ -485,16 +490,17 @@ Result<void> WorkspaceStore::write(
     // held whole.
     stale = false;
     QFile source(path);
-    if (std::any_of(pieces.cbegin(), pieces.cend(), [](const SavePiece &piece) { return !piece.stored.isNull(); }))
+    if (std::any_of(pieces.cbegin(), pieces.cend(), [](const SavePiece &piece) { return piece.stored; }))
         source.open(QIODevice::ReadOnly);
     // Where the part being made starts in the new file; the workspaces encoded, counted once
     // the file is written from them.
     qint64 at = 0;
     int encodedCount = 0;
-    const auto element = [&pieces, &fresh, &source, &stale, &at, &encodedCount](qsizetype index) -> QByteArray {
+    const auto element = [this, &pieces, &fresh, &source, &stale, &at, &encodedCount](qsizetype index) -> QByteArray {
         SavePiece &piece = pieces[index];
-        if (!piece.stored.isNull()) {
-            const QByteArray text = JsonFile::readStoredText(source, piece.stored);
+        if (piece.stored) {
+            const JsonFile::StoredText place = m_filePlaces.value(piece.revision);
+            const QByteArray text = JsonFile::readStoredText(source, place);
             if (text.isNull()) {
                 // The file no longer holds what was read or written there: a null part stops the
                 // write, and the file stays as the other program left it until the save is made
@@ -518,7 +524,7 @@ Result<void> WorkspaceStore::write(
                 // The text is an element of a file that parsed whole; should it not read as an
                 // object on its own, it is written as it is rather than as anything less.
             }
-            fresh.insert(piece.revision, {.offset = at, .length = text.size(), .digest = piece.stored.digest});
+            fresh.insert(piece.revision, {.offset = at, .length = text.size(), .digest = place.digest});
             return text;
         }
         QByteArray encoded = JsonFile::encodedArrayElement(std::exchange(piece.object, QJsonObject()));
@@ -539,40 +545,41 @@ Result<void> WorkspaceStore::write(
         qCInfo(lcStore).noquote() << "The file changed since it was last read or written:" << path
                                   << "- it is written again from the workspaces";
         fresh.clear();
+    } else if (!written) {
+        // The file is as it was: what the store knew of it still holds.
+        fresh.clear();
     } else {
         m_encodedWorkspaceCount += encodedCount;
+        m_filePlaces = fresh;
     }
     return written;
 }
 
 void WorkspaceStore::keepEncoded(const EncodedTexts &fresh)
 {
-    // Only the texts of the revisions the list holds now are kept: a changed or removed
-    // workspace's old text goes.
-    EncodedTexts kept;
+    // Only the texts of the revisions the list holds now are known to be in the file: a changed
+    // or removed workspace's old text goes.
+    QSet<quint64> kept;
     kept.reserve(m_workspaces.size());
     QSet<quint64> asRead;
     for (const WorkspacePointer &workspace : std::as_const(m_workspaces)) {
         const quint64 revision = workspace->jsonRevision();
-        auto found = fresh.constFind(revision);
-        if (found == fresh.cend()) {
-            found = m_encoded.constFind(revision);
-            if (found == m_encoded.cend())
-                continue;
-        }
-        kept.insert(revision, *found);
-        if (!fresh.contains(revision) && m_textsAsRead.contains(revision))
+        const bool written = fresh.contains(revision);
+        if (!written && !m_textsInFile.contains(revision))
+            continue;
+        kept.insert(revision);
+        if (!written && m_textsAsRead.contains(revision))
             asRead.insert(revision);
         // The text stands for the form now; the form is built again only when asked for.
         workspace->dropKeptJsonObject();
     }
-    m_encoded = std::move(kept);
+    m_textsInFile = std::move(kept);
     m_textsAsRead = std::move(asRead);
 }
 
 void WorkspaceStore::dropStoredTexts()
 {
-    m_encoded.clear();
+    m_textsInFile.clear();
     m_textsAsRead.clear();
 }
 

@@ -195,7 +195,8 @@ private:
     struct SavePiece
     {
         quint64 revision = 0;
-        JsonFile::StoredText stored;
+        // The file holds its text (where, the writer knows).
+        bool stored = false;
         QJsonObject object;
         // The text is the file's as read, not yet checked to be in the saves' own form.
         bool asRead = false;
@@ -229,12 +230,14 @@ private:
     // The list's pieces as the next save writes them (main thread).
     QList<SavePiece> savePieces() const;
     platform::SerialQueue &writeQueue();
-    // Writes the file of the pieces (any thread), reading the stored texts from the file at the
-    // path, encoding those that have none and noting where each text now lies in fresh. Nothing
-    // is written, and stale is set, when the file does not hold a stored text any more.
+    // Writes the file of the pieces (on the writer, or in a flush once it is idle), reading the
+    // stored texts from the file at the path where the last write (or the load) left them,
+    // encoding those that have none and noting where each text now lies in fresh. Nothing is
+    // written, and stale is set, when the file does not hold a stored text any more.
     Result<void> write(const QString &path, QList<SavePiece> &pieces, EncodedTexts &fresh,
         platform::DamagedFile *damaged, bool &stale);
-    // Keeps the places of the workspaces' current revisions, drops the rest (main thread).
+    // Notes the revisions whose texts the file holds: those just written, and those of the list
+    // held before (main thread).
     void keepEncoded(const EncodedTexts &fresh);
     // Forgets every place: the file no longer holds the texts where they were known to be, so
     // each workspace is encoded from its form by the next save (main thread).
@@ -253,9 +256,13 @@ private:
     std::shared_ptr<platform::DamagedFile> m_damagedFile;
     std::atomic<int> m_writeCount {0};
     std::atomic<int> m_encodedWorkspaceCount {0};
-    // Where the file holds each workspace's text, by the workspace's revision.
-    EncodedTexts m_encoded;
-    // The revisions whose text in m_encoded is still the file's as read.
+    // The revisions whose text the file holds (main thread).
+    QSet<quint64> m_textsInFile;
+    // Where the file holds each of those texts, as the last write or the load left it: touched
+    // only by the writer's blocks, or by a flush once the writer is idle. A save whose snapshot
+    // was taken before an earlier write came back finds its texts where that write put them.
+    EncodedTexts m_filePlaces;
+    // The revisions whose text in the file is still the file's as read.
     QSet<quint64> m_textsAsRead;
     std::unique_ptr<LimitActionController> m_writeAction;
     // Changed since the last snapshot.

@@ -624,6 +624,38 @@ TEST(WorkspaceStore, ASaveAfterAnotherProgramWroteTheFileWritesTheListNotTheOthe
     }
 }
 
+// Saves follow one another while earlier ones are still being written: each finds the texts it
+// takes from the file where the write before it put them, so none of them takes the file for one
+// that another program changed (and re-encodes the whole list), and the file ends with the list.
+TEST(WorkspaceStore, SavesInQuickSuccessionFindTheTextsWhereTheWriteBeforeThemPutThem)
+{
+    const QString path = dataPath();
+    {
+        WorkspaceStore writer(path);
+        writer.load();
+        QList<WorkspacePointer> list;
+        for (int i = 0; i < 40; ++i)
+            list.append(workspaceWith(QStringLiteral("Workspace %1").arg(i), false, false));
+        writer.setWorkspaces(list);
+        writer.flush();
+    }
+    WorkspaceStore store(path);
+    store.setSaveInterval(1ms);
+    store.load();
+    LogCapture log;
+    const int writes = store.writeCount();
+    constexpr int changes = 60;
+    for (int i = 0; i < changes; ++i) {
+        store.workspaces().at(i % 40)->setNote(QStringLiteral("change %1").arg(i));
+        spinEventLoop(2ms);
+    }
+    EXPECT_TRUE(store.flush());
+    EXPECT_GT(store.writeCount() - writes, 2);
+    EXPECT_EQ(log.count(QStringLiteral("The file changed since")), 0);
+    EXPECT_EQ(log.count(QStringLiteral("Error while writing")), 0);
+    EXPECT_EQ(readFile(path), QJsonDocument(store.snapshot()).toJson(QJsonDocument::Indented));
+}
+
 // A disk without room for the list (a file-size limit stands for it): the failed write says
 // why, the edit is counted as unsaved, and what would be lost goes to a recovery file beside
 // the data: the whole list where it fits, else only the changed workspace. Once there is room
