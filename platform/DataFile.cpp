@@ -240,7 +240,10 @@ Result<void> writeDataFile(const QString &path, const QByteArray &bytes, Damaged
 
 Result<void> writeDataFile(const QString &path, const QList<QByteArray> &parts, DamagedFile *damaged)
 {
-    return writeDataFile(path, parts.size(), [&parts](qsizetype index) { return parts.at(index); }, damaged);
+    // Parts given whole are written as they are, a null one as nothing.
+    return writeDataFile(path, parts.size(), [&parts](qsizetype index) {
+        return parts.at(index).isNull() ? QByteArray("") : parts.at(index);
+    }, damaged);
 }
 
 Result<void> writeDataFile(
@@ -258,6 +261,7 @@ Result<void> writeDataFile(
     // space left on device"). errno is cleared before each step, so a step that failed
     // without a system call keeps the device's own text.
     int code = 0;
+    bool unmadePart = false;
     const auto step = [&code](auto &&run) {
         errno = 0;
         const bool succeeded = run();
@@ -269,6 +273,10 @@ Result<void> writeDataFile(
         && [&] {
                for (qsizetype index = 0; index < count; ++index) {
                    const QByteArray bytes = part(index);
+                   if (bytes.isNull()) {
+                       unmadePart = true;
+                       return false;
+                   }
                    if (!step([&] { return file.write(bytes) == bytes.size(); }))
                        return false;
                }
@@ -276,7 +284,9 @@ Result<void> writeDataFile(
            }()
         && step([&file] { return commitWhole(file); });
     if (!written) {
-        const QString why = code != 0 ? systemError(code) : file.errorString();
+        const QString why = unmadePart ? QStringLiteral("a part of the file could not be made")
+            : code != 0                ? systemError(code)
+                                       : file.errorString();
         // An uncommitted QSaveFile discards its temporary file: the old file stays as it was.
         file.cancelWriting();
         return failure(dataFileError(DataFileError::cannotWrite, why));

@@ -78,7 +78,8 @@ Result<void> writeDataFile(const QString &path, const QByteArray &bytes, Damaged
 // kept separately need not be joined in memory first).
 Result<void> writeDataFile(const QString &path, const QList<QByteArray> &parts, DamagedFile *damaged = nullptr);
 // The same for parts made one at a time while the file is written (part(0) to part(count - 1)),
-// so that a file kept packed is never held whole unpacked.
+// so that a file whose parts are made or read one by one is never held whole. A null part
+// stops the write: the maker of the parts found it cannot make them, and the old file stays.
 Result<void> writeDataFile(const QString &path, qsizetype count, const std::function<QByteArray(qsizetype)> &part,
     DamagedFile *damaged = nullptr);
 

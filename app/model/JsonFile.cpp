@@ -6,7 +6,9 @@
 #include "platform/Async.h"
 
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QThread>
@@ -43,7 +45,10 @@ Result<void> writeAtomically(const QString &path, const QByteArray &bytes, platf
 
 Result<void> writeAtomically(const QString &path, const QList<QByteArray> &parts, platform::DamagedFile *damaged)
 {
-    return writeAtomically(path, parts.size(), [&parts](qsizetype index) { return parts.at(index); }, damaged);
+    // Parts given whole are written as they are, a null one as nothing.
+    return writeAtomically(path, parts.size(), [&parts](qsizetype index) {
+        return parts.at(index).isNull() ? QByteArray("") : parts.at(index);
+    }, damaged);
 }
 
 Result<void> writeAtomically(
@@ -63,27 +68,25 @@ Result<void> writeAtomically(
     return {};
 }
 
-QByteArray packedText(QByteArrayView text)
+quint64 textDigest(QByteArrayView text)
 {
-    if (text.isNull())
-        return {};
-    // The fastest level: a workspace's text is mostly repeated keys and indentation, which even
-    // that shrinks to about a tenth, and every text of a load is packed.
-    QByteArray packed = qCompress(reinterpret_cast<const uchar *>(text.data()), qsizetype(text.size()), 1);
-    // qCompress allocates for the worst case, more than the text itself, and only shortens the
-    // array: without this, a packed text would hold as much memory as the text.
-    packed.squeeze();
-    return packed;
+    // The digest is only compared within one run, so the process's own seed serves.
+    return quint64(qHashBits(text.data(), std::size_t(text.size()), QHashSeed::globalSeed()));
 }
 
-QByteArray unpackedText(const QByteArray &packed)
+StoredText storedText(qint64 offset, QByteArrayView text)
 {
-    if (packed.isNull())
+    return StoredText {.offset = offset, .length = text.size(), .digest = textDigest(text)};
+}
+
+QByteArray readStoredText(QFileDevice &file, const StoredText &place)
+{
+    if (place.isNull() || !file.isOpen() || !file.seek(place.offset))
         return {};
-    QByteArray text = qUncompress(packed);
-    // An empty element text cannot be packed by this program; should unpacking fail, the null
-    // answer makes the caller encode the element's form instead.
-    return text.isEmpty() ? QByteArray() : text;
+    QByteArray text(place.length, Qt::Uninitialized);
+    if (file.read(text.data(), place.length) != place.length || textDigest(text) != place.digest)
+        return {};
+    return text;
 }
 
 QByteArray encodedArrayElement(const QJsonObject &object)
@@ -253,8 +256,8 @@ using ParsedSlice = QList<Result<ElementParse::Element>>;
 
 // Parses the slice's elements and, with a builder, builds each one, letting go of the
 // dictionary of every element it built: only what is still to be built is held parsed.
-ParsedSlice parseSlice(const QList<QByteArray> &texts, qsizetype from, qsizetype to, const ElementParse::Builder &builder,
-    ElementParse::Texts keep)
+ParsedSlice parseSlice(const QByteArray &bytes, const QList<QByteArray> &texts, qsizetype from, qsizetype to,
+    const ElementParse::Builder &builder, ElementParse::Texts keep)
 {
     ParsedSlice parsed;
     parsed.reserve(to - from);
@@ -272,8 +275,9 @@ ParsedSlice parseSlice(const QList<QByteArray> &texts, qsizetype from, qsizetype
         }
         ElementParse::Element element {value->toObject(), {}, {}};
         value = QJsonValue();
-        if (keep == ElementParse::Texts::packed)
-            element.packedText = packedText(text);
+        // Each text is a view into the bytes: its place is where the view starts.
+        if (keep == ElementParse::Texts::placed)
+            element.place = storedText(text.constData() - bytes.constData(), text);
         if (builder) {
             element.built = builder(element.dictionary);
             if (element.built.has_value())
@@ -335,7 +339,7 @@ struct ElementParse::Private
                 [bytes = bytes, texts = texts, builder = builder, keep = keep, taken = slice.taken, from, to]() -> ParsedSlice {
                     if (taken->exchange(true))
                         return {};
-                    return parseSlice(*texts, from, to, *builder, keep);
+                    return parseSlice(*bytes, *texts, from, to, *builder, keep);
                 });
         }
     }
@@ -378,8 +382,8 @@ Result<ElementParse::Element> ElementParse::take(qsizetype index)
         Private::Slice &wanted = d->slices[slice];
         if (!wanted.taken->exchange(true)) {
             // The caller builds what it parses itself: the builder is for the workers.
-            d->current = parseSlice(
-                *d->texts, slice * sliceSize, std::min((slice + 1) * sliceSize, d->texts->size()), {}, d->keep);
+            d->current = parseSlice(*d->bytes, *d->texts, slice * sliceSize,
+                std::min((slice + 1) * sliceSize, d->texts->size()), {}, d->keep);
         } else {
             d->current = wanted.parsed.takeResult();
         }
@@ -391,7 +395,7 @@ Result<ElementParse::Element> ElementParse::take(qsizetype index)
     Result<Element> &element = d->current[index - slice * sliceSize];
     if (!element)
         return failure(element.error());
-    return Element {element->dictionary, std::move(element->built), std::move(element->packedText)};
+    return Element {element->dictionary, std::move(element->built), element->place};
 }
 
 QString keptPlace(const platform::DamagedFile &damaged)

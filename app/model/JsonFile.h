@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-
+class QFileDevice;
 
 // Reading and writing the model's JSON data files, and keeping a file that could not be
 // read so that no save can destroy what it held.
@@ -43,15 +43,30 @@ ReadResult read(const QString &path);
 Result<void> writeAtomically(const QString &path, const QByteArray &bytes, platform::DamagedFile *damaged = nullptr);
 Result<void> writeAtomically(
     const QString &path, const QList<QByteArray> &parts, platform::DamagedFile *damaged = nullptr);
-// The same with parts made one at a time while the file is written (platform::writeDataFile()).
+// The same with parts made one at a time while the file is written (platform::writeDataFile()):
+// a null part stops the write, and the old file stays.
 Result<void> writeAtomically(const QString &path, qsizetype count, const std::function<QByteArray(qsizetype)> &part,
     platform::DamagedFile *damaged = nullptr);
 
-// An element's text as a store keeps it between saves: packed (zlib, fast), a fraction of its
-// size, since the texts of every workspace are kept for as long as the program runs. A null
-// text packs to a null one, and a null one unpacks to a null one.
-QByteArray packedText(QByteArrayView text);
-QByteArray unpackedText(const QByteArray &packed);
+// Where an element's text lies in the file it was read from or last written to, with a digest
+// of its bytes: what a store keeps of an element between saves in place of the text itself, so
+// that a save takes an unchanged element's text from the file it replaces. A null place is one
+// the store does not know (the element is encoded from its form).
+struct StoredText
+{
+    qint64 offset = -1;
+    qint64 length = 0;
+    quint64 digest = 0;
+
+    bool isNull() const { return offset < 0; }
+};
+// The digest of a text, for telling within one run whether a file still holds it.
+quint64 textDigest(QByteArrayView text);
+// The place of a text that starts `offset` bytes into its file.
+StoredText storedText(qint64 offset, QByteArrayView text);
+// The text at the place in the open file, or null when the file does not hold it there any more
+// (another program wrote the file meanwhile, or it is shorter): the digest is checked.
+QByteArray readStoredText(QFileDevice &file, const StoredText &place);
 
 // A file holding a JSON array of objects, pretty-printed, is written from its elements encoded
 // one by one, so that an element that did not change is not encoded again. The bytes are the
@@ -102,14 +117,15 @@ public:
         QJsonObject dictionary;
         // What the builder answered for it, if it built it.
         std::any built;
-        // The element's text, packed (packedText()), when the texts are packed.
-        QByteArray packedText;
+        // Where the element's text lies in the bytes, when the places are kept.
+        StoredText place;
     };
 
-    enum class Texts { dropped, packed };
+    enum class Texts { dropped, placed };
 
-    // With Texts::packed, the worker that parses an element also packs its text, so that the
-    // caller can keep it without keeping the file's bytes.
+    // With Texts::placed, the worker that parses an element also notes its text's place in the
+    // bytes and its digest, so that the caller can find it in the file again without keeping
+    // any of the bytes.
     ElementParse(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts, Builder builder = {},
         Texts keep = Texts::dropped);
     ~ElementParse();

@@ -35,8 +35,8 @@ concept JsonStorable = requires(const T &item, const QJsonObject &dictionary)
 // (JsonFile::arrayElementTexts()) or in any other way (JsonFile::arrayElementTextsInAnyLayout():
 // an import, a sync, a hand edit), is parsed element by element on workers while the items are
 // built, so that the parsed file is never held whole beside the items; anything else is parsed
-// whole first. The bytes read are let go once the load is done: what is kept of them is each
-// item's text, packed.
+// whole first. The bytes read are let go once the load is done: what is kept of them is where
+// each item's text lies in the file, with its digest (JsonFile::StoredText).
 //
 // Reading never fails as a whole; readStatus() tells the owner what happened, so that it
 // can keep a file that was not read whole from being overwritten:
@@ -75,16 +75,16 @@ public:
     // Whether the file was parsed element by element beside the building (an array of
     // objects in any layout) rather than whole first.
     bool wasReadByElement() const { return m_readByElement; }
-    // The file's text of each item, packed (JsonFile::packedText()), index for index with
+    // Where the file holds the text of each item (JsonFile::StoredText), index for index with
     // items(); none unless the file was read by element. An item's text is what its dictionary
     // was read from, which is not always what the item writes (a form of an earlier version, a
     // key another program left out); in a file of another layout it is not laid out as the
     // saves lay it out either.
-    const QList<QByteArray> &itemTexts() const { return m_itemTexts; }
+    const QList<JsonFile::StoredText> &itemTexts() const { return m_itemTexts; }
     // Whether the texts are laid out as the saves write them (JsonFile::arrayElementTexts()).
     bool itemTextsInSavesLayout() const { return m_textsInSavesLayout; }
-    // Hands the texts over (the store keeps them no longer).
-    QList<QByteArray> takeItemTexts() { return std::exchange(m_itemTexts, {}); }
+    // Hands the places over (the store keeps them no longer).
+    QList<JsonFile::StoredText> takeItemTexts() { return std::exchange(m_itemTexts, {}); }
 
     // Writes the items, pretty-printed and atomically.
     Result<void> save() const { return write(m_path, jsonArray(m_items)); }
@@ -164,7 +164,8 @@ private:
     // are built, and goes once its item is: only the slices in flight are ever held parsed.
     // An item type with a worker builder (T::workerBuilder(), made on the reading thread) is
     // built on the workers too, except the items it leaves to this thread. The workers also
-    // pack each element's text, which is kept in place of the file's bytes.
+    // note where each element's text lies in the file and its digest, which is all that is kept
+    // of the file's bytes.
     // An element that is not JSON makes the whole file unread, as a whole parse would.
     void readElements(std::shared_ptr<const QByteArray> bytes, QList<QByteArray> texts, bool ourLayout)
     {
@@ -173,10 +174,10 @@ private:
             builder = T::workerBuilder();
         m_readByElement = true;
         const qsizetype count = texts.size();
-        QList<QByteArray> builtTexts;
+        QList<JsonFile::StoredText> builtTexts;
         {
             JsonFile::ElementParse parse(
-                std::move(bytes), std::move(texts), std::move(builder), JsonFile::ElementParse::Texts::packed);
+                std::move(bytes), std::move(texts), std::move(builder), JsonFile::ElementParse::Texts::placed);
             m_items.reserve(count);
             builtTexts.reserve(count);
             for (qsizetype i = 0; i < count; ++i) {
@@ -189,9 +190,9 @@ private:
                 }
                 if (element->built.has_value()) {
                     m_items.append(std::any_cast<std::shared_ptr<T>>(std::move(element->built)));
-                    builtTexts.append(std::move(element->packedText));
+                    builtTexts.append(element->place);
                 } else if (build(element->dictionary)) {
-                    builtTexts.append(std::move(element->packedText));
+                    builtTexts.append(element->place);
                 }
             }
         }
@@ -233,6 +234,6 @@ private:
     std::optional<Error> m_itemError;
     int m_droppedItemCount = 0;
     bool m_readByElement = false;
-    QList<QByteArray> m_itemTexts;
+    QList<JsonFile::StoredText> m_itemTexts;
     bool m_textsInSavesLayout = false;
 };

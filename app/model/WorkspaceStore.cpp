@@ -111,27 +111,34 @@ void WorkspaceStore::load()
         break;
     }
     }
-    // Each workspace keeps its text as it was read, packed: until it changes, a save writes
-    // that text back instead of encoding its form on this thread, and a file laid out as the
-    // saves write it that holds every workspace this way is not written again after loading.
-    // A file of another layout is written once in the saves' layout, on the writer, from the
-    // same texts: nothing of that is done on this thread.
-    const QList<QByteArray> texts = m_jsonStore->takeItemTexts();
+    // The store knows where the file holds each workspace's text as it was read: until the
+    // workspace changes, a save takes that text from the file instead of encoding its form on
+    // this thread, and a file laid out as the saves write it that holds every workspace this way
+    // is not written again after loading. A file of another layout is written once in the saves'
+    // layout, on the writer, from the same texts: nothing of that is done on this thread, and no
+    // text is held in memory meanwhile.
+    const QList<JsonFile::StoredText> texts = m_jsonStore->takeItemTexts();
     const QList<WorkspacePointer> &items = m_jsonStore->items();
-    m_encoded.clear();
+    m_textsInFile.clear();
     m_textsAsRead.clear();
     const bool textsKnown = m_jsonStore->readStatus() == JsonFile::ReadStatus::read && texts.size() == items.size();
     const bool fileIsCurrent = textsKnown && m_jsonStore->itemTextsInSavesLayout();
+    EncodedTexts places;
     if (textsKnown) {
-        m_encoded.reserve(items.size());
+        places.reserve(items.size());
+        m_textsInFile.reserve(items.size());
         m_textsAsRead.reserve(items.size());
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (texts.at(i).isNull())
                 continue;
-            m_encoded.insert(items.at(i)->jsonRevision(), texts.at(i));
+            places.insert(items.at(i)->jsonRevision(), texts.at(i));
+            m_textsInFile.insert(items.at(i)->jsonRevision());
             m_textsAsRead.insert(items.at(i)->jsonRevision());
         }
     }
+    // The places belong to the writer, which finds each text in the file as its last write
+    // left it: they are handed over behind the writes already asked for.
+    writeQueue().async([this, places = std::move(places)]() mutable { m_filePlaces = std::move(places); });
     m_storedRevisions.clear();
     if (m_jsonStore->readStatus() == JsonFile::ReadStatus::read) {
         for (const WorkspacePointer &workspace : items)
@@ -339,7 +346,15 @@ bool WorkspaceStore::flush()
     // notice comes before this returns, as the write does.
     QList<SavePiece> pieces = savePieces();
     EncodedTexts fresh;
-    const Result<void> written = write(m_path, pieces, fresh, m_damagedFile.get());
+    bool stale = false;
+    Result<void> written = write(m_path, pieces, fresh, m_damagedFile.get(), stale);
+    if (stale) {
+        // Written again from the forms, which cannot be stale: the file ends with the list.
+        dropStoredTexts();
+        pieces = savePieces();
+        fresh.clear();
+        written = write(m_path, pieces, fresh, m_damagedFile.get(), stale);
+    }
     keepEncoded(fresh);
     ++m_writeCount;
     noteWrite(++m_writeSequence, m_changeCount, revisionsOf(pieces),
@@ -414,20 +429,31 @@ void WorkspaceStore::runSave()
     auto writing = [this, path = m_path, pieces = std::move(pieces), damaged = m_damagedFile]() mutable {
         Written written;
         {
-            const Result<void> result = write(path, pieces, written.texts, damaged.get());
+            const Result<void> result = write(path, pieces, written.texts, damaged.get(), written.stale);
             pieces.clear();
             if (!result)
                 written.error = result.error().localizedDescription();
         }
-        // The texts encoded here can be as large as the file: their pages go back instead of
+        // The forms encoded here can be as large as the file: their pages go back instead of
         // staying in this thread's arena (platform/FreedMemory.h).
         platform::releaseFreedMemory();
-        ++m_writeCount;
+        if (!written.stale)
+            ++m_writeCount;
         return written;
     };
     platform::onFinished(platform::runAsync(writeQueue(), std::move(writing)), this,
         [this, sequence, changeCount, revisions = std::move(revisions)](const Written &written) {
             --m_writesInFlight;
+            if (written.stale) {
+                // Nothing was written. Unless a later write (a flush) has put the list in the
+                // file since, the list is saved again, from the forms.
+                if (sequence > m_notedWriteSequence) {
+                    m_notedWriteSequence = sequence;
+                    dropStoredTexts();
+                    scheduleSave();
+                }
+                return;
+            }
             keepEncoded(written.texts);
             noteWrite(sequence, changeCount, revisions, written.error);
             Q_EMIT didSave(written.error.isNull());
@@ -439,10 +465,9 @@ QList<WorkspaceStore::SavePiece> WorkspaceStore::savePieces() const
     QList<SavePiece> pieces;
     pieces.reserve(m_workspaces.size());
     for (const WorkspacePointer &workspace : m_workspaces) {
-        SavePiece piece {.revision = workspace->jsonRevision(), .encoded = {}, .object = {}};
-        const auto kept = m_encoded.constFind(piece.revision);
-        if (kept != m_encoded.cend()) {
-            piece.encoded = *kept;
+        SavePiece piece {.revision = workspace->jsonRevision(), .stored = false, .object = {}};
+        if (m_textsInFile.contains(piece.revision)) {
+            piece.stored = true;
             piece.asRead = m_textsAsRead.contains(piece.revision);
         } else {
             // The piece holds the only copy of the form, and the writer lets each go once
@@ -457,70 +482,105 @@ QList<WorkspaceStore::SavePiece> WorkspaceStore::savePieces() const
 }
 
 Result<void> WorkspaceStore::write(
-    const QString &path, QList<SavePiece> &pieces, EncodedTexts &fresh, platform::DamagedFile *damaged)
+    const QString &path, QList<SavePiece> &pieces, EncodedTexts &fresh, platform::DamagedFile *damaged, bool &stale)
 {
-    // Each workspace's text is unpacked (or encoded) only when the write reaches it and goes
-    // once written: the file is never held whole, unpacked, beside the packed texts.
-    const auto element = [this, &pieces, &fresh](qsizetype index) -> QByteArray {
+    // The unchanged workspaces' texts are read from the file this write replaces (the temporary
+    // file is renamed over it only at the end, and the open file keeps the bytes it had), one at
+    // a time as the write reaches each: no text is held between saves, and the file is never
+    // held whole.
+    stale = false;
+    QFile source(path);
+    if (std::any_of(pieces.cbegin(), pieces.cend(), [](const SavePiece &piece) { return piece.stored; }))
+        source.open(QIODevice::ReadOnly);
+    // Where the part being made starts in the new file; the workspaces encoded, counted once
+    // the file is written from them.
+    qint64 at = 0;
+    int encodedCount = 0;
+    const auto element = [this, &pieces, &fresh, &source, &stale, &at, &encodedCount](qsizetype index) -> QByteArray {
         SavePiece &piece = pieces[index];
-        if (piece.asRead) {
-            // The file's text of a workspace unchanged since it was read: the dictionary it
-            // holds is what the workspace was read from. Written as it is when it is the saves'
-            // own encoding of that dictionary (a file this program wrote), else re-encoded (a
-            // file of another layout is laid out as the saves lay it out).
-            const QByteArray text = JsonFile::unpackedText(piece.encoded);
-            const QJsonDocument read = QJsonDocument::fromJson(text);
-            if (read.isObject()) {
-                QByteArray canonical = JsonFile::encodedArrayElement(read.object());
-                if (canonical != text) {
-                    piece.encoded = JsonFile::packedText(canonical);
-                    ++m_encodedWorkspaceCount;
-                }
-                fresh.insert(piece.revision, piece.encoded);
-                return canonical;
+        if (piece.stored) {
+            const JsonFile::StoredText place = m_filePlaces.value(piece.revision);
+            const QByteArray text = JsonFile::readStoredText(source, place);
+            if (text.isNull()) {
+                // The file no longer holds what was read or written there: a null part stops the
+                // write, and the file stays as the other program left it until the save is made
+                // again from the forms.
+                stale = true;
+                return {};
             }
-            // The text is an element of a file that parsed whole; should it not read as an
-            // object on its own, it is written as it is rather than as anything less.
-            fresh.insert(piece.revision, piece.encoded);
+            if (piece.asRead) {
+                // The file's text of a workspace unchanged since it was read: the dictionary it
+                // holds is what the workspace was read from. Written as it is when it is the
+                // saves' own encoding of that dictionary (a file this program wrote), else
+                // re-encoded (a file of another layout is laid out as the saves lay it out).
+                const QJsonDocument read = QJsonDocument::fromJson(text);
+                if (read.isObject()) {
+                    QByteArray canonical = JsonFile::encodedArrayElement(read.object());
+                    if (canonical != text)
+                        ++encodedCount;
+                    fresh.insert(piece.revision, JsonFile::storedText(at, canonical));
+                    return canonical;
+                }
+                // The text is an element of a file that parsed whole; should it not read as an
+                // object on its own, it is written as it is rather than as anything less.
+            }
+            fresh.insert(piece.revision, {.offset = at, .length = text.size(), .digest = place.digest});
             return text;
         }
-        if (piece.encoded.isNull()) {
-            QByteArray encoded = JsonFile::encodedArrayElement(std::exchange(piece.object, QJsonObject()));
-            piece.encoded = JsonFile::packedText(encoded);
-            fresh.insert(piece.revision, piece.encoded);
-            ++m_encodedWorkspaceCount;
-            return encoded;
-        }
-        return JsonFile::unpackedText(piece.encoded);
+        QByteArray encoded = JsonFile::encodedArrayElement(std::exchange(piece.object, QJsonObject()));
+        fresh.insert(piece.revision, JsonFile::storedText(at, encoded));
+        ++encodedCount;
+        return encoded;
     };
     const qsizetype count = pieces.size();
-    return JsonFile::writeAtomically(path, JsonFile::arrayFilePartCount(count),
-        [count, &element](qsizetype index) { return JsonFile::arrayFilePart(index, count, element); }, damaged);
+    const auto part = [count, &element, &stale, &at](qsizetype index) {
+        if (stale)
+            return QByteArray();
+        QByteArray bytes = JsonFile::arrayFilePart(index, count, element);
+        at += bytes.size();
+        return bytes;
+    };
+    Result<void> written = JsonFile::writeAtomically(path, JsonFile::arrayFilePartCount(count), part, damaged);
+    if (stale) {
+        qCInfo(lcStore).noquote() << "The file changed since it was last read or written:" << path
+                                  << "- it is written again from the workspaces";
+        fresh.clear();
+    } else if (!written) {
+        // The file is as it was: what the store knew of it still holds.
+        fresh.clear();
+    } else {
+        m_encodedWorkspaceCount += encodedCount;
+        m_filePlaces = fresh;
+    }
+    return written;
 }
 
 void WorkspaceStore::keepEncoded(const EncodedTexts &fresh)
 {
-    // Only the texts of the revisions the list holds now are kept: a changed or removed
-    // workspace's old text goes.
-    EncodedTexts kept;
+    // Only the texts of the revisions the list holds now are known to be in the file: a changed
+    // or removed workspace's old text goes.
+    QSet<quint64> kept;
     kept.reserve(m_workspaces.size());
     QSet<quint64> asRead;
     for (const WorkspacePointer &workspace : std::as_const(m_workspaces)) {
         const quint64 revision = workspace->jsonRevision();
-        auto found = fresh.constFind(revision);
-        if (found == fresh.cend()) {
-            found = m_encoded.constFind(revision);
-            if (found == m_encoded.cend())
-                continue;
-        }
-        kept.insert(revision, *found);
-        if (!fresh.contains(revision) && m_textsAsRead.contains(revision))
+        const bool written = fresh.contains(revision);
+        if (!written && !m_textsInFile.contains(revision))
+            continue;
+        kept.insert(revision);
+        if (!written && m_textsAsRead.contains(revision))
             asRead.insert(revision);
         // The text stands for the form now; the form is built again only when asked for.
         workspace->dropKeptJsonObject();
     }
-    m_encoded = std::move(kept);
+    m_textsInFile = std::move(kept);
     m_textsAsRead = std::move(asRead);
+}
+
+void WorkspaceStore::dropStoredTexts()
+{
+    m_textsInFile.clear();
+    m_textsAsRead.clear();
 }
 
 QList<quint64> WorkspaceStore::revisionsOf(const QList<SavePiece> &pieces)

@@ -40,13 +40,16 @@ public:
 // Main-thread object. Every change (of the list, or of a workspace, resource or separator
 // through the workspace) is announced to the data-change delegates and saved through a
 // throttle: one write at once, then at most one more after a pause of a second, which sees
-// the final state. A save costs what changed: the store keeps each workspace's encoded text
-// under the workspace's revision, the main thread hands the writer those texts and, for the
-// workspaces changed since, their JSON forms; the writer (a background thread, one write at
-// a time) encodes only those, joins the file (pretty, atomically written, the same bytes as
-// the whole array encoded at once) and hands the new texts back. Failures are logged. A file
-// laid out that way gives each workspace it loads its text as read, so the first save after
-// a load encodes only what changed since, and a load alone writes nothing.
+// the final state. A save costs what changed: the store knows where the file holds each
+// workspace's encoded text (JsonFile::StoredText, under the workspace's revision), the main
+// thread hands the writer those places and, for the workspaces changed since, their JSON forms;
+// the writer (a background thread, one write at a time) reads the unchanged texts from the file
+// it replaces, encodes only the rest, joins the file (pretty, atomically written, the same bytes
+// as the whole array encoded at once) and hands the new places back. Failures are logged. A
+// file laid out that way gives each workspace it loads its text's place as read, so the first
+// save after a load encodes only what changed since, and a load alone writes nothing. Should
+// the file no longer hold a text where it was (another program wrote it meanwhile), nothing is
+// written from it: the places are dropped, and the save is made again from the forms.
 //
 // A workspaces.json that exists but cannot be read whole is copied aside under a
 // timestamped name when it is loaded, and the file itself is not overwritten until the user
@@ -188,22 +191,25 @@ Q_SIGNALS:
 private:
     // The workspace's row in the list, or -1 when the list does not hold it.
     qsizetype rowOf(const Workspace &workspace) const;
-    // One workspace of a save: its kept text, or its JSON form to encode.
+    // One workspace of a save: where the file holds its text, or its JSON form to encode.
     struct SavePiece
     {
         quint64 revision = 0;
-        QByteArray encoded;
+        // The file holds its text (where, the writer knows).
+        bool stored = false;
         QJsonObject object;
         // The text is the file's as read, not yet checked to be in the saves' own form.
         bool asRead = false;
     };
-    using EncodedTexts = QHash<quint64, QByteArray>;
-    // What a write on the writer hands back: the texts it encoded, and why it failed (null
-    // when it did not).
+    using EncodedTexts = QHash<quint64, JsonFile::StoredText>;
+    // What a write on the writer hands back: where the file now holds each text, and why it
+    // failed (null when it did not); stale when the file no longer held a text where the store
+    // knew it, and nothing was written.
     struct Written
     {
         EncodedTexts texts;
         QString error;
+        bool stale = false;
     };
     static QList<quint64> revisionsOf(const QList<SavePiece> &pieces);
     // After a write: its outcome, and on success the revisions the file now holds.
@@ -224,11 +230,18 @@ private:
     // The list's pieces as the next save writes them (main thread).
     QList<SavePiece> savePieces() const;
     platform::SerialQueue &writeQueue();
-    // Writes the file of the pieces (any thread), encoding those that have no text yet and
-    // noting each new text, packed, in fresh.
-    Result<void> write(const QString &path, QList<SavePiece> &pieces, EncodedTexts &fresh, platform::DamagedFile *damaged);
-    // Keeps the texts of the workspaces' current revisions, drops the rest (main thread).
+    // Writes the file of the pieces (on the writer, or in a flush once it is idle), reading the
+    // stored texts from the file at the path where the last write (or the load) left them,
+    // encoding those that have none and noting where each text now lies in fresh. Nothing is
+    // written, and stale is set, when the file does not hold a stored text any more.
+    Result<void> write(const QString &path, QList<SavePiece> &pieces, EncodedTexts &fresh,
+        platform::DamagedFile *damaged, bool &stale);
+    // Notes the revisions whose texts the file holds: those just written, and those of the list
+    // held before (main thread).
     void keepEncoded(const EncodedTexts &fresh);
+    // Forgets every place: the file no longer holds the texts where they were known to be, so
+    // each workspace is encoded from its form by the next save (main thread).
+    void dropStoredTexts();
 
     bool m_servedByApplication = false;
     std::chrono::milliseconds m_saveInterval {1000};
@@ -243,10 +256,13 @@ private:
     std::shared_ptr<platform::DamagedFile> m_damagedFile;
     std::atomic<int> m_writeCount {0};
     std::atomic<int> m_encodedWorkspaceCount {0};
-    // Each workspace's text as the file holds it, packed (JsonFile::packedText()), by the
-    // workspace's revision.
-    EncodedTexts m_encoded;
-    // The revisions whose text in m_encoded is still the file's as read.
+    // The revisions whose text the file holds (main thread).
+    QSet<quint64> m_textsInFile;
+    // Where the file holds each of those texts, as the last write or the load left it: touched
+    // only by the writer's blocks, or by a flush once the writer is idle. A save whose snapshot
+    // was taken before an earlier write came back finds its texts where that write put them.
+    EncodedTexts m_filePlaces;
+    // The revisions whose text in the file is still the file's as read.
     QSet<quint64> m_textsAsRead;
     std::unique_ptr<LimitActionController> m_writeAction;
     // Changed since the last snapshot.

@@ -95,13 +95,10 @@ void BM_BareParse(benchmark::State &state)
     state.counters["peak_MB"] = peakMegabytes();
 }
 
-// The memory the packed texts that a load keeps for the saves hold.
+// The memory of what a load keeps of the file for the saves: where each text lies in it.
 double keptTextsMegabytes(const JsonStore<Workspace> &store)
 {
-    qsizetype bytes = 0;
-    for (const QByteArray &text : store.itemTexts())
-        bytes += text.capacity();
-    return double(bytes) / 1e6;
+    return double(store.itemTexts().capacity() * qsizetype(sizeof(JsonFile::StoredText))) / 1e6;
 }
 
 void BM_Load(benchmark::State &state)
@@ -119,7 +116,7 @@ void BM_Load(benchmark::State &state)
 }
 
 // The same file on one line, as another program lays it out: read element by element as well,
-// keeping every workspace's text as read, packed (texts_kept, texts_MB).
+// keeping where the file holds every workspace's text (texts_kept, texts_MB).
 void BM_LoadCompact(benchmark::State &state)
 {
     static const QString path = [] {
@@ -137,7 +134,7 @@ void BM_LoadCompact(benchmark::State &state)
         if (store.items().size() != 1000)
             state.SkipWithError("not every workspace was read");
         kept = std::count_if(store.itemTexts().cbegin(), store.itemTexts().cend(),
-            [](const QByteArray &text) { return !text.isNull(); });
+            [](const JsonFile::StoredText &text) { return !text.isNull(); });
         keptMegabytes = keptTextsMegabytes(store);
         benchmark::DoNotOptimize(store);
     }

@@ -220,3 +220,25 @@ TEST(DataFile, AFailedWriteLeavesTheOldFile)
         << "a folder is made by the callers that want it";
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/missing")));
 }
+
+// A file made of parts whose maker cannot make one (a null part) is not written at all: the old
+// file stays and no temporary file is left; parts given whole may be empty or null and are
+// written as nothing.
+TEST(DataFile, APartThatCannotBeMadeStopsTheWrite)
+{
+    const QString path = folder() + QStringLiteral("/parts.json");
+    writeFile(path, "old");
+    int asked = 0;
+    const Result<void> written = platform::writeDataFile(path, 3, [&asked](qsizetype index) {
+        ++asked;
+        return index == 1 ? QByteArray() : QByteArray("part");
+    });
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.error().is(DataFileError::cannotWrite));
+    EXPECT_EQ(asked, 2) << "no part is asked for after the one that could not be made";
+    EXPECT_EQ(readFile(path), QByteArray("old"));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList {QStringLiteral("parts.json")});
+
+    ASSERT_TRUE(platform::writeDataFile(path, QList<QByteArray> {"a", QByteArray(), "", "b"}));
+    EXPECT_EQ(readFile(path), QByteArray("ab"));
+}

@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutex>
@@ -141,10 +142,11 @@ TEST(JsonStore, SavingWhereAFolderIsInTheWayFails)
     EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
 }
 
-// The texts a load keeps for each item: packed, and exactly the element's bytes in the file
-// once unpacked (strings holding braces, quotes and escapes included), in the saves' own layout
-// and in any other; only the former are said to be in the saves' layout.
-TEST(JsonStore, ItemTextsAreTheElementsBytesPacked)
+// What a load keeps for each item's text is where the file holds it: read back from the file,
+// each place gives exactly the element's bytes (strings holding braces, quotes and escapes
+// included), in the saves' own layout and in any other; only the former are said to be in the
+// saves' layout.
+TEST(JsonStore, ItemTextsAreWhereTheFileHoldsTheElements)
 {
     auto tricky = Workspace::create(QStringLiteral("Braces } { ] [ and \"quotes\" \\ }"));
     tricky->setNote(QStringLiteral("\"}\n    }\n,\n{"));
@@ -181,9 +183,12 @@ TEST(JsonStore, ItemTextsAreTheElementsBytesPacked)
         const QList<QByteArray> inTheFile
             = c.known ? JsonFile::arrayElementTexts(c.bytes) : JsonFile::arrayElementTextsInAnyLayout(c.bytes);
         ASSERT_EQ(store.itemTexts().size(), inTheFile.size()) << c.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
         for (qsizetype i = 0; i < inTheFile.size(); ++i) {
-            EXPECT_NE(store.itemTexts().at(i), inTheFile.at(i)) << c.name << ": kept packed";
-            EXPECT_EQ(JsonFile::unpackedText(store.itemTexts().at(i)), inTheFile.at(i)) << c.name;
+            const JsonFile::StoredText &place = store.itemTexts().at(i);
+            EXPECT_EQ(place.offset, inTheFile.at(i).constData() - c.bytes.constData()) << c.name;
+            EXPECT_EQ(JsonFile::readStoredText(file, place), inTheFile.at(i)) << c.name;
         }
         if (c.known) {
             EXPECT_EQ(inTheFile, elements) << c.name;
@@ -392,10 +397,11 @@ TEST(JsonStore, AnArrayOfObjectsInAnotherLayoutReadsElementByElementAsAWholePars
     }
 }
 
-// What a load keeps of a file is a fraction of it: the texts packed, not the file's bytes nor
-// each element's text as it is, in the saves' layout and on one line alike; each unpacks to the
-// dictionary it was read from, a key its form would write left out included.
-TEST(JsonStore, ALoadKeepsItsTextsPackedInAnyLayout)
+// A load keeps none of the file's bytes, in the saves' layout and on one line alike: each
+// workspace's place reads its text from the file, which holds the dictionary it was read from
+// (a key its form would write left out included), and a place whose bytes another program
+// changed since (the same length, another text) reads as nothing, so no save can take it.
+TEST(JsonStore, ALoadKeepsWhereTheTextsAreAndTheFileTellsWhetherItStillHoldsThem)
 {
     registerTestKindReadingOn(true);
     QJsonArray array;
@@ -413,20 +419,32 @@ TEST(JsonStore, ALoadKeepsItsTextsPackedInAnyLayout)
     }
     for (const bool ours : {true, false}) {
         const QByteArray bytes = QJsonDocument(array).toJson(ours ? QJsonDocument::Indented : QJsonDocument::Compact);
-        const QString path = scratch(QStringLiteral("packed.json"));
+        const QString path = scratch(QStringLiteral("placed.json"));
         writeFile(path, bytes);
         JsonStore<Workspace> store(path);
         ASSERT_EQ(store.readStatus(), JsonFile::ReadStatus::read) << ours;
         ASSERT_EQ(store.itemTexts().size(), array.size()) << ours;
-        qsizetype kept = 0;
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            const QByteArray &text = store.itemTexts().at(i);
-            kept += text.capacity();
-            ASSERT_FALSE(text.isNull()) << ours << " " << i;
-            EXPECT_EQ(QJsonDocument::fromJson(JsonFile::unpackedText(text)).object(), array.at(i).toObject()) << i;
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            for (qsizetype i = 0; i < array.size(); ++i) {
+                const QByteArray text = JsonFile::readStoredText(file, store.itemTexts().at(i));
+                ASSERT_FALSE(text.isNull()) << ours << " " << i;
+                EXPECT_EQ(QJsonDocument::fromJson(text).object(), array.at(i).toObject()) << i;
+            }
         }
-        // The memory the texts hold, not only their length.
-        EXPECT_LT(kept, bytes.size() / 4) << ours;
+        // Another program renames workspace 42 in the file, in place: "Workspace 42" becomes
+        // "Workspace 24". Only that place no longer reads.
+        QByteArray changed = bytes;
+        const QByteArray name = QByteArrayLiteral("\"Workspace 42\"");
+        ASSERT_EQ(changed.count(name), 1);
+        changed.replace(name, QByteArrayLiteral("\"Workspace 24\""));
+        ASSERT_EQ(changed.size(), bytes.size());
+        writeFile(path, changed);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (qsizetype i = 0; i < array.size(); ++i)
+            EXPECT_EQ(JsonFile::readStoredText(file, store.itemTexts().at(i)).isNull(), i == 42) << ours << " " << i;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -556,6 +557,103 @@ TEST(WorkspaceStore, ALoadKeepsTheFilesTextsOfTheWorkspacesUntilTheyChange)
     QJsonArray expected = QJsonDocument(store.snapshot()).array();
     expected.replace(2, third);
     EXPECT_EQ(readFile(path), QJsonDocument(expected).toJson(QJsonDocument::Indented));
+}
+
+// The store keeps no text of the file, only where each lies: a file that another program wrote
+// after the load (in place at the same length, replaced whole, or removed) is never the source
+// of a save. The save finds the texts gone, writes nothing from them, and writes the list from
+// its forms instead, through the throttle and through a flush alike.
+TEST(WorkspaceStore, ASaveAfterAnotherProgramWroteTheFileWritesTheListNotTheOtherBytes)
+{
+    const QString path = dataPath();
+    {
+        WorkspaceStore writer(path);
+        writer.load();
+        QList<WorkspacePointer> list;
+        for (int i = 0; i < 4; ++i)
+            list.append(workspaceWith(QStringLiteral("Workspace %1").arg(i), false, false));
+        writer.setWorkspaces(list);
+        writer.flush();
+    }
+    const QByteArray ours = readFile(path);
+    QByteArray renamedInPlace = ours;
+    renamedInPlace.replace("\"Workspace 2\"", "\"Workspace 7\"");
+    ASSERT_NE(renamedInPlace, ours);
+    ASSERT_EQ(renamedInPlace.size(), ours.size());
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> otherProgram;
+        bool flush;
+    };
+    const QList<Case> cases {
+        {"renamed in place, by the throttle", [&] { writeFile(path, renamedInPlace); }, false},
+        {"renamed in place, by a flush", [&] { writeFile(path, renamedInPlace); }, true},
+        {"replaced by a shorter file", [&] { writeFile(path, QByteArrayLiteral("[\n]\n")); }, false},
+        {"removed", [&] { QFile::remove(path); }, true},
+    };
+    for (const Case &c : cases) {
+        writeFile(path, ours);
+        WorkspaceStore store(path);
+        store.setSaveInterval(20ms);
+        store.load();
+        ASSERT_EQ(store.workspaces().size(), 4) << c.name;
+        const auto wholeList = [&store] { return QJsonDocument(store.snapshot()).toJson(QJsonDocument::Indented); };
+        c.otherProgram();
+        const int encoded = store.encodedWorkspaceCount();
+        store.workspaces().at(0)->setNote(QStringLiteral("changed"));
+        if (c.flush) {
+            EXPECT_TRUE(store.flush()) << c.name;
+        } else {
+            QSignalSpy saved(&store, &WorkspaceStore::didSave);
+            ASSERT_TRUE(saved.wait(5000)) << c.name;
+            EXPECT_TRUE(saved.first().first().toBool()) << c.name;
+        }
+        EXPECT_EQ(readFile(path), wholeList()) << c.name;
+        EXPECT_EQ(store.encodedWorkspaceCount() - encoded, 4) << c.name << ": every workspace from its form";
+        EXPECT_FALSE(store.hasUnsavedChanges()) << c.name;
+        // The places the writer noted are those of the new file: the next change encodes only
+        // its own workspace.
+        spinEventLoop(50ms);
+        const int before = store.encodedWorkspaceCount();
+        store.workspaces().at(1)->setNote(QStringLiteral("changed too"));
+        EXPECT_TRUE(store.flush()) << c.name;
+        EXPECT_EQ(store.encodedWorkspaceCount() - before, 1) << c.name;
+        EXPECT_EQ(readFile(path), wholeList()) << c.name;
+    }
+}
+
+// Saves follow one another while earlier ones are still being written: each finds the texts it
+// takes from the file where the write before it put them, so none of them takes the file for one
+// that another program changed (and re-encodes the whole list), and the file ends with the list.
+TEST(WorkspaceStore, SavesInQuickSuccessionFindTheTextsWhereTheWriteBeforeThemPutThem)
+{
+    const QString path = dataPath();
+    {
+        WorkspaceStore writer(path);
+        writer.load();
+        QList<WorkspacePointer> list;
+        for (int i = 0; i < 40; ++i)
+            list.append(workspaceWith(QStringLiteral("Workspace %1").arg(i), false, false));
+        writer.setWorkspaces(list);
+        writer.flush();
+    }
+    WorkspaceStore store(path);
+    store.setSaveInterval(1ms);
+    store.load();
+    LogCapture log;
+    const int writes = store.writeCount();
+    constexpr int changes = 60;
+    for (int i = 0; i < changes; ++i) {
+        store.workspaces().at(i % 40)->setNote(QStringLiteral("change %1").arg(i));
+        spinEventLoop(2ms);
+    }
+    EXPECT_TRUE(store.flush());
+    EXPECT_GT(store.writeCount() - writes, 2);
+    EXPECT_EQ(log.count(QStringLiteral("The file changed since")), 0);
+    EXPECT_EQ(log.count(QStringLiteral("Error while writing")), 0);
+    EXPECT_EQ(readFile(path), QJsonDocument(store.snapshot()).toJson(QJsonDocument::Indented));
 }
 
 // A disk without room for the list (a file-size limit stands for it): the failed write says
