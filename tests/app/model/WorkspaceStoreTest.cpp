@@ -615,7 +615,6 @@ TEST(WorkspaceStore, ASaveAfterAnotherProgramWroteTheFileWritesTheListNotTheOthe
         EXPECT_FALSE(store.hasUnsavedChanges()) << c.name;
         // The places the writer noted are those of the new file: the next change encodes only
         // its own workspace.
-        spinEventLoop(50ms);
         const int before = store.encodedWorkspaceCount();
         store.workspaces().at(1)->setNote(QStringLiteral("changed too"));
         EXPECT_TRUE(store.flush()) << c.name;
