@@ -131,12 +131,13 @@ struct SearchRow
 };
 
 // The rows of SearchRows, a(ssss), read as they stand in the message; their texts point into
-// `body`, which holds the message's body when it could be read from the wire.
-std::vector<SearchRow> searchRows(const Reply &reply, std::string &body)
+// the reply, or into `bytes`, which holds the message when it could be read from the wire.
+std::vector<SearchRow> searchRows(const Reply &reply, WireBytes &bytes)
 {
     std::vector<SearchRow> rows;
     bool littleEndian = true;
-    if (reply.signature() == "a(ssss)" && !(body = reply.wireBody(&littleEndian)).empty()) {
+    std::string_view body;
+    if (reply.signature() == "a(ssss)" && !(body = reply.wireBody(bytes, &littleEndian)).empty()) {
         // The array's length in bytes, the padding to its first structure, then each
         // structure on a multiple of eight.
         WireReader reader(body, littleEndian);
@@ -203,8 +204,8 @@ int search(const Client &client, const Parsed &parsed)
         reply = client.call(std::string(root), scripting, workspacesOnly ? "SearchForWorkspaces" : "Search", {{query}});
     if (reply.isError())
         return reportError(reply);
-    std::string body;
-    const std::vector<SearchRow> rows = dictionaries ? searchRowsFromDictionaries(reply) : searchRows(reply, body);
+    WireBytes bytes;
+    const std::vector<SearchRow> rows = dictionaries ? searchRowsFromDictionaries(reply) : searchRows(reply, bytes);
     if (json) {
         // Keys in the order a JSON document sorts them.
         JsonListWriter writer(rows.size());
