@@ -12,6 +12,7 @@
 #include <QDBusArgument>
 #include <QDir>
 #include <QPointer>
+#include <QtEndian>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QUrl>
@@ -718,6 +719,10 @@ TEST_F(ScriptingFixture, SearchesAnswerInTheMatchersOrder)
 
 TEST_F(ScriptingFixture, SearchRowsAgreeWithTheSearchCommands)
 {
+    // Texts of every width in UTF-8, and an unpaired surrogate, in a workspace and its resource.
+    const QString tricky = QStringLiteral("Re\"ad \u00e9\u2713 ") + QString::fromUcs4(U"\U0001F600") + QChar(0xd800)
+        + QStringLiteral(" end");
+    store->workspace(QStringLiteral("w-2"))->setName(tricky);
     for (const QString &query :
         {QStringLiteral("read"), QStringLiteral("o"), QStringLiteral(" "), QStringLiteral("nothing like it")}) {
         for (const bool workspacesOnly : {false, true}) {
@@ -744,10 +749,28 @@ TEST_F(ScriptingFixture, SearchRowsAgreeWithTheSearchCommands)
             }
             argument.endArray();
             EXPECT_EQ(rows, expected) << query.toStdString() << (workspacesOnly ? " (workspaces)" : "");
+            // The same rows packed: each text a little-endian length and its UTF-8.
+            const QDBusMessage packed = command(QStringLiteral("SearchRowsPacked"), {query, workspacesOnly});
+            ASSERT_EQ(packed.signature(), QStringLiteral("ay")) << packed.errorMessage().toStdString();
+            const QByteArray bytes = packed.arguments().value(0).toByteArray();
+            QStringList packedRows;
+            QStringList fields;
+            for (qsizetype at = 0; at < bytes.size();) {
+                ASSERT_LE(at + 4, bytes.size());
+                const auto length = qsizetype(qFromLittleEndian<quint32>(bytes.constData() + at));
+                ASSERT_LE(at + 4 + length, bytes.size());
+                fields.append(QString::fromUtf8(bytes.mid(at + 4, length)));
+                at += 4 + length;
+                if (fields.size() == 4)
+                    packedRows.append(std::exchange(fields, {}).join(QLatin1Char('|')));
+            }
+            EXPECT_TRUE(fields.isEmpty());
+            EXPECT_EQ(packedRows, expected) << query.toStdString() << (workspacesOnly ? " (workspaces)" : "");
         }
     }
     EXPECT_FALSE(records(command(QStringLiteral("Search"), {QStringLiteral("o")})).isEmpty());
     EXPECT_EQ(command(QStringLiteral("SearchRows"), {QStringLiteral("o")}).errorName(), invalidArgs);
+    EXPECT_EQ(command(QStringLiteral("SearchRowsPacked"), {QStringLiteral("o")}).errorName(), invalidArgs);
 }
 
 TEST_F(ScriptingFixture, PluginConfigurationIsOnlyForThePluginsOwnProgram)
