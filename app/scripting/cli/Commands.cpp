@@ -187,7 +187,8 @@ std::optional<std::vector<SearchRow>> packedSearchRows(const Reply &reply)
     dbus_message_iter_get_fixed_array(&array, &bytes, &length);
     const std::string_view packed(reinterpret_cast<const char *>(bytes), bytes ? std::size_t(length) : 0);
     std::vector<SearchRow> rows;
-    rows.reserve(packed.size() / 80);
+    // A row is at least 16 bytes; those of a store are nearer 80.
+    rows.reserve(packed.size() / 48);
     std::size_t at = 0;
     const auto text = [&packed, &at](std::string_view &into) {
         if (packed.size() - at < 4)

@@ -211,6 +211,9 @@ TEST_F(ScriptingFixture, CliJsonIsWhatAJsonDocumentWrites)
     const QString tricky = QStringLiteral("Re\"ad\\ing\t\n\r\b\f") + QChar(0x01) + QChar(0x1f) + QStringLiteral(" \u00e9\u2713 ")
         + QString::fromUcs4(U"\U0001F600") + QChar(0xd800) + QStringLiteral("/end");
     store->workspace(QStringLiteral("w-2"))->setName(tricky);
+    // Each escaped character alone among plain ones, in runs longer than a machine word.
+    store->workspace(QStringLiteral("w-1"))->setName(QStringLiteral("Writing plain words \\ plain words again \" and "
+                                                                    "more plain words \t then the end of it"));
     for (const QStringList &arguments : {QStringList {QStringLiteral("list"), QStringLiteral("--json")},
              QStringList {QStringLiteral("list"), QStringLiteral("--json"), QStringLiteral("--all")},
              QStringList {QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("ing")},
