@@ -17,6 +17,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
+#include <QtEndian>
 
 #include <algorithm>
 #include <numeric>
@@ -176,6 +178,88 @@ QList<ScriptingSearchRecord> ScriptingSearchResults::records() const
         list.append({identifier, kind, title, details});
     });
     return list;
+}
+
+namespace {
+
+// How many rows ahead of the one being written its objects are asked of the memory.
+constexpr std::size_t prefetchDistance = 16;
+
+// Appends a text of packedRows(): its length, then its UTF-8.
+void appendPacked(QByteArray &bytes, QStringEncoder &encoder, QStringView text)
+{
+    const qsizetype at = bytes.size();
+    bytes.resize(at + 4 + encoder.requiredSpace(text.size()));
+    char *const start = bytes.data() + at + 4;
+    char *end = encoder.appendToBuffer(start, text);
+    if (encoder.hasError()) {
+        // An unpaired surrogate: written as QString::toUtf8 writes it, as the texts of
+        // SearchRows have it.
+        encoder.resetState();
+        const QByteArray utf8 = text.toUtf8();
+        end = std::copy(utf8.cbegin(), utf8.cend(), start);
+    }
+    const auto length = quint32(end - start);
+    qToLittleEndian(length, bytes.data() + at);
+    bytes.truncate(end - bytes.constData());
+}
+
+} // namespace
+
+QByteArray ScriptingSearchResults::packedRows() const
+{
+    QByteArray bytes;
+    if (!snapshot)
+        return bytes;
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    static const QString workspaceKind = QStringLiteral("workspace");
+    static const QString resourceKind = QStringLiteral("resource");
+    bytes.reserve(qsizetype(size()) * 96);
+    for (const qsizetype index : workspaces) {
+        const Workspace &workspace = *snapshot->workspaces.at(index);
+        appendPacked(bytes, encoder, workspace.id());
+        appendPacked(bytes, encoder, workspaceKind);
+        appendPacked(bytes, encoder, workspace.name());
+        appendPacked(bytes, encoder, QString());
+    }
+    if (resources.empty())
+        return bytes;
+    // The results come best first, which scatters them over the store: taken in that order,
+    // each row waited for its resource, its texts and its workspace one after the other from
+    // all over the heap (about a microsecond a row). They are written in the order of the
+    // snapshot instead, where the resources lie as they were read, with the objects of the
+    // rows ahead already asked for, and then put best first.
+    std::vector<std::pair<qsizetype, std::size_t>> byPosition(resources.size());
+    for (std::size_t rank = 0; rank < resources.size(); ++rank)
+        byPosition[rank] = {resources[rank], rank};
+    std::sort(byPosition.begin(), byPosition.end());
+    QByteArray written;
+    written.reserve(qsizetype(resources.size()) * 96);
+    // Where each row, by rank, begins in `written`; it ends where the next row written begins.
+    std::vector<std::pair<qsizetype, qsizetype>> spans(resources.size());
+    const QList<ActionPointer> &actions = snapshot->actions;
+    const QList<WorkspacePointer> &owners = snapshot->actionWorkspaces;
+    for (std::size_t at = 0; at < byPosition.size(); ++at) {
+        if (at + prefetchDistance < byPosition.size()) {
+            const qsizetype ahead = byPosition[at + prefetchDistance].first;
+            const auto *object = reinterpret_cast<const char *>(actions.at(ahead).get());
+            __builtin_prefetch(object);
+            __builtin_prefetch(object + 64);
+            __builtin_prefetch(owners.at(ahead).get());
+        }
+        const auto [index, rank] = byPosition[at];
+        const Action &resource = *actions.at(index);
+        const WorkspacePointer &owner = owners.at(index);
+        const qsizetype begin = written.size();
+        appendPacked(written, encoder, resource.id());
+        appendPacked(written, encoder, resourceKind);
+        appendPacked(written, encoder, resource.name());
+        appendPacked(written, encoder, owner ? owner->name() : QString());
+        spans[rank] = {begin, written.size() - begin};
+    }
+    for (const auto &[begin, length] : spans)
+        bytes.append(written.constData() + begin, length);
+    return bytes;
 }
 
 QList<ScriptingSearchRecord> ScriptingCommands::searchForWorkspaces(const QString &query) const

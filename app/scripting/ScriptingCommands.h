@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/ProcessAncestry.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -43,6 +44,9 @@ struct ScriptingSearchResults
     // Calls visit(identifier, kind, title, details) for each result, in order.
     void forEach(const std::function<void(const QString &, const QString &, const QString &, const QString &)> &visit) const;
     QList<ScriptingSearchRecord> records() const;
+    // The rows as SearchRowsPacked answers them: for each, its identifier, kind, title and
+    // details, each a 32-bit little-endian length and that many bytes of UTF-8.
+    QByteArray packedRows() const;
 };
 
 // The commands other programs give: show, edit, start, finish, launch, create, search, and the

@@ -201,6 +201,16 @@ SearchRowsAnswer ScriptingRoot::SearchRows(const QString &query, bool workspaces
     return {};
 }
 
+QByteArray ScriptingRoot::SearchRowsPacked(const QString &query, bool workspacesOnly)
+{
+    const RequestPointer request = m_call;
+    request->setDelayedReply();
+    d.paced(request, [this, request, query, workspacesOnly] {
+        request->reply(QVariant((workspacesOnly ? d.m_commands.findWorkspaces(query) : d.m_commands.find(query)).packedRows()));
+    });
+    return {};
+}
+
 // The plug-ins' configurations are their own: the caller's program is asked of the bus first.
 
 QString ScriptingRoot::GetConfiguration(const QString &resourceId)

@@ -46,6 +46,7 @@ public:
     StringMapList SearchForWorkspaces(const QString &query);
     StringMapList Search(const QString &query);
     SearchRowsAnswer SearchRows(const QString &query, bool workspacesOnly);
+    QByteArray SearchRowsPacked(const QString &query, bool workspacesOnly);
     QString GetConfiguration(const QString &resourceId);
     bool SetConfiguration(const QString &resourceId, const QString &configuration);
     QString GetGlobalConfiguration(const QString &bundleId);

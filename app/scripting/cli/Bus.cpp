@@ -14,22 +14,17 @@
 
 namespace quillary_cli {
 
-std::string Reply::wireBody(bool *littleEndian) const
+std::string_view Reply::wireBody(WireBytes &bytes, bool *littleEndian) const
 {
-    if (!m_message)
+    if (!m_message || bytes.bytes || !dbus_message_marshal(m_message, &bytes.bytes, &bytes.length))
         return {};
-    char *bytes = nullptr;
-    int length = 0;
-    if (!dbus_message_marshal(m_message, &bytes, &length))
-        return {};
-    const std::string whole(bytes, std::size_t(length));
-    dbus_free(bytes);
+    const std::string_view whole(bytes.bytes, std::size_t(bytes.length));
     // The fixed header (byte order, type, flags, version, body length, serial), the header
     // fields' array, padding to eight, the body.
     if (whole.size() < 16)
         return {};
     *littleEndian = whole[0] == 'l';
-    WireReader header(std::string_view(whole).substr(12, 4), *littleEndian);
+    WireReader header(whole.substr(12, 4), *littleEndian);
     const std::size_t start = (16 + std::size_t(header.readUint32()) + 7) / 8 * 8;
     if (!header.ok() || start > whole.size())
         return {};

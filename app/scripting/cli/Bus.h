@@ -65,6 +65,21 @@ void appendString(DBusMessageIter *iter, int type, const std::string &text);
 
 void appendValue(DBusMessageIter *iter, const Value &value);
 
+// A message as libdbus wrote it out (dbus_message_marshal), freed with it.
+struct WireBytes
+{
+    WireBytes() = default;
+    WireBytes(const WireBytes &) = delete;
+    WireBytes &operator=(const WireBytes &) = delete;
+    ~WireBytes()
+    {
+        if (bytes)
+            dbus_free(bytes);
+    }
+    char *bytes = nullptr;
+    int length = 0;
+};
+
 // The answer of one call: its message, or the error's name and text.
 class Reply
 {
@@ -105,8 +120,9 @@ public:
         return text ? std::string_view(text) : std::string_view();
     }
     // Its body as it stands on the wire (libdbus checked it whole when it arrived), for
-    // WireReader; empty when there is none.
-    std::string wireBody(bool *littleEndian) const;
+    // WireReader; empty when there is none. The texts point into `bytes`, which holds the
+    // message as libdbus wrote it out: one copy of it, read in place.
+    std::string_view wireBody(WireBytes &bytes, bool *littleEndian) const;
 
 private:
     DBusMessage *m_message = nullptr;

@@ -131,12 +131,13 @@ struct SearchRow
 };
 
 // The rows of SearchRows, a(ssss), read as they stand in the message; their texts point into
-// `body`, which holds the message's body when it could be read from the wire.
-std::vector<SearchRow> searchRows(const Reply &reply, std::string &body)
+// the reply, or into `bytes`, which holds the message when it could be read from the wire.
+std::vector<SearchRow> searchRows(const Reply &reply, WireBytes &bytes)
 {
     std::vector<SearchRow> rows;
     bool littleEndian = true;
-    if (reply.signature() == "a(ssss)" && !(body = reply.wireBody(&littleEndian)).empty()) {
+    std::string_view body;
+    if (reply.signature() == "a(ssss)" && !(body = reply.wireBody(bytes, &littleEndian)).empty()) {
         // The array's length in bytes, the padding to its first structure, then each
         // structure on a multiple of eight.
         WireReader reader(body, littleEndian);
@@ -171,6 +172,46 @@ std::vector<SearchRow> searchRows(const Reply &reply, std::string &body)
     return rows;
 }
 
+// The rows of SearchRowsPacked, read in place: for each row four texts, each a 32-bit
+// little-endian length and that many bytes. None when the bytes are not laid out so, or a text
+// is not UTF-8 (libdbus checks the texts of a(ssss), not those of a byte array).
+std::optional<std::vector<SearchRow>> packedSearchRows(const Reply &reply)
+{
+    DBusMessageIter iter;
+    if (reply.signature() != "ay" || !reply.begin(&iter))
+        return std::nullopt;
+    DBusMessageIter array;
+    dbus_message_iter_recurse(&iter, &array);
+    const unsigned char *bytes = nullptr;
+    int length = 0;
+    dbus_message_iter_get_fixed_array(&array, &bytes, &length);
+    const std::string_view packed(reinterpret_cast<const char *>(bytes), bytes ? std::size_t(length) : 0);
+    std::vector<SearchRow> rows;
+    // A row is at least 16 bytes; those of a store are nearer 80.
+    rows.reserve(packed.size() / 48);
+    std::size_t at = 0;
+    const auto text = [&packed, &at](std::string_view &into) {
+        if (packed.size() - at < 4)
+            return false;
+        const auto *size = reinterpret_cast<const unsigned char *>(packed.data() + at);
+        const std::size_t textLength = std::size_t(size[0]) | std::size_t(size[1]) << 8 | std::size_t(size[2]) << 16
+            | std::size_t(size[3]) << 24;
+        at += 4;
+        if (packed.size() - at < textLength)
+            return false;
+        into = packed.substr(at, textLength);
+        at += textLength;
+        return Utf8::isValid(into);
+    };
+    while (at < packed.size()) {
+        SearchRow row;
+        if (!text(row.identifier) || !text(row.kind) || !text(row.title) || !text(row.details))
+            return std::nullopt;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 // The same from Search or SearchForWorkspaces, aa{ss}, the answer of an older Quillary.
 std::vector<SearchRow> searchRowsFromDictionaries(const Reply &reply)
 {
@@ -197,14 +238,25 @@ int search(const Client &client, const Parsed &parsed)
     const bool json = parsed.has("--json");
     const bool workspacesOnly = parsed.has("--workspaces");
     const std::string &query = parsed.arguments.front();
-    Reply reply = client.call(std::string(root), scripting, "SearchRows", {{query}, {workspacesOnly}});
-    const bool dictionaries = isUnknownMethod(reply);
+    // The rows packed in one byte array, else (an older Quillary, or bytes not as laid out)
+    // the rows as structures, else (older still) as dictionaries.
+    Reply reply = client.call(std::string(root), scripting, "SearchRowsPacked", {{query}, {workspacesOnly}});
+    std::optional<std::vector<SearchRow>> packed;
+    if (!reply.isError() && !(packed = packedSearchRows(reply)))
+        reply = Reply(nullptr, "org.freedesktop.DBus.Error.UnknownMethod", "");
+    bool dictionaries = false;
+    if (isUnknownMethod(reply)) {
+        reply = client.call(std::string(root), scripting, "SearchRows", {{query}, {workspacesOnly}});
+        dictionaries = isUnknownMethod(reply);
+    }
     if (dictionaries)
         reply = client.call(std::string(root), scripting, workspacesOnly ? "SearchForWorkspaces" : "Search", {{query}});
     if (reply.isError())
         return reportError(reply);
-    std::string body;
-    const std::vector<SearchRow> rows = dictionaries ? searchRowsFromDictionaries(reply) : searchRows(reply, body);
+    WireBytes bytes;
+    const std::vector<SearchRow> rows = packed ? std::move(*packed)
+        : dictionaries                      ? searchRowsFromDictionaries(reply)
+                                            : searchRows(reply, bytes);
     if (json) {
         // Keys in the order a JSON document sorts them.
         JsonListWriter writer(rows.size());

@@ -2,6 +2,8 @@
 #include "app/scripting/cli/Bus.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -59,6 +61,20 @@ void appendJsonString(std::string &out, std::string_view text)
     out += '"';
     std::size_t plain = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // Eight plain bytes at a time: none below 0x20, no quote, no backslash (the bytes'
+        // high bits set by UTF-8 are plain too).
+        while (text.size() - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            constexpr std::uint64_t ones = 0x0101010101010101ULL;
+            constexpr std::uint64_t highs = 0x8080808080808080ULL;
+            const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+            if (((word - ones * 0x20) & ~word & highs) || hasZero(word ^ (ones * '"')) || hasZero(word ^ (ones * '\\')))
+                break;
+            i += 8;
+        }
+        if (i >= text.size())
+            break;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c != '"' && c != '\\')
             continue;

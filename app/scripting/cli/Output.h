@@ -5,6 +5,7 @@
 
 #include <dbus/dbus.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -35,11 +36,15 @@ std::string describe(DBusMessageIter *iter);
 
 // A JSON array of flat objects written as it is read, byte for byte as a JSON document writes
 // it indented (keys given in sorted order): for a large store, building a document first cost
-// more than the rest of the command.
+// more than the rest of the command. It goes out in pieces of about flushBytes: the text of
+// thousands of rows held whole cost a fresh page of memory every 4 KiB, and the reader of a
+// pipe could take none of it before the last row.
 class JsonListWriter
 {
 public:
-    explicit JsonListWriter(std::size_t objects) { m_text.reserve(64 + objects * 256); }
+    static constexpr std::size_t flushBytes = 64 * 1024;
+
+    explicit JsonListWriter(std::size_t objects) { m_text.reserve(std::min(64 + objects * 256, flushBytes + 4096)); }
 
     void beginObject()
     {
@@ -61,7 +66,14 @@ public:
         member(key);
         m_text += std::to_string(value);
     }
-    void endObject() { m_text += "\n    }"; }
+    void endObject()
+    {
+        m_text += "\n    }";
+        if (m_text.size() >= flushBytes) {
+            out(m_text);
+            m_text.clear();
+        }
+    }
     void print()
     {
         m_text += m_objects ? "\n]\n" : "]\n";

@@ -211,6 +211,9 @@ TEST_F(ScriptingFixture, CliJsonIsWhatAJsonDocumentWrites)
     const QString tricky = QStringLiteral("Re\"ad\\ing\t\n\r\b\f") + QChar(0x01) + QChar(0x1f) + QStringLiteral(" \u00e9\u2713 ")
         + QString::fromUcs4(U"\U0001F600") + QChar(0xd800) + QStringLiteral("/end");
     store->workspace(QStringLiteral("w-2"))->setName(tricky);
+    // Each escaped character alone among plain ones, in runs longer than a machine word.
+    store->workspace(QStringLiteral("w-1"))->setName(QStringLiteral("Writing plain words \\ plain words again \" and "
+                                                                    "more plain words \t then the end of it"));
     for (const QStringList &arguments : {QStringList {QStringLiteral("list"), QStringLiteral("--json")},
              QStringList {QStringLiteral("list"), QStringLiteral("--json"), QStringLiteral("--all")},
              QStringList {QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("ing")},
@@ -229,6 +232,26 @@ TEST_F(ScriptingFixture, CliJsonIsWhatAJsonDocumentWrites)
     EXPECT_TRUE(reading.value(QLatin1String("name")).toString().startsWith(tricky.left(tricky.indexOf(QChar(0xd800)))));
     EXPECT_EQ(reading.value(QLatin1String("resourceCount")).toInteger(), 2);
     EXPECT_FALSE(reading.value(QLatin1String("isTemplate")).toBool());
+}
+
+TEST_F(ScriptingFixture, CliJsonOfManyRowsIsWhatAJsonDocumentWrites)
+{
+    // Enough rows that the lists go out in several pieces: every piece's seam must fall
+    // between rows as the document has them, none lost or written twice.
+    for (int n = 0; n < 1000; ++n)
+        store->insert(Workspace::create(QStringLiteral("Bulk \"%1\" \u00e9").arg(n)), store->workspaces().size());
+    for (const QStringList &arguments : {QStringList {QStringLiteral("list"), QStringLiteral("--json")},
+             QStringList {QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("bulk")}}) {
+        const CliRun run = cli(arguments);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        const QByteArray bytes = run.out.toUtf8();
+        ASSERT_GT(bytes.size(), 2 * 64 * 1024) << arguments.join(QLatin1Char(' ')).toStdString();
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_GE(document.array().size(), 1000);
+        EXPECT_EQ(bytes, document.toJson(QJsonDocument::Indented)) << arguments.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST_F(ScriptingFixture, CliWritesValuesInTheirTypesAndReadsThemBack)

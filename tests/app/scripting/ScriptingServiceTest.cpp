@@ -12,6 +12,7 @@
 #include <QDBusArgument>
 #include <QDir>
 #include <QPointer>
+#include <QtEndian>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QUrl>
@@ -119,6 +120,49 @@ QStringList identifiers(const StringMapList &records)
 StringMapList records(const QDBusMessage &reply)
 {
     return qdbus_cast<StringMapList>(reply.arguments().value(0).value<QDBusArgument>());
+}
+
+// The rows of SearchRows' answer, a(ssss), each as "identifier|kind|title|details".
+QStringList structureRows(const QDBusMessage &reply)
+{
+    QStringList rows;
+    if (reply.signature() != QLatin1String("a(ssss)"))
+        return {QStringLiteral("not a(ssss): ") + reply.errorMessage()};
+    const QDBusArgument argument = reply.arguments().value(0).value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString identifier, kind, title, details;
+        argument.beginStructure();
+        argument >> identifier >> kind >> title >> details;
+        argument.endStructure();
+        rows.append(QStringList {identifier, kind, title, details}.join(QLatin1Char('|')));
+    }
+    argument.endArray();
+    return rows;
+}
+
+// The same from SearchRowsPacked's bytes: each text a little-endian length and its UTF-8.
+QStringList packedRows(const QDBusMessage &reply)
+{
+    if (reply.signature() != QLatin1String("ay"))
+        return {QStringLiteral("not ay: ") + reply.errorMessage()};
+    const QByteArray bytes = reply.arguments().value(0).toByteArray();
+    QStringList rows;
+    QStringList fields;
+    for (qsizetype at = 0; at < bytes.size();) {
+        if (at + 4 > bytes.size())
+            return {QStringLiteral("a length cut short")};
+        const auto length = qsizetype(qFromLittleEndian<quint32>(bytes.constData() + at));
+        if (at + 4 + length > bytes.size())
+            return {QStringLiteral("a text cut short")};
+        fields.append(QString::fromUtf8(bytes.mid(at + 4, length)));
+        at += 4 + length;
+        if (fields.size() == 4)
+            rows.append(std::exchange(fields, {}).join(QLatin1Char('|')));
+    }
+    if (!fields.isEmpty())
+        return {QStringLiteral("a row cut short")};
+    return rows;
 }
 
 } // namespace
@@ -716,8 +760,52 @@ TEST_F(ScriptingFixture, SearchesAnswerInTheMatchersOrder)
     EXPECT_TRUE(records(command(QStringLiteral("SearchForWorkspaces"), {QStringLiteral("Template")})).isEmpty());
 }
 
+TEST_F(ScriptingFixture, PackedSearchRowsFollowEveryKindOfChange)
+{
+    // The packed rows are written in the order the resources lie in the search's snapshot and
+    // then put back in the results' order: after each change they are still SearchRows' rows.
+    const auto resource = [this](const char *id) { return std::dynamic_pointer_cast<Action>(element(QString::fromLatin1(id))); };
+    const std::vector<std::pair<const char *, std::function<void()>>> changes {
+        {"a resource renamed", [&] { resource("r-1")->setName(QStringLiteral("Reread notes")); }},
+        {"a workspace renamed", [this] { store->workspace(QStringLiteral("w-1"))->setName(QStringLiteral("Rewriting")); }},
+        {"resources reordered", [this] {
+             const WorkspacePointer writing = store->workspace(QStringLiteral("w-1"));
+             QList<WorkspaceElementPointer> reversed(writing->elements().crbegin(), writing->elements().crend());
+             writing->setElements(reversed);
+         }},
+        {"a resource moved to another workspace", [this] {
+             const WorkspacePointer writing = store->workspace(QStringLiteral("w-1"));
+             const WorkspacePointer reading = store->workspace(QStringLiteral("w-2"));
+             const WorkspaceElementPointer moved = store->element(QStringLiteral("a-1"));
+             writing->removeElement(*moved);
+             QList<WorkspaceElementPointer> elements = reading->elements();
+             elements.prepend(moved);
+             reading->setElements(elements);
+         }},
+        {"a resource removed", [this] { store->workspace(QStringLiteral("w-1"))->removeAction(QStringLiteral("a-2")); }},
+        {"a workspace archived", [this] { store->workspace(QStringLiteral("w-2"))->setIsArchived(true); }},
+        {"an archived workspace brought back", [this] { store->workspace(QStringLiteral("w-4"))->setIsArchived(false); }},
+        {"a workspace added first", [this] { store->insert(store->workspace(QStringLiteral("w-1"))->copy(false), 0); }},
+        {"a workspace removed", [this] { store->remove(*store->workspace(QStringLiteral("w-1"))); }},
+    };
+    for (const auto &[name, change] : changes) {
+        change();
+        for (const QString &query : {QStringLiteral("o"), QStringLiteral("e"), QStringLiteral("re")}) {
+            for (const bool workspacesOnly : {false, true}) {
+                const QStringList expected = structureRows(command(QStringLiteral("SearchRows"), {query, workspacesOnly}));
+                EXPECT_EQ(packedRows(command(QStringLiteral("SearchRowsPacked"), {query, workspacesOnly})), expected)
+                    << name << ": " << query.toStdString() << (workspacesOnly ? " (workspaces)" : "");
+            }
+        }
+    }
+}
+
 TEST_F(ScriptingFixture, SearchRowsAgreeWithTheSearchCommands)
 {
+    // Texts of every width in UTF-8, and an unpaired surrogate, in a workspace and its resource.
+    const QString tricky = QStringLiteral("Re\"ad \u00e9\u2713 ") + QString::fromUcs4(U"\U0001F600") + QChar(0xd800)
+        + QStringLiteral(" end");
+    store->workspace(QStringLiteral("w-2"))->setName(tricky);
     for (const QString &query :
         {QStringLiteral("read"), QStringLiteral("o"), QStringLiteral(" "), QStringLiteral("nothing like it")}) {
         for (const bool workspacesOnly : {false, true}) {
@@ -730,24 +818,15 @@ TEST_F(ScriptingFixture, SearchRowsAgreeWithTheSearchCommands)
                         record.value(QStringLiteral("title")), record.value(QStringLiteral("details"))}
                         .join(QLatin1Char('|')));
             }
-            const QDBusMessage reply = command(QStringLiteral("SearchRows"), {query, workspacesOnly});
-            ASSERT_EQ(reply.signature(), QStringLiteral("a(ssss)")) << reply.errorMessage().toStdString();
-            QStringList rows;
-            const QDBusArgument argument = reply.arguments().value(0).value<QDBusArgument>();
-            argument.beginArray();
-            while (!argument.atEnd()) {
-                QString identifier, kind, title, details;
-                argument.beginStructure();
-                argument >> identifier >> kind >> title >> details;
-                argument.endStructure();
-                rows.append(QStringList {identifier, kind, title, details}.join(QLatin1Char('|')));
-            }
-            argument.endArray();
-            EXPECT_EQ(rows, expected) << query.toStdString() << (workspacesOnly ? " (workspaces)" : "");
+            EXPECT_EQ(structureRows(command(QStringLiteral("SearchRows"), {query, workspacesOnly})), expected)
+                << query.toStdString() << (workspacesOnly ? " (workspaces)" : "");
+            EXPECT_EQ(packedRows(command(QStringLiteral("SearchRowsPacked"), {query, workspacesOnly})), expected)
+                << query.toStdString() << (workspacesOnly ? " (workspaces)" : "");
         }
     }
     EXPECT_FALSE(records(command(QStringLiteral("Search"), {QStringLiteral("o")})).isEmpty());
     EXPECT_EQ(command(QStringLiteral("SearchRows"), {QStringLiteral("o")}).errorName(), invalidArgs);
+    EXPECT_EQ(command(QStringLiteral("SearchRowsPacked"), {QStringLiteral("o")}).errorName(), invalidArgs);
 }
 
 TEST_F(ScriptingFixture, PluginConfigurationIsOnlyForThePluginsOwnProgram)
