@@ -96,6 +96,12 @@ bool isBlank(const QTextBlock &block)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
+// Stretches in the order of the text (the shorter first where two start together).
+bool spanOrder(TextRange a, TextRange b)
+{
+    return a.location != b.location ? a.location < b.location : a.length < b.length;
+}
+
 bool overlaps(TextRange a, TextRange b)
 {
     const qsizetype aEnd = a.location + a.length;
@@ -352,6 +358,17 @@ struct KivTextView::Private
     // that cannot change them (moved along), searched again otherwise.
     MultilineRanges multilineCache;
     bool multilineCacheValid = false;
+    // While a long text goes in, each multi-line highlighting's stretches before where its
+    // search takes up again are settled (the first `count` of its cached list, found once) and
+    // only the rest is searched again for each piece; an edit before `end` (where the last
+    // piece ended) forgets them.
+    struct Settled
+    {
+        qsizetype count = 0;
+        qsizetype resume = 0;
+        qsizetype end = 0;
+    };
+    QHash<const Highlighting *, Settled> settled;
     QString pendingRemoved;
     const MultilineRanges &currentMultilineRanges();
     void updateMultilineCache(qsizetype position, qsizetype removedLength, qsizetype insertedLength);
@@ -545,6 +562,7 @@ void KivTextView::placeCaret(qsizetype position)
 
 void KivTextView::Private::stopLoading()
 {
+    settled.clear();
     loadingRest.clear();
     loadingOffset = loadingEnd = 0;
     loadingAt = QTextCursor();
@@ -1147,13 +1165,19 @@ QList<TextRange> KivTextView::Private::spansOf(
     const QHash<const Highlighting *, QList<HighlightingPatternRanges>> &ranges)
 {
     QList<TextRange> spans;
+    qsizetype count = 0;
+    for (const QList<HighlightingPatternRanges> &list : ranges)
+        count += list.size();
+    spans.reserve(count);
+    // An expression's stretches come in order: each list is merged in, not the whole sorted.
     for (const QList<HighlightingPatternRanges> &list : ranges) {
+        const qsizetype from = spans.size();
         for (const HighlightingPatternRanges &range : list)
             spans.append(range.range);
+        if (!std::is_sorted(spans.cbegin() + from, spans.cend(), spanOrder))
+            std::sort(spans.begin() + from, spans.end(), spanOrder);
+        std::inplace_merge(spans.begin(), spans.begin() + from, spans.end(), spanOrder);
     }
-    std::sort(spans.begin(), spans.end(), [](TextRange a, TextRange b) {
-        return a.location != b.location ? a.location < b.location : a.length < b.length;
-    });
     return spans;
 }
 
@@ -1171,6 +1195,7 @@ const KivTextView::Private::MultilineRanges &KivTextView::Private::currentMultil
     if (!multilineCacheValid) {
         multilineCache = multilineRanges();
         multilineCacheValid = true;
+        settled.clear();
     }
     return multilineCache;
 }
@@ -1193,15 +1218,35 @@ void KivTextView::Private::updateMultilineCache(qsizetype position, qsizetype re
     const auto moved = [position, removedLength, delta](TextRange range) {
         return range.location >= position + removedLength ? TextRange {range.location + delta, range.length} : range;
     };
+    const bool piece = insertingLines && isLoading();
     for (auto it = multilineCache.begin(); it != multilineCache.end(); ++it) {
         const Highlighting *highlighting = it.key();
         QList<HighlightingPatternRanges> &ranges = it.value();
+        // What was settled before an edit no longer holds; after it, it does.
+        if (!piece) {
+            const auto kept = settled.constFind(highlighting);
+            if (kept != settled.cend() && position < kept->end)
+                settled.erase(kept);
+        }
         // An edit that touches a stretch, or may make or break one, needs a new search.
         const bool touches = std::any_of(ranges.cbegin(), ranges.cend(), [&](const HighlightingPatternRanges &r) {
             return r.range.location <= position + removedLength && position <= r.range.location + r.range.length;
         });
-        const bool mayChange = insertingLines ? highlighting->linesMayChangeStretches(changed)
-                                              : highlighting->mayChangeStretches(changed);
+        const bool mayChange = piece ? highlighting->linesMayChangeStretches(changed)
+                                     : highlighting->mayChangeStretches(changed);
+        if ((touches || mayChange) && piece) {
+            // A piece of a long text at the end of what went in: the stretches settled before
+            // stay, the search takes up where it stopped and runs through the piece and the
+            // rest after it, and what it settles stays for the next piece.
+            Settled &kept = settled[highlighting];
+            const qsizetype end = position + insertedLength;
+            ranges.resize(kept.count);
+            kept.resume = highlighting->settleRanges(text, kept.resume, end, ranges);
+            kept.count = ranges.size();
+            kept.end = end;
+            ranges += highlighting->ranges(text, TextRange {kept.resume, text.size() - kept.resume});
+            continue;
+        }
         if (touches || mayChange) {
             ranges = highlighting->ranges(text);
             continue;
@@ -1250,16 +1295,22 @@ void KivTextView::Private::highlightAfterEdit(
         end = qMax(end, reported.location + reported.length);
     }
     // Stretches that appeared, vanished or moved their ends: the edit changed their pairing.
-    for (const TextRange &span : before) {
-        if (!after.contains(span)) {
-            start = qMin(start, span.location);
-            end = qMax(end, span.location + span.length);
-        }
-    }
-    for (const TextRange &span : after) {
-        if (!before.contains(span)) {
-            start = qMin(start, span.location);
-            end = qMax(end, span.location + span.length);
+    // Both lists in order and walked side by side, so that a text of many stretches costs what
+    // it holds, not that squared.
+    if (!std::is_sorted(before.cbegin(), before.cend(), spanOrder))
+        std::sort(before.begin(), before.end(), spanOrder);
+    const auto widen = [&start, &end](const TextRange &span) {
+        start = qMin(start, span.location);
+        end = qMax(end, span.location + span.length);
+    };
+    for (auto b = before.cbegin(), a = after.cbegin(); b != before.cend() || a != after.cend();) {
+        if (a == after.cend() || (b != before.cend() && spanOrder(*b, *a))) {
+            widen(*b++);
+        } else if (b == before.cend() || spanOrder(*a, *b)) {
+            widen(*a++);
+        } else {
+            ++a;
+            ++b;
         }
     }
     start = qBound<qsizetype>(0, start, text.size());

@@ -471,6 +471,86 @@ TEST(KivTextViewTest, AVeryLongTextGoesInInBoundedPiecesAndEndsAsIfSetWhole)
     }
 }
 
+// A host's expression that spans lines, noting how many characters each search it was asked
+// for covered.
+class CountingPattern : public CustomHighlightingPattern
+{
+public:
+    using CustomHighlightingPattern::CustomHighlightingPattern;
+    using CustomHighlightingPattern::ranges;
+    QList<HighlightingPatternRanges> ranges(const QString &text, TextRange within) const override
+    {
+        note(within.length);
+        return CustomHighlightingPattern::ranges(text, within);
+    }
+    qsizetype settleRanges(
+        const QString &text, qsizetype from, qsizetype end, QList<HighlightingPatternRanges> &settled) const override
+    {
+        note(end - from);
+        return CustomHighlightingPattern::settleRanges(text, from, end, settled);
+    }
+    void note(qsizetype characters) const
+    {
+        longestSearch = qMax(longestSearch, characters);
+        ++searches;
+    }
+    mutable qsizetype longestSearch = 0;
+    mutable int searches = 0;
+};
+
+// A very long text with a host's expression that spans lines: each piece's search covers the
+// piece, the rest after it and any stretch still open across it, never everything before it,
+// and the end is highlighted as the whole text at once (stretches within a line, across many
+// pieces, into the last paragraphs set at once, and one never closed).
+TEST(KivTextViewTest, AHostsMultiLineExpressionSearchesEachPieceNotTheWholeText)
+{
+    QString text;
+    qsizetype longestStretch = 0;
+    qsizetype opened = -1;
+    for (int i = 0; text.size() < 700000; ++i) {
+        if (i == 2000 || i == 14000 || (i > 3000 && i % 997 == 0)) {
+            if (opened < 0)
+                opened = text.size();
+            text += u"BEGIN "_s;
+        }
+        text += u"line %1 with a few words"_s.arg(i);
+        if (i % 997 == 0 && opened >= 0 && i > 3000) {
+            text += u" END"_s;
+            longestStretch = qMax(longestStretch, text.size() - opened);
+            opened = -1;
+        }
+        if (i == 2300) {
+            text += u" END"_s;
+            longestStretch = qMax(longestStretch, text.size() - opened);
+            opened = -1;
+        }
+        text += u"\n"_s;
+    }
+    // One more that opens before the last paragraphs and closes among them, one never closed.
+    text += u"BEGIN\n"_s + u"filler line\n"_s.repeated(100) + u"END\nBEGIN unclosed\n"_s + u"last\n"_s.repeated(20);
+    auto bold = std::make_shared<TextFormat>();
+    bold->isBold = true;
+    auto pattern = std::make_shared<CountingPattern>(u"BEGIN[\\s\\S]*?END"_s, bold);
+    KivTextView view;
+    view.setHighlightingPatterns({pattern});
+    view.setText(text);
+    ASSERT_TRUE(view.hasPendingSlices());
+    pattern->longestSearch = 0;
+    pattern->searches = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(!view.hasPendingSlices(), 120000);
+    EXPECT_GT(view.highlightingStatistics().pieces, 100);
+    EXPECT_GE(pattern->searches, view.highlightingStatistics().pieces);
+    // A piece of at most 4,000 characters, the last paragraphs (some 1,000) and the longest
+    // stretch open across it.
+    EXPECT_LE(pattern->longestSearch, 4000 + 2000 + longestStretch);
+    EXPECT_EQ(view.text(), text);
+    expectSameAsDetached(view);
+    EXPECT_EQ(view.attributesAt(text.indexOf(u"line 2100 "_s)).character.fontWeight(), QFont::Bold);
+    EXPECT_NE(view.attributesAt(text.indexOf(u"line 2400 "_s)).character.fontWeight(), QFont::Bold);
+    EXPECT_EQ(view.attributesAt(text.indexOf(u"filler line"_s)).character.fontWeight(), QFont::Bold);
+    EXPECT_NE(view.attributesAt(text.indexOf(u"unclosed"_s)).character.fontWeight(), QFont::Bold);
+}
+
 // A very long text with carriage returns (a line end the document makes one paragraph break
 // of) reads back as such a text always did.
 TEST(KivTextViewTest, AVeryLongTextWithCarriageReturnsReadsBackAsBefore)
