@@ -300,8 +300,10 @@ struct KivTextView::Private
     // piece, its highlighting and its paragraph formats in one edit, laid out at once through
     // the piece (Qt's layout would take it on later in steps that double up to 200,000
     // characters). The cursor stays before anything typed at its place, which belongs after the
-    // rest; none while nothing is pending.
-    static constexpr qsizetype wholeSetCharacters = qsizetype(1) << 19;
+    // rest; none while nothing is pending. A text is set at once only while that fits in a frame
+    // with its highlighting and attachments (a text of colour codes costs some 2.5 ms a thousand
+    // characters); a longer one goes in in pieces, however long it is.
+    static constexpr qsizetype wholeSetCharacters = qsizetype(1) << 12;
     // The first and the last paragraphs set at once fill a view; each piece after them is at
     // most `pieceCharacters`, and the next one's size follows how long the last one took, so
     // that lines dense with attachments and looks (colour codes) go in shorter pieces than
@@ -451,22 +453,32 @@ QString KivTextView::layoutText() const
     return d->text;
 }
 
-void KivTextView::setText(const QString &text)
+void KivTextView::setText(const QString &given)
 {
     // The document, its attachments and the text as typed are made once, in whole passes; the
     // changes on the way are not followed one by one.
     d->resetting = true;
     d->stopLoading();
-    // A very long text: its first paragraphs and its last now, the rest in pieces between them.
+    // A long text: its first paragraphs and its last now, the rest in pieces between them.
     qsizetype headEnd = -1;
     qsizetype tailStart = -1;
-    // The document makes paragraph breaks of a few characters besides the line feed; a text
-    // holding any is set whole, so that it reads back as it always did.
-    const auto breaksParagraphs = [](QChar c) {
-        return c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0
-            || c.unicode() == 0xFDD1;
-    };
-    if (text.size() > Private::wholeSetCharacters && std::none_of(text.cbegin(), text.cend(), breaksParagraphs)) {
+    // Shared with the caller's text, not copied, unless it holds characters the document makes
+    // paragraph breaks of besides the line feed (a carriage return, with its line feed one
+    // break): those become the line feeds the document reads back, so that the pieces' records
+    // hold what a text set whole would.
+    QString text = given;
+    if (text.size() > Private::wholeSetCharacters) {
+        const auto breaksParagraphs = [](QChar c) {
+            return c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0
+                || c.unicode() == 0xFDD1;
+        };
+        if (std::any_of(text.cbegin(), text.cend(), breaksParagraphs)) {
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            for (QChar &c : text) {
+                if (breaksParagraphs(c))
+                    c = QLatin1Char('\n');
+            }
+        }
         const qsizetype head = text.lastIndexOf(QLatin1Char('\n'), Private::firstCharacters - 1);
         headEnd = (head >= 0 ? head : text.indexOf(QLatin1Char('\n'))) + 1;
         qsizetype tail = text.indexOf(QLatin1Char('\n'), text.size() - Private::firstCharacters);
@@ -478,7 +490,6 @@ void KivTextView::setText(const QString &text)
     }
     if (headEnd > 0) {
         document()->setPlainText(text.first(headEnd) + QStringView(text).sliced(tailStart));
-        // Shared with the caller's text, not copied.
         d->loadingRest = text;
         d->loadingOffset = headEnd;
         d->loadingEnd = tailStart;

@@ -3,6 +3,9 @@
 #include "framework/text/MarkdownHighlightingPatterns.h"
 #include "framework/text/MarkdownTextView.h"
 #include "framework/text/MimeDataReceiver.h"
+#include "framework/text/TextAttachment.h"
+#include "framework/text/TextAttachmentPattern.h"
+#include "tests/framework/text/EditingTestSupport.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
@@ -347,7 +350,14 @@ TEST(KivTextViewTest, ALongTextIsHighlightedInSlicesWhileTheEventLoopRuns)
     QString text;
     for (int i = 0; i < 3000; ++i)
         text += u"line %1 with **bold**\n"_s.arg(i);
+    // The whole text in the document first (it goes in in pieces, each highlighted as it goes
+    // in), then one whole pass, as a change of fonts or patterns asks for.
+    view.setCanUpdateColors(false);
     view.setText(text);
+    view.completeText();
+    ASSERT_EQ(view.layoutText(), text);
+    view.setCanUpdateColors(true);
+    view.updateColors();
     const auto isBold = [&view, &text](int line) {
         const qsizetype at = text.indexOf(u"line %1 "_s.arg(line)) + text.section(u'\n', line, line).indexOf(u"bold"_s);
         return view.attributesAt(at).character.fontWeight() == QFont::Bold;
@@ -551,6 +561,67 @@ TEST(KivTextViewTest, AHostsMultiLineExpressionSearchesEachPieceNotTheWholeText)
     EXPECT_NE(view.attributesAt(text.indexOf(u"unclosed"_s)).character.fontWeight(), QFont::Bold);
 }
 
+// Any text longer than what fits in a frame goes in in pieces, and ends as the same text set at
+// once would be: its text, its formats and its attachments (each standing for its own text),
+// also a text whose line ends are carriage returns and line feeds.
+TEST(KivTextViewTest, ATextLongerThanAFrameGoesInInPiecesAndEndsAsIfSetAtOnce)
+{
+    struct Case
+    {
+        const char *name;
+        int lines;
+        QString lineEnd;
+    };
+    const Case cases[] = {
+        {"just over a frame", 160, u"\n"_s},
+        {"100 KB", 3600, u"\n"_s},
+        {"line ends of another system", 800, u"\r\n"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        for (int i = 0; i < c.lines; ++i) {
+            text += (i % 7 == 0 ? u"- [ ] task %1 #00ff%2"_s.arg(i).arg(i % 100, 2, 10, QLatin1Char('0'))
+                                : u"line %1 with **bold** and `code`"_s.arg(i))
+                + c.lineEnd;
+        }
+        ASSERT_GT(text.size(), 4096);
+        QString read = text;
+        read.replace(u"\r\n"_s, u"\n"_s);
+        EditingTestSupport::EditingView view;
+        view.setMarkupMode(MarkupMode::GrayOut);
+        view.setText(text);
+        EXPECT_TRUE(view.hasPendingSlices());
+        EXPECT_LT(view.layoutText().size(), 4096);
+        EXPECT_EQ(view.text(), read);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.hasPendingSlices(), 60000);
+        EXPECT_GT(view.highlightingStatistics().pieces, 0);
+        EXPECT_TRUE(view.text() == read);
+        const AttributedString whole
+            = TextAttachmentTransformer::transformedValue(read, view.textAttachmentPatterns(), view.basicFont());
+        EXPECT_TRUE(view.layoutText() == whole.string());
+        const QString laidOut = view.layoutText();
+        QString fromDocument;
+        for (qsizetype i = 0; i < laidOut.size(); ++i) {
+            if (laidOut.at(i) == QChar::ObjectReplacementCharacter)
+                fromDocument += TextAttachments::sourceText(view.attachmentAt(i)).value_or(u"?"_s);
+            else
+                fromDocument += laidOut.at(i);
+        }
+        EXPECT_TRUE(fromDocument == read);
+        // Its formats, in a view of the same highlightings without attachments.
+        KivTextView formats;
+        formats.setHighlightingPatterns(view.highlightingPatterns());
+        formats.setMarkupMode(MarkupMode::GrayOut);
+        formats.setText(text);
+        EXPECT_TRUE(formats.hasPendingSlices());
+        QTRY_VERIFY_WITH_TIMEOUT(!formats.hasPendingSlices(), 60000);
+        expectSameAsDetached(formats);
+        EXPECT_FALSE(view.canUndo());
+        EXPECT_FALSE(view.document()->isModified());
+    }
+}
+
 // A very long text with carriage returns (a line end the document makes one paragraph break
 // of) reads back as such a text always did.
 TEST(KivTextViewTest, AVeryLongTextWithCarriageReturnsReadsBackAsBefore)
@@ -575,6 +646,9 @@ TEST(KivTextViewTest, ALongTextShowsAtOnceAndScrollsToItsCaretOnceLaidOutInSlice
     for (int i = 0; i < 20000; ++i)
         text += u"line %1 of a long text\n"_s.arg(i);
     view.setText(text);
+    // All of it in the document while hidden (it goes in in pieces otherwise, each laid out as
+    // it goes in once the view shows).
+    view.completeText();
     view.moveCaretToEnd();
     view.show();
     // Showing lays out what shows, not everything up to the caret at the end.
