@@ -472,7 +472,11 @@ void KivTextView::setText(const QString &given)
             return c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0
                 || c.unicode() == 0xFDD1;
         };
-        if (std::any_of(text.cbegin(), text.cend(), breaksParagraphs)) {
+        // Searched for one at a time, as the string's own search does it (several characters at
+        // once): a test of each character for all four took 9 ms of a 3 MB text.
+        const QStringView view(text);
+        if (view.contains(QLatin1Char('\r')) || view.contains(QChar::ParagraphSeparator)
+            || view.contains(QChar(0xFDD0)) || view.contains(QChar(0xFDD1))) {
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             for (QChar &c : text) {
                 if (breaksParagraphs(c))
