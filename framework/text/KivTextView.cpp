@@ -96,6 +96,26 @@ bool isBlank(const QTextBlock &block)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
+// The text as the document reads it back: a carriage return with its line feed, a carriage return
+// alone and the other characters the document makes paragraph breaks of become line feeds. A
+// long text's pieces are given so, each as it goes in, so that the view's records hold what the
+// document does (and setting a long text never searches all of it for them).
+QString withDocumentLineEnds(QString text)
+{
+    const auto breaksParagraphs = [](QChar c) {
+        return c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
+    };
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QChar::ParagraphSeparator) && !text.contains(QChar(0xFDD0))
+        && !text.contains(QChar(0xFDD1)))
+        return text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar &c : text) {
+        if (breaksParagraphs(c))
+            c = QLatin1Char('\n');
+    }
+    return text;
+}
+
 // Stretches in the order of the text (the shorter first where two start together).
 bool spanOrder(TextRange a, TextRange b)
 {
@@ -444,7 +464,7 @@ QString KivTextView::text() const
         return d->source;
     QString whole = d->source;
     whole.insert(d->toSource(d->loadingAt.position()),
-        QStringView(d->loadingRest).sliced(d->loadingOffset, d->loadingEnd - d->loadingOffset));
+        withDocumentLineEnds(d->loadingRest.sliced(d->loadingOffset, d->loadingEnd - d->loadingOffset)));
     return whole;
 }
 
@@ -453,7 +473,7 @@ QString KivTextView::layoutText() const
     return d->text;
 }
 
-void KivTextView::setText(const QString &given)
+void KivTextView::setText(const QString &text)
 {
     // The document, its attachments and the text as typed are made once, in whole passes; the
     // changes on the way are not followed one by one.
@@ -462,27 +482,7 @@ void KivTextView::setText(const QString &given)
     // A long text: its first paragraphs and its last now, the rest in pieces between them.
     qsizetype headEnd = -1;
     qsizetype tailStart = -1;
-    // Shared with the caller's text, not copied, unless it holds characters the document makes
-    // paragraph breaks of besides the line feed (a carriage return, with its line feed one
-    // break): those become the line feeds the document reads back, so that the pieces' records
-    // hold what a text set whole would.
-    QString text = given;
     if (text.size() > Private::wholeSetCharacters) {
-        const auto breaksParagraphs = [](QChar c) {
-            return c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0
-                || c.unicode() == 0xFDD1;
-        };
-        // Searched for one at a time, as the string's own search does it (several characters at
-        // once): a test of each character for all four took 9 ms of a 3 MB text.
-        const QStringView view(text);
-        if (view.contains(QLatin1Char('\r')) || view.contains(QChar::ParagraphSeparator)
-            || view.contains(QChar(0xFDD0)) || view.contains(QChar(0xFDD1))) {
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            for (QChar &c : text) {
-                if (breaksParagraphs(c))
-                    c = QLatin1Char('\n');
-            }
-        }
         const qsizetype head = text.lastIndexOf(QLatin1Char('\n'), Private::firstCharacters - 1);
         headEnd = (head >= 0 ? head : text.indexOf(QLatin1Char('\n'))) + 1;
         qsizetype tail = text.indexOf(QLatin1Char('\n'), text.size() - Private::firstCharacters);
@@ -493,12 +493,15 @@ void KivTextView::setText(const QString &given)
             headEnd = tailStart = -1;
     }
     if (headEnd > 0) {
-        document()->setPlainText(text.first(headEnd) + QStringView(text).sliced(tailStart));
+        // The pieces are cut after line feeds, so a carriage return stays with its line feed.
+        const QString head = withDocumentLineEnds(text.first(headEnd));
+        document()->setPlainText(head + withDocumentLineEnds(text.sliced(tailStart)));
+        // Shared with the caller's text, not copied.
         d->loadingRest = text;
         d->loadingOffset = headEnd;
         d->loadingEnd = tailStart;
         d->loadingAt = QTextCursor(document());
-        d->loadingAt.setPosition(int(headEnd));
+        d->loadingAt.setPosition(int(head.size()));
         d->loadingAt.setKeepPositionOnInsert(true);
         d->nextPieceCharacters = Private::firstCharacters;
     } else {
@@ -631,7 +634,7 @@ void KivTextView::Private::loadPiece(qsizetype most)
 {
     QTextDocument *document = q->document();
     const qsizetype end = pieceEnd(loadingOffset, most);
-    const QString piece = loadingRest.sliced(loadingOffset, end - loadingOffset);
+    const QString piece = withDocumentLineEnds(loadingRest.sliced(loadingOffset, end - loadingOffset));
     loadingOffset = end;
     const qsizetype at = loadingAt.position();
     const qsizetype sourceAt = toSource(at);
