@@ -327,11 +327,12 @@ struct KivTextView::Private
     // The first and the last paragraphs set at once fill a view; each piece after them is at
     // most `pieceCharacters`, and the next one's size follows how long the last one took, so
     // that lines dense with attachments and looks (colour codes) go in shorter pieces than
-    // prose: each is aimed at a third of a frame.
+    // prose: each is aimed at a fifth of a frame, which leaves room for the times Qt's document
+    // grows its own tables in the middle of a piece.
     static constexpr qsizetype firstCharacters = 1000;
     static constexpr qsizetype pieceCharacters = 4000;
     static constexpr qsizetype leastPieceCharacters = 200;
-    static constexpr qint64 pieceNanoseconds = 5'000'000;
+    static constexpr qint64 pieceNanoseconds = 3'000'000;
     qsizetype nextPieceCharacters = pieceCharacters;
     QString loadingRest;
     qsizetype loadingOffset = 0;
