@@ -324,12 +324,14 @@ struct KivTextView::Private
     // with its highlighting and attachments (a text of colour codes costs some 2.5 ms a thousand
     // characters); a longer one goes in in pieces, however long it is.
     static constexpr qsizetype wholeSetCharacters = qsizetype(1) << 12;
-    // The first and the last paragraphs set at once fill a view; each piece after them is at
+    // The first and the last paragraphs set at once fill the top of a view (pieces fill the rest
+    // within a few frames), few enough to be set with their attachments and laid out, fonts
+    // loaded for the first time included, within a frame; each piece after them is at
     // most `pieceCharacters`, and the next one's size follows how long the last one took, so
     // that lines dense with attachments and looks (colour codes) go in shorter pieces than
     // prose: each is aimed at a fifth of a frame, which leaves room for the times Qt's document
     // grows its own tables in the middle of a piece.
-    static constexpr qsizetype firstCharacters = 1000;
+    static constexpr qsizetype firstCharacters = 600;
     static constexpr qsizetype pieceCharacters = 4000;
     static constexpr qsizetype leastPieceCharacters = 200;
     static constexpr qint64 pieceNanoseconds = 3'000'000;
