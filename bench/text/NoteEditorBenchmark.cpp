@@ -213,7 +213,8 @@ void TypeAtEndOfLengths(benchmark::State &state, qsizetype size, bool boxes)
 // `total_ms` the time until the editor's slices are done (the text in, highlighted and laid out),
 // `work_ms` the longest gap counted in the main thread's processor time (one slice's own work),
 // both for the note editor and for a QTextEdit given the same text (whose own layout runs in steps
-// too).
+// too); `open_work_ms` is the processor time of the setting itself. Notes of 100 KB to 5 MB: a
+// frame's aim holds whatever the length.
 // `colours` makes a note of 3.2 MB where most lines are colour codes (200,000 of them).
 QString colourNote(qsizetype size)
 {
@@ -237,6 +238,8 @@ struct Stalls
     // The longest stretch of the main thread's own processor time between two ticks: the work
     // of one slice, without the time other programs of a busy machine took the processor.
     double longestWork = 0;
+    // The main thread's processor time for the setting of the text itself: a slice too.
+    double openWork = 0;
 };
 
 double threadMilliseconds()
@@ -269,7 +272,9 @@ Stalls stallsWhileOpening(const QString &text)
         lastWork = work;
     });
     clock.start();
+    const double openStart = threadMilliseconds();
     editor.open(text);
+    stalls.openWork = threadMilliseconds() - openStart;
     stalls.open = double(clock.nsecsElapsed()) / 1e6;
     heartbeat.start();
     // Until the editor's own slices are done, and then as long again (at least a second) for
@@ -290,27 +295,32 @@ Stalls stallsWhileOpening(const QString &text)
 void OpenLongNote(benchmark::State &state, qsizetype size, bool colours)
 {
     const QString note = colours ? colourNote(size) : noteText(size, false);
-    std::vector<double> oursOpen, oursStall, oursTotal, oursWork, floorOpen, floorStall, floorTotal, floorWork;
+    std::vector<double> oursOpen, oursStall, oursTotal, oursWork, oursOpenWork, floorOpen, floorStall, floorTotal,
+        floorWork, floorOpenWork;
     for (auto _ : state) {
         const Stalls plain = stallsWhileOpening<PlainEditor>(note);
         floorOpen.push_back(plain.open);
         floorStall.push_back(plain.longest);
         floorTotal.push_back(plain.total);
         floorWork.push_back(plain.longestWork);
+        floorOpenWork.push_back(plain.openWork);
         const Stalls mine = stallsWhileOpening<NoteEditor>(note);
         oursOpen.push_back(mine.open);
         oursStall.push_back(mine.longest);
         oursTotal.push_back(mine.total);
         oursWork.push_back(mine.longestWork);
+        oursOpenWork.push_back(mine.openWork);
     }
     state.counters["note_open_ms"] = median(oursOpen);
     state.counters["note_stall_ms"] = median(oursStall);
     state.counters["note_total_ms"] = median(oursTotal);
     state.counters["note_work_ms"] = median(oursWork);
+    state.counters["note_open_work_ms"] = median(oursOpenWork);
     state.counters["qtextedit_open_ms"] = median(floorOpen);
     state.counters["qtextedit_stall_ms"] = median(floorStall);
     state.counters["qtextedit_total_ms"] = median(floorTotal);
     state.counters["qtextedit_work_ms"] = median(floorWork);
+    state.counters["qtextedit_open_work_ms"] = median(floorOpenWork);
     state.counters["note_kb"] = double(note.size()) / 1024;
 }
 
@@ -331,6 +341,10 @@ BENCHMARK_CAPTURE(TypeInNote, 1MB_boxes_end, mb1, true, true)->Unit(benchmark::k
 BENCHMARK_CAPTURE(TypeInNote, 1MB_boxes_middle, mb1, true, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(TypeAtEndOfLengths, 100KB, kb100, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(TypeAtEndOfLengths, 1MB, mb1, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(OpenLongNote, 100KB, kb100, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(OpenLongNote, 300KB, 3 * kb100, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(OpenLongNote, 1MB, mb1, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(OpenLongNote, 200KB_colours, 2 * kb100, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(OpenLongNote, 5MB, 5 * mb1, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(OpenLongNote, 3MB_colours, 3355443, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(TypeAtEndOfLengths, 5MB, 5 * mb1, false)->Unit(benchmark::kMillisecond)->Iterations(1);

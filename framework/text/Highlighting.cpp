@@ -29,6 +29,29 @@ const QRegularExpression &HighlightingPattern::expression() const
     return m_expression;
 }
 
+std::optional<HighlightingPatternRanges> HighlightingPattern::stretchOf(const QRegularExpressionMatch &match) const
+{
+    const int groupCount = expression().captureCount();
+    const auto takesPart = [groupCount, &match](int group) {
+        return group >= 0 && group <= groupCount && match.capturedStart(group) >= 0;
+    };
+    const int whole = matchGroupID();
+    const int content = plainTextMatchGroupID();
+    if (!takesPart(whole) || !takesPart(content))
+        return std::nullopt;
+    HighlightingPatternRanges ranges {
+        TextRange {match.capturedStart(whole), match.capturedLength(whole)},
+        TextRange {match.capturedStart(content), match.capturedLength(content)},
+        {},
+    };
+    for (const int group : markupMatchGroupIDs()) {
+        if (!takesPart(group))
+            return std::nullopt;
+        ranges.markupRanges.append(TextRange {match.capturedStart(group), match.capturedLength(group)});
+    }
+    return ranges;
+}
+
 QList<HighlightingPatternRanges> HighlightingPattern::ranges(const QString &text, TextRange within) const
 {
     QList<HighlightingPatternRanges> result;
@@ -37,13 +60,6 @@ QList<HighlightingPatternRanges> HighlightingPattern::ranges(const QString &text
     const QRegularExpression &regex = expression();
     if (!regex.isValid())
         return result;
-    const int groupCount = regex.captureCount();
-    const int whole = matchGroupID();
-    const int content = plainTextMatchGroupID();
-    const QList<int> markup = markupMatchGroupIDs();
-    const auto takesPart = [groupCount](const QRegularExpressionMatch &match, int group) {
-        return group >= 0 && group <= groupCount && match.capturedStart(group) >= 0;
-    };
     const qsizetype end = within.location + within.length;
     // The search stops a line after `within`: past the last stretch inside it, the search for
     // the next match would otherwise run on through the rest of the text. A stretch of a
@@ -61,25 +77,45 @@ QList<HighlightingPatternRanges> HighlightingPattern::ranges(const QString &text
         const QRegularExpressionMatch match = it.next();
         if (match.capturedStart(0) >= end && !(within.length == 0 && match.capturedStart(0) == end))
             break;
-        if (!takesPart(match, whole) || !takesPart(match, content))
-            continue;
-        HighlightingPatternRanges ranges {
-            TextRange {match.capturedStart(whole), match.capturedLength(whole)},
-            TextRange {match.capturedStart(content), match.capturedLength(content)},
-            {},
-        };
-        bool complete = true;
-        for (const int group : markup) {
-            if (!takesPart(match, group)) {
-                complete = false;
-                break;
-            }
-            ranges.markupRanges.append(TextRange {match.capturedStart(group), match.capturedLength(group)});
-        }
-        if (complete)
-            result.append(ranges);
+        if (std::optional<HighlightingPatternRanges> ranges = stretchOf(match))
+            result.append(std::move(*ranges));
     }
     return result;
+}
+
+qsizetype HighlightingPattern::settleRanges(
+    const QString &text, qsizetype from, qsizetype end, QList<HighlightingPatternRanges> &settled) const
+{
+    if (pattern().isEmpty() || !expression().isValid() || end <= from)
+        return from;
+    // A match is settled only once it ends before the text's last character: at the line feed
+    // there an end-of-line assertion answers for the text alone what it would not answer with
+    // more text after it. The search takes up again at the start of the first match that is not
+    // settled, or where it first ran into the end: every start before that failed without
+    // looking so far. A search taken up right after an empty match would find it again, so that
+    // match is left to it.
+    QRegularExpressionMatchIterator it = expression().globalMatch(
+        QStringView(text).first(end), from, QRegularExpression::PartialPreferFirstMatch);
+    qsizetype resume = from;
+    bool lastEmptySettled = false;
+    bool lastEmpty = false;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.hasPartialMatch() || match.capturedEnd(0) >= end - 1) {
+            const qsizetype start = match.capturedStart(0);
+            if (lastEmpty && start == resume && lastEmptySettled)
+                settled.removeLast();
+            return start;
+        }
+        std::optional<HighlightingPatternRanges> ranges = stretchOf(match);
+        lastEmpty = match.capturedLength(0) == 0;
+        lastEmptySettled = lastEmpty && ranges;
+        if (ranges)
+            settled.append(std::move(*ranges));
+        resume = match.capturedEnd(0);
+    }
+    // No start up to the last character ran into the end; the one at it is asked again.
+    return qMax(resume, end - 1);
 }
 
 TextFormatPointer CustomizableHighlightingPattern::markupFormat(const QString &) const

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using StringExtensions::TextRange;
 
@@ -51,6 +52,20 @@ public:
     // The same for whole lines inserted at the start of a line, outside all stretches (the next
     // piece of a long text going into the view): nothing is removed, no line around them changes.
     virtual bool linesMayChangeStretches(QStringView lines) const { return mayChangeStretches(lines); }
+    // For a text that grows at `end` (the rest of a long text going in there a piece at a time,
+    // the text after `end` moving on unchanged): appends to `settled` the stretches from `from`
+    // on that nothing inserted at `end` can change, and answers where the search has to take up
+    // again once more is in; the stretches from there are those of ranges(text, within) from it.
+    // So each piece costs what it holds, plus what a stretch still open across it needs, never
+    // a search of everything before it. The default settles nothing.
+    virtual qsizetype settleRanges(
+        const QString &text, qsizetype from, qsizetype end, QList<HighlightingPatternRanges> &settled) const
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(end);
+        Q_UNUSED(settled);
+        return from;
+    }
 };
 
 // A regular-expression highlighting: every match split into the whole stretch, its content and
@@ -73,8 +88,15 @@ public:
 
     using Highlighting::ranges;
     QList<HighlightingPatternRanges> ranges(const QString &text, TextRange within) const override;
+    // Searches the text before `end` alone and asks the expression to say where it ran into that
+    // end (a partial match): a match that never looked as far as the end is what any text
+    // inserted there leaves it, and the search takes up again where it first ran into it.
+    qsizetype settleRanges(
+        const QString &text, qsizetype from, qsizetype end, QList<HighlightingPatternRanges> &settled) const override;
 
 private:
+    // The match's stretches, or none when one of its named groups did not take part.
+    std::optional<HighlightingPatternRanges> stretchOf(const QRegularExpressionMatch &match) const;
     // The expression compiled once for as long as pattern() and options() stay the same.
     const QRegularExpression &expression() const;
     mutable QRegularExpression m_expression;

@@ -96,6 +96,32 @@ bool isBlank(const QTextBlock &block)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
+// The text as the document reads it back: a carriage return with its line feed, a carriage return
+// alone and the other characters the document makes paragraph breaks of become line feeds. A
+// long text's pieces are given so, each as it goes in, so that the view's records hold what the
+// document does (and setting a long text never searches all of it for them).
+QString withDocumentLineEnds(QString text)
+{
+    const auto breaksParagraphs = [](QChar c) {
+        return c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
+    };
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QChar::ParagraphSeparator) && !text.contains(QChar(0xFDD0))
+        && !text.contains(QChar(0xFDD1)))
+        return text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar &c : text) {
+        if (breaksParagraphs(c))
+            c = QLatin1Char('\n');
+    }
+    return text;
+}
+
+// Stretches in the order of the text (the shorter first where two start together).
+bool spanOrder(TextRange a, TextRange b)
+{
+    return a.location != b.location ? a.location < b.location : a.length < b.length;
+}
+
 bool overlaps(TextRange a, TextRange b)
 {
     const qsizetype aEnd = a.location + a.length;
@@ -294,16 +320,21 @@ struct KivTextView::Private
     // piece, its highlighting and its paragraph formats in one edit, laid out at once through
     // the piece (Qt's layout would take it on later in steps that double up to 200,000
     // characters). The cursor stays before anything typed at its place, which belongs after the
-    // rest; none while nothing is pending.
-    static constexpr qsizetype wholeSetCharacters = qsizetype(1) << 19;
-    // The first and the last paragraphs set at once fill a view; each piece after them is at
+    // rest; none while nothing is pending. A text is set at once only while that fits in a frame
+    // with its highlighting and attachments (a text of colour codes costs some 2.5 ms a thousand
+    // characters); a longer one goes in in pieces, however long it is.
+    static constexpr qsizetype wholeSetCharacters = qsizetype(1) << 12;
+    // The first and the last paragraphs set at once fill the top of a view (pieces fill the rest
+    // within a few frames), few enough to be set with their attachments and laid out, fonts
+    // loaded for the first time included, within a frame; each piece after them is at
     // most `pieceCharacters`, and the next one's size follows how long the last one took, so
     // that lines dense with attachments and looks (colour codes) go in shorter pieces than
-    // prose: each is aimed at a third of a frame.
-    static constexpr qsizetype firstCharacters = 1000;
+    // prose: each is aimed at a fifth of a frame, which leaves room for the times Qt's document
+    // grows its own tables in the middle of a piece.
+    static constexpr qsizetype firstCharacters = 600;
     static constexpr qsizetype pieceCharacters = 4000;
     static constexpr qsizetype leastPieceCharacters = 200;
-    static constexpr qint64 pieceNanoseconds = 5'000'000;
+    static constexpr qint64 pieceNanoseconds = 3'000'000;
     qsizetype nextPieceCharacters = pieceCharacters;
     QString loadingRest;
     qsizetype loadingOffset = 0;
@@ -352,6 +383,17 @@ struct KivTextView::Private
     // that cannot change them (moved along), searched again otherwise.
     MultilineRanges multilineCache;
     bool multilineCacheValid = false;
+    // While a long text goes in, each multi-line highlighting's stretches before where its
+    // search takes up again are settled (the first `count` of its cached list, found once) and
+    // only the rest is searched again for each piece; an edit before `end` (where the last
+    // piece ended) forgets them.
+    struct Settled
+    {
+        qsizetype count = 0;
+        qsizetype resume = 0;
+        qsizetype end = 0;
+    };
+    QHash<const Highlighting *, Settled> settled;
     QString pendingRemoved;
     const MultilineRanges &currentMultilineRanges();
     void updateMultilineCache(qsizetype position, qsizetype removedLength, qsizetype insertedLength);
@@ -425,7 +467,7 @@ QString KivTextView::text() const
         return d->source;
     QString whole = d->source;
     whole.insert(d->toSource(d->loadingAt.position()),
-        QStringView(d->loadingRest).sliced(d->loadingOffset, d->loadingEnd - d->loadingOffset));
+        withDocumentLineEnds(d->loadingRest.sliced(d->loadingOffset, d->loadingEnd - d->loadingOffset)));
     return whole;
 }
 
@@ -440,16 +482,10 @@ void KivTextView::setText(const QString &text)
     // changes on the way are not followed one by one.
     d->resetting = true;
     d->stopLoading();
-    // A very long text: its first paragraphs and its last now, the rest in pieces between them.
+    // A long text: its first paragraphs and its last now, the rest in pieces between them.
     qsizetype headEnd = -1;
     qsizetype tailStart = -1;
-    // The document makes paragraph breaks of a few characters besides the line feed; a text
-    // holding any is set whole, so that it reads back as it always did.
-    const auto breaksParagraphs = [](QChar c) {
-        return c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0
-            || c.unicode() == 0xFDD1;
-    };
-    if (text.size() > Private::wholeSetCharacters && std::none_of(text.cbegin(), text.cend(), breaksParagraphs)) {
+    if (text.size() > Private::wholeSetCharacters) {
         const qsizetype head = text.lastIndexOf(QLatin1Char('\n'), Private::firstCharacters - 1);
         headEnd = (head >= 0 ? head : text.indexOf(QLatin1Char('\n'))) + 1;
         qsizetype tail = text.indexOf(QLatin1Char('\n'), text.size() - Private::firstCharacters);
@@ -460,13 +496,15 @@ void KivTextView::setText(const QString &text)
             headEnd = tailStart = -1;
     }
     if (headEnd > 0) {
-        document()->setPlainText(text.first(headEnd) + QStringView(text).sliced(tailStart));
+        // The pieces are cut after line feeds, so a carriage return stays with its line feed.
+        const QString head = withDocumentLineEnds(text.first(headEnd));
+        document()->setPlainText(head + withDocumentLineEnds(text.sliced(tailStart)));
         // Shared with the caller's text, not copied.
         d->loadingRest = text;
         d->loadingOffset = headEnd;
         d->loadingEnd = tailStart;
         d->loadingAt = QTextCursor(document());
-        d->loadingAt.setPosition(int(headEnd));
+        d->loadingAt.setPosition(int(head.size()));
         d->loadingAt.setKeepPositionOnInsert(true);
         d->nextPieceCharacters = Private::firstCharacters;
     } else {
@@ -545,6 +583,7 @@ void KivTextView::placeCaret(qsizetype position)
 
 void KivTextView::Private::stopLoading()
 {
+    settled.clear();
     loadingRest.clear();
     loadingOffset = loadingEnd = 0;
     loadingAt = QTextCursor();
@@ -598,7 +637,7 @@ void KivTextView::Private::loadPiece(qsizetype most)
 {
     QTextDocument *document = q->document();
     const qsizetype end = pieceEnd(loadingOffset, most);
-    const QString piece = loadingRest.sliced(loadingOffset, end - loadingOffset);
+    const QString piece = withDocumentLineEnds(loadingRest.sliced(loadingOffset, end - loadingOffset));
     loadingOffset = end;
     const qsizetype at = loadingAt.position();
     const qsizetype sourceAt = toSource(at);
@@ -1147,13 +1186,19 @@ QList<TextRange> KivTextView::Private::spansOf(
     const QHash<const Highlighting *, QList<HighlightingPatternRanges>> &ranges)
 {
     QList<TextRange> spans;
+    qsizetype count = 0;
+    for (const QList<HighlightingPatternRanges> &list : ranges)
+        count += list.size();
+    spans.reserve(count);
+    // An expression's stretches come in order: each list is merged in, not the whole sorted.
     for (const QList<HighlightingPatternRanges> &list : ranges) {
+        const qsizetype from = spans.size();
         for (const HighlightingPatternRanges &range : list)
             spans.append(range.range);
+        if (!std::is_sorted(spans.cbegin() + from, spans.cend(), spanOrder))
+            std::sort(spans.begin() + from, spans.end(), spanOrder);
+        std::inplace_merge(spans.begin(), spans.begin() + from, spans.end(), spanOrder);
     }
-    std::sort(spans.begin(), spans.end(), [](TextRange a, TextRange b) {
-        return a.location != b.location ? a.location < b.location : a.length < b.length;
-    });
     return spans;
 }
 
@@ -1171,6 +1216,7 @@ const KivTextView::Private::MultilineRanges &KivTextView::Private::currentMultil
     if (!multilineCacheValid) {
         multilineCache = multilineRanges();
         multilineCacheValid = true;
+        settled.clear();
     }
     return multilineCache;
 }
@@ -1193,15 +1239,35 @@ void KivTextView::Private::updateMultilineCache(qsizetype position, qsizetype re
     const auto moved = [position, removedLength, delta](TextRange range) {
         return range.location >= position + removedLength ? TextRange {range.location + delta, range.length} : range;
     };
+    const bool piece = insertingLines && isLoading();
     for (auto it = multilineCache.begin(); it != multilineCache.end(); ++it) {
         const Highlighting *highlighting = it.key();
         QList<HighlightingPatternRanges> &ranges = it.value();
+        // What was settled before an edit no longer holds; after it, it does.
+        if (!piece) {
+            const auto kept = settled.constFind(highlighting);
+            if (kept != settled.cend() && position < kept->end)
+                settled.erase(kept);
+        }
         // An edit that touches a stretch, or may make or break one, needs a new search.
         const bool touches = std::any_of(ranges.cbegin(), ranges.cend(), [&](const HighlightingPatternRanges &r) {
             return r.range.location <= position + removedLength && position <= r.range.location + r.range.length;
         });
-        const bool mayChange = insertingLines ? highlighting->linesMayChangeStretches(changed)
-                                              : highlighting->mayChangeStretches(changed);
+        const bool mayChange = piece ? highlighting->linesMayChangeStretches(changed)
+                                     : highlighting->mayChangeStretches(changed);
+        if ((touches || mayChange) && piece) {
+            // A piece of a long text at the end of what went in: the stretches settled before
+            // stay, the search takes up where it stopped and runs through the piece and the
+            // rest after it, and what it settles stays for the next piece.
+            Settled &kept = settled[highlighting];
+            const qsizetype end = position + insertedLength;
+            ranges.resize(kept.count);
+            kept.resume = highlighting->settleRanges(text, kept.resume, end, ranges);
+            kept.count = ranges.size();
+            kept.end = end;
+            ranges += highlighting->ranges(text, TextRange {kept.resume, text.size() - kept.resume});
+            continue;
+        }
         if (touches || mayChange) {
             ranges = highlighting->ranges(text);
             continue;
@@ -1250,16 +1316,22 @@ void KivTextView::Private::highlightAfterEdit(
         end = qMax(end, reported.location + reported.length);
     }
     // Stretches that appeared, vanished or moved their ends: the edit changed their pairing.
-    for (const TextRange &span : before) {
-        if (!after.contains(span)) {
-            start = qMin(start, span.location);
-            end = qMax(end, span.location + span.length);
-        }
-    }
-    for (const TextRange &span : after) {
-        if (!before.contains(span)) {
-            start = qMin(start, span.location);
-            end = qMax(end, span.location + span.length);
+    // Both lists in order and walked side by side, so that a text of many stretches costs what
+    // it holds, not that squared.
+    if (!std::is_sorted(before.cbegin(), before.cend(), spanOrder))
+        std::sort(before.begin(), before.end(), spanOrder);
+    const auto widen = [&start, &end](const TextRange &span) {
+        start = qMin(start, span.location);
+        end = qMax(end, span.location + span.length);
+    };
+    for (auto b = before.cbegin(), a = after.cbegin(); b != before.cend() || a != after.cend();) {
+        if (a == after.cend() || (b != before.cend() && spanOrder(*b, *a))) {
+            widen(*b++);
+        } else if (b == before.cend() || spanOrder(*a, *b)) {
+            widen(*a++);
+        } else {
+            ++a;
+            ++b;
         }
     }
     start = qBound<qsizetype>(0, start, text.size());

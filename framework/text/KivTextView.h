@@ -105,8 +105,8 @@ public:
     // The text exactly as typed: paragraphs separated by "\n", attachments as their text.
     QString text() const;
     // Replaces the whole text, shows the attachment patterns' matches as attachments, forgets
-    // the undo history and highlights everything. A very long text (more than half a million
-    // characters) goes into the document in pieces: its first and last paragraphs at once, the
+    // the undo history and highlights everything. A long text (more than 4,096 characters, what
+    // fits in a frame) goes into the document in pieces: its first and last paragraphs at once, the
     // rest between them a piece of paragraphs at a time while the event loop runs, each piece
     // with its attachments and highlighting, laid out once. text() is the whole text from the
     // start; layoutText() and the document hold what went in so far. What is typed meanwhile

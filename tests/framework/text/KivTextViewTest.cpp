@@ -3,6 +3,9 @@
 #include "framework/text/MarkdownHighlightingPatterns.h"
 #include "framework/text/MarkdownTextView.h"
 #include "framework/text/MimeDataReceiver.h"
+#include "framework/text/TextAttachment.h"
+#include "framework/text/TextAttachmentPattern.h"
+#include "tests/framework/text/EditingTestSupport.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
@@ -347,7 +350,14 @@ TEST(KivTextViewTest, ALongTextIsHighlightedInSlicesWhileTheEventLoopRuns)
     QString text;
     for (int i = 0; i < 3000; ++i)
         text += u"line %1 with **bold**\n"_s.arg(i);
+    // The whole text in the document first (it goes in in pieces, each highlighted as it goes
+    // in), then one whole pass, as a change of fonts or patterns asks for.
+    view.setCanUpdateColors(false);
     view.setText(text);
+    view.completeText();
+    ASSERT_EQ(view.layoutText(), text);
+    view.setCanUpdateColors(true);
+    view.updateColors();
     const auto isBold = [&view, &text](int line) {
         const qsizetype at = text.indexOf(u"line %1 "_s.arg(line)) + text.section(u'\n', line, line).indexOf(u"bold"_s);
         return view.attributesAt(at).character.fontWeight() == QFont::Bold;
@@ -471,6 +481,147 @@ TEST(KivTextViewTest, AVeryLongTextGoesInInBoundedPiecesAndEndsAsIfSetWhole)
     }
 }
 
+// A host's expression that spans lines, noting how many characters each search it was asked
+// for covered.
+class CountingPattern : public CustomHighlightingPattern
+{
+public:
+    using CustomHighlightingPattern::CustomHighlightingPattern;
+    using CustomHighlightingPattern::ranges;
+    QList<HighlightingPatternRanges> ranges(const QString &text, TextRange within) const override
+    {
+        note(within.length);
+        return CustomHighlightingPattern::ranges(text, within);
+    }
+    qsizetype settleRanges(
+        const QString &text, qsizetype from, qsizetype end, QList<HighlightingPatternRanges> &settled) const override
+    {
+        note(end - from);
+        return CustomHighlightingPattern::settleRanges(text, from, end, settled);
+    }
+    void note(qsizetype characters) const
+    {
+        longestSearch = qMax(longestSearch, characters);
+        ++searches;
+    }
+    mutable qsizetype longestSearch = 0;
+    mutable int searches = 0;
+};
+
+// A very long text with a host's expression that spans lines: each piece's search covers the
+// piece, the rest after it and any stretch still open across it, never everything before it,
+// and the end is highlighted as the whole text at once (stretches within a line, across many
+// pieces, into the last paragraphs set at once, and one never closed).
+TEST(KivTextViewTest, AHostsMultiLineExpressionSearchesEachPieceNotTheWholeText)
+{
+    QString text;
+    qsizetype longestStretch = 0;
+    qsizetype opened = -1;
+    for (int i = 0; text.size() < 700000; ++i) {
+        if (i == 2000 || i == 14000 || (i > 3000 && i % 997 == 0)) {
+            if (opened < 0)
+                opened = text.size();
+            text += u"BEGIN "_s;
+        }
+        text += u"line %1 with a few words"_s.arg(i);
+        if (i % 997 == 0 && opened >= 0 && i > 3000) {
+            text += u" END"_s;
+            longestStretch = qMax(longestStretch, text.size() - opened);
+            opened = -1;
+        }
+        if (i == 2300) {
+            text += u" END"_s;
+            longestStretch = qMax(longestStretch, text.size() - opened);
+            opened = -1;
+        }
+        text += u"\n"_s;
+    }
+    // One more that opens before the last paragraphs and closes among them, one never closed.
+    text += u"BEGIN\n"_s + u"filler line\n"_s.repeated(100) + u"END\nBEGIN unclosed\n"_s + u"last\n"_s.repeated(20);
+    auto bold = std::make_shared<TextFormat>();
+    bold->isBold = true;
+    auto pattern = std::make_shared<CountingPattern>(u"BEGIN[\\s\\S]*?END"_s, bold);
+    KivTextView view;
+    view.setHighlightingPatterns({pattern});
+    view.setText(text);
+    ASSERT_TRUE(view.hasPendingSlices());
+    pattern->longestSearch = 0;
+    pattern->searches = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(!view.hasPendingSlices(), 120000);
+    EXPECT_GT(view.highlightingStatistics().pieces, 100);
+    EXPECT_GE(pattern->searches, view.highlightingStatistics().pieces);
+    // A piece of at most 4,000 characters, the last paragraphs (some 1,000) and the longest
+    // stretch open across it.
+    EXPECT_LE(pattern->longestSearch, 4000 + 2000 + longestStretch);
+    EXPECT_EQ(view.text(), text);
+    expectSameAsDetached(view);
+    EXPECT_EQ(view.attributesAt(text.indexOf(u"line 2100 "_s)).character.fontWeight(), QFont::Bold);
+    EXPECT_NE(view.attributesAt(text.indexOf(u"line 2400 "_s)).character.fontWeight(), QFont::Bold);
+    EXPECT_EQ(view.attributesAt(text.indexOf(u"filler line"_s)).character.fontWeight(), QFont::Bold);
+    EXPECT_NE(view.attributesAt(text.indexOf(u"unclosed"_s)).character.fontWeight(), QFont::Bold);
+}
+
+// Any text longer than what fits in a frame goes in in pieces, and ends as the same text set at
+// once would be: its text, its formats and its attachments (each standing for its own text),
+// also a text whose line ends are carriage returns and line feeds.
+TEST(KivTextViewTest, ATextLongerThanAFrameGoesInInPiecesAndEndsAsIfSetAtOnce)
+{
+    struct Case
+    {
+        const char *name;
+        int lines;
+        QString lineEnd;
+    };
+    const Case cases[] = {
+        {"just over a frame", 160, u"\n"_s},
+        {"100 KB", 3600, u"\n"_s},
+        {"line ends of another system", 800, u"\r\n"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        for (int i = 0; i < c.lines; ++i) {
+            text += (i % 7 == 0 ? u"- [ ] task %1 #00ff%2"_s.arg(i).arg(i % 100, 2, 10, QLatin1Char('0'))
+                                : u"line %1 with **bold** and `code`"_s.arg(i))
+                + c.lineEnd;
+        }
+        ASSERT_GT(text.size(), 4096);
+        QString read = text;
+        read.replace(u"\r\n"_s, u"\n"_s);
+        EditingTestSupport::EditingView view;
+        view.setMarkupMode(MarkupMode::GrayOut);
+        view.setText(text);
+        EXPECT_TRUE(view.hasPendingSlices());
+        EXPECT_LT(view.layoutText().size(), 4096);
+        EXPECT_EQ(view.text(), read);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.hasPendingSlices(), 60000);
+        EXPECT_GT(view.highlightingStatistics().pieces, 0);
+        EXPECT_TRUE(view.text() == read);
+        const AttributedString whole
+            = TextAttachmentTransformer::transformedValue(read, view.textAttachmentPatterns(), view.basicFont());
+        EXPECT_TRUE(view.layoutText() == whole.string());
+        const QString laidOut = view.layoutText();
+        QString fromDocument;
+        for (qsizetype i = 0; i < laidOut.size(); ++i) {
+            if (laidOut.at(i) == QChar::ObjectReplacementCharacter)
+                fromDocument += TextAttachments::sourceText(view.attachmentAt(i)).value_or(u"?"_s);
+            else
+                fromDocument += laidOut.at(i);
+        }
+        EXPECT_TRUE(fromDocument == read);
+        // Its formats, in a view of the same highlightings without attachments.
+        KivTextView formats;
+        formats.setHighlightingPatterns(view.highlightingPatterns());
+        formats.setMarkupMode(MarkupMode::GrayOut);
+        formats.setText(text);
+        EXPECT_TRUE(formats.hasPendingSlices());
+        QTRY_VERIFY_WITH_TIMEOUT(!formats.hasPendingSlices(), 60000);
+        expectSameAsDetached(formats);
+        EXPECT_FALSE(view.canUndo());
+        EXPECT_FALSE(view.document()->isModified());
+    }
+}
+
 // A very long text with carriage returns (a line end the document makes one paragraph break
 // of) reads back as such a text always did.
 TEST(KivTextViewTest, AVeryLongTextWithCarriageReturnsReadsBackAsBefore)
@@ -495,6 +646,9 @@ TEST(KivTextViewTest, ALongTextShowsAtOnceAndScrollsToItsCaretOnceLaidOutInSlice
     for (int i = 0; i < 20000; ++i)
         text += u"line %1 of a long text\n"_s.arg(i);
     view.setText(text);
+    // All of it in the document while hidden (it goes in in pieces otherwise, each laid out as
+    // it goes in once the view shows).
+    view.completeText();
     view.moveCaretToEnd();
     view.show();
     // Showing lays out what shows, not everything up to the caret at the end.
