@@ -8,6 +8,7 @@
 #include "framework/text/TextAttachment.h"
 #include "framework/text/TextAttributes.h"
 #include "framework/text/TextFormat.h"
+#include "platform/Async.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -77,9 +78,8 @@ void NoteTextController::setTextView(NoteTextView *view)
     // Colour codes become swatches and boxes check boxes; the note keeps their text.
     view->clearTextAttachmentPatterns();
     view->addTextAttachmentPattern(std::make_shared<ColorTextAttachmentPattern>());
-    const QPointer<NoteTextController> self(this);
-    view->addTextAttachmentPattern(std::make_shared<CheckmarkTextAttachmentPattern>(
-        [self]() -> KivTextView * { return self ? self->textView() : nullptr; }));
+    view->addTextAttachmentPattern(std::make_shared<CheckmarkTextAttachmentPattern>(platform::whileAlive(
+        this, [this]() -> KivTextView * { return textView(); }, []() -> KivTextView * { return nullptr; })));
     view->setKeepIndention(true);
     view->setMimeDataReceiverController(mimeDataReceiverController());
     connect(view, &KivTextView::textDidChange, this, &NoteTextController::viewTextDidChange);
