@@ -38,25 +38,11 @@ ReadResult read(const QString &path)
     return result;
 }
 
-Result<void> writeAtomically(const QString &path, const QByteArray &bytes, platform::DamagedFile *damaged)
-{
-    return writeAtomically(path, QList<QByteArray> {bytes}, damaged);
-}
+namespace {
 
-Result<void> writeAtomically(const QString &path, const QList<QByteArray> &parts, platform::DamagedFile *damaged)
+// What a write of the data file answered, logged and told as the store's failure to save.
+Result<void> reportedWrite(const QString &path, const Result<void> &written)
 {
-    // Parts given whole are written as they are, a null one as nothing.
-    return writeAtomically(path, parts.size(), [&parts](qsizetype index) {
-        return parts.at(index).isNull() ? QByteArray("") : parts.at(index);
-    }, damaged);
-}
-
-Result<void> writeAtomically(
-    const QString &path, qsizetype count, const std::function<QByteArray(qsizetype)> &part, platform::DamagedFile *damaged)
-{
-    // A failure to make the folder shows in the write.
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    Result<void> written = platform::writeDataFile(path, count, part, damaged);
     if (!written) {
         qCWarning(lcStore).noquote() << "Error while writing the file:" << path << written.error().localizedDescription();
         // Still cannotSaveDataToFile, with the reason the data file gave (a full disk, no
@@ -66,6 +52,22 @@ Result<void> writeAtomically(
             cannotSave.localizedDescription() + QLatin1Char(' ') + written.error().localizedDescription()));
     }
     return {};
+}
+
+} // namespace
+
+Result<void> writeAtomically(const QString &path, const QByteArray &bytes, platform::DamagedFile *damaged)
+{
+    // A failure to make the folder shows in the write.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return reportedWrite(path, platform::writeDataFile(path, bytes, damaged));
+}
+
+Result<void> writeAtomically(
+    const QString &path, qsizetype count, const std::function<QByteArray(qsizetype)> &part, platform::DamagedFile *damaged)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return reportedWrite(path, platform::writeDataFile(path, count, part, damaged));
 }
 
 quint64 textDigest(QByteArrayView text)

@@ -41,8 +41,6 @@ ReadResult read(const QString &path);
 // and a damaged file at the path is kept before it is written over, or not written over.
 // Logs a failure.
 Result<void> writeAtomically(const QString &path, const QByteArray &bytes, platform::DamagedFile *damaged = nullptr);
-Result<void> writeAtomically(
-    const QString &path, const QList<QByteArray> &parts, platform::DamagedFile *damaged = nullptr);
 // The same with parts made one at a time while the file is written (platform::writeDataFile()):
 // a null part stops the write, and the old file stays.
 Result<void> writeAtomically(const QString &path, qsizetype count, const std::function<QByteArray(qsizetype)> &part,

@@ -349,6 +349,12 @@ struct KivTextView::Private
     qsizetype loadingCaret = -1;
     int loadingCaretWaits = -1;
     bool isLoading() const { return !loadingAt.isNull(); }
+    // Work that a piece of the loading or of the conversion waits behind: a conversion, a change
+    // of colours or an edit step in progress, or a layout in slices of the shown view.
+    bool sliceWorkUnderWay() const
+    {
+        return converting || isUpdatingColors || stepDepth > 0 || (layoutNext >= 0 && q->isVisible());
+    }
     void stopLoading();
     // Where a piece from `from` ends: after the last line break within `most` characters (or
     // the first after them: a paragraph is never cut).
@@ -617,7 +623,7 @@ void KivTextView::Private::loadInBackground()
         return;
     // A layout in slices under way (the view showed a text that went in while it was hidden)
     // comes first: a piece inserted past it would be laid out with everything before it.
-    if (converting || isUpdatingColors || stepDepth > 0 || (layoutNext >= 0 && q->isVisible())) {
+    if (sliceWorkUnderWay()) {
         scheduleLoading();
         return;
     }
@@ -1058,7 +1064,7 @@ void KivTextView::Private::convertInBackground()
     conversionScheduled = false;
     if (conversionFrom.isNull())
         return;
-    if (converting || isUpdatingColors || stepDepth > 0 || (layoutNext >= 0 && q->isVisible())) {
+    if (sliceWorkUnderWay()) {
         scheduleConversion();
         return;
     }
