@@ -150,6 +150,14 @@ int main(int argc, char **argv)
         qputenv("TEST", "1");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No test reaches the network: the favicons of the example addresses that tests add (and
+    // of the programs they start, which inherit this) go to a proxy that refuses at once,
+    // without asking a name server, while the tests' own servers on this machine are reached
+    // directly.
+    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        qputenv(name, "http://127.0.0.1:9");
+    for (const char *name : {"no_proxy", "NO_PROXY"})
+        qputenv(name, "localhost,127.0.0.1,::1");
 
     // Programs of the libraries below the windows (model, resources, framework without
     // widgets) run under a QGuiApplication: nothing there may need a widget.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QWidget>
@@ -34,6 +35,32 @@ ToastTimings lasting()
     return ToastTimings {.displayDuration = 60s, .replacementDelay = 20ms, .showAnimation = 1ms, .fastHideAnimation = 1ms};
 }
 
+// Notes whether a toast's view was shown at the top of its host, from the moment it is made.
+class RestWatch : public QObject
+{
+public:
+    explicit RestWatch(QWidget *view)
+        : m_view(view)
+    {
+        view->installEventFilter(this);
+        note();
+    }
+    bool cameToRest() const { return m_cameToRest; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view && (event->type() == QEvent::Move || event->type() == QEvent::Show))
+            note();
+        return false;
+    }
+
+private:
+    void note() { m_cameToRest = m_cameToRest || (m_view->isVisible() && m_view->geometry().top() == 0); }
+    QWidget *m_view;
+    bool m_cameToRest = false;
+};
+
 class Toasts : public testing::Test
 {
 protected:
@@ -59,11 +86,13 @@ TEST_F(Toasts, ShowsARequestedToastAndHidesItAfterTheDisplayTime)
     EXPECT_TRUE(host->isToastVisible());
     EXPECT_EQ(host->toastView()->messageText(), QStringLiteral("Copied 3 links"));
     EXPECT_EQ(host->currentPosition(), ToastPosition::Top);
-    // At rest at the top once it has come in.
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return host->toastView()->isVisible() && host->toastView()->geometry().top() == 0; }));
-
-    ASSERT_TRUE(hidden.wait(int(testing_support::patience.count())));
+    // At rest at the top once it has come in, which it may have left again by the time a
+    // loaded machine looks: noted as it moves.
+    RestWatch rest(host->toastView());
+    if (hidden.isEmpty()) {
+        ASSERT_TRUE(hidden.wait(int(testing_support::patience.count())));
+    }
+    EXPECT_TRUE(rest.cameToRest());
     EXPECT_FALSE(host->isToastVisible());
     EXPECT_FALSE(host->toastView()->isVisible());
 }
