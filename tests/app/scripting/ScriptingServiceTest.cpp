@@ -830,6 +830,28 @@ TEST_F(ScriptingFixture, PackedSearchRowsFollowEveryKindOfChange)
     }
 }
 
+TEST_F(ScriptingFixture, PackedRowsOfThousandsOfResourcesAreSearchRowsRows)
+{
+    // Enough resources that their rows are written in several pieces side by side, and matched
+    // in an order far from the one they lie in: every row must still come once, best first.
+    for (int w = 0; w < 40; ++w) {
+        QList<WorkspaceElementPointer> elements;
+        for (int r = 0; r < 60; ++r) {
+            elements.append(testResource(QStringLiteral("many-%1-%2").arg(w).arg(r),
+                QStringLiteral("Item %1 of %2 \u00e9").arg((r * 37 + w) % 100).arg(w), QString()));
+        }
+        auto workspace = Workspace::create(QStringLiteral("Many %1").arg(w));
+        workspace->setElements(elements);
+        store->insert(workspace, store->workspaces().size());
+    }
+    for (const QString &query : {QStringLiteral("item"), QStringLiteral("item 7"), QStringLiteral("of 3")}) {
+        const QStringList expected = structureRows(command(QStringLiteral("SearchRows"), {query, false}));
+        ASSERT_GT(expected.size(), 1000) << query.toStdString();
+        EXPECT_EQ(packedRows(command(QStringLiteral("SearchRowsPacked"), {query, false})), expected) << query.toStdString();
+        EXPECT_EQ(sharedRows(command(QStringLiteral("SearchRowsShared"), {query, false})), expected) << query.toStdString();
+    }
+}
+
 TEST_F(ScriptingFixture, SearchRowsAgreeWithTheSearchCommands)
 {
     // Texts of every width in UTF-8, and an unpaired surrogate, in a workspace and its resource.
