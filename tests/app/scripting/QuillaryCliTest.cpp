@@ -482,7 +482,7 @@ TEST_F(CliSearchAnswers, AnswersThatCannotBeReadAreRefused)
     for (int text = 0; text < 4; ++text)
         firstRow += 4 + qsizetype(qFromLittleEndian<quint32>(rows.constData() + firstRow));
     const QByteArray notUtf8
-        = packedText("w-1") + packedText("workspace") + packedText("Bad \xff text") + packedText("");
+        = packedText("w-1") + packedText("workspace") + packedText("Plain words then \xff, not UTF-8") + packedText("");
     struct Case
     {
         const char *name;
