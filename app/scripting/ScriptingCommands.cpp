@@ -11,6 +11,8 @@
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "app/scripting/Logging.h"
 #include "app/scripting/ScriptingError.h"
+#include "framework/foundation/FuzzyMatcher.h"
+#include "platform/Dispatch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,9 +20,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
+#include <latch>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -184,46 +190,84 @@ namespace {
 
 // How many rows ahead of the one being written its objects are asked of the memory.
 constexpr std::size_t prefetchDistance = 16;
+// The rows of packedRows() that one thread writes at a time.
+constexpr std::size_t rowsPerPiece = 512;
 
-// Appends a text of packedRows(): its length, then its UTF-8.
-void appendPacked(QByteArray &bytes, QStringEncoder &encoder, QStringView text)
+// Writes the texts of packedRows(), each its length and its UTF-8, into bytes of its own. Room
+// is made once a row for its texts at their longest, and a text of ASCII (nearly every name and
+// identifier) is narrowed in place: a resize, an encoder call and a truncation for each text
+// cost more than the rest of its row.
+class PackedWriter
 {
-    const qsizetype at = bytes.size();
-    bytes.resize(at + 4 + encoder.requiredSpace(text.size()));
-    char *const start = bytes.data() + at + 4;
-    char *end = encoder.appendToBuffer(start, text);
-    if (encoder.hasError()) {
-        // An unpaired surrogate: written as QString::toUtf8 writes it, as the texts of
-        // SearchRows have it.
-        encoder.resetState();
-        const QByteArray utf8 = text.toUtf8();
-        end = std::copy(utf8.cbegin(), utf8.cend(), start);
+public:
+    explicit PackedWriter(qsizetype expected) { m_bytes.resize(std::max<qsizetype>(expected, 64)); }
+
+    // Room for a row whose texts hold these many UTF-16 units (three bytes each at most).
+    void reserveRow(qsizetype units)
+    {
+        const qsizetype needed = m_used + 4 * 4 + 3 * units;
+        if (needed > m_bytes.size())
+            m_bytes.resize(std::max(needed, 2 * m_bytes.size()));
     }
-    const auto length = quint32(end - start);
-    qToLittleEndian(length, bytes.data() + at);
-    bytes.truncate(end - bytes.constData());
-}
+    void append(QStringView text)
+    {
+        char *const start = m_bytes.data() + m_used + 4;
+        const char16_t *const units = text.utf16();
+        const qsizetype size = text.size();
+        qsizetype ascii = 0;
+        while (ascii < size && units[ascii] < 0x80) {
+            start[ascii] = char(units[ascii]);
+            ++ascii;
+        }
+        char *end = start + ascii;
+        if (ascii < size) {
+            end = m_encoder.appendToBuffer(end, text.sliced(ascii));
+            if (m_encoder.hasError()) {
+                // An unpaired surrogate: written as QString::toUtf8 writes it, as the texts of
+                // SearchRows have it.
+                m_encoder.resetState();
+                const QByteArray utf8 = text.toUtf8();
+                end = std::copy(utf8.cbegin(), utf8.cend(), start);
+            }
+        }
+        qToLittleEndian(quint32(end - start), start - 4);
+        m_used = end - m_bytes.constData();
+    }
+    qsizetype size() const { return m_used; }
+    const char *data() const { return m_bytes.constData(); }
+    QByteArray take()
+    {
+        m_bytes.truncate(m_used);
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_used = 0;
+    QStringEncoder m_encoder {QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+};
 
 } // namespace
 
 QByteArray ScriptingSearchResults::packedRows() const
 {
-    QByteArray bytes;
     if (!snapshot)
-        return bytes;
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        return {};
     static const QString workspaceKind = QStringLiteral("workspace");
     static const QString resourceKind = QStringLiteral("resource");
-    bytes.reserve(qsizetype(size()) * 96);
+    PackedWriter writer(qsizetype(size()) * 96);
     for (const qsizetype index : workspaces) {
         const Workspace &workspace = *snapshot->workspaces.at(index);
-        appendPacked(bytes, encoder, workspace.id());
-        appendPacked(bytes, encoder, workspaceKind);
-        appendPacked(bytes, encoder, workspace.name());
-        appendPacked(bytes, encoder, QString());
+        const QString id = workspace.id();
+        const QString name = workspace.name();
+        writer.reserveRow(id.size() + workspaceKind.size() + name.size());
+        writer.append(id);
+        writer.append(workspaceKind);
+        writer.append(name);
+        writer.append(QStringView());
     }
     if (resources.empty())
-        return bytes;
+        return writer.take();
     // The results come best first, which scatters them over the store: taken in that order,
     // each row waited for its resource, its texts and its workspace one after the other from
     // all over the heap (about a microsecond a row). They are written in the order of the
@@ -233,32 +277,90 @@ QByteArray ScriptingSearchResults::packedRows() const
     for (std::size_t rank = 0; rank < resources.size(); ++rank)
         byPosition[rank] = {resources[rank], rank};
     std::sort(byPosition.begin(), byPosition.end());
-    QByteArray written;
-    written.reserve(qsizetype(resources.size()) * 96);
-    // Where each row, by rank, begins in `written`; it ends where the next row written begins.
-    std::vector<std::pair<qsizetype, qsizetype>> spans(resources.size());
-    const QList<ActionPointer> &actions = snapshot->actions;
-    const QList<WorkspacePointer> &owners = snapshot->actionWorkspaces;
-    for (std::size_t at = 0; at < byPosition.size(); ++at) {
-        if (at + prefetchDistance < byPosition.size()) {
-            const qsizetype ahead = byPosition[at + prefetchDistance].first;
-            const auto *object = reinterpret_cast<const char *>(actions.at(ahead).get());
-            __builtin_prefetch(object);
-            __builtin_prefetch(object + 64);
-            __builtin_prefetch(owners.at(ahead).get());
+    // Even in that order most of a row's time is the wait for its texts (each copy of a text
+    // waits for its header), and one thread waits for one at a time: the rows are written in
+    // pieces, by the caller and the matcher's threads side by side, each into bytes of its
+    // own. The caller waits only for pieces already claimed, as the matcher's search does; the
+    // objects are changed on this thread alone, which is here until the last piece is written.
+    struct Span
+    {
+        std::uint32_t piece = 0;
+        std::uint32_t length = 0;
+        qsizetype begin = 0;
+    };
+    struct Pieces
+    {
+        const std::vector<std::pair<qsizetype, std::size_t>> *byPosition = nullptr;
+        const QList<ActionPointer> *actions = nullptr;
+        const QList<WorkspacePointer> *owners = nullptr;
+        std::size_t count = 0;
+        std::vector<std::optional<PackedWriter>> written;
+        // Where each row, by rank, was written.
+        std::vector<Span> spans;
+        std::atomic<std::size_t> next {0};
+        std::latch done;
+        explicit Pieces(std::size_t pieceCount)
+            : count(pieceCount)
+            , written(pieceCount)
+            , done(std::ptrdiff_t(pieceCount))
+        { }
+        void work()
+        {
+            for (std::size_t piece = next++; piece < count; piece = next++) {
+                write(piece);
+                done.count_down();
+            }
         }
-        const auto [index, rank] = byPosition[at];
-        const Action &resource = *actions.at(index);
-        const WorkspacePointer &owner = owners.at(index);
-        const qsizetype begin = written.size();
-        appendPacked(written, encoder, resource.id());
-        appendPacked(written, encoder, resourceKind);
-        appendPacked(written, encoder, resource.name());
-        appendPacked(written, encoder, owner ? owner->name() : QString());
-        spans[rank] = {begin, written.size() - begin};
-    }
-    for (const auto &[begin, length] : spans)
-        bytes.append(written.constData() + begin, length);
+        void write(std::size_t piece)
+        {
+            const std::size_t first = piece * rowsPerPiece;
+            const std::size_t end = std::min(byPosition->size(), first + rowsPerPiece);
+            PackedWriter &writer = written[piece].emplace(qsizetype(end - first) * 96);
+            for (std::size_t at = first; at < end; ++at) {
+                if (at + prefetchDistance < end) {
+                    const qsizetype ahead = (*byPosition)[at + prefetchDistance].first;
+                    const auto *object = reinterpret_cast<const char *>(actions->at(ahead).get());
+                    __builtin_prefetch(object);
+                    __builtin_prefetch(object + 64);
+                    __builtin_prefetch(owners->at(ahead).get());
+                }
+                const auto [index, rank] = (*byPosition)[at];
+                const Action &resource = *actions->at(index);
+                const WorkspacePointer &owner = owners->at(index);
+                const QString id = resource.id();
+                const QString name = resource.name();
+                const QString details = owner ? owner->name() : QString();
+                const qsizetype begin = writer.size();
+                writer.reserveRow(id.size() + resourceKind.size() + name.size() + details.size());
+                writer.append(id);
+                writer.append(resourceKind);
+                writer.append(name);
+                writer.append(details);
+                spans[rank] = {std::uint32_t(piece), std::uint32_t(writer.size() - begin), begin};
+            }
+        }
+    };
+    const std::size_t pieceCount = (byPosition.size() + rowsPerPiece - 1) / rowsPerPiece;
+    const auto pieces = std::make_shared<Pieces>(pieceCount);
+    pieces->byPosition = &byPosition;
+    pieces->actions = &snapshot->actions;
+    pieces->owners = &snapshot->actionWorkspaces;
+    pieces->spans.resize(byPosition.size());
+    QThreadPool &pool = FuzzyMatcher::searchThreads();
+    const std::size_t helpers = std::min(pieceCount - 1, std::size_t(pool.maxThreadCount()));
+    // A helper that starts after the last piece was claimed finds nothing to do and touches
+    // only what it holds.
+    for (std::size_t h = 0; h < helpers; ++h)
+        platform::startOnPool(pool, [pieces] { pieces->work(); });
+    pieces->work();
+    pieces->done.wait();
+    QByteArray bytes = writer.take();
+    qsizetype total = bytes.size();
+    for (const std::optional<PackedWriter> &piece : pieces->written)
+        total += piece->size();
+    bytes.reserve(total);
+    for (const Span &span : pieces->spans)
+        bytes.append(pieces->written[span.piece]->data() + span.begin, span.length);
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include "app/scripting/AdaptorCall.h"
 #include "app/scripting/ScriptingCreation.h"
 #include "app/scripting/ScriptingServicePrivate.h"
+#include "app/scripting/SealedMemory.h"
 
 #include "Scripting1Adaptor.h"
 #include "ScriptingInterfacesXml.h"
@@ -207,6 +208,30 @@ QByteArray ScriptingRoot::SearchRowsPacked(const QString &query, bool workspaces
     request->setDelayedReply();
     d.paced(request, [this, request, query, workspacesOnly] {
         request->reply(QVariant((workspacesOnly ? d.m_commands.findWorkspaces(query) : d.m_commands.find(query)).packedRows()));
+    });
+    return {};
+}
+
+QDBusUnixFileDescriptor ScriptingRoot::SearchRowsShared(const QString &query, bool workspacesOnly, qulonglong &)
+{
+    const RequestPointer request = m_call;
+    request->setDelayedReply();
+    d.paced(request, [this, request, query, workspacesOnly] {
+        // Without descriptors on the bus the caller asks for the bytes themselves.
+        if (!(request->connection().connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing)) {
+            request->fail(QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
+                QStringLiteral("This connection passes no file descriptors: ask SearchRowsPacked"));
+            return;
+        }
+        const QByteArray rows
+            = (workspacesOnly ? d.m_commands.findWorkspaces(query) : d.m_commands.find(query)).packedRows();
+        const QDBusUnixFileDescriptor memory = sealedMemory(rows);
+        if (!memory.isValid()) {
+            request->fail(QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
+                QStringLiteral("No sealed memory for the rows: ask SearchRowsPacked"));
+            return;
+        }
+        request->reply(QVariantList {QVariant::fromValue(memory), QVariant::fromValue(qulonglong(rows.size()))});
     });
     return {};
 }

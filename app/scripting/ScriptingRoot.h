@@ -4,6 +4,7 @@
 #include "app/scripting/ScriptingService.h"
 
 #include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -47,6 +48,7 @@ public:
     StringMapList Search(const QString &query);
     SearchRowsAnswer SearchRows(const QString &query, bool workspacesOnly);
     QByteArray SearchRowsPacked(const QString &query, bool workspacesOnly);
+    QDBusUnixFileDescriptor SearchRowsShared(const QString &query, bool workspacesOnly, qulonglong &length);
     QString GetConfiguration(const QString &resourceId);
     bool SetConfiguration(const QString &resourceId, const QString &configuration);
     QString GetGlobalConfiguration(const QString &bundleId);

@@ -66,7 +66,8 @@ bool isLargeAnswer(const QDBusMessage &message)
 {
     static const QSet<QString> large {QStringLiteral("GetManagedObjects"), QStringLiteral("ListWorkspaces"),
         QStringLiteral("ListWorkspaceRows"), QStringLiteral("SearchForWorkspaces"), QStringLiteral("Search"),
-        QStringLiteral("SearchRows"), QStringLiteral("SearchRowsPacked")};
+        QStringLiteral("SearchRows"), QStringLiteral("SearchRowsPacked"),
+        QStringLiteral("SearchRowsShared")};
     if (message.member() == QLatin1String("Introspect"))
         return message.path() != ScriptingService::rootPath();
     return message.path() == ScriptingService::rootPath() && large.contains(message.member());

@@ -13,6 +13,8 @@
 //   ListWorkspaceRowsCall, SearchRowsCall: the calls behind the two commands, asked from another
 //     connection of this process: the service's part and the bus, without a program's start.
 //   ListWorkspacesCall, SearchCall: the same answers as lists of dictionaries (aa{sv}, aa{ss}).
+//   SearchRowsPackedCall, SearchRowsSharedCall: the 5,000 rows of CliSearchJsonRows/3 as one
+//     byte array in the message, and in sealed memory whose descriptor the answer carries.
 //   GetManagedObjects: the whole tree (51,000 objects with their properties) asked of the
 //     service from another connection, until the answer is in.
 //   PingBehindGetManagedObjects: a Ping sent right behind GetManagedObjects, until its answer is
@@ -620,6 +622,18 @@ void SearchRowsCall(benchmark::State &state)
         {QStringLiteral("client 421"), false});
 }
 
+void SearchRowsPackedCall(benchmark::State &state)
+{
+    timedCalls(state, QStringLiteral("com.kivora.Quillary.Scripting1"), QStringLiteral("SearchRowsPacked"),
+        {QString::fromLatin1(sizedQueries[3].query), false});
+}
+
+void SearchRowsSharedCall(benchmark::State &state)
+{
+    timedCalls(state, QStringLiteral("com.kivora.Quillary.Scripting1"), QStringLiteral("SearchRowsShared"),
+        {QString::fromLatin1(sizedQueries[3].query), false});
+}
+
 void ListWorkspacesCall(benchmark::State &state)
 {
     timedCalls(state, QStringLiteral("com.kivora.Quillary.Scripting1"), QStringLiteral("ListWorkspaces"), {false});
@@ -638,6 +652,8 @@ BENCHMARK(CliListJson)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(
 BENCHMARK(CliSearchJson)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ListWorkspaceRowsCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SearchRowsCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SearchRowsPackedCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SearchRowsSharedCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ListWorkspacesCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SearchCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(TreeMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

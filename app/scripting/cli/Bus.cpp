@@ -1,13 +1,20 @@
 #include "app/scripting/cli/Bus.h"
+
 #include "app/scripting/ObjectPathLabelUtf8.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -178,6 +185,61 @@ int reportError(const Reply &reply)
 bool isUnknownMethod(const Reply &reply)
 {
     return reply.isError() && reply.errorName() == "org.freedesktop.DBus.Error.UnknownMethod";
+}
+
+bool isNotSupported(const Reply &reply)
+{
+    return reply.isError() && reply.errorName() == "org.freedesktop.DBus.Error.NotSupported";
+}
+
+int refuseAnswer(std::string_view why)
+{
+    err("quillary-cli: Quillary's answer could not be read: " + std::string(why) + "\n");
+    return notDone;
+}
+
+SealedMemory::~SealedMemory()
+{
+    if (m_data)
+        munmap(m_data, m_length);
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool SealedMemory::map(int fd, std::uint64_t length, std::string &problem)
+{
+    m_fd = fd;
+    if (fd < 0) {
+        problem = "no memory was passed";
+        return false;
+    }
+    constexpr int needed = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW;
+    const int seals = fcntl(fd, F_GET_SEALS);
+    if (seals < 0 || (seals & needed) != needed) {
+        problem = "the memory passed is not sealed against changes";
+        return false;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0
+        || std::uint64_t(status.st_size) != length) {
+        problem = "the memory passed is not of the length given";
+        return false;
+    }
+    if (length == 0)
+        return true;
+    if (length > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max())) {
+        problem = "the memory passed is too large";
+        return false;
+    }
+    // Its pages at once, rather than a fault for each as the rows are read.
+    void *data = mmap(nullptr, std::size_t(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (data == MAP_FAILED) {
+        problem = "the memory passed could not be mapped";
+        return false;
+    }
+    m_data = data;
+    m_length = std::size_t(length);
+    return true;
 }
 
 std::string_view readString(DBusMessageIter *iter)

@@ -156,6 +156,8 @@ public:
     }
 
     bool isConnected() const { return m_bus && dbus_connection_get_is_connected(m_bus); }
+    // Whether answers may carry file descriptors (the bus and this connection agreed on it).
+    bool passesFileDescriptors() const { return m_bus && dbus_connection_can_send_type(m_bus, DBUS_TYPE_UNIX_FD); }
 
     Reply call(const std::string &path, const char *interface, const char *method,
         const std::vector<Argument> &arguments = {}) const
@@ -223,6 +225,36 @@ bool isNotRunning(const Reply &reply);
 int reportError(const Reply &reply);
 
 bool isUnknownMethod(const Reply &reply);
+
+// The error Quillary answers for a way of answering it cannot take (SearchRowsShared without
+// sealed memory): the caller asks the older way.
+bool isNotSupported(const Reply &reply);
+
+// An answer the client cannot read (bytes not laid out as the method says, memory not sealed):
+// said on standard error, with the exit status of a command that did not happen.
+int refuseAnswer(std::string_view why);
+
+// The memory a file descriptor of an answer holds, mapped read-only: only memory sealed against
+// writing, growing and shrinking (a memfd the sender sealed), of the length the answer gives,
+// so that the bytes read are the bytes checked and no page of it can be cut away while it is
+// read. Takes the descriptor.
+class SealedMemory
+{
+public:
+    SealedMemory() = default;
+    SealedMemory(const SealedMemory &) = delete;
+    SealedMemory &operator=(const SealedMemory &) = delete;
+    ~SealedMemory();
+
+    // Maps the descriptor's memory; false, with the reason, when it is not memory as above.
+    bool map(int fd, std::uint64_t length, std::string &problem);
+    std::string_view bytes() const { return {static_cast<const char *>(m_data), m_length}; }
+
+private:
+    int m_fd = -1;
+    void *m_data = nullptr;
+    std::size_t m_length = 0;
+};
 
 // Text inside the message, valid while its reply is.
 std::string_view readString(DBusMessageIter *iter);

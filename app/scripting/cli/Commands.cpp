@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -172,20 +173,25 @@ std::vector<SearchRow> searchRows(const Reply &reply, WireBytes &bytes)
     return rows;
 }
 
-// The rows of SearchRowsPacked, read in place: for each row four texts, each a 32-bit
-// little-endian length and that many bytes. None when the bytes are not laid out so, or a text
-// is not UTF-8 (libdbus checks the texts of a(ssss), not those of a byte array).
-std::optional<std::vector<SearchRow>> packedSearchRows(const Reply &reply)
+// Whether the text is UTF-8, eight bytes at a time while they are ASCII (nearly every name and
+// identifier is): a check byte by byte of every text cost more than reading the rows.
+bool isUtf8(std::string_view text)
 {
-    DBusMessageIter iter;
-    if (reply.signature() != "ay" || !reply.begin(&iter))
-        return std::nullopt;
-    DBusMessageIter array;
-    dbus_message_iter_recurse(&iter, &array);
-    const unsigned char *bytes = nullptr;
-    int length = 0;
-    dbus_message_iter_get_fixed_array(&array, &bytes, &length);
-    const std::string_view packed(reinterpret_cast<const char *>(bytes), bytes ? std::size_t(length) : 0);
+    std::size_t at = 0;
+    for (; text.size() - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
+    return Utf8::isValid(text.substr(at));
+}
+
+// The rows of SearchRowsPacked's layout, read in place: for each row four texts, each a 32-bit
+// little-endian length and that many bytes. None when the bytes are not laid out so, or a text
+// is not UTF-8 (libdbus checks the texts of a(ssss), not those of a byte array or of memory).
+std::optional<std::vector<SearchRow>> packedSearchRows(std::string_view packed)
+{
     std::vector<SearchRow> rows;
     // A row is at least 16 bytes; those of a store are nearer 80.
     rows.reserve(packed.size() / 48);
@@ -201,7 +207,7 @@ std::optional<std::vector<SearchRow>> packedSearchRows(const Reply &reply)
             return false;
         into = packed.substr(at, textLength);
         at += textLength;
-        return Utf8::isValid(into);
+        return isUtf8(into);
     };
     while (at < packed.size()) {
         SearchRow row;
@@ -210,6 +216,37 @@ std::optional<std::vector<SearchRow>> packedSearchRows(const Reply &reply)
         rows.push_back(row);
     }
     return rows;
+}
+
+// The bytes of SearchRowsPacked's answer, ay, in the message; none when it is not one.
+std::optional<std::string_view> packedBytes(const Reply &reply)
+{
+    DBusMessageIter iter;
+    if (reply.signature() != "ay" || !reply.begin(&iter))
+        return std::nullopt;
+    DBusMessageIter array;
+    dbus_message_iter_recurse(&iter, &array);
+    const unsigned char *bytes = nullptr;
+    int length = 0;
+    dbus_message_iter_get_fixed_array(&array, &bytes, &length);
+    return std::string_view(reinterpret_cast<const char *>(bytes), bytes ? std::size_t(length) : 0);
+}
+
+// The memory of SearchRowsShared's answer, (ht): the descriptor and its length.
+bool mapSharedRows(const Reply &reply, SealedMemory &memory, std::string &problem)
+{
+    DBusMessageIter iter;
+    if (reply.signature() != "ht" || !reply.begin(&iter)) {
+        problem = "not a file descriptor and a length";
+        return false;
+    }
+    // libdbus hands out a descriptor of the caller's own, which the memory then closes.
+    int fd = -1;
+    dbus_message_iter_get_basic(&iter, &fd);
+    dbus_message_iter_next(&iter);
+    dbus_uint64_t length = 0;
+    dbus_message_iter_get_basic(&iter, &length);
+    return memory.map(fd, length, problem);
 }
 
 // The same from Search or SearchForWorkspaces, aa{ss}, the answer of an older Quillary.
@@ -238,25 +275,41 @@ int search(const Client &client, const Parsed &parsed)
     const bool json = parsed.has("--json");
     const bool workspacesOnly = parsed.has("--workspaces");
     const std::string &query = parsed.arguments.front();
-    // The rows packed in one byte array, else (an older Quillary, or bytes not as laid out)
-    // the rows as structures, else (older still) as dictionaries.
-    Reply reply = client.call(std::string(root), scripting, "SearchRowsPacked", {{query}, {workspacesOnly}});
+    const std::vector<Argument> arguments {{query}, {workspacesOnly}};
+    // The rows in sealed memory whose descriptor the answer carries (the bus passes a few bytes
+    // rather than the rows), else in one byte array, else (an older Quillary) as structures,
+    // else (older still) as dictionaries. Rows that cannot be read are refused, not asked again.
+    Reply reply(nullptr, "org.freedesktop.DBus.Error.NotSupported", "");
+    if (client.passesFileDescriptors())
+        reply = client.call(std::string(root), scripting, "SearchRowsShared", arguments);
+    SealedMemory memory;
+    std::optional<std::string_view> bytes;
+    if (!reply.isError()) {
+        std::string problem;
+        if (!mapSharedRows(reply, memory, problem))
+            return refuseAnswer(problem);
+        bytes = memory.bytes();
+    } else if (isUnknownMethod(reply) || isNotSupported(reply)) {
+        reply = client.call(std::string(root), scripting, "SearchRowsPacked", arguments);
+        if (!reply.isError() && !(bytes = packedBytes(reply)))
+            return refuseAnswer("not a byte array");
+    }
     std::optional<std::vector<SearchRow>> packed;
-    if (!reply.isError() && !(packed = packedSearchRows(reply)))
-        reply = Reply(nullptr, "org.freedesktop.DBus.Error.UnknownMethod", "");
+    if (bytes && !(packed = packedSearchRows(*bytes)))
+        return refuseAnswer("the rows are not laid out as lengths and UTF-8 texts");
     bool dictionaries = false;
-    if (isUnknownMethod(reply)) {
-        reply = client.call(std::string(root), scripting, "SearchRows", {{query}, {workspacesOnly}});
+    if (!packed && isUnknownMethod(reply)) {
+        reply = client.call(std::string(root), scripting, "SearchRows", arguments);
         dictionaries = isUnknownMethod(reply);
     }
     if (dictionaries)
         reply = client.call(std::string(root), scripting, workspacesOnly ? "SearchForWorkspaces" : "Search", {{query}});
-    if (reply.isError())
+    if (!packed && reply.isError())
         return reportError(reply);
-    WireBytes bytes;
+    WireBytes wire;
     const std::vector<SearchRow> rows = packed ? std::move(*packed)
-        : dictionaries                      ? searchRowsFromDictionaries(reply)
-                                            : searchRows(reply, bytes);
+        : dictionaries                         ? searchRowsFromDictionaries(reply)
+                                               : searchRows(reply, wire);
     if (json) {
         // Keys in the order a JSON document sorts them.
         JsonListWriter writer(rows.size());

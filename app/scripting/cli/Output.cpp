@@ -55,47 +55,60 @@ std::string formatNumber(double value)
     return result;
 }
 
-void appendJsonString(std::string &out, std::string_view text)
+char *writeJsonString(char *out, std::string_view text)
 {
     static const char hex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    *out++ = '"';
+    const char *from = text.data();
+    const char *const end = from + text.size();
+    while (from < end) {
         // Eight plain bytes at a time: none below 0x20, no quote, no backslash (the bytes'
         // high bits set by UTF-8 are plain too).
-        while (text.size() - i >= 8) {
+        while (end - from >= 8) {
             std::uint64_t word;
-            std::memcpy(&word, text.data() + i, 8);
+            std::memcpy(&word, from, 8);
             constexpr std::uint64_t ones = 0x0101010101010101ULL;
             constexpr std::uint64_t highs = 0x8080808080808080ULL;
             const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
             if (((word - ones * 0x20) & ~word & highs) || hasZero(word ^ (ones * '"')) || hasZero(word ^ (ones * '\\')))
                 break;
-            i += 8;
+            std::memcpy(out, from, 8);
+            out += 8;
+            from += 8;
         }
-        if (i >= text.size())
+        if (from >= end)
             break;
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
+        const auto c = static_cast<unsigned char>(*from++);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            *out++ = char(c);
             continue;
-        out.append(text.substr(plain, i - plain));
-        plain = i + 1;
+        }
+        *out++ = '\\';
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"': *out++ = '"'; break;
+        case '\\': *out++ = '\\'; break;
+        case '\b': *out++ = 'b'; break;
+        case '\f': *out++ = 'f'; break;
+        case '\n': *out++ = 'n'; break;
+        case '\r': *out++ = 'r'; break;
+        case '\t': *out++ = 't'; break;
         default:
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0xf];
+            *out++ = 'u';
+            *out++ = '0';
+            *out++ = '0';
+            *out++ = hex[c >> 4];
+            *out++ = hex[c & 0xf];
         }
     }
-    out.append(text.substr(plain));
-    out += '"';
+    *out++ = '"';
+    return out;
+}
+
+void appendJsonString(std::string &out, std::string_view text)
+{
+    const std::size_t at = out.size();
+    out.resize(at + jsonStringRoom(text.size()));
+    out.resize(std::size_t(writeJsonString(out.data() + at, text) - out.data()));
 }
 
 std::string describeObjectPaths(DBusMessageIter *array)

@@ -3,7 +3,7 @@
 // Results go to standard output (JSON where asked), messages to standard error.
 //
 // Exit status: 0 done; 1 the command did not happen (a start that was declined, a value that was
-// refused); 2 the workspace or resource was not found; 3 Quillary is not running; 4 Quillary did
+// refused, an answer that could not be read); 2 the workspace or resource was not found; 3 Quillary is not running; 4 Quillary did
 // not answer in time (--timeout, 25 seconds unless given); 64 wrong usage.
 //
 // It links libdbus and the C++ library only. Scripts run it once per command, so its start is

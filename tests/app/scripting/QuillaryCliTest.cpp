@@ -1,10 +1,23 @@
 #include "tests/app/scripting/ScriptingTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include "app/scripting/ScriptingCommands.h"
+
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVirtualObject>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QGuiApplication>
+#include <QTemporaryFile>
 #include <QWidget>
+#include <QtEndian>
+
+#include <functional>
+#include <map>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace scripting_test;
 
@@ -310,4 +323,207 @@ TEST_F(ScriptingFixture, CliWritesValuesInTheirTypesAndReadsThemBack)
     QStringList sorted = lines;
     sorted.sort();
     EXPECT_EQ(lines, sorted);
+}
+
+namespace {
+
+// A peer that owns Quillary's name in place of the service and answers the search methods as
+// a test sets them: each method answers its reply, or UnknownMethod when it has none (an older
+// Quillary).
+class SearchStandIn : public QDBusVirtualObject
+{
+public:
+    std::map<QString, std::function<QDBusMessage(const QDBusMessage &)>> answers;
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        const auto answer = answers.find(message.member());
+        connection.send(answer == answers.end()
+                ? message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), message.member())
+                : answer->second(message));
+        return true;
+    }
+};
+
+// A memfd holding the bytes, with the seals asked for.
+QDBusUnixFileDescriptor memoryFile(const QByteArray &bytes, int seals)
+{
+    const int fd = memfd_create("cli-test", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    QDBusUnixFileDescriptor descriptor;
+    descriptor.giveFileDescriptor(fd);
+    if (::write(fd, bytes.constData(), std::size_t(bytes.size())) != bytes.size()
+        || (seals && fcntl(fd, F_ADD_SEALS, seals) != 0))
+        return {};
+    return descriptor;
+}
+
+QByteArray packedText(const QByteArray &text)
+{
+    QByteArray length(4, '\0');
+    qToLittleEndian(quint32(text.size()), length.data());
+    return length + text;
+}
+
+} // namespace
+
+// The rows of a search reach the same output whichever way Quillary answers them: in sealed
+// memory, packed in the message, as dictionaries (an older Quillary). Answers that cannot be
+// read are refused, never printed in part or asked again.
+class CliSearchAnswers : public ScriptingFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptingFixture::SetUp();
+        // Enough rows of both kinds that every answer is several pages.
+        for (int n = 0; n < 600; ++n) {
+            auto bulk = Workspace::create(QStringLiteral("Bulk \"%1\" \u00e9").arg(n));
+            bulk->setElements({testResource(
+                QStringLiteral("bulk-%1").arg(n), QStringLiteral("Bulk item %1 \u2713").arg(n), QString())});
+            store->insert(bulk, store->workspaces().size());
+        }
+    }
+
+    // Takes Quillary's name over from the service (whose objects stay) for the stand-in.
+    void standIn()
+    {
+        ASSERT_TRUE(client->registerVirtualObject(root, &stand));
+        ASSERT_TRUE(QDBusConnection::sessionBus().unregisterService(ScriptingService::serviceName()));
+        ASSERT_TRUE(client->registerService(ScriptingService::serviceName()));
+    }
+
+    // The service's own answers, for the stand-in to give.
+    QByteArray packed(const QDBusMessage &call) const
+    {
+        const QString query = call.arguments().value(0).toString();
+        const bool workspacesOnly = call.arguments().value(1).toBool();
+        return (workspacesOnly ? service->commands().findWorkspaces(query) : service->commands().find(query))
+            .packedRows();
+    }
+    QDBusMessage dictionaries(const QDBusMessage &call, bool workspacesOnly) const
+    {
+        const QString query = call.arguments().value(0).toString();
+        StringMapList list;
+        for (const ScriptingSearchRecord &record :
+            workspacesOnly ? service->commands().searchForWorkspaces(query) : service->commands().search(query)) {
+            list.append({{QStringLiteral("identifier"), record.identifier}, {QStringLiteral("kind"), record.kind},
+                {QStringLiteral("title"), record.title}, {QStringLiteral("details"), record.details}});
+        }
+        return call.createReply(QVariant::fromValue(list));
+    }
+
+    SearchStandIn stand;
+};
+
+TEST_F(CliSearchAnswers, EveryWayOfAnsweringPrintsTheSameRows)
+{
+    const QList<QStringList> commands {{QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("bulk")},
+        {QStringLiteral("search"), QStringLiteral("bulk")},
+        {QStringLiteral("search"), QStringLiteral("--workspaces"), QStringLiteral("--json"), QStringLiteral("bulk")},
+        {QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("nothing like it")}};
+    // From the service itself, through its sealed memory.
+    QList<CliRun> expected;
+    for (const QStringList &arguments : commands) {
+        expected.append(cli(arguments));
+        ASSERT_EQ(expected.last().status, 0) << expected.last().err.toStdString();
+    }
+    EXPECT_GT(expected.first().out.size(), 100000);
+    EXPECT_EQ(QJsonDocument::fromJson(expected.first().out.toUtf8()).array().size(), 1200);
+
+    standIn();
+    const auto shared = [this](const QDBusMessage &call) {
+        const QByteArray bytes = packed(call);
+        return call.createReply({QVariant::fromValue(memoryFile(bytes, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW)),
+            QVariant::fromValue(qulonglong(bytes.size()))});
+    };
+    const auto inMessage = [this](const QDBusMessage &call) { return call.createReply(packed(call)); };
+    const auto notSupported = [](const QDBusMessage &call) {
+        return call.createErrorReply(
+            QStringLiteral("org.freedesktop.DBus.Error.NotSupported"), QStringLiteral("no memfd"));
+    };
+    const std::vector<std::pair<const char *, std::map<QString, std::function<QDBusMessage(const QDBusMessage &)>>>>
+        ways {
+            {"sealed memory", {{QStringLiteral("SearchRowsShared"), shared}}},
+            {"packed, sealed memory not supported",
+                {{QStringLiteral("SearchRowsShared"), notSupported}, {QStringLiteral("SearchRowsPacked"), inMessage}}},
+            {"packed, from a Quillary without sealed memory", {{QStringLiteral("SearchRowsPacked"), inMessage}}},
+            {"dictionaries, from a Quillary older still",
+                {{QStringLiteral("Search"), [this](const QDBusMessage &call) { return dictionaries(call, false); }},
+                    {QStringLiteral("SearchForWorkspaces"),
+                        [this](const QDBusMessage &call) { return dictionaries(call, true); }}}},
+        };
+    for (const auto &[name, answers] : ways) {
+        stand.answers = answers;
+        for (qsizetype i = 0; i < commands.size(); ++i) {
+            const CliRun run = cli(commands.at(i));
+            EXPECT_EQ(run.status, 0) << name << ": " << run.err.toStdString();
+            EXPECT_EQ(run.out, expected.at(i).out)
+                << name << ": " << commands.at(i).join(QLatin1Char(' ')).toStdString();
+        }
+    }
+}
+
+TEST_F(CliSearchAnswers, AnswersThatCannotBeReadAreRefused)
+{
+    standIn();
+    QDBusMessage sample = QDBusMessage::createMethodCall(
+        ScriptingService::serviceName(), root, scripting, QStringLiteral("SearchRowsPacked"));
+    sample.setArguments({QStringLiteral("bulk"), false});
+    const QByteArray rows = packed(sample);
+    ASSERT_GT(rows.size(), 4096);
+    constexpr int allSeals = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW;
+    QTemporaryFile plainFile;
+    ASSERT_TRUE(plainFile.open());
+    plainFile.write(rows);
+    plainFile.flush();
+    // The length of the first row alone: the rows before it are whole.
+    qsizetype firstRow = 0;
+    for (int text = 0; text < 4; ++text)
+        firstRow += 4 + qsizetype(qFromLittleEndian<quint32>(rows.constData() + firstRow));
+    const QByteArray notUtf8
+        = packedText("w-1") + packedText("workspace") + packedText("Plain words then \xff, not UTF-8") + packedText("");
+    struct Case
+    {
+        const char *name;
+        QDBusUnixFileDescriptor memory;
+        qulonglong length;
+    };
+    const std::vector<Case> cases {
+        {"memory not sealed", memoryFile(rows, 0), qulonglong(rows.size())},
+        {"memory that may still be written", memoryFile(rows, F_SEAL_SHRINK | F_SEAL_GROW), qulonglong(rows.size())},
+        {"memory that may still shrink", memoryFile(rows, F_SEAL_WRITE | F_SEAL_GROW), qulonglong(rows.size())},
+        {"a plain file", QDBusUnixFileDescriptor(plainFile.handle()), qulonglong(rows.size())},
+        {"memory shorter than its length", memoryFile(rows, allSeals), qulonglong(rows.size() + 3 * 4096)},
+        {"memory longer than its length", memoryFile(rows, allSeals), qulonglong(firstRow)},
+        {"a row cut short", memoryFile(rows.chopped(1), allSeals), qulonglong(rows.size() - 1)},
+        {"a text's length cut short", memoryFile(rows + QByteArray("\x01\x00", 2), allSeals),
+            qulonglong(rows.size() + 2)},
+        {"a text not UTF-8", memoryFile(notUtf8, allSeals), qulonglong(notUtf8.size())},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(c.memory.isValid()) << c.name;
+        stand.answers = {
+            {QStringLiteral("SearchRowsShared"),
+                [&c](const QDBusMessage &call) {
+                    return call.createReply({QVariant::fromValue(c.memory), QVariant::fromValue(c.length)});
+                }},
+            {QStringLiteral("SearchRowsPacked"), [&rows](const QDBusMessage &call) { return call.createReply(rows); }}};
+        const CliRun run = cli({QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("bulk")});
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_TRUE(run.out.isEmpty()) << c.name;
+        EXPECT_TRUE(run.err.contains(QStringLiteral("answer could not be read")))
+            << c.name << ": " << run.err.toStdString();
+    }
+    // The same bytes packed in the message.
+    for (const auto &[name, bytes] : std::vector<std::pair<const char *, QByteArray>> {
+             {"a packed row cut short", rows.chopped(1)}, {"a packed text not UTF-8", notUtf8}}) {
+        stand.answers = {{QStringLiteral("SearchRowsPacked"),
+            [&bytes](const QDBusMessage &call) { return call.createReply(bytes); }}};
+        const CliRun run = cli({QStringLiteral("search"), QStringLiteral("bulk")});
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_TRUE(run.out.isEmpty()) << name;
+        EXPECT_TRUE(run.err.contains(QStringLiteral("answer could not be read")))
+            << name << ": " << run.err.toStdString();
+    }
 }

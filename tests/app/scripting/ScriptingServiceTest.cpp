@@ -10,15 +10,19 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDBusArgument>
+#include <QDBusUnixFileDescriptor>
 #include <QDir>
 #include <QPointer>
-#include <QtEndian>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QUrl>
 #include <QWidget>
+#include <QtEndian>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace scripting_test;
 
@@ -142,11 +146,8 @@ QStringList structureRows(const QDBusMessage &reply)
 }
 
 // The same from SearchRowsPacked's bytes: each text a little-endian length and its UTF-8.
-QStringList packedRows(const QDBusMessage &reply)
+QStringList packedRows(const QByteArray &bytes)
 {
-    if (reply.signature() != QLatin1String("ay"))
-        return {QStringLiteral("not ay: ") + reply.errorMessage()};
-    const QByteArray bytes = reply.arguments().value(0).toByteArray();
     QStringList rows;
     QStringList fields;
     for (qsizetype at = 0; at < bytes.size();) {
@@ -163,6 +164,33 @@ QStringList packedRows(const QDBusMessage &reply)
     if (!fields.isEmpty())
         return {QStringLiteral("a row cut short")};
     return rows;
+}
+
+QStringList packedRows(const QDBusMessage &reply)
+{
+    if (reply.signature() != QLatin1String("ay"))
+        return {QStringLiteral("not ay: ") + reply.errorMessage()};
+    return packedRows(reply.arguments().value(0).toByteArray());
+}
+
+// The same from SearchRowsShared's memory, which must be sealed against every change and of the
+// length the answer gives.
+QStringList sharedRows(const QDBusMessage &reply)
+{
+    if (reply.signature() != QLatin1String("ht"))
+        return {QStringLiteral("not ht: ") + reply.errorMessage()};
+    const int fd = reply.arguments().value(0).value<QDBusUnixFileDescriptor>().fileDescriptor();
+    const qulonglong length = reply.arguments().value(1).toULongLong();
+    constexpr int seals = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW;
+    if ((fcntl(fd, F_GET_SEALS) & seals) != seals)
+        return {QStringLiteral("not sealed")};
+    struct stat status;
+    if (fstat(fd, &status) != 0 || qulonglong(status.st_size) != length)
+        return {QStringLiteral("not of its length")};
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    if (pread(fd, bytes.data(), std::size_t(length), 0) != ssize_t(length))
+        return {QStringLiteral("not read whole")};
+    return packedRows(bytes);
 }
 
 } // namespace
@@ -795,8 +823,32 @@ TEST_F(ScriptingFixture, PackedSearchRowsFollowEveryKindOfChange)
                 const QStringList expected = structureRows(command(QStringLiteral("SearchRows"), {query, workspacesOnly}));
                 EXPECT_EQ(packedRows(command(QStringLiteral("SearchRowsPacked"), {query, workspacesOnly})), expected)
                     << name << ": " << query.toStdString() << (workspacesOnly ? " (workspaces)" : "");
+                EXPECT_EQ(sharedRows(command(QStringLiteral("SearchRowsShared"), {query, workspacesOnly})), expected)
+                    << name << ": " << query.toStdString() << (workspacesOnly ? " (workspaces)" : "");
             }
         }
+    }
+}
+
+TEST_F(ScriptingFixture, PackedRowsOfThousandsOfResourcesAreSearchRowsRows)
+{
+    // Enough resources that their rows are written in several pieces side by side, and matched
+    // in an order far from the one they lie in: every row must still come once, best first.
+    for (int w = 0; w < 40; ++w) {
+        QList<WorkspaceElementPointer> elements;
+        for (int r = 0; r < 60; ++r) {
+            elements.append(testResource(QStringLiteral("many-%1-%2").arg(w).arg(r),
+                QStringLiteral("Item %1 of %2 \u00e9").arg((r * 37 + w) % 100).arg(w), QString()));
+        }
+        auto workspace = Workspace::create(QStringLiteral("Many %1").arg(w));
+        workspace->setElements(elements);
+        store->insert(workspace, store->workspaces().size());
+    }
+    for (const QString &query : {QStringLiteral("item"), QStringLiteral("item 7"), QStringLiteral("of 3")}) {
+        const QStringList expected = structureRows(command(QStringLiteral("SearchRows"), {query, false}));
+        ASSERT_GT(expected.size(), 1000) << query.toStdString();
+        EXPECT_EQ(packedRows(command(QStringLiteral("SearchRowsPacked"), {query, false})), expected) << query.toStdString();
+        EXPECT_EQ(sharedRows(command(QStringLiteral("SearchRowsShared"), {query, false})), expected) << query.toStdString();
     }
 }
 
@@ -822,11 +874,14 @@ TEST_F(ScriptingFixture, SearchRowsAgreeWithTheSearchCommands)
                 << query.toStdString() << (workspacesOnly ? " (workspaces)" : "");
             EXPECT_EQ(packedRows(command(QStringLiteral("SearchRowsPacked"), {query, workspacesOnly})), expected)
                 << query.toStdString() << (workspacesOnly ? " (workspaces)" : "");
+            EXPECT_EQ(sharedRows(command(QStringLiteral("SearchRowsShared"), {query, workspacesOnly})), expected)
+                << query.toStdString() << (workspacesOnly ? " (workspaces)" : "");
         }
     }
     EXPECT_FALSE(records(command(QStringLiteral("Search"), {QStringLiteral("o")})).isEmpty());
     EXPECT_EQ(command(QStringLiteral("SearchRows"), {QStringLiteral("o")}).errorName(), invalidArgs);
     EXPECT_EQ(command(QStringLiteral("SearchRowsPacked"), {QStringLiteral("o")}).errorName(), invalidArgs);
+    EXPECT_EQ(command(QStringLiteral("SearchRowsShared"), {QStringLiteral("o")}).errorName(), invalidArgs);
 }
 
 TEST_F(ScriptingFixture, PluginConfigurationIsOnlyForThePluginsOwnProgram)
