@@ -215,7 +215,7 @@ std::optional<Application> FileActionType::defaultApplication() const
 
 std::optional<Application> FileActionType::openingApplication() const
 {
-    return m_application ? m_application : defaultApplication();
+    return m_application ? m_application.value() : defaultApplication();
 }
 
 void FileActionType::setUrl(std::optional<QUrl> url)

@@ -92,6 +92,6 @@ private:
 
     // Reading the path refreshes the last available path: a cache, hence mutable.
     mutable BookmarkedPath m_target;
-    std::optional<Application> m_application;
+    OptionalApplication m_application;
     AppRunner m_appRunner;
 };
