@@ -3,6 +3,7 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/model/JsonStoreError.h"
 #include "app/model/StatisticsStore.h"
+#include "app/model/Workspace.h"
 #include "platform/Async.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyedArchiver.h"
@@ -13,6 +14,7 @@
 #include <QUuid>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -46,11 +48,11 @@ constexpr LaunchNames kLaunchNames[] = {
 
 Action::Action(const QString &id, const QString &name, Launch launch, bool isHidden, bool isEnabled,
     std::shared_ptr<ActionType> type, qint64 numberOfRuns, std::optional<double> launchDelay)
-    : m_name(name)
-    , m_launchDelay(launchDelay)
-    , m_isHidden(isHidden)
-    , m_launch(launch)
+    : m_isHidden(isHidden)
     , m_isEnabled(isEnabled)
+    , m_launch(launch)
+    , m_name(name)
+    , m_launchDelay(launchDelay)
     , m_type(std::move(type))
     , m_numberOfRuns(numberOfRuns)
     , m_id(id)
@@ -245,9 +247,30 @@ std::shared_ptr<Action> Action::copy(bool keepName) const
     return copied;
 }
 
+ActionDelegate *Action::delegate() const
+{
+    if (m_otherDelegate)
+        return m_otherDelegate->get();
+    return workspace();
+}
+
+void Action::setDelegate(ActionDelegate *delegate)
+{
+    if (delegate == static_cast<ActionDelegate *>(workspace())) {
+        m_otherDelegate.reset();
+        return;
+    }
+    m_otherDelegate = std::make_unique<WeakDelegate<ActionDelegate>>(delegate);
+}
+
+void Action::setLaunchingStateTimeout(std::chrono::milliseconds timeout)
+{
+    m_launchingStateTimeoutMs = qint32(std::clamp<qint64>(timeout.count(), 0, std::numeric_limits<qint32>::max()));
+}
+
 void Action::didChange(const QString &key)
 {
-    if (ActionDelegate *owner = m_delegate.get())
+    if (ActionDelegate *owner = delegate())
         owner->actionDidChange(*this, key);
 }
 
@@ -340,13 +363,13 @@ void Action::setIsLaunching(bool isLaunching)
 
 void Action::actionTypeDidUpdate(ActionType &)
 {
-    if (ActionDelegate *owner = m_delegate.get())
+    if (ActionDelegate *owner = delegate())
         owner->actionDidChange(*this, QStringLiteral("type"));
 }
 
 void Action::actionTypeStoredFormDidChange(ActionType &)
 {
-    if (ActionDelegate *owner = m_delegate.get())
+    if (ActionDelegate *owner = delegate())
         owner->actionStoredFormDidChange(*this);
 }
 
@@ -389,6 +412,6 @@ std::function<void()> Action::scheduleLaunchingStateReset()
             clear();
         });
     };
-    QTimer::singleShot(m_launchingStateTimeout, this, reset);
+    QTimer::singleShot(launchingStateTimeout(), this, reset);
     return reset;
 }

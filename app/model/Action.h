@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // One resource of a workspace: identity and name, when it runs (by hand, when its
@@ -22,7 +23,8 @@ class Action : public WorkspaceElement, public ActionTypeDelegate
     Q_OBJECT
 
 public:
-    enum class Launch { manually = 0, onStart = 1, onFinish = 2 };
+    // One byte: it sits beside the flags, which tens of thousands of loaded resources each hold.
+    enum class Launch : quint8 { manually = 0, onStart = 1, onFinish = 2 };
 
     Action(const QString &id, const QString &name, Launch launch, bool isHidden, bool isEnabled,
         std::shared_ptr<ActionType> type, qint64 numberOfRuns, std::optional<double> launchDelay);
@@ -85,11 +87,13 @@ public:
     void setIsLaunching(bool isLaunching);
     // How long a run may show as launching without news of its end: 2 seconds. Applies to the
     // runs that follow; tests shorten it.
-    std::chrono::milliseconds launchingStateTimeout() const { return m_launchingStateTimeout; }
-    void setLaunchingStateTimeout(std::chrono::milliseconds timeout) { m_launchingStateTimeout = timeout; }
+    std::chrono::milliseconds launchingStateTimeout() const { return std::chrono::milliseconds(m_launchingStateTimeoutMs); }
+    void setLaunchingStateTimeout(std::chrono::milliseconds timeout);
 
-    ActionDelegate *delegate() const { return m_delegate.get(); }
-    void setDelegate(ActionDelegate *delegate) { m_delegate.set(delegate); }
+    // The owner told of every change: the workspace whose list holds the resource, unless
+    // another delegate was set (an editor sets the workspace it will insert the resource in).
+    ActionDelegate *delegate() const;
+    void setDelegate(ActionDelegate *delegate);
 
     // Counts the run, waits for the launch delay when run automatically at start, then asks
     // the kind to open the target. The completion runs on the main thread with whether the
@@ -111,14 +115,18 @@ Q_SIGNALS:
 private:
     void didChange(const QString &key);
 
-    WeakDelegate<ActionDelegate> m_delegate;
+    // A delegate other than the workspace that holds the resource, which WorkspaceElement
+    // already holds weakly: the workspace is the delegate of almost every resource, so only
+    // the exception takes room.
+    std::unique_ptr<WeakDelegate<ActionDelegate>> m_otherDelegate;
+    // The flags and the launch mode share one word with the time-out (whole milliseconds).
+    qint32 m_launchingStateTimeoutMs = 2000;
     bool m_isLaunching = false;
-    std::chrono::milliseconds m_launchingStateTimeout {2000};
+    bool m_isHidden = false;
+    bool m_isEnabled = true;
+    Launch m_launch = Launch::manually;
     QString m_name;
     std::optional<double> m_launchDelay;
-    bool m_isHidden = false;
-    Launch m_launch = Launch::manually;
-    bool m_isEnabled = true;
     std::shared_ptr<ActionType> m_type;
     qint64 m_numberOfRuns = 0;
     const QString m_id;

@@ -12,17 +12,35 @@ Action *ActionType::action() const
 void ActionType::setAction(Action *action)
 {
     m_action = action;
+    if (m_otherDelegate && m_otherDelegate->get() == static_cast<ActionTypeDelegate *>(action))
+        m_otherDelegate.reset();
+}
+
+ActionTypeDelegate *ActionType::delegate() const
+{
+    if (m_otherDelegate)
+        return m_otherDelegate->get();
+    return m_action.data();
+}
+
+void ActionType::setDelegate(ActionTypeDelegate *delegate)
+{
+    if (m_action && delegate == static_cast<ActionTypeDelegate *>(m_action.data())) {
+        m_otherDelegate.reset();
+        return;
+    }
+    m_otherDelegate = std::make_unique<WeakDelegate<ActionTypeDelegate>>(delegate);
 }
 
 void ActionType::notifyDidUpdate()
 {
-    if (ActionTypeDelegate *delegate = m_delegate.get())
+    if (ActionTypeDelegate *delegate = this->delegate())
         delegate->actionTypeDidUpdate(*this);
 }
 
 void ActionType::notifyStoredFormDidChange() const
 {
-    if (ActionTypeDelegate *delegate = m_delegate.get())
+    if (ActionTypeDelegate *delegate = this->delegate())
         delegate->actionTypeStoredFormDidChange(const_cast<ActionType &>(*this));
 }
 

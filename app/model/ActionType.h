@@ -93,8 +93,9 @@ public:
 
     Action *action() const;
     void setAction(Action *action);
-    ActionTypeDelegate *delegate() const { return m_delegate.get(); }
-    void setDelegate(ActionTypeDelegate *delegate) { m_delegate.set(delegate); }
+    // Told of changes: the resource that owns the kind, unless another delegate was set.
+    ActionTypeDelegate *delegate() const;
+    void setDelegate(ActionTypeDelegate *delegate);
 
 protected:
     // Kinds call this when a stored field that describes the target changed.
@@ -104,9 +105,11 @@ protected:
     void notifyStoredFormDidChange() const;
 
 private:
-    WeakDelegate<ActionTypeDelegate> m_delegate;
-    QJsonObject m_unknownJsonKeys;
+    // The owning resource is the delegate of almost every kind object: only another delegate
+    // (a test's, a kind not owned yet) takes room of its own.
     QPointer<Action> m_action;
+    std::unique_ptr<WeakDelegate<ActionTypeDelegate>> m_otherDelegate;
+    QJsonObject m_unknownJsonKeys;
 };
 
 using ActionTypePointer = std::shared_ptr<ActionType>;

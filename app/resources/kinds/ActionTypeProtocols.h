@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Action;
@@ -51,11 +52,19 @@ public:
     virtual void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const = 0;
     // The last preview made for this kind object: plain storage for the preview controller,
     // kept here for every kind (test doubles watch it by overriding).
-    virtual std::optional<QImage> cachedImage() const { return m_cachedImage; }
-    virtual void setCachedImage(std::optional<QImage> image) { m_cachedImage = std::move(image); }
+    virtual std::optional<QImage> cachedImage() const
+    {
+        return m_cachedImage ? std::optional<QImage>(*m_cachedImage) : std::nullopt;
+    }
+    virtual void setCachedImage(std::optional<QImage> image)
+    {
+        m_cachedImage = image ? std::make_unique<QImage>(std::move(*image)) : nullptr;
+    }
 
 private:
-    std::optional<QImage> m_cachedImage;
+    // Out of line: only kinds whose preview was made hold one, and every loaded kind of tens
+    // of thousands would otherwise hold an empty image.
+    std::unique_ptr<QImage> m_cachedImage;
 };
 
 // A kind whose target is a URL: reading gives it, writing replaces the target (local kinds
