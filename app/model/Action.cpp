@@ -50,20 +50,33 @@ Action::Action(const QString &id, const QString &name, Launch launch, bool isHid
     std::shared_ptr<ActionType> type, qint64 numberOfRuns, std::optional<double> launchDelay)
     : m_isHidden(isHidden)
     , m_isEnabled(isEnabled)
+    , m_hasLaunchDelay(launchDelay.has_value())
     , m_launch(launch)
     , m_name(name)
-    , m_launchDelay(launchDelay)
+    , m_launchDelay(launchDelay.value_or(0))
     , m_type(std::move(type))
     , m_numberOfRuns(numberOfRuns)
     , m_id(id)
 {
     if (m_type) {
-        m_type->setDelegate(this);
         m_type->setAction(this);
+        m_type->setDelegate(this);
     }
 }
 
-Action::~Action() = default;
+Action::~Action()
+{
+    // Kinds may outlive their resource (a pane or a copy still holds one), and a kind the
+    // resource let go still names it: none of them may name it once it is gone.
+    if (m_type && m_type->action() == this)
+        m_type->setAction(nullptr);
+    if (m_exceptions) {
+        for (const std::weak_ptr<ActionType> &former : m_exceptions->formerTypes) {
+            if (const std::shared_ptr<ActionType> kind = former.lock(); kind && kind->action() == this)
+                kind->setAction(nullptr);
+        }
+    }
+}
 
 std::optional<Action::Launch> Action::launchFromRawValue(int rawValue)
 {
@@ -157,7 +170,7 @@ QJsonObject Action::jsonObject() const
         {QLatin1String("isHidden"), m_isHidden},
         {QLatin1String("type"), m_type ? m_type->storedJsonObject() : QJsonObject()},
         {QLatin1String("numberOfRuns"), m_numberOfRuns},
-        {QLatin1String("launchDelay"), jsonValueOrNull(m_launchDelay)},
+        {QLatin1String("launchDelay"), jsonValueOrNull(launchDelay())},
         {QLatin1String("isEnabled"), m_isEnabled},
         {QLatin1String("launch"), jsonText(m_launch)},
         {QLatin1String("isAutomatic"), isAutomatic()},
@@ -181,7 +194,7 @@ QByteArray Action::archive() const
     if (m_type)
         map.insert(QStringLiteral("type"), QJsonDocument(m_type->archiveObject()).toJson(QJsonDocument::Compact));
     map.insert(QStringLiteral("numberOfRuns"), m_numberOfRuns);
-    map.insert(QStringLiteral("launchDelay"), m_launchDelay ? QVariant(*m_launchDelay) : QVariant());
+    map.insert(QStringLiteral("launchDelay"), m_hasLaunchDelay ? QVariant(m_launchDelay) : QVariant());
     return platform::KeyedArchiver::archivedData(map).value_or(QByteArray());
 }
 
@@ -238,7 +251,7 @@ std::shared_ptr<Action> Action::copy(bool keepName) const
     auto copied = std::make_shared<Action>(newIdentifier(), m_name, isAutomatic() ? Launch::onStart : Launch::manually,
         m_isHidden, m_isEnabled, std::move(typeCopy), 0, std::nullopt);
     copied->setLaunch(m_launch);
-    copied->setLaunchDelay(m_launchDelay);
+    copied->setLaunchDelay(launchDelay());
     copied->m_unknownJsonKeys = m_unknownJsonKeys;
     if (!keepName) {
         copied->m_name = QCoreApplication::translate("Action", "%1 (Copy)", "Copied resource name, %1 is resource name")
@@ -249,18 +262,26 @@ std::shared_ptr<Action> Action::copy(bool keepName) const
 
 ActionDelegate *Action::delegate() const
 {
-    if (m_otherDelegate)
-        return m_otherDelegate->get();
+    if (m_exceptions && m_exceptions->otherDelegate)
+        return m_exceptions->otherDelegate->get();
     return workspace();
+}
+
+Action::Exceptions &Action::exceptions()
+{
+    if (!m_exceptions)
+        m_exceptions = std::make_unique<Exceptions>();
+    return *m_exceptions;
 }
 
 void Action::setDelegate(ActionDelegate *delegate)
 {
     if (delegate == static_cast<ActionDelegate *>(workspace())) {
-        m_otherDelegate.reset();
+        if (m_exceptions)
+            m_exceptions->otherDelegate.reset();
         return;
     }
-    m_otherDelegate = std::make_unique<WeakDelegate<ActionDelegate>>(delegate);
+    exceptions().otherDelegate.emplace(delegate);
 }
 
 void Action::setLaunchingStateTimeout(std::chrono::milliseconds timeout)
@@ -284,9 +305,10 @@ void Action::setName(const QString &name)
 
 void Action::setLaunchDelay(std::optional<double> launchDelay)
 {
-    if (launchDelay == m_launchDelay)
+    if (launchDelay == this->launchDelay())
         return;
-    m_launchDelay = launchDelay;
+    m_hasLaunchDelay = launchDelay.has_value();
+    m_launchDelay = launchDelay.value_or(0);
     didChange(QStringLiteral("launchDelay"));
 }
 
@@ -325,10 +347,17 @@ void Action::setType(std::shared_ptr<ActionType> type)
 {
     if (type == m_type)
         return;
+    // The kind let go is left alone (its updates still reach this resource); it is only
+    // remembered, so that it names no resource once this one is gone.
+    if (m_type && m_type->action() == this) {
+        std::vector<std::weak_ptr<ActionType>> &formerTypes = exceptions().formerTypes;
+        std::erase_if(formerTypes, [](const std::weak_ptr<ActionType> &former) { return former.expired(); });
+        formerTypes.push_back(m_type);
+    }
     m_type = std::move(type);
     if (m_type) {
-        m_type->setDelegate(this);
         m_type->setAction(this);
+        m_type->setDelegate(this);
     }
     didChange(QStringLiteral("type"));
 }
@@ -378,7 +407,7 @@ void Action::run(bool automatically, std::function<void(bool)> completion)
     countRun();
     double delay = 0;
     if (automatically && m_launch == Launch::onStart)
-        delay = std::max(0.0, m_launchDelay.value_or(0.0));
+        delay = std::max(0.0, launchDelay().value_or(0.0));
     // A delay of 0 still waits for the next turn of the event loop. The timer ends with the
     // resource, so a resource that is gone opens nothing and never completes.
     const int msecs = int(std::llround(std::min(delay, 24.0 * 3600.0) * 1000.0));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // One resource of a workspace: identity and name, when it runs (by hand, when its
 // workspace starts, when it finishes), an optional delay before an automatic run, the
@@ -58,7 +59,10 @@ public:
 
     QString name() const { return m_name; }
     void setName(const QString &name);
-    std::optional<double> launchDelay() const { return m_launchDelay; }
+    std::optional<double> launchDelay() const
+    {
+        return m_hasLaunchDelay ? std::optional<double>(m_launchDelay) : std::nullopt;
+    }
     void setLaunchDelay(std::optional<double> launchDelay);
     bool isHidden() const { return m_isHidden; }
     void setIsHidden(bool isHidden);
@@ -115,18 +119,25 @@ Q_SIGNALS:
 private:
     void didChange(const QString &key);
 
-    // A delegate other than the workspace that holds the resource, which WorkspaceElement
-    // already holds weakly: the workspace is the delegate of almost every resource, so only
-    // the exception takes room.
-    std::unique_ptr<WeakDelegate<ActionDelegate>> m_otherDelegate;
-    // The flags and the launch mode share one word with the time-out (whole milliseconds).
+    // What almost no resource has, held apart: a delegate other than the workspace that holds
+    // it (which WorkspaceElement already holds weakly), and the kinds it let go that may still
+    // name it (see ~Action).
+    struct Exceptions
+    {
+        std::optional<WeakDelegate<ActionDelegate>> otherDelegate;
+        std::vector<std::weak_ptr<ActionType>> formerTypes;
+    };
+    Exceptions &exceptions();
+    std::unique_ptr<Exceptions> m_exceptions;
+    // The flags, the launch mode and the time-out (whole milliseconds) share one word.
     qint32 m_launchingStateTimeoutMs = 2000;
-    bool m_isLaunching = false;
-    bool m_isHidden = false;
-    bool m_isEnabled = true;
+    bool m_isLaunching : 1 = false;
+    bool m_isHidden : 1 = false;
+    bool m_isEnabled : 1 = true;
+    bool m_hasLaunchDelay : 1 = false;
     Launch m_launch = Launch::manually;
     QString m_name;
-    std::optional<double> m_launchDelay;
+    double m_launchDelay = 0;
     std::shared_ptr<ActionType> m_type;
     qint64 m_numberOfRuns = 0;
     const QString m_id;

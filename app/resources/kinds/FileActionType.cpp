@@ -155,7 +155,7 @@ Result<void> FileActionType::runAsHidden(bool hidden, std::function<void()> onAc
     accessBookmarkedFolder(current, true);
     const std::optional<QString> applicationPath
         = m_application ? std::optional<QString>(m_application->path()) : std::nullopt;
-    return m_appRunner.run(applicationPath, QUrl::fromLocalFile(current), hidden, 0, std::move(onActionEndedLaunching));
+    return appRunner().run(applicationPath, QUrl::fromLocalFile(current), hidden, 0, std::move(onActionEndedLaunching));
 }
 
 void FileActionType::setPath(const QString &path)
@@ -236,4 +236,11 @@ std::optional<QUrl> FileActionType::previewURL() const
 void FileActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletion completion) const
 {
     completion(image());
+}
+
+AppRunner &FileActionType::appRunner()
+{
+    if (!m_appRunner)
+        m_appRunner = std::make_unique<AppRunner>();
+    return *m_appRunner;
 }

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 // The resource kind "file": one local file (a document of any type, or a document package)
 // opened with the application the user chose, or with the desktop's default for it. The file
 // is kept as a path bookmark, which follows it across renames, and as the last path at which
@@ -95,5 +97,7 @@ private:
     // Reading the path refreshes the last available path: a cache, hence mutable.
     mutable BookmarkedPath m_target;
     OptionalApplication m_application;
-    AppRunner m_appRunner;
+    // Made at the first run: most of the tens of thousands of loaded kind objects never run.
+    AppRunner &appRunner();
+    std::unique_ptr<AppRunner> m_appRunner;
 };

@@ -361,3 +361,26 @@ TEST(ChangePropagation, AResourceTellsTheWorkspaceHoldingItAndItsKindTellsTheRes
     ASSERT_EQ(f.store.notices.size(), 1);
     EXPECT_EQ(f.store.notices.at(0).changed, added.get());
 }
+
+TEST(ChangePropagation, KindsThatOutliveTheirResourceNameNone)
+{
+    // Its kind, and kinds it let go for others (which still name it while it lives), as a pane
+    // or a copy may hold them.
+    Fixture f;
+    const std::shared_ptr<ActionType> first = f.second->type();
+    auto second = std::make_shared<TestActionType>();
+    auto third = std::make_shared<TestActionType>();
+    f.second->setType(second);
+    f.second->setType(third);
+    for (const ActionType *kind : {first.get(), static_cast<ActionType *>(second.get()), static_cast<ActionType *>(third.get())})
+        ASSERT_EQ(kind->action(), f.second.get());
+    f.workspace->setElements({f.first, f.separator});
+    f.second.reset();
+    for (const ActionType *kind : {first.get(), static_cast<ActionType *>(second.get()), static_cast<ActionType *>(third.get())}) {
+        EXPECT_EQ(kind->action(), nullptr);
+        EXPECT_EQ(kind->delegate(), nullptr);
+    }
+    f.store.notices.clear();
+    second->setTarget(QStringLiteral("elsewhere"));
+    EXPECT_TRUE(f.store.notices.isEmpty());
+}
