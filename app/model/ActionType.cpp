@@ -2,6 +2,12 @@
 
 #include "app/model/Action.h"
 
+ActionType::ActionType(const ActionType &other)
+    : JsonSerializable(other)
+{
+    setUnknownJsonKeys(other.unknownJsonKeys());
+}
+
 ActionType::~ActionType() = default;
 
 Action *ActionType::action() const

@@ -48,6 +48,11 @@ public:
 class ActionType : public JsonSerializable
 {
 public:
+    ActionType() = default;
+    // A copy keeps the keys of the stored form this version does not know, and has no owner
+    // nor delegate (as copy() promises).
+    ActionType(const ActionType &other);
+    ActionType &operator=(const ActionType &) = delete;
     ~ActionType() override;
 
     // The kind's identifier ("file", "website_address", ...): the same text as its class's,

@@ -40,6 +40,11 @@ class ActionTypeWithPreview
 public:
     using ImageCompletion = std::function<void(std::optional<QImage>)>;
 
+    ActionTypeWithPreview() = default;
+    ActionTypeWithPreview(const ActionTypeWithPreview &other)
+        : m_cachedImage(other.m_cachedImage ? std::make_unique<QImage>(*other.m_cachedImage) : nullptr)
+    { }
+    ActionTypeWithPreview &operator=(const ActionTypeWithPreview &) = delete;
     virtual ~ActionTypeWithPreview() = default;
 
     // The item whose preview or icon stands for the resource; none when there is nothing to

@@ -384,3 +384,17 @@ TEST(ChangePropagation, KindsThatOutliveTheirResourceNameNone)
     second->setTarget(QStringLiteral("elsewhere"));
     EXPECT_TRUE(f.store.notices.isEmpty());
 }
+
+TEST(ChangePropagation, AKindCopiedWholeKeepsItsUnknownKeysAndHasNoOwner)
+{
+    Fixture f;
+    const auto kind = std::static_pointer_cast<TestActionType>(f.first->type());
+    kind->setUnknownJsonKeys(QJsonObject {{QStringLiteral("newer"), 1}});
+    const TestActionType copied(*kind);
+    EXPECT_EQ(copied.unknownJsonKeys(), kind->unknownJsonKeys());
+    EXPECT_EQ(copied.action(), nullptr);
+    EXPECT_EQ(copied.delegate(), nullptr);
+    f.first.reset();
+    f.workspace->setElements({f.separator, f.second});
+    EXPECT_EQ(copied.action(), nullptr);
+}
