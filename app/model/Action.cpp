@@ -3,6 +3,7 @@
 #include "app/model/ActionTypeStore.h"
 #include "app/model/JsonStoreError.h"
 #include "app/model/StatisticsStore.h"
+#include "app/model/Workspace.h"
 #include "platform/Async.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyedArchiver.h"
@@ -13,6 +14,7 @@
 #include <QUuid>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -46,22 +48,35 @@ constexpr LaunchNames kLaunchNames[] = {
 
 Action::Action(const QString &id, const QString &name, Launch launch, bool isHidden, bool isEnabled,
     std::shared_ptr<ActionType> type, qint64 numberOfRuns, std::optional<double> launchDelay)
-    : m_name(name)
-    , m_launchDelay(launchDelay)
-    , m_isHidden(isHidden)
-    , m_launch(launch)
+    : m_isHidden(isHidden)
     , m_isEnabled(isEnabled)
+    , m_hasLaunchDelay(launchDelay.has_value())
+    , m_launch(launch)
+    , m_name(name)
+    , m_launchDelay(launchDelay.value_or(0))
     , m_type(std::move(type))
     , m_numberOfRuns(numberOfRuns)
     , m_id(id)
 {
     if (m_type) {
-        m_type->setDelegate(this);
         m_type->setAction(this);
+        m_type->setDelegate(this);
     }
 }
 
-Action::~Action() = default;
+Action::~Action()
+{
+    // Kinds may outlive their resource (a pane or a copy still holds one), and a kind the
+    // resource let go still names it: none of them may name it once it is gone.
+    if (m_type && m_type->action() == this)
+        m_type->setAction(nullptr);
+    if (m_exceptions) {
+        for (const std::weak_ptr<ActionType> &former : m_exceptions->formerTypes) {
+            if (const std::shared_ptr<ActionType> kind = former.lock(); kind && kind->action() == this)
+                kind->setAction(nullptr);
+        }
+    }
+}
 
 std::optional<Action::Launch> Action::launchFromRawValue(int rawValue)
 {
@@ -155,7 +170,7 @@ QJsonObject Action::jsonObject() const
         {QLatin1String("isHidden"), m_isHidden},
         {QLatin1String("type"), m_type ? m_type->storedJsonObject() : QJsonObject()},
         {QLatin1String("numberOfRuns"), m_numberOfRuns},
-        {QLatin1String("launchDelay"), jsonValueOrNull(m_launchDelay)},
+        {QLatin1String("launchDelay"), jsonValueOrNull(launchDelay())},
         {QLatin1String("isEnabled"), m_isEnabled},
         {QLatin1String("launch"), jsonText(m_launch)},
         {QLatin1String("isAutomatic"), isAutomatic()},
@@ -179,7 +194,7 @@ QByteArray Action::archive() const
     if (m_type)
         map.insert(QStringLiteral("type"), QJsonDocument(m_type->archiveObject()).toJson(QJsonDocument::Compact));
     map.insert(QStringLiteral("numberOfRuns"), m_numberOfRuns);
-    map.insert(QStringLiteral("launchDelay"), m_launchDelay ? QVariant(*m_launchDelay) : QVariant());
+    map.insert(QStringLiteral("launchDelay"), m_hasLaunchDelay ? QVariant(m_launchDelay) : QVariant());
     return platform::KeyedArchiver::archivedData(map).value_or(QByteArray());
 }
 
@@ -236,7 +251,7 @@ std::shared_ptr<Action> Action::copy(bool keepName) const
     auto copied = std::make_shared<Action>(newIdentifier(), m_name, isAutomatic() ? Launch::onStart : Launch::manually,
         m_isHidden, m_isEnabled, std::move(typeCopy), 0, std::nullopt);
     copied->setLaunch(m_launch);
-    copied->setLaunchDelay(m_launchDelay);
+    copied->setLaunchDelay(launchDelay());
     copied->m_unknownJsonKeys = m_unknownJsonKeys;
     if (!keepName) {
         copied->m_name = QCoreApplication::translate("Action", "%1 (Copy)", "Copied resource name, %1 is resource name")
@@ -245,9 +260,38 @@ std::shared_ptr<Action> Action::copy(bool keepName) const
     return copied;
 }
 
+ActionDelegate *Action::delegate() const
+{
+    if (m_exceptions && m_exceptions->otherDelegate)
+        return m_exceptions->otherDelegate->get();
+    return workspace();
+}
+
+Action::Exceptions &Action::exceptions()
+{
+    if (!m_exceptions)
+        m_exceptions = std::make_unique<Exceptions>();
+    return *m_exceptions;
+}
+
+void Action::setDelegate(ActionDelegate *delegate)
+{
+    if (delegate == static_cast<ActionDelegate *>(workspace())) {
+        if (m_exceptions)
+            m_exceptions->otherDelegate.reset();
+        return;
+    }
+    exceptions().otherDelegate.emplace(delegate);
+}
+
+void Action::setLaunchingStateTimeout(std::chrono::milliseconds timeout)
+{
+    m_launchingStateTimeoutMs = qint32(std::clamp<qint64>(timeout.count(), 0, std::numeric_limits<qint32>::max()));
+}
+
 void Action::didChange(const QString &key)
 {
-    if (ActionDelegate *owner = m_delegate.get())
+    if (ActionDelegate *owner = delegate())
         owner->actionDidChange(*this, key);
 }
 
@@ -261,9 +305,10 @@ void Action::setName(const QString &name)
 
 void Action::setLaunchDelay(std::optional<double> launchDelay)
 {
-    if (launchDelay == m_launchDelay)
+    if (launchDelay == this->launchDelay())
         return;
-    m_launchDelay = launchDelay;
+    m_hasLaunchDelay = launchDelay.has_value();
+    m_launchDelay = launchDelay.value_or(0);
     didChange(QStringLiteral("launchDelay"));
 }
 
@@ -302,10 +347,17 @@ void Action::setType(std::shared_ptr<ActionType> type)
 {
     if (type == m_type)
         return;
+    // The kind let go is left alone (its updates still reach this resource); it is only
+    // remembered, so that it names no resource once this one is gone.
+    if (m_type && m_type->action() == this) {
+        std::vector<std::weak_ptr<ActionType>> &formerTypes = exceptions().formerTypes;
+        std::erase_if(formerTypes, [](const std::weak_ptr<ActionType> &former) { return former.expired(); });
+        formerTypes.push_back(m_type);
+    }
     m_type = std::move(type);
     if (m_type) {
-        m_type->setDelegate(this);
         m_type->setAction(this);
+        m_type->setDelegate(this);
     }
     didChange(QStringLiteral("type"));
 }
@@ -340,13 +392,13 @@ void Action::setIsLaunching(bool isLaunching)
 
 void Action::actionTypeDidUpdate(ActionType &)
 {
-    if (ActionDelegate *owner = m_delegate.get())
+    if (ActionDelegate *owner = delegate())
         owner->actionDidChange(*this, QStringLiteral("type"));
 }
 
 void Action::actionTypeStoredFormDidChange(ActionType &)
 {
-    if (ActionDelegate *owner = m_delegate.get())
+    if (ActionDelegate *owner = delegate())
         owner->actionStoredFormDidChange(*this);
 }
 
@@ -355,7 +407,7 @@ void Action::run(bool automatically, std::function<void(bool)> completion)
     countRun();
     double delay = 0;
     if (automatically && m_launch == Launch::onStart)
-        delay = std::max(0.0, m_launchDelay.value_or(0.0));
+        delay = std::max(0.0, launchDelay().value_or(0.0));
     // A delay of 0 still waits for the next turn of the event loop. The timer ends with the
     // resource, so a resource that is gone opens nothing and never completes.
     const int msecs = int(std::llround(std::min(delay, 24.0 * 3600.0) * 1000.0));
@@ -389,6 +441,6 @@ std::function<void()> Action::scheduleLaunchingStateReset()
             clear();
         });
     };
-    QTimer::singleShot(m_launchingStateTimeout, this, reset);
+    QTimer::singleShot(launchingStateTimeout(), this, reset);
     return reset;
 }

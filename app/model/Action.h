@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // One resource of a workspace: identity and name, when it runs (by hand, when its
 // workspace starts, when it finishes), an optional delay before an automatic run, the
@@ -22,7 +24,8 @@ class Action : public WorkspaceElement, public ActionTypeDelegate
     Q_OBJECT
 
 public:
-    enum class Launch { manually = 0, onStart = 1, onFinish = 2 };
+    // One byte: it sits beside the flags, which tens of thousands of loaded resources each hold.
+    enum class Launch : quint8 { manually = 0, onStart = 1, onFinish = 2 };
 
     Action(const QString &id, const QString &name, Launch launch, bool isHidden, bool isEnabled,
         std::shared_ptr<ActionType> type, qint64 numberOfRuns, std::optional<double> launchDelay);
@@ -56,7 +59,10 @@ public:
 
     QString name() const { return m_name; }
     void setName(const QString &name);
-    std::optional<double> launchDelay() const { return m_launchDelay; }
+    std::optional<double> launchDelay() const
+    {
+        return m_hasLaunchDelay ? std::optional<double>(m_launchDelay) : std::nullopt;
+    }
     void setLaunchDelay(std::optional<double> launchDelay);
     bool isHidden() const { return m_isHidden; }
     void setIsHidden(bool isHidden);
@@ -85,11 +91,13 @@ public:
     void setIsLaunching(bool isLaunching);
     // How long a run may show as launching without news of its end: 2 seconds. Applies to the
     // runs that follow; tests shorten it.
-    std::chrono::milliseconds launchingStateTimeout() const { return m_launchingStateTimeout; }
-    void setLaunchingStateTimeout(std::chrono::milliseconds timeout) { m_launchingStateTimeout = timeout; }
+    std::chrono::milliseconds launchingStateTimeout() const { return std::chrono::milliseconds(m_launchingStateTimeoutMs); }
+    void setLaunchingStateTimeout(std::chrono::milliseconds timeout);
 
-    ActionDelegate *delegate() const { return m_delegate.get(); }
-    void setDelegate(ActionDelegate *delegate) { m_delegate.set(delegate); }
+    // The owner told of every change: the workspace whose list holds the resource, unless
+    // another delegate was set (an editor sets the workspace it will insert the resource in).
+    ActionDelegate *delegate() const;
+    void setDelegate(ActionDelegate *delegate);
 
     // Counts the run, waits for the launch delay when run automatically at start, then asks
     // the kind to open the target. The completion runs on the main thread with whether the
@@ -111,14 +119,25 @@ Q_SIGNALS:
 private:
     void didChange(const QString &key);
 
-    WeakDelegate<ActionDelegate> m_delegate;
-    bool m_isLaunching = false;
-    std::chrono::milliseconds m_launchingStateTimeout {2000};
-    QString m_name;
-    std::optional<double> m_launchDelay;
-    bool m_isHidden = false;
+    // What almost no resource has, held apart: a delegate other than the workspace that holds
+    // it (which WorkspaceElement already holds weakly), and the kinds it let go that may still
+    // name it (see ~Action).
+    struct Exceptions
+    {
+        std::optional<WeakDelegate<ActionDelegate>> otherDelegate;
+        std::vector<std::weak_ptr<ActionType>> formerTypes;
+    };
+    Exceptions &exceptions();
+    std::unique_ptr<Exceptions> m_exceptions;
+    // The flags, the launch mode and the time-out (whole milliseconds) share one word.
+    qint32 m_launchingStateTimeoutMs = 2000;
+    bool m_isLaunching : 1 = false;
+    bool m_isHidden : 1 = false;
+    bool m_isEnabled : 1 = true;
+    bool m_hasLaunchDelay : 1 = false;
     Launch m_launch = Launch::manually;
-    bool m_isEnabled = true;
+    QString m_name;
+    double m_launchDelay = 0;
     std::shared_ptr<ActionType> m_type;
     qint64 m_numberOfRuns = 0;
     const QString m_id;

@@ -2,6 +2,12 @@
 
 #include "app/model/Action.h"
 
+ActionType::ActionType(const ActionType &other)
+    : JsonSerializable(other)
+{
+    setUnknownJsonKeys(other.unknownJsonKeys());
+}
+
 ActionType::~ActionType() = default;
 
 Action *ActionType::action() const
@@ -12,30 +18,70 @@ Action *ActionType::action() const
 void ActionType::setAction(Action *action)
 {
     m_action = action;
+    if (m_exceptions && m_exceptions->otherDelegate
+        && m_exceptions->otherDelegate->get() == static_cast<ActionTypeDelegate *>(action))
+        m_exceptions->otherDelegate.reset();
+}
+
+ActionTypeDelegate *ActionType::delegate() const
+{
+    if (m_exceptions && m_exceptions->otherDelegate)
+        return m_exceptions->otherDelegate->get();
+    return m_action;
+}
+
+void ActionType::setDelegate(ActionTypeDelegate *delegate)
+{
+    if (m_action && delegate == static_cast<ActionTypeDelegate *>(m_action)) {
+        if (m_exceptions)
+            m_exceptions->otherDelegate.reset();
+        return;
+    }
+    exceptions().otherDelegate.emplace(delegate);
+}
+
+ActionType::Exceptions &ActionType::exceptions()
+{
+    if (!m_exceptions)
+        m_exceptions = std::make_unique<Exceptions>();
+    return *m_exceptions;
+}
+
+const QJsonObject &ActionType::unknownJsonKeys() const
+{
+    static const QJsonObject none;
+    return m_exceptions ? m_exceptions->unknownJsonKeys : none;
+}
+
+void ActionType::setUnknownJsonKeys(QJsonObject keys)
+{
+    if (keys.isEmpty() && !m_exceptions)
+        return;
+    exceptions().unknownJsonKeys = std::move(keys);
 }
 
 void ActionType::notifyDidUpdate()
 {
-    if (ActionTypeDelegate *delegate = m_delegate.get())
+    if (ActionTypeDelegate *delegate = this->delegate())
         delegate->actionTypeDidUpdate(*this);
 }
 
 void ActionType::notifyStoredFormDidChange() const
 {
-    if (ActionTypeDelegate *delegate = m_delegate.get())
+    if (ActionTypeDelegate *delegate = this->delegate())
         delegate->actionTypeStoredFormDidChange(const_cast<ActionType &>(*this));
 }
 
 QJsonObject ActionType::storedJsonObject() const
 {
     QJsonObject stored = jsonObject();
-    Dictionary::addUnknownKeys(stored, m_unknownJsonKeys);
+    Dictionary::addUnknownKeys(stored, unknownJsonKeys());
     return stored;
 }
 
 void ActionType::keepUnknownJsonKeys(const QJsonObject &dictionary)
 {
-    m_unknownJsonKeys = Dictionary::unknownKeys(dictionary, jsonObject());
+    setUnknownJsonKeys(Dictionary::unknownKeys(dictionary, jsonObject()));
 }
 
 ActionTypeClass::ActionTypeClass(ActionTypeDescriptor descriptor)

@@ -48,6 +48,11 @@ public:
 class ActionType : public JsonSerializable
 {
 public:
+    ActionType() = default;
+    // A copy keeps the keys of the stored form this version does not know, and has no owner
+    // nor delegate (as copy() promises).
+    ActionType(const ActionType &other);
+    ActionType &operator=(const ActionType &) = delete;
     ~ActionType() override;
 
     // The kind's identifier ("file", "website_address", ...): the same text as its class's,
@@ -65,8 +70,8 @@ public:
     // What the data file holds for the kind: jsonObject() with the keys this version did not
     // know when it read the kind (a newer version's fields), which are written back unchanged.
     QJsonObject storedJsonObject() const;
-    const QJsonObject &unknownJsonKeys() const { return m_unknownJsonKeys; }
-    void setUnknownJsonKeys(QJsonObject keys) { m_unknownJsonKeys = std::move(keys); }
+    const QJsonObject &unknownJsonKeys() const;
+    void setUnknownJsonKeys(QJsonObject keys);
     // Keeps the keys of a dictionary the kind was read from that its own form does not write.
     void keepUnknownJsonKeys(const QJsonObject &dictionary);
 
@@ -91,10 +96,12 @@ public:
     // reports its start). A kind never shows an alert: failures come back as the error.
     virtual Result<void> runAsHidden(bool hidden, std::function<void()> onActionEndedLaunching) = 0;
 
+    // The resource that owns the kind; none once it let the kind go or was destroyed.
     Action *action() const;
     void setAction(Action *action);
-    ActionTypeDelegate *delegate() const { return m_delegate.get(); }
-    void setDelegate(ActionTypeDelegate *delegate) { m_delegate.set(delegate); }
+    // Told of changes: the resource that owns the kind, unless another delegate was set.
+    ActionTypeDelegate *delegate() const;
+    void setDelegate(ActionTypeDelegate *delegate);
 
 protected:
     // Kinds call this when a stored field that describes the target changed.
@@ -104,9 +111,20 @@ protected:
     void notifyStoredFormDidChange() const;
 
 private:
-    WeakDelegate<ActionTypeDelegate> m_delegate;
-    QJsonObject m_unknownJsonKeys;
-    QPointer<Action> m_action;
+    // The resource that owns the kind, which sets it and clears it when it lets the kind go or
+    // is destroyed: a guarded pointer would give each of tens of thousands of loaded resources
+    // a reference count block of its own. It is the delegate of almost every kind object: only
+    // another delegate (a test's, a kind not owned yet) takes room of its own.
+    Action *m_action = nullptr;
+    // What almost no kind object has, held apart: another delegate, and keys of its stored
+    // form that this version does not know.
+    struct Exceptions
+    {
+        std::optional<WeakDelegate<ActionTypeDelegate>> otherDelegate;
+        QJsonObject unknownJsonKeys;
+    };
+    Exceptions &exceptions();
+    std::unique_ptr<Exceptions> m_exceptions;
 };
 
 using ActionTypePointer = std::shared_ptr<ActionType>;

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 // A reference to an application on disk: what a resource opens things with, what the
@@ -152,4 +153,45 @@ private:
     QString m_path;
     QIcon m_icon;
     Kind m_kind = Kind::DesktopEntry;
+};
+
+// The application a resource's kind opens its item with, kept out of line: tens of thousands of
+// kinds are loaded at once and almost none names an application, so an empty one costs a
+// pointer, not the reference's whole size. Reads and writes as the optional reference it stands
+// for; a copy is a copy of the reference (the same identity, as with std::optional).
+class OptionalApplication
+{
+public:
+    OptionalApplication() = default;
+    OptionalApplication(std::optional<Application> application) { *this = std::move(application); }
+    OptionalApplication(const OptionalApplication &other)
+        : m_application(other.m_application ? std::make_unique<Application>(*other.m_application) : nullptr)
+    {
+    }
+    OptionalApplication(OptionalApplication &&) noexcept = default;
+    OptionalApplication &operator=(const OptionalApplication &other)
+    {
+        if (this != &other)
+            m_application = other.m_application ? std::make_unique<Application>(*other.m_application) : nullptr;
+        return *this;
+    }
+    OptionalApplication &operator=(OptionalApplication &&) noexcept = default;
+    OptionalApplication &operator=(std::optional<Application> application)
+    {
+        m_application = application ? std::make_unique<Application>(std::move(*application)) : nullptr;
+        return *this;
+    }
+
+    explicit operator bool() const { return m_application != nullptr; }
+    bool has_value() const { return m_application != nullptr; }
+    const Application &operator*() const { return *m_application; }
+    const Application *operator->() const { return m_application.get(); }
+    std::optional<Application> value() const
+    {
+        return m_application ? std::optional<Application>(*m_application) : std::nullopt;
+    }
+    operator std::optional<Application>() const { return value(); }
+
+private:
+    std::unique_ptr<Application> m_application;
 };

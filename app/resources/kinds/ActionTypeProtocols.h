@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Action;
@@ -39,6 +40,11 @@ class ActionTypeWithPreview
 public:
     using ImageCompletion = std::function<void(std::optional<QImage>)>;
 
+    ActionTypeWithPreview() = default;
+    ActionTypeWithPreview(const ActionTypeWithPreview &other)
+        : m_cachedImage(other.m_cachedImage ? std::make_unique<QImage>(*other.m_cachedImage) : nullptr)
+    { }
+    ActionTypeWithPreview &operator=(const ActionTypeWithPreview &) = delete;
     virtual ~ActionTypeWithPreview() = default;
 
     // The item whose preview or icon stands for the resource; none when there is nothing to
@@ -51,11 +57,19 @@ public:
     virtual void loadFallbackImage(bool iconMode, const QSizeF &size, ImageCompletion completion) const = 0;
     // The last preview made for this kind object: plain storage for the preview controller,
     // kept here for every kind (test doubles watch it by overriding).
-    virtual std::optional<QImage> cachedImage() const { return m_cachedImage; }
-    virtual void setCachedImage(std::optional<QImage> image) { m_cachedImage = std::move(image); }
+    virtual std::optional<QImage> cachedImage() const
+    {
+        return m_cachedImage ? std::optional<QImage>(*m_cachedImage) : std::nullopt;
+    }
+    virtual void setCachedImage(std::optional<QImage> image)
+    {
+        m_cachedImage = image ? std::make_unique<QImage>(std::move(*image)) : nullptr;
+    }
 
 private:
-    std::optional<QImage> m_cachedImage;
+    // Out of line: only kinds whose preview was made hold one, and every loaded kind of tens
+    // of thousands would otherwise hold an empty image.
+    std::unique_ptr<QImage> m_cachedImage;
 };
 
 // A kind whose target is a URL: reading gives it, writing replaces the target (local kinds

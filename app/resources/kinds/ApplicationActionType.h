@@ -87,7 +87,7 @@ private:
     static std::shared_ptr<ApplicationActionType> read(const QJsonObject &dictionary);
     static std::shared_ptr<ApplicationActionType> withApplicationAt(const QString &path);
 
-    std::optional<Application> m_application;
+    OptionalApplication m_application;
     std::optional<QString> m_pathBookmark;
     AppRunner m_appRunner;
 };

@@ -95,7 +95,7 @@ private:
     static std::shared_ptr<EmailActionType> read(const QJsonObject &dictionary, bool withApplication);
 
     std::optional<QUrl> m_url;
-    std::optional<Application> m_application;
+    OptionalApplication m_application;
     QString m_emailTitle;
     AppRunner m_appRunner;
 };

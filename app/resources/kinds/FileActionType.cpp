@@ -59,7 +59,8 @@ FileActionType::~FileActionType() = default;
 std::shared_ptr<FileActionType> FileActionType::read(const QJsonObject &dictionary, bool withLastAvailablePath)
 {
     auto kind = std::make_shared<FileActionType>();
-    kind->m_application = LenientJson::application(dictionary, QStringLiteral("application"));
+    if (std::optional<Application> application = LenientJson::application(dictionary, QStringLiteral("application")))
+        kind->extras().application = std::move(application);
     kind->m_target.pathBookmark = LenientJson::string(dictionary, QStringLiteral("pathBookmark"));
     if (withLastAvailablePath)
         kind->m_target.lastAvailablePath = LenientJson::string(dictionary, QStringLiteral("lastAvailablePath"));
@@ -117,7 +118,7 @@ QJsonObject FileActionType::jsonObject() const
 {
     return QJsonObject {
         {QLatin1String("identifier"), identifier()},
-        {QLatin1String("application"), LenientJson::applicationValue(m_application)},
+        {QLatin1String("application"), LenientJson::applicationValue(application())},
         {QLatin1String("pathBookmark"), jsonValueOrNull(m_target.pathBookmark)},
         {QLatin1String("lastAvailablePath"), jsonValueOrNull(m_target.lastAvailablePath)},
     };
@@ -135,7 +136,7 @@ ActionTypePointer FileActionType::copy() const
     // The copy finds its path through the bookmark; the last path is not copied.
     auto copied = std::make_shared<FileActionType>();
     copied->setPathBookmark(m_target.pathBookmark);
-    copied->setApplication(m_application ? m_application->copy() : std::nullopt);
+    copied->setApplication(chosenApplication() ? chosenApplication()->copy() : std::nullopt);
     return copied;
 }
 
@@ -154,8 +155,8 @@ Result<void> FileActionType::runAsHidden(bool hidden, std::function<void()> onAc
         return failure(OpenActionTypeError::couldNotRun);
     accessBookmarkedFolder(current, true);
     const std::optional<QString> applicationPath
-        = m_application ? std::optional<QString>(m_application->path()) : std::nullopt;
-    return m_appRunner.run(applicationPath, QUrl::fromLocalFile(current), hidden, 0, std::move(onActionEndedLaunching));
+        = chosenApplication() ? std::optional<QString>(chosenApplication()->path()) : std::nullopt;
+    return extras().runner.run(applicationPath, QUrl::fromLocalFile(current), hidden, 0, std::move(onActionEndedLaunching));
 }
 
 void FileActionType::setPath(const QString &path)
@@ -196,8 +197,9 @@ void FileActionType::setApplication(std::optional<Application> application)
 {
     // Another reference, even to the same program, is a change, as for every kind that
     // keeps a chosen application.
-    const bool changed = !Application::isSameReference(application, m_application);
-    m_application = std::move(application);
+    const bool changed = !Application::isSameReference(application, this->application());
+    if (application || m_extras)
+        extras().application = std::move(application);
     if (changed)
         notifyDidUpdate();
 }
@@ -215,7 +217,7 @@ std::optional<Application> FileActionType::defaultApplication() const
 
 std::optional<Application> FileActionType::openingApplication() const
 {
-    return m_application ? m_application : defaultApplication();
+    return chosenApplication() ? application() : defaultApplication();
 }
 
 void FileActionType::setUrl(std::optional<QUrl> url)
@@ -236,4 +238,11 @@ std::optional<QUrl> FileActionType::previewURL() const
 void FileActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletion completion) const
 {
     completion(image());
+}
+
+FileActionType::Extras &FileActionType::extras()
+{
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
 }

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 // The resource kind "file": one local file (a document of any type, or a document package)
 // opened with the application the user chose, or with the desktop's default for it. The file
 // is kept as a path bookmark, which follows it across renames, and as the last path at which
@@ -70,8 +72,12 @@ public:
     QString unavailableMessage() const;
 
     // ApplicationOpenActionType, OpeningApplicationActionType
-    bool usesDefaultApplication() const override { return !m_application; }
-    std::optional<Application> application() const override { return m_application; }
+    bool usesDefaultApplication() const override { return !chosenApplication(); }
+    std::optional<Application> application() const override
+    {
+        const Application *chosen = chosenApplication();
+        return chosen ? std::optional<Application>(*chosen) : std::nullopt;
+    }
     // Tells the delegate when another application (another path) or none is chosen.
     void setApplication(std::optional<Application> application) override;
     // The application the desktop opens the file with.
@@ -94,6 +100,17 @@ private:
 
     // Reading the path refreshes the last available path: a cache, hence mutable.
     mutable BookmarkedPath m_target;
-    std::optional<Application> m_application;
-    AppRunner m_appRunner;
+    // What most of the tens of thousands of loaded file kinds never have, held apart: a chosen
+    // application, and the runner made at the first run.
+    struct Extras
+    {
+        std::optional<Application> application;
+        AppRunner runner;
+    };
+    Extras &extras();
+    const Application *chosenApplication() const
+    {
+        return m_extras && m_extras->application ? &*m_extras->application : nullptr;
+    }
+    std::unique_ptr<Extras> m_extras;
 };

@@ -136,7 +136,7 @@ Result<void> FolderActionType::runAsHidden(bool hidden, std::function<void()> on
     if (!opener)
         opener = QuillaryDefaultAppManager::defaultFileManager();
     const std::optional<QString> applicationPath = opener ? std::optional(opener->path()) : std::nullopt;
-    return m_appRunner.run(applicationPath, QUrl::fromLocalFile(current), hidden, 0, std::move(onActionEndedLaunching));
+    return appRunner().run(applicationPath, QUrl::fromLocalFile(current), hidden, 0, std::move(onActionEndedLaunching));
 }
 
 QString FolderActionType::resolvePath(bool mountingVolumes) const
@@ -226,3 +226,9 @@ void FolderActionType::loadFallbackImage(bool, const QSizeF &, ImageCompletion c
     completion(image());
 }
 
+AppRunner &FolderActionType::appRunner()
+{
+    if (!m_appRunner)
+        m_appRunner = std::make_unique<AppRunner>();
+    return *m_appRunner;
+}

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 // The resource kind "folder": one local folder, opened with the application the user chose,
 // else with the file manager of the settings ("defaultFileManagerAppBundle"), else with the
 // desktop's handler of folders. The folder is kept as a path bookmark, which follows it
@@ -92,6 +94,8 @@ private:
 
     // Reading the path refreshes the last available path: a cache, hence mutable.
     mutable BookmarkedPath m_target;
-    std::optional<Application> m_application;
-    AppRunner m_appRunner;
+    OptionalApplication m_application;
+    // Made at the first run: most of the tens of thousands of loaded kind objects never run.
+    AppRunner &appRunner();
+    std::unique_ptr<AppRunner> m_appRunner;
 };

@@ -76,6 +76,6 @@ private:
     static std::shared_ptr<WebsiteAddressActionType> read(const QJsonObject &dictionary);
 
     std::optional<QUrl> m_url;
-    std::optional<Application> m_application;
+    OptionalApplication m_application;
     AppRunner m_appRunner;
 };

@@ -92,7 +92,7 @@ private:
 
     std::optional<QString> m_configuration;
     std::optional<QString> m_previewItemTitle;
-    std::optional<Application> m_application;
+    OptionalApplication m_application;
     std::unique_ptr<AppRunner> m_appRunner;
     std::chrono::milliseconds m_launchingStateTime {1000};
     // The context of the work a run leaves scheduled, which must not touch a kind that is gone.

@@ -360,6 +360,28 @@ TEST_F(ApplicationTest, EveryReferenceMadeIsOneOfItsOwnWhichValueCopiesShare)
     EXPECT_FALSE(Application::isSameReference(held, std::nullopt));
 }
 
+TEST_F(ApplicationTest, AKindsApplicationIsHeldOutOfLineAsTheSameReference)
+{
+    // What tens of thousands of kinds each hold when they name no application: one pointer.
+    EXPECT_EQ(sizeof(OptionalApplication), sizeof(void *));
+    const OptionalApplication none;
+    EXPECT_FALSE(none);
+    EXPECT_FALSE(std::optional<Application>(none));
+
+    const auto made = Application::fromPath(makeEntry()).value();
+    OptionalApplication held = std::optional<Application>(made);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->isSameReference(made));
+    EXPECT_TRUE(Application::isSameReference(held, std::optional<Application>(made)));
+    // Copies of the holder are copies of the reference: the same identity, held apart.
+    OptionalApplication copied = held;
+    held = std::nullopt;
+    EXPECT_FALSE(held);
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(copied->isSameReference(made));
+    EXPECT_EQ(copied->path(), made.path());
+}
+
 TEST_F(ApplicationTest, StoredFormsHoldThePath)
 {
     const QString bundle = makeBundle(QStringLiteral("Clipper.app"), QStringLiteral("fixtures/Clipper.Info.plist"));

@@ -307,3 +307,94 @@ TEST(WorkspaceQueries, DerivedListsFollowLaunchModesFlagsAndTargets)
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts.at(1).weight, 0.5);
 }
+
+namespace {
+
+// An owner other than a workspace, as an editor or a test sets one.
+class RecordingActionDelegate : public QObject, public ActionDelegate, public ActionTypeDelegate
+{
+public:
+    QStringList resourceKeys;
+    int kindUpdates = 0;
+    void actionDidChange(Action &, const QString &key) override { resourceKeys.append(key); }
+    void actionTypeDidUpdate(ActionType &) override { ++kindUpdates; }
+};
+
+} // namespace
+
+TEST(ChangePropagation, AResourceTellsTheWorkspaceHoldingItAndItsKindTellsTheResourceUnlessAnotherOwnerWasSet)
+{
+    Fixture f;
+    const auto kind = std::static_pointer_cast<TestActionType>(f.first->type());
+    EXPECT_EQ(f.first->delegate(), static_cast<ActionDelegate *>(f.workspace.get()));
+    EXPECT_EQ(kind->delegate(), static_cast<ActionTypeDelegate *>(f.first.get()));
+
+    // Another owner hears the changes instead, and is held weakly.
+    auto other = std::make_unique<RecordingActionDelegate>();
+    f.first->setDelegate(other.get());
+    kind->setDelegate(other.get());
+    f.first->setName(QStringLiteral("Renamed"));
+    kind->setTarget(QStringLiteral("elsewhere"));
+    EXPECT_EQ(other->resourceKeys, QStringList {QStringLiteral("name")});
+    EXPECT_EQ(other->kindUpdates, 1);
+    EXPECT_TRUE(f.store.notices.isEmpty());
+    other.reset();
+    EXPECT_EQ(f.first->delegate(), nullptr);
+    EXPECT_EQ(kind->delegate(), nullptr);
+    f.first->setName(QStringLiteral("Unheard"));
+    EXPECT_TRUE(f.store.notices.isEmpty());
+
+    // Given back, the workspace and the resource hear them again.
+    f.first->setDelegate(f.workspace.get());
+    kind->setDelegate(f.first.get());
+    kind->setTarget(QStringLiteral("back"));
+    f.first->setName(QStringLiteral("Again"));
+    EXPECT_EQ(f.store.keys(), (QStringList {QStringLiteral("type"), QStringLiteral("name")}));
+
+    // A resource an editor hands the workspace it is about to join reports to it once it joined.
+    const auto added = makeAction(QStringLiteral("A-3"));
+    added->setDelegate(f.workspace.get());
+    EXPECT_EQ(added->delegate(), static_cast<ActionDelegate *>(f.workspace.get()));
+    f.workspace->setElements({f.first, f.separator, f.second, added});
+    f.store.notices.clear();
+    added->setName(QStringLiteral("Joined"));
+    ASSERT_EQ(f.store.notices.size(), 1);
+    EXPECT_EQ(f.store.notices.at(0).changed, added.get());
+}
+
+TEST(ChangePropagation, KindsThatOutliveTheirResourceNameNone)
+{
+    // Its kind, and kinds it let go for others (which still name it while it lives), as a pane
+    // or a copy may hold them.
+    Fixture f;
+    const std::shared_ptr<ActionType> first = f.second->type();
+    auto second = std::make_shared<TestActionType>();
+    auto third = std::make_shared<TestActionType>();
+    f.second->setType(second);
+    f.second->setType(third);
+    for (const ActionType *kind : {first.get(), static_cast<ActionType *>(second.get()), static_cast<ActionType *>(third.get())})
+        ASSERT_EQ(kind->action(), f.second.get());
+    f.workspace->setElements({f.first, f.separator});
+    f.second.reset();
+    for (const ActionType *kind : {first.get(), static_cast<ActionType *>(second.get()), static_cast<ActionType *>(third.get())}) {
+        EXPECT_EQ(kind->action(), nullptr);
+        EXPECT_EQ(kind->delegate(), nullptr);
+    }
+    f.store.notices.clear();
+    second->setTarget(QStringLiteral("elsewhere"));
+    EXPECT_TRUE(f.store.notices.isEmpty());
+}
+
+TEST(ChangePropagation, AKindCopiedWholeKeepsItsUnknownKeysAndHasNoOwner)
+{
+    Fixture f;
+    const auto kind = std::static_pointer_cast<TestActionType>(f.first->type());
+    kind->setUnknownJsonKeys(QJsonObject {{QStringLiteral("newer"), 1}});
+    const TestActionType copied(*kind);
+    EXPECT_EQ(copied.unknownJsonKeys(), kind->unknownJsonKeys());
+    EXPECT_EQ(copied.action(), nullptr);
+    EXPECT_EQ(copied.delegate(), nullptr);
+    f.first.reset();
+    f.workspace->setElements({f.separator, f.second});
+    EXPECT_EQ(copied.action(), nullptr);
+}
