@@ -2863,8 +2863,10 @@ void KivTextView::dropEvent(QDropEvent *event)
         return;
     }
     MimeDataReceiverController *controller = d->mimeDataReceiverController;
-    if (!controller || event->source() == this) {
-        d->internalDrop = event->source() == this;
+    // A drag out of this view starts from its viewport, which Qt's text edit makes the source.
+    const bool ownDrag = event->source() == this || event->source() == viewport();
+    if (!controller || ownDrag) {
+        d->internalDrop = ownDrag;
         d->beginStep();
         QTextEdit::dropEvent(event);
         d->endStep();
