@@ -23,6 +23,7 @@
 #include "platform/ApplicationService.h"
 #include "platform/Bundle.h"
 #include "platform/DataFile.h"
+#include "platform/FreedMemory.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -119,6 +120,8 @@ std::optional<QString> lockData(QLockFile &lock, std::chrono::milliseconds wait)
 
 int main(int argc, char **argv)
 {
+    // Large blocks (a long note's document tables) grow without being copied in one go.
+    platform::keepLargeBlocksMapped();
     // Under a file-size limit, a save that is too large fails like any other (the old file
     // stays, one line in the log) instead of ending the program.
     platform::ignoreFileSizeLimitSignal();

@@ -11,4 +11,11 @@ void releaseFreedMemory()
 #endif
 }
 
+void keepLargeBlocksMapped()
+{
+#ifdef __GLIBC__
+    ::mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+#endif
+}
+
 } // namespace platform

@@ -1,6 +1,7 @@
 // Opening a 100 KB markdown note in the markdown text view, and typing one character at its
 // end and in its middle: the whole keystroke (the edit, re-highlighting, layout and painting).
 #include "framework/text/MarkdownTextView.h"
+#include "platform/FreedMemory.h"
 
 #include <QApplication>
 #include <QTest>
@@ -102,6 +103,8 @@ BENCHMARK_CAPTURE(TypeOneCharacter, InTheMiddle, false)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
+    // As the program does: a long note's document tables grow without being copied in one go.
+    platform::keepLargeBlocksMapped();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -679,6 +679,13 @@ void KivTextView::Private::loadPiece(qsizetype most)
         spans[i].sourcePosition += piece.size();
     }
     if (!made.isEmpty()) {
+        // Room for as many records as the text so far promises, kept while they are few: a long
+        // list grown by doubling moves all its records at once (200,000 colour codes moved 8 MB
+        // in the middle of one piece).
+        const qsizetype promised = qsizetype(
+            double(spans.size() + made.size()) * double(loadingRest.size()) / double(qMax<qsizetype>(1, loadingOffset)));
+        if (promised > spans.capacity())
+            spans.reserve(promised + promised / 4);
         spans.insert(firstAfter, made.size(), AttachmentSpan {});
         std::copy(made.cbegin(), made.cend(), spans.begin() + firstAfter);
     }
@@ -2856,8 +2863,10 @@ void KivTextView::dropEvent(QDropEvent *event)
         return;
     }
     MimeDataReceiverController *controller = d->mimeDataReceiverController;
-    if (!controller || event->source() == this) {
-        d->internalDrop = event->source() == this;
+    // A drag out of this view starts from its viewport, which Qt's text edit makes the source.
+    const bool ownDrag = event->source() == this || event->source() == viewport();
+    if (!controller || ownDrag) {
+        d->internalDrop = ownDrag;
         d->beginStep();
         QTextEdit::dropEvent(event);
         d->endStep();
