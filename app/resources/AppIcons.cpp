@@ -134,7 +134,9 @@ private:
 
 QIcon symbol(const QString &name, const QColor &color)
 {
-    if (image(name, 16).isNull())
+    // Only whether the source is there: drawing it here to find out did the engine's work once
+    // more for every symbol made at start-up.
+    if (!has(name))
         return {};
     return QIcon(new SymbolIconEngine(name, color));
 }
