@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // UTF-8 checks without Qt, for the programs and parts that link none (the front, the
@@ -13,6 +15,12 @@ inline bool isValid(std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size()) {
+        // Eight bytes at a time while they are ASCII, as nearly every name and identifier is.
+        std::uint64_t word = 0;
+        while (text.size() - i >= 8 && (std::memcpy(&word, text.data() + i, 8), !(word & 0x8080808080808080ULL)))
+            i += 8;
+        if (i == text.size())
+            break;
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
             ++i;

@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -173,20 +172,6 @@ std::vector<SearchRow> searchRows(const Reply &reply, WireBytes &bytes)
     return rows;
 }
 
-// Whether the text is UTF-8, eight bytes at a time while they are ASCII (nearly every name and
-// identifier is): a check byte by byte of every text cost more than reading the rows.
-bool isUtf8(std::string_view text)
-{
-    std::size_t at = 0;
-    for (; text.size() - at >= 8; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, 8);
-        if (word & 0x8080808080808080ULL)
-            break;
-    }
-    return Utf8::isValid(text.substr(at));
-}
-
 // The rows of SearchRowsPacked's layout, read in place: for each row four texts, each a 32-bit
 // little-endian length and that many bytes. None when the bytes are not laid out so, or a text
 // is not UTF-8 (libdbus checks the texts of a(ssss), not those of a byte array or of memory).
@@ -207,7 +192,7 @@ std::optional<std::vector<SearchRow>> packedSearchRows(std::string_view packed)
             return false;
         into = packed.substr(at, textLength);
         at += textLength;
-        return isUtf8(into);
+        return Utf8::isValid(into);
     };
     while (at < packed.size()) {
         SearchRow row;
