@@ -137,7 +137,14 @@ void App::start()
     m_services.startup->refreshFavicons(*this);
     m_services.startup->loadShortcutsList();
     m_services.integration->bindScripting(*this);
-    m_outsideAppEventObserver->start(platform::whileAlive(this, [this] { closeSearchWindow(); }));
+    m_outsideAppEventObserver->start(
+        platform::whileAlive(this,
+            [this] {
+                qCDebug(lcCore) << "The application lost the keyboard: closing the search window";
+                closeSearchWindow();
+            }),
+        platform::whileAlive(
+            this, [this] { return m_services.searchWindow->hadKeyboardSinceShown(); }, [] { return false; }));
     m_services.startup->loadPlugins();
     m_services.startup->startPluginUpdates();
 }

@@ -48,6 +48,10 @@ public:
     // Called once by the application object it serves, when that is made.
     virtual void attach(App &app) { Q_UNUSED(app); }
     virtual bool isVisible() const = 0;
+    // Shown, and it has had the keyboard since it was shown: a click elsewhere now is one
+    // away from it. Before that, the application losing the keyboard is the leaving of a
+    // window it had before (the desktop tells that late, at times after the next one came).
+    virtual bool hadKeyboardSinceShown() const { return isVisible(); }
     virtual void show() = 0;
     virtual void close() = 0;
     // The shortcut's and status item's toggle: shows the window, or closes it while it has

@@ -15,8 +15,9 @@ ClickOutsideAppEventObserver::~ClickOutsideAppEventObserver()
     m_eventObserver.stop();
 }
 
-void ClickOutsideAppEventObserver::start(Action action)
+void ClickOutsideAppEventObserver::start(Action action, Relevance relevant)
 {
+    m_relevant = std::move(relevant);
     // The observer owns its event observer, whose monitors hold it weakly: no event reaches
     // this object after it is gone.
     m_eventObserver.start(platform::eventMask(platform::EventType::LeftMouseDown),
@@ -53,6 +54,8 @@ void ClickOutsideAppEventObserver::handle(const platform::Event &event, const QP
         // Any other window of the application: the click is inside.
         return;
     }
+    if (m_relevant && !m_relevant())
+        return;
     scheduleOutsideClick(location, action);
 }
 

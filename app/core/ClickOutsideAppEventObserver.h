@@ -18,7 +18,10 @@ class QWindow;
 // does not act at once: it waits 0.1 s. A click on the status item at (nearly) the same
 // place within that time drops it, so a click on the status item while the window is open
 // closes the window once, through the toggle, instead of closing and reopening it. Only the
-// latest outside click waits; clicks into the application's other windows do nothing.
+// latest outside click waits; clicks into the application's other windows do nothing. A
+// click outside that does not concern the application when it comes (no window of its is up
+// that had the keyboard) is passed over: the desktop tells of a window's leaving late, at
+// times only after the next window was asked for.
 //
 // The status item is a window of ours when the tray is the old XEmbed kind (Qt's
 // "QSystemTrayIconSys"), or any window marked with the property statusBarWindowProperty.
@@ -28,6 +31,8 @@ class ClickOutsideAppEventObserver
 {
 public:
     using Action = std::function<void()>;
+    // Whether a click outside now concerns the application.
+    using Relevance = std::function<bool()>;
 
     // A window property (bool) that marks a window of the status item.
     static constexpr const char *statusBarWindowProperty = "quillaryStatusBarWindow";
@@ -38,8 +43,9 @@ public:
     ClickOutsideAppEventObserver &operator=(const ClickOutsideAppEventObserver &) = delete;
 
     // Watches left-mouse-down events; an outside click runs the action (the application's
-    // "close the search window when it is visible") unless it is dropped.
-    void start(Action action);
+    // "close the search window when it is visible") unless it is dropped, or does not concern
+    // the application when it comes (none: every one does).
+    void start(Action action, Relevance relevant = {});
     void stop();
 
     // One left-mouse-down, with the pointer's screen location at that moment.
@@ -62,6 +68,7 @@ private:
     void runPendingOutsideClick();
 
     EventObserver m_eventObserver;
+    Relevance m_relevant;
     std::unique_ptr<QTimer> m_pendingOutsideClick;
     Action m_pendingAction;
     std::optional<QPointF> m_pendingLocation;

@@ -1,6 +1,7 @@
 #include "app/search/window/SearchWindowController.h"
 
 #include "app/core/App.h"
+#include "app/core/ClickOutsideAppEventObserver.h"
 #include "app/core/WindowFrameManager.h"
 #include "app/search/window/SearchPanel.h"
 #include "framework/foundation/ScreenWithMouse.h"
@@ -41,11 +42,15 @@ bool SearchWindowController::isVisible() const
 
 void SearchWindowController::show()
 {
+    if (m_app)
+        m_app->outsideAppEventObserver().cancelPendingOutsideClick();
     // A window on screen stays where the user has it; it only comes forward.
     if (isVisible()) {
         m_panel->present(std::nullopt);
         return;
     }
+    // A window fading out may still be the active one: then it gets no new activation.
+    m_hadKeyboard = m_panel->isActive();
     m_panel->present(openingFrame(m_panel->frame().size()));
     // Placing the window is a move like any other: remembered for the screen it is on now.
     m_frameManager->saveFrame();

@@ -54,8 +54,11 @@ public:
     static QSize defaultSize() { return QSize(440, 420); }
 
     bool isVisible() const;
+    // Shown and active at some moment since (see SearchWindowService::hadKeyboardSinceShown).
+    bool hadKeyboardSinceShown() const { return isVisible() && m_hadKeyboard; }
     // Shows the window where it opens (see above), raises it and gives it the keyboard; a
-    // window already on screen only comes forward, where it is.
+    // window already on screen only comes forward, where it is. A click outside the
+    // application still waiting to close the window is dropped: the window was asked after it.
     void show();
     // Fades the window out and hides it.
     void close();
@@ -79,6 +82,8 @@ public:
     // What the window reports; its owner connects them. Every move and resize of the shown
     // window is remembered for its screen.
     void windowFrameChanged();
+    // The window became the active one.
+    void windowActivated() { m_hadKeyboard = true; }
 
 private:
     void statusHighlight(bool highlighted);
@@ -89,4 +94,5 @@ private:
     std::function<QRect()> m_statusItemGeometry;
     std::function<Qt::KeyboardModifiers()> m_modifiers;
     std::optional<QSize> m_preferredSize;
+    bool m_hadKeyboard = false;
 };

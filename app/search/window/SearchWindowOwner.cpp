@@ -127,6 +127,7 @@ bool SearchWindowOwner::make()
     });
     QObject::connect(workspacePage, &WorkspacePage::closeRequested, workspacePage, [this] { closeWindow(); });
     QObject::connect(window, &SearchWindow::activated, pages, &SearchPagesView::focusCurrentPage);
+    QObject::connect(window, &SearchWindow::activated, controller, &SearchWindowController::windowActivated);
     QObject::connect(m_pageController, &SearchPageController::resultsPageShown, window, [window, controller] {
         if (const std::optional<QSize> &size = controller->preferredSize(); size && window->size() != *size)
             window->resize(*size);
@@ -240,6 +241,11 @@ SearchPagesView *SearchWindowOwner::pagesView()
 bool SearchWindowOwner::isVisible() const
 {
     return m_windowController && m_windowController->isVisible();
+}
+
+bool SearchWindowOwner::hadKeyboardSinceShown() const
+{
+    return m_windowController && m_windowController->hadKeyboardSinceShown();
 }
 
 void SearchWindowOwner::show()

@@ -35,6 +35,7 @@ public:
     void attach(App &app) override;
 
     bool isVisible() const override;
+    bool hadKeyboardSinceShown() const override;
     void show() override;
     void close() override;
     void toggle() override;

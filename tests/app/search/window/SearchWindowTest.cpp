@@ -1,6 +1,7 @@
 #include "app/search/window/SearchWindow.h"
 
 #include "app/core/AlertPresenter.h"
+#include "app/core/ClickOutsideAppEventObserver.h"
 #include "app/core/WindowFrameManager.h"
 #include "app/resources/kinds/WorkspaceActionActionType.h"
 #include "app/models/search/SearchResultsModel.h"
@@ -475,6 +476,43 @@ TEST_F(SearchWindowTest, AFadeOutDoesNotCloseAWindowShownAgainDuringIt)
     waitUntilClosed();
     EXPECT_EQ(window->windowOpacity(), 0.0);
     showAndWait(); // and comes back at full opacity
+}
+
+// A click outside the program closes the window, but only a window that has had the keyboard
+// since it was shown: the desktop tells of the last window's leaving late, at times only after
+// the window was asked for again, and that must not close the new one. A click still waiting to
+// close the window is dropped when the window is asked for again.
+TEST_F(SearchWindowTest, AClickOutsideClosesOnlyAWindowThatHadTheKeyboardSinceItWasShown)
+{
+    served->start();
+    ClickOutsideAppEventObserver &observer = served->outsideAppEventObserver();
+    platform::Event outside;
+    outside.type = platform::EventType::LeftMouseDown;
+    int closes = 0;
+    const auto clickOutside = [&] { observer.handle(outside, QPointF(5, 5), [&] { ++closes; }); };
+
+    clickOutside();
+    EXPECT_FALSE(observer.hasPendingOutsideClick()) << "no window to close";
+
+    service().show();
+    ASSERT_FALSE(window->isActiveWindow()) << "the activation comes from the desktop, later";
+    clickOutside();
+    EXPECT_FALSE(observer.hasPendingOutsideClick()) << "the leaving of the window it had before";
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    clickOutside();
+    EXPECT_TRUE(observer.hasPendingOutsideClick());
+    service().show();
+    EXPECT_FALSE(observer.hasPendingOutsideClick()) << "asked for after the click";
+
+    // Shown again while it fades out, the window is still the active one and gets no new
+    // activation: a click outside still closes it.
+    window->setFadeDuration(std::chrono::milliseconds(200));
+    service().close();
+    service().show();
+    clickOutside();
+    EXPECT_TRUE(observer.hasPendingOutsideClick());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return closes == 1; }));
 }
 
 TEST_F(SearchWindowTest, IsDraggedByItsBackgroundAndByTheRows)

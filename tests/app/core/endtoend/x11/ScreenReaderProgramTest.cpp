@@ -148,7 +148,7 @@ TEST_F(ScreenReaderProgramTest, TheStartedWorkspacesPageReadsFinishWhenTheSearch
                 || !reader.find(application, pushButton, QStringLiteral("Finish")).isNull();
         },
         testing_support::patience))
-        << shownTree();
+        << shownTree() << errorOutput.toStdString();
     const Accessible finish = waitFor(pushButton, QStringLiteral("Finish"), 10s);
     ASSERT_FALSE(finish.isNull()) << "the started workspace's page does not read Finish:\n" << shownTree();
     EXPECT_TRUE(reader.find(application, pushButton, QStringLiteral("Start")).isNull()) << shownTree();
