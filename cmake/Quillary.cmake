@@ -184,7 +184,7 @@ function(quillary_add_link_check)
   add_custom_target(includes_linked ALL DEPENDS ${stamp})
 endfunction()
 
-# quillary_test(<name> SOURCES file... [LIBS lib...] [SUPPORT header...] [WIDGETS] [DBUS] [X11] [SERIAL]
+# quillary_test(<name> SOURCES file... [LIBS lib...] [SUPPORT header...] [WIDGETS] [DBUS] [X11]
 #               [QPA platform])
 # One GoogleTest executable over the listed files of the folder; SUPPORT names the headers of
 # tests/support/ that declare QObject classes the program uses (moc runs on the program's own
@@ -194,9 +194,9 @@ endfunction()
 # test main resets the shared state before each test, so the tests pass either way. DBUS runs each
 # test on a private session bus, X11 on a private X server. QPA replaces the offscreen
 # platform's name with the given one, for instance "offscreen:configfile=<file>" for a
-# set of screens. SERIAL runs each of its tests with no other test beside it.
+# set of screens.
 function(quillary_test name)
-  cmake_parse_arguments(ARG "WIDGETS;DBUS;X11;SERIAL" "QPA" "SOURCES;LIBS;SUPPORT" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;DBUS;X11" "QPA" "SOURCES;LIBS;SUPPORT" ${ARGN})
   set(srcs ${ARG_SOURCES})
   foreach(header IN LISTS ARG_SUPPORT)
     list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/${header})
@@ -239,11 +239,10 @@ function(quillary_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     # One environment entry only: a list here would shift the property pairs (the test main sets TEST).
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120 LABELS ${name} RUN_SERIAL ${ARG_SERIAL})
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120 LABELS ${name})
   # The whole program in one process (the emulator, when set, wraps it as it wraps each test).
   add_test(NAME ${target}_whole COMMAND ${target})
-  set_tests_properties(${target}_whole PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${name};whole"
-    RUN_SERIAL ${ARG_SERIAL})
+  set_tests_properties(${target}_whole PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${name};whole")
 endfunction()
 
 # quillary_benchmark(<name> SOURCES file... [LIBS lib...])
