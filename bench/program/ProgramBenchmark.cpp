@@ -370,12 +370,15 @@ public:
         dataFolder = dataHome + QStringLiteral("/com.kivora.Quillary");
         records = root.path() + QStringLiteral("/records");
 
-        // A person with a thousand workspaces has used the program before: the licence is
-        // accepted and the first run's tutorial seen (--first-run keeps the tutorial).
+        // A person with a thousand workspaces has used the program before, this version too:
+        // the licence is accepted, the first run's tutorial seen and this version's release
+        // notes read, each noted as the program notes it (--first-run keeps the tutorial).
+        // Without the last, every start would open the What's New window as an update does.
         writeFile(configHome + QStringLiteral("/com.kivora.Quillary/settings.json"),
             firstRun ? QByteArray(R"({"format": 1, "values": {"didAcceptLicense": {"bool": true}}})")
                      : QByteArray(R"({"format": 1, "values": {"didAcceptLicense": {"bool": true}, )"
-                                  R"("openStartUpWindow": {"bool": false}}})"));
+                                  R"("openStartUpWindow": {"bool": false}, )"
+                                  R"("WhatsNew-DidDisplay-)" QUILLARY_SHORT_VERSION R"(": {"bool": true}}})"));
         writeFile(dataHome + QStringLiteral("/applications/qbench-recorder.desktop"),
             QStringLiteral("[Desktop Entry]\nType=Application\nName=Bench recorder\nExec=%1 %2 %u\n"
                            "MimeType=x-scheme-handler/qbench;\nNoDisplay=true\n")
