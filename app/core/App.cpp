@@ -64,7 +64,6 @@ App::App(WorkspaceStore &store, AppServices services, QObject *parent)
 {
     // The data folder is made here, before any store opens a file.
     pathController();
-    m_services.statusItem->attach(*this);
     m_services.searchWindow->attach(*this);
     // Before the registered defaults exist: only a value of an earlier run counts.
     m_services.startup->recordFirstInstall(rawValue(QuillaryDefaultsKey::openStartUpWindow));
@@ -129,6 +128,11 @@ void App::start()
     if (m_started)
         return;
     m_started = true;
+
+    // The tray comes with the rest of start-up, after the launches of a request that started
+    // the program: asking the panel whether it has a tray, registering the item and drawing
+    // its icon from the theme waited on the bus and the disk on the way to them.
+    m_services.statusItem->attach(*this);
 
     const QString pluginsFolder = pathController().path(Path::pluginsFolder);
     if (!QFileInfo::exists(pluginsFolder))

@@ -56,6 +56,7 @@ protected:
     }
     RecordingWindows &windows() { return static_cast<RecordingWindows &>(*app->services().windows); }
     RecordingSearchWindow &search() { return static_cast<RecordingSearchWindow &>(*app->services().searchWindow); }
+    RecordingStatusItem &tray() { return static_cast<RecordingStatusItem &>(*app->services().statusItem); }
     QStringList entriesWithout(const QString &prefix) const
     {
         QStringList kept;
@@ -167,8 +168,8 @@ TEST_F(AppDelegateTest, TheFirstStartShowsTheTutorialAndItsEndTheSearchWindow)
 }
 
 // The request that started the program is not held back by the rest of start-up (scripting,
-// plug-ins, favicons, statistics, the search index) nor by making the first window: the
-// launches it queued go out first, whichever window comes.
+// plug-ins, favicons, statistics, the search index, the tray) nor by making the first window:
+// the launches it queued go out first, whichever window comes. The tray is made with the rest.
 TEST_F(AppDelegateTest, TheLaunchesOfTheRequestThatStartedTheProgramComeBeforeTheRestOfStartUp)
 {
     struct Case
@@ -189,9 +190,12 @@ TEST_F(AppDelegateTest, TheLaunchesOfTheRequestThatStartedTheProgramComeBeforeTh
         initialise();
         const ActionPointer resource = store->workspace(QStringLiteral("w-1"))->actions().constFirst();
         resource->setLaunch(Action::Launch::onStart);
-        QObject::connect(resource.get(), &Action::isLaunchingChanged, resource.get(), [this](bool launching) {
-            if (launching)
+        bool trayAtLaunch = true;
+        QObject::connect(resource.get(), &Action::isLaunchingChanged, resource.get(), [&](bool launching) {
+            if (launching) {
                 log.add(QStringLiteral("launch"));
+                trayAtLaunch = tray().attached;
+            }
         });
         log.entries.clear();
         delegate->handleGetURLEvent(QStringLiteral("quillary://start/w-1"));
@@ -202,6 +206,8 @@ TEST_F(AppDelegateTest, TheLaunchesOfTheRequestThatStartedTheProgramComeBeforeTh
         ASSERT_TRUE(log.entries.contains(QStringLiteral("launch")));
         EXPECT_LT(log.entries.indexOf(QStringLiteral("launch")), log.entries.indexOf(QStringLiteral("step appStart")));
         EXPECT_LT(log.entries.indexOf(QStringLiteral("launch")), log.entries.indexOf(QStringLiteral("step firstWindow")));
+        EXPECT_FALSE(trayAtLaunch);
+        EXPECT_TRUE(tray().attached);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "app/core/ApplicationIcon.h"
 
+#include <QColor>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <QImage>
 #include <QSet>
 
@@ -38,6 +41,32 @@ TEST(ApplicationIcon, WithoutAThemeTheCompiledInIconsDrawAtTheSizesTheDesktopAsk
         }
     }
     EXPECT_EQ(colours.size(), 1);
+}
+
+// The program's icon is set for every window at start, before any window is made: the icon
+// theme is read only once a window draws it, and then it draws what the look-up made.
+TEST(ApplicationIcon, ADeferredIconIsMadeWhenFirstAskedAboutAndAnswersAsTheIconMade)
+{
+    int made = 0;
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    const QIcon icon = ApplicationIcon::deferred([&] {
+        ++made;
+        return QIcon(red);
+    });
+    const QIcon before = QGuiApplication::windowIcon();
+    QGuiApplication::setWindowIcon(icon);
+    const QIcon copy = icon;
+    EXPECT_EQ(made, 0);
+
+    EXPECT_FALSE(copy.isNull());
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(QGuiApplication::windowIcon().pixmap(16, 16).toImage().pixel(8, 8), QColor(Qt::red).rgb());
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>({QSize(16, 16)}));
+    EXPECT_EQ(made, 1);
+    QGuiApplication::setWindowIcon(before);
+
+    EXPECT_TRUE(ApplicationIcon::deferred([] { return QIcon(); }).isNull());
 }
 
 } // namespace
