@@ -60,8 +60,6 @@ public:
         m_log->add(highlighted ? QStringLiteral("highlight") : QStringLiteral("unhighlight"));
     }
     bool isButtonHighlighted() const override { return m_highlighted; }
-    void attach(App &) override { attached = true; }
-    bool attached = false;
 
 private:
     RecordingLog *m_log;

@@ -22,6 +22,15 @@ namespace {
 
 using K = QuillaryDefaultsKey;
 
+// The tray's service, which also notes when the application object attaches it.
+class AttachRecordingStatusItem : public RecordingStatusItem
+{
+public:
+    using RecordingStatusItem::RecordingStatusItem;
+    void attach(App &) override { attached = true; }
+    bool attached = false;
+};
+
 class AppDelegateTest : public ::testing::Test
 {
 protected:
@@ -45,7 +54,9 @@ protected:
     // Phase 1; the test's settings are written before it.
     void initialise()
     {
-        app = std::make_unique<App>(*store, recordingServices(log));
+        AppServices services = recordingServices(log);
+        services.statusItem = std::make_unique<AttachRecordingStatusItem>(log);
+        app = std::make_unique<App>(*store, std::move(services));
         delegate = std::make_unique<AppDelegate>(*app);
     }
     void launch()
@@ -56,7 +67,7 @@ protected:
     }
     RecordingWindows &windows() { return static_cast<RecordingWindows &>(*app->services().windows); }
     RecordingSearchWindow &search() { return static_cast<RecordingSearchWindow &>(*app->services().searchWindow); }
-    RecordingStatusItem &tray() { return static_cast<RecordingStatusItem &>(*app->services().statusItem); }
+    AttachRecordingStatusItem &tray() { return static_cast<AttachRecordingStatusItem &>(*app->services().statusItem); }
     QStringList entriesWithout(const QString &prefix) const
     {
         QStringList kept;
