@@ -884,11 +884,13 @@ QList<KivTextView::Private::AttachmentSpan> KivTextView::Private::attachmentsOf(
     if (lostPlaced > 0)
         qCWarning(lcFoundation) << "A text view's change left out" << lostPlaced << "attachments it placed";
 
+    // None kept is all taken out, all kept each in its place: only some of them kept leaves
+    // which ones to be said.
     const qsizetype recorded = endSpan - firstSpan;
     if (kept.size() == recorded) {
         for (qsizetype i = 0; i < kept.size(); ++i)
             attachments[kept.at(i)] = spans.at(firstSpan + i).attachment;
-    } else {
+    } else if (!kept.isEmpty()) {
         // Some went and others stayed in one notice: the stretch taken out says which, when the
         // view knows it (a move within the view) and it adds up.
         QList<qsizetype> outside;

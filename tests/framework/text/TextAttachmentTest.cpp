@@ -412,6 +412,35 @@ TEST(TextAttachmentTest, AttachmentsShareOneFormatAndAreKnownByTheirPlace)
     EXPECT_EQ(cell->lastDrawnText(), u"#%1"_s.arg(QString::number(0x200000 + 2999, 16)));
 }
 
+// The warnings of the view's category while it lives.
+class Warnings
+{
+public:
+    Warnings()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&Warnings::handle);
+    }
+    ~Warnings()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (s_current && type == QtWarningMsg && context.category
+            && QByteArray(context.category) == "quillary.foundation")
+            s_current->lines.append(message);
+        else if (s_current && s_current->m_previous)
+            s_current->m_previous(type, context, message);
+    }
+    static inline Warnings *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
 // Edits before, around and between attachments, inside one line and across several, pastes of
 // text with attachments, cuts, select-all and typing leave every other attachment itself: its
 // text, its cell and its look, the text saved equal to what was typed, also once undone and done
@@ -506,6 +535,8 @@ TEST(TextAttachmentTest, AttachmentsStayThemselvesThroughEditsAroundThem)
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         view.setText(c.start);
+        // Each change is one the records follow without a guess.
+        Warnings warnings;
         c.edit(view);
         EXPECT_EQ(view.text(), c.expected);
         EXPECT_EQ(readBack(view), c.expected);
@@ -532,6 +563,7 @@ TEST(TextAttachmentTest, AttachmentsStayThemselvesThroughEditsAroundThem)
             EXPECT_EQ(readBack(view), clicked);
             break;
         }
+        EXPECT_EQ(warnings.lines, QStringList());
     }
 
     const QString start = lines;
@@ -549,35 +581,6 @@ TEST(TextAttachmentTest, AttachmentsStayThemselvesThroughEditsAroundThem)
     EXPECT_EQ(view.text(), start + u"g"_s);
     EXPECT_EQ(readBack(view), start + u"g"_s);
 }
-
-// The warnings of the view's category while it lives.
-class Warnings
-{
-public:
-    Warnings()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&Warnings::handle);
-    }
-    ~Warnings()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (s_current && type == QtWarningMsg && context.category
-            && QByteArray(context.category) == "quillary.foundation")
-            s_current->lines.append(message);
-        else if (s_current && s_current->m_previous)
-            s_current->m_previous(type, context, message);
-    }
-    static inline Warnings *s_current = nullptr;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // Changes made to the document behind the view's back that its records cannot follow exactly are
 // told, and no attachment character is saved as a bare U+FFFC: an attachment character no record
