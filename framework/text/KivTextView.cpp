@@ -362,6 +362,13 @@ struct KivTextView::Private
         return converting || isUpdatingColors || stepDepth > 0 || (layoutNext >= 0 && q->isVisible());
     }
     void stopLoading();
+    // While a long text goes in, the document grows with every piece and the scroll bar, whose
+    // handle shrinks each time, would be painted again after each one (a few milliseconds in a
+    // slice of three, most of it Qt's painter handing the fill to its threads): it is painted
+    // a few times a second then, and once the text is in.
+    static constexpr int scrollBarRefreshMilliseconds = 250;
+    QTimer *scrollBarRefresh = nullptr;
+    void holdScrollBar(bool hold);
     // Where a piece from `from` ends: after the last line break within `most` characters (or
     // the first after them: a paragraph is never cut).
     qsizetype pieceEnd(qsizetype from, qsizetype most) const;
@@ -602,6 +609,7 @@ void KivTextView::setText(const QString &text)
         // Each piece goes in where the rest of the text moves on, not into a new copy.
         d->text.reserve(text.size());
         d->source.reserve(text.size());
+        d->holdScrollBar(true);
         d->scheduleLoading();
     }
 }
@@ -626,8 +634,35 @@ void KivTextView::placeCaret(qsizetype position)
     setTextCursor(cursor);
 }
 
+void KivTextView::Private::holdScrollBar(bool hold)
+{
+    QScrollBar *bar = q->verticalScrollBar();
+    if (!hold) {
+        if (scrollBarRefresh && scrollBarRefresh->isActive()) {
+            scrollBarRefresh->stop();
+            bar->setUpdatesEnabled(true);
+        }
+        return;
+    }
+    if (!scrollBarRefresh) {
+        scrollBarRefresh = new QTimer(q);
+        scrollBarRefresh->setInterval(scrollBarRefreshMilliseconds);
+        QObject::connect(scrollBarRefresh, &QTimer::timeout, q, [this] {
+            QScrollBar *shown = q->verticalScrollBar();
+            shown->setUpdatesEnabled(true);
+            shown->repaint();
+            shown->setUpdatesEnabled(false);
+        });
+    }
+    if (!scrollBarRefresh->isActive()) {
+        bar->setUpdatesEnabled(false);
+        scrollBarRefresh->start();
+    }
+}
+
 void KivTextView::Private::stopLoading()
 {
+    holdScrollBar(false);
     settled.clear();
     loadingRest.clear();
     loadingOffset = loadingEnd = 0;
