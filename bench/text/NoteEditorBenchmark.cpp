@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -74,6 +75,7 @@ double median(std::vector<double> values)
 // The editor as the workspace's note pane sets it up.
 struct NoteEditor
 {
+    static constexpr const char *name = "note";
     NoteTextView view;
     NoteTextController controller;
     NoteEditor()
@@ -96,6 +98,7 @@ struct NoteEditor
 
 struct PlainEditor
 {
+    static constexpr const char *name = "qtextedit";
     QTextEdit view;
     PlainEditor()
     {
@@ -249,6 +252,13 @@ double threadMilliseconds()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+qint64 monotonicNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 template<typename Editor>
 Stalls stallsWhileOpening(const QString &text)
 {
@@ -261,13 +271,25 @@ Stalls stallsWhileOpening(const QString &text)
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(1);
+    // With QUILLARY_BENCH_SLICES_MS set, each slice of at least that much processor time is
+    // written out with where it began and ended on the monotonic clock, to be matched against
+    // a profiler's samples of the same run (perf record -k mono).
+    const double reportSlices = qEnvironmentVariableIsSet("QUILLARY_BENCH_SLICES_MS")
+        ? qEnvironmentVariable("QUILLARY_BENCH_SLICES_MS").toDouble()
+        : -1;
+    qint64 lastMonotonic = 0;
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         const double work = threadMilliseconds();
+        const qint64 monotonic = monotonicNanoseconds();
         if (lastTick >= 0) {
             stalls.longest = qMax(stalls.longest, double(now - lastTick) / 1e6);
             stalls.longestWork = qMax(stalls.longestWork, work - lastWork);
+            if (reportSlices >= 0 && work - lastWork >= reportSlices)
+                fprintf(stderr, "slice %s %.3f ms from %lld to %lld\n", Editor::name, work - lastWork,
+                    static_cast<long long>(lastMonotonic), static_cast<long long>(monotonic));
         }
+        lastMonotonic = monotonic;
         lastTick = now;
         lastWork = work;
     });

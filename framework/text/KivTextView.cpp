@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -146,34 +147,39 @@ TextEdit trimmed(qsizetype position, QString removed, QString inserted)
         inserted.sliced(prefix, inserted.size() - prefix - suffix)};
 }
 
-// Draws attachments through their cells and remembers where, for clicks.
+// Draws attachments through their cells. The document gives every attachment character the same
+// format: the attachment is the one the view records at the character's position.
 class AttachmentObjectHandler : public QObject, public QTextObjectInterface
 {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
 
 public:
-    explicit AttachmentObjectHandler(QObject *parent)
+    AttachmentObjectHandler(QObject *parent, std::function<TextAttachmentPointer(qsizetype)> attachmentAt)
         : QObject(parent)
+        , m_attachmentAt(std::move(attachmentAt))
     { }
 
-    QSizeF intrinsicSize(QTextDocument *, int, const QTextFormat &format) override
+    QSizeF intrinsicSize(QTextDocument *, int position, const QTextFormat &) override
     {
-        const TextAttachmentPointer attachment = TextAttachments::attachment(format.toCharFormat());
+        const TextAttachmentPointer attachment = m_attachmentAt(position);
         if (!attachment || !attachment->cell())
             return {};
         return attachment->cell()->cellSize();
     }
 
-    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int, const QTextFormat &format) override
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int position, const QTextFormat &) override
     {
-        const TextAttachmentPointer attachment = TextAttachments::attachment(format.toCharFormat());
+        const TextAttachmentPointer attachment = m_attachmentAt(position);
         if (!attachment || !attachment->cell())
             return;
         painter->save();
         attachment->cell()->draw(*painter, rect);
         painter->restore();
     }
+
+private:
+    std::function<TextAttachmentPointer(qsizetype)> m_attachmentAt;
 };
 
 } // namespace
@@ -356,6 +362,13 @@ struct KivTextView::Private
         return converting || isUpdatingColors || stepDepth > 0 || (layoutNext >= 0 && q->isVisible());
     }
     void stopLoading();
+    // While a long text goes in, the document grows with every piece and the scroll bar, whose
+    // handle shrinks each time, would be painted again after each one (a few milliseconds in a
+    // slice of three, most of it Qt's painter handing the fill to its threads): it is painted
+    // a few times a second then, and once the text is in.
+    static constexpr int scrollBarRefreshMilliseconds = 250;
+    QTimer *scrollBarRefresh = nullptr;
+    void holdScrollBar(bool hold);
     // Where a piece from `from` ends: after the last line break within `most` characters (or
     // the first after them: a paragraph is never cut).
     qsizetype pieceEnd(qsizetype from, qsizetype most) const;
@@ -407,7 +420,39 @@ struct KivTextView::Private
     TextRange blockSpan(int firstBlock, int lastBlock) const;
     void replaceText(qsizetype position, qsizetype length, const QString &replacement);
     QString documentText(qsizetype start, qsizetype end) const;
-    TextAttachmentPointer documentAttachmentAt(qsizetype position) const;
+    // The positions of the attachment characters of the document's stretch from `start` (its
+    // text `stretch`), in order: U+FFFC typed or pasted as text is no attachment character.
+    QList<qsizetype> attachmentCharacters(qsizetype start, QStringView stretch) const;
+    // The attachment recorded at a laid-out position: the document's attachment characters all
+    // share one format, so the view's records say which attachment each one is.
+    TextAttachmentPointer recordedAttachmentAt(qsizetype position) const;
+    // Attachment characters this view has put into the document whose change notice is still to
+    // come (the notice of an edit comes once its outermost edit block ends, or not at all while
+    // the text is set), at their positions once that edit is done, in order.
+    struct Placed
+    {
+        qsizetype position = 0;
+        TextAttachmentPointer attachment;
+    };
+    QList<Placed> placed;
+    // Notes the matches (in order, positions of the document before they are replaced) that are
+    // about to become attachment characters, moving what was placed before after them.
+    void place(const QList<TextAttachmentFinder::Found> &matches);
+    // A stretch (positions before the edit; none: start < 0) that the coming change takes out
+    // whole while it changes the text elsewhere in the same notice: a move of text within the
+    // view takes the selection out and puts it in at the drop.
+    qsizetype takenFrom = -1;
+    qsizetype takenTo = -1;
+    // Which attachment each attachment character of `inserted` is, the document's stretch from
+    // `start` that replaced `removed` (the view's laid-out text there before, whose records are
+    // spans [firstSpan, endSpan)): the records of the new stretch, and its text as typed is
+    // appended to `insertedSource` (which starts at `sourceStart`).
+    QList<AttachmentSpan> attachmentsOf(qsizetype start, QStringView removed, QStringView inserted, qsizetype firstSpan,
+        qsizetype endSpan, qsizetype sourceStart, QString &insertedSource);
+    // Attachment characters that no record accounts for, made plain characters (what they are
+    // saved as) once the edit is complete.
+    QList<qsizetype> strays;
+    void makeStraysPlain();
     void resynchronize();
     qsizetype toLayout(qsizetype sourcePosition) const;
     qsizetype toSource(qsizetype layoutPosition) const;
@@ -445,7 +490,8 @@ KivTextView::KivTextView(QWidget *parent)
     d->basicMonospacedFont.setPointSizeF(13);
     // The document keeps no history of its own: formats would become steps of it.
     document()->setUndoRedoEnabled(false);
-    d->attachmentHandler = new AttachmentObjectHandler(this);
+    d->attachmentHandler
+        = new AttachmentObjectHandler(this, [this](qsizetype position) { return d->recordedAttachmentAt(position); });
     document()->documentLayout()->registerHandler(TextAttachments::objectType, d->attachmentHandler);
     d->text = plainText(document()->toRawText());
     d->source = d->text;
@@ -563,6 +609,7 @@ void KivTextView::setText(const QString &text)
         // Each piece goes in where the rest of the text moves on, not into a new copy.
         d->text.reserve(text.size());
         d->source.reserve(text.size());
+        d->holdScrollBar(true);
         d->scheduleLoading();
     }
 }
@@ -587,8 +634,35 @@ void KivTextView::placeCaret(qsizetype position)
     setTextCursor(cursor);
 }
 
+void KivTextView::Private::holdScrollBar(bool hold)
+{
+    QScrollBar *bar = q->verticalScrollBar();
+    if (!hold) {
+        if (scrollBarRefresh && scrollBarRefresh->isActive()) {
+            scrollBarRefresh->stop();
+            bar->setUpdatesEnabled(true);
+        }
+        return;
+    }
+    if (!scrollBarRefresh) {
+        scrollBarRefresh = new QTimer(q);
+        scrollBarRefresh->setInterval(scrollBarRefreshMilliseconds);
+        QObject::connect(scrollBarRefresh, &QTimer::timeout, q, [this] {
+            QScrollBar *shown = q->verticalScrollBar();
+            shown->setUpdatesEnabled(true);
+            shown->repaint();
+            shown->setUpdatesEnabled(false);
+        });
+    }
+    if (!scrollBarRefresh->isActive()) {
+        bar->setUpdatesEnabled(false);
+        scrollBarRefresh->start();
+    }
+}
+
 void KivTextView::Private::stopLoading()
 {
+    holdScrollBar(false);
     settled.clear();
     loadingRest.clear();
     loadingOffset = loadingEnd = 0;
@@ -699,10 +773,11 @@ void KivTextView::Private::loadPiece(qsizetype most)
     cursor.beginEditBlock();
     last = 0;
     const QTextCharFormat plain;
+    const QTextCharFormat attachmentFormat = TextAttachments::characterFormat();
     for (const TextAttachmentFinder::Found &match : std::as_const(found)) {
         if (match.range.location > last)
             cursor.insertText(piece.sliced(last, match.range.location - last), plain);
-        cursor.insertText(QString(QChar::ObjectReplacementCharacter), TextAttachments::format(match.attachment));
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), attachmentFormat);
         last = match.range.location + match.range.length;
     }
     if (last < piece.size())
@@ -755,17 +830,209 @@ QString KivTextView::Private::documentText(qsizetype start, qsizetype end) const
     return plainText(cursor.selectedText());
 }
 
-TextAttachmentPointer KivTextView::Private::documentAttachmentAt(qsizetype position) const
+QList<qsizetype> KivTextView::Private::attachmentCharacters(qsizetype start, QStringView stretch) const
 {
-    // Read from the paragraph's fragments: a cursor placed there would lay the document out up
+    // Read from the paragraphs' fragments: a cursor placed there would lay the document out up
     // to the position first, which made opening a note with boxes lay all of it out once more.
-    const QTextBlock block = q->document()->findBlock(int(position));
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (fragment.isValid() && fragment.position() <= position && position < fragment.position() + fragment.length())
-            return TextAttachments::attachment(fragment.charFormat());
+    QList<qsizetype> found;
+    const qsizetype end = start + stretch.size();
+    if (stretch.indexOf(QChar::ObjectReplacementCharacter) < 0)
+        return found;
+    for (QTextBlock block = q->document()->findBlock(int(start)); block.isValid() && block.position() < end;
+        block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.position() >= end
+                || fragment.position() + fragment.length() <= start
+                || !TextAttachments::isAttachmentCharacter(fragment.charFormat()))
+                continue;
+            const qsizetype to = qMin<qsizetype>(end, fragment.position() + fragment.length());
+            for (qsizetype at = qMax<qsizetype>(start, fragment.position()); at < to; ++at) {
+                if (stretch.at(at - start) == QChar::ObjectReplacementCharacter)
+                    found.append(at);
+            }
+        }
     }
+    return found;
+}
+
+TextAttachmentPointer KivTextView::Private::recordedAttachmentAt(qsizetype position) const
+{
+    const auto span = std::lower_bound(spans.cbegin(), spans.cend(), position,
+        [](const AttachmentSpan &each, qsizetype at) { return each.layoutPosition < at; });
+    if (span != spans.cend() && span->layoutPosition == position)
+        return span->attachment;
+    const auto was = std::lower_bound(
+        placed.cbegin(), placed.cend(), position, [](const Placed &each, qsizetype at) { return each.position < at; });
+    if (was != placed.cend() && was->position == position)
+        return was->attachment;
     return nullptr;
+}
+
+void KivTextView::Private::place(const QList<TextAttachmentFinder::Found> &matches)
+{
+    // Each match becomes one character: what stands after it moves back by the rest of its length.
+    QList<Placed> merged;
+    merged.reserve(placed.size() + matches.size());
+    qsizetype shortened = 0;
+    auto earlier = placed.cbegin();
+    for (const TextAttachmentFinder::Found &match : matches) {
+        for (; earlier != placed.cend() && earlier->position < match.range.location; ++earlier)
+            merged.append(Placed {earlier->position - shortened, earlier->attachment});
+        // A character placed before inside the match is replaced with it.
+        while (earlier != placed.cend() && earlier->position < match.range.location + match.range.length)
+            ++earlier;
+        merged.append(Placed {match.range.location - shortened, match.attachment});
+        shortened += match.range.length - 1;
+    }
+    for (; earlier != placed.cend(); ++earlier)
+        merged.append(Placed {earlier->position - shortened, earlier->attachment});
+    placed = std::move(merged);
+}
+
+QList<KivTextView::Private::AttachmentSpan> KivTextView::Private::attachmentsOf(qsizetype start, QStringView removed,
+    QStringView inserted, qsizetype firstSpan, qsizetype endSpan, qsizetype sourceStart, QString &insertedSource)
+{
+    // Attachment characters come into the document only as this view places them: Qt's own
+    // edits insert text (typing drops the object type of the format it continues, and pastes and
+    // drops come in as text), and nothing moves a character, text moved is taken out and put in
+    // anew. So each attachment character of the stretch is one placed there, or one of those the
+    // stretch had before that the change kept, in the same order.
+    const QList<qsizetype> characters = attachmentCharacters(start, inserted);
+    QList<TextAttachmentPointer> attachments(characters.size());
+    QList<qsizetype> kept;
+    qsizetype lostPlaced = 0;
+    auto next = std::lower_bound(
+        placed.cbegin(), placed.cend(), start, [](const Placed &each, qsizetype at) { return each.position < at; });
+    lostPlaced += next - placed.cbegin();
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        for (; next != placed.cend() && next->position < characters.at(i); ++next)
+            ++lostPlaced;
+        if (next != placed.cend() && next->position == characters.at(i)) {
+            attachments[i] = next->attachment;
+            ++next;
+        } else {
+            kept.append(i);
+        }
+    }
+    lostPlaced += placed.cend() - next;
+    if (lostPlaced > 0)
+        qCWarning(lcFoundation) << "A text view's change left out" << lostPlaced << "attachments it placed";
+
+    // None kept is all taken out, all kept each in its place: only some of them kept leaves
+    // which ones to be said.
+    const qsizetype recorded = endSpan - firstSpan;
+    if (kept.size() == recorded) {
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            attachments[kept.at(i)] = spans.at(firstSpan + i).attachment;
+    } else if (!kept.isEmpty()) {
+        // Some went and others stayed in one notice: the stretch taken out says which, when the
+        // view knows it (a move within the view) and it adds up.
+        QList<qsizetype> outside;
+        if (takenFrom >= 0) {
+            for (qsizetype i = firstSpan; i < endSpan; ++i) {
+                const qsizetype at = spans.at(i).layoutPosition;
+                if (at < takenFrom || at >= takenTo)
+                    outside.append(i);
+            }
+        }
+        if (takenFrom >= 0 && outside.size() == kept.size()) {
+            for (qsizetype i = 0; i < kept.size(); ++i)
+                attachments[kept.at(i)] = spans.at(outside.at(i)).attachment;
+        } else {
+            // No edit of the view's or of Qt's makes such a change: the characters the change
+            // left as they were at either end of the stretch keep their attachments, the others
+            // those of the stretch between in order, and any left over stay plain characters.
+            if (kept.size() < recorded)
+                qCWarning(lcFoundation) << "A text view's change kept" << kept.size() << "of" << recorded
+                                        << "attachments at" << start << "without saying which";
+            const qsizetype shorter = qMin(removed.size(), inserted.size());
+            qsizetype prefix = 0;
+            while (prefix < shorter && removed.at(prefix) == inserted.at(prefix))
+                ++prefix;
+            qsizetype suffix = 0;
+            while (suffix < shorter - prefix
+                && removed.at(removed.size() - 1 - suffix) == inserted.at(inserted.size() - 1 - suffix))
+                ++suffix;
+            const auto recordAt = [&](qsizetype position) -> qsizetype {
+                const auto span = std::lower_bound(spans.cbegin() + firstSpan, spans.cbegin() + endSpan, position,
+                    [](const AttachmentSpan &each, qsizetype at) { return each.layoutPosition < at; });
+                return span != spans.cbegin() + endSpan && span->layoutPosition == position ? span - spans.cbegin() : -1;
+            };
+            QList<qsizetype> middle;
+            for (qsizetype i = firstSpan; i < endSpan; ++i) {
+                const qsizetype offset = spans.at(i).layoutPosition - start;
+                if (offset >= prefix && offset < removed.size() - suffix)
+                    middle.append(i);
+            }
+            qsizetype nextMiddle = 0;
+            for (const qsizetype index : std::as_const(kept)) {
+                const qsizetype offset = characters.at(index) - start;
+                qsizetype record = -1;
+                if (offset < prefix)
+                    record = recordAt(start + offset);
+                else if (offset >= inserted.size() - suffix)
+                    record = recordAt(start + removed.size() - (inserted.size() - offset));
+                else if (nextMiddle < middle.size())
+                    record = middle.at(nextMiddle++);
+                if (record >= 0)
+                    attachments[index] = spans.at(record).attachment;
+            }
+        }
+    }
+
+    QList<AttachmentSpan> made;
+    made.reserve(characters.size());
+    qsizetype last = 0;
+    const qsizetype straysBefore = strays.size();
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const qsizetype offset = characters.at(i) - start;
+        if (!attachments.at(i)) {
+            // Saved as the character it is, and shown as one once the edit is complete.
+            strays.append(characters.at(i));
+            continue;
+        }
+        // An attachment that carries no text stands for its character itself.
+        const std::optional<QString> attached = TextAttachments::sourceText(attachments.at(i));
+        insertedSource += inserted.sliced(last, offset - last);
+        made.append(AttachmentSpan {characters.at(i), sourceStart + insertedSource.size(),
+            attached ? attached->size() : 1, attachments.at(i)});
+        if (attached)
+            insertedSource += *attached;
+        else
+            insertedSource += QChar::ObjectReplacementCharacter;
+        last = offset + 1;
+    }
+    insertedSource += inserted.sliced(last);
+    if (strays.size() > straysBefore)
+        qCWarning(lcFoundation) << "A text view found no attachment for" << strays.size() - straysBefore
+                                << "attachment characters from" << strays.at(straysBefore);
+    placed.clear();
+    return made;
+}
+
+void KivTextView::Private::makeStraysPlain()
+{
+    if (strays.isEmpty())
+        return;
+    const QList<qsizetype> positions = std::exchange(strays, {});
+    QTextDocument *document = q->document();
+    const bool wasModified = document->isModified();
+    applyingFormats = true;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (const qsizetype position : positions) {
+        if (position >= text.size() || text.at(position) != QChar::ObjectReplacementCharacter
+            || recordedAttachmentAt(position))
+            continue;
+        cursor.setPosition(int(position));
+        cursor.setPosition(int(position + 1), QTextCursor::KeepAnchor);
+        cursor.setCharFormat(QTextCharFormat());
+    }
+    cursor.endEditBlock();
+    applyingFormats = false;
+    if (document->isModified() != wasModified)
+        document->setModified(wasModified);
 }
 
 void KivTextView::Private::takeChange(int from, int removed, int added)
@@ -796,22 +1063,10 @@ void KivTextView::Private::takeChange(int from, int removed, int added)
     const qsizetype endSpan = firstAt(oldEnd);
     const qsizetype sourceStart = toSource(start);
     const qsizetype sourceOldEnd = toSource(oldEnd);
-    QList<AttachmentSpan> made;
     QString insertedSource;
     insertedSource.reserve(inserted.size());
-    qsizetype last = 0;
-    for (qsizetype found = inserted.indexOf(QChar::ObjectReplacementCharacter); found >= 0;
-        found = inserted.indexOf(QChar::ObjectReplacementCharacter, found + 1)) {
-        const TextAttachmentPointer attachment = documentAttachmentAt(start + found);
-        const std::optional<QString> attached = TextAttachments::sourceText(attachment);
-        if (!attached)
-            continue;
-        insertedSource += QStringView(inserted).sliced(last, found - last);
-        made.append(AttachmentSpan {start + found, sourceStart + insertedSource.size(), attached->size(), attachment});
-        insertedSource += *attached;
-        last = found + 1;
-    }
-    insertedSource += QStringView(inserted).sliced(last);
+    const QList<AttachmentSpan> made = attachmentsOf(
+        start, QStringView(text).sliced(start, oldEnd - start), inserted, firstSpan, endSpan, sourceStart, insertedSource);
 
     const qsizetype layoutDelta = (newEnd - start) - (oldEnd - start);
     const qsizetype sourceDelta = insertedSource.size() - (sourceOldEnd - sourceStart);
@@ -870,24 +1125,13 @@ void KivTextView::Private::markDirty(qsizetype start, qsizetype oldEnd, qsizetyp
 void KivTextView::Private::resynchronize()
 {
     // The whole text read again: after the text was set, or when the document reported a
-    // change that does not add up.
-    text = plainText(q->document()->toRawText());
-    spans.clear();
-    const QChar object(QChar::ObjectReplacementCharacter);
+    // change that does not add up. Its attachments are those placed since and, for the other
+    // attachment characters, those recorded before.
+    const QString before = std::exchange(text, plainText(q->document()->toRawText()));
     QString result;
     result.reserve(text.size());
-    qsizetype last = 0;
-    for (qsizetype found = text.indexOf(object); found >= 0; found = text.indexOf(object, found + 1)) {
-        const TextAttachmentPointer attachment = documentAttachmentAt(found);
-        const std::optional<QString> attached = TextAttachments::sourceText(attachment);
-        if (!attached)
-            continue;
-        result += QStringView(text).sliced(last, found - last);
-        spans.append(AttachmentSpan {found, result.size(), attached->size(), attachment});
-        result += *attached;
-        last = found + 1;
-    }
-    result += QStringView(text).sliced(last);
+    QList<AttachmentSpan> found = attachmentsOf(0, before, text, 0, spans.size(), 0, result);
+    spans = std::move(found);
     if (result != source) {
         if (!resetting && !applyingUndo)
             undoStack.record(trimmed(0, source, result));
@@ -900,6 +1144,7 @@ void KivTextView::Private::documentChanged()
 {
     if (applyingFormats || resetting || loadingPiece)
         return;
+    makeStraysPlain();
     if (deferredFirstBlock >= 0) {
         const int first = std::exchange(deferredFirstBlock, -1);
         const int last = std::exchange(deferredLastBlock, -1);
@@ -1029,13 +1274,16 @@ QList<TextAttachmentPointer> KivTextView::Private::convertAttachments(TextRange 
     TextAttachmentFinder finder(textAttachmentPatterns, basicFont);
     const QList<TextAttachmentFinder::Found> found = finder.all(text, within);
     if (!found.isEmpty()) {
-        // One edit for all of them, from the last to the first so that positions hold.
+        // One edit for all of them, from the last to the first so that positions hold; the
+        // layout and the change notice find them where they were placed.
+        place(found);
+        const QTextCharFormat attachmentFormat = TextAttachments::characterFormat();
         QTextCursor cursor(q->document());
         cursor.beginEditBlock();
         for (auto match = found.crbegin(); match != found.crend(); ++match) {
             cursor.setPosition(int(match->range.location));
             cursor.setPosition(int(match->range.location + match->range.length), QTextCursor::KeepAnchor);
-            cursor.insertText(QString(QChar::ObjectReplacementCharacter), TextAttachments::format(match->attachment));
+            cursor.insertText(QString(QChar::ObjectReplacementCharacter), attachmentFormat);
         }
         cursor.endEditBlock();
         made.reserve(found.size());
@@ -2383,9 +2631,7 @@ TextAttachmentPointer KivTextView::attachmentAt(qsizetype position) const
 {
     if (position < 0 || position >= d->text.size() || d->text.at(position) != QChar::ObjectReplacementCharacter)
         return {};
-    QTextCursor cursor(document());
-    cursor.setPosition(int(position + 1));
-    return TextAttachments::attachment(cursor.charFormat());
+    return d->recordedAttachmentAt(position);
 }
 
 QString KivTextView::substringWithStringAttachments(qsizetype position, qsizetype length) const
@@ -2429,7 +2675,9 @@ void KivTextView::updateAttachments()
     if (!d->textAttachmentPatterns.isEmpty()) {
         QTextCursor cursor(document());
         bool editing = false;
-        for (const Private::AttachmentSpan &span : QList<Private::AttachmentSpan>(d->spans)) {
+        const QTextCharFormat attachmentFormat = TextAttachments::characterFormat();
+        for (qsizetype index = 0; index < d->spans.size(); ++index) {
+            const Private::AttachmentSpan span = d->spans.at(index);
             const std::optional<QString> text = TextAttachments::sourceText(span.attachment);
             if (!text)
                 continue;
@@ -2452,9 +2700,12 @@ void KivTextView::updateAttachments()
                 cursor.beginEditBlock();
                 editing = true;
             }
+            // Recorded first: the character keeps its format, and setting it again is what has
+            // the document lay it out and highlight it once more, with the new attachment.
+            d->spans[index].attachment = replacement;
             cursor.setPosition(int(span.layoutPosition));
             cursor.setPosition(int(span.layoutPosition + 1), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(TextAttachments::format(replacement));
+            cursor.setCharFormat(attachmentFormat);
         }
         if (editing)
             cursor.endEditBlock();
@@ -2867,8 +3118,15 @@ void KivTextView::dropEvent(QDropEvent *event)
     const bool ownDrag = event->source() == this || event->source() == viewport();
     if (!controller || ownDrag) {
         d->internalDrop = ownDrag;
+        // A move within the view takes the selection out and puts the text in at the drop in one
+        // edit of the document: the attachments of the stretch taken out are those that went.
+        if (ownDrag && event->dropAction() == Qt::MoveAction) {
+            d->takenFrom = textCursor().selectionStart();
+            d->takenTo = textCursor().selectionEnd();
+        }
         d->beginStep();
         QTextEdit::dropEvent(event);
+        d->takenFrom = d->takenTo = -1;
         d->endStep();
         d->internalDrop = false;
         return;

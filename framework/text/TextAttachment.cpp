@@ -59,6 +59,19 @@ QTextCharFormat format(const TextAttachmentPointer &attachment)
     return format;
 }
 
+QTextCharFormat characterFormat()
+{
+    QTextCharFormat format;
+    format.setObjectType(objectType);
+    format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    return format;
+}
+
+bool isAttachmentCharacter(const QTextCharFormat &format)
+{
+    return format.objectType() == objectType;
+}
+
 TextAttachmentPointer attachment(const QTextCharFormat &format)
 {
     if (format.objectType() != objectType)

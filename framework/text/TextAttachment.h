@@ -107,8 +107,17 @@ Q_DECLARE_METATYPE(TextAttachmentPointer)
 namespace TextAttachments {
 // The object type of attachment characters in a document.
 inline constexpr int objectType = QTextFormat::UserObject + 1;
-// The format of the object replacement character that shows the attachment.
+// The format of the object replacement character that shows the attachment, carrying it (for
+// attributed strings, which hold their attachments in their formats).
 QTextCharFormat format(const TextAttachmentPointer &attachment);
+// The one format of every attachment character in a text view's document, whatever the
+// attachment: the view knows which attachment stands where from its own records. A document
+// keeps each distinct format for good, and its layout adds each one merged with the
+// highlighting's looks, so a format per attachment made a text of 200,000 colour codes grow
+// and rehash tables of hundreds of thousands of formats while it was laid out.
+QTextCharFormat characterFormat();
+// Whether a document's character format is that of an attachment character.
+bool isAttachmentCharacter(const QTextCharFormat &format);
 // The attachment a character format carries, or none.
 TextAttachmentPointer attachment(const QTextCharFormat &format);
 // The source text of a text-containing attachment, or none for other kinds.

@@ -8,6 +8,7 @@
 #include "tests/framework/text/EditingTestSupport.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -564,6 +565,45 @@ TEST(KivTextViewTest, AHostsMultiLineExpressionSearchesEachPieceNotTheWholeText)
 // Any text longer than what fits in a frame goes in in pieces, and ends as the same text set at
 // once would be: its text, its formats and its attachments (each standing for its own text),
 // also a text whose line ends are carriage returns and line feeds.
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// While a long text goes in piece by piece, the document grows with each and the scroll bar's
+// handle with it: the bar is painted a few times a second then, not after every piece, and once
+// the text is in it is painted again and shows the whole text.
+TEST(KivTextViewTest, TheScrollBarIsNotPaintedAfterEveryPieceOfALongText)
+{
+    QString text;
+    for (int i = 0; text.size() < 200000; ++i)
+        text += u"line %1 with a few words and #00ff%2 in it\n"_s.arg(i).arg(i % 100, 2, 10, QLatin1Char('0'));
+    EditingTestSupport::EditingView view;
+    view.resize(600, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    PaintCounter counter;
+    view.verticalScrollBar()->installEventFilter(&counter);
+    view.setText(text);
+    QTRY_VERIFY_WITH_TIMEOUT(!view.hasPendingSlices(), 60000);
+    const int pieces = view.highlightingStatistics().pieces;
+    ASSERT_GT(pieces, 40);
+    EXPECT_LT(counter.paints, pieces / 4);
+    EXPECT_TRUE(view.verticalScrollBar()->updatesEnabled());
+    const int paintsWhenDone = counter.paints;
+    QTRY_VERIFY(counter.paints > paintsWhenDone);
+    EXPECT_GE(view.verticalScrollBar()->maximum() + view.verticalScrollBar()->pageStep(),
+        int(view.document()->documentLayout()->documentSize().height()) - 1);
+}
+
 TEST(KivTextViewTest, ATextLongerThanAFrameGoesInInPiecesAndEndsAsIfSetAtOnce)
 {
     struct Case

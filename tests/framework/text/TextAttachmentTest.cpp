@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -340,6 +341,286 @@ TEST(TextAttachmentTest, AVeryLongTextGoesInInPiecesWithItsAttachments)
     for (int steps = 0; steps < 10 && view.canUndo(); ++steps)
         view.undo();
     EXPECT_EQ(view.text(), text);
+}
+
+// The text each attachment character of the view stands for, read back through the view.
+QString readBack(const KivTextView &view)
+{
+    const QString laidOut = view.layoutText();
+    QString result;
+    for (qsizetype i = 0; i < laidOut.size(); ++i) {
+        const TextAttachmentPointer attachment = laidOut.at(i) == object ? view.attachmentAt(i) : nullptr;
+        result += attachment ? TextAttachments::sourceText(attachment).value_or(u"?"_s) : QString(laidOut.at(i));
+    }
+    return result;
+}
+
+// Painted, each attachment on screen is drawn by its own cell, whose colour (for a swatch) is
+// that of its text: the laid-out positions, from the first, at which that does not hold.
+QList<qsizetype> misdrawn(KivTextView &view, qsizetype upTo)
+{
+    view.grab();
+    QList<qsizetype> wrong;
+    const QString laidOut = view.layoutText();
+    for (qsizetype i = 0; i < qMin(upTo, laidOut.size()); ++i) {
+        if (laidOut.at(i) != object)
+            continue;
+        const TextAttachmentPointer attachment = view.attachmentAt(i);
+        const auto *cell = attachment ? dynamic_cast<const LazyUpdatableTextAttachmentCell *>(attachment->cell().get()) : nullptr;
+        const auto *swatch = dynamic_cast<const SwatchCell *>(cell);
+        const QString text = TextAttachments::sourceText(attachment).value_or(QString());
+        if (!cell || cell->lastDrawnText() != text || (swatch && swatch->color != QColor::fromString(text)))
+            wrong.append(i);
+    }
+    return wrong;
+}
+
+// Every attachment character of the document has the same format, however many there are: the
+// document's table of formats stays a handful long (a format of each attachment's own made a note
+// of 200,000 colour codes grow and rehash it, and the layout added each again merged with the
+// highlighting), and the view knows each attachment by its place, drawn, read and saved.
+TEST(TextAttachmentTest, AttachmentsShareOneFormatAndAreKnownByTheirPlace)
+{
+    QString text;
+    for (int i = 0; i < 3000; ++i) {
+        text += u"#%1 [%2] line %3 #%4\n"_s.arg(QString::number(0x100000 + i * 7919, 16))
+                    .arg(i % 2 ? u"x"_s : u" "_s)
+                    .arg(i)
+                    .arg(QString::number(0x200000 + i, 16));
+    }
+    EditingView view;
+    view.resize(600, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setText(text);
+    QTRY_VERIFY_WITH_TIMEOUT(!view.hasPendingSlices(), 120000);
+    EXPECT_EQ(view.layoutText().count(object), 9000);
+    EXPECT_TRUE(view.text() == text);
+    EXPECT_TRUE(readBack(view) == text);
+    EXPECT_LE(view.document()->allFormats().size(), 16);
+    // The lines on screen, the last one whole.
+    const qsizetype shown = view.cursorForPosition(QPoint(0, view.viewport()->height() - 40)).block().position();
+    EXPECT_GT(shown, 100);
+    EXPECT_EQ(misdrawn(view, shown), QList<qsizetype>());
+    view.moveCaretToEnd();
+    QTRY_VERIFY_WITH_TIMEOUT(!view.hasPendingSlices(), 120000);
+    view.grab();
+    const QString laidOut = view.layoutText();
+    const qsizetype lastSwatch = laidOut.lastIndexOf(object);
+    const auto *cell = dynamic_cast<const SwatchCell *>(view.attachmentAt(lastSwatch)->cell().get());
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->lastDrawnText(), u"#%1"_s.arg(QString::number(0x200000 + 2999, 16)));
+}
+
+// The warnings of the view's category while it lives.
+class Warnings
+{
+public:
+    Warnings()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&Warnings::handle);
+    }
+    ~Warnings()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (s_current && type == QtWarningMsg && context.category
+            && QByteArray(context.category) == "quillary.foundation")
+            s_current->lines.append(message);
+        else if (s_current && s_current->m_previous)
+            s_current->m_previous(type, context, message);
+    }
+    static inline Warnings *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// Edits before, around and between attachments, inside one line and across several, pastes of
+// text with attachments, cuts, select-all and typing leave every other attachment itself: its
+// text, its cell and its look, the text saved equal to what was typed, also once undone and done
+// again, and a box clicked after them changes its own text.
+TEST(TextAttachmentTest, AttachmentsStayThemselvesThroughEditsAroundThem)
+{
+    const QString lines = u"a #111111 b [x] c #222222\nd [ ] e #333333 f\n"_s;
+    const QString adjacent = u"p [ ][x]#444444 q\n"_s;
+    struct Case
+    {
+        const char *name;
+        QString start;
+        std::function<void(EditingView &)> edit;
+        QString expected;
+    };
+    const auto at = [](EditingView &view, const QString &text) { return view.layoutText().indexOf(text); };
+    const Case cases[] = {
+        {"typed just before and just after an attachment", lines,
+            [&](EditingView &view) {
+                view.setTextCursor(cursorAt(view, at(view, u" b "_s)));
+                type(view, u"z"_s);
+                view.setTextCursor(cursorAt(view, at(view, u" c "_s) - 1));
+                type(view, u"y"_s);
+            },
+            u"a #111111z b y[x] c #222222\nd [ ] e #333333 f\n"_s},
+        {"a selection holding an attachment taken out between others", lines,
+            [&](EditingView &view) {
+                select(view, at(view, u"b "_s), at(view, u" c"_s) + 1);
+                QTest::keyClick(&view, Qt::Key_Backspace);
+            },
+            u"a #111111 c #222222\nd [ ] e #333333 f\n"_s},
+        {"an attachment taken out with a backspace after it", lines,
+            [&](EditingView &view) {
+                view.setTextCursor(cursorAt(view, at(view, u" c"_s)));
+                QTest::keyClick(&view, Qt::Key_Backspace);
+            },
+            u"a #111111 b  c #222222\nd [ ] e #333333 f\n"_s},
+        {"a selection across lines and attachments typed over", lines,
+            [&](EditingView &view) {
+                select(view, at(view, u"c "_s), at(view, u" e"_s));
+                type(view, u"q"_s);
+            },
+            u"a #111111 b [x] q e #333333 f\n"_s},
+        {"everything selected and typed over", lines,
+            [&](EditingView &view) {
+                view.selectAll();
+                type(view, u"z"_s);
+            },
+            u"z"_s},
+        {"a colour code put between attachments", lines,
+            [&](EditingView &view) { view.properlyReplaceCharacters(at(view, u"c "_s), 1, u"#444444"_s); },
+            u"a #111111 b [x] #444444 #222222\nd [ ] e #333333 f\n"_s},
+        {"text with attachments pasted between attachments", lines,
+            [&](EditingView &view) {
+                QApplication::clipboard()->setText(u"#444444 [ ]"_s);
+                view.setTextCursor(cursorAt(view, at(view, u" c "_s) + 3));
+                view.pasteFromClipboard();
+            },
+            u"a #111111 b [x] c #444444 [ ]#222222\nd [ ] e #333333 f\n"_s},
+        {"a line with attachments cut and pasted before another", lines,
+            [&](EditingView &view) {
+                select(view, at(view, u"d "_s), view.layoutText().size());
+                QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
+                view.setTextCursor(cursorAt(view, 0));
+                view.pasteFromClipboard();
+            },
+            u"d [ ] e #333333 f\na #111111 b [x] c #222222\n"_s},
+        {"a line break between two attachments and the line joined again", lines,
+            [&](EditingView &view) {
+                view.setTextCursor(cursorAt(view, at(view, u" c "_s)));
+                QTest::keyClick(&view, Qt::Key_Return);
+                QTest::keyClick(&view, Qt::Key_Backspace);
+            },
+            lines},
+        {"typed between two attachments side by side", adjacent,
+            [&](EditingView &view) {
+                view.setTextCursor(cursorAt(view, at(view, u"p "_s) + 3));
+                type(view, u"z"_s);
+            },
+            u"p [ ]z[x]#444444 q\n"_s},
+        {"the middle one of three attachments side by side taken out", adjacent,
+            [&](EditingView &view) {
+                select(view, at(view, u"p "_s) + 3, at(view, u"p "_s) + 4);
+                QTest::keyClick(&view, Qt::Key_Delete);
+            },
+            u"p [ ]#444444 q\n"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditingView view;
+        view.resize(600, 200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.setText(c.start);
+        // Each change is one the records follow without a guess.
+        Warnings warnings;
+        c.edit(view);
+        EXPECT_EQ(view.text(), c.expected);
+        EXPECT_EQ(readBack(view), c.expected);
+        EXPECT_EQ(misdrawn(view, view.layoutText().size()), QList<qsizetype>());
+        while (view.canUndo())
+            view.undo();
+        EXPECT_EQ(view.text(), c.start);
+        EXPECT_EQ(readBack(view), c.start);
+        while (view.canRedo())
+            view.redo();
+        EXPECT_EQ(view.text(), c.expected);
+        EXPECT_EQ(readBack(view), c.expected);
+        EXPECT_EQ(misdrawn(view, view.layoutText().size()), QList<qsizetype>());
+        // The first checked box after the edit still answers a click with its own text.
+        const QString laidOut = view.layoutText();
+        for (qsizetype i = 0; i < laidOut.size(); ++i) {
+            const TextAttachmentPointer attachment = laidOut.at(i) == object ? view.attachmentAt(i) : nullptr;
+            if (!attachment || TextAttachments::sourceText(attachment) != u"[x]"_s)
+                continue;
+            QString clicked = c.expected;
+            clicked.replace(view.substringWithStringAttachments(0, i).size(), 3, u"[ ]"_s);
+            view.clickAttachment(i);
+            EXPECT_EQ(view.text(), clicked);
+            EXPECT_EQ(readBack(view), clicked);
+            break;
+        }
+        EXPECT_EQ(warnings.lines, QStringList());
+    }
+
+    const QString start = lines;
+    // Patterns searched again make attachments of what the old ones left as text, between the
+    // attachments kept, in one edit.
+    EditingView view;
+    view.clearTextAttachmentPatterns();
+    view.addTextAttachmentPattern(std::make_shared<SwatchPattern>());
+    view.setText(start);
+    EXPECT_EQ(view.layoutText().count(object), 3);
+    view.addTextAttachmentPattern(std::make_shared<BoxPattern>());
+    view.setTextCursor(cursorAt(view, view.layoutText().size()));
+    type(view, u"g"_s);
+    EXPECT_EQ(view.layoutText().count(object), 5);
+    EXPECT_EQ(view.text(), start + u"g"_s);
+    EXPECT_EQ(readBack(view), start + u"g"_s);
+}
+
+// Changes made to the document behind the view's back that its records cannot follow exactly are
+// told, and no attachment character is saved as a bare U+FFFC: an attachment character no record
+// accounts for becomes the plain character it is saved as, and attachment characters kept by a
+// change that took others out elsewhere in the same edit each still read as an attachment.
+TEST(TextAttachmentTest, AChangeTheRecordsCannotFollowIsToldAndLeavesNoBareAttachmentCharacter)
+{
+    EditingView view;
+    view.show();
+    view.setText(u"a #111111 b #222222 c #333333 d\n"_s);
+    {
+        Warnings warnings;
+        QTextCursor cursor(view.document());
+        cursor.setPosition(1);
+        cursor.insertText(QString(object), TextAttachments::characterFormat());
+        EXPECT_EQ(warnings.lines.size(), 1) << warnings.lines.join(u'\n').toStdString();
+        EXPECT_EQ(view.text(), u"a\uFFFC #111111 b #222222 c #333333 d\n"_s);
+        // Shown as what it is saved as: a plain character.
+        cursor.setPosition(2);
+        EXPECT_FALSE(TextAttachments::isAttachmentCharacter(cursor.charFormat()));
+        EXPECT_FALSE(view.attachmentAt(1));
+        EXPECT_EQ(readBack(view), view.text());
+    }
+    view.setText(u"a #111111 b #222222 c #333333 d\n"_s);
+    {
+        Warnings warnings;
+        QTextCursor cursor(view.document());
+        cursor.beginEditBlock();
+        cursor.setPosition(0);
+        cursor.insertText(u"X"_s);
+        const qsizetype second = view.layoutText().indexOf(object, view.layoutText().indexOf(object) + 1) + 1;
+        cursor.setPosition(int(second));
+        cursor.setPosition(int(second + 1), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.endEditBlock();
+        EXPECT_EQ(warnings.lines.size(), 1) << warnings.lines.join(u'\n').toStdString();
+        EXPECT_FALSE(view.text().contains(object));
+        EXPECT_EQ(view.text(), u"Xa #111111 b  c #333333 d\n"_s);
+        EXPECT_EQ(readBack(view), view.text());
+    }
 }
 
 TEST(TextAttachmentTest, AttributesAroundAnAttachmentFollowItsPattern)
