@@ -130,8 +130,8 @@ bool overlaps(TextRange a, TextRange b)
     return a.location < bEnd && b.location < aEnd;
 }
 
-// The part of a change that differs: equal characters at both ends left out.
-TextEdit trimmed(qsizetype position, QString removed, QString inserted)
+// How many characters two texts share at their start and, of the rest, at their end.
+std::pair<qsizetype, qsizetype> commonEnds(QStringView removed, QStringView inserted)
 {
     const qsizetype shorter = qMin(removed.size(), inserted.size());
     qsizetype prefix = 0;
@@ -141,6 +141,13 @@ TextEdit trimmed(qsizetype position, QString removed, QString inserted)
     while (suffix < shorter - prefix
         && removed.at(removed.size() - 1 - suffix) == inserted.at(inserted.size() - 1 - suffix))
         ++suffix;
+    return {prefix, suffix};
+}
+
+// The part of a change that differs: equal characters at both ends left out.
+TextEdit trimmed(qsizetype position, QString removed, QString inserted)
+{
+    const auto [prefix, suffix] = commonEnds(removed, inserted);
     if (prefix == 0 && suffix == 0)
         return TextEdit {position, std::move(removed), std::move(inserted)};
     return TextEdit {position + prefix, removed.sliced(prefix, removed.size() - prefix - suffix),
@@ -946,14 +953,7 @@ QList<KivTextView::Private::AttachmentSpan> KivTextView::Private::attachmentsOf(
             if (kept.size() < recorded)
                 qCWarning(lcFoundation) << "A text view's change kept" << kept.size() << "of" << recorded
                                         << "attachments at" << start << "without saying which";
-            const qsizetype shorter = qMin(removed.size(), inserted.size());
-            qsizetype prefix = 0;
-            while (prefix < shorter && removed.at(prefix) == inserted.at(prefix))
-                ++prefix;
-            qsizetype suffix = 0;
-            while (suffix < shorter - prefix
-                && removed.at(removed.size() - 1 - suffix) == inserted.at(inserted.size() - 1 - suffix))
-                ++suffix;
+            const auto [prefix, suffix] = commonEnds(removed, inserted);
             const auto recordAt = [&](qsizetype position) -> qsizetype {
                 const auto span = std::lower_bound(spans.cbegin() + firstSpan, spans.cbegin() + endSpan, position,
                     [](const AttachmentSpan &each, qsizetype at) { return each.layoutPosition < at; });
