@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTextEdit>
 #include <QTimer>
@@ -252,13 +253,6 @@ double threadMilliseconds()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-qint64 monotonicNanoseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 template<typename Editor>
 Stalls stallsWhileOpening(const QString &text)
 {
@@ -281,7 +275,7 @@ Stalls stallsWhileOpening(const QString &text)
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         const double work = threadMilliseconds();
-        const qint64 monotonic = monotonicNanoseconds();
+        const qint64 monotonic = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
         if (lastTick >= 0) {
             stalls.longest = qMax(stalls.longest, double(now - lastTick) / 1e6);
             stalls.longestWork = qMax(stalls.longestWork, work - lastWork);

@@ -48,22 +48,20 @@ TextContainingTextAttachment::TextContainingTextAttachment(
 
 namespace TextAttachments {
 
-QTextCharFormat format(const TextAttachmentPointer &attachment)
+QTextCharFormat characterFormat()
 {
     QTextCharFormat format;
     format.setObjectType(objectType);
-    format.setProperty(TextAttributeProperty::Attachment, QVariant::fromValue(attachment));
-    format.setProperty(TextAttributeProperty::AttachmentIdentity, int(qHash(attachment.get())));
     // Centred on the line, as a box or a swatch sits among letters.
     format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
     return format;
 }
 
-QTextCharFormat characterFormat()
+QTextCharFormat format(const TextAttachmentPointer &attachment)
 {
-    QTextCharFormat format;
-    format.setObjectType(objectType);
-    format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    QTextCharFormat format = characterFormat();
+    format.setProperty(TextAttributeProperty::Attachment, QVariant::fromValue(attachment));
+    format.setProperty(TextAttributeProperty::AttachmentIdentity, int(qHash(attachment.get())));
     return format;
 }
 
@@ -74,7 +72,7 @@ bool isAttachmentCharacter(const QTextCharFormat &format)
 
 TextAttachmentPointer attachment(const QTextCharFormat &format)
 {
-    if (format.objectType() != objectType)
+    if (!isAttachmentCharacter(format))
         return {};
     return format.property(TextAttributeProperty::Attachment).value<TextAttachmentPointer>();
 }
